@@ -1,0 +1,32 @@
+#pragma once
+// Where Glyphora keeps its files, on the XDG base folders. Every folder that
+// names Glyphora's own place is created on first use.
+
+#include <filesystem>
+
+namespace glyphora::paths {
+
+// The XDG base folders themselves ($XDG_DATA_HOME or ~/.local/share, ...).
+std::filesystem::path dataHome();
+std::filesystem::path configHome();
+std::filesystem::path cacheHome();
+// $XDG_RUNTIME_DIR, else a private folder in the temporary folder.
+std::filesystem::path runtimeHome();
+
+// $XDG_DATA_HOME/glyphora: the library store, layouts, logs, backups.
+std::filesystem::path applicationSupport();
+// $XDG_DATA_HOME/glyphora/log
+std::filesystem::path logs();
+// $XDG_DATA_HOME/glyphora/scripts: the user's scripts.
+std::filesystem::path scripts();
+// $XDG_CACHE_HOME/glyphora
+std::filesystem::path caches();
+// $XDG_CONFIG_HOME/glyphora: the preferences file.
+std::filesystem::path config();
+// $XDG_RUNTIME_DIR/glyphora (mode 0700).
+std::filesystem::path runtime();
+// What ships with the program: $GLYPHORA_RESOURCES, else the source tree's
+// resources/ (a build that has not been installed), else <prefix>/share/glyphora.
+std::filesystem::path resources();
+
+} // namespace glyphora::paths

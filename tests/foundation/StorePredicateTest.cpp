@@ -1,0 +1,90 @@
+#include "foundation/StorePredicate.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace glyphora;
+using Op = StorePredicate::Operator;
+
+namespace {
+
+// One stored font as the resolver sees it.
+struct FakeFont {
+    std::map<std::string, std::vector<PredicateScalar>> values;
+    StorePredicate::KeyPathResolver resolver() const
+    {
+        return [this](const std::string& keyPath) {
+            auto it = values.find(keyPath);
+            return it == values.end() ? std::vector<PredicateScalar>{} : it->second;
+        };
+    }
+};
+
+const FakeFont font{{
+    {"weight", {0.4}},
+    {"name", {std::string("Straße Bold")}},
+    {"languages.name", {std::string("en"), std::string("fr")}},
+    {"family", {std::monostate{}}},
+    {"tags.@count", {std::int64_t{2}}},
+}};
+
+} // namespace
+
+TEST(StorePredicate, EvaluatesComparisonsInMemory)
+{
+    struct Case {
+        StorePredicate predicate;
+        bool expected;
+    };
+    const Case cases[] = {
+        {StorePredicate::compare("weight", Op::greater, 0.3), true},
+        {StorePredicate::compare("weight", Op::lessOrEqual, std::int64_t{0}), false},
+        {StorePredicate::any("languages.name", Op::equal, std::string("fr")), true},
+        {StorePredicate::any("languages.name", Op::equal, std::string("de")), false},
+        {StorePredicate::none("languages.name", Op::equal, std::string("de")), true},
+        {StorePredicate::compare("family", Op::equal, std::monostate{}), true},
+        {StorePredicate::compare("name", Op::equalCaseInsensitive, std::string("STRASSE BOLD")), true},
+        {StorePredicate::compare("name", Op::beginsWith, std::string("Stra")), true},
+        {StorePredicate::compare("name", Op::beginsWith, std::string("stra")), false},
+        {StorePredicate::compare("name", Op::containsCaseInsensitive, std::string("sse b")), true},
+        {StorePredicate::compare("tags.@count", Op::in,
+                                 std::vector<PredicateScalar>{std::int64_t{1}, std::int64_t{2}}), true},
+        {StorePredicate::compare("weight", Op::greater, 0.3) && !StorePredicate::any("languages.name", Op::equal, std::string("en")), false},
+        {StorePredicate::falsePredicate() || StorePredicate::truePredicate(), true},
+        // Text never equals a number, and nil orders with nothing.
+        {StorePredicate::compare("name", Op::equal, std::int64_t{0}), false},
+        {StorePredicate::compare("family", Op::less, std::int64_t{1}), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.predicate.evaluate(font.resolver()), c.expected) << c.predicate.description();
+}
+
+TEST(StorePredicate, DescribesInClassicSyntaxWithQuotedValues)
+{
+    auto p = StorePredicate::any("languages.name", Op::equal, std::string("a\"b")) &&
+             (StorePredicate::compare("weight", Op::greater, 0.5) || StorePredicate::compare("slant", Op::equal, std::int64_t{0}));
+    EXPECT_EQ(p.description(), "ANY languages.name == \"a\\\"b\" AND (weight > 0.5 OR slant == 0)");
+}
+
+TEST(StorePredicate, SubstitutesVariablesAndKeepsUnknownOnes)
+{
+    auto p = StorePredicate::compare("name", Op::equal, PredicateVariable{"NAME"}) &&
+             StorePredicate::compare("id", Op::equal, PredicateVariable{"OTHER"});
+    auto filled = p.substituting({{"NAME", std::string("Inter")}});
+    EXPECT_EQ(filled.description(), "name == \"Inter\" AND id == $OTHER");
+    EXPECT_NE(filled, p);
+}
+
+TEST(StorePredicate, EmptyCombinationsAreTheNeutralElements)
+{
+    EXPECT_TRUE(StorePredicate::allOf({}).evaluate(font.resolver()));
+    EXPECT_FALSE(StorePredicate::anyOf({}).evaluate(font.resolver()));
+}
+
+TEST(StorePredicate, FoldsCaseAndOptionallyAccents)
+{
+    EXPECT_EQ(foldForComparison("ÉCOLE", false), "école");
+    EXPECT_EQ(foldForComparison("ÉCOLE", true), "ecole");
+    EXPECT_EQ(foldForComparison("Straße", false), "strasse");
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Every test process runs in a private world: HOME, the XDG folders and the
+// fontconfig configuration point at a temporary folder made for the process,
+// so a test never reads or writes the user's own files or fonts.
+
+#include <filesystem>
+#include <string>
+
+namespace glyphora::testing {
+
+// The temporary folder that stands for this process's home.
+const std::filesystem::path& sandboxRoot();
+// A fresh, empty folder under the sandbox for one test.
+std::filesystem::path makeTempDir(const std::string& prefix = "t");
+// tests/fixtures/<name> in the source tree.
+std::filesystem::path fixture(const std::string& name);
+// The source tree's top folder.
+std::filesystem::path sourceDir();
+// Writes bytes to a file, creating its folders.
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+std::string readFile(const std::filesystem::path& path);
+
+} // namespace glyphora::testing
