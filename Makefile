@@ -25,5 +25,20 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
+# `make fuzz FUZZ_SECONDS=600`: the font-reader harness under ASan and UBSan.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link
+fuzz: bootstrap
+	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DGLYPHORA_FUZZ=ON -DGLYPHORA_TESTS=OFF -DGLYPHORA_BENCH=OFF \
+	    -DCMAKE_C_FLAGS="$(FUZZ_SANITIZERS)" -DCMAKE_CXX_FLAGS="$(FUZZ_SANITIZERS)"; \
+	fi
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target FontReadersFuzzer
+	mkdir -p fuzz/corpus-run
+	$(FUZZ_DIR)/fuzz/FontReadersFuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  -artifact_prefix=fuzz/ fuzz/corpus-run tests/fixtures/fonts
+
 clean:
 	rm -rf $(BUILD_DIR)
