@@ -1,0 +1,197 @@
+#include "foundation/FileSystemHelpers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
+
+namespace fs = std::filesystem;
+
+namespace glyphora {
+
+namespace {
+
+// The immutable flag through the file's inode flags, for file systems that do
+// not report it with statx. The file must be opened for this, so an
+// unreadable file reads as not immutable.
+bool immutableByInodeFlags(const fs::path& path, unsigned mode)
+{
+    if (!S_ISREG(mode) && !S_ISDIR(mode))
+        return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
+    ::close(fd);
+    return immutable;
+}
+
+// The user's collation, or the root collation when the locale is plain "C":
+// ICU's POSIX tailoring orders upper and lower case apart, which the
+// case-insensitive order must not.
+std::unique_ptr<icu::Collator> fileManagerCollator()
+{
+    icu::Locale locale = icu::Locale::getDefault();
+    if (std::strcmp(locale.getVariant(), "POSIX") == 0)
+        locale = icu::Locale::getRoot();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    if (U_FAILURE(status) || !collator)
+        return nullptr;
+    collator->setStrength(icu::Collator::PRIMARY);
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    return collator;
+}
+
+} // namespace
+
+std::string permissionInfo(const fs::path& path)
+{
+    struct stat target {};
+    if (path.empty() || ::stat(path.c_str(), &target) != 0)
+        return "?";
+
+    std::string info;
+    info += ::access(path.c_str(), R_OK) == 0 ? 'R' : '-';
+    info += ::access(path.c_str(), W_OK) == 0 ? 'W' : '-';
+
+    // The attributes of the item itself: a link is described, not its target.
+    struct statx attributes {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE, &attributes) != 0) {
+        info += "- ?";
+        return info;
+    }
+    bool immutable = (attributes.stx_attributes_mask & STATX_ATTR_IMMUTABLE)
+        ? (attributes.stx_attributes & STATX_ATTR_IMMUTABLE) != 0
+        : immutableByInodeFlags(path, attributes.stx_mode);
+    info += immutable ? 'L' : '-';
+    info += ' ';
+    if (attributes.stx_mask & STATX_MODE) {
+        char octal[16];
+        std::snprintf(octal, sizeof octal, "%o", static_cast<unsigned>(attributes.stx_mode & 07777));
+        info += octal;
+    } else {
+        info += '?';
+    }
+    return info;
+}
+
+std::system_error POSIXError::make(int errorNumber)
+{
+    return std::system_error(errorNumber, std::generic_category());
+}
+
+int64_t fileAttributes(const fs::path& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        throw POSIXError::make(errno);
+    return static_cast<int64_t>(status.st_size);
+}
+
+bool isDataless(const fs::path& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        throw POSIXError::make(errno);
+    return false;
+}
+
+bool relationship(const fs::path& directory, const fs::path& item, bool directoryItselfMatches)
+{
+    auto canonicalDirectory = canonicalPath(directory);
+    auto canonicalItem = canonicalPath(item);
+    if (!canonicalDirectory || !canonicalItem)
+        return false;
+    const std::string& folder = canonicalDirectory->native();
+    const std::string& inner = canonicalItem->native();
+    if (folder == inner)
+        return directoryItselfMatches;
+    if (folder == "/")
+        return true;
+    return inner.size() > folder.size() && inner.compare(0, folder.size(), folder) == 0
+        && inner[folder.size()] == '/';
+}
+
+std::optional<fs::path> canonicalPath(const fs::path& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return std::nullopt;
+    fs::path result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+ParentDirectories::ParentDirectories(fs::path start) : current_(std::move(start))
+{
+    // "/a/b/" stands for /a/b.
+    while (!current_.has_filename() && current_.has_relative_path())
+        current_ = current_.parent_path();
+}
+
+std::optional<fs::path> ParentDirectories::next()
+{
+    int components = 0;
+    for (const auto& part : current_) {
+        if (!part.empty() && ++components >= 2)
+            break;
+    }
+    if (components < 2)
+        return std::nullopt;
+    current_ = current_.parent_path();
+    return current_;
+}
+
+std::vector<fs::path> subdirectories(const fs::path& folder, bool relativePaths)
+{
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.front() == '.')
+            continue;
+        std::error_code error;
+        if (entry.is_symlink(error) || error)
+            continue;
+        if (!entry.is_directory(error) || error)
+            continue;
+        folders.push_back(entry.path());
+    }
+
+    // Listing order differs between file systems; start from a fixed one so
+    // that names the collation finds equal ("Fonts", "fonts") keep a stable place.
+    std::sort(folders.begin(), folders.end(),
+              [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
+    if (auto collator = fileManagerCollator()) {
+        std::stable_sort(folders.begin(), folders.end(), [&](const fs::path& a, const fs::path& b) {
+            UErrorCode status = U_ZERO_ERROR;
+            return collator->compareUTF8(icu::StringPiece(a.native()), icu::StringPiece(b.native()), status)
+                == UCOL_LESS;
+        });
+    }
+
+    if (relativePaths) {
+        for (auto& path : folders)
+            path = path.filename();
+    }
+    return folders;
+}
+
+} // namespace glyphora
