@@ -13,7 +13,9 @@
 
 namespace glyphora {
 
-// The kinds carry no values; they only tell identifiers apart.
+// The kinds carry no values; they only tell identifiers apart. They live in
+// `Common` so that they never clash with the OpenType table readers.
+namespace Common {
 namespace ISO {
 struct Script; // ISO 15924 script codes
 struct Lang;   // ISO 639 language codes
@@ -34,6 +36,7 @@ struct Lang {
 namespace Unicode {
 struct Script; // Unicode script names
 } // namespace Unicode
+} // namespace Common
 
 template <typename Kind>
 struct Identifier {

@@ -8,9 +8,9 @@
 
 using namespace glyphora;
 
-using ScriptTag = Identifier<OpenType::Script>;
-using LangTag = Identifier<OpenType::Lang>;
-using ISOScript = Identifier<ISO::Script>;
+using ScriptTag = Identifier<Common::OpenType::Script>;
+using LangTag = Identifier<Common::OpenType::Lang>;
+using ISOScript = Identifier<Common::ISO::Script>;
 
 TEST(Identifier, EqualityIsExactAndKindsDoNotMix)
 {
