@@ -1,0 +1,81 @@
+#include "parsing/DisplayFeature.h"
+
+namespace glyphora {
+
+namespace {
+
+std::string textOf(const OTFeature& feature) { return std::string(feature.rawValue()); }
+std::string textOf(const OTFeature::Ranged& ranged) { return ranged.rawValue(); }
+std::string textOf(const std::string& tag) { return tag; }
+std::string textOf(const AATFeature& feature) { return feature.rawValue(); }
+
+// Characters, not bytes: a tag read from a font may hold non-ASCII text.
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+// Exactly one non-empty piece when split at spaces.
+bool isOnePiece(std::string_view text)
+{
+    auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return false;
+    auto end = text.find(' ', first);
+    return end == std::string_view::npos || text.find_first_not_of(' ', end) == std::string_view::npos;
+}
+
+} // namespace
+
+DisplayFeature::DisplayFeature(Payload payload)
+    : payload_(std::move(payload)),
+      rawValue_(std::visit([](const auto& value) { return textOf(value); }, payload_))
+{
+}
+
+std::optional<OTFeature> DisplayFeature::otFeature() const
+{
+    if (auto* value = std::get_if<OTFeature>(&payload_))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<OTFeature::Ranged> DisplayFeature::rangedFeature() const
+{
+    if (auto* value = std::get_if<OTFeature::Ranged>(&payload_))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<std::string> DisplayFeature::customTag() const
+{
+    if (auto* value = std::get_if<std::string>(&payload_))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<AATFeature> DisplayFeature::aatFeature() const
+{
+    if (auto* value = std::get_if<AATFeature>(&payload_))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<DisplayFeature> DisplayFeature::fromRawValue(std::string_view text)
+{
+    if (auto feature = OTFeature::fromRawValue(text))
+        return ot(*feature);
+    if (auto ranged = OTFeature::Ranged::fromRawValue(text))
+        return otr(*ranged);
+    if (characterCount(text) == 4 && isOnePiece(text))
+        return otCustom(std::string(text));
+    if (auto feature = AATFeature::fromRawValue(text))
+        return aat(*feature);
+    return std::nullopt;
+}
+
+} // namespace glyphora
