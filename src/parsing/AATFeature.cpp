@@ -1,5 +1,7 @@
 #include "parsing/AATFeature.h"
 
+#include "foundation/TextHelpers.h"
+
 #include "parsing/AATFeatureType.h"
 #include "parsing/DecimalText.h"
 #include "parsing/DisplayFeature.h"
@@ -221,25 +223,6 @@ std::vector<AATFeatureType::Enumerator> enumeratorsOf(const TypeDefinition& defi
 // Splits an ASCII enumerator name into words: a space goes before a capital
 // that starts a new word, that is one followed by a lower-case letter, or a
 // last capital after a non-capital. Digits never start a word.
-std::string splitCamelCase(std::string_view text)
-{
-    auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    std::string words;
-    words.reserve(text.size() + 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (i > 0 && !isSpace(text[i - 1]) && isUpper(c)) {
-            bool startsWord = i + 1 < text.size() ? isLower(text[i + 1]) : !isUpper(text[i - 1]);
-            if (startsWord)
-                words += ' ';
-        }
-        words += c;
-    }
-    return words;
-}
-
 } // namespace
 
 std::string AATFeature::rawValue() const
