@@ -1,0 +1,454 @@
+#include "platform/fonts/FontFace.h"
+
+#include "foundation/Error.h"
+#include "platform/fonts/FreeTypeLibrary.h"
+
+#include FT_FONT_FORMATS_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TYPE1_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace glyphora {
+
+namespace {
+
+using FaceError = FontFace::FaceError;
+
+std::string describe(const fs::path& path, const std::string& problem)
+{
+    return path.string() + ": " + problem;
+}
+
+std::string tagText(std::uint32_t tag)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        char c = static_cast<char>((tag >> shift) & 0xFF);
+        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    return text;
+}
+
+// FreeType opens whatever the path names, and fopen() on a pipe waits for a
+// writer, so only regular files (after following links) are handed over.
+void checkReadableFile(const fs::path& path)
+{
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found)
+        raise(FaceError::fileNotFound, describe(path, "no such file"));
+    if (error)
+        raise(FaceError::unreadableFile, describe(path, error.message()));
+    if (!fs::is_regular_file(status))
+        raise(FaceError::unreadableFile, describe(path, "not a regular file"));
+    if (fs::file_size(path, error) == 0 && !error)
+        raise(FaceError::unknownFormat, describe(path, "the file is empty"));
+}
+
+FT_Error openFace(FreeTypeLibrary& library, const fs::path& path, FT_Long index, FT_Face* face)
+{
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_PATHNAME;
+    args.pathname = const_cast<char*>(path.c_str());
+    std::lock_guard lock(library.faceLifecycleLock());
+    return FT_Open_Face(library.handle(), &args, index, face);
+}
+
+void closeFace(FreeTypeLibrary& library, FT_Face face)
+{
+    std::lock_guard lock(library.faceLifecycleLock());
+    FT_Done_Face(face);
+}
+
+// Whether the file begins like an sfnt font, a collection or a WOFF file.
+// FreeType calls a broken file of these kinds an unknown format; for the
+// user it is a damaged font.
+bool hasSfntSignature(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, 4> head{};
+    if (!file.read(head.data(), head.size()))
+        return false;
+    std::string_view signature(head.data(), head.size());
+    return signature == std::string_view("\0\1\0\0", 4) || signature == "OTTO" || signature == "true"
+        || signature == "typ1" || signature == "ttcf" || signature == "wOFF" || signature == "wOF2";
+}
+
+[[noreturn]] void raiseOpenError(const fs::path& path, FT_Error error)
+{
+    std::string reason = freeTypeErrorText(error);
+    if (FT_ERROR_BASE(error) == FT_Err_Unknown_File_Format) {
+        if (hasSfntSignature(path))
+            raise(FaceError::invalidFont, describe(path, "broken font data (" + reason + ")"));
+        raise(FaceError::unknownFormat, describe(path, "not a font file the reader knows"));
+    }
+    if (FT_ERROR_BASE(error) == FT_Err_Cannot_Open_Resource || FT_ERROR_BASE(error) == FT_Err_Cannot_Open_Stream)
+        raise(FaceError::unreadableFile, describe(path, reason));
+    raise(FaceError::invalidFont, describe(path, "broken font data (" + reason + ")"));
+}
+
+// The number of faces, or the error FreeType gave when it could not tell.
+FT_Error countFaces(FreeTypeLibrary& library, const fs::path& path, long& count)
+{
+    FT_Face face = nullptr;
+    FT_Error error = openFace(library, path, -1, &face);
+    if (error)
+        return error;
+    count = face->num_faces;
+    closeFace(library, face);
+    return 0;
+}
+
+// --- Text of name records -------------------------------------------------
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = 0xFFFD;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Big-endian UTF-16; an unpaired surrogate or a dangling odd byte becomes
+// U+FFFD, so a damaged record still yields valid UTF-8.
+std::string decodeUtf16BE(const FT_Byte* bytes, FT_UInt length)
+{
+    std::string out;
+    out.reserve(length);
+    FT_UInt i = 0;
+    for (; i + 1 < length; i += 2) {
+        char32_t unit = (char32_t(bytes[i]) << 8) | bytes[i + 1];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < length) {
+            char32_t low = (char32_t(bytes[i + 2]) << 8) | bytes[i + 3];
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        appendUtf8(out, unit);  // lone surrogates turn into U+FFFD there
+    }
+    if (i < length)
+        appendUtf8(out, 0xFFFD);
+    return out;
+}
+
+constexpr std::array<char16_t, 128> macRomanHigh = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
+    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
+    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
+    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265,
+    0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF,
+    0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
+    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
+    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+std::string decodeMacRoman(const FT_Byte* bytes, FT_UInt length)
+{
+    std::string out;
+    out.reserve(length);
+    for (FT_UInt i = 0; i < length; ++i)
+        appendUtf8(out, bytes[i] < 0x80 ? char32_t(bytes[i]) : char32_t(macRomanHigh[bytes[i] - 0x80]));
+    return out;
+}
+
+// The encodings decoded here; records in other encodings (the CJK code
+// pages, the other Mac scripts) are left to the full name-table reader.
+std::optional<std::string> decodeRecord(const FT_SfntName& record)
+{
+    switch (record.platform_id) {
+    case TT_PLATFORM_APPLE_UNICODE:
+        return decodeUtf16BE(record.string, record.string_len);
+    case TT_PLATFORM_MICROSOFT:
+        if (record.encoding_id == TT_MS_ID_SYMBOL_CS || record.encoding_id == TT_MS_ID_UNICODE_CS
+            || record.encoding_id == TT_MS_ID_UCS_4)
+            return decodeUtf16BE(record.string, record.string_len);
+        return std::nullopt;
+    case TT_PLATFORM_MACINTOSH:
+        if (record.encoding_id == TT_MAC_ID_ROMAN)
+            return decodeMacRoman(record.string, record.string_len);
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (text.size() - i - 1 < extra)
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            auto byte = static_cast<unsigned char>(text[i + k]);
+            if (k == 1 ? (byte < low || byte > high) : (byte & 0xC0) != 0x80)
+                return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// PostScript font dictionaries hold 8-bit strings with no stated encoding;
+// they are taken as UTF-8 when they are valid UTF-8 and as Latin-1 otherwise.
+std::optional<std::string> legacyText(const char* text)
+{
+    if (!text)
+        return std::nullopt;
+    std::string_view raw(text);
+    if (isValidUtf8(raw))
+        return std::string(raw);
+    std::string out;
+    for (unsigned char c : raw)
+        appendUtf8(out, c);
+    return out;
+}
+
+// Faces without a 'name' table (Type 1 and the other PostScript kinds)
+// answer the common name IDs from their font dictionary.
+std::optional<std::string> fontInfoName(FT_Face face, std::uint16_t nameID)
+{
+    PS_FontInfoRec info{};
+    bool hasInfo = FT_Get_PS_Font_Info(face, &info) == 0;
+    switch (nameID) {
+    case TT_NAME_ID_COPYRIGHT:
+        return hasInfo ? legacyText(info.notice) : std::nullopt;
+    case TT_NAME_ID_FONT_FAMILY:
+        return legacyText(face->family_name);
+    case TT_NAME_ID_FONT_SUBFAMILY:
+        return legacyText(face->style_name);
+    case TT_NAME_ID_FULL_NAME:
+        return hasInfo ? legacyText(info.full_name) : std::nullopt;
+    case TT_NAME_ID_VERSION_STRING:
+        return hasInfo ? legacyText(info.version) : std::nullopt;
+    case TT_NAME_ID_PS_NAME:
+        return legacyText(FT_Get_Postscript_Name(face));
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// --- The handle -------------------------------------------------------------
+
+struct FontFace::Impl {
+    std::shared_ptr<FreeTypeLibrary> library;
+    FT_Face face = nullptr;
+    fs::path path;
+    int faceIndex = 0;
+
+    ~Impl()
+    {
+        if (face)
+            closeFace(*library, face);
+    }
+};
+
+FontFace::FontFace(const fs::path& path, int faceIndex)
+{
+    // The upper 16 bits of FreeType's face index select a named instance;
+    // a face index never reaches into them.
+    if (faceIndex < 0 || faceIndex > 0xFFFF)
+        raise(FaceError::noSuchFace, describe(path, "no face " + std::to_string(faceIndex)));
+    checkReadableFile(path);
+
+    auto impl = std::make_unique<Impl>();
+    impl->library = FreeTypeLibrary::forThisThread();
+    impl->path = path;
+    impl->faceIndex = faceIndex;
+    if (FT_Error error = openFace(*impl->library, path, faceIndex, &impl->face)) {
+        impl->face = nullptr;
+        long count = 0;
+        if (faceIndex > 0 && countFaces(*impl->library, path, count) == 0 && faceIndex >= count)
+            raise(FaceError::noSuchFace,
+                  describe(path, "no face " + std::to_string(faceIndex) + " among " + std::to_string(count)));
+        raiseOpenError(path, error);
+    }
+    // FreeType wraps a face index around the number of faces of a suitcase.
+    if (faceIndex >= impl->face->num_faces)
+        raise(FaceError::noSuchFace, describe(path, "no face " + std::to_string(faceIndex) + " among "
+                                                        + std::to_string(impl->face->num_faces)));
+    impl_ = std::move(impl);
+}
+
+FontFace::~FontFace() = default;
+FontFace::FontFace(FontFace&&) noexcept = default;
+FontFace& FontFace::operator=(FontFace&&) noexcept = default;
+
+int FontFace::faceCount(const fs::path& path)
+{
+    checkReadableFile(path);
+    auto library = FreeTypeLibrary::forThisThread();
+    long count = 0;
+    if (FT_Error error = countFaces(*library, path, count))
+        raiseOpenError(path, error);
+    if (count < 0 || count > std::numeric_limits<int>::max())
+        raise(FaceError::invalidFont, describe(path, "impossible number of faces"));
+    return static_cast<int>(count);
+}
+
+const fs::path& FontFace::path() const noexcept { return impl_->path; }
+
+int FontFace::faceIndex() const noexcept { return impl_->faceIndex; }
+
+std::optional<std::vector<std::uint8_t>> FontFace::copyTable(std::uint32_t tableTag) const
+{
+    FT_Face face = impl_->face;
+    // Tag 0 asks FreeType for the whole file, which is not a table.
+    if (tableTag == 0 || !FT_IS_SFNT(face))
+        return std::nullopt;
+
+    FT_ULong length = 0;
+    FT_Error error = FT_Load_Sfnt_Table(face, tableTag, 0, nullptr, &length);
+    if (FT_ERROR_BASE(error) == FT_Err_Table_Missing)
+        return std::nullopt;
+    if (error)
+        raise(FaceError::invalidTable,
+              describe(impl_->path, "table '" + tagText(tableTag) + "': " + freeTypeErrorText(error)));
+    // The stream is the decompressed font for WOFF and WOFF2, so a table
+    // longer than it was never really there; refuse before allocating.
+    if (length > face->stream->size)
+        raise(FaceError::invalidTable,
+              describe(impl_->path, "table '" + tagText(tableTag) + "' is longer than the font data"));
+
+    std::vector<std::uint8_t> bytes(length);
+    if (length == 0)
+        return bytes;  // a length of 0 would make FreeType report the size again
+    error = FT_Load_Sfnt_Table(face, tableTag, 0, bytes.data(), &length);
+    if (error)
+        raise(FaceError::invalidTable,
+              describe(impl_->path, "table '" + tagText(tableTag) + "': " + freeTypeErrorText(error)));
+    return bytes;
+}
+
+std::vector<std::uint32_t> FontFace::tableTags() const
+{
+    FT_Face face = impl_->face;
+    std::vector<std::uint32_t> tags;
+    if (!FT_IS_SFNT(face))
+        return tags;
+    FT_ULong count = 0;
+    if (FT_Sfnt_Table_Info(face, 0, nullptr, &count))
+        return tags;
+    tags.reserve(count);  // FreeType's own table directory, at most 65,535 entries
+    for (FT_UInt index = 0; index < count; ++index) {
+        FT_ULong tag = 0;
+        FT_ULong length = 0;
+        if (FT_Sfnt_Table_Info(face, index, &tag, &length))
+            break;
+        tags.push_back(static_cast<std::uint32_t>(tag));
+    }
+    return tags;
+}
+
+std::string FontFace::postScriptName() const
+{
+    const char* name = FT_Get_Postscript_Name(impl_->face);
+    return name ? std::string(name) : std::string();
+}
+
+std::optional<std::string> FontFace::name(std::uint16_t nameID) const
+{
+    FT_Face face = impl_->face;
+    if (!FT_IS_SFNT(face))
+        return fontInfoName(face, nameID);
+
+    std::optional<std::string> macEnglish;
+    std::optional<std::string> first;
+    FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt index = 0; index < count; ++index) {
+        FT_SfntName record{};
+        if (FT_Get_Sfnt_Name(face, index, &record) || record.name_id != nameID)
+            continue;
+        bool windowsEnglish = record.platform_id == TT_PLATFORM_MICROSOFT && record.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES;
+        bool isMacEnglish = record.platform_id == TT_PLATFORM_MACINTOSH && record.language_id == TT_MAC_LANGID_ENGLISH;
+        if (!windowsEnglish && !(isMacEnglish && !macEnglish) && first)
+            continue;
+        std::optional<std::string> text = decodeRecord(record);
+        if (!text)
+            continue;
+        if (windowsEnglish)
+            return text;
+        if (isMacEnglish && !macEnglish)
+            macEnglish = text;
+        if (!first)
+            first = std::move(text);
+    }
+    return macEnglish ? macEnglish : first;
+}
+
+unsigned FontFace::glyphCount() const noexcept
+{
+    return impl_->face->num_glyphs > 0 ? static_cast<unsigned>(impl_->face->num_glyphs) : 0u;
+}
+
+unsigned FontFace::unitsPerEm() const noexcept { return impl_->face->units_per_EM; }
+
+FontFace::BoundingBox FontFace::boundingBox() const noexcept
+{
+    const FT_BBox& box = impl_->face->bbox;
+    auto clamp = [](FT_Pos value) {
+        return static_cast<std::int32_t>(std::clamp<FT_Pos>(value, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+    };
+    return {clamp(box.xMin), clamp(box.yMin), clamp(box.xMax), clamp(box.yMax)};
+}
+
+std::string FontFace::formatName() const
+{
+    const char* format = FT_Get_Font_Format(impl_->face);
+    return format ? std::string(format) : std::string();
+}
+
+bool FontFace::isSfnt() const noexcept { return FT_IS_SFNT(impl_->face); }
+
+bool FontFace::isScalable() const noexcept { return FT_IS_SCALABLE(impl_->face); }
+
+} // namespace glyphora

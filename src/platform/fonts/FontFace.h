@@ -1,0 +1,108 @@
+#pragma once
+// One face of one font file, the handle through which all font-reading code
+// reaches a font: its tables, names and a few header facts. FreeType does the
+// reading; this header keeps FreeType out of everything that includes it.
+//
+// A handle may be created on one thread and used or destroyed on another, but
+// only one thread may use a given handle at a time. Separate handles can be
+// used in parallel. A moved-from handle may only be destroyed or assigned to.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphora {
+
+class FontFace {
+public:
+    enum class FaceError {
+        fileNotFound,        // nothing at the path
+        unreadableFile,      // a folder, a device or pipe, or no permission to read
+        unknownFormat,       // readable, but not a font format the reader knows
+        invalidFont,         // a known format whose data is broken
+        noSuchFace,          // the file has no face at that index
+        invalidTable,        // a table listed in the font cannot be read
+        readerUnavailable,   // the font reader could not be started (out of memory)
+    };
+
+    // Extents in font units, y upwards; from the 'head' table for sfnt faces.
+    struct BoundingBox {
+        std::int32_t xMin = 0;
+        std::int32_t yMin = 0;
+        std::int32_t xMax = 0;
+        std::int32_t yMax = 0;
+        friend bool operator==(const BoundingBox&, const BoundingBox&) = default;
+    };
+
+    // A table tag as a number, first character in the most significant byte:
+    // tag("glyf") == 0x676C7966.
+    template <std::size_t N>
+    static constexpr std::uint32_t tag(const char (&text)[N]) noexcept
+    {
+        static_assert(N == 5, "a table tag has exactly four characters");
+        return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16)
+            | (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+    }
+
+    // Opens face `faceIndex` (0 for a single-face file) of the font file at
+    // `path`. OpenType/TrueType, collections, WOFF and WOFF2, PostScript Type 1
+    // (PFA, PFB) and data-fork suitcases are read. Throws Error<FaceError>.
+    explicit FontFace(const std::filesystem::path& path, int faceIndex = 0);
+    ~FontFace();
+    FontFace(FontFace&&) noexcept;
+    FontFace& operator=(FontFace&&) noexcept;
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    // How many faces the file holds (1 for a single font, n for a collection
+    // or suitcase). Named instances of a variable font are not faces.
+    // Throws Error<FaceError> like the constructor.
+    static int faceCount(const std::filesystem::path& path);
+
+    const std::filesystem::path& path() const noexcept;
+    int faceIndex() const noexcept;
+
+    // A copy of the table with this tag; none when the face has no such table
+    // (every tag of a face without sfnt tables, such as Type 1). Tables of
+    // WOFF and WOFF2 files come decompressed. Throws Error<FaceError> with
+    // invalidTable when a listed table cannot be read.
+    std::optional<std::vector<std::uint8_t>> copyTable(std::uint32_t tableTag) const;
+
+    // The tags of the face's tables in table-directory order; empty for a
+    // face without sfnt tables (Type 1).
+    std::vector<std::uint32_t> tableTags() const;
+
+    // The face's PostScript name; empty when the face names none.
+    std::string postScriptName() const;
+
+    // The text of one 'name' table entry in UTF-8, from the English record:
+    // Windows US English first, else Mac English, else the first record of
+    // that ID that can be decoded (Unicode and Windows UTF-16, Mac Roman).
+    // None when the face has no such entry. Faces without a 'name' table
+    // (Type 1) answer the IDs 0 (notice), 1 (family), 2 (style), 4 (full
+    // name), 5 (version) and 6 (PostScript name) from their font info.
+    std::optional<std::string> name(std::uint16_t nameID) const;
+
+    unsigned glyphCount() const noexcept;
+    // 0 for a face without scalable outlines.
+    unsigned unitsPerEm() const noexcept;
+    BoundingBox boundingBox() const noexcept;
+
+    // The reader's name of the face's format: "TrueType", "CFF", "Type 1",
+    // "CID Type 1", "Type 42", "BDF", "PCF", "PFR", "Windows FNT".
+    std::string formatName() const;
+    // Whether the face is built of sfnt tables (TrueType, OpenType, WOFF...).
+    bool isSfnt() const noexcept;
+    // Whether the face has outlines (as opposed to bitmaps only).
+    bool isScalable() const noexcept;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace glyphora
