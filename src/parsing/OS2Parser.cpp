@@ -1,0 +1,29 @@
+#include "parsing/OS2Parser.h"
+
+namespace glyphora {
+
+std::optional<OS2Parser::OS2Values> OS2Parser::parse(std::optional<Parser::Bytes> table)
+{
+    if (!table)
+        return std::nullopt;
+    try {
+        Parser parser(std::move(*table));
+        const std::uint16_t version = parser.readUInt16();
+        if (version > newestKnownVersion)
+            return std::nullopt;
+        parser.skip(2); // xAvgCharWidth
+        parser.skip(2); // usWeightClass
+        parser.skip(2); // usWidthClass
+        OS2Values values;
+        values.fsType = parser.readUInt16();
+        parser.skip(20); // subscript, superscript and strikeout metrics
+        parser.skip(2);  // sFamilyClass
+        values.bFamilyType = parser.readUInt8();
+        values.bSerifStyle = parser.readUInt8();
+        return values;
+    } catch (const Error<Parser::ParserError>&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace glyphora
