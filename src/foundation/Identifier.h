@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +63,12 @@ struct Identifier {
 // JSON: the bare string. Written over any nlohmann JSON type so that this
 // header does not need the JSON library's header; a non-string value fails
 // with the decoder's type error.
+template <typename Kind>
+std::ostream& operator<<(std::ostream& out, const Identifier<Kind>& identifier)
+{
+    return out << identifier.rawValue;
+}
+
 template <typename BasicJson, typename Kind>
 void to_json(BasicJson& json, const Identifier<Kind>& identifier)
 {

@@ -9,6 +9,7 @@
 // errors unchanged: a table that ends early fails the whole read.
 
 #include "foundation/Error.h"
+#include "foundation/Identifier.h"
 #include "parsing/Parser.h"
 
 #include <cstdint>
@@ -25,8 +26,8 @@ namespace glyphora {
 struct OpenType {
     // Script and language-system tags: the four bytes as read, unchanged
     // (no case folding, trailing blanks kept: "TRK ").
-    using ScriptTag = std::string;
-    using LangSysTag = std::string;
+    using ScriptTag = Identifier<Common::OpenType::Script>;
+    using LangSysTag = Identifier<Common::OpenType::Lang>;
 
     enum class ParseError {
         unsupportedTableVersion, // carries majorVersion and minorVersion
