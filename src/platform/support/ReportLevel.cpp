@@ -1,0 +1,16 @@
+#include "platform/support/ReportLevel.h"
+
+namespace glyphora {
+
+const char* reportLevelName(ReportLevel level)
+{
+    switch (level) {
+    case ReportLevel::debug: return "debug";
+    case ReportLevel::info: return "info";
+    case ReportLevel::warning: return "warning";
+    case ReportLevel::error: return "error";
+    }
+    return "unknown";
+}
+
+} // namespace glyphora

@@ -1,0 +1,20 @@
+#pragma once
+// What the logger needs of the issue tracker: a way to send one event.
+
+#include "platform/support/ReportLevel.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+namespace glyphora {
+
+class Reporting {
+public:
+    virtual ~Reporting() = default;
+    // Sends an event with the message, the extras (a JSON object) and the
+    // level. Never fails and never throws; callable from any thread.
+    virtual void report(const std::string& message, const nlohmann::json& extra, ReportLevel level) = 0;
+};
+
+} // namespace glyphora
