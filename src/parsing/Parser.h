@@ -35,6 +35,49 @@ public:
     using Bytes = std::vector<std::uint8_t>;
     using Buffer = std::shared_ptr<const Bytes>;
 
+    // The operators of a CFF Top DICT. A one-byte operator's value is its
+    // byte; an escaped operator "12 x" has 12000 + x.
+    enum class TopDICTOperator : std::int32_t {
+        Version = 0,
+        Notice = 1,
+        FullName = 2,
+        FamilyName = 3,
+        Weight = 4,
+        FontBBox = 5,
+        UniqueID = 13,
+        XUID = 14,
+        Charset = 15,
+        Encoding = 16,
+        CharStrings = 17,
+        Private = 18,
+        Copyright = 12000,
+        IsFixedPitch = 12001,
+        ItalicAngle = 12002,
+        UnderlinePosition = 12003,
+        UnderlineThickness = 12004,
+        PaintType = 12005,
+        CharstringType = 12006,
+        FontMatrix = 12007,
+        StrokeWidth = 12008,
+        SyntheticBase = 12020,
+        PostScript = 12021,
+        BaseFontName = 12022,
+        BaseFontBlend = 12023,
+        ROS = 12030,
+        CIDFontVersion = 12031,
+        CIDFontRevision = 12032,
+        CIDFontType = 12033,
+        CIDCount = 12034,
+        UIDBase = 12035,
+        FDArray = 12036,
+        FDSelect = 12037,
+        FontName = 12038,
+    };
+
+    // The Top DICT operator with this code, or nothing for a code that names
+    // none (the DICT reader decides what an unknown operator means).
+    static std::optional<TopDICTOperator> topDICTOperator(std::int64_t rawValue) noexcept;
+
     // A parser over a buffer, its cursor at `location` (0 ≤ location ≤ size,
     // otherwise outOfBounds). Font tables are big-endian.
     explicit Parser(Buffer data, std::int64_t location = 0, bool bigEndian = true);
@@ -114,6 +157,21 @@ public:
     // 1 reads nothing; a count that does not fit in the bytes left throws
     // before anything is allocated or consumed.
     std::vector<std::uint16_t> readUInt16Array(std::int64_t count);
+
+    // One CFF INDEX at the cursor: count (16-bit), offSize, count + 1 offsets
+    // (1-based, relative to the byte before the object data), the objects.
+    // Returns a copy of each object in order and leaves the cursor after the
+    // last one. An offSize other than 1, 2 or 3 reads 4-byte offsets. Offsets
+    // that decrease, or objects that run past the end, throw outOfBounds
+    // before anything is allocated; the cursor then stays where it was.
+    std::vector<Bytes> readIndex();
+
+    // The value of one CFF DICT number operand whose first byte `b0` the
+    // caller has consumed; the operand's further bytes are read from the
+    // cursor. A real number (b0 = 30) is skipped up to its end nibble and
+    // gives -1; a b0 that starts no operand gives 0 and reads nothing.
+    // Running out of bytes throws outOfBounds and leaves the cursor as it was.
+    std::int64_t readDICTOperand(std::uint8_t b0);
 
     void skip(std::int64_t length)
     {
