@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/MainQueuePump.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -12,6 +14,7 @@ int runApplication(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Glyphora"));
     QApplication::setOrganizationDomain(QStringLiteral("tallowmere.com"));
     QApplication::setDesktopFileName(QStringLiteral("glyphora"));
+    MainQueuePump mainQueuePump(application);
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Glyphora"));

@@ -1,0 +1,204 @@
+#pragma once
+// Generic algorithms over lists that the hot paths share: the boundary of a
+// partitioned list, chunks, mapping and filtering in parallel chunks, indexing
+// by a key, and bounded combinations of one element from each of several lists.
+
+#include "platform/dispatch/ConcurrentPerform.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ranges>
+#include <span>
+#include <stdexcept>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace glyphora {
+
+// The position of the first element for which the predicate holds, or the size
+// when none does. The list must be partitioned: every element failing the
+// predicate comes before every element satisfying it.
+template <std::ranges::random_access_range Range, typename Predicate>
+std::size_t binarySearch(const Range& list, Predicate&& isOrderedBefore)
+{
+    std::size_t low = 0;
+    std::size_t high = static_cast<std::size_t>(std::ranges::size(list));
+    const auto begin = std::ranges::begin(list);
+    while (low != high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (std::invoke(isOrderedBefore, begin[static_cast<std::ptrdiff_t>(mid)]))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+// Consecutive slices of `size` elements, the last one shorter when the count is
+// not a multiple of it. A size of 0 throws std::invalid_argument.
+template <typename T>
+std::vector<std::span<const T>> chunked(std::span<const T> list, std::size_t size)
+{
+    if (size == 0)
+        throw std::invalid_argument("chunked: the chunk size must be at least 1");
+    std::vector<std::span<const T>> chunks;
+    chunks.reserve((list.size() + size - 1) / size);
+    for (std::size_t start = 0; start < list.size(); start += size)
+        chunks.push_back(list.subspan(start, std::min(size, list.size() - start)));
+    return chunks;
+}
+
+template <typename T>
+std::vector<std::span<const T>> chunked(const std::vector<T>& list, std::size_t size)
+{
+    return chunked(std::span<const T>(list), size);
+}
+
+// The slices would point into a temporary.
+template <typename T>
+std::vector<std::span<const T>> chunked(std::vector<T>&& list, std::size_t size) = delete;
+
+// The results of `map` for every element, in input order. A list longer than
+// the chunk size is cut into chunks of that size, one job per chunk, and the
+// jobs run in parallel on the pool and the calling thread, which waits for all
+// of them; a shorter list is mapped in order on the calling thread. `map` runs
+// on several threads at once and must be safe for that; an exception from it
+// is passed to the caller once the running jobs have returned. A chunk size of
+// 0 throws std::invalid_argument unless the list is empty. Must not be called
+// from a thread that the jobs wait for.
+template <std::ranges::random_access_range Range, typename Map>
+auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map)
+    -> std::vector<std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>>
+{
+    using Result = std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>;
+    const auto begin = std::ranges::begin(list);
+    const std::size_t count = static_cast<std::size_t>(std::ranges::size(list));
+
+    if (count <= chunkSize) {
+        std::vector<Result> results;
+        results.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            results.push_back(std::invoke(map, begin[static_cast<std::ptrdiff_t>(i)]));
+        return results;
+    }
+    if (chunkSize == 0)
+        throw std::invalid_argument("parallelMap: the chunk size must be at least 1");
+
+    // std::vector<bool> packs its slots into shared words, which parallel jobs
+    // cannot write without a race; bytes are written instead and converted.
+    constexpr bool packed = std::is_same_v<Result, bool>;
+    constexpr bool direct = !packed && std::is_default_constructible_v<Result>;
+    using Slot = std::conditional_t<packed, unsigned char, std::conditional_t<direct, Result, std::optional<Result>>>;
+    std::vector<Slot> slots(count);
+
+    const std::size_t chunks = (count + chunkSize - 1) / chunkSize;
+    concurrentPerform(chunks, [&](std::size_t chunk) {
+        const std::size_t start = chunk * chunkSize;
+        const std::size_t end = std::min(start + chunkSize, count);
+        for (std::size_t i = start; i < end; ++i) {
+            if constexpr (direct || packed)
+                slots[i] = std::invoke(map, begin[static_cast<std::ptrdiff_t>(i)]);
+            else
+                slots[i].emplace(std::invoke(map, begin[static_cast<std::ptrdiff_t>(i)]));
+        }
+    });
+
+    if constexpr (direct) {
+        return slots;
+    } else {
+        std::vector<Result> results;
+        results.reserve(count);
+        for (auto& slot : slots) {
+            if constexpr (packed)
+                results.push_back(slot != 0);
+            else
+                results.push_back(std::move(*slot));
+        }
+        return results;
+    }
+}
+
+// The elements for which the predicate holds, in input order; the predicate is
+// evaluated through parallelMap() with the same chunk size.
+template <std::ranges::random_access_range Range, typename Predicate>
+auto parallelFilter(const Range& list, std::size_t chunkSize, Predicate&& predicate)
+    -> std::vector<std::ranges::range_value_t<Range>>
+{
+    const std::vector<bool> keep = parallelMap(list, chunkSize, [&](const auto& element) -> bool {
+        return std::invoke(predicate, element);
+    });
+    std::vector<std::ranges::range_value_t<Range>> kept;
+    const auto begin = std::ranges::begin(list);
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        if (keep[i])
+            kept.push_back(begin[static_cast<std::ptrdiff_t>(i)]);
+    }
+    return kept;
+}
+
+// A dictionary from each element's key to the element; of elements sharing a
+// key, the later one wins.
+template <std::ranges::input_range Range, typename KeyOf>
+auto dictionaryFrom(const Range& sequence, KeyOf&& keyedBy)
+    -> std::unordered_map<std::decay_t<std::invoke_result_t<KeyOf&, std::ranges::range_reference_t<const Range>>>,
+                          std::ranges::range_value_t<Range>>
+{
+    std::unordered_map<std::decay_t<std::invoke_result_t<KeyOf&, std::ranges::range_reference_t<const Range>>>,
+                       std::ranges::range_value_t<Range>>
+        dictionary;
+    if constexpr (std::ranges::sized_range<Range>)
+        dictionary.reserve(static_cast<std::size_t>(std::ranges::size(sequence)));
+    for (const auto& element : sequence)
+        dictionary.insert_or_assign(std::invoke(keyedBy, element), element);
+    return dictionary;
+}
+
+// At most `limit` combinations of one element from every inner list, in the
+// order of the inner lists; the last list varies fastest. None when there are
+// no lists or any list is empty.
+template <typename T>
+std::vector<std::vector<T>> cartesianProduct(const std::vector<std::vector<T>>& lists, std::size_t limit)
+{
+    std::vector<std::vector<T>> combinations;
+    if (lists.empty() || lists.front().empty())
+        return combinations;
+
+    // The product saturates at the largest signed 64-bit value instead of overflowing.
+    constexpr std::uint64_t saturated = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    std::uint64_t total = 1;
+    for (const auto& list : lists) {
+        const std::uint64_t size = list.size();
+        if (size == 0) {
+            total = 0;
+            break;
+        }
+        total = total > saturated / size ? saturated : std::min(total * size, saturated);
+    }
+    const std::uint64_t n = std::min<std::uint64_t>(total, limit);
+
+    // Reserve for the common small limits only; a vast limit grows as it goes.
+    combinations.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, 4096)));
+    std::vector<std::size_t> counters(lists.size(), 0);
+    for (std::uint64_t k = 0; k < n; ++k) {
+        std::vector<T> combination;
+        combination.reserve(lists.size());
+        for (std::size_t d = 0; d < lists.size(); ++d)
+            combination.push_back(lists[d][counters[d]]);
+        combinations.push_back(std::move(combination));
+        // Odometer: the last list first, carrying leftwards, never past the first.
+        for (std::size_t d = lists.size(); d-- > 0;) {
+            counters[d] = (counters[d] + 1) % lists[d].size();
+            if (counters[d] != 0)
+                break;
+        }
+    }
+    return combinations;
+}
+
+} // namespace glyphora

@@ -1,0 +1,250 @@
+#include "foundation/CollectionAlgorithms.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <numeric>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace glyphora;
+using namespace std::chrono_literals;
+
+TEST(BinarySearch, FindsTheFirstElementThatSatisfies)
+{
+    const std::vector<int> odd{1, 3, 5, 7};
+    struct Case {
+        std::vector<int> list;
+        int threshold;
+        std::size_t position;
+    };
+    const Case cases[] = {
+        {odd, 4, 2},       {odd, 10, 4},      {odd, 0, 0},   {odd, 7, 3},
+        {{}, 4, 0},        {{5}, 5, 0},       {{5}, 6, 1},   {{1, 2, 2, 2, 3}, 2, 1},
+    };
+    for (const auto& c : cases) {
+        int calls = 0;
+        auto found = binarySearch(c.list, [&](int v) {
+            ++calls;
+            return v >= c.threshold;
+        });
+        EXPECT_EQ(found, c.position) << "threshold " << c.threshold << " over " << c.list.size();
+        EXPECT_LE(calls, 1 + static_cast<int>(std::log2(c.list.size() + 1)));
+    }
+}
+
+TEST(Chunked, SlicesInOrderWithAShortLastSlice)
+{
+    struct Case {
+        std::size_t count, size;
+        std::vector<std::size_t> sizes;
+    };
+    const Case cases[] = {{7, 3, {3, 3, 1}}, {6, 3, {3, 3}}, {0, 3, {}}, {2, 5, {2}}, {3, 1, {1, 1, 1}}};
+    for (const auto& c : cases) {
+        std::vector<int> list(c.count);
+        std::iota(list.begin(), list.end(), 0);
+        auto chunks = chunked(list, c.size);
+        std::vector<std::size_t> sizes;
+        int expected = 0;
+        for (auto chunk : chunks) {
+            sizes.push_back(chunk.size());
+            for (int v : chunk)
+                EXPECT_EQ(v, expected++);
+        }
+        EXPECT_EQ(sizes, c.sizes) << c.count << " by " << c.size;
+    }
+    const std::vector<int> two{1, 2};
+    EXPECT_THROW(chunked(two, 0), std::invalid_argument);
+}
+
+namespace {
+
+// Records which thread mapped each element, and holds the first element of
+// every chunk until `parties` chunks have started, so a test can see that the
+// chunks really ran side by side.
+struct ChunkProbe {
+    explicit ChunkProbe(std::size_t count, std::size_t chunkSize, int parties)
+        : threads(count), chunkSize(chunkSize), parties(parties)
+    {
+    }
+
+    int operator()(int value)
+    {
+        threads[static_cast<std::size_t>(value)] = std::this_thread::get_id();
+        if (parties > 1 && static_cast<std::size_t>(value) % chunkSize == 0) {
+            ++started;
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (started.load() < parties && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            if (started.load() < parties)
+                metEveryChunk = false;
+        }
+        return value * 2;
+    }
+
+    std::vector<std::thread::id> threads;
+    const std::size_t chunkSize;
+    const int parties;
+    std::atomic<int> started{0};
+    std::atomic<bool> metEveryChunk{true};
+};
+
+} // namespace
+
+TEST(ParallelMap, KeepsInputOrderAcrossChunks)
+{
+    struct Case {
+        std::size_t count, chunkSize;
+        std::size_t jobs; // 0: mapped in order on the calling thread
+    };
+    const Case cases[] = {{250, 100, 3}, {100, 100, 0}, {99, 100, 0}, {0, 100, 0}, {201, 100, 3}, {10, 1, 10}};
+    for (const auto& c : cases) {
+        std::vector<int> input(c.count);
+        std::iota(input.begin(), input.end(), 0);
+        // Each job waits for the others, up to three at once (the pool has at
+        // least two threads besides the caller).
+        ChunkProbe probe(c.count, c.chunkSize, c.jobs >= 3 ? 3 : 0);
+        auto output = parallelMap(input, c.chunkSize, [&](int v) { return probe(v); });
+
+        ASSERT_EQ(output.size(), c.count);
+        for (std::size_t i = 0; i < c.count; ++i)
+            ASSERT_EQ(output[i], static_cast<int>(i) * 2) << "slot " << i;
+        if (c.jobs == 0) {
+            for (auto id : probe.threads)
+                EXPECT_EQ(id, std::this_thread::get_id()) << c.count << " by " << c.chunkSize;
+            continue;
+        }
+        // Each chunk is one job: all its elements on one thread.
+        for (std::size_t i = 0; i < c.count; ++i)
+            EXPECT_EQ(probe.threads[i], probe.threads[i - i % c.chunkSize]) << "element " << i;
+        if (c.jobs >= 3) {
+            EXPECT_TRUE(probe.metEveryChunk.load()) << "the chunks did not run side by side";
+            std::set<std::thread::id> distinct(probe.threads.begin(), probe.threads.end());
+            EXPECT_GE(distinct.size(), 3u);
+            EXPECT_LE(distinct.size(), c.jobs);
+        }
+    }
+}
+
+TEST(ParallelMap, WorksOnOtherRandomAccessListsAndMoveOnlyResults)
+{
+    std::deque<std::string> words{"a", "bb", "ccc", "dddd", "eeeee"};
+    auto lengths = parallelMap(words, 2, [](const std::string& w) { return w.size(); });
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
+
+    struct NoDefault {
+        explicit NoDefault(int v) : value(v) {}
+        int value;
+    };
+    std::vector<int> numbers{1, 2, 3, 4, 5, 6, 7};
+    auto boxed = parallelMap(numbers, 3, [](int v) { return std::make_unique<NoDefault>(v); });
+    ASSERT_EQ(boxed.size(), 7u);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(boxed[static_cast<std::size_t>(i)]->value, i + 1);
+}
+
+TEST(ParallelMap, BooleanResultsAreNotLostBetweenJobs)
+{
+    // Adjacent results of different jobs share one word in a packed bit list.
+    std::vector<int> input(4001);
+    std::iota(input.begin(), input.end(), 0);
+    for (int round = 0; round < 20; ++round) {
+        auto flags = parallelMap(input, 3, [](int v) { return v % 3 != 1; });
+        for (std::size_t i = 0; i < input.size(); ++i)
+            ASSERT_EQ(flags[i], i % 3 != 1) << "slot " << i << " in round " << round;
+    }
+}
+
+TEST(ParallelMap, BadChunkSizeAndFailures)
+{
+    std::vector<int> input{1, 2, 3};
+    EXPECT_THROW(parallelMap(input, 0, [](int v) { return v; }), std::invalid_argument);
+    EXPECT_TRUE(parallelMap(std::vector<int>{}, 0, [](int v) { return v; }).empty());
+    std::vector<int> many(100, 1);
+    EXPECT_THROW(parallelMap(many, 10,
+                             [](int v) -> int {
+                                 if (v == 1)
+                                     throw std::runtime_error("cannot map");
+                                 return v;
+                             }),
+                 std::runtime_error);
+}
+
+TEST(ParallelFilter, KeepsMatchingElementsInOrder)
+{
+    struct Case {
+        int upTo;
+        std::size_t chunkSize;
+    };
+    const Case cases[] = {{10, 3}, {10, 100}, {1000, 7}};
+    for (const auto& c : cases) {
+        std::vector<int> input(static_cast<std::size_t>(c.upTo));
+        std::iota(input.begin(), input.end(), 1);
+        auto even = parallelFilter(input, c.chunkSize, [](int v) { return v % 2 == 0; });
+        std::vector<int> expected;
+        for (int v = 2; v <= c.upTo; v += 2)
+            expected.push_back(v);
+        EXPECT_EQ(even, expected) << c.upTo << " by " << c.chunkSize;
+    }
+}
+
+TEST(DictionaryFrom, LaterElementsWinTheirKey)
+{
+    const std::vector<std::string> words{"apple", "avocado", "banana"};
+    auto byLetter = dictionaryFrom(words, [](const std::string& w) { return w.front(); });
+    EXPECT_EQ(byLetter.size(), 2u);
+    EXPECT_EQ(byLetter.at('a'), "avocado");
+    EXPECT_EQ(byLetter.at('b'), "banana");
+    EXPECT_TRUE(dictionaryFrom(std::vector<std::string>{}, [](const std::string& w) { return w; }).empty());
+}
+
+TEST(CartesianProduct, EnumeratesWithTheLastListFastestUpToTheLimit)
+{
+    using Lists = std::vector<std::vector<std::string>>;
+    using Combos = std::vector<std::vector<std::string>>;
+    const Lists ab_xyz{{"a", "b"}, {"x", "y", "z"}};
+    struct Case {
+        const char* name;
+        Lists lists;
+        std::size_t limit;
+        Combos expected;
+    };
+    const Case cases[] = {
+        {"limit 4", ab_xyz, 4, {{"a", "x"}, {"a", "y"}, {"a", "z"}, {"b", "x"}}},
+        {"limit 100",
+         ab_xyz,
+         100,
+         {{"a", "x"}, {"a", "y"}, {"a", "z"}, {"b", "x"}, {"b", "y"}, {"b", "z"}}},
+        {"limit 0", ab_xyz, 0, {}},
+        {"empty second list", {{"a", "b"}, {}}, 100, {}},
+        {"empty first list", {{}, {"x"}}, 100, {}},
+        {"empty middle list", {{"a"}, {}, {"x"}}, 100, {}},
+        {"no lists", {}, 100, {}},
+        {"one list", {{"a", "b"}}, 100, {{"a"}, {"b"}}},
+        {"three lists",
+         {{"a", "b"}, {"x"}, {"1", "2"}},
+         100,
+         {{"a", "x", "1"}, {"a", "x", "2"}, {"b", "x", "1"}, {"b", "x", "2"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cartesianProduct(c.lists, c.limit), c.expected) << c.name;
+}
+
+TEST(CartesianProduct, AProductBeyondSixtyFourBitsSaturatesInsteadOfOverflowing)
+{
+    // 2^70 combinations: a wrapped product would be 0 and yield nothing.
+    std::vector<std::vector<int>> lists(70, std::vector<int>{0, 1});
+    auto first = cartesianProduct(lists, 3);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0], std::vector<int>(70, 0));
+    std::vector<int> second(70, 0);
+    second.back() = 1;
+    EXPECT_EQ(first[1], second);
+}

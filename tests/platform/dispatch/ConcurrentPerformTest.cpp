@@ -1,0 +1,85 @@
+#include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/DispatchSemaphore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace glyphora;
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto hangGuard = 20s;
+}
+
+TEST(ConcurrentPerform, RunsEveryIterationExactlyOnce)
+{
+    for (std::size_t count : {0u, 1u, 2u, 7u, 1000u}) {
+        std::vector<std::atomic<int>> hits(count);
+        concurrentPerform(count, [&](std::size_t i) { ++hits[i]; });
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(hits[i].load(), 1) << "iteration " << i << " of " << count;
+    }
+}
+
+TEST(ConcurrentPerform, IterationsRunSideBySide)
+{
+    // Three iterations that each wait for all three to have started.
+    std::atomic<int> arrived{0};
+    std::atomic<bool> allMet{true};
+    concurrentPerform(3, [&](std::size_t) {
+        ++arrived;
+        const auto deadline = std::chrono::steady_clock::now() + hangGuard;
+        while (arrived.load() < 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        if (arrived.load() < 3)
+            allMet = false;
+    });
+    EXPECT_TRUE(allMet.load());
+}
+
+TEST(ConcurrentPerform, RethrowsTheFirstFailureAfterTheRunningIterations)
+{
+    std::atomic<int> running{0};
+    try {
+        concurrentPerform(200, [&](std::size_t i) {
+            ++running;
+            if (i == 5)
+                throw std::runtime_error("iteration 5");
+            std::this_thread::sleep_for(1ms);
+            --running;
+        });
+        FAIL() << "the failure was swallowed";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "iteration 5");
+    }
+    // Only the failed iteration is still counted: every other one had returned.
+    EXPECT_EQ(running.load(), 1);
+}
+
+TEST(ConcurrentPerform, CallersOnEveryPoolThreadStillFinish)
+{
+    // Occupy the whole pool (and more) with callers of concurrentPerform: their
+    // helpers cannot start, so each caller must do its own iterations.
+    const int callers = static_cast<int>(std::thread::hardware_concurrency()) * 2 + 2;
+    DispatchSemaphore finished(0);
+    std::atomic<int> total{0};
+    for (int c = 0; c < callers; ++c)
+        DispatchQueue::global().async([&] {
+            concurrentPerform(50, [&](std::size_t) {
+                // Nested once more, as a pool job calling a parallel algorithm would.
+                concurrentPerform(2, [&](std::size_t) { ++total; });
+            });
+            finished.signal();
+        });
+    for (int c = 0; c < callers; ++c)
+        ASSERT_TRUE(finished.wait(hangGuard)) << "caller " << c << " deadlocked";
+    EXPECT_EQ(total.load(), callers * 100);
+}
