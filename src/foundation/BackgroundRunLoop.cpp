@@ -1,4 +1,5 @@
 #include "foundation/BackgroundRunLoop.h"
+#include "foundation/Logger.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -93,7 +94,7 @@ struct BackgroundRunLoop::State {
     // The thread's body.
     void run()
     {
-        // Log (debug): "Starting runloop"
+        Logger::debug("Starting runloop");
         if (auto listener = delegate.lock())
             listener->runLoopDidStart();
         // The flag is read before the first slice and after every slice.
@@ -101,7 +102,7 @@ struct BackgroundRunLoop::State {
             runSlice();
         if (auto listener = delegate.lock())
             listener->runLoopDidStop();
-        // Log (debug): "Stopping runloop"
+        Logger::debug("Stopping runloop");
     }
 };
 

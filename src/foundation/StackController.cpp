@@ -1,4 +1,5 @@
 #include "foundation/StackController.h"
+#include "foundation/Logger.h"
 
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/dispatch/DispatchSemaphore.h"
@@ -85,7 +86,7 @@ void StackController::runGroup(std::function<void()> completion)
     state_->stackQueue.async([state = state_, completion = std::move(completion)] {
         std::vector<Job> jobs;
         jobs.swap(state->group);
-        // Log (debug): "Run stack dispatch group", context: jobs.size()
+        Logger::debug({"Run stack dispatch group", jobs.size()});
         concurrentPerform(jobs.size(), [&](std::size_t i) { jobs[i](); });
         if (completion)
             completion();

@@ -2,6 +2,8 @@
 // Unicode subtable and the decoders of formats 4, 6 and 12.
 
 #include "parsing/GlyphExtractor.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
 
 #include <algorithm>
 #include <iterator>
@@ -99,8 +101,10 @@ std::vector<CmapSubtable> GlyphExtractor::readCmapSubtables(Parser& parser)
 {
     const std::int64_t tableStart = parser.location();
     const std::uint16_t version = parser.readUInt16();
-    if (version != 0)
+    if (version != 0) {
+        Support::logger().debug({"Unsupported cmap version", version});
         return {};
+    }
     const std::uint16_t numTables = parser.readUInt16();
     std::vector<CmapSubtable> subtables;
     for (int i = 0; i < numTables; ++i) {

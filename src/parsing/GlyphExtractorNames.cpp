@@ -1,6 +1,8 @@
 // The glyph-name half of GlyphExtractor: 'post' names and the CFF charset.
 
 #include "parsing/GlyphExtractor.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
 #include "parsing/StandardGlyphNames.h"
 #include "parsing/TextDecoder.h"
 
@@ -66,7 +68,8 @@ std::vector<std::string> GlyphExtractor::getGlyphNames(const TableLoader& loadTa
         return {};
     try {
         return readCFFCharset(cff);
-    } catch (const Error<Parser::ParserError>&) {
+    } catch (const Error<Parser::ParserError>& error) {
+        Support::logger().error({"Could not parse CFF", error.message()});
         return {};
     }
 }

@@ -1,4 +1,6 @@
 #include "parsing/OS2Parser.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
 
 namespace glyphora {
 
@@ -9,8 +11,10 @@ std::optional<OS2Parser::OS2Values> OS2Parser::parse(std::optional<Parser::Bytes
     try {
         Parser parser(std::move(*table));
         const std::uint16_t version = parser.readUInt16();
-        if (version > newestKnownVersion)
+        if (version > newestKnownVersion) {
+            Support::logger().warning({"OS/2 version not recognized", version});
             return std::nullopt;
+        }
         parser.skip(2); // xAvgCharWidth
         parser.skip(2); // usWeightClass
         parser.skip(2); // usWidthClass
@@ -21,7 +25,8 @@ std::optional<OS2Parser::OS2Values> OS2Parser::parse(std::optional<Parser::Bytes
         values.bFamilyType = parser.readUInt8();
         values.bSerifStyle = parser.readUInt8();
         return values;
-    } catch (const Error<Parser::ParserError>&) {
+    } catch (const Error<Parser::ParserError>& error) {
+        Support::logger().warning({"Could not parse OS/2 table", error.message()});
         return std::nullopt;
     }
 }

@@ -1,4 +1,6 @@
 #include "parsing/OpenType.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
 
 namespace glyphora {
 
@@ -157,6 +159,7 @@ OpenType::Coverage OpenType::readCoverage(Parser& parser)
         return glyphs;
     }
     // Other formats do not exist; the subtable that owns one covers nothing.
+    Support::logger().warning({"Unsupported coverage table", format});
     return {};
 }
 
@@ -183,6 +186,8 @@ OpenType::ClassDef OpenType::readClassDef(Parser& parser)
             if (takeRange(total, records[i], records[i + 1]))
                 appendRange(classes[records[i + 2]], records[i], records[i + 1]);
         }
+    } else {
+        Support::logger().warning({"Unsupported class def table", format});
     }
     return classes;
 }
