@@ -1,0 +1,116 @@
+// Feeds arbitrary bytes through every font reader: once as a whole font file
+// (through the face handle, which also exercises FreeType and the WOFF
+// decoders) and once as the bytes of each table that a reader takes directly.
+// A reader may throw its documented errors; anything else is a finding.
+
+#include "foundation/Error.h"
+#include "parsing/FontType.h"
+#include "parsing/FormatExtractor.h"
+#include "parsing/GPOSParser.h"
+#include "parsing/GlyphExtractor.h"
+#include "parsing/NameExtractor.h"
+#include "parsing/OS2Parser.h"
+#include "parsing/OpenType.h"
+#include "parsing/Parser.h"
+#include "platform/fonts/FontFace.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace glyphora;
+
+namespace {
+
+std::filesystem::path scratchFile;
+
+template <typename F>
+void tolerate(F&& read)
+{
+    try {
+        read();
+    } catch (const ErrorBase&) {
+        // A documented failure of a reader.
+    }
+}
+
+void readTables(const Parser::Bytes& bytes, std::uint32_t glyphCount)
+{
+    auto buffer = std::make_shared<const Parser::Bytes>(bytes);
+    tolerate([&] { NameExtractor::extract(bytes); });
+    tolerate([&] { OS2Parser::parse(bytes); });
+    tolerate([&] { GPOSParser().parse(bytes); });
+    tolerate([&] { GlyphExtractor::readCmap(buffer, glyphCount); });
+    tolerate([&] { GlyphExtractor::readPostNames(buffer); });
+    tolerate([&] { GlyphExtractor::readCFFCharset(buffer); });
+    tolerate([&] { GlyphExtractor::readCFFDict(bytes); });
+    tolerate([&] {
+        Parser parser(buffer);
+        OpenType::readCoverage(parser);
+    });
+    tolerate([&] {
+        Parser parser(buffer);
+        OpenType::readClassDef(parser);
+    });
+    tolerate([&] {
+        Parser parser(buffer);
+        OpenType::readScriptList(parser, 0, {});
+    });
+    tolerate([&] {
+        Parser parser(buffer);
+        while (parser.remaining() > 0)
+            parser.readIndex();
+    });
+}
+
+void readFontFile(const std::uint8_t* data, std::size_t size)
+{
+    {
+        std::ofstream out(scratchFile, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    tolerate([&] { FontType::fromContent(scratchFile); });
+    tolerate([&] {
+        int faces = FontFace::faceCount(scratchFile);
+        for (int index = 0; index < faces && index < 4; ++index) {
+            FontFace face(scratchFile, index);
+            FormatExtractor().extract(face);
+            face.postScriptName();
+            face.name(1);
+            const unsigned glyphs = face.glyphCount();
+            for (std::uint32_t tag : face.tableTags()) {
+                if (auto table = face.copyTable(tag))
+                    readTables(*table, glyphs);
+            }
+            GlyphExtractor::getGlyphNames([&](std::uint32_t tag) -> Parser::Buffer {
+                auto table = face.copyTable(tag);
+                return table ? std::make_shared<const Parser::Bytes>(std::move(*table)) : nullptr;
+            });
+        }
+    });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char folder[] = "/tmp/glyphora-fuzz-XXXXXX";
+    if (!mkdtemp(folder))
+        std::abort();
+    // Logs and settings go to the scratch folder, never to the user's own.
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        setenv(variable, folder, 1);
+    const char* shm = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : folder;
+    scratchFile = std::filesystem::path(shm) / ("glyphora-fuzz-" + std::to_string(getpid()) + ".font");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    readFontFile(data, size);
+    readTables(Parser::Bytes(data, data + size), 65535);
+    return 0;
+}
