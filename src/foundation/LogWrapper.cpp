@@ -323,7 +323,7 @@ void LogWrapper::setReporter(std::shared_ptr<Reporting> reporter) { core_->repor
 
 std::shared_ptr<Reporting> LogWrapper::reporter() const { return core_->reporter.value(); }
 
-void LogWrapper::debug(const LogItems& items, std::source_location where)
+void LogWrapper::debug(const LogItems& items, SourceLocation where)
 {
     core_->debug(items, where.file_name(), where.line());
 }
@@ -333,7 +333,7 @@ void LogWrapper::debug(const LogItems& items, std::string_view file, std::string
     core_->debug(items, file, line);
 }
 
-void LogWrapper::info(const LogItems& items, std::source_location where)
+void LogWrapper::info(const LogItems& items, SourceLocation where)
 {
     core_->info(items, where.file_name(), where.line());
 }
@@ -343,7 +343,7 @@ void LogWrapper::info(const LogItems& items, std::string_view file, std::string_
     core_->info(items, file, line);
 }
 
-void LogWrapper::warning(const LogItems& items, std::source_location where)
+void LogWrapper::warning(const LogItems& items, SourceLocation where)
 {
     core_->warning(items, where.file_name(), where.line());
 }
@@ -353,7 +353,7 @@ void LogWrapper::warning(const LogItems& items, std::string_view file, std::int6
     core_->warning(items, file, line);
 }
 
-void LogWrapper::error(const LogItems& items, std::source_location where)
+void LogWrapper::error(const LogItems& items, SourceLocation where)
 {
     core_->error(items, where.file_name(), where.function_name(), where.line());
 }
@@ -363,7 +363,7 @@ void LogWrapper::error(const LogItems& items, std::string_view file, std::string
     core_->error(items, file, function, line);
 }
 
-void LogWrapper::report(const LogItems& items, Severity level, bool asError, std::source_location where)
+void LogWrapper::report(const LogItems& items, Severity level, bool asError, SourceLocation where)
 {
     core_->report(items, level, asError, where.file_name(), where.function_name(), where.line());
 }
@@ -410,7 +410,7 @@ LogWrapper::ErrorThrottle::ErrorThrottle(double throttleInterval, LogWrapper& lo
 
 void LogWrapper::ErrorThrottle::report(const LogItem& key, const LogItems& values, bool isReportable)
 {
-    const auto here = std::source_location::current();
+    const auto here = SourceLocation::current();
     std::lock_guard guard(lock_);
     const auto now = clock_();
     const std::string keyText = key.description();

@@ -24,7 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <source_location>
+#include "foundation/SourceLocation.h"
 #include <string>
 #include <string_view>
 
@@ -66,21 +66,21 @@ public:
     void setReporter(std::shared_ptr<Reporting> reporter);
     std::shared_ptr<Reporting> reporter() const;
 
-    void debug(const LogItems& items, std::source_location where = std::source_location::current());
+    void debug(const LogItems& items, SourceLocation where = SourceLocation::current());
     void debug(const LogItems& items, std::string_view file, std::string_view function, std::int64_t line);
-    void info(const LogItems& items, std::source_location where = std::source_location::current());
+    void info(const LogItems& items, SourceLocation where = SourceLocation::current());
     void info(const LogItems& items, std::string_view file, std::string_view function, std::int64_t line);
-    void warning(const LogItems& items, std::source_location where = std::source_location::current());
+    void warning(const LogItems& items, SourceLocation where = SourceLocation::current());
     void warning(const LogItems& items, std::string_view file, std::int64_t line);
     // Writes the message and " {<context>}" with the caller's function, sends an
     // error-level event to the reporter and adds an error breadcrumb.
-    void error(const LogItems& items, std::source_location where = std::source_location::current());
+    void error(const LogItems& items, SourceLocation where = SourceLocation::current());
     void error(const LogItems& items, std::string_view file, std::string_view function, std::int64_t line);
 
     // Sends the items to the issue tracker: as a recorded error when `asError`,
     // else as an event of the severity's level. Nothing without a reporter.
     void report(const LogItems& items, Severity level, bool asError,
-                std::source_location where = std::source_location::current());
+                SourceLocation where = SourceLocation::current());
     void report(const LogItems& items, Severity level, bool asError, std::string_view file,
                 std::string_view function, std::int64_t line);
     // Records an error whose description is the message, with the extras.

@@ -38,7 +38,7 @@ void consoleHook(const LogItems& items, std::string_view, std::string_view, std:
     std::fflush(stdout);
 }
 
-std::int64_t lineOf(const std::source_location& where) { return static_cast<std::int64_t>(where.line()); }
+std::int64_t lineOf(const SourceLocation& where) { return static_cast<std::int64_t>(where.line()); }
 
 } // namespace
 
@@ -80,7 +80,7 @@ void Logger::resetForTesting()
     facade.inUse.store(nullptr, std::memory_order_release);
 }
 
-void Logger::error(const LogItems& items, std::source_location where)
+void Logger::error(const LogItems& items, SourceLocation where)
 {
     error(items, where.file_name(), where.function_name(), lineOf(where));
 }
@@ -91,7 +91,7 @@ void Logger::error(const LogItems& items, std::string_view file, std::string_vie
         hook(items, file, function, line);
 }
 
-void Logger::warning(const LogItems& items, std::source_location where)
+void Logger::warning(const LogItems& items, SourceLocation where)
 {
     warning(items, where.file_name(), where.function_name(), lineOf(where));
 }
@@ -102,7 +102,7 @@ void Logger::warning(const LogItems& items, std::string_view file, std::string_v
         hook(items, file, {}, line);
 }
 
-void Logger::info(const LogItems& items, std::source_location where)
+void Logger::info(const LogItems& items, SourceLocation where)
 {
     info(items, where.file_name(), where.function_name(), lineOf(where));
 }
@@ -113,7 +113,7 @@ void Logger::info(const LogItems& items, std::string_view file, std::string_view
         hook(items, file, {}, line);
 }
 
-void Logger::verbose(const LogItems& items, std::source_location where)
+void Logger::verbose(const LogItems& items, SourceLocation where)
 {
     verbose(items, where.file_name(), where.function_name(), lineOf(where));
 }
@@ -124,7 +124,7 @@ void Logger::verbose(const LogItems& items, std::string_view file, std::string_v
         hook(items, file, {}, line);
 }
 
-void Logger::debug(const LogItems& items, std::source_location where)
+void Logger::debug(const LogItems& items, SourceLocation where)
 {
     debug(items, where.file_name(), lineOf(where));
 }

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
+#include "foundation/SourceLocation.h"
 #include <string_view>
 
 namespace glyphora {
@@ -39,23 +39,23 @@ public:
     static void setDefault(Hook error, Hook warning, Hook info, Hook debug, Hook verbose);
 
     // error passes the caller's function; the other levels pass an empty function name.
-    static void error(const LogItems& items, std::source_location where = std::source_location::current());
+    static void error(const LogItems& items, SourceLocation where = SourceLocation::current());
     static void error(const LogItems& items, std::string_view file, std::string_view function, std::int64_t line);
-    static void warning(const LogItems& items, std::source_location where = std::source_location::current());
+    static void warning(const LogItems& items, SourceLocation where = SourceLocation::current());
     static void warning(const LogItems& items, std::string_view file, std::string_view function, std::int64_t line);
-    static void info(const LogItems& items, std::source_location where = std::source_location::current());
+    static void info(const LogItems& items, SourceLocation where = SourceLocation::current());
     static void info(const LogItems& items, std::string_view file, std::string_view function, std::int64_t line);
-    static void verbose(const LogItems& items, std::source_location where = std::source_location::current());
+    static void verbose(const LogItems& items, SourceLocation where = SourceLocation::current());
     static void verbose(const LogItems& items, std::string_view file, std::string_view function, std::int64_t line);
 
     // A list of items, without the function name.
-    static void debug(const LogItems& items, std::source_location where = std::source_location::current());
+    static void debug(const LogItems& items, SourceLocation where = SourceLocation::current());
     static void debug(const LogItems& items, std::string_view file, std::int64_t line);
     // One message text, with the caller's function. (A template so that a
     // braced list always means the items form above.)
     template <typename Text>
         requires std::convertible_to<const Text&, std::string_view>
-    static void debug(const Text& message, std::source_location where = std::source_location::current())
+    static void debug(const Text& message, SourceLocation where = SourceLocation::current())
     {
         debugMessage(message, where.file_name(), where.function_name(), static_cast<std::int64_t>(where.line()));
     }
@@ -65,7 +65,7 @@ public:
     template <typename Text, typename Compute>
         requires std::convertible_to<const Text&, std::string_view> && std::invocable<Compute&>
     static void debug(const Text& message, Compute&& value,
-                      std::source_location where = std::source_location::current())
+                      SourceLocation where = SourceLocation::current())
     {
         const Hook& hook = channelsInUse().debug;
         if (hook)

@@ -22,7 +22,7 @@ NilError::NilError(std::string file, std::int64_t line, std::int64_t column, std
 {
 }
 
-NilError NilError::at(const std::source_location& location)
+NilError NilError::at(const SourceLocation& location)
 {
     return NilError(location.file_name(), location.line(), location.column(), location.function_name());
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <source_location>
+#include "foundation/SourceLocation.h"
 #include <string>
 #include <utility>
 
@@ -18,7 +18,7 @@ namespace glyphora {
 class NilError : public ErrorBase {
 public:
     NilError(std::string file, std::int64_t line, std::int64_t column, std::string function);
-    static NilError at(const std::source_location& location);
+    static NilError at(const SourceLocation& location);
 
     const std::string& file() const { return file_; }
     std::int64_t line() const { return line_; }
@@ -60,13 +60,13 @@ std::shared_ptr<T> unwrapOr(std::shared_ptr<T> value, MakeError&& makeError)
 
 // The wrapped value, or a NilError at the caller's source location.
 template <typename T>
-T unwrap(std::optional<T> value, const std::source_location& location = std::source_location::current())
+T unwrap(std::optional<T> value, const SourceLocation& location = SourceLocation::current())
 {
     return unwrapOr(std::move(value), [&] { return NilError::at(location); });
 }
 
 template <typename T>
-std::shared_ptr<T> unwrap(std::shared_ptr<T> value, const std::source_location& location = std::source_location::current())
+std::shared_ptr<T> unwrap(std::shared_ptr<T> value, const SourceLocation& location = SourceLocation::current())
 {
     return unwrapOr(std::move(value), [&] { return NilError::at(location); });
 }
