@@ -4,6 +4,8 @@
 #include "platform/fonts/FreeTypeLibrary.h"
 
 #include FT_FONT_FORMATS_H
+#include FT_MULTIPLE_MASTERS_H
+#include FT_OUTLINE_H
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -450,5 +453,181 @@ std::string FontFace::formatName() const
 bool FontFace::isSfnt() const noexcept { return FT_IS_SFNT(impl_->face); }
 
 bool FontFace::isScalable() const noexcept { return FT_IS_SCALABLE(impl_->face); }
+
+// --- Glyphs and metrics -------------------------------------------------------
+
+namespace {
+
+std::int32_t clampToInt32(FT_Pos value)
+{
+    return static_cast<std::int32_t>(
+        std::clamp<FT_Pos>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// FreeType reports a missing OS/2 table as version 0xFFFF on some paths.
+const TT_OS2* os2Table(FT_Face face)
+{
+    auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    return os2 && os2->version != 0xFFFF ? os2 : nullptr;
+}
+
+// Every 16.16 value of 'fvar' fits 32 bits. FreeType 2.12 hands named
+// instance coordinates over without sign extension (-100 arrives as 65436
+// on a 64-bit FT_Fixed), so the low 32 bits are taken as the signed value.
+constexpr double fromFixed(FT_Fixed value)
+{
+    return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value))) / 65536.0;
+}
+
+} // namespace
+
+std::optional<unsigned> FontFace::glyphForCharacter(char32_t character) const
+{
+    FT_Face face = impl_->face;
+    if (!face->charmap || face->charmap->encoding != FT_ENCODING_UNICODE)
+        return std::nullopt;
+    FT_UInt glyph = FT_Get_Char_Index(face, character);
+    if (glyph == 0)
+        return std::nullopt;
+    return glyph;
+}
+
+std::optional<FontFace::GlyphMetrics> FontFace::glyphMetrics(unsigned glyph) const
+{
+    FT_Face face = impl_->face;
+    if (glyph >= glyphCount())
+        return std::nullopt;
+    // Unscaled loading also leaves out hinting and embedded bitmaps.
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE))
+        return std::nullopt;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+        return std::nullopt;
+    GlyphMetrics metrics;
+    metrics.advance = clampToInt32(slot->metrics.horiAdvance);
+    if (slot->outline.n_points > 0) {
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        metrics.bounds = BoundingBox{clampToInt32(box.xMin), clampToInt32(box.yMin), clampToInt32(box.xMax),
+                                     clampToInt32(box.yMax)};
+    }
+    return metrics;
+}
+
+FontFace::VerticalMetrics FontFace::verticalMetrics() const
+{
+    FT_Face face = impl_->face;
+    VerticalMetrics metrics;
+    if (FT_IS_SCALABLE(face)) {
+        metrics.ascender = face->ascender;
+        metrics.descender = face->descender;
+    }
+    if (const TT_OS2* os2 = os2Table(face); os2 && os2->version >= 2)
+        metrics.xHeight = os2->sxHeight;
+    return metrics;
+}
+
+FontFace::StyleFacts FontFace::styleFacts() const
+{
+    FT_Face face = impl_->face;
+    StyleFacts facts;
+    if (const TT_OS2* os2 = os2Table(face)) {
+        facts.weightClass = os2->usWeightClass;
+        facts.widthClass = os2->usWidthClass;
+        facts.italic = (os2->fsSelection & 0x0001) != 0;
+        facts.bold = (os2->fsSelection & 0x0020) != 0;
+    }
+    // FreeType's own flags come from fsSelection, else from macStyle or the
+    // PostScript font dictionary.
+    facts.italic = facts.italic || (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    facts.bold = facts.bold || (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+
+    if (auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST))) {
+        facts.italicAngle = fromFixed(post->italicAngle);
+    } else {
+        PS_FontInfoRec info{};
+        if (FT_Get_PS_Font_Info(face, &info) == 0)
+            facts.italicAngle = static_cast<double>(info.italic_angle);
+    }
+    if (!std::isfinite(facts.italicAngle))
+        facts.italicAngle = 0;
+    return facts;
+}
+
+// --- Variations ------------------------------------------------------------------
+
+namespace {
+
+struct MMVarRelease {
+    FT_Library library;
+    void operator()(FT_MM_Var* variations) const { FT_Done_MM_Var(library, variations); }
+};
+using MMVar = std::unique_ptr<FT_MM_Var, MMVarRelease>;
+
+// The variation description, or null for a face without variations.
+MMVar loadVariations(FT_Face face, FT_Library library, const fs::path& path)
+{
+    if (!FT_HAS_MULTIPLE_MASTERS(face))
+        return MMVar(nullptr, MMVarRelease{library});
+    FT_MM_Var* variations = nullptr;
+    if (FT_Error error = FT_Get_MM_Var(face, &variations))
+        raise(FontFace::VariationError::unreadableVariations,
+              describe(path, std::string("variations: ") + freeTypeErrorText(error)));
+    return MMVar(variations, MMVarRelease{library});
+}
+
+} // namespace
+
+std::vector<FontFace::VariationAxis> FontFace::variationAxes() const
+{
+    FT_Face face = impl_->face;
+    MMVar variations = loadVariations(face, impl_->library->handle(), impl_->path);
+    std::vector<VariationAxis> axes;
+    if (!variations)
+        return axes;
+    axes.reserve(variations->num_axis);  // at most 16 for Type 1, 65,535 for 'fvar'
+    for (FT_UInt index = 0; index < variations->num_axis; ++index) {
+        const FT_Var_Axis& source = variations->axis[index];
+        VariationAxis axis;
+        axis.tag = static_cast<std::uint32_t>(source.tag);
+        axis.minimum = fromFixed(source.minimum);
+        axis.defaultValue = fromFixed(source.def);
+        axis.maximum = fromFixed(source.maximum);
+        if (FT_IS_SFNT(face)) {
+            // FreeType fills an sfnt axis's own name with its tag; the real
+            // name is the 'name' entry the axis points at.
+            if (source.strid <= 0xFFFF)
+                axis.name = name(static_cast<std::uint16_t>(source.strid));
+        } else {
+            axis.name = legacyText(source.name);
+        }
+        FT_UInt flags = 0;
+        if (FT_Get_Var_Axis_Flags(variations.get(), index, &flags) == 0)
+            axis.isHidden = (flags & FT_VAR_AXIS_FLAG_HIDDEN) != 0;
+        axes.push_back(std::move(axis));
+    }
+    return axes;
+}
+
+std::vector<FontFace::NamedInstance> FontFace::namedInstances() const
+{
+    FT_Face face = impl_->face;
+    MMVar variations = loadVariations(face, impl_->library->handle(), impl_->path);
+    std::vector<NamedInstance> instances;
+    if (!variations || !variations->namedstyle)
+        return instances;
+    instances.reserve(variations->num_namedstyles);
+    for (FT_UInt index = 0; index < variations->num_namedstyles; ++index) {
+        const FT_Var_Named_Style& style = variations->namedstyle[index];
+        NamedInstance instance;
+        instance.coordinates.reserve(variations->num_axis);
+        for (FT_UInt axis = 0; axis < variations->num_axis; ++axis)
+            instance.coordinates.push_back(fromFixed(style.coords[axis]));
+        if (FT_IS_SFNT(face) && style.strid <= 0xFFFF)
+            instance.name = name(static_cast<std::uint16_t>(style.strid));
+        instances.push_back(std::move(instance));
+    }
+    return instances;
+}
 
 } // namespace glyphora

@@ -100,6 +100,72 @@ public:
     // Whether the face has outlines (as opposed to bitmaps only).
     bool isScalable() const noexcept;
 
+    // --- Glyphs and metrics -------------------------------------------------
+    // All in font units, unhinted and unscaled; a variable face answers for
+    // its default instance.
+
+    // The glyph that the face's Unicode character map gives `character`; none
+    // when the face maps nothing to it (or only glyph 0) or has no Unicode map.
+    std::optional<unsigned> glyphForCharacter(char32_t character) const;
+
+    struct GlyphMetrics {
+        std::int32_t advance = 0;            // horizontal advance width
+        std::optional<BoundingBox> bounds;   // the outline's control box; none without ink
+        friend bool operator==(const GlyphMetrics&, const GlyphMetrics&) = default;
+    };
+    // None for a glyph id not below glyphCount() and for a glyph without an
+    // outline that can be loaded (a bitmap-only glyph, broken glyph data).
+    std::optional<GlyphMetrics> glyphMetrics(unsigned glyph) const;
+
+    struct VerticalMetrics {
+        std::int32_t ascender = 0;                 // above the baseline, positive
+        std::int32_t descender = 0;                // below the baseline, negative
+        std::optional<std::int32_t> xHeight;       // OS/2 sxHeight, from OS/2 version 2 on
+        friend bool operator==(const VerticalMetrics&, const VerticalMetrics&) = default;
+    };
+    // Ascender and descender from 'hhea', or from OS/2 when 'hhea' states
+    // none; a face without them answers 0.
+    VerticalMetrics verticalMetrics() const;
+
+    // What the face says about its own style.
+    struct StyleFacts {
+        std::optional<std::uint16_t> weightClass;  // OS/2 usWeightClass
+        std::optional<std::uint16_t> widthClass;   // OS/2 usWidthClass
+        // Degrees counter-clockwise from the vertical ('post', or the Type 1
+        // font info): an italic leaning to the right has a negative angle.
+        double italicAngle = 0;
+        bool italic = false;  // OS/2 fsSelection, 'head' macStyle or the Type 1 font info
+        bool bold = false;    // the same sources
+        friend bool operator==(const StyleFacts&, const StyleFacts&) = default;
+    };
+    StyleFacts styleFacts() const;
+
+    // --- Variations ----------------------------------------------------------
+
+    struct VariationAxis {
+        std::uint32_t tag = 0;
+        double minimum = 0;
+        double defaultValue = 0;
+        double maximum = 0;
+        std::optional<std::string> name;  // from the axis's 'name' entry; none when it has none
+        bool isHidden = false;            // the font asks for the axis to be kept from users
+        friend bool operator==(const VariationAxis&, const VariationAxis&) = default;
+    };
+    struct NamedInstance {
+        std::vector<double> coordinates;  // one per axis, in axis order
+        std::optional<std::string> name;  // the instance's subfamily name entry
+        friend bool operator==(const NamedInstance&, const NamedInstance&) = default;
+    };
+    enum class VariationError {
+        unreadableVariations,  // the face has variation tables the reader cannot read
+    };
+    // The design axes of a variable face in 'fvar' order; empty for a face
+    // without variations. Throws Error<VariationError>.
+    std::vector<VariationAxis> variationAxes() const;
+    // The named instances in 'fvar' order; empty for a face without them.
+    // Throws Error<VariationError>.
+    std::vector<NamedInstance> namedInstances() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

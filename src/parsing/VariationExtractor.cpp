@@ -1,0 +1,57 @@
+#include "parsing/VariationExtractor.h"
+
+#include "foundation/Error.h"
+#include "platform/fonts/FontFace.h"
+
+namespace glyphora {
+
+std::vector<FontVarAxis> VariationExtractor::variationAxes(const FontFace& font)
+{
+    std::vector<FontFace::VariationAxis> source;
+    try {
+        source = font.variationAxes();
+    } catch (const Error<FontFace::VariationError>&) {
+        return {};
+    }
+    std::vector<FontVarAxis> axes;
+    axes.reserve(source.size());
+    for (const auto& axis : source) {
+        FontVarAxis::Record record;
+        record.identifier = axis.tag;
+        record.minimum = axis.minimum;
+        record.maximum = axis.maximum;
+        record.defaultValue = axis.defaultValue;
+        record.name = axis.name;
+        record.hidden = axis.isHidden;
+        if (std::optional<FontVarAxis> made = FontVarAxis::make(record))
+            axes.push_back(std::move(*made));
+    }
+    return axes;
+}
+
+std::vector<FontVarInstance> VariationExtractor::namedInstances(const FontFace& font)
+{
+    std::vector<FontFace::VariationAxis> axes;
+    std::vector<FontFace::NamedInstance> source;
+    try {
+        axes = font.variationAxes();
+        source = font.namedInstances();
+    } catch (const Error<FontFace::VariationError>&) {
+        return {};
+    }
+    std::vector<FontVarInstance> instances;
+    instances.reserve(source.size());
+    for (const auto& named : source) {
+        FontVarInstance instance;
+        if (named.name)
+            instance.name = *named.name;
+        else
+            instance.name = font.name(4).value_or(std::string());
+        for (std::size_t index = 0; index < axes.size() && index < named.coordinates.size(); ++index)
+            instance.values[axes[index].tag] = named.coordinates[index];
+        instances.push_back(std::move(instance));
+    }
+    return instances;
+}
+
+} // namespace glyphora
