@@ -1,11 +1,22 @@
 #pragma once
 // Where a call came from, for log lines and missing-value errors. Our own
-// rather than SourceLocation, which clang cannot build against the
-// system's standard library (the fuzzing builds use clang).
+// name, because clang cannot build std::source_location against the system's
+// standard library (the fuzzing builds use clang): there it falls back to the
+// compiler's location builtins.
 
 #include <cstdint>
+#include <version>
+#ifdef __cpp_lib_source_location
+#include <source_location>
+#endif
 
 namespace glyphora {
+
+#ifdef __cpp_lib_source_location
+
+using SourceLocation = std::source_location;
+
+#else
 
 class SourceLocation {
 public:
@@ -33,5 +44,7 @@ private:
     std::uint_least32_t line_ = 0;
     std::uint_least32_t column_ = 0;
 };
+
+#endif
 
 } // namespace glyphora
