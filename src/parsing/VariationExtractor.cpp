@@ -1,6 +1,8 @@
 #include "parsing/VariationExtractor.h"
 
 #include "foundation/Error.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
 #include "platform/fonts/FontFace.h"
 
 namespace glyphora {
@@ -10,7 +12,8 @@ std::vector<FontVarAxis> VariationExtractor::variationAxes(const FontFace& font)
     std::vector<FontFace::VariationAxis> source;
     try {
         source = font.variationAxes();
-    } catch (const Error<FontFace::VariationError>&) {
+    } catch (const Error<FontFace::VariationError>& error) {
+        Support::logger().error({"Could not transform font variation axes", font.postScriptName(), error.message()});
         return {};
     }
     std::vector<FontVarAxis> axes;
@@ -25,6 +28,9 @@ std::vector<FontVarAxis> VariationExtractor::variationAxes(const FontFace& font)
         record.hidden = axis.isHidden;
         if (std::optional<FontVarAxis> made = FontVarAxis::make(record))
             axes.push_back(std::move(*made));
+        else
+            Support::logger().error({"Could not create font variation", record.identifier, record.minimum,
+                                     record.defaultValue, record.maximum});
     }
     return axes;
 }
@@ -36,7 +42,8 @@ std::vector<FontVarInstance> VariationExtractor::namedInstances(const FontFace& 
     try {
         axes = font.variationAxes();
         source = font.namedInstances();
-    } catch (const Error<FontFace::VariationError>&) {
+    } catch (const Error<FontFace::VariationError>& error) {
+        Support::logger().error({"Could not transform font variation axes", font.postScriptName(), error.message()});
         return {};
     }
     std::vector<FontVarInstance> instances;
