@@ -230,13 +230,20 @@ namespace {
 // texts by bytes; nil equals only nil. Returns nullopt when they cannot be ordered.
 std::optional<int> order(const PredicateScalar& a, const PredicateScalar& b)
 {
-    auto number = [](const PredicateScalar& s) -> std::optional<double> {
+    // Whole numbers compare exactly (64-bit digests differ in their last bits);
+    // a whole number and a real compare through long double, as the store does.
+    auto whole = [](const PredicateScalar& s) -> std::optional<std::int64_t> {
         if (auto* i = std::get_if<std::int64_t>(&s))
-            return static_cast<double>(*i);
+            return *i;
+        if (auto* f = std::get_if<bool>(&s))
+            return *f ? 1 : 0;
+        return std::nullopt;
+    };
+    auto number = [&](const PredicateScalar& s) -> std::optional<long double> {
+        if (auto i = whole(s))
+            return static_cast<long double>(*i);
         if (auto* d = std::get_if<double>(&s))
             return *d;
-        if (auto* f = std::get_if<bool>(&s))
-            return *f ? 1.0 : 0.0;
         return std::nullopt;
     };
     if (std::holds_alternative<std::monostate>(a) || std::holds_alternative<std::monostate>(b)) {
@@ -244,6 +251,8 @@ std::optional<int> order(const PredicateScalar& a, const PredicateScalar& b)
             return 0;
         return std::nullopt;
     }
+    if (auto wa = whole(a), wb = whole(b); wa && wb)
+        return *wa < *wb ? -1 : (*wa > *wb ? 1 : 0);
     auto na = number(a), nb = number(b);
     if (na && nb)
         return *na < *nb ? -1 : (*na > *nb ? 1 : 0);

@@ -88,3 +88,25 @@ TEST(StorePredicate, FoldsCaseAndOptionallyAccents)
     EXPECT_EQ(foldForComparison("ÉCOLE", true), "ecole");
     EXPECT_EQ(foldForComparison("Straße", false), "strasse");
 }
+
+// 64-bit digests differ in their lowest bits, which a double cannot hold.
+TEST(StorePredicate, WholeNumbersCompareExactly)
+{
+    const std::int64_t big = std::int64_t{1} << 62;
+    const FakeFont digests{{{"digest", {big + 1}}}};
+    struct Case {
+        StorePredicate predicate;
+        bool expected;
+    };
+    const Case cases[] = {
+        {StorePredicate::compare("digest", Op::equal, big + 1), true},
+        {StorePredicate::compare("digest", Op::equal, big), false},
+        {StorePredicate::compare("digest", Op::greater, big), true},
+        {StorePredicate::compare("digest", Op::in, std::vector<PredicateScalar>{big, big + 2}), false},
+        // A whole number and a real compare without rounding the whole number.
+        {StorePredicate::compare("digest", Op::equal, static_cast<double>(big)), false},
+        {StorePredicate::compare("digest", Op::greater, static_cast<double>(big)), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.predicate.evaluate(digests.resolver()), c.expected) << c.predicate.description();
+}

@@ -1,0 +1,85 @@
+#include "storage/ChangeSet.h"
+
+#include <algorithm>
+
+namespace glyphora {
+
+void ChangeSet::Builder::recordRow(const std::string& className, ObjectKey key, RowChange change)
+{
+    rows_.push_back({className, key, change});
+}
+
+void ChangeSet::Builder::recordList(const std::string& ownerClass, const std::string& list, ObjectKey owner,
+                                    ObjectKey target)
+{
+    lists_.push_back({ownerClass, list, owner, target});
+}
+
+void ChangeSet::Builder::rewind(Mark mark)
+{
+    rows_.resize(std::min(rows_.size(), mark.rows));
+    lists_.resize(std::min(lists_.size(), mark.lists));
+}
+
+void ChangeSet::Builder::clear()
+{
+    rows_.clear();
+    lists_.clear();
+}
+
+ChangeSet ChangeSet::Builder::build(std::filesystem::path database) const
+{
+    // The net effect on each object: present before? present after? touched in between?
+    struct State {
+        bool existedBefore = true;
+        bool existsAfter = true;
+        bool touched = false;
+        bool seen = false;
+    };
+    std::map<std::string, std::map<ObjectKey, State>, std::less<>> states;
+    for (const auto& row : rows_) {
+        State& state = states[row.className][row.key];
+        switch (row.change) {
+        case RowChange::inserted:
+            if (!state.seen)
+                state.existedBefore = false;
+            state.existsAfter = true;
+            break;
+        case RowChange::updated: state.touched = true; break;
+        case RowChange::deleted: state.existsAfter = false; break;
+        }
+        state.seen = true;
+    }
+    for (const auto& list : lists_) {
+        State& state = states[list.ownerClass][list.owner];
+        state.touched = true;
+        state.seen = true;
+    }
+
+    ChangeSet set;
+    set.database_ = std::move(database);
+    for (const auto& [className, objects] : states) {
+        ClassChanges changes;
+        for (const auto& [key, state] : objects) { // keys ascending
+            if (!state.existedBefore && state.existsAfter)
+                changes.insertions.push_back(key);
+            else if (state.existedBefore && !state.existsAfter)
+                changes.deletions.push_back(key);
+            else if (state.existedBefore && state.existsAfter && state.touched)
+                changes.modifications.push_back(key);
+        }
+        if (!changes.isEmpty())
+            set.classes_.emplace(className, std::move(changes));
+    }
+    set.listChanges_ = lists_;
+    return set;
+}
+
+const ChangeSet::ClassChanges& ChangeSet::changes(std::string_view className) const
+{
+    static const ClassChanges none;
+    auto it = classes_.find(className);
+    return it == classes_.end() ? none : it->second;
+}
+
+} // namespace glyphora

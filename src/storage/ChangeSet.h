@@ -1,0 +1,87 @@
+#pragma once
+// What one committed write transaction changed, by class: the keys of the
+// objects it inserted, modified and deleted (net over the transaction, each
+// list ascending and the three disjoint), and every change of a list's
+// elements. An object whose list changed counts as modified; a target whose
+// back link changed does not, but the list change names it.
+
+#include "storage/StoredObject.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphora {
+
+class ChangeSet {
+public:
+    struct ClassChanges {
+        std::vector<ObjectKey> insertions;
+        std::vector<ObjectKey> modifications;
+        std::vector<ObjectKey> deletions;
+
+        bool isEmpty() const { return insertions.empty() && modifications.empty() && deletions.empty(); }
+        bool operator==(const ClassChanges&) const = default;
+    };
+
+    // An element inserted into, removed from or moved within the list `list` of
+    // the object `owner` of class `ownerClass`; `target` is the element's key.
+    struct ListChange {
+        std::string ownerClass;
+        std::string list;
+        ObjectKey owner = 0;
+        ObjectKey target = 0;
+
+        bool operator==(const ListChange&) const = default;
+    };
+
+    enum class RowChange { inserted, updated, deleted };
+
+    // Collects the raw changes of one transaction in the order SQLite reports them.
+    class Builder {
+    public:
+        void recordRow(const std::string& className, ObjectKey key, RowChange change);
+        void recordList(const std::string& ownerClass, const std::string& list, ObjectKey owner, ObjectKey target);
+        // A point to rewind to: what a statement that failed recorded is forgotten.
+        struct Mark {
+            std::size_t rows = 0;
+            std::size_t lists = 0;
+        };
+        Mark mark() const { return {rows_.size(), lists_.size()}; }
+        void rewind(Mark mark);
+        void clear();
+        ChangeSet build(std::filesystem::path database) const;
+
+    private:
+        struct Row {
+            std::string className;
+            ObjectKey key;
+            RowChange change;
+        };
+        std::vector<Row> rows_;
+        std::vector<ListChange> lists_;
+    };
+
+    ChangeSet() = default;
+
+    // The store file the changes were written to.
+    const std::filesystem::path& database() const { return database_; }
+    bool isEmpty() const { return classes_.empty() && listChanges_.empty(); }
+    // The changes of one class; empty when the transaction did not touch it.
+    const ClassChanges& changes(std::string_view className) const;
+    template <StoredClass T>
+    const ClassChanges& changes() const
+    {
+        return changes(T::info.name);
+    }
+    const std::vector<ListChange>& listChanges() const { return listChanges_; }
+
+private:
+    std::filesystem::path database_;
+    std::map<std::string, ClassChanges, std::less<>> classes_;
+    std::vector<ListChange> listChanges_;
+};
+
+} // namespace glyphora

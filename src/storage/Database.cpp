@@ -1,0 +1,713 @@
+#include "storage/Database.h"
+
+#include "foundation/Error.h"
+#include "storage/ChangeBus.h"
+#include "storage/ChangeSet.h"
+#include "storage/LibrarySchema.h"
+#include "storage/PredicateCompiler.h"
+#include "storage/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace glyphora {
+
+namespace fs = std::filesystem;
+using DbError = Database::DatabaseError;
+
+namespace {
+
+const std::string keyColumn(LibrarySchema::keyColumn);
+
+// "<alias>."_key", <alias>."a", <alias>."b" ..." for a class's stored columns.
+std::string selectList(const ClassSchema& cls, const std::string& alias, bool withValues = true)
+{
+    std::string sql = alias + "." + sqlName(keyColumn);
+    if (withValues)
+        for (const auto& column : cls.columns)
+            sql += ", " + alias + "." + sqlName(column.name);
+    return sql;
+}
+
+const ListSchema& listNamed(const ClassSchema& owner, std::string_view name)
+{
+    if (const ListSchema* list = owner.list(name))
+        return *list;
+    raise(DbError::invalidQuery, owner.name + " has no list " + std::string(name));
+}
+
+struct FileState {
+    bool isNew = false;
+    std::int64_t version = 0;
+};
+
+std::int64_t integerOf(const StoredValue& value)
+{
+    auto* integer = std::get_if<std::int64_t>(&value);
+    return integer ? *integer : 0;
+}
+
+// Reads the file's marks without writing anything.
+FileState inspect(sqlite::Connection& connection)
+{
+    const std::int64_t applicationId = integerOf(connection.queryValue("PRAGMA application_id"));
+    const std::int64_t version = integerOf(connection.queryValue("PRAGMA user_version"));
+    const std::int64_t objects = integerOf(connection.queryValue("SELECT count(*) FROM sqlite_schema"));
+    if (applicationId == 0 && version == 0 && objects == 0)
+        return {true, 0};
+    if (applicationId != LibrarySchema::applicationId)
+        raise(DbError::openFailed, "the file is not a Glyphora library (application id " +
+                                     std::to_string(applicationId) + ")");
+    if (version < 0 || version > LibrarySchema::version)
+        raise(DbError::unsupportedVersion, "the library has schema version " + std::to_string(version) +
+                                             ", newer than " + std::to_string(LibrarySchema::version));
+    return {false, version};
+}
+
+// Reads the marks in the 100-byte header of an SQLite file without SQLite, so
+// that a file which is plainly not this library (or is a newer one) is refused
+// before any connection opens it: a connection, even a read-only one, may add
+// "-wal" and "-shm" files beside it.
+void checkHeader(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return; // a new file, or one SQLite will report on
+    unsigned char header[100] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto size = in.gcount();
+    if (size == 0)
+        return; // an empty file is an empty database
+    static const char magic[] = "SQLite format 3";
+    if (size < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, magic, sizeof magic) != 0)
+        raise(DbError::openFailed, "the file is not a database");
+    auto bigEndian = [&](int offset) {
+        return std::uint32_t{header[offset]} << 24 | std::uint32_t{header[offset + 1]} << 16 |
+               std::uint32_t{header[offset + 2]} << 8 | std::uint32_t{header[offset + 3]};
+    };
+    const std::uint32_t version = bigEndian(60), applicationId = bigEndian(68);
+    if (applicationId == 0)
+        return; // a new library, or another program's database: the connection tells
+    if (applicationId != static_cast<std::uint32_t>(LibrarySchema::applicationId))
+        raise(DbError::openFailed, "the file is not a Glyphora library (application id " +
+                                       std::to_string(applicationId) + ")");
+    if (version > static_cast<std::uint32_t>(LibrarySchema::version))
+        raise(DbError::unsupportedVersion, "the library has schema version " + std::to_string(version) +
+                                               ", newer than " + std::to_string(LibrarySchema::version));
+}
+
+// The statements that the file still needs to match the schema.
+std::vector<std::string> missingSchema(sqlite::Connection& connection)
+{
+    std::map<std::string, std::set<std::string>> tables;
+    std::set<std::string> indexes;
+    {
+        auto statement = connection.prepare("SELECT type, name FROM sqlite_schema WHERE type IN ('table', 'index')");
+        while (statement.step()) {
+            auto type = std::get<std::string>(statement.column(0));
+            auto name = std::get<std::string>(statement.column(1));
+            if (type == "table")
+                tables[name];
+            else
+                indexes.insert(name);
+        }
+    }
+    for (auto& [table, columns] : tables) {
+        auto statement = connection.prepare("SELECT name FROM pragma_table_info(?)");
+        statement.bind(1, table);
+        while (statement.step())
+            columns.insert(std::get<std::string>(statement.column(0)));
+    }
+    return LibrarySchema::shared().reconcileStatements(tables, indexes);
+}
+
+void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+        std::string input(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(arguments[0])));
+        std::string folded = foldForComparison(input, sqlite3_value_int(arguments[1]) != 0);
+        sqlite3_result_text64(context, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+} // namespace
+
+struct Database::Impl {
+    DatabaseConfiguration configuration;
+    fs::path file;
+    std::thread::id owner = std::this_thread::get_id();
+    sqlite::Transaction* transaction = nullptr; // the open write, if any
+    ChangeSet::Builder changes;
+    std::vector<const ListSchema*> lists = LibrarySchema::shared().lists();
+    // Last, so that it closes first: its hooks point at the members above.
+    std::unique_ptr<sqlite::Connection> connection;
+
+    void checkThread() const
+    {
+        if (std::this_thread::get_id() != owner)
+            raise(DbError::wrongThread, "the library store of another thread was used");
+    }
+
+    void requireWrite() const
+    {
+        checkThread();
+        if (!transaction || !transaction->isOpen())
+            raise(DbError::notInWriteTransaction, "a change outside a write transaction");
+        if (!connection->isInTransaction())
+            raise(DbError::sqliteFailure, "SQLite ended the write transaction after an error");
+    }
+
+    // Runs a changing statement; what a failed statement recorded is forgotten
+    // with the statement's own changes.
+    void runChange(sqlite::Statement& statement)
+    {
+        auto mark = changes.mark();
+        try {
+            statement.run();
+        } catch (...) {
+            changes.rewind(mark);
+            throw;
+        }
+    }
+
+    static void rowChanged(void* self, int operation, const char* database, const char* table, sqlite3_int64 rowid)
+    {
+        if (std::strcmp(database, "main") != 0)
+            return;
+        const ClassSchema* cls = LibrarySchema::shared().classForTable(table);
+        if (!cls)
+            return; // join tables report through their triggers
+        auto change = operation == SQLITE_INSERT   ? ChangeSet::RowChange::inserted
+                      : operation == SQLITE_DELETE ? ChangeSet::RowChange::deleted
+                                                   : ChangeSet::RowChange::updated;
+        static_cast<Impl*>(self)->changes.recordRow(cls->name, rowid, change);
+    }
+
+    // glyphora_list_changed(list, owner, target), called by the join tables' triggers.
+    static void listChanged(sqlite3_context* context, int, sqlite3_value** arguments)
+    {
+        auto* self = static_cast<Impl*>(sqlite3_user_data(context));
+        auto index = static_cast<std::size_t>(sqlite3_value_int64(arguments[0]));
+        if (index < self->lists.size()) {
+            const ListSchema* list = self->lists[index];
+            self->changes.recordList(list->ownerClass, list->name, sqlite3_value_int64(arguments[1]),
+                                     sqlite3_value_int64(arguments[2]));
+        }
+        sqlite3_result_null(context);
+    }
+
+    // Change capture and the SQL functions of this connection. The triggers are
+    // TEMP: they live with the connection and never touch the file.
+    void installHooks()
+    {
+        sqlite3* db = connection->handle();
+        sqlite3_update_hook(db, rowChanged, this);
+        connection->check(sqlite3_create_function_v2(db, PredicateCompiler::foldFunction, 2,
+                                                     SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                                     foldFunction, nullptr, nullptr, nullptr),
+                          "fold function");
+        connection->check(sqlite3_create_function_v2(db, "glyphora_list_changed", 3, SQLITE_UTF8, this, listChanged,
+                                                     nullptr, nullptr, nullptr),
+                          "change function");
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            const ListSchema& list = *lists[i];
+            const std::string owner = sqlName(list.ownerColumn), target = sqlName(list.targetColumn);
+            for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+                const char* row = std::strcmp(event, "DELETE") == 0 ? "OLD" : "NEW";
+                connection->execute("CREATE TEMP TRIGGER IF NOT EXISTS " +
+                                    sqlName("glyphora_" + list.joinTable + "_" + event) + " AFTER " + event +
+                                    " ON main." + sqlName(list.joinTable) + " BEGIN SELECT glyphora_list_changed(" +
+                                    std::to_string(i) + ", " + row + "." + owner + ", " + row + "." + target +
+                                    "); END");
+            }
+        }
+    }
+};
+
+namespace {
+
+// The instances of this thread, by file.
+thread_local std::map<fs::path, std::weak_ptr<Database>> threadInstances;
+
+} // namespace
+
+Database::Database(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Database::~Database() = default;
+
+std::shared_ptr<Database> Database::open() { return open(DatabaseConfiguration::defaultConfiguration()); }
+
+std::shared_ptr<Database> Database::open(const DatabaseConfiguration& configuration)
+{
+    // One instance per file and thread, whatever path names the file: two
+    // connections of one thread would wait for each other's write lock.
+    const fs::path file = fs::weakly_canonical(fs::absolute(configuration.file));
+    if (auto found = threadInstances.find(file); found != threadInstances.end()) {
+        if (auto existing = found->second.lock())
+            return existing;
+    }
+
+    auto impl = std::make_unique<Impl>();
+    impl->configuration = configuration;
+    impl->file = file;
+    std::shared_ptr<Database> database(new Database(std::move(impl)));
+    try {
+        database->setUp();
+    } catch (const glyphora::Error<DbError>& error) {
+        if (error.code == DbError::unsupportedVersion || error.code == DbError::openFailed)
+            throw;
+        raise(DbError::openFailed, file.string() + ": " + error.message());
+    }
+    std::erase_if(threadInstances, [](const auto& entry) { return entry.second.expired(); });
+    threadInstances[file] = database;
+    return database;
+}
+
+// Checks the file before anything writes to it, then creates or updates its
+// schema when needed. A file that is not a library of this or an older version
+// is left exactly as it was: nothing is written before inspect() accepts it.
+void Database::setUp()
+{
+    Impl& impl = *impl_;
+    checkHeader(impl.file);
+
+    impl.connection = std::make_unique<sqlite::Connection>(impl.file, sqlite::Connection::Mode::readWriteCreate);
+    sqlite::Connection& connection = *impl.connection;
+    connection.setBusyTimeout(impl.configuration.busyTimeout);
+    connection.execute("PRAGMA foreign_keys = ON");
+
+    FileState state = inspect(connection);
+    if (state.isNew || state.version < LibrarySchema::version || !missingSchema(connection).empty()) {
+        if (std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) != "wal")
+            connection.execute("PRAGMA journal_mode = WAL");
+        sqlite::Transaction transaction(connection);
+        // Another connection may have set the file up while this one waited for the lock.
+        state = inspect(connection);
+        for (const auto& sql : missingSchema(connection))
+            connection.execute(sql);
+        if (!state.isNew && state.version < LibrarySchema::version && impl.configuration.migration) {
+            impl.transaction = &transaction;
+            try {
+                impl.configuration.migration(*this, state.version);
+            } catch (...) {
+                impl.transaction = nullptr;
+                throw;
+            }
+            impl.transaction = nullptr;
+        }
+        connection.execute("PRAGMA application_id = " + std::to_string(LibrarySchema::applicationId));
+        connection.execute("PRAGMA user_version = " + std::to_string(LibrarySchema::version));
+        transaction.commit();
+    } else if (std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) != "wal") {
+        connection.execute("PRAGMA journal_mode = WAL");
+    }
+    impl.changes.clear();
+    impl.installHooks();
+}
+
+const DatabaseConfiguration& Database::configuration() const { return impl_->configuration; }
+
+const fs::path& Database::file() const { return impl_->file; }
+
+const ClassSchema& Database::schemaNamed(std::string_view className)
+{
+    return LibrarySchema::shared().classNamed(className);
+}
+
+void Database::throwObjectNotFound(std::string_view className, ObjectKey key)
+{
+    raise(DbError::objectNotFound, std::string(className) + " " + std::to_string(key) + " is not stored");
+}
+
+// --- Transactions
+
+void Database::write(const std::function<void()>& body)
+{
+    Impl& impl = *impl_;
+    impl.checkThread();
+    if (impl.connection->isInTransaction())
+        raise(DbError::recursiveWrite, "a write was asked for inside a write transaction");
+    impl.changes.clear();
+    sqlite::Transaction transaction(*impl.connection);
+    impl.transaction = &transaction;
+    try {
+        body();
+        if (!transaction.isOpen()) { // cancelled
+            impl.transaction = nullptr;
+            impl.changes.clear();
+            return;
+        }
+        impl.requireWrite();
+        transaction.commit();
+    } catch (...) {
+        impl.transaction = nullptr;
+        impl.changes.clear();
+        throw; // the transaction's destructor rolls back
+    }
+    impl.transaction = nullptr;
+    ChangeSet changes = impl.changes.build(impl.file);
+    impl.changes.clear();
+    if (!changes.isEmpty())
+        ChangeBus::shared().post(changes);
+}
+
+void Database::cancelWrite()
+{
+    impl_->requireWrite();
+    impl_->transaction->rollback();
+    impl_->changes.clear();
+}
+
+bool Database::isInWriteTransaction() const
+{
+    return impl_->transaction && impl_->transaction->isOpen() && impl_->connection->isInTransaction();
+}
+
+// --- Objects
+
+ObjectKey Database::insertRow(const ClassSchema& cls, const StoredRow& row)
+{
+    impl_->requireWrite();
+    std::string columns, placeholders;
+    for (std::size_t i = 0; i < cls.columns.size(); ++i) {
+        columns += (i ? ", " : "") + sqlName(cls.columns[i].name);
+        placeholders += i ? ", ?" : "?";
+    }
+    auto statement =
+        impl_->connection->prepare("INSERT INTO " + sqlName(cls.table) + " (" + columns + ") VALUES (" + placeholders + ")");
+    statement.bind(row);
+    impl_->runChange(statement);
+    return impl_->connection->lastInsertKey();
+}
+
+ObjectKey Database::upsertRow(const ClassSchema& cls, const StoredRow& row, bool replace)
+{
+    impl_->requireWrite();
+    const int primaryKey = cls.columnIndex(cls.primaryKey);
+    auto existing = keyForPrimaryKey(cls, row.at(static_cast<std::size_t>(primaryKey)));
+    if (!existing)
+        return insertRow(cls, row);
+    updateRow(cls, *existing, row, replace);
+    if (replace)
+        for (const auto& list : cls.lists)
+            listClear(cls, list.name, *existing);
+    return *existing;
+}
+
+bool Database::updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow& row, bool writeAll)
+{
+    impl_->requireWrite();
+    auto current = readRow(cls, key);
+    if (!current)
+        return false;
+    std::string assignments;
+    StoredRow values;
+    for (std::size_t i = 0; i < cls.columns.size() && i < row.size(); ++i) {
+        bool same = (*current)[i] == row[i];
+        if (!same && cls.columns[i].kind == ValueKind::date) {
+            // A date read back to the clock's resolution is the date that was stored.
+            double a = 0, b = 0;
+            stored::fromStored((*current)[i], a);
+            stored::fromStored(row[i], b);
+            same = stored::fromSeconds(a) == stored::fromSeconds(b);
+        }
+        if (same && !writeAll)
+            continue;
+        assignments += (assignments.empty() ? "" : ", ") + sqlName(cls.columns[i].name) + " = ?";
+        values.push_back(row[i]);
+    }
+    if (assignments.empty())
+        return true;
+    values.emplace_back(key);
+    auto statement = impl_->connection->prepare("UPDATE " + sqlName(cls.table) + " SET " + assignments + " WHERE " +
+                                                sqlName(keyColumn) + " = ?");
+    statement.bind(values);
+    impl_->runChange(statement);
+    return true;
+}
+
+std::optional<StoredRow> Database::readRow(const ClassSchema& cls, ObjectKey key)
+{
+    impl_->checkThread();
+    auto statement = impl_->connection->prepare("SELECT " + selectList(cls, "o") + " FROM " + sqlName(cls.table) +
+                                                " AS o WHERE o." + sqlName(keyColumn) + " = ?");
+    statement.bind(1, key);
+    if (!statement.step())
+        return std::nullopt;
+    StoredRow row;
+    for (std::size_t i = 0; i < cls.columns.size(); ++i)
+        row.push_back(statement.column(static_cast<int>(i) + 1));
+    return row;
+}
+
+std::optional<ObjectKey> Database::keyForPrimaryKey(const ClassSchema& cls, const StoredValue& value)
+{
+    impl_->checkThread();
+    auto statement = impl_->connection->prepare("SELECT " + sqlName(keyColumn) + " FROM " + sqlName(cls.table) +
+                                                " WHERE " + sqlName(cls.primaryKey) + " = ?");
+    statement.bind(1, value);
+    if (!statement.step())
+        return std::nullopt;
+    return statement.columnInt(0);
+}
+
+bool Database::rowExists(const ClassSchema& cls, ObjectKey key)
+{
+    impl_->checkThread();
+    auto statement =
+        impl_->connection->prepare("SELECT 1 FROM " + sqlName(cls.table) + " WHERE " + sqlName(keyColumn) + " = ?");
+    statement.bind(1, key);
+    return statement.step();
+}
+
+void Database::deleteRows(const ClassSchema& cls, const std::vector<ObjectKey>& keys)
+{
+    impl_->requireWrite();
+    for (ObjectKey key : keys) {
+        auto statement =
+            impl_->connection->prepare("DELETE FROM " + sqlName(cls.table) + " WHERE " + sqlName(keyColumn) + " = ?");
+        statement.bind(1, key);
+        impl_->runChange(statement);
+    }
+}
+
+std::int64_t Database::deleteMatching(const ClassSchema& cls, const StorePredicate& predicate)
+{
+    impl_->requireWrite();
+    PredicateCompiler compiler(cls);
+    CompiledSQL where = compiler.compile(predicate);
+    auto statement = impl_->connection->prepare("DELETE FROM " + sqlName(cls.table) + " WHERE " + sqlName(keyColumn) +
+                                                " IN (SELECT o." + sqlName(keyColumn) + " FROM " + sqlName(cls.table) +
+                                                " AS o WHERE " + where.sql + ")");
+    statement.bind(where.bindings);
+    impl_->runChange(statement);
+    return impl_->connection->changes();
+}
+
+std::vector<Database::KeyedRow> Database::selectRows(const ClassSchema& cls, const StorePredicate& predicate,
+                                                     const std::vector<SortDescriptor>& sort, std::int64_t limit)
+{
+    impl_->checkThread();
+    PredicateCompiler compiler(cls);
+    CompiledSQL where = compiler.compile(predicate);
+    std::string sql = "SELECT " + selectList(cls, "o") + " FROM " + sqlName(cls.table) + " AS o WHERE " + where.sql +
+                      " " + compiler.orderBy(sort);
+    if (limit >= 0) {
+        sql += " LIMIT ?";
+        where.bindings.emplace_back(limit);
+    }
+    auto statement = impl_->connection->prepare(sql);
+    statement.bind(where.bindings);
+    std::vector<KeyedRow> rows;
+    while (statement.step()) {
+        KeyedRow row{statement.columnInt(0), {}};
+        row.row.reserve(cls.columns.size());
+        for (std::size_t i = 0; i < cls.columns.size(); ++i)
+            row.row.push_back(statement.column(static_cast<int>(i) + 1));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<ObjectKey> Database::selectKeys(const ClassSchema& cls, const StorePredicate& predicate,
+                                            const std::vector<SortDescriptor>& sort)
+{
+    impl_->checkThread();
+    PredicateCompiler compiler(cls);
+    CompiledSQL where = compiler.compile(predicate);
+    auto statement = impl_->connection->prepare("SELECT " + selectList(cls, "o", false) + " FROM " +
+                                                sqlName(cls.table) + " AS o WHERE " + where.sql + " " +
+                                                compiler.orderBy(sort));
+    statement.bind(where.bindings);
+    std::vector<ObjectKey> keys;
+    while (statement.step())
+        keys.push_back(statement.columnInt(0));
+    return keys;
+}
+
+std::int64_t Database::countRows(const ClassSchema& cls, const StorePredicate& predicate)
+{
+    impl_->checkThread();
+    PredicateCompiler compiler(cls);
+    CompiledSQL where = compiler.compile(predicate);
+    auto statement =
+        impl_->connection->prepare("SELECT count(*) FROM " + sqlName(cls.table) + " AS o WHERE " + where.sql);
+    statement.bind(where.bindings);
+    statement.step();
+    return statement.columnInt(0);
+}
+
+// --- Lists
+
+std::vector<ObjectKey> Database::listTargets(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey)
+{
+    impl_->checkThread();
+    const ListSchema& list = listNamed(owner, name);
+    auto statement = impl_->connection->prepare("SELECT " + sqlName(list.targetColumn) + " FROM " +
+                                                sqlName(list.joinTable) + " WHERE " + sqlName(list.ownerColumn) +
+                                                " = ? ORDER BY \"position\", " + sqlName(keyColumn));
+    statement.bind(1, ownerKey);
+    std::vector<ObjectKey> keys;
+    while (statement.step())
+        keys.push_back(statement.columnInt(0));
+    return keys;
+}
+
+std::vector<Database::KeyedRow> Database::listRows(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey)
+{
+    impl_->checkThread();
+    const ListSchema& list = listNamed(owner, name);
+    const ClassSchema& target = LibrarySchema::shared().classNamed(list.targetClass);
+    auto statement = impl_->connection->prepare(
+        "SELECT " + selectList(target, "t") + " FROM " + sqlName(list.joinTable) + " AS j JOIN " +
+        sqlName(target.table) + " AS t ON t." + sqlName(keyColumn) + " = j." + sqlName(list.targetColumn) + " WHERE j." +
+        sqlName(list.ownerColumn) + " = ? ORDER BY j.\"position\", j." + sqlName(keyColumn));
+    statement.bind(1, ownerKey);
+    std::vector<KeyedRow> rows;
+    while (statement.step()) {
+        KeyedRow row{statement.columnInt(0), {}};
+        for (std::size_t i = 0; i < target.columns.size(); ++i)
+            row.row.push_back(statement.column(static_cast<int>(i) + 1));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void Database::listAppend(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey,
+                          const std::vector<ObjectKey>& targets)
+{
+    impl_->requireWrite();
+    const ListSchema& list = listNamed(owner, name);
+    const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
+    for (ObjectKey target : targets) {
+        auto statement = impl_->connection->prepare(
+            "INSERT INTO " + table + " (" + ownerColumn + ", " + sqlName(list.targetColumn) +
+            ", \"position\") VALUES (?, ?, (SELECT coalesce(max(\"position\") + 1, 0) FROM " + table + " WHERE " +
+            ownerColumn + " = ?))");
+        statement.bind({ownerKey, target, ownerKey});
+        impl_->runChange(statement);
+    }
+}
+
+void Database::listInsert(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey, std::size_t index,
+                          ObjectKey target)
+{
+    impl_->requireWrite();
+    const ListSchema& list = listNamed(owner, name);
+    const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
+    std::vector<std::int64_t> positions;
+    {
+        auto statement = impl_->connection->prepare("SELECT \"position\" FROM " + table + " WHERE " + ownerColumn +
+                                                    " = ? ORDER BY \"position\", " + sqlName(keyColumn));
+        statement.bind(1, ownerKey);
+        while (statement.step())
+            positions.push_back(statement.columnInt(0));
+    }
+    if (index > positions.size())
+        raise(DbError::indexOutOfRange, "position " + std::to_string(index) + " beyond a list of " +
+                                          std::to_string(positions.size()));
+    if (index == positions.size()) {
+        listAppend(owner, name, ownerKey, {target});
+        return;
+    }
+    const std::int64_t position = positions[index];
+    auto shift = impl_->connection->prepare("UPDATE " + table + " SET \"position\" = \"position\" + 1 WHERE " +
+                                            ownerColumn + " = ? AND \"position\" >= ?");
+    shift.bind({ownerKey, position});
+    impl_->runChange(shift);
+    auto insert = impl_->connection->prepare("INSERT INTO " + table + " (" + ownerColumn + ", " +
+                                             sqlName(list.targetColumn) + ", \"position\") VALUES (?, ?, ?)");
+    insert.bind({ownerKey, target, position});
+    impl_->runChange(insert);
+}
+
+void Database::listRemoveAt(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey, std::size_t index)
+{
+    impl_->requireWrite();
+    const ListSchema& list = listNamed(owner, name);
+    const std::string table = sqlName(list.joinTable);
+    std::optional<ObjectKey> row;
+    {
+        auto statement = impl_->connection->prepare("SELECT " + sqlName(keyColumn) + " FROM " + table + " WHERE " +
+                                                    sqlName(list.ownerColumn) + " = ? ORDER BY \"position\", " +
+                                                    sqlName(keyColumn) + " LIMIT 1 OFFSET ?");
+        statement.bind({ownerKey, static_cast<std::int64_t>(index)});
+        if (statement.step())
+            row = statement.columnInt(0);
+    }
+    if (!row)
+        raise(DbError::indexOutOfRange, "no element at position " + std::to_string(index));
+    auto statement = impl_->connection->prepare("DELETE FROM " + table + " WHERE " + sqlName(keyColumn) + " = ?");
+    statement.bind(1, *row);
+    impl_->runChange(statement);
+}
+
+void Database::listRemoveTarget(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey, ObjectKey target)
+{
+    impl_->requireWrite();
+    const ListSchema& list = listNamed(owner, name);
+    auto statement = impl_->connection->prepare("DELETE FROM " + sqlName(list.joinTable) + " WHERE " +
+                                                sqlName(list.ownerColumn) + " = ? AND " + sqlName(list.targetColumn) +
+                                                " = ?");
+    statement.bind({ownerKey, target});
+    impl_->runChange(statement);
+}
+
+void Database::listClear(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey)
+{
+    impl_->requireWrite();
+    const ListSchema& list = listNamed(owner, name);
+    auto statement = impl_->connection->prepare("DELETE FROM " + sqlName(list.joinTable) + " WHERE " +
+                                                sqlName(list.ownerColumn) + " = ?");
+    statement.bind(1, ownerKey);
+    impl_->runChange(statement);
+}
+
+// --- Back links
+
+std::vector<Database::KeyedRow> Database::backLinkRows(const ClassSchema& target, std::string_view name,
+                                                       ObjectKey targetKey, bool withValues)
+{
+    impl_->checkThread();
+    const BackLinkSchema* backLink = target.backLink(name);
+    if (!backLink)
+        raise(DbError::invalidQuery, target.name + " has no back link " + std::string(name));
+    const ClassSchema& source = LibrarySchema::shared().classNamed(backLink->sourceClass);
+    std::string sql;
+    if (backLink->viaList) {
+        const ListSchema& list = listNamed(source, backLink->sourceProperty);
+        sql = "SELECT " + selectList(source, "o", withValues) + " FROM " + sqlName(list.joinTable) + " AS j JOIN " +
+              sqlName(source.table) + " AS o ON o." + sqlName(keyColumn) + " = j." + sqlName(list.ownerColumn) +
+              " WHERE j." + sqlName(list.targetColumn) + " = ? ORDER BY o." + sqlName(keyColumn) +
+              ", j.\"position\", j." + sqlName(keyColumn);
+    } else {
+        sql = "SELECT " + selectList(source, "o", withValues) + " FROM " + sqlName(source.table) + " AS o WHERE o." +
+              sqlName(backLink->sourceProperty) + " = ? ORDER BY o." + sqlName(keyColumn);
+    }
+    auto statement = impl_->connection->prepare(sql);
+    statement.bind(1, targetKey);
+    std::vector<KeyedRow> rows;
+    while (statement.step()) {
+        KeyedRow row{statement.columnInt(0), {}};
+        if (withValues)
+            for (std::size_t i = 0; i < source.columns.size(); ++i)
+                row.row.push_back(statement.column(static_cast<int>(i) + 1));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace glyphora

@@ -1,0 +1,325 @@
+#pragma once
+// An open library store for one thread: one SQLite connection per thread and
+// configuration. Database::open() on a thread that already holds an instance
+// for the same file returns that instance, so every repository of a thread
+// shares its connection and its write transaction. An instance may only be
+// used on the thread that opened it; stored records are plain values and
+// reach another thread as keys, read again there.
+//
+// Reads run on the latest committed state, plus this connection's own
+// uncommitted writes while it is writing. Every change runs inside write(),
+// one BEGIN IMMEDIATE transaction; when it commits, what it changed is posted
+// to ChangeBus::shared(). Deleting an object clears the links that pointed to
+// it and removes it from every list that held it.
+
+#include "foundation/StorePredicate.h"
+#include "storage/DatabaseConfiguration.h"
+#include "storage/Query.h"
+#include "storage/StoredObject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace glyphora {
+
+struct ClassSchema;
+
+class Database {
+public:
+    enum class DatabaseError {
+        openFailed,            // the file cannot be opened, is not a database, is damaged or is another program's
+        unsupportedVersion,    // the file was written by a newer version of the program
+        recursiveWrite,        // write() while this thread's instance is already writing
+        notInWriteTransaction, // a change outside write()
+        wrongThread,           // the instance was used on a thread other than its own
+        objectNotFound,        // update() of an object that is not stored
+        indexOutOfRange,       // a list position beyond the list
+        constraintViolation,   // a duplicate primary key, or a link to an object that is not stored
+        busy,                  // another connection kept the write lock beyond the busy timeout
+        invalidQuery,          // an unknown key path, a value of the wrong type, an unfilled $variable
+        sqliteFailure,         // any other failure SQLite reports (I/O, disk full, damage found later)
+    };
+
+    // The instance of this thread for the default configuration or the given one,
+    // opening it when the thread has none. A new file is created with the current
+    // schema; a file of an older schema version is brought up to date first.
+    static std::shared_ptr<Database> open();
+    static std::shared_ptr<Database> open(const DatabaseConfiguration& configuration);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const DatabaseConfiguration& configuration() const;
+    // The store file as an absolute, normalised path.
+    const std::filesystem::path& file() const;
+
+    // --- Transactions
+
+    // Runs body inside one write transaction and commits it. When body throws,
+    // the transaction is rolled back and the error passes on. Throws
+    // recursiveWrite when this thread's instance is already writing.
+    void write(const std::function<void()>& body);
+    // Inside write(): rolls the transaction back now; nothing of it is kept or posted.
+    void cancelWrite();
+    bool isInWriteTransaction() const;
+
+    // --- Objects (changes only inside write())
+
+    // Stores a new object and sets its key. A duplicate primary key throws constraintViolation.
+    template <StoredClass T>
+    ObjectKey add(T& object)
+    {
+        object.key = insertRow(schemaOf<T>(), stored::rowOf(object));
+        return object.key;
+    }
+
+    // By primary key: stores the object when none has its key, else writes the
+    // properties that differ into the stored one. Sets the object's key.
+    template <StoredClass T>
+    ObjectKey addOrUpdate(T& object)
+    {
+        static_assert(!T::info.primaryKey.empty(), "add-or-update needs a primary key");
+        object.key = upsertRow(schemaOf<T>(), stored::rowOf(object), false);
+        return object.key;
+    }
+
+    // By primary key: stores the object when none has its key, else overwrites
+    // every property of the stored one and empties its lists (set them after).
+    // The stored object keeps its hidden key. Sets the object's key.
+    template <StoredClass T>
+    ObjectKey addOrReplace(T& object)
+    {
+        static_assert(!T::info.primaryKey.empty(), "add-or-replace needs a primary key");
+        object.key = upsertRow(schemaOf<T>(), stored::rowOf(object), true);
+        return object.key;
+    }
+
+    // Writes the properties of a stored object that differ from what is stored.
+    template <StoredClass T>
+    void update(const T& object)
+    {
+        if (!updateRow(schemaOf<T>(), object.key, stored::rowOf(object), false))
+            throwObjectNotFound(T::info.name, object.key);
+    }
+
+    // Reads the object, lets change() edit it and writes what changed; false when it is not stored.
+    template <StoredClass T, typename F>
+    bool modify(ObjectKey key, F&& change)
+    {
+        auto object = this->object<T>(key);
+        if (!object)
+            return false;
+        change(*object);
+        object->key = key;
+        update(*object);
+        return true;
+    }
+
+    // Deletes objects; keys that are not stored are skipped.
+    template <StoredClass T>
+    void remove(ObjectKey key)
+    {
+        deleteRows(schemaOf<T>(), {key});
+    }
+    template <StoredClass T>
+    void remove(const std::vector<ObjectKey>& keys)
+    {
+        deleteRows(schemaOf<T>(), keys);
+    }
+    // Deletes the objects that match; returns how many.
+    template <StoredClass T>
+    std::int64_t removeAll(const StorePredicate& predicate)
+    {
+        return deleteMatching(schemaOf<T>(), predicate);
+    }
+
+    // --- Reads
+
+    template <StoredClass T>
+    std::optional<T> object(ObjectKey key)
+    {
+        auto row = readRow(schemaOf<T>(), key);
+        return row ? std::optional<T>(fromRow<T>(key, *row)) : std::nullopt;
+    }
+    template <StoredClass T>
+    std::optional<T> object(Link<T> link)
+    {
+        return link ? object<T>(*link) : std::nullopt;
+    }
+    // The object whose primary key has this value (a std::string or an std::int64_t).
+    template <StoredClass T>
+    std::optional<T> objectForPrimaryKey(const StoredValue& primaryKey)
+    {
+        static_assert(!T::info.primaryKey.empty(), "the class has no primary key");
+        auto key = keyForPrimaryKey(schemaOf<T>(), primaryKey);
+        return key ? object<T>(*key) : std::nullopt;
+    }
+    // Whether the object is still stored.
+    template <StoredClass T>
+    bool isValid(ObjectKey key)
+    {
+        return rowExists(schemaOf<T>(), key);
+    }
+
+    template <StoredClass T>
+    std::vector<T> objects(const Query<T>& query = {})
+    {
+        return fromRows<T>(selectRows(schemaOf<T>(), query.predicate, query.sortedBy, -1));
+    }
+    template <StoredClass T>
+    std::vector<ObjectKey> keys(const Query<T>& query = {})
+    {
+        return selectKeys(schemaOf<T>(), query.predicate, query.sortedBy);
+    }
+    template <StoredClass T>
+    std::optional<T> first(const Query<T>& query = {})
+    {
+        auto rows = fromRows<T>(selectRows(schemaOf<T>(), query.predicate, query.sortedBy, 1));
+        return rows.empty() ? std::nullopt : std::optional<T>(std::move(rows.front()));
+    }
+    template <StoredClass T>
+    std::int64_t count(const StorePredicate& predicate = {})
+    {
+        return countRows(schemaOf<T>(), predicate);
+    }
+
+    // --- Lists: ordered, duplicates allowed
+
+    template <StoredClass O, StoredClass T>
+    std::vector<ObjectKey> listKeys(ListOf<O, T> list, ObjectKey owner)
+    {
+        return listTargets(schemaOf<O>(), list.name, owner);
+    }
+    template <StoredClass O, StoredClass T>
+    std::vector<T> listObjects(ListOf<O, T> list, ObjectKey owner)
+    {
+        return fromRows<T>(listRows(schemaOf<O>(), list.name, owner));
+    }
+    template <StoredClass O, StoredClass T>
+    void appendToList(ListOf<O, T> list, ObjectKey owner, ObjectKey target)
+    {
+        listAppend(schemaOf<O>(), list.name, owner, {target});
+    }
+    template <StoredClass O, StoredClass T>
+    void appendToList(ListOf<O, T> list, ObjectKey owner, const std::vector<ObjectKey>& targets)
+    {
+        listAppend(schemaOf<O>(), list.name, owner, targets);
+    }
+    // Inserts before the element at index; index == size appends.
+    template <StoredClass O, StoredClass T>
+    void insertIntoList(ListOf<O, T> list, ObjectKey owner, std::size_t index, ObjectKey target)
+    {
+        listInsert(schemaOf<O>(), list.name, owner, index, target);
+    }
+    template <StoredClass O, StoredClass T>
+    void removeFromList(ListOf<O, T> list, ObjectKey owner, std::size_t index)
+    {
+        listRemoveAt(schemaOf<O>(), list.name, owner, index);
+    }
+    // Removes every occurrence of target.
+    template <StoredClass O, StoredClass T>
+    void removeAllFromList(ListOf<O, T> list, ObjectKey owner, ObjectKey target)
+    {
+        listRemoveTarget(schemaOf<O>(), list.name, owner, target);
+    }
+    template <StoredClass O, StoredClass T>
+    void clearList(ListOf<O, T> list, ObjectKey owner)
+    {
+        listClear(schemaOf<O>(), list.name, owner);
+    }
+    template <StoredClass O, StoredClass T>
+    void setList(ListOf<O, T> list, ObjectKey owner, const std::vector<ObjectKey>& targets)
+    {
+        listClear(schemaOf<O>(), list.name, owner);
+        listAppend(schemaOf<O>(), list.name, owner, targets);
+    }
+
+    // --- Back links: in the order the sources were added; a source whose list
+    // holds the target twice appears twice.
+
+    template <StoredClass T, StoredClass S>
+    std::vector<S> backLinks(BackLinkOf<T, S> backLink, ObjectKey target)
+    {
+        return fromRows<S>(backLinkRows(schemaOf<T>(), backLink.name, target, true));
+    }
+    template <StoredClass T, StoredClass S>
+    std::vector<ObjectKey> backLinkKeys(BackLinkOf<T, S> backLink, ObjectKey target)
+    {
+        std::vector<ObjectKey> keys;
+        for (auto& row : backLinkRows(schemaOf<T>(), backLink.name, target, false))
+            keys.push_back(row.key);
+        return keys;
+    }
+
+private:
+    struct Impl;
+    struct KeyedRow {
+        ObjectKey key = 0;
+        StoredRow row;
+    };
+
+    explicit Database(std::unique_ptr<Impl> impl);
+
+    static const ClassSchema& schemaNamed(std::string_view className);
+    template <StoredClass T>
+    static const ClassSchema& schemaOf()
+    {
+        static const ClassSchema& schema = schemaNamed(T::info.name);
+        return schema;
+    }
+    template <StoredClass T>
+    static T fromRow(ObjectKey key, const StoredRow& row)
+    {
+        T object;
+        stored::assignRow(object, row);
+        object.key = key;
+        return object;
+    }
+    template <StoredClass T>
+    static std::vector<T> fromRows(const std::vector<KeyedRow>& rows)
+    {
+        std::vector<T> objects;
+        objects.reserve(rows.size());
+        for (const auto& row : rows)
+            objects.push_back(fromRow<T>(row.key, row.row));
+        return objects;
+    }
+    [[noreturn]] static void throwObjectNotFound(std::string_view className, ObjectKey key);
+
+    void setUp();
+    ObjectKey insertRow(const ClassSchema& cls, const StoredRow& row);
+    ObjectKey upsertRow(const ClassSchema& cls, const StoredRow& row, bool replace);
+    bool updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow& row, bool writeAll);
+    std::optional<StoredRow> readRow(const ClassSchema& cls, ObjectKey key);
+    std::optional<ObjectKey> keyForPrimaryKey(const ClassSchema& cls, const StoredValue& value);
+    bool rowExists(const ClassSchema& cls, ObjectKey key);
+    void deleteRows(const ClassSchema& cls, const std::vector<ObjectKey>& keys);
+    std::int64_t deleteMatching(const ClassSchema& cls, const StorePredicate& predicate);
+    std::vector<KeyedRow> selectRows(const ClassSchema& cls, const StorePredicate& predicate,
+                                     const std::vector<SortDescriptor>& sort, std::int64_t limit);
+    std::vector<ObjectKey> selectKeys(const ClassSchema& cls, const StorePredicate& predicate,
+                                      const std::vector<SortDescriptor>& sort);
+    std::int64_t countRows(const ClassSchema& cls, const StorePredicate& predicate);
+    std::vector<ObjectKey> listTargets(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
+    std::vector<KeyedRow> listRows(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
+    void listAppend(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey,
+                    const std::vector<ObjectKey>& targets);
+    void listInsert(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey, std::size_t index,
+                    ObjectKey target);
+    void listRemoveAt(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey, std::size_t index);
+    void listRemoveTarget(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey, ObjectKey target);
+    void listClear(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
+    std::vector<KeyedRow> backLinkRows(const ClassSchema& target, std::string_view backLink, ObjectKey targetKey,
+                                       bool withValues);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace glyphora

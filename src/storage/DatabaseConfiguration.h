@@ -1,0 +1,31 @@
+#pragma once
+// Which library file a database instance opens and how. One configuration is
+// the process-wide default; an instance opened without naming one opens it.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+namespace glyphora {
+
+class Database;
+
+struct DatabaseConfiguration {
+    // The store file; its folder must exist. SQLite keeps "-wal" and "-shm" beside it.
+    std::filesystem::path file;
+    // How long a write waits for another connection's write to end before it fails as busy.
+    std::chrono::milliseconds busyTimeout{60'000};
+    // Called when a file written with an older schema version is opened, inside
+    // the opening write transaction, after the missing tables and columns were
+    // added; a throw leaves the file as it was and fails the open.
+    std::function<void(Database& database, std::int64_t oldSchemaVersion)> migration;
+
+    // The library file in the application's data folder.
+    static std::filesystem::path defaultFile();
+    // The process-wide default: the one last set, else one for defaultFile().
+    static DatabaseConfiguration defaultConfiguration();
+    static void setDefaultConfiguration(DatabaseConfiguration configuration);
+};
+
+} // namespace glyphora

@@ -1,0 +1,315 @@
+#include "storage/LibrarySchema.h"
+
+#include "foundation/Error.h"
+#include "storage/Database.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedDirectory.h"
+#include "storage/ManagedFamily.h"
+#include "storage/ManagedFeature.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedLanguage.h"
+#include "storage/ManagedMissing.h"
+#include "storage/ManagedTag.h"
+#include "storage/ManagedVarAxis.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace glyphora {
+
+std::string sqlName(std::string_view identifier)
+{
+    std::string out = "\"";
+    for (char c : identifier) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+const ColumnSchema* ClassSchema::column(std::string_view columnName) const
+{
+    int index = columnIndex(columnName);
+    return index < 0 ? nullptr : &columns[static_cast<std::size_t>(index)];
+}
+
+int ClassSchema::columnIndex(std::string_view columnName) const
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name == columnName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const ListSchema* ClassSchema::list(std::string_view listName) const
+{
+    for (const auto& l : lists)
+        if (l.name == listName)
+            return &l;
+    return nullptr;
+}
+
+const BackLinkSchema* ClassSchema::backLink(std::string_view backLinkName) const
+{
+    for (const auto& b : backLinks)
+        if (b.name == backLinkName)
+            return &b;
+    return nullptr;
+}
+
+namespace {
+
+template <typename T>
+struct ColumnKind;
+template <> struct ColumnKind<std::string> { static constexpr ValueKind kind = ValueKind::text; };
+template <> struct ColumnKind<std::int64_t> { static constexpr ValueKind kind = ValueKind::integer; };
+template <> struct ColumnKind<double> { static constexpr ValueKind kind = ValueKind::real; };
+template <> struct ColumnKind<bool> { static constexpr ValueKind kind = ValueKind::boolean; };
+template <> struct ColumnKind<Date> { static constexpr ValueKind kind = ValueKind::date; };
+template <> struct ColumnKind<Bytes> { static constexpr ValueKind kind = ValueKind::data; };
+
+template <typename T>
+void describe(ColumnSchema& column, const T& sample)
+{
+    column.kind = ColumnKind<T>::kind;
+    // A record takes its creation-time clock; a column added to existing rows takes the epoch.
+    column.defaultValue = column.kind == ValueKind::date ? StoredValue(0.0) : stored::toStored(sample);
+}
+
+template <typename T>
+void describe(ColumnSchema& column, const std::optional<T>&)
+{
+    describe(column, T{});
+    column.optional = true;
+    column.defaultValue = std::monostate{};
+}
+
+template <typename T>
+void describe(ColumnSchema& column, const Link<T>&)
+{
+    column.kind = ValueKind::link;
+    column.optional = true;
+    column.indexed = true;
+    column.linkTarget = std::string(T::info.name);
+    column.defaultValue = std::monostate{};
+}
+
+template <StoredClass T>
+ClassSchema describeClass()
+{
+    ClassSchema cls;
+    cls.name = T::info.name;
+    cls.table = T::info.table;
+    cls.primaryKey = T::info.primaryKey;
+    const T sample{};
+    T::fields(sample, [&](std::string_view name, const auto& field, unsigned flags = 0) {
+        ColumnSchema column;
+        column.name = name;
+        describe(column, field);
+        column.indexed = column.indexed || (flags & indexed);
+        column.unique = name == T::info.primaryKey;
+        cls.columns.push_back(std::move(column));
+    });
+    return cls;
+}
+
+template <typename Owner, typename Target>
+void addList(ClassSchema& owner, ListOf<Owner, Target> list)
+{
+    owner.lists.push_back({std::string(list.name), std::string(Owner::info.name), std::string(Target::info.name),
+                           std::string(list.joinTable), std::string(Owner::info.table),
+                           std::string(Target::info.table)});
+}
+
+template <typename Target, typename Source>
+void addBackLink(ClassSchema& target, BackLinkOf<Target, Source> backLink, bool viaList)
+{
+    target.backLinks.push_back(
+        {std::string(backLink.name), std::string(Source::info.name), std::string(backLink.sourceProperty), viaList});
+}
+
+std::string literal(const StoredValue& value)
+{
+    if (auto* i = std::get_if<std::int64_t>(&value))
+        return std::to_string(*i);
+    if (auto* d = std::get_if<double>(&value)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", *d);
+        std::string text = buffer;
+        if (text.find_first_of(".e") == std::string::npos)
+            text += ".0";
+        return text;
+    }
+    if (auto* s = std::get_if<std::string>(&value)) {
+        std::string out = "'";
+        for (char c : *s) {
+            if (c == '\'')
+                out += '\'';
+            out += c;
+        }
+        return out + "'";
+    }
+    if (std::holds_alternative<Bytes>(value))
+        return "x''"; // every default blob is empty
+    return "NULL";
+}
+
+const char* sqlType(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::text: return "TEXT";
+    case ValueKind::real:
+    case ValueKind::date: return "REAL";
+    case ValueKind::data: return "BLOB";
+    case ValueKind::integer:
+    case ValueKind::boolean:
+    case ValueKind::link: break;
+    }
+    return "INTEGER";
+}
+
+std::string columnDefinition(const ColumnSchema& column, const LibrarySchema& schema)
+{
+    std::string sql = sqlName(column.name) + " " + sqlType(column.kind);
+    if (!column.optional)
+        sql += " NOT NULL DEFAULT " + literal(column.defaultValue);
+    if (column.unique)
+        sql += " UNIQUE";
+    if (column.kind == ValueKind::boolean)
+        sql += " CHECK (" + sqlName(column.name) + " IN (0, 1))";
+    if (column.kind == ValueKind::link)
+        sql += " REFERENCES " + sqlName(schema.classNamed(column.linkTarget).table) + "(" +
+               sqlName(LibrarySchema::keyColumn) + ") ON DELETE SET NULL";
+    return sql;
+}
+
+std::string createClassTable(const ClassSchema& cls, const LibrarySchema& schema)
+{
+    std::string sql = "CREATE TABLE " + sqlName(cls.table) + " (" + sqlName(LibrarySchema::keyColumn) +
+                      " INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const auto& column : cls.columns)
+        sql += ", " + columnDefinition(column, schema);
+    return sql + ") STRICT";
+}
+
+std::string createJoinTable(const ListSchema& list, const LibrarySchema& schema)
+{
+    auto reference = [&](const std::string& className) {
+        return " INTEGER NOT NULL REFERENCES " + sqlName(schema.classNamed(className).table) + "(" +
+               sqlName(LibrarySchema::keyColumn) + ") ON DELETE CASCADE";
+    };
+    return "CREATE TABLE " + sqlName(list.joinTable) + " (" + sqlName(LibrarySchema::keyColumn) +
+           " INTEGER PRIMARY KEY, " + sqlName(list.ownerColumn) + reference(list.ownerClass) + ", " +
+           sqlName(list.targetColumn) + reference(list.targetClass) + ", \"position\" INTEGER NOT NULL) STRICT";
+}
+
+std::string createIndex(const std::string& name, const std::string& table, const std::vector<std::string>& columns)
+{
+    std::string sql = "CREATE INDEX " + sqlName(name) + " ON " + sqlName(table) + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + sqlName(columns[i]);
+    return sql + ")";
+}
+
+} // namespace
+
+LibrarySchema::LibrarySchema()
+{
+    auto font = describeClass<ManagedFont>();
+    auto family = describeClass<ManagedFamily>();
+    auto tag = describeClass<ManagedTag>();
+    auto bookmark = describeClass<ManagedBookmark>();
+    auto directory = describeClass<ManagedDirectory>();
+    auto missing = describeClass<ManagedMissing>();
+    auto feature = describeClass<ManagedFeature>();
+    auto language = describeClass<ManagedLanguage>();
+    auto varAxis = describeClass<ManagedVarAxis>();
+
+    addList(font, ManagedFont::tags);
+    addList(font, ManagedFont::features);
+    addList(font, ManagedFont::languages);
+    addList(font, ManagedFont::variationAxes);
+    addList(missing, ManagedMissing::tags);
+
+    addBackLink(family, ManagedFamily::fonts, false);
+    addBackLink(tag, ManagedTag::fonts, true);
+    addBackLink(tag, ManagedTag::directory, false);
+    addBackLink(tag, ManagedTag::children, false);
+    addBackLink(bookmark, ManagedBookmark::fonts, false);
+    addBackLink(bookmark, ManagedBookmark::dir, false);
+
+    classes_ = {std::move(font), std::move(family), std::move(tag), std::move(bookmark), std::move(directory),
+                std::move(missing), std::move(feature), std::move(language), std::move(varAxis)};
+}
+
+const LibrarySchema& LibrarySchema::shared()
+{
+    static const LibrarySchema schema;
+    return schema;
+}
+
+const ClassSchema& LibrarySchema::classNamed(std::string_view name) const
+{
+    for (const auto& cls : classes_)
+        if (cls.name == name)
+            return cls;
+    throw std::out_of_range("not a stored class: " + std::string(name));
+}
+
+const ClassSchema* LibrarySchema::classForTable(std::string_view table) const
+{
+    for (const auto& cls : classes_)
+        if (cls.table == table)
+            return &cls;
+    return nullptr;
+}
+
+std::vector<const ListSchema*> LibrarySchema::lists() const
+{
+    std::vector<const ListSchema*> all;
+    for (const auto& cls : classes_)
+        for (const auto& list : cls.lists)
+            all.push_back(&list);
+    return all;
+}
+
+std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::string, std::set<std::string>>& tables,
+                                                            const std::set<std::string>& indexes) const
+{
+    std::vector<std::string> statements;
+    auto index = [&](const std::string& table, const std::string& suffix, const std::vector<std::string>& columns) {
+        std::string name = table + "_" + suffix;
+        if (!indexes.count(name))
+            statements.push_back(createIndex(name, table, columns));
+    };
+    for (const auto& cls : classes_) {
+        auto table = tables.find(cls.table);
+        if (table == tables.end()) {
+            statements.push_back(createClassTable(cls, *this));
+        } else {
+            for (const auto& column : cls.columns) {
+                if (table->second.count(column.name))
+                    continue;
+                if (column.unique)
+                    raise(Database::DatabaseError::openFailed,
+                          "the table " + cls.table + " lacks its key column " + column.name);
+                statements.push_back("ALTER TABLE " + sqlName(cls.table) + " ADD COLUMN " +
+                                     columnDefinition(column, *this));
+            }
+        }
+        for (const auto& column : cls.columns)
+            if (column.indexed)
+                index(cls.table, column.name, {column.name});
+    }
+    for (const ListSchema* list : lists()) {
+        if (!tables.count(list->joinTable))
+            statements.push_back(createJoinTable(*list, *this));
+        index(list->joinTable, "owner", {list->ownerColumn, "position"});
+        index(list->joinTable, "target", {list->targetColumn, list->ownerColumn});
+    }
+    return statements;
+}
+
+} // namespace glyphora

@@ -1,0 +1,96 @@
+#pragma once
+// The library's schema at run time, built from the stored classes' own field
+// lists and relation descriptors: tables, columns with their kinds and
+// defaults, lists (join tables with a position, duplicates allowed), back
+// links and indexes. It writes the schema's SQL and is the fixed whitelist of
+// names that queries may use.
+
+#include "storage/StoredObject.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphora {
+
+enum class ValueKind { text, integer, real, boolean, date, data, link };
+
+struct ColumnSchema {
+    std::string name;
+    ValueKind kind = ValueKind::text;
+    bool optional = false; // NULL allowed: optional properties and links
+    bool unique = false;   // the class's primary key
+    bool indexed = false;  // asked for by the class, and every link
+    StoredValue defaultValue;
+    std::string linkTarget; // the target class of a link
+};
+
+// A to-many list of ownerClass: rows (owner, target, position) in joinTable.
+struct ListSchema {
+    std::string name;
+    std::string ownerClass;
+    std::string targetClass;
+    std::string joinTable;
+    std::string ownerColumn;
+    std::string targetColumn;
+};
+
+// The objects of sourceClass whose link or list sourceProperty refers to the owner.
+struct BackLinkSchema {
+    std::string name;
+    std::string sourceClass;
+    std::string sourceProperty;
+    bool viaList = false;
+};
+
+struct ClassSchema {
+    std::string name;
+    std::string table;
+    std::string primaryKey; // empty when the class has none
+    std::vector<ColumnSchema> columns; // declared order; the hidden key is not among them
+    std::vector<ListSchema> lists;
+    std::vector<BackLinkSchema> backLinks;
+
+    const ColumnSchema* column(std::string_view columnName) const;
+    // The position of a column in columns and in a stored row; -1 when unknown.
+    int columnIndex(std::string_view columnName) const;
+    const ListSchema* list(std::string_view listName) const;
+    const BackLinkSchema* backLink(std::string_view backLinkName) const;
+};
+
+class LibrarySchema {
+public:
+    static constexpr std::int64_t version = 12;
+    // Marks a file as a Glyphora library ("GLYP").
+    static constexpr std::int32_t applicationId = 0x474C5950;
+    // The hidden INTEGER PRIMARY KEY of every class table.
+    static constexpr std::string_view keyColumn = "_key";
+
+    static const LibrarySchema& shared();
+
+    const std::vector<ClassSchema>& classes() const { return classes_; }
+    // Throws std::out_of_range for a name that is not a stored class.
+    const ClassSchema& classNamed(std::string_view name) const;
+    const ClassSchema* classForTable(std::string_view table) const;
+    std::vector<const ListSchema*> lists() const;
+
+    // The statements that bring a database whose tables hold the given columns
+    // (table -> column names) and the given indexes to this schema: missing
+    // tables are created, missing columns added with their defaults, missing
+    // indexes made; nothing when all is there. A missing unique column cannot
+    // be added to a table that exists; that throws Database::DatabaseError::openFailed.
+    std::vector<std::string> reconcileStatements(const std::map<std::string, std::set<std::string>>& tables,
+                                                 const std::set<std::string>& indexes) const;
+
+private:
+    LibrarySchema();
+    std::vector<ClassSchema> classes_;
+};
+
+// An identifier in double quotes, for SQL text built from schema names only.
+std::string sqlName(std::string_view identifier);
+
+} // namespace glyphora

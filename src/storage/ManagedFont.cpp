@@ -1,0 +1,59 @@
+#include "storage/ManagedFont.h"
+
+#include "storage/Database.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedFamily.h"
+
+namespace glyphora {
+
+std::optional<std::string> ManagedFont::displayVersion() const
+{
+    if (!version)
+        return std::nullopt;
+    std::string text = version->substr(0, version->find(';'));
+    static const std::string prefix = "Version";
+    if (text.rfind(prefix, 0) == 0)
+        text.erase(0, prefix.size());
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<std::filesystem::path> ManagedFont::fileURL(Database& database) const
+{
+    auto stored = database.object(bookmark);
+    if (!stored)
+        return std::nullopt;
+    return stored->url();
+}
+
+std::optional<std::vector<ManagedFont>> ManagedFont::fontsInFile(Database& database) const
+{
+    if (!bookmark)
+        return std::nullopt;
+    return database.backLinks(ManagedBookmark::fonts, *bookmark);
+}
+
+std::optional<std::vector<ManagedFont>> ManagedFont::siblingsInFile(Database& database) const
+{
+    if (!bookmark)
+        return std::nullopt;
+    return database.objects<ManagedFont>(
+        {StorePredicate::compare("bookmark", StorePredicate::Operator::equal, *bookmark),
+         ManagedFamily::sortedFontsOrder()});
+}
+
+bool ManagedFont::isSameFamily(const ManagedFont& other, Database& database) const
+{
+    if (!family || !other.family)
+        return !family && !other.family;
+    if (family == other.family)
+        return true;
+    auto mine = database.object(family);
+    auto theirs = database.object(other.family);
+    return mine && theirs && mine->name == theirs->name;
+}
+
+} // namespace glyphora

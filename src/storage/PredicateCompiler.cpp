@@ -1,0 +1,354 @@
+#include "storage/PredicateCompiler.h"
+
+#include "foundation/Error.h"
+#include "storage/Database.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace glyphora {
+
+struct PredicateCompiler::Path {
+    enum class Shape { column, linkedColumn, elements, count };
+    Shape shape = Shape::column;
+    const ColumnSchema* column = nullptr;     // the compared column; none for the elements' own keys
+    const ColumnSchema* link = nullptr;       // linkedColumn: the link of the queried class
+    const ClassSchema* target = nullptr;      // linkedColumn: the linked class; elements/count: the element class
+    const ListSchema* list = nullptr;         // a list of the queried class
+    const BackLinkSchema* backLink = nullptr; // or a back link of it
+    ValueKind kind = ValueKind::integer;
+};
+
+namespace {
+
+using Op = StorePredicate::Operator;
+
+[[noreturn]] void invalid(const std::string& message) { raise(Database::DatabaseError::invalidQuery, message); }
+
+std::vector<std::string> split(const std::string& keyPath)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t dot = keyPath.find('.', start);
+        parts.push_back(keyPath.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos)
+            break;
+        start = dot + 1;
+    }
+    return parts;
+}
+
+bool isNumericKind(ValueKind kind) { return kind != ValueKind::text && kind != ValueKind::data; }
+
+// Checks that a non-nil scalar can be compared with a column of the kind and gives its bound value.
+StoredValue bindable(const PredicateScalar& scalar, ValueKind kind, const std::string& keyPath)
+{
+    if (auto* text = std::get_if<std::string>(&scalar)) {
+        if (kind == ValueKind::text)
+            return *text;
+    } else if (isNumericKind(kind)) {
+        if (auto* flag = std::get_if<bool>(&scalar))
+            return std::int64_t{*flag ? 1 : 0};
+        if (auto* integer = std::get_if<std::int64_t>(&scalar))
+            return *integer;
+        if (auto* real = std::get_if<double>(&scalar)) {
+            if (std::isnan(*real))
+                invalid("NaN cannot be compared with " + keyPath);
+            return *real;
+        }
+    }
+    invalid("a value of the wrong type for " + keyPath);
+}
+
+void appendJSONString(std::string& out, const std::string& text)
+{
+    out += '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+} // namespace
+
+PredicateCompiler::PredicateCompiler(const ClassSchema& cls) : cls_(cls) {}
+
+std::string PredicateCompiler::alias() { return std::to_string(++aliases_); }
+
+PredicateCompiler::Path PredicateCompiler::resolve(const std::string& keyPath) const
+{
+    const LibrarySchema& schema = LibrarySchema::shared();
+    auto parts = split(keyPath);
+    auto unknown = [&]() -> Path { invalid("unknown key path \"" + keyPath + "\" of " + cls_.name); };
+    if (parts.size() > 2)
+        return unknown();
+
+    Path path;
+    const std::string& first = parts[0];
+    if (const ColumnSchema* column = cls_.column(first)) {
+        if (parts.size() == 1) {
+            path.column = column;
+            path.kind = column->kind;
+            return path;
+        }
+        if (column->kind != ValueKind::link)
+            return unknown();
+        path.shape = Path::Shape::linkedColumn;
+        path.link = column;
+        path.target = &schema.classNamed(column->linkTarget);
+        path.column = path.target->column(parts[1]);
+        if (!path.column)
+            return unknown();
+        path.kind = path.column->kind;
+        return path;
+    }
+
+    if ((path.list = cls_.list(first)))
+        path.target = &schema.classNamed(path.list->targetClass);
+    else if ((path.backLink = cls_.backLink(first)))
+        path.target = &schema.classNamed(path.backLink->sourceClass);
+    else
+        return unknown();
+
+    path.shape = Path::Shape::elements;
+    if (parts.size() == 1)
+        return path; // the elements' own keys
+    if (parts[1] == "@count") {
+        path.shape = Path::Shape::count;
+        return path;
+    }
+    path.column = path.target->column(parts[1]);
+    if (!path.column)
+        return unknown();
+    path.kind = path.column->kind;
+    return path;
+}
+
+// FROM and WHERE of the elements of a list or back link of the row "o", the
+// element aliased t<n>.
+std::string PredicateCompiler::relationRows(const Path& path, const std::string& n)
+{
+    const std::string key = sqlName(LibrarySchema::keyColumn);
+    const std::string t = "t" + n, j = "j" + n;
+    if (path.list) {
+        return "FROM " + sqlName(path.list->joinTable) + " AS " + j + " JOIN " + sqlName(path.target->table) + " AS " +
+               t + " ON " + t + "." + key + " = " + j + "." + sqlName(path.list->targetColumn) + " WHERE " + j + "." +
+               sqlName(path.list->ownerColumn) + " = o." + key;
+    }
+    if (!path.backLink->viaList) {
+        return "FROM " + sqlName(path.target->table) + " AS " + t + " WHERE " + t + "." +
+               sqlName(path.backLink->sourceProperty) + " = o." + key;
+    }
+    const ListSchema* list = path.target->list(path.backLink->sourceProperty);
+    return "FROM " + sqlName(list->joinTable) + " AS " + j + " JOIN " + sqlName(path.target->table) + " AS " + t +
+           " ON " + t + "." + key + " = " + j + "." + sqlName(list->ownerColumn) + " WHERE " + j + "." +
+           sqlName(list->targetColumn) + " = o." + key;
+}
+
+std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, const StorePredicate& predicate,
+                                          std::vector<StoredValue>& bindings)
+{
+    const std::string& keyPath = predicate.keyPath();
+    const PredicateValue& value = predicate.value();
+    const Op op = predicate.op();
+
+    if (auto* variable = std::get_if<PredicateVariable>(&value))
+        invalid("the variable $" + variable->name + " was not filled in");
+
+    if (op == Op::in) {
+        auto* list = std::get_if<std::vector<PredicateScalar>>(&value);
+        if (!list)
+            invalid("IN needs a list for " + keyPath);
+        // Whole numbers and texts go in one JSON array, so a list of any length is one
+        // parameter; reals are bound one by one, so they keep every bit.
+        std::string json = "[";
+        std::vector<StoredValue> reals;
+        bool hasNil = false;
+        for (const auto& element : *list) {
+            if (std::holds_alternative<std::monostate>(element)) {
+                hasNil = true;
+                continue;
+            }
+            StoredValue bound = bindable(element, kind, keyPath);
+            if (std::holds_alternative<double>(bound)) {
+                reals.push_back(bound);
+                continue;
+            }
+            if (json.size() > 1)
+                json += ',';
+            if (auto* text = std::get_if<std::string>(&bound))
+                appendJSONString(json, *text);
+            else
+                json += std::to_string(std::get<std::int64_t>(bound));
+        }
+        json += ']';
+        std::vector<std::string> terms;
+        if (json.size() > 2) {
+            terms.push_back("coalesce(" + e + " IN (SELECT value FROM json_each(?)), 0)");
+            bindings.emplace_back(json);
+        }
+        if (!reals.empty()) {
+            std::string placeholders;
+            for (std::size_t i = 0; i < reals.size(); ++i)
+                placeholders += i ? ", ?" : "?";
+            terms.push_back("coalesce(" + e + " IN (" + placeholders + "), 0)");
+            bindings.insert(bindings.end(), reals.begin(), reals.end());
+        }
+        if (hasNil)
+            terms.push_back("(" + e + " IS NULL)");
+        if (terms.empty())
+            return "0";
+        std::string sql = "(";
+        for (std::size_t i = 0; i < terms.size(); ++i)
+            sql += (i ? " OR " : "") + terms[i];
+        return sql + ")";
+    }
+
+    if (std::holds_alternative<std::vector<PredicateScalar>>(value))
+        invalid("a list can only be compared with IN, for " + keyPath);
+    PredicateScalar scalar = std::visit(
+        [](const auto& v) -> PredicateScalar {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::vector<PredicateScalar>> || std::is_same_v<T, PredicateVariable>)
+                return std::monostate{};
+            else
+                return v;
+        },
+        value);
+    const bool isNil = std::holds_alternative<std::monostate>(scalar);
+
+    if (op == Op::beginsWith || op == Op::equalCaseInsensitive || op == Op::containsCaseInsensitive) {
+        auto* text = std::get_if<std::string>(&scalar);
+        if (kind != ValueKind::text || !text)
+            invalid("a text comparison needs a text property and a text value, for " + keyPath);
+        if (op == Op::beginsWith) {
+            // Every text begins with the empty prefix (and SQLite's substr of an empty blob is NULL).
+            if (text->empty())
+                return "(" + e + " IS NOT NULL)";
+            // Bytes, not characters: the same prefix test as in memory, and no pattern characters.
+            bindings.emplace_back(static_cast<std::int64_t>(text->size()));
+            bindings.emplace_back(Bytes(text->begin(), text->end()));
+            return "coalesce(substr(CAST(" + e + " AS BLOB), 1, ?) = ?, 0)";
+        }
+        const bool stripAccents = op == Op::containsCaseInsensitive;
+        bindings.emplace_back(foldForComparison(*text, stripAccents));
+        std::string folded = std::string(foldFunction) + "(" + e + ", " + (stripAccents ? "1" : "0") + ")";
+        if (op == Op::equalCaseInsensitive)
+            return "coalesce(" + folded + " = ?, 0)";
+        return "coalesce(instr(" + folded + ", ?) > 0, 0)";
+    }
+
+    if (isNil) {
+        switch (op) {
+        case Op::equal: return "(" + e + " IS NULL)";
+        case Op::notEqual: return "(" + e + " IS NOT NULL)";
+        case Op::lessOrEqual:
+        case Op::greaterOrEqual: return "(" + e + " IS NULL)"; // nil orders equal to nil only
+        default: return "0";
+        }
+    }
+    if (kind == ValueKind::data)
+        invalid("data can only be compared with nil, for " + keyPath);
+    bindings.push_back(bindable(scalar, kind, keyPath));
+    switch (op) {
+    case Op::equal: return "(" + e + " IS ?)";
+    case Op::notEqual: return "(" + e + " IS NOT ?)";
+    case Op::less: return "coalesce(" + e + " < ?, 0)";
+    case Op::lessOrEqual: return "coalesce(" + e + " <= ?, 0)";
+    case Op::greater: return "coalesce(" + e + " > ?, 0)";
+    case Op::greaterOrEqual: return "coalesce(" + e + " >= ?, 0)";
+    default: break;
+    }
+    invalid("an unsupported operator for " + keyPath);
+}
+
+std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std::vector<StoredValue>& bindings)
+{
+    using Kind = StorePredicate::Kind;
+    switch (predicate.kind()) {
+    case Kind::truePredicate: return "1";
+    case Kind::falsePredicate: return "0";
+    case Kind::negation: return "(NOT " + compileInto(predicate.subpredicates().front(), bindings) + ")";
+    case Kind::conjunction:
+    case Kind::disjunction: {
+        std::string sql = "(";
+        const char* joiner = predicate.kind() == Kind::conjunction ? " AND " : " OR ";
+        const auto& subpredicates = predicate.subpredicates();
+        for (std::size_t i = 0; i < subpredicates.size(); ++i)
+            sql += (i ? joiner : "") + compileInto(subpredicates[i], bindings);
+        return sql + ")";
+    }
+    case Kind::comparison: break;
+    }
+
+    const Path path = resolve(predicate.keyPath());
+    const std::string key = sqlName(LibrarySchema::keyColumn);
+    const auto quantifier = predicate.quantifier();
+    std::string test;
+    switch (path.shape) {
+    case Path::Shape::column: test = comparison("o." + sqlName(path.column->name), path.kind, predicate, bindings); break;
+    case Path::Shape::linkedColumn: {
+        std::string t = "t" + alias();
+        std::string value = "(SELECT " + t + "." + sqlName(path.column->name) + " FROM " + sqlName(path.target->table) +
+                            " AS " + t + " WHERE " + t + "." + key + " = o." + sqlName(path.link->name) + ")";
+        test = comparison(value, path.kind, predicate, bindings);
+        break;
+    }
+    case Path::Shape::count: {
+        std::string count = "(SELECT count(*) " + relationRows(path, alias()) + ")";
+        test = comparison(count, ValueKind::integer, predicate, bindings);
+        break;
+    }
+    case Path::Shape::elements: {
+        if (quantifier == StorePredicate::Quantifier::direct)
+            invalid("the list in \"" + predicate.keyPath() + "\" needs ANY or NONE");
+        std::string n = alias();
+        std::string element = "t" + n + "." + (path.column ? sqlName(path.column->name) : key);
+        std::string rows = relationRows(path, n);
+        std::string elementTest = comparison(element, path.column ? path.kind : ValueKind::link, predicate, bindings);
+        std::string exists = "EXISTS (SELECT 1 " + rows + " AND " + elementTest + ")";
+        return quantifier == StorePredicate::Quantifier::none ? "(NOT " + exists + ")" : exists;
+    }
+    }
+    return quantifier == StorePredicate::Quantifier::none ? "(NOT " + test + ")" : test;
+}
+
+CompiledSQL PredicateCompiler::compile(const StorePredicate& predicate)
+{
+    CompiledSQL compiled;
+    compiled.sql = compileInto(predicate, compiled.bindings);
+    return compiled;
+}
+
+std::string PredicateCompiler::orderBy(const std::vector<SortDescriptor>& sort)
+{
+    std::string sql = "ORDER BY ";
+    for (const auto& descriptor : sort) {
+        const Path path = resolve(descriptor.keyPath);
+        std::string expression;
+        if (path.shape == Path::Shape::column) {
+            expression = "o." + sqlName(path.column->name);
+        } else if (path.shape == Path::Shape::linkedColumn) {
+            std::string t = "t" + alias();
+            expression = "(SELECT " + t + "." + sqlName(path.column->name) + " FROM " + sqlName(path.target->table) +
+                         " AS " + t + " WHERE " + t + "." + sqlName(LibrarySchema::keyColumn) + " = o." +
+                         sqlName(path.link->name) + ")";
+        } else {
+            invalid("cannot sort by \"" + descriptor.keyPath + "\"");
+        }
+        sql += expression + (descriptor.ascending ? " ASC, " : " DESC, ");
+    }
+    return sql + "o." + sqlName(LibrarySchema::keyColumn) + " ASC";
+}
+
+} // namespace glyphora

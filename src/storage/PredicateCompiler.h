@@ -1,0 +1,55 @@
+#pragma once
+// Turns a StorePredicate and sort descriptors into SQL over one class's table
+// (aliased "o"), with every value bound as a parameter. Key paths are looked up
+// in the library schema: a property ("name"), a property through one link
+// ("bookmark.path"), a property or the key of the elements of a list or back
+// link under ANY or NONE ("ANY languages.name"), or the size of a list or back
+// link ("fonts.@count"). Anything else, a value of the wrong type or an
+// unfilled $variable throws Database::DatabaseError::invalidQuery.
+//
+// The SQL gives the same answers as StorePredicate::evaluate: every comparison
+// is two-valued (a missing value is nil, and nil only equals nil), ==[c] and
+// CONTAINS[cd] fold through foldForComparison, and BEGINSWITH compares bytes.
+// Text compares with text only; dates compare as seconds since 1970, booleans
+// as 0 and 1, and a link or an element of a list as the object's hidden key.
+
+#include "foundation/StorePredicate.h"
+#include "storage/LibrarySchema.h"
+#include "storage/Query.h"
+
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+struct CompiledSQL {
+    std::string sql;
+    std::vector<StoredValue> bindings;
+};
+
+class PredicateCompiler {
+public:
+    // The SQL function that folds text as foldForComparison(text, stripAccents != 0) does.
+    static constexpr const char* foldFunction = "glyphora_fold";
+
+    explicit PredicateCompiler(const ClassSchema& cls);
+
+    // An expression that is 1 for the rows of "o" that match and 0 for the others.
+    CompiledSQL compile(const StorePredicate& predicate);
+    // "ORDER BY ..." ending with the hidden key, so that ties keep the database's order.
+    std::string orderBy(const std::vector<SortDescriptor>& sort);
+
+private:
+    struct Path;
+    Path resolve(const std::string& keyPath) const;
+    std::string comparison(const std::string& expression, ValueKind kind, const StorePredicate& predicate,
+                           std::vector<StoredValue>& bindings);
+    std::string compileInto(const StorePredicate& predicate, std::vector<StoredValue>& bindings);
+    std::string relationRows(const Path& path, const std::string& alias);
+    std::string alias();
+
+    const ClassSchema& cls_;
+    int aliases_ = 0;
+};
+
+} // namespace glyphora

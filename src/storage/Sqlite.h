@@ -1,0 +1,119 @@
+#pragma once
+// The thin layer over the SQLite C API that the store stands on: a connection,
+// a prepared statement with bound parameters, and a write transaction, each
+// owning its handle. Failures are thrown as Database::DatabaseError with
+// SQLite's code and message. Used only inside src/storage; the SQLite header
+// itself stays in Sqlite.cpp.
+
+#include "storage/StoredObject.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace glyphora::sqlite {
+
+class Connection;
+
+// A prepared statement. Statements taken from a connection's cache go back to
+// it, reset and unbound, when the handle is destroyed.
+class Statement {
+public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    ~Statement();
+
+    // Binds values to the parameters first, first + 1, ... (1-based).
+    void bind(const std::vector<StoredValue>& values, int first = 1);
+    void bind(int index, const StoredValue& value);
+    // Steps once; true when a row is ready.
+    bool step();
+    // Steps to the end, for statements that return no rows.
+    void run();
+    int columnCount() const;
+    StoredValue column(int index) const;
+    std::int64_t columnInt(int index) const;
+
+private:
+    friend class Connection;
+    struct CacheEntry {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+    Statement(Connection& connection, sqlite3_stmt* statement, CacheEntry* entry);
+
+    Connection* connection_;
+    sqlite3_stmt* statement_;
+    CacheEntry* entry_; // null for a statement of its own, finalized on destruction
+};
+
+class Connection {
+public:
+    enum class Mode { readOnly, readWriteCreate };
+
+    Connection(const std::filesystem::path& file, Mode mode);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+
+    // A statement for the SQL text; the same text reuses one prepared statement.
+    Statement prepare(std::string_view sql);
+    // Runs SQL without parameters (one or more statements).
+    void execute(std::string_view sql);
+    // The single value of a query without parameters, e.g. "PRAGMA user_version".
+    StoredValue queryValue(std::string_view sql);
+
+    void setBusyTimeout(std::chrono::milliseconds timeout);
+    ObjectKey lastInsertKey() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    std::int64_t changes() const;
+    // True while a transaction is open (SQLite is not in autocommit mode).
+    bool isInTransaction() const;
+
+    // Throws the error that SQLite's result code stands for, with its message.
+    [[noreturn]] void fail(int resultCode, std::string_view context) const;
+    void check(int resultCode, std::string_view context) const;
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<Statement::CacheEntry>> cache_;
+};
+
+// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool isOpen() const { return open_; }
+
+private:
+    Connection& connection_;
+    bool open_ = false;
+};
+
+} // namespace glyphora::sqlite
+
+namespace glyphora::sqlite {
+
+// Receives SQLite's own log messages (its result code and text) from any
+// thread. SQLite's log is configured once, before the first connection of the
+// process opens; the handler may be changed at any time. It must not call SQLite.
+void setLogHandler(std::function<void(int resultCode, const std::string& message)> handler);
+
+} // namespace glyphora::sqlite

@@ -1,0 +1,466 @@
+#include "StoreTestSupport.h"
+#include "storage/ChangeBus.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedFamily.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedMissing.h"
+#include "storage/ManagedTag.h"
+#include "storage/ManagedVarAxis.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+using namespace glyphora;
+using glyphora::testing::failsWith;
+using glyphora::testing::scratchConfiguration;
+using glyphora::testing::scratchDatabase;
+using DbError = Database::DatabaseError;
+using Keys = std::vector<ObjectKey>;
+
+namespace {
+
+ManagedFont makeFont(const std::string& id)
+{
+    ManagedFont font;
+    font.id = id;
+    font.name = id + "-PS";
+    return font;
+}
+
+// Collects the change sets the bus hands over for one store file.
+struct ChangeRecorder {
+    explicit ChangeRecorder(const Database& db) : file(db.file())
+    {
+        subscription = ChangeBus::shared().subscribe([this](const ChangeSet& changes) {
+            if (changes.database() == file)
+                sets.push_back(changes);
+        });
+    }
+    std::filesystem::path file;
+    std::vector<ChangeSet> sets;
+    std::shared_ptr<ChangeBus::Listener> subscription;
+};
+
+bool hasListChange(const ChangeSet& changes, const ChangeSet::ListChange& expected)
+{
+    for (const auto& change : changes.listChanges())
+        if (change == expected)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(Database, AddRefusesADuplicatePrimaryKeyAndTheWriteGoesOn)
+{
+    auto db = scratchDatabase();
+    db->write([&] {
+        auto first = makeFont("a");
+        db->add(first);
+        auto duplicate = makeFont("a");
+        EXPECT_TRUE(failsWith(DbError::constraintViolation, [&] { db->add(duplicate); }));
+        auto other = makeFont("b");
+        db->add(other);
+    });
+    EXPECT_EQ(db->count<ManagedFont>(), 2);
+}
+
+TEST(Database, AddOrUpdateWritesIntoTheObjectWithThePrimaryKey)
+{
+    auto db = scratchDatabase();
+    auto font = makeFont("a");
+    font.notes = "old";
+    db->write([&] { db->add(font); });
+
+    auto changed = makeFont("a");
+    changed.notes = "new";
+    db->write([&] { EXPECT_EQ(db->addOrUpdate(changed), font.key); });
+    EXPECT_EQ(changed.key, font.key);
+    EXPECT_EQ(db->object<ManagedFont>(font.key)->notes, "new");
+
+    auto fresh = makeFont("b");
+    db->write([&] { db->addOrUpdate(fresh); });
+    EXPECT_NE(fresh.key, font.key);
+    EXPECT_EQ(db->count<ManagedFont>(), 2);
+
+    ManagedVarAxis axis{0, 0x77676874, "Weight"};
+    db->write([&] { db->addOrUpdate(axis); });
+    ManagedVarAxis renamed{0, 0x77676874, "Poids"};
+    db->write([&] { db->addOrUpdate(renamed); });
+    EXPECT_EQ(renamed.key, axis.key);
+    EXPECT_EQ(db->objectForPrimaryKey<ManagedVarAxis>(std::int64_t{0x77676874})->name, "Poids");
+}
+
+TEST(Database, AddOrReplaceKeepsTheKeyAndOverwritesPropertiesAndLists)
+{
+    auto db = scratchDatabase();
+    ManagedTag tag("t", true, {});
+    ManagedFont font = makeFont("f");
+    ManagedMissing missing;
+    missing.name = "F//1";
+    missing.family = "Family";
+    missing.notes = "notes";
+    db->write([&] {
+        db->add(tag);
+        db->add(font);
+        db->add(missing);
+        db->appendToList(ManagedMissing::tags, missing.key, tag.key);
+    });
+
+    ManagedMissing replacement;
+    replacement.name = "F//1";
+    db->write([&] { db->addOrReplace(replacement); });
+    EXPECT_EQ(replacement.key, missing.key);
+    auto stored = db->object<ManagedMissing>(missing.key);
+    EXPECT_FALSE(stored->family);
+    EXPECT_EQ(stored->notes, "");
+    EXPECT_TRUE(db->listKeys(ManagedMissing::tags, missing.key).empty());
+    EXPECT_EQ(db->count<ManagedMissing>(), 1);
+}
+
+TEST(Database, UpdateAndModifyNeedAStoredObject)
+{
+    auto db = scratchDatabase();
+    auto font = makeFont("a");
+    db->write([&] { db->add(font); });
+    db->write([&] {
+        EXPECT_TRUE(db->modify<ManagedFont>(font.key, [](ManagedFont& f) { f.notes = "x"; }));
+        EXPECT_FALSE(db->modify<ManagedFont>(font.key + 100, [](ManagedFont& f) { f.notes = "x"; }));
+        auto ghost = makeFont("ghost");
+        ghost.key = font.key + 100;
+        EXPECT_TRUE(failsWith(DbError::objectNotFound, [&] { db->update(ghost); }));
+    });
+    EXPECT_EQ(db->object<ManagedFont>(font.key)->notes, "x");
+    EXPECT_FALSE(db->object<ManagedFont>(font.key + 100));
+    EXPECT_FALSE(db->objectForPrimaryKey<ManagedFont>(std::string("ghost")));
+}
+
+TEST(Database, LinksAndListsOnlyReachStoredObjects)
+{
+    auto db = scratchDatabase();
+    auto font = makeFont("a");
+    db->write([&] { db->add(font); });
+    db->write([&] {
+        auto linked = makeFont("b");
+        linked.family = 999; // no such family
+        EXPECT_TRUE(failsWith(DbError::constraintViolation, [&] { db->add(linked); }));
+        ManagedTag unsaved("t", true, {});
+        EXPECT_TRUE(failsWith(DbError::constraintViolation,
+                              [&] { db->appendToList(ManagedFont::tags, font.key, unsaved.key); }));
+    });
+    EXPECT_EQ(db->count<ManagedFont>(), 1);
+    EXPECT_TRUE(db->listKeys(ManagedFont::tags, font.key).empty());
+}
+
+// --- Transactions
+
+TEST(Database, ChangesNeedAWriteTransaction)
+{
+    auto db = scratchDatabase();
+    auto font = makeFont("a");
+    EXPECT_TRUE(failsWith(DbError::notInWriteTransaction, [&] { db->add(font); }));
+    EXPECT_TRUE(failsWith(DbError::notInWriteTransaction, [&] { db->remove<ManagedFont>(1); }));
+    EXPECT_TRUE(failsWith(DbError::notInWriteTransaction, [&] { db->clearList(ManagedFont::tags, 1); }));
+    EXPECT_FALSE(db->isInWriteTransaction());
+}
+
+TEST(Database, AWriteInsideAWriteOfTheSameThreadIsRefused)
+{
+    auto db = scratchDatabase();
+    auto sameThread = Database::open(db->configuration());
+    EXPECT_EQ(sameThread, db);
+    db->write([&] {
+        EXPECT_TRUE(db->isInWriteTransaction());
+        auto font = makeFont("outer");
+        db->add(font);
+        EXPECT_TRUE(failsWith(DbError::recursiveWrite, [&] { sameThread->write([&] {}); }));
+        // The outer write is untouched by the refused one.
+        auto other = makeFont("after");
+        db->add(other);
+    });
+    EXPECT_EQ(db->count<ManagedFont>(), 2);
+}
+
+TEST(Database, ReadsInsideAWriteSeeItsOwnChanges)
+{
+    auto db = scratchDatabase();
+    db->write([&] {
+        auto font = makeFont("a");
+        db->add(font);
+        EXPECT_EQ(db->count<ManagedFont>(), 1);
+        EXPECT_TRUE(db->objectForPrimaryKey<ManagedFont>(std::string("a")));
+    });
+}
+
+TEST(Database, CommitHandsOverExactlyTheChangesMade)
+{
+    auto db = scratchDatabase();
+    ManagedFamily family;
+    family.name = "F";
+    ManagedTag tag("t", true, {}), doomedTag("d", true, {});
+    auto kept = makeFont("kept"), edited = makeFont("edited"), doomed = makeFont("doomed");
+    db->write([&] {
+        db->add(family);
+        db->add(tag);
+        db->add(doomedTag);
+        for (ManagedFont* f : {&kept, &edited, &doomed}) {
+            f->family = family.key;
+            db->add(*f);
+        }
+        db->appendToList(ManagedFont::tags, doomed.key, tag.key);
+        db->appendToList(ManagedFont::tags, kept.key, doomedTag.key);
+    });
+
+    ChangeRecorder recorder(*db);
+    ManagedTag added("new", true, {});
+    auto addedFont = makeFont("added"), transient = makeFont("transient");
+    db->write([&] {
+        db->add(added);
+        db->add(addedFont);
+        db->appendToList(ManagedFont::tags, addedFont.key, added.key);
+        db->modify<ManagedFont>(edited.key, [](ManagedFont& f) { f.notes = "changed"; });
+        db->remove<ManagedFont>(doomed.key);
+        db->remove<ManagedTag>(doomedTag.key);
+        db->add(transient);
+        db->remove<ManagedFont>(transient.key);
+        // Writing what is already stored is no change.
+        db->update(*db->object<ManagedFont>(kept.key));
+        auto same = *db->object<ManagedFamily>(family.key);
+        db->addOrUpdate(same);
+    });
+
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    const ChangeSet& changes = recorder.sets.front();
+    EXPECT_EQ(changes.database(), db->file());
+    // kept lost its tag when the tag was deleted: a list change, so kept is modified.
+    EXPECT_EQ(changes.changes<ManagedFont>(),
+              (ChangeSet::ClassChanges{{addedFont.key}, {kept.key, edited.key}, {doomed.key}}));
+    EXPECT_EQ(changes.changes<ManagedTag>(), (ChangeSet::ClassChanges{{added.key}, {}, {doomedTag.key}}));
+    EXPECT_TRUE(changes.changes<ManagedFamily>().isEmpty());
+    EXPECT_TRUE(changes.changes<ManagedBookmark>().isEmpty());
+    EXPECT_TRUE(hasListChange(changes, {"ManagedFont", "tags", addedFont.key, added.key}));
+    EXPECT_TRUE(hasListChange(changes, {"ManagedFont", "tags", doomed.key, tag.key}));
+    EXPECT_TRUE(hasListChange(changes, {"ManagedFont", "tags", kept.key, doomedTag.key}));
+}
+
+TEST(Database, ClearedLinksCountAsModifications)
+{
+    auto db = scratchDatabase();
+    ManagedFamily family;
+    family.name = "F";
+    ManagedTag parent("p", true, {});
+    auto inFamily = makeFont("in"), outside = makeFont("out");
+    db->write([&] {
+        db->add(family);
+        db->add(parent);
+        ManagedTag child("p/c", true, parent.key);
+        db->add(child);
+        inFamily.family = family.key;
+        db->add(inFamily);
+        db->add(outside);
+    });
+    ChangeRecorder recorder(*db);
+    db->write([&] {
+        db->remove<ManagedFamily>(family.key);
+        db->remove<ManagedTag>(parent.key);
+    });
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    EXPECT_EQ(recorder.sets[0].changes<ManagedFont>().modifications, Keys{inFamily.key});
+    EXPECT_EQ(recorder.sets[0].changes<ManagedFamily>().deletions, Keys{family.key});
+    EXPECT_EQ(recorder.sets[0].changes<ManagedTag>().deletions, Keys{parent.key});
+    EXPECT_EQ(recorder.sets[0].changes<ManagedTag>().modifications, Keys{parent.key + 1}); // the child
+}
+
+TEST(Database, RolledBackWritesKeepNothingAndPostNothing)
+{
+    auto db = scratchDatabase();
+    auto font = makeFont("a");
+    db->write([&] { db->add(font); });
+    ChangeRecorder recorder(*db);
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"the body throws",
+         [&] {
+             EXPECT_THROW(db->write([&] {
+                 db->modify<ManagedFont>(font.key, [](ManagedFont& f) { f.notes = "lost"; });
+                 auto other = makeFont("b");
+                 db->add(other);
+                 throw std::runtime_error("stop");
+             }),
+                          std::runtime_error);
+         }},
+        {"cancelled",
+         [&] {
+             db->write([&] {
+                 db->modify<ManagedFont>(font.key, [](ManagedFont& f) { f.notes = "lost"; });
+                 db->cancelWrite();
+                 EXPECT_FALSE(db->isInWriteTransaction());
+                 auto other = makeFont("b");
+                 EXPECT_TRUE(failsWith(DbError::notInWriteTransaction, [&] { db->add(other); }));
+             });
+         }},
+        {"nothing written", [&] { db->write([] {}); }},
+        {"only reads", [&] { db->write([&] { db->count<ManagedFont>(); }); }},
+    };
+    for (const auto& c : cases) {
+        c.write();
+        EXPECT_EQ(db->count<ManagedFont>(), 1) << c.what;
+        EXPECT_EQ(db->object<ManagedFont>(font.key)->notes, "") << c.what;
+        EXPECT_TRUE(recorder.sets.empty()) << c.what;
+        EXPECT_FALSE(db->isInWriteTransaction()) << c.what;
+    }
+}
+
+// A statement that fails inside a write is undone by SQLite; what it had
+// reported must not reach the change set of the write that goes on.
+TEST(Database, AFailedStatementLeavesNoTraceInTheChangeSet)
+{
+    auto db = scratchDatabase();
+    ManagedTag tag("t", true, {});
+    auto a = makeFont("a"), b = makeFont("b");
+    db->write([&] {
+        db->add(tag);
+        db->add(a);
+        db->add(b);
+    });
+    ChangeRecorder recorder(*db);
+    db->write([&] {
+        // The second element does not exist: the whole append fails.
+        EXPECT_TRUE(failsWith(DbError::constraintViolation,
+                              [&] { db->appendToList(ManagedFont::tags, a.key, Keys{tag.key, 12345}); }));
+        db->modify<ManagedFont>(b.key, [](ManagedFont& f) { f.notes = "x"; });
+    });
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    // The element appended before the failing one stays: each element is one
+    // statement. The failing one was inserted, reported, then undone by SQLite.
+    EXPECT_EQ(db->listKeys(ManagedFont::tags, a.key), Keys{tag.key});
+    EXPECT_EQ(recorder.sets[0].listChanges(),
+              (std::vector<ChangeSet::ListChange>{{"ManagedFont", "tags", a.key, tag.key}}));
+    EXPECT_EQ(recorder.sets[0].changes<ManagedFont>().modifications, (Keys{a.key, b.key}));
+}
+
+TEST(Database, AListenerThatThrowsDoesNotFailTheWriteOrSilenceOthers)
+{
+    auto db = scratchDatabase();
+    auto throwing = ChangeBus::shared().subscribe([](const ChangeSet&) { throw std::runtime_error("listener"); });
+    ChangeRecorder recorder(*db);
+    auto font = makeFont("a");
+    EXPECT_NO_THROW(db->write([&] { db->add(font); }));
+    EXPECT_EQ(recorder.sets.size(), 1u);
+    EXPECT_EQ(db->count<ManagedFont>(), 1);
+}
+
+TEST(Database, ListenersLiveAsLongAsTheirSubscription)
+{
+    auto db = scratchDatabase();
+    int calls = 0;
+    auto subscription = ChangeBus::shared().subscribe([&](const ChangeSet&) { ++calls; });
+    auto first = makeFont("a"), second = makeFont("b");
+    db->write([&] { db->add(first); });
+    subscription.reset();
+    db->write([&] { db->add(second); });
+    EXPECT_EQ(calls, 1);
+}
+
+// --- Threads
+
+TEST(Database, AnInstanceBelongsToTheThreadThatOpenedIt)
+{
+    auto db = scratchDatabase();
+    auto configuration = db->configuration();
+    auto result = std::async(std::launch::async, [&] {
+        EXPECT_TRUE(failsWith(DbError::wrongThread, [&] { db->count<ManagedFont>(); }));
+        EXPECT_TRUE(failsWith(DbError::wrongThread, [&] { db->write([] {}); }));
+        auto own = Database::open(configuration);
+        EXPECT_NE(own, db);
+        EXPECT_EQ(own->count<ManagedFont>(), 0);
+    });
+    result.get();
+}
+
+TEST(Database, OtherThreadsSeeAWriteOnlyWhenItCommits)
+{
+    auto db = scratchDatabase();
+    auto configuration = db->configuration();
+    std::promise<void> added, looked, committed;
+    std::promise<std::int64_t> countDuring, countAfter;
+    std::thread reader([&] {
+        auto own = Database::open(configuration);
+        added.get_future().wait();
+        countDuring.set_value(own->count<ManagedFont>());
+        looked.set_value();
+        committed.get_future().wait();
+        countAfter.set_value(own->count<ManagedFont>());
+    });
+    auto done = looked.get_future();
+    db->write([&] {
+        auto font = makeFont("a");
+        db->add(font);
+        added.set_value();
+        done.wait();
+    });
+    committed.set_value();
+    reader.join();
+    EXPECT_EQ(countDuring.get_future().get(), 0);
+    EXPECT_EQ(countAfter.get_future().get(), 1);
+}
+
+TEST(Database, AWriteWaitingForAnotherThreadsWriteFailsAsBusyAfterTheTimeout)
+{
+    auto configuration = scratchConfiguration();
+    configuration.busyTimeout = std::chrono::milliseconds(50);
+    auto db = Database::open(configuration);
+    std::promise<void> inside, tried;
+    std::thread other([&] {
+        auto own = Database::open(configuration);
+        inside.get_future().wait();
+        EXPECT_TRUE(failsWith(DbError::busy, [&] { own->write([] {}); }));
+        tried.set_value();
+    });
+    auto triedFuture = tried.get_future();
+    db->write([&] {
+        auto font = makeFont("a");
+        db->add(font);
+        inside.set_value();
+        triedFuture.wait();
+    });
+    other.join();
+    EXPECT_EQ(db->count<ManagedFont>(), 1);
+}
+
+TEST(Database, CommittedChangesAreHandedOverOnTheWritingThread)
+{
+    auto db = scratchDatabase();
+    auto configuration = db->configuration();
+    std::thread::id deliveredOn;
+    auto subscription = ChangeBus::shared().subscribe([&](const ChangeSet&) { deliveredOn = std::this_thread::get_id(); });
+    std::thread::id writer;
+    std::thread([&] {
+        writer = std::this_thread::get_id();
+        auto own = Database::open(configuration);
+        auto font = makeFont("a");
+        own->write([&] { own->add(font); });
+    }).join();
+    EXPECT_EQ(deliveredOn, writer);
+}
+
+TEST(Database, OneInstancePerFileAndThreadWhateverPathNamesTheFile)
+{
+    auto configuration = scratchConfiguration();
+    auto db = Database::open(configuration);
+    auto link = configuration.file.parent_path() / "link";
+    std::filesystem::create_directory_symlink(configuration.file.parent_path(), link);
+    DatabaseConfiguration other = configuration;
+    other.file = link / ".." / configuration.file.parent_path().filename() / "." / configuration.file.filename();
+    EXPECT_EQ(Database::open(other), db);
+    other.file = link / configuration.file.filename();
+    auto throughLink = Database::open(other);
+    EXPECT_EQ(throughLink, db);
+    db->write([&] { EXPECT_TRUE(failsWith(DbError::recursiveWrite, [&] { throughLink->write([] {}); })); });
+}

@@ -1,0 +1,297 @@
+#include "StoreTestSupport.h"
+#include "storage/LibrarySchema.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedMissing.h"
+#include "storage/ManagedTag.h"
+#include "storage/ManagedVarAxis.h"
+#include "storage/PersistentStore.h"
+#include "storage/Sqlite.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <regex>
+
+using namespace glyphora;
+using glyphora::testing::failsWith;
+using glyphora::testing::makeTempDir;
+using glyphora::testing::readFile;
+using glyphora::testing::writeFile;
+using StoreError = PersistentStore::StoreError;
+using LogLevel = PersistentStore::LogLevel;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LogLine {
+    LogLevel level;
+    std::string message;
+};
+
+// A store over a fresh file, with its log collected.
+struct StoreFixture {
+    fs::path file = makeTempDir("persistent") / "library.sqlite";
+    std::shared_ptr<std::vector<LogLine>> log = std::make_shared<std::vector<LogLine>>();
+    PersistentStore store{std::nullopt, file,
+                          [lines = log](LogLevel level, const std::string& message) { lines->push_back({level, message}); }};
+};
+
+std::int64_t pragma(const fs::path& file, const std::string& name)
+{
+    // Read-write, so that closing it removes the "-wal" and "-shm" files it opened.
+    sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+    auto value = raw.queryValue("PRAGMA " + name);
+    return std::get<std::int64_t>(value);
+}
+
+// A library with enough rows to span many pages, closed.
+void makeLibrary(const fs::path& file)
+{
+    DatabaseConfiguration configuration;
+    configuration.file = file;
+    auto db = Database::open(configuration);
+    db->write([&] {
+        for (int i = 0; i < 300; ++i) {
+            ManagedFont font;
+            font.id = "font-" + std::to_string(i);
+            font.notes = std::string(200, 'n');
+            db->add(font);
+        }
+    });
+}
+
+void setPragma(const fs::path& file, const std::string& assignment)
+{
+    sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+    raw.execute("PRAGMA " + assignment);
+}
+
+} // namespace
+
+TEST(PersistentStore, CreatesANewLibraryAtTheCurrentSchemaVersion)
+{
+    StoreFixture fixture;
+    ASSERT_FALSE(fs::exists(fixture.file));
+    {
+        auto opened = fixture.store.create();
+        ASSERT_TRUE(opened && opened->realm());
+        EXPECT_EQ(opened->realm()->count<ManagedFont>(), 0);
+        EXPECT_EQ(Database::open(), opened->realm()); // the default configuration, on this thread
+        EXPECT_EQ(std::get<std::string>(sqlite::Connection(fixture.file, sqlite::Connection::Mode::readWriteCreate)
+                                            .queryValue("PRAGMA journal_mode")),
+                  "wal");
+        ManagedTag tag("kept", true, {});
+        opened->realm()->write([&] { opened->realm()->add(tag); });
+    }
+    EXPECT_EQ(pragma(fixture.file, "user_version"), 12);
+    EXPECT_EQ(pragma(fixture.file, "application_id"), LibrarySchema::applicationId);
+    auto reopened = fixture.store.create();
+    EXPECT_EQ(reopened->realm()->count<ManagedTag>(), 1);
+    EXPECT_TRUE(fixture.log->empty());
+}
+
+TEST(PersistentStore, MakesItsConfigurationTheDefault)
+{
+    StoreFixture fixture;
+    EXPECT_EQ(DatabaseConfiguration::defaultConfiguration().file, fixture.file);
+    EXPECT_EQ(fixture.store.config().file, fixture.file);
+    EXPECT_EQ(Database::open()->file(), fixture.file);
+}
+
+TEST(PersistentStore, CreateIfNeededOpensNothingWhenTheFileExists)
+{
+    StoreFixture fixture;
+    fixture.store.createIfNeeded();
+    EXPECT_EQ(pragma(fixture.file, "user_version"), 12);
+    EXPECT_FALSE(fs::exists(fixture.file.string() + "-wal")); // released at once
+
+    StoreFixture occupied;
+    const std::string bytes = "not a library, and not to be opened";
+    writeFile(occupied.file, bytes);
+    EXPECT_NO_THROW(occupied.store.createIfNeeded());
+    EXPECT_EQ(readFile(occupied.file), bytes);
+}
+
+// A file that cannot be opened as this library fails with the error of its kind
+// and stays exactly as it was.
+TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        StoreError expected;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const fs::path& file) {
+             std::string text;
+             for (int i = 0; i < 200; ++i)
+                 text += "This is a text file, not a database. ";
+             writeFile(file, text);
+         },
+         StoreError::couldNotInitialise, "Could not load realm "},
+        {"truncated",
+         [](const fs::path& file) {
+             makeLibrary(file);
+             fs::resize_file(file, fs::file_size(file) / 2);
+         },
+         StoreError::couldNotInitialise, "Could not load realm "},
+        {"schema version 13",
+         [](const fs::path& file) {
+             makeLibrary(file);
+             setPragma(file, "user_version = 13");
+         },
+         StoreError::unsupportedVersion, "Could not load newer realm schema version"},
+        {"another program's database",
+         [](const fs::path& file) {
+             sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+             raw.execute("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')");
+         },
+         StoreError::couldNotInitialise, "Could not load realm "},
+        {"another program's marked database",
+         [](const fs::path& file) {
+             sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+             raw.execute("PRAGMA application_id = 1234; PRAGMA user_version = 3; CREATE TABLE t (a)");
+         },
+         StoreError::couldNotInitialise, "Could not load realm "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFixture fixture;
+        c.make(fixture.file);
+        ASSERT_FALSE(fs::exists(fixture.file.string() + "-wal"));
+        const std::string before = readFile(fixture.file);
+
+        try {
+            fixture.store.create();
+            ADD_FAILURE() << "opened";
+        } catch (const Error<StoreError>& error) {
+            EXPECT_EQ(error.code, c.expected) << error.message();
+            if (c.expected == StoreError::couldNotInitialise) {
+                EXPECT_THAT(error.message(), ::testing::HasSubstr(", -wal "));
+                EXPECT_THAT(error.message(), ::testing::HasSubstr(", -shm "));
+            }
+        }
+        EXPECT_EQ(readFile(fixture.file), before);
+        EXPECT_FALSE(fs::exists(fixture.file.string() + "-wal"));
+        EXPECT_FALSE(fs::exists(fixture.file.string() + "-shm"));
+        EXPECT_NO_THROW(fixture.store.createIfNeeded()); // the file exists: nothing is opened
+        ASSERT_FALSE(fixture.log->empty());
+        EXPECT_THAT(fixture.log->back().message, ::testing::StartsWith(c.logged));
+        EXPECT_EQ(fixture.log->back().level,
+                  c.expected == StoreError::unsupportedVersion ? LogLevel::warning : LogLevel::error);
+    }
+}
+
+TEST(PersistentStore, ListsTheFileAndItsCompanions)
+{
+    StoreFixture fixture;
+    EXPECT_EQ(fixture.store.fileListing(), " ?, -wal ?, -shm ?");
+    fixture.store.createIfNeeded();
+    EXPECT_TRUE(std::regex_match(fixture.store.fileListing(), std::regex(" RW- [0-7]+, -wal \\?, -shm \\?")))
+        << fixture.store.fileListing();
+    auto opened = fixture.store.create();
+    EXPECT_TRUE(std::regex_match(fixture.store.fileListing(),
+                                 std::regex(" RW- [0-7]+, -wal RW- [0-7]+, -shm RW- [0-7]+")))
+        << fixture.store.fileListing();
+}
+
+TEST(PersistentStore, SQLiteMessagesReachTheLogAtTheirLevel)
+{
+    struct Case {
+        int code;
+        LogLevel level;
+    };
+    const Case cases[] = {
+        {SQLITE_NOTICE, LogLevel::info},          {SQLITE_NOTICE_RECOVER_WAL, LogLevel::info},
+        {SQLITE_WARNING, LogLevel::warning},      {SQLITE_WARNING_AUTOINDEX, LogLevel::warning},
+        {SQLITE_ERROR, LogLevel::error},          {SQLITE_CORRUPT, LogLevel::error},
+        {SQLITE_IOERR_SHORT_READ, LogLevel::error},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PersistentStore::logLevel(c.code), c.level) << c.code;
+
+    StoreFixture fixture;
+    sqlite::Connection raw(makeTempDir("log") / "scratch.sqlite", sqlite::Connection::Mode::readWriteCreate);
+    EXPECT_ANY_THROW(raw.prepare("SELECT * FROM nowhere"));
+    ASSERT_FALSE(fixture.log->empty());
+    EXPECT_EQ(fixture.log->back().level, LogLevel::error);
+    EXPECT_THAT(fixture.log->back().message, ::testing::HasSubstr("no such table"));
+}
+
+// --- Opening files of older versions and files that lack parts of the schema
+
+TEST(DatabaseOpen, AnOlderLibraryIsMigratedOnceInsideTheOpening)
+{
+    DatabaseConfiguration configuration = glyphora::testing::scratchConfiguration();
+    makeLibrary(configuration.file);
+    setPragma(configuration.file, "user_version = 11");
+
+    std::vector<std::int64_t> migratedFrom;
+    configuration.migration = [&](Database& db, std::int64_t oldVersion) {
+        migratedFrom.push_back(oldVersion);
+        EXPECT_TRUE(db.isInWriteTransaction());
+        ManagedTag tag("made by the migration", true, {});
+        db.add(tag);
+    };
+    {
+        auto db = Database::open(configuration);
+        EXPECT_EQ(db->count<ManagedTag>(), 1);
+        EXPECT_EQ(db->count<ManagedFont>(), 300);
+    }
+    EXPECT_EQ(migratedFrom, std::vector<std::int64_t>{11});
+    EXPECT_EQ(pragma(configuration.file, "user_version"), 12);
+    Database::open(configuration);
+    EXPECT_EQ(migratedFrom.size(), 1u);
+}
+
+TEST(DatabaseOpen, AFailedMigrationLeavesTheFileAtItsVersion)
+{
+    DatabaseConfiguration configuration = glyphora::testing::scratchConfiguration();
+    makeLibrary(configuration.file);
+    setPragma(configuration.file, "user_version = 7");
+    configuration.migration = [](Database& db, std::int64_t) {
+        ManagedTag tag("lost", true, {});
+        db.add(tag);
+        throw std::runtime_error("migration failed");
+    };
+    EXPECT_THROW(Database::open(configuration), std::runtime_error);
+    EXPECT_EQ(pragma(configuration.file, "user_version"), 7);
+    configuration.migration = nullptr;
+    auto db = Database::open(configuration);
+    EXPECT_EQ(db->count<ManagedTag>(), 0);
+}
+
+TEST(DatabaseOpen, MissingTablesColumnsAndIndexesAreAddedBack)
+{
+    DatabaseConfiguration configuration = glyphora::testing::scratchConfiguration();
+    {
+        auto db = Database::open(configuration);
+        ManagedMissing missing;
+        missing.name = "kept";
+        missing.notes = "dropped with its column";
+        db->write([&] { db->add(missing); });
+    }
+    {
+        sqlite::Connection raw(configuration.file, sqlite::Connection::Mode::readWriteCreate);
+        raw.execute("DROP TABLE font_varaxis; DROP INDEX tag_name; ALTER TABLE missing DROP COLUMN notes");
+    }
+    auto db = Database::open(configuration);
+    auto missing = db->objectForPrimaryKey<ManagedMissing>(std::string("kept"));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->notes, "");
+    ManagedFont font;
+    font.id = "f";
+    ManagedVarAxis axis{0, 1, "a"};
+    db->write([&] {
+        db->add(font);
+        db->add(axis);
+        db->appendToList(ManagedFont::variationAxes, font.key, axis.key);
+    });
+    EXPECT_EQ(db->listKeys(ManagedFont::variationAxes, font.key), std::vector<ObjectKey>{axis.key});
+    sqlite::Connection raw(configuration.file, sqlite::Connection::Mode::readWriteCreate);
+    EXPECT_EQ(std::get<std::int64_t>(raw.queryValue("SELECT count(*) FROM sqlite_schema WHERE name = 'tag_name'")), 1);
+}
