@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build configure bootstrap bench fuzz clean
+.PHONY: run test build configure bootstrap bench fuzz clean refdata
 
 bootstrap:
 	@scripts/bootstrap
@@ -21,6 +21,10 @@ run: build
 
 test: build
 	scripts/run-tests $(BUILD_DIR) $(JOBS)
+
+# Rebuilds resources/bin from the Unicode, iso-codes and HarfBuzz data on this machine.
+refdata: configure
+	cmake --build $(BUILD_DIR) --target refdata
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
