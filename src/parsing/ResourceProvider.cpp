@@ -1,4 +1,6 @@
 #include "parsing/ResourceProvider.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
 
 #include "parsing/DataCompression.h"
 
@@ -9,6 +11,15 @@
 #include <system_error>
 
 namespace glyphora {
+
+void ResourceProviding::logFailure(DataFile file, const std::exception& error) noexcept
+{
+    try {
+        Support::logger().error({"Could not get resource data", std::string(DataReaderTypes::rawValue(file)), error.what()});
+    } catch (...) {
+        // Logging must never turn a missing table into a crash.
+    }
+}
 
 namespace fs = std::filesystem;
 

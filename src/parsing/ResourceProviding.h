@@ -45,10 +45,15 @@ public:
     {
         try {
             return unpack(packer, contents(file));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logFailure(file, error);
             return std::nullopt;
         }
     }
+
+private:
+    // Logs a data file that could not be read, with a breadcrumb for reports.
+    static void logFailure(DataFile file, const std::exception& error) noexcept;
 };
 
 } // namespace glyphora
