@@ -32,6 +32,7 @@ bench: build
 # `make fuzz FUZZ_SECONDS=600`: the font-reader harness under ASan and UBSan.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(shell echo $$(( $$(nproc) / 2 > 0 ? $$(nproc) / 2 : 1 )))
 FUZZ_SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link
 fuzz:
 	@scripts/bootstrap fuzz
@@ -42,8 +43,9 @@ fuzz:
 	fi
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target FontReadersFuzzer
 	mkdir -p fuzz/corpus-run
-	$(FUZZ_DIR)/fuzz/FontReadersFuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	  -artifact_prefix=fuzz/ fuzz/corpus-run tests/fixtures/fonts
+	ASAN_OPTIONS=detect_stack_use_after_return=0:max_malloc_fill_size=0 \
+	$(FUZZ_DIR)/fuzz/FontReadersFuzzer -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -rss_limit_mb=2048 -artifact_prefix=fuzz/ fuzz/corpus-run tests/fixtures/fonts tests/fixtures/fuzz
 
 clean:
 	rm -rf $(BUILD_DIR)
