@@ -4,6 +4,7 @@
 // A reader may throw its documented errors; anything else is a finding.
 
 #include "foundation/Error.h"
+#include "parsing/FontPaletteExtractor.h"
 #include "parsing/FontType.h"
 #include "parsing/FormatExtractor.h"
 #include "parsing/GPOSParser.h"
@@ -42,6 +43,7 @@ void readTables(const Parser::Bytes& bytes, std::uint32_t glyphCount)
     auto buffer = std::make_shared<const Parser::Bytes>(bytes);
     tolerate([&] { NameExtractor::extract(bytes); });
     tolerate([&] { OS2Parser::parse(bytes); });
+    tolerate([&] { FontPaletteExtractor::extract(bytes, bytes); });
     tolerate([&] { GPOSParser().parse(bytes); });
     tolerate([&] { GlyphExtractor::readCmap(buffer, glyphCount); });
     tolerate([&] { GlyphExtractor::readPostNames(buffer); });
@@ -78,6 +80,7 @@ void readFontFile(const std::uint8_t* data, std::size_t size)
         for (int index = 0; index < faces && index < 4; ++index) {
             FontFace face(scratchFile, index);
             FormatExtractor().extract(face);
+            tolerate([&] { FontPaletteExtractor::extract(face); });
             face.postScriptName();
             face.name(1);
             const unsigned glyphs = face.glyphCount();

@@ -54,6 +54,9 @@ void appendInterpolation(std::string& text, std::optional<double> value, int dec
 std::vector<std::string> commonComponents(const std::vector<std::string>& texts, std::u32string_view separators,
                                           bool caseSensitive);
 
+// The text in lower case by the Unicode rules of no particular language.
+std::string lowercased(std::string_view text);
+
 // The common prefix of the texts; with boundary characters, cut back to the
 // last boundary and without trailing boundaries ("Helvetica Neue Bold" and
 // "Helvetica Neue Light" with a space as boundary give "Helvetica Neue").

@@ -61,4 +61,20 @@ std::vector<FontVarInstance> VariationExtractor::namedInstances(const FontFace& 
     return instances;
 }
 
+FontVarInstance VariationExtractor::currentInstance(const FontFace& font)
+{
+    FontVarInstance instance;
+    std::optional<std::string> name = font.name(2);
+    if (!name || name->empty())
+        name = font.name(4);
+    instance.name = name.value_or(std::string());
+    try {
+        for (const FontFace::VariationAxis& axis : font.variationAxes())
+            instance.values[axis.tag] = axis.defaultValue;
+    } catch (const Error<FontFace::VariationError>&) {
+        // Logged where the axes themselves are read; the face then stands nowhere.
+    }
+    return instance;
+}
+
 } // namespace glyphora

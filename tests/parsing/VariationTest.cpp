@@ -142,3 +142,27 @@ TEST(VariationExtractorFixtures, NamedInstancesByAxisId)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VariationExtractorFixtures, CurrentInstanceOfAFace)
+{
+    struct Case {
+        std::string file;
+        FontVarInstance instance;
+    };
+    const std::vector<Case> cases = {
+        // A face stands at the default of every axis, hidden ones included.
+        {"fonts/GlyphoraTestVariable.ttf", FontVarInstance{"Regular", {{wght, 400}}}},
+        {"fonts/GlyphoraTestVariableHidden.ttf", FontVarInstance{"Bold", {{wght, 700}, {spac, 0}}}},
+        // A static face: its subfamily name and no values.
+        {"fonts/GlyphoraTestFacts-BoldItalic.ttf", FontVarInstance{"BoldItalic", {}}},
+        {"system/DejaVuSans.ttf", FontVarInstance{"Book", {}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VariationExtractor::currentInstance(FontFace(fixture(c.file))), c.instance) << c.file;
+    EXPECT_EQ(VariationExtractor::extract(FontFace(fixture("fonts/GlyphoraTestVariable.ttf"))),
+              VariationExtractor::variationAxes(FontFace(fixture("fonts/GlyphoraTestVariable.ttf"))));
+}
+
+} // namespace
