@@ -5,7 +5,8 @@
 // starts and stops show (openCount) instead of passing unnoticed.
 //
 // It is a FileAccessBackend, so the shared FileAccessor can be built over it;
-// the FileAccessor then starts an item here once for all its holders.
+// the FileAccessor then starts an item here once for all its holders. Paths
+// are counted under the FileAccessor's keys.
 
 #include "foundation/ExclusiveReferenceGuard.h"
 #include "foundation/FileAccessBackend.h"
