@@ -7,11 +7,8 @@ namespace fs = std::filesystem;
 
 namespace glyphora {
 
-namespace {
-
-// The key a path is counted under; empty for a path that can never be held.
 // The empty path would otherwise become the working folder.
-fs::path accessKey(const fs::path& path)
+fs::path FileAccessor::accessKey(const fs::path& path)
 {
     if (path.empty())
         return {};
@@ -28,8 +25,6 @@ fs::path accessKey(const fs::path& path)
     }
     return key;
 }
-
-} // namespace
 
 FileAccessor::FileAccessor(std::shared_ptr<FileAccessBackend> backend) : backend_(std::move(backend)) {}
 

@@ -45,6 +45,10 @@ public:
     // The number of holders of one path, 0 when it is not held.
     int64_t holderCount(const std::filesystem::path& path);
 
+    // The key a path is counted under (see above); empty for a path that can
+    // never be held.
+    static std::filesystem::path accessKey(const std::filesystem::path& path);
+
 private:
     struct PathHash {
         std::size_t operator()(const std::filesystem::path& path) const noexcept
