@@ -121,9 +121,15 @@ int FontLinkFolder::openFolder(bool create)
 {
     if (create) {
         std::error_code error;
-        fs::create_directories(folder_.parent_path(), error);
+        fs::path parent = folder_.parent_path();
+        if (!fs::exists(parent, error)) {
+            // A parent made for us is as private as the folder.
+            fs::create_directories(parent, error);
+            if (!error)
+                fs::permissions(parent, static_cast<fs::perms>(mode_), error);
+        }
         if (error)
-            fail(folder_.parent_path(), "cannot make the folder", error.value());
+            fail(parent, "cannot make the folder", error.value());
         if (::mkdir(folder_.c_str(), mode_) != 0 && errno != EEXIST)
             fail(folder_, "cannot make the folder", errno);
     }

@@ -370,7 +370,7 @@ FontRegistry::BatchResult FontRegistry::setEnabled(const std::vector<fs::path>& 
         return refuseAll(error.code, error.message());
     }
 
-    // The entry of the configuration that names a file: the file itself, the
+    // The entries of the configuration that name a file: the file itself, the
     // names our links to it have (links are listed by their own path, and a
     // reject pattern matches that path), and any other path fontconfig lists
     // it under (a link made by hand into a font folder).
@@ -383,26 +383,38 @@ FontRegistry::BatchResult FontRegistry::setEnabled(const std::vector<fs::path>& 
             list.insert(list.end(), found->second.begin(), found->second.end());
         return list;
     };
-    auto belongsTo = [&](const std::string& entry, const fs::path& file) {
-        fs::path lexical = fs::path(entry).lexically_normal();
-        if (lexical.is_relative())
-            return false;
-        if (lexical.filename() == FontLinkFolder::linkName(file)) {
-            fs::path parent = fontpaths::canonical(lexical.parent_path());
-            if (parent == state_->persistent.folder() || (state_->hasSession() && parent == state_->session.folder()))
-                return true;
-        }
-        return fontpaths::canonical(lexical) == file;
+    // Each entry of the configuration as the file it stands for: an entry in
+    // one of our folders by its link name, any other by its canonical path.
+    struct Entry {
+        std::string text;
+        bool linkName = false;
+        fs::path key;
     };
+    std::vector<Entry> entries;
+    std::set<std::string> present;
+    for (const std::string& text : config.rejectedFiles) {
+        Entry entry{text, false, {}};
+        fs::path lexical = fs::path(text).lexically_normal();
+        if (lexical.is_absolute()) {
+            fs::path parent = fontpaths::canonical(lexical.parent_path());
+            entry.linkName = parent == state_->persistent.folder() ||
+                             (state_->hasSession() && parent == state_->session.folder());
+            entry.key = entry.linkName ? lexical.filename() : fontpaths::canonical(lexical);
+        }
+        present.insert(text);
+        entries.push_back(std::move(entry));
+    }
 
-    std::vector<std::string> entries = config.rejectedFiles;
     for (const fs::path& given : files) {
         fs::path file = fontpaths::canonical(given);
         auto refuse = [&](RegistryError code, const std::string& message) {
             result.failed.push_back({given, code, file.string() + ": " + message});
         };
         if (enabled) {
-            std::erase_if(entries, [&](const std::string& entry) { return belongsTo(entry, file); });
+            fs::path linkName = FontLinkFolder::linkName(file);
+            std::erase_if(entries, [&](const Entry& entry) {
+                return !entry.key.empty() && entry.key == (entry.linkName ? linkName : file);
+            });
             result.succeeded.push_back(given);
             continue;
         }
@@ -425,16 +437,20 @@ FontRegistry::BatchResult FontRegistry::setEnabled(const std::vector<fs::path>& 
             continue;
         }
         for (std::string& name : fileNames)
-            if (std::find(entries.begin(), entries.end(), name) == entries.end())
-                entries.push_back(std::move(name));
+            if (present.insert(name).second)
+                entries.push_back({std::move(name), false, {}});
         result.succeeded.push_back(given);
     }
 
-    if (entries == config.rejectedFiles)
+    std::vector<std::string> rejected;
+    for (Entry& entry : entries)
+        rejected.push_back(std::move(entry.text));
+    if (rejected == config.rejectedFiles)
         return result;
-    config.rejectedFiles = std::move(entries);
-    if (state_->hasSession() && !config.sessionFolder && fontpaths::fitsConfiguration(state_->session.folder().native()))
-        config.sessionFolder = state_->session.folder();
+    config.rejectedFiles = std::move(rejected);
+    const fs::path& sessionFolder = state_->session.folder();
+    if (state_->hasSession() && !config.sessionFolder && fontpaths::fitsConfiguration(sessionFolder.native()))
+        config.sessionFolder = sessionFolder;
     try {
         config.write(state_->locations.configFile);
     } catch (const Error<RegistryError>& error) {

@@ -80,6 +80,9 @@ std::unique_ptr<FcConfig, ConfigDeleter> currentConfig()
 std::vector<ListedFace> list(FcPattern* pattern)
 {
     std::lock_guard guard(lock());
+    // fontconfig's own check: cheap, and at most every 30 seconds it loads
+    // what changed on disk. Our changes and the watcher reload at once.
+    FcInitBringUptoDate();
     auto config = currentConfig();
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
         FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, static_cast<char*>(nullptr)));

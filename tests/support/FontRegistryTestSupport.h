@@ -1,7 +1,8 @@
 #pragma once
-// Shared by the registry's tests: a clean registry state for every test, font
-// files copied out of the fixtures, and fontconfig asked from a child process
-// (a new process, with the test's own environment).
+// Shared by the tests of the font registry and of what stands on it: a clean
+// registry state for every test, font files copied out of the fixtures, and
+// fontconfig asked from a child process (a new process, with the test's own
+// environment).
 
 #include "TestEnvironment.h"
 #include "platform/fontreg/FontRegistry.h"
