@@ -36,6 +36,11 @@ function(glyphora_test folder)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${GLYPHORA_WARNINGS})
   target_link_libraries(${target} PRIVATE glyphora_testsupport ${ARG_DEPS} GTest::gmock)
+  # GoogleTest, GoogleMock and the JSON library dominate every test's compile
+  # time; compiling them once per test program keeps CI on two cores fast.
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+    <filesystem> <functional> <map> <memory> <optional> <string> <vector>)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${folder}."
