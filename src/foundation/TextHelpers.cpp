@@ -67,15 +67,6 @@ std::string_view trimSpacesAndTabs(std::string_view text)
     return first < end ? text.substr(first, end - first) : std::string_view();
 }
 
-std::string lowercased(std::string_view text)
-{
-    std::string result;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(result);
-    return result;
-}
-
 // The words of `text`: runs of characters that are not separators.
 std::vector<std::string_view> words(std::string_view text, std::u32string_view separators)
 {
@@ -289,6 +280,15 @@ std::int64_t djb2hash(std::string_view text)
 {
     DJB2Hasher hasher(DJB2Hasher::seed);
     return hasher.combine(text);
+}
+
+std::string lowercased(std::string_view text)
+{
+    std::string result;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(result);
+    return result;
 }
 
 } // namespace glyphora
