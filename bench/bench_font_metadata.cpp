@@ -85,16 +85,14 @@ Pass extractAll(const std::vector<fs::path>& files)
     Pass pass;
     const auto start = Clock::now();
     for (const fs::path& file : files) {
-        int count = 0;
-        try {
-            count = glyphora::FontFace::faceCount(file);
-        } catch (const std::exception&) {
-            ++pass.unreadable;
-            continue;
-        }
+        // Face 0 tells how many faces the file holds.
+        int count = 1;
         for (int index = 0; index < count; ++index) {
             try {
-                glyphora::FontDataExtractor face(std::make_shared<const glyphora::FontFace>(file, index));
+                auto font = std::make_shared<const glyphora::FontFace>(file, index);
+                if (index == 0)
+                    count = font->fileFaceCount();
+                glyphora::FontDataExtractor face(std::move(font));
                 pass.sink += readFace(face);
                 ++pass.faces;
             } catch (const std::exception&) {

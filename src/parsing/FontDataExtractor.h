@@ -44,8 +44,8 @@ public:
     // The point size at which the font loader makes every face.
     static constexpr double defaultSize = 10;
 
-    // `url` is the file that holds the face; `size` the point size the
-    // creator chose for it.
+    // `font` must not be null; `url` is the file that holds the face, `size`
+    // the point size the creator chose for it.
     FontDataExtractor(std::shared_ptr<const FontFace> font, std::filesystem::path url, double size = defaultSize);
     // Over the file the face was opened from.
     explicit FontDataExtractor(std::shared_ptr<const FontFace> font);

@@ -342,6 +342,12 @@ int FontFace::faceCount(const fs::path& path)
     return static_cast<int>(count);
 }
 
+int FontFace::fileFaceCount() const noexcept
+{
+    const FT_Long count = impl_->face->num_faces;
+    return static_cast<int>(std::clamp<FT_Long>(count, 1, std::numeric_limits<int>::max()));
+}
+
 const fs::path& FontFace::path() const noexcept { return impl_->path; }
 
 int FontFace::faceIndex() const noexcept { return impl_->faceIndex; }

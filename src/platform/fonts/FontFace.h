@@ -62,6 +62,10 @@ public:
     // or suitcase). Named instances of a variable font are not faces.
     // Throws Error<FaceError> like the constructor.
     static int faceCount(const std::filesystem::path& path);
+    // The same count for the file of an open face, without opening the file
+    // again: opening a face parses a PostScript Type 1 font in full, so a
+    // reader of every face opens face 0 first and takes the count from it.
+    int fileFaceCount() const noexcept;
 
     const std::filesystem::path& path() const noexcept;
     int faceIndex() const noexcept;
