@@ -170,7 +170,9 @@ const std::optional<std::string>& FontDataExtractor::subFamilyName() const
 {
     if (!subFamilyName_) {
         std::optional<std::string> name = nameEntry(typographicSubfamilyID);
-        subFamilyName_.emplace(name ? std::move(name) : nameEntry(subfamilyID));
+        if (!name || name->empty())
+            name = nameEntry(subfamilyID);
+        subFamilyName_.emplace(std::move(name));
     }
     return *subFamilyName_;
 }
@@ -179,7 +181,7 @@ const std::optional<std::string>& FontDataExtractor::localizedSubFamilyName() co
 {
     if (!localizedSubFamilyName_) {
         std::optional<std::string> localized = localizedNameEntry(typographicSubfamilyID);
-        if (!localized)
+        if (!localized || localized->empty())
             localized = localizedNameEntry(subfamilyID);
         if (localized && localized == subFamilyName())
             localized.reset();
@@ -192,7 +194,7 @@ const std::string& FontDataExtractor::familyName() const
 {
     if (!familyName_) {
         std::optional<std::string> family = nameEntry(typographicFamilyID);
-        if (!family)
+        if (!family || family->empty())
             family = nameEntry(familyID);
         familyName_ = family && !family->empty() ? std::move(*family) : displayName();
     }
@@ -203,7 +205,7 @@ const std::optional<std::string>& FontDataExtractor::localizedFamilyName() const
 {
     if (!localizedFamilyName_) {
         std::optional<std::string> localized = localizedNameEntry(typographicFamilyID);
-        if (!localized)
+        if (!localized || localized->empty())
             localized = localizedNameEntry(familyID);
         if (localized && (localized->empty() || *localized == familyName()))
             localized.reset();

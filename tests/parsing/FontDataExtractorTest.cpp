@@ -161,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No full name entry: the PostScript name stands in.
         NamesCase {"cff", font("GlyphoraTestCFF-Regular.otf"), 0, "GlyphoraTestCFF-Regular",
                    "GlyphoraTestCFF-Regular", "Glyphora Test CFF", "Regular", "Version 1.000", {}, {}},
+        // The typographic family and subfamily come before the plain ones.
+        NamesCase {"typographic", font("GlyphoraTestColor-Regular.ttf"), 0, "GlyphoraTestColor-Regular",
+                   "Glyphora Test Color Regular", "Glyphora Test", "Color", "Version 2.000", {}, {}},
         NamesCase {"dejaVu", fixture("system/DejaVuSans.ttf"), 0, "DejaVuSans", "DejaVu Sans", "DejaVu Sans",
                    "Book", "Version 2.37", {}, "DejaVu fonts team"},
         // Type 1 names come from the font dictionary.
