@@ -4,6 +4,8 @@
 // A reader may throw its documented errors; anything else is a finding.
 
 #include "foundation/Error.h"
+#include "parsing/FeatureExtractor.h"
+#include "parsing/FontDataExtractor.h"
 #include "parsing/FontPaletteExtractor.h"
 #include "parsing/FontType.h"
 #include "parsing/FormatExtractor.h"
@@ -45,6 +47,8 @@ void readTables(const Parser::Bytes& bytes, std::uint32_t glyphCount)
     tolerate([&] { OS2Parser::parse(bytes); });
     tolerate([&] { FontPaletteExtractor::extract(bytes, bytes); });
     tolerate([&] { GPOSParser().parse(bytes); });
+    FeatureExtractor::aatFeatures(bytes, "fuzz");
+    FeatureExtractor::featureTags(bytes, FontFace::tag("GSUB"), "fuzz");
     tolerate([&] { GlyphExtractor::readCmap(buffer, glyphCount); });
     tolerate([&] { GlyphExtractor::readPostNames(buffer); });
     tolerate([&] { GlyphExtractor::readCFFCharset(buffer); });
@@ -92,6 +96,20 @@ void readFontFile(const std::uint8_t* data, std::size_t size)
                 auto table = face.copyTable(tag);
                 return table ? std::make_shared<const Parser::Bytes>(std::move(*table)) : nullptr;
             });
+            FeatureExtractor::transformFeatures(face);
+        }
+        // Everything the importer reads of a face; the extractor never throws.
+        for (int index = 0; index < faces && index < 4; ++index) {
+            const FontDataExtractor extractor(std::make_shared<const FontFace>(scratchFile, index));
+            extractor.displayName();
+            extractor.localizedFamilyName();
+            extractor.digest();
+            extractor.digest2();
+            extractor.neutral();
+            extractor.languageKeys();
+            extractor.variationAxes();
+            extractor.glyphScale();
+            extractor.embedding();
         }
     });
 }

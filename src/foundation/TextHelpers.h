@@ -80,4 +80,8 @@ std::string unicodeRepresentation(std::string_view text);
 // The DJB2 hash of the text, started at 5381.
 std::int64_t djb2hash(std::string_view text);
 
+// The text in lower case by the Unicode rules of no particular language
+// ("Ë.TTF" gives "ë.ttf"), so that the result is the same on every machine.
+std::string lowercased(std::string_view text);
+
 } // namespace glyphora

@@ -62,6 +62,10 @@ public:
     // or suitcase). Named instances of a variable font are not faces.
     // Throws Error<FaceError> like the constructor.
     static int faceCount(const std::filesystem::path& path);
+    // The same count for the file of an open face, without opening the file
+    // again: opening a face parses a PostScript Type 1 font in full, so a
+    // reader of every face opens face 0 first and takes the count from it.
+    int fileFaceCount() const noexcept;
 
     const std::filesystem::path& path() const noexcept;
     int faceIndex() const noexcept;
@@ -86,6 +90,21 @@ public:
     // (Type 1) answer the IDs 0 (notice), 1 (family), 2 (style), 4 (full
     // name), 5 (version) and 6 (PostScript name) from their font info.
     std::optional<std::string> name(std::uint16_t nameID) const;
+
+    // The text of one 'name' table entry in the language that best matches
+    // `preferredLanguages` (language tags such as "de-CH", most preferred
+    // first): a record of the same language and region first, else one of the
+    // same language; among equally good records Windows before Macintosh
+    // before Unicode. Falls back to name(nameID) when no record matches.
+    std::optional<std::string> localizedName(std::uint16_t nameID,
+                                             const std::vector<std::string>& preferredLanguages) const;
+    // The same for the user's languages (userLanguages()).
+    std::optional<std::string> localizedName(std::uint16_t nameID) const;
+
+    // The user's languages from the environment (LANGUAGE, then LC_ALL,
+    // LC_MESSAGES or LANG) as language tags, most preferred first: "de_CH.UTF-8"
+    // gives "de-CH". Empty for the C and POSIX locales.
+    static std::vector<std::string> userLanguages();
 
     unsigned glyphCount() const noexcept;
     // 0 for a face without scalable outlines.
@@ -166,7 +185,44 @@ public:
     // Throws Error<VariationError>.
     std::vector<NamedInstance> namedInstances() const;
 
+    // --- Languages and layout features -----------------------------------------
+
+    // The languages whose characters the face covers, as fontconfig names
+    // them ("en", "de", "zh-tw"), in fontconfig's order. None when fontconfig
+    // cannot read the face or finds no language set for it.
+    std::optional<std::vector<std::string>> languages() const;
+
+    // One setting of an AAT feature type of the 'feat' table.
+    struct AATFeatureSetting {
+        std::uint16_t selector = 0;
+        std::optional<std::string> name;  // none when the font names it nowhere
+        bool isDefault = false;           // the setting an exclusive feature starts in
+        friend bool operator==(const AATFeatureSetting&, const AATFeatureSetting&) = default;
+    };
+    struct AATFeatureDescription {
+        std::uint16_t type = 0;
+        std::optional<std::string> name;
+        bool isExclusive = false;  // exactly one setting is in force at a time
+        std::vector<AATFeatureSetting> settings;
+        friend bool operator==(const AATFeatureDescription&, const AATFeatureDescription&) = default;
+    };
+    // The feature types of the face's 'feat' table in table order; empty
+    // without a usable table.
+    std::vector<AATFeatureDescription> aatFeatures() const;
+
+    struct OpenTypeFeatureDescription {
+        std::uint32_t tag = 0;
+        // The font's own label for the feature (stylistic sets, character
+        // variants); none when it gives none.
+        std::optional<std::string> name;
+        friend bool operator==(const OpenTypeFeatureDescription&, const OpenTypeFeatureDescription&) = default;
+    };
+    // The feature tags of GSUB, then those of GPOS that GSUB lacks, each once,
+    // in feature-list order; empty without usable tables.
+    std::vector<OpenTypeFeatureDescription> openTypeFeatures() const;
+
 private:
+    friend struct FontFaceNative;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -41,4 +41,11 @@ private:
 // FreeType's description of an error code ("invalid table").
 const char* freeTypeErrorText(FT_Error error) noexcept;
 
+class FontFace;
+
+// The FreeType face behind a handle, for the other sources of this layer.
+struct FontFaceNative {
+    static FT_Face face(const FontFace& font) noexcept;
+};
+
 } // namespace glyphora

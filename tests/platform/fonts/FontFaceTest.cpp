@@ -123,6 +123,7 @@ TEST_P(FontFaceOpening, ReadsTheHeaderFactsOfTheFace)
     EXPECT_EQ(FontFace::faceCount(path), c.faces);
 
     FontFace font(path, c.index);
+    EXPECT_EQ(font.fileFaceCount(), c.faces);
     EXPECT_EQ(font.path(), path);
     EXPECT_EQ(font.faceIndex(), c.index);
     EXPECT_EQ(font.postScriptName(), c.postScriptName);

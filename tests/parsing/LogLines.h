@@ -1,0 +1,32 @@
+#pragma once
+// What the program's logger has written so far in this test process, for
+// tests that check a warning: a line is found by its message and by an item
+// that names the case (a face's PostScript name).
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+
+#include "TestEnvironment.h"
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace glyphora::testing {
+
+// Whether one written line holds both texts.
+inline bool logged(std::string_view message, std::string_view item)
+{
+    LogWrapper& logger = Support::logger();
+    logger.flush();
+    const auto file = logger.currentLogFile();
+    if (!file)
+        return false;
+    std::istringstream lines(readFile(*file));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(message) != std::string::npos && line.find(item) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace glyphora::testing

@@ -1,0 +1,202 @@
+// What a face says beyond its plain tables: the languages fontconfig finds
+// it covers, its names in the user's language, and its declared layout
+// features with their settings.
+
+#include "platform/fonts/FontFace.h"
+
+#include "TestEnvironment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace glyphora;
+using glyphora::testing::fixture;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+fs::path font(const std::string& name) { return fixture("fonts/" + name); }
+
+// Sets the locale variables for one test and restores them afterwards.
+class Environment {
+public:
+    Environment(std::map<std::string, std::optional<std::string>> values)
+    {
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(variable);
+            saved_[variable] = value ? std::optional<std::string>(value) : std::nullopt;
+            unsetenv(variable);
+        }
+        for (const auto& [variable, value] : values)
+            if (value)
+                setenv(variable.c_str(), value->c_str(), 1);
+    }
+    ~Environment()
+    {
+        for (const auto& [variable, value] : saved_) {
+            if (value)
+                setenv(variable.c_str(), value->c_str(), 1);
+            else
+                unsetenv(variable.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+struct UserLanguagesCase {
+    const char* name;
+    std::map<std::string, std::optional<std::string>> environment;
+    std::vector<std::string> languages;
+};
+
+class UserLanguages : public ::testing::TestWithParam<UserLanguagesCase> {};
+
+TEST_P(UserLanguages, FromTheLocaleVariables)
+{
+    Environment environment(GetParam().environment);
+    EXPECT_EQ(FontFace::userLanguages(), GetParam().languages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserLanguages,
+    ::testing::Values(
+        UserLanguagesCase {"lang", {{"LANG", "de_CH.UTF-8"}}, {"de-CH"}},
+        UserLanguagesCase {"modifier", {{"LANG", "ca_ES@valencia"}}, {"ca-ES"}},
+        UserLanguagesCase {"allBeforeMessagesBeforeLang",
+                           {{"LC_ALL", "fr_FR.UTF-8"}, {"LC_MESSAGES", "it_IT"}, {"LANG", "de_DE"}},
+                           {"fr-FR"}},
+        UserLanguagesCase {"messagesBeforeLang", {{"LC_MESSAGES", "it_IT"}, {"LANG", "de_DE"}}, {"it-IT"}},
+        UserLanguagesCase {"languageListFirst", {{"LANGUAGE", "pt_BR:pt::en"}, {"LANG", "de_DE.UTF-8"}},
+                           {"pt-BR", "pt", "en", "de-DE"}},
+        UserLanguagesCase {"localeOnceOnly", {{"LANGUAGE", "de_DE:en"}, {"LANG", "de_DE"}}, {"de-DE", "en"}},
+        UserLanguagesCase {"cLocaleIgnoresLanguage", {{"LANGUAGE", "tr"}, {"LANG", "C.UTF-8"}}, {}},
+        UserLanguagesCase {"posix", {{"LC_ALL", "POSIX"}}, {}},
+        UserLanguagesCase {"nothingSet", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LocalizedCase {
+    const char* name;
+    std::vector<std::string> preferred;
+    std::uint16_t nameID;
+    std::optional<std::string> text;
+};
+
+class LocalizedNames : public ::testing::TestWithParam<LocalizedCase> {};
+
+TEST_P(LocalizedNames, BestRecordForThePreferredLanguages)
+{
+    const FontFace face(font("GlyphoraTest-Regular.ttf"));
+    EXPECT_EQ(face.localizedName(GetParam().nameID, GetParam().preferred), GetParam().text);
+}
+
+const std::string turkish = "Glyphora Test Caf\xC3\xA9 \xC4\xB0talik";
+const std::string english = "Glyphora Test Caf\xC3\xA9 Regular";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, LocalizedNames,
+    ::testing::Values(
+        LocalizedCase {"turkish", {"tr-TR"}, 4, turkish},
+        // A record of the language alone matches any region of it.
+        LocalizedCase {"turkishOfCyprus", {"tr-CY"}, 4, turkish},
+        LocalizedCase {"caseAndSeparatorsDoNotMatter", {"TR_tr"}, 4, turkish},
+        LocalizedCase {"firstPreferredWins", {"tr", "en"}, 4, turkish},
+        LocalizedCase {"englishBeforeTurkish", {"en-GB", "tr"}, 4, english},
+        // No record of the language: the English one.
+        LocalizedCase {"noSuchLanguage", {"fi"}, 4, english},
+        LocalizedCase {"noPreference", {}, 4, english},
+        LocalizedCase {"otherEntriesStayEnglish", {"tr"}, 1, "Glyphora Test Caf\xC3\xA9"},
+        LocalizedCase {"missingEntry", {"tr"}, 200, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocalizedNames, MacintoshRecordsHaveTheirLanguage)
+{
+    // The family name exists in Mac Roman (English) and Windows (US English);
+    // both are English, and Windows comes first.
+    const FontFace face(font("GlyphoraTest-Regular.ttf"));
+    EXPECT_EQ(face.localizedName(1, {"en"}), "Glyphora Test Caf\xC3\xA9");
+}
+
+TEST(FaceLanguages, FromFontconfig)
+{
+    const std::optional<std::vector<std::string>> dejaVu = FontFace(fixture("system/DejaVuSans.ttf")).languages();
+    ASSERT_TRUE(dejaVu.has_value());
+    EXPECT_THAT(*dejaVu, Contains("en"));
+    EXPECT_THAT(*dejaVu, Contains("uk"));
+    EXPECT_THAT(*dejaVu, Not(Contains("zh-cn")));
+    const std::optional<std::vector<std::string>> few = FontFace(font("GlyphoraTestCFF-Regular.otf")).languages();
+    ASSERT_TRUE(few.has_value());
+    EXPECT_THAT(*few, Not(Contains("en")));
+}
+
+TEST(FaceLanguages, LeaveTheCharacterMapAsItWas)
+{
+    const FontFace face(font("GlyphoraTest-Regular.ttf"));
+    const std::optional<unsigned> before = face.glyphForCharacter(U'A');
+    ASSERT_TRUE(before.has_value());
+    face.languages();
+    EXPECT_EQ(face.glyphForCharacter(U'A'), before);
+}
+
+TEST(LayoutFeatures, AATFeatureTypesOfTheFeatTable)
+{
+    const std::vector<FontFace::AATFeatureDescription> features =
+        FontFace(font("GlyphoraTestAAT-Regular.ttf")).aatFeatures();
+    ASSERT_EQ(features.size(), 6u);
+    EXPECT_EQ(features[0],
+              (FontFace::AATFeatureDescription {1, "Ligatures", false,
+                                                {{0, "Required Ligatures", false},
+                                                 {2, "Common Ligatures", false},
+                                                 {3, "Common Ligatures Off", false}}}));
+    // Exclusive, its default named by index.
+    EXPECT_EQ(features[1], (FontFace::AATFeatureDescription {6, "Number Spacing", true,
+                                                             {{0, "Monospaced Numbers", false},
+                                                              {1, "Proportional Numbers", true}}}));
+    EXPECT_EQ(features[3], (FontFace::AATFeatureDescription {37, "Lower Case", true, {}}));
+    // A feature whose name entry is missing.
+    EXPECT_EQ(features[5], (FontFace::AATFeatureDescription {103, std::nullopt, false, {{0, std::nullopt, false}}}));
+    EXPECT_THAT(FontFace(font("GlyphoraTest-Regular.ttf")).aatFeatures(), IsEmpty());
+}
+
+TEST(LayoutFeatures, OpenTypeTagsOfGsubThenGpos)
+{
+    std::vector<std::uint32_t> tags;
+    for (const auto& feature : FontFace(font("GlyphoraTest-Regular.woff")).openTypeFeatures())
+        tags.push_back(feature.tag);
+    EXPECT_THAT(tags, ElementsAre(FontFace::tag("calt"), FontFace::tag("ccmp"), FontFace::tag("liga"),
+                                  FontFace::tag("locl"), FontFace::tag("salt"), FontFace::tag("ss01"),
+                                  FontFace::tag("kern")));
+    const auto color = FontFace(font("GlyphoraTestColorFeatures-Regular.ttf")).openTypeFeatures();
+    ASSERT_EQ(color.size(), 4u);
+    EXPECT_EQ(color[2], (FontFace::OpenTypeFeatureDescription {FontFace::tag("ss02"), "Round A"}));
+    EXPECT_EQ(color[1], (FontFace::OpenTypeFeatureDescription {FontFace::tag("cv01"), std::nullopt}));
+    EXPECT_THAT(FontFace(fixture("fontface/GlyphoraTest-Type1.pfb")).openTypeFeatures(), IsEmpty());
+}
+
+TEST(LayoutFeatures, DamagedTablesGiveNothingRatherThanGarbage)
+{
+    // The file is cut inside its later tables: whatever is listed must be
+    // readable in full.
+    std::optional<FontFace> face;
+    try {
+        face.emplace(font("bad-truncated-data.ttf"));
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "the reader refuses the file outright";
+    }
+    EXPECT_NO_THROW(face->openTypeFeatures());
+    EXPECT_NO_THROW(face->aatFeatures());
+    EXPECT_NO_THROW(face->languages());
+}
+
+} // namespace
