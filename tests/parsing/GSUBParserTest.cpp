@@ -3,7 +3,6 @@
 #include "GSUBTestSupport.h"
 #include "SfntFixtureTables.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,8 +12,6 @@ namespace glyphora {
 namespace {
 
 using namespace testing;
-namespace g = testing::font;
-using ::testing::HasSubstr;
 using PE = Parser::ParserError;
 using T = GSUB::LookupType;
 
@@ -46,7 +43,7 @@ Parser::Bytes withVersion(std::uint16_t major, std::uint16_t minor)
     return table;
 }
 
-const Parser::Bytes anySingle = TableBytes().u16(1).offset(coverage1({5})).u16(1).bytes();
+const Parser::Bytes anySingle = TableLayout().u16(1).offset(coverage1({5})).u16(1).bytes();
 
 class GSUBHeaderFailures : public ::testing::TestWithParam<HeaderFailure> {};
 
@@ -77,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(GSUBParser, GSUBHeaderFailures,
         HeaderFailure {"LookupType9", gsubWithSubtable(9, anySingle), OpenType::ParseError::unknownLookupType, 0, 0, 9},
         HeaderFailure {"CutHeader", Parser::Bytes {0, 1, 0, 0, 0}, PE::outOfBounds},
         HeaderFailure {"CutSubtable", gsubWithSubtable(1, Parser::Bytes {0, 1, 0}), PE::outOfBounds},
-        HeaderFailure {"CoveragePastTheEnd", gsubWithSubtable(1, TableBytes().u16(1).u16(0x7000).u16(1).bytes()),
+        HeaderFailure {"CoveragePastTheEnd", gsubWithSubtable(1, TableLayout().u16(1).u16(0x7000).u16(1).bytes()),
             PE::outOfBounds},
         HeaderFailure {"FeatureTagNotUtf8", gsubTable({}, {{"\xff\xfe\x41\x41", {}}}), PE::couldNotReadString}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -144,17 +141,17 @@ TEST_P(GSUBSubtables, BecomeSubstitutions)
 
 Parser::Bytes ligatureSet(const std::vector<std::pair<std::uint16_t, std::vector<std::uint16_t>>>& ligatures)
 {
-    TableBytes set;
+    TableLayout set;
     set.u16(std::uint16_t(ligatures.size()));
     for (const auto& [glyph, components] : ligatures)
-        set.offset(TableBytes().u16(glyph).u16(std::uint16_t(components.size() + 1)).u16s(components).bytes());
+        set.offset(TableLayout().u16(glyph).u16(std::uint16_t(components.size() + 1)).u16s(components).bytes());
     return set.bytes();
 }
 
 Parser::Bytes glyphRuleSet(std::vector<std::uint16_t> following, const Records& records)
 {
-    return TableBytes().u16(1)
-        .offset(TableBytes().u16(std::uint16_t(following.size() + 1)).u16(std::uint16_t(records.size()))
+    return TableLayout().u16(1)
+        .offset(TableLayout().u16(std::uint16_t(following.size() + 1)).u16(std::uint16_t(records.size()))
                     .u16s(following).u16s(recordValues(records)).bytes())
         .bytes();
 }
@@ -167,129 +164,129 @@ const Parser::Bytes classes40and41 = classDef2({{40, 41, 1}});
 INSTANTIATE_TEST_SUITE_P(GSUBParser, GSUBSubtables,
     ::testing::Values(
         // Single substitution.
-        SubtableCase {"SingleDeltaWrapsBackwards", 1, TableBytes().u16(1).offset(coverage1({5})).u16(0xFFFF).bytes(),
+        SubtableCase {"SingleDeltaWrapsBackwards", 1, TableLayout().u16(1).offset(coverage1({5})).u16(0xFFFF).bytes(),
             {{{5}, In::single(5), Out::single(4)}}},
-        SubtableCase {"SingleDeltaWrapsForwards", 1, TableBytes().u16(1).offset(coverage1({65535})).u16(2).bytes(),
+        SubtableCase {"SingleDeltaWrapsForwards", 1, TableLayout().u16(1).offset(coverage1({65535})).u16(2).bytes(),
             {{{65535}, In::single(65535), Out::single(1)}}},
         SubtableCase {"SingleFormat2ReadsOneSubstitutePerCoveredGlyph", 1,
-            TableBytes().u16(2).offset(coverage2({{7, 9}})).u16(1).u16s({70, 80, 90}).bytes(),
+            TableLayout().u16(2).offset(coverage2({{7, 9}})).u16(1).u16s({70, 80, 90}).bytes(),
             {{{7}, In::single(7), Out::single(70)}, {{8}, In::single(8), Out::single(80)},
                 {{9}, In::single(9), Out::single(90)}}},
-        SubtableCase {"SingleFormat3", 1, TableBytes().u16(3).offset(coverage1({5})).u16(1).bytes(), {},
+        SubtableCase {"SingleFormat3", 1, TableLayout().u16(3).offset(coverage1({5})).u16(1).bytes(), {},
             "Unsupported substformat single, 3"},
-        SubtableCase {"CoverageFormat3", 1, TableBytes().u16(1).offset(Parser::Bytes {0, 3, 0, 0}).u16(1).bytes(), {},
+        SubtableCase {"CoverageFormat3", 1, TableLayout().u16(1).offset(Parser::Bytes {0, 3, 0, 0}).u16(1).bytes(), {},
             "Unsupported coverage table, 3"},
         // Multiple and alternate substitution.
         SubtableCase {"MultipleWithAnEmptySequence", 2,
-            TableBytes().u16(1).offset(coverage1({5, 7})).u16(2)
-                .offset(TableBytes().u16(2).u16s({10, 11}).bytes()).offset(TableBytes().u16(0).bytes()).bytes(),
+            TableLayout().u16(1).offset(coverage1({5, 7})).u16(2)
+                .offset(TableLayout().u16(2).u16s({10, 11}).bytes()).offset(TableLayout().u16(0).bytes()).bytes(),
             {{{5}, In::single(5), Out::sequence({10, 11})}, {{7}, In::single(7), Out::sequence({})}}},
         SubtableCase {"MultipleWithFewerSequencesThanGlyphs", 2,
-            TableBytes().u16(1).offset(coverage1({5, 7})).u16(1).offset(TableBytes().u16(1).u16(10).bytes()).bytes(),
+            TableLayout().u16(1).offset(coverage1({5, 7})).u16(1).offset(TableLayout().u16(1).u16(10).bytes()).bytes(),
             {{{5}, In::single(5), Out::sequence({10})}}},
         SubtableCase {"MultipleSequencesBeyondTheGlyphsAreNotRead", 2,
-            TableBytes().u16(1).offset(coverage1({5})).u16(2).offset(TableBytes().u16(1).u16(10).bytes())
+            TableLayout().u16(1).offset(coverage1({5})).u16(2).offset(TableLayout().u16(1).u16(10).bytes())
                 .u16(0xFFF0).bytes(),
             {{{5}, In::single(5), Out::sequence({10})}}},
         SubtableCase {"Alternate", 3,
-            TableBytes().u16(1).offset(coverage1({7})).u16(1).offset(TableBytes().u16(2).u16s({10, 11}).bytes()).bytes(),
+            TableLayout().u16(1).offset(coverage1({7})).u16(1).offset(TableLayout().u16(2).u16s({10, 11}).bytes()).bytes(),
             {{{7}, In::single(7), Out::any({10, 11})}}},
-        SubtableCase {"MultipleFormat2", 2, TableBytes().u16(2).offset(coverage1({7})).u16(0).bytes(), {},
+        SubtableCase {"MultipleFormat2", 2, TableLayout().u16(2).offset(coverage1({7})).u16(0).bytes(), {},
             "Unsupported substformat multi, 2"},
-        SubtableCase {"AlternateFormat2", 3, TableBytes().u16(2).offset(coverage1({7})).u16(0).bytes(), {},
+        SubtableCase {"AlternateFormat2", 3, TableLayout().u16(2).offset(coverage1({7})).u16(0).bytes(), {},
             "Unsupported substformat multi, 2"},
         // Ligature substitution.
         SubtableCase {"LigaturesInSetOrder", 4,
-            TableBytes().u16(1).offset(coverage1({1, 3})).u16(2)
+            TableLayout().u16(1).offset(coverage1({1, 3})).u16(2)
                 .offset(ligatureSet({{50, {1, 2}}, {51, {2}}, {52, {}}})).offset(ligatureSet({{53, {4}}})).bytes(),
             {{{1}, In::sequence({}, {1, 1, 2}, {}), Out::single(50)}, {{1}, In::sequence({}, {1, 2}, {}), Out::single(51)},
                 {{1}, In::sequence({}, {1}, {}), Out::single(52)}, {{3}, In::sequence({}, {3, 4}, {}), Out::single(53)}}},
         SubtableCase {"LigatureSetsBeyondTheGlyphsAreNotRead", 4,
-            TableBytes().u16(1).offset(coverage1({1})).u16(2).offset(ligatureSet({{51, {2}}})).u16(0xFFF0).bytes(),
+            TableLayout().u16(1).offset(coverage1({1})).u16(2).offset(ligatureSet({{51, {2}}})).u16(0xFFF0).bytes(),
             {{{1}, In::sequence({}, {1, 2}, {}), Out::single(51)}}},
         SubtableCase {"LigatureWithAnEmptyCoverage", 4,
-            TableBytes().u16(1).offset(coverage1({})).u16(1).offset(ligatureSet({{51, {2}}})).bytes(), {},
+            TableLayout().u16(1).offset(coverage1({})).u16(1).offset(ligatureSet({{51, {2}}})).bytes(), {},
             "Unexpected empty coverage"},
-        SubtableCase {"LigatureFormat2", 4, TableBytes().u16(2).offset(coverage1({1})).u16(0).bytes(), {},
+        SubtableCase {"LigatureFormat2", 4, TableLayout().u16(2).offset(coverage1({1})).u16(0).bytes(), {},
             "Unsupported substformat ligature, 2"},
         // Extension substitution.
         SubtableCase {"ExtensionOfASingle", 7,
-            TableBytes().u16(1).u16(1).offset(TableBytes().u16(1).offset(coverage1({5})).u16(3).bytes(), true).bytes(),
+            TableLayout().u16(1).u16(1).offset(TableLayout().u16(1).offset(coverage1({5})).u16(3).bytes(), true).bytes(),
             {{{5}, In::single(5), Out::single(8)}}},
-        SubtableCase {"ExtensionOfType9", 7, TableBytes().u16(1).u16(9).u32(8).u16s({1, 6, 1, 1, 1, 5}).bytes(), {},
+        SubtableCase {"ExtensionOfType9", 7, TableLayout().u16(1).u16(9).u32(8).u16s({1, 6, 1, 1, 1, 5}).bytes(), {},
             "Unknown GSUB lookup type for extension, 9"},
-        SubtableCase {"ExtensionOfItself", 7, TableBytes().u16(1).u16(7).u32(0).bytes(), {},
+        SubtableCase {"ExtensionOfItself", 7, TableLayout().u16(1).u16(7).u32(0).bytes(), {},
             "Extension subtable wraps another extension"},
-        SubtableCase {"ExtensionFormat2", 7, TableBytes().u16(2).u16(1).u32(8).bytes(), {},
+        SubtableCase {"ExtensionFormat2", 7, TableLayout().u16(2).u16(1).u32(8).bytes(), {},
             "Unsupported substformat extension, 2"},
         // Contextual substitution.
         SubtableCase {"ContextGlyphRules", 5,
-            TableBytes().u16(1).offset(coverage1({20, 21})).u16(2)
+            TableLayout().u16(1).offset(coverage1({20, 21})).u16(2)
                 .offset(glyphRuleSet({30, 31}, someRecords)).offset(glyphRuleSet({}, otherRecords)).bytes(),
             {{{20}, In::sequence({}, {20, 30, 31}, {}), Out::lookups(someRecords)},
                 {{21}, In::sequence({}, {21}, {}), Out::lookups(otherRecords)}}},
         SubtableCase {"ContextGlyphRuleSetAtOffsetZeroIsEmpty", 5,
-            TableBytes().u16(1).offset(coverage1({20, 21})).u16(2).u16(0)
+            TableLayout().u16(1).offset(coverage1({20, 21})).u16(2).u16(0)
                 .offset(glyphRuleSet({30}, someRecords)).bytes(),
             {{{21}, In::sequence({}, {21, 30}, {}), Out::lookups(someRecords)}}},
         SubtableCase {"ContextGlyphRuleSetsBeyondTheGlyphsAreNotRead", 5,
-            TableBytes().u16(1).offset(coverage1({20})).u16(2).offset(glyphRuleSet({30}, someRecords)).u16(0xFFF0).bytes(),
+            TableLayout().u16(1).offset(coverage1({20})).u16(2).offset(glyphRuleSet({30}, someRecords)).u16(0xFFF0).bytes(),
             {{{20}, In::sequence({}, {20, 30}, {}), Out::lookups(someRecords)}}},
         SubtableCase {"ContextClassRules", 5,
-            TableBytes().u16(2).u16(0).offset(classes40and41).u16(2).u16(0)
+            TableLayout().u16(2).u16(0).offset(classes40and41).u16(2).u16(0)
                 .offset(glyphRuleSet({2}, someRecords)).bytes(),
             {{{40, 41}, In::groupSequence({}, {set({40, 41}), anyGlyph}, {}), Out::lookups(someRecords)}}},
         SubtableCase {"ContextClassSetWithoutGlyphs", 5,
-            TableBytes().u16(2).u16(0).offset(classes40and41).u16(1).offset(glyphRuleSet({1}, someRecords)).bytes(), {},
+            TableLayout().u16(2).u16(0).offset(classes40and41).u16(1).offset(glyphRuleSet({1}, someRecords)).bytes(), {},
             "Class def mismatch, 0, {1: [40, 41]}"},
         SubtableCase {"ContextCoverageRules", 5,
-            TableBytes().u16(3).u16(2).u16(2).offset(coverage1({5, 6})).offset(coverage2({{7, 8}}))
+            TableLayout().u16(3).u16(2).u16(2).offset(coverage1({5, 6})).offset(coverage2({{7, 8}}))
                 .u16s(recordValues(otherRecords)).bytes(),
             {{{5, 6}, In::groupSequence({}, {set({5, 6}), set({7, 8})}, {}), Out::lookups(otherRecords)}}},
-        SubtableCase {"ContextCoverageRuleWithoutGlyphs", 5, TableBytes().u16(3).u16(0).u16(0).bytes(),
+        SubtableCase {"ContextCoverageRuleWithoutGlyphs", 5, TableLayout().u16(3).u16(0).u16(0).bytes(),
             {{{}, In::groupSequence({}, {}, {}), Out::lookups({})}}},
-        SubtableCase {"ContextFormat4", 5, TableBytes().u16(4).u16(0).bytes(), {},
+        SubtableCase {"ContextFormat4", 5, TableLayout().u16(4).u16(0).bytes(), {},
             "Unsupported substformat contextual, 4"},
         // Chained contextual substitution.
         SubtableCase {"ChainedGlyphRules", 6,
-            TableBytes().u16(1).offset(coverage1({20})).u16(1)
-                .offset(TableBytes().u16(1)
-                            .offset(TableBytes().u16(2).u16s({3, 4}).u16(2).u16(30).u16(1).u16(5).u16(1)
+            TableLayout().u16(1).offset(coverage1({20})).u16(1)
+                .offset(TableLayout().u16(1)
+                            .offset(TableLayout().u16(2).u16s({3, 4}).u16(2).u16(30).u16(1).u16(5).u16(1)
                                         .u16s(recordValues(someRecords)).bytes())
                             .bytes())
                 .bytes(),
             {{{20}, In::sequence({3, 4}, {20, 30}, {5}), Out::lookups(someRecords)}}},
         SubtableCase {"ChainedClassRulesWithoutContextClasses", 6,
-            TableBytes().u16(2).u16(0).u16(0).offset(classes40and41).u16(0).u16(2).u16(0)
-                .offset(TableBytes().u16(1)
-                            .offset(TableBytes().u16(2).u16s({1, 2}).u16(1).u16(1).u16(3).u16(1)
+            TableLayout().u16(2).u16(0).u16(0).offset(classes40and41).u16(0).u16(2).u16(0)
+                .offset(TableLayout().u16(1)
+                            .offset(TableLayout().u16(2).u16s({1, 2}).u16(1).u16(1).u16(3).u16(1)
                                         .u16s(recordValues(someRecords)).bytes())
                             .bytes())
                 .bytes(),
             {{{40, 41}, In::groupSequence({anyGlyph, anyGlyph}, {set({40, 41})}, {anyGlyph}), Out::lookups(someRecords)}}},
         SubtableCase {"ChainedClassRulesThroughThreeClassDefinitions", 6,
-            TableBytes().u16(2).u16(0).offset(classDef2({{3, 4, 1}})).offset(classes40and41)
+            TableLayout().u16(2).u16(0).offset(classDef2({{3, 4, 1}})).offset(classes40and41)
                 .offset(classDef2({{9, 9, 2}})).u16(2).u16(0)
-                .offset(TableBytes().u16(1)
-                            .offset(TableBytes().u16(2).u16s({1, 2}).u16(2).u16(1).u16(2).u16s({2, 1}).u16(0).bytes())
+                .offset(TableLayout().u16(1)
+                            .offset(TableLayout().u16(2).u16s({1, 2}).u16(2).u16(1).u16(2).u16s({2, 1}).u16(0).bytes())
                             .bytes())
                 .bytes(),
             {{{40, 41}, In::groupSequence({set({3, 4}), anyGlyph}, {set({40, 41}), set({40, 41})}, {set({9}), anyGlyph}),
                 Out::lookups({})}}},
         SubtableCase {"ChainedCoverageRules", 6,
-            TableBytes().u16(3).u16(2).offset(coverage1({1})).offset(coverage1({2})).u16(1).offset(coverage1({5, 6}))
+            TableLayout().u16(3).u16(2).offset(coverage1({1})).offset(coverage1({2})).u16(1).offset(coverage1({5, 6}))
                 .u16(1).offset(coverage1({9})).u16(1).u16s(recordValues(someRecords)).bytes(),
             {{{5, 6}, In::groupSequence({set({1}), set({2})}, {set({5, 6})}, {set({9})}), Out::lookups(someRecords)}}},
-        SubtableCase {"ChainedFormat4", 6, TableBytes().u16(4).u16(0).bytes(), {},
+        SubtableCase {"ChainedFormat4", 6, TableLayout().u16(4).u16(0).bytes(), {},
             "Unsupported substformat chaining contextual, 4"},
         // Reverse chaining contextual single substitution.
         SubtableCase {"ReverseChaining", 8,
-            TableBytes().u16(1).offset(coverage1({5, 6})).u16(1).offset(coverage1({1})).u16(0).u16(2).u16s({50, 60}).bytes(),
+            TableLayout().u16(1).offset(coverage1({5, 6})).u16(1).offset(coverage1({1})).u16(0).u16(2).u16s({50, 60}).bytes(),
             {{{5}, In::groupSequence({set({1})}, {set({5, 6})}, {}), Out::any({50, 60})}}},
         SubtableCase {"ReverseChainingWithAnEmptyCoverage", 8,
-            TableBytes().u16(1).offset(coverage1({})).u16(0).u16(0).u16(0).bytes(),
+            TableLayout().u16(1).offset(coverage1({})).u16(0).u16(0).u16(0).bytes(),
             {{{0}, In::groupSequence({}, {set({})}, {}), Out::any({})}}},
-        SubtableCase {"ReverseChainingFormat2", 8, TableBytes().u16(2).offset(coverage1({5})).bytes(), {},
+        SubtableCase {"ReverseChainingFormat2", 8, TableLayout().u16(2).offset(coverage1({5})).bytes(), {},
             "Unsupported substformat reverse chaining, 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -298,7 +295,7 @@ TEST(GSUBParser, AClassSetAtOffsetZeroIsSkippedSilently)
     LogCapture log;
     // Set 0 at offset zero, set 1 for class 1.
     const GSUB gsub = parse(gsubWithSubtable(5,
-        TableBytes().u16(2).u16(0).offset(classes40and41).u16(2).u16(0).offset(glyphRuleSet({}, someRecords)).bytes()));
+        TableLayout().u16(2).u16(0).offset(classes40and41).u16(2).u16(0).offset(glyphRuleSet({}, someRecords)).bytes()));
     EXPECT_EQ(gsub.lookupList[0].subGroups[0],
         (std::vector<Substitution> {{{40, 41}, In::groupSequence({}, {set({40, 41})}, {}), Out::lookups(someRecords)}}));
     EXPECT_EQ(log.count("Class def mismatch"), 0u);
@@ -323,7 +320,7 @@ TEST(GSUBParser, SequencesSharingOneTableBeyondAnyFontAreRefused)
     // count, followed by the 65,535 offsets as glyphs. The first five offsets
     // double as the coverage (format 2, one range over every glyph) that the
     // coverage offset 6 points at. About 8 GB of sequences from 128 KB.
-    TableBytes subtable;
+    TableLayout subtable;
     subtable.u16(1).u16(6).u16(0xFFFF).u16s({2, 1, 0, 0xFFFF, 0});
     subtable.u16s(std::vector<std::uint16_t>(0xFFFF - 5, 4));
     expectRefused(gsubWithSubtable(2, subtable.bytes()));

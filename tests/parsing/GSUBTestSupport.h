@@ -98,40 +98,40 @@ inline GSUB::Lookup singleLookup(std::initializer_list<std::pair<GSUB::GlyphID, 
 
 // A table and the tables its offsets point to, laid out after it in the
 // order the offsets were written. Offsets count from the table's start.
-class TableBytes {
+class TableLayout {
 public:
-    TableBytes& u16(std::uint16_t value)
+    TableLayout& u16(std::uint16_t value)
     {
         out_.u16(value);
         return *this;
     }
-    TableBytes& u16s(std::initializer_list<std::uint16_t> values)
+    TableLayout& u16s(std::initializer_list<std::uint16_t> values)
     {
         out_.u16s(values);
         return *this;
     }
-    TableBytes& u16s(const std::vector<std::uint16_t>& values)
+    TableLayout& u16s(const std::vector<std::uint16_t>& values)
     {
         out_.u16s(values);
         return *this;
     }
-    TableBytes& u32(std::uint32_t value)
+    TableLayout& u32(std::uint32_t value)
     {
         out_.u32(value);
         return *this;
     }
-    TableBytes& tag(const std::string& text)
+    TableLayout& tag(const std::string& text)
     {
         out_.tag(text);
         return *this;
     }
     // A 16-bit (or, with `wide`, 32-bit) offset to `child`.
-    TableBytes& offset(Parser::Bytes child, bool wide = false)
+    TableLayout& offset(Parser::Bytes child, bool wide = false)
     {
         children_.push_back({out_.data.size(), std::move(child), wide});
         return wide ? u32(0) : u16(0);
     }
-    TableBytes& offsets(std::vector<Parser::Bytes> children)
+    TableLayout& offsets(std::vector<Parser::Bytes> children)
     {
         for (Parser::Bytes& child : children)
             offset(std::move(child));
@@ -167,13 +167,13 @@ private:
 
 inline Parser::Bytes coverage1(const std::vector<std::uint16_t>& glyphs)
 {
-    return TableBytes().u16(1).u16(std::uint16_t(glyphs.size())).u16s(glyphs).bytes();
+    return TableLayout().u16(1).u16(std::uint16_t(glyphs.size())).u16s(glyphs).bytes();
 }
 
 // Format 2 from (start, end) ranges.
 inline Parser::Bytes coverage2(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& ranges)
 {
-    TableBytes table;
+    TableLayout table;
     table.u16(2).u16(std::uint16_t(ranges.size()));
     std::uint16_t index = 0;
     for (const auto& [first, last] : ranges) {
@@ -186,7 +186,7 @@ inline Parser::Bytes coverage2(const std::vector<std::pair<std::uint16_t, std::u
 // Format 2 from (start, end, class) records.
 inline Parser::Bytes classDef2(const std::vector<std::array<std::uint16_t, 3>>& ranges)
 {
-    TableBytes table;
+    TableLayout table;
     table.u16(2).u16(std::uint16_t(ranges.size()));
     for (const auto& range : ranges)
         table.u16s({range[0], range[1], range[2]});
@@ -221,28 +221,28 @@ struct FeatureBytes {
 inline Parser::Bytes gsubTable(const std::vector<LookupBytes>& lookups, const std::vector<FeatureBytes>& features = {},
     std::uint16_t minorVersion = 0)
 {
-    TableBytes lookupList;
+    TableLayout lookupList;
     lookupList.u16(std::uint16_t(lookups.size()));
     for (const LookupBytes& lookup : lookups) {
-        TableBytes table;
+        TableLayout table;
         table.u16(lookup.type).u16(lookup.flag).u16(std::uint16_t(lookup.subtables.size()));
         table.offsets(lookup.subtables);
         if (lookup.flag & OpenType::useMarkFilteringSet)
             table.u16(lookup.markFilteringSet);
         lookupList.offset(table.bytes());
     }
-    TableBytes featureList;
+    TableLayout featureList;
     featureList.u16(std::uint16_t(features.size()));
     for (const FeatureBytes& feature : features) {
         featureList.tag(feature.tag);
-        featureList.offset(TableBytes().u16(0).u16(std::uint16_t(feature.lookupIndices.size())).u16s(feature.lookupIndices).bytes());
+        featureList.offset(TableLayout().u16(0).u16(std::uint16_t(feature.lookupIndices.size())).u16s(feature.lookupIndices).bytes());
     }
     std::vector<std::uint16_t> all;
     for (std::size_t i = 0; i < features.size(); ++i)
         all.push_back(std::uint16_t(i));
     const Parser::Bytes scriptList = scriptListBytes({{"DFLT", LangSysBytes {0xFFFF, all}, {}}});
 
-    TableBytes header;
+    TableLayout header;
     header.u16(1).u16(minorVersion).offset(scriptList).offset(featureList.bytes()).offset(lookupList.bytes());
     if (minorVersion == 1)
         header.u32(0x00000044);
