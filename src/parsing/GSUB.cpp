@@ -11,8 +11,6 @@ namespace glyphora {
 
 namespace {
 
-using Substitution = GSUB::Substitution;
-
 std::string listText(const GSUB::Glyphs& glyphs)
 {
     std::string text = "[";

@@ -14,7 +14,6 @@ namespace {
 
 using Glyphs = GSUB::Glyphs;
 using GlyphSets = GSUB::GlyphSets;
-using Expanded = GSUB::ExpandedSubstitution;
 using Input = GSUB::Substitution::Input;
 using Output = GSUB::Substitution::Output;
 
