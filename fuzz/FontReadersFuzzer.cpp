@@ -10,11 +10,13 @@
 #include "parsing/FontType.h"
 #include "parsing/FormatExtractor.h"
 #include "parsing/GPOSParser.h"
+#include "parsing/GSUBParser.h"
 #include "parsing/GlyphExtractor.h"
 #include "parsing/NameExtractor.h"
 #include "parsing/OS2Parser.h"
 #include "parsing/OpenType.h"
 #include "parsing/Parser.h"
+#include "parsing/ReverseCharLookup.h"
 #include "platform/fonts/FontFace.h"
 
 #include <cstdint>
@@ -40,6 +42,23 @@ void tolerate(F&& read)
     }
 }
 
+// A substitution table, then what the features panel does with it: expand a
+// feature and trace the first few expanded inputs back to text (for the
+// first few features: each may take its whole work budget).
+void inspectSubstitutions(const Parser::Bytes& bytes)
+{
+    auto gsub = std::make_shared<const GSUB>(GSUBParser().parse(bytes));
+    std::vector<OpenType::Feature> features;
+    for (const OpenType::Script& script : gsub->scripts)
+        if (script.defaultLangSys)
+            features.insert(features.end(), script.defaultLangSys->features.begin(), script.defaultLangSys->features.end());
+    for (std::size_t f = 0; f < features.size() && f < 4; ++f) {
+        const std::vector<GSUB::ExpandedSubstitution> expanded = gsub->expandedSubstitutions(features[f].lookupIndices);
+        for (std::size_t i = 0; i < expanded.size() && i < 4; ++i)
+            ReverseCharLookup(nullptr, gsub, features).resolve(expanded[i]);
+    }
+}
+
 void readTables(const Parser::Bytes& bytes, std::uint32_t glyphCount)
 {
     auto buffer = std::make_shared<const Parser::Bytes>(bytes);
@@ -49,6 +68,7 @@ void readTables(const Parser::Bytes& bytes, std::uint32_t glyphCount)
     tolerate([&] { GPOSParser().parse(bytes); });
     FeatureExtractor::aatFeatures(bytes, "fuzz");
     FeatureExtractor::featureTags(bytes, FontFace::tag("GSUB"), "fuzz");
+    tolerate([&] { inspectSubstitutions(bytes); });
     tolerate([&] { GlyphExtractor::readCmap(buffer, glyphCount); });
     tolerate([&] { GlyphExtractor::readPostNames(buffer); });
     tolerate([&] { GlyphExtractor::readCFFCharset(buffer); });

@@ -71,7 +71,9 @@ std::uint32_t tableChecksum(Parser table)
 
 TEST(FixtureFonts, TableChecksumsMatchTheDirectory)
 {
-    for (const char* name : {"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf", "GlyphoraTestVariable.ttf"}) {
+    for (const char* name : {"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf", "GlyphoraTestVariable.ttf",
+             "GlyphoraTestGSUB-Regular.ttf", "bad-gsub-extension-loop.ttf", "bad-gsub-context-calls-itself.ttf",
+             "bad-gsub-record-lookup-index.ttf", "bad-gsub-feature-lookup-index.ttf"}) {
         Parser file(fontBytes(name));
         for (const auto& [tableTag, record] : tableDirectory(file)) {
             if (tableTag == tag("head"))
