@@ -1,5 +1,7 @@
 #include "storage/ChangeBus.h"
 
+#include "foundation/Logger.h"
+
 #include <algorithm>
 
 namespace glyphora {
@@ -28,10 +30,13 @@ void ChangeBus::post(const ChangeSet& changes)
         auto listener = weak.lock();
         if (!listener)
             continue;
+        // The write is committed; a failing listener must not make it look failed.
         try {
             (*listener)(changes);
+        } catch (const std::exception& error) {
+            Logger::error({"Change listener failed", changes.database(), error.what()});
         } catch (...) {
-            // The write is committed; a failing listener must not make it look failed.
+            Logger::error({"Change listener failed", changes.database()});
         }
     }
 }

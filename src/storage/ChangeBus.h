@@ -4,7 +4,7 @@
 // listener synchronously on the committing thread, oldest first. A rolled-back
 // transaction posts nothing. Listeners are held weakly: a listener lives as
 // long as its subscriber keeps the returned subscription. Listeners must be
-// quick; one that throws is skipped and the others still run.
+// quick; one that throws is logged as an error and the others still run.
 
 #include "foundation/Locks.h"
 #include "foundation/SimpleNotifier.h"

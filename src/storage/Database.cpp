@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 namespace glyphora {
 
@@ -538,6 +539,39 @@ std::vector<ObjectKey> Database::selectKeys(const ClassSchema& cls, const StoreP
     return keys;
 }
 
+std::vector<Database::KeyedRow> Database::rowsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys)
+{
+    impl_->checkThread();
+    if (keys.empty())
+        return {};
+    // One statement for any number of keys: they travel as one JSON array.
+    std::string json = "[";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        json += (i ? "," : "") + std::to_string(keys[i]);
+    json += "]";
+    auto statement = impl_->connection->prepare("SELECT " + selectList(cls, "o") + " FROM " + sqlName(cls.table) +
+                                                " AS o WHERE o." + sqlName(keyColumn) +
+                                                " IN (SELECT value FROM json_each(?))");
+    statement.bind(1, json);
+    std::unordered_map<ObjectKey, StoredRow> found;
+    found.reserve(keys.size());
+    while (statement.step()) {
+        StoredRow row;
+        row.reserve(cls.columns.size());
+        for (std::size_t i = 0; i < cls.columns.size(); ++i)
+            row.push_back(statement.column(static_cast<int>(i) + 1));
+        found.emplace(statement.columnInt(0), std::move(row));
+    }
+    std::vector<KeyedRow> rows;
+    rows.reserve(keys.size());
+    for (ObjectKey key : keys) {
+        auto it = found.find(key);
+        if (it != found.end())
+            rows.push_back({key, it->second});
+    }
+    return rows;
+}
+
 std::int64_t Database::countRows(const ClassSchema& cls, const StorePredicate& predicate)
 {
     impl_->checkThread();
@@ -691,8 +725,8 @@ std::vector<Database::KeyedRow> Database::backLinkRows(const ClassSchema& target
         const ListSchema& list = listNamed(source, backLink->sourceProperty);
         sql = "SELECT " + selectList(source, "o", withValues) + " FROM " + sqlName(list.joinTable) + " AS j JOIN " +
               sqlName(source.table) + " AS o ON o." + sqlName(keyColumn) + " = j." + sqlName(list.ownerColumn) +
-              " WHERE j." + sqlName(list.targetColumn) + " = ? ORDER BY o." + sqlName(keyColumn) +
-              ", j.\"position\", j." + sqlName(keyColumn);
+              " WHERE j." + sqlName(list.targetColumn) + " = ? ORDER BY j." + sqlName(list.ownerColumn) +
+              ", j.\"position\", j." + sqlName(keyColumn); // the owner's key: the join index gives that order
     } else {
         sql = "SELECT " + selectList(source, "o", withValues) + " FROM " + sqlName(source.table) + " AS o WHERE o." +
               sqlName(backLink->sourceProperty) + " = ? ORDER BY o." + sqlName(keyColumn);

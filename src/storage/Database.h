@@ -173,6 +173,13 @@ public:
     {
         return fromRows<T>(selectRows(schemaOf<T>(), query.predicate, query.sortedBy, -1));
     }
+    // The objects with these keys, in the order of the keys (a key given twice
+    // gives its object twice); keys that are not stored are skipped.
+    template <StoredClass T>
+    std::vector<T> objects(const std::vector<ObjectKey>& keys)
+    {
+        return fromRows<T>(rowsForKeys(schemaOf<T>(), keys));
+    }
     template <StoredClass T>
     std::vector<ObjectKey> keys(const Query<T>& query = {})
     {
@@ -259,6 +266,7 @@ public:
     }
 
 private:
+    friend class LiveCollection; // reads keys by class schema
     struct Impl;
     struct KeyedRow {
         ObjectKey key = 0;
@@ -307,6 +315,7 @@ private:
     std::vector<ObjectKey> selectKeys(const ClassSchema& cls, const StorePredicate& predicate,
                                       const std::vector<SortDescriptor>& sort);
     std::int64_t countRows(const ClassSchema& cls, const StorePredicate& predicate);
+    std::vector<KeyedRow> rowsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys);
     std::vector<ObjectKey> listTargets(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     std::vector<KeyedRow> listRows(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     void listAppend(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey,

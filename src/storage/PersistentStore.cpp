@@ -1,6 +1,7 @@
 #include "storage/PersistentStore.h"
 
 #include "foundation/Error.h"
+#include "foundation/Logger.h"
 #include "storage/Database.h"
 #include "storage/Sqlite.h"
 
@@ -40,15 +41,20 @@ std::string permissionSummary(const std::filesystem::path& path)
 
 } // namespace
 
-PersistentStore::PersistentStore(std::optional<std::filesystem::path> userScriptsDir, std::filesystem::path file,
-                                 LogHandler log)
-    : userScriptsDir_(std::move(userScriptsDir)), log_(std::move(log))
+PersistentStore::PersistentStore(std::optional<std::filesystem::path> userScriptsDir, std::filesystem::path file)
+    : userScriptsDir_(std::move(userScriptsDir))
 {
     config_.file = std::move(file);
     DatabaseConfiguration::setDefaultConfiguration(config_);
-    sqlite::setLogHandler([handler = log_](int resultCode, const std::string& message) {
-        if (handler)
-            handler(logLevel(resultCode), message);
+    // SQLite's own messages, each as one item on the channel of its level.
+    sqlite::setLogHandler([](int resultCode, const std::string& message) {
+        switch (logLevel(resultCode)) {
+        case LogLevel::info: Logger::info({message}); break;
+        case LogLevel::warning: Logger::warning({message}); break;
+        case LogLevel::debug: Logger::debug({message}); break;
+        case LogLevel::verbose: Logger::verbose({message}); break;
+        case LogLevel::error: Logger::error({message}); break;
+        }
     });
 }
 
@@ -59,12 +65,6 @@ PersistentStore::LogLevel PersistentStore::logLevel(int sqliteResultCode)
     case SQLITE_WARNING: return LogLevel::warning;
     default: return LogLevel::error;
     }
-}
-
-void PersistentStore::log(LogLevel level, const std::string& message) const
-{
-    if (log_)
-        log_(level, message);
 }
 
 std::string PersistentStore::fileListing() const
@@ -94,15 +94,15 @@ std::unique_ptr<PersistentStore::Store> PersistentStore::create()
         return std::make_unique<Store>(Database::open(config_));
     } catch (const Error<Database::DatabaseError>& error) {
         if (error.code == Database::DatabaseError::unsupportedVersion) {
-            log(LogLevel::warning, "Could not load newer realm schema version: " + error.message());
+            Logger::warning({"Could not load newer realm schema version", error.message()});
             raise(StoreError::unsupportedVersion, error.message());
         }
-        log(LogLevel::error, "Could not load realm " + std::to_string(static_cast<int>(error.code)) + ": " +
-                                 error.message());
+        Logger::error({"Could not load realm", static_cast<int>(error.code), error.message()});
         raise(StoreError::couldNotInitialise, error.message() + " [" + fileListing() + "]");
     } catch (const std::exception& error) {
-        log(LogLevel::error, "Could not load realm unknown " + fileListing() + ": " + error.what());
-        raise(StoreError::couldNotInitialise, std::string(error.what()) + " [" + fileListing() + "]");
+        const std::string listing = fileListing();
+        Logger::error({"Could not load realm unknown", listing, error.what()});
+        raise(StoreError::couldNotInitialise, std::string(error.what()) + " [" + listing + "]");
     }
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // The owner of the library database's one configuration. Creating it makes
 // that configuration the process-wide default and routes SQLite's own log to
-// its log handler; the application creates one early and opens the store
-// once, on the main thread, through create().
+// the Logger; the application creates one early and opens the store once, on
+// the main thread, through create().
 
 #include "storage/DatabaseConfiguration.h"
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +23,6 @@ public:
     };
 
     enum class LogLevel { error, warning, info, debug, verbose };
-    using LogHandler = std::function<void(LogLevel level, const std::string& message)>;
 
     // The opened library: the database instance of the thread that opened it.
     class Store {
@@ -37,10 +35,9 @@ public:
     };
 
     // userScriptsDir is kept for the migration of older libraries; file is the
-    // store file (the default one in the application's data folder); log
-    // receives the store's messages and SQLite's, and may be empty.
+    // store file (the default one in the application's data folder).
     explicit PersistentStore(std::optional<std::filesystem::path> userScriptsDir,
-                             std::filesystem::path file = DatabaseConfiguration::defaultFile(), LogHandler log = {});
+                             std::filesystem::path file = DatabaseConfiguration::defaultFile());
 
     const DatabaseConfiguration& config() const { return config_; }
     const std::optional<std::filesystem::path>& userScriptsDir() const { return userScriptsDir_; }
@@ -48,21 +45,18 @@ public:
     // Creates and closes the library when its file does not exist yet; does nothing when it does.
     void createIfNeeded();
     // Opens the library on the calling thread, creating or updating it. Throws
-    // Error<StoreError>; a failure leaves the file as it was.
+    // Error<StoreError>, logged first; a failure leaves the file as it was.
     std::unique_ptr<Store> create();
 
-    // The level at which a message of SQLite's log with this result code is written.
+    // The Logger level at which a message of SQLite's log with this result code is written.
     static LogLevel logLevel(int sqliteResultCode);
     // "<extension> <permissions>" for the file and its "-wal" and "-shm"
     // companions, joined with ", "; a missing file shows "?".
     std::string fileListing() const;
 
 private:
-    void log(LogLevel level, const std::string& message) const;
-
     DatabaseConfiguration config_;
     std::optional<std::filesystem::path> userScriptsDir_;
-    LogHandler log_;
 };
 
 } // namespace glyphora

@@ -155,6 +155,29 @@ std::string PredicateCompiler::relationRows(const Path& path, const std::string&
            sqlName(list->targetColumn) + " = o." + key;
 }
 
+// "SELECT <owner key> FROM ... WHERE ... AND " over every element of a list
+// or back link with its owner's key, the element aliased t<n>; the caller
+// appends the element's condition.
+std::string PredicateCompiler::relationOwners(const Path& path, const std::string& n)
+{
+    const std::string key = sqlName(LibrarySchema::keyColumn);
+    const std::string t = "t" + n, j = "j" + n;
+    if (path.list) {
+        return "SELECT " + j + "." + sqlName(path.list->ownerColumn) + " FROM " + sqlName(path.list->joinTable) +
+               " AS " + j + " JOIN " + sqlName(path.target->table) + " AS " + t + " ON " + t + "." + key + " = " + j +
+               "." + sqlName(path.list->targetColumn) + " WHERE ";
+    }
+    if (!path.backLink->viaList) {
+        const std::string link = t + "." + sqlName(path.backLink->sourceProperty);
+        return "SELECT " + link + " FROM " + sqlName(path.target->table) + " AS " + t + " WHERE " + link +
+               " IS NOT NULL AND ";
+    }
+    const ListSchema* list = path.target->list(path.backLink->sourceProperty);
+    return "SELECT " + j + "." + sqlName(list->targetColumn) + " FROM " + sqlName(list->joinTable) + " AS " + j +
+           " JOIN " + sqlName(path.target->table) + " AS " + t + " ON " + t + "." + key + " = " + j + "." +
+           sqlName(list->ownerColumn) + " WHERE ";
+}
+
 std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, const StorePredicate& predicate,
                                           std::vector<StoredValue>& bindings)
 {
@@ -314,10 +337,11 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
             invalid("the list in \"" + predicate.keyPath() + "\" needs ANY or NONE");
         std::string n = alias();
         std::string element = "t" + n + "." + (path.column ? sqlName(path.column->name) : key);
-        std::string rows = relationRows(path, n);
         std::string elementTest = comparison(element, path.column ? path.kind : ValueKind::link, predicate, bindings);
-        std::string exists = "EXISTS (SELECT 1 " + rows + " AND " + elementTest + ")";
-        return quantifier == StorePredicate::Quantifier::none ? "(NOT " + exists + ")" : exists;
+        // The owners of matching elements, found once through the element
+        // side's indexes, rather than a search of each row's elements.
+        std::string owners = "(o." + key + " IN (" + relationOwners(path, n) + elementTest + "))";
+        return quantifier == StorePredicate::Quantifier::none ? "(NOT " + owners + ")" : owners;
     }
     }
     return quantifier == StorePredicate::Quantifier::none ? "(NOT " + test + ")" : test;

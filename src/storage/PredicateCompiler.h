@@ -46,6 +46,7 @@ private:
                            std::vector<StoredValue>& bindings);
     std::string compileInto(const StorePredicate& predicate, std::vector<StoredValue>& bindings);
     std::string relationRows(const Path& path, const std::string& alias);
+    std::string relationOwners(const Path& path, const std::string& alias);
     std::string alias();
 
     const ClassSchema& cls_;

@@ -347,6 +347,7 @@ TEST(Database, AFailedStatementLeavesNoTraceInTheChangeSet)
 
 TEST(Database, AListenerThatThrowsDoesNotFailTheWriteOrSilenceOthers)
 {
+    glyphora::testing::LogCapture log;
     auto db = scratchDatabase();
     auto throwing = ChangeBus::shared().subscribe([](const ChangeSet&) { throw std::runtime_error("listener"); });
     ChangeRecorder recorder(*db);
@@ -354,6 +355,10 @@ TEST(Database, AListenerThatThrowsDoesNotFailTheWriteOrSilenceOthers)
     EXPECT_NO_THROW(db->write([&] { db->add(font); }));
     EXPECT_EQ(recorder.sets.size(), 1u);
     EXPECT_EQ(db->count<ManagedFont>(), 1);
+    auto logged = log.linesStartingWith("Change listener failed");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].level, glyphora::testing::LogCapture::Level::error);
+    EXPECT_EQ(logged[0].items.back(), "listener");
 }
 
 TEST(Database, ListenersLiveAsLongAsTheirSubscription)

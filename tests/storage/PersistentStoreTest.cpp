@@ -25,17 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct LogLine {
-    LogLevel level;
-    std::string message;
-};
+using Captured = glyphora::testing::LogCapture::Level;
 
-// A store over a fresh file, with its log collected.
+// A store over a fresh file, with the log collected.
 struct StoreFixture {
+    glyphora::testing::LogCapture log;
     fs::path file = makeTempDir("persistent") / "library.sqlite";
-    std::shared_ptr<std::vector<LogLine>> log = std::make_shared<std::vector<LogLine>>();
-    PersistentStore store{std::nullopt, file,
-                          [lines = log](LogLevel level, const std::string& message) { lines->push_back({level, message}); }};
+    PersistentStore store{std::nullopt, file};
 };
 
 std::int64_t pragma(const fs::path& file, const std::string& name)
@@ -89,7 +85,7 @@ TEST(PersistentStore, CreatesANewLibraryAtTheCurrentSchemaVersion)
     EXPECT_EQ(pragma(fixture.file, "application_id"), LibrarySchema::applicationId);
     auto reopened = fixture.store.create();
     EXPECT_EQ(reopened->realm()->count<ManagedTag>(), 1);
-    EXPECT_TRUE(fixture.log->empty());
+    EXPECT_TRUE(fixture.log.lines().empty());
 }
 
 TEST(PersistentStore, MakesItsConfigurationTheDefault)
@@ -132,13 +128,13 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
                  text += "This is a text file, not a database. ";
              writeFile(file, text);
          },
-         StoreError::couldNotInitialise, "Could not load realm "},
+         StoreError::couldNotInitialise, "Could not load realm"},
         {"truncated",
          [](const fs::path& file) {
              makeLibrary(file);
              fs::resize_file(file, fs::file_size(file) / 2);
          },
-         StoreError::couldNotInitialise, "Could not load realm "},
+         StoreError::couldNotInitialise, "Could not load realm"},
         {"schema version 13",
          [](const fs::path& file) {
              makeLibrary(file);
@@ -150,13 +146,13 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
              sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
              raw.execute("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')");
          },
-         StoreError::couldNotInitialise, "Could not load realm "},
+         StoreError::couldNotInitialise, "Could not load realm"},
         {"another program's marked database",
          [](const fs::path& file) {
              sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
              raw.execute("PRAGMA application_id = 1234; PRAGMA user_version = 3; CREATE TABLE t (a)");
          },
-         StoreError::couldNotInitialise, "Could not load realm "},
+         StoreError::couldNotInitialise, "Could not load realm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,10 +175,13 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
         EXPECT_FALSE(fs::exists(fixture.file.string() + "-wal"));
         EXPECT_FALSE(fs::exists(fixture.file.string() + "-shm"));
         EXPECT_NO_THROW(fixture.store.createIfNeeded()); // the file exists: nothing is opened
-        ASSERT_FALSE(fixture.log->empty());
-        EXPECT_THAT(fixture.log->back().message, ::testing::StartsWith(c.logged));
-        EXPECT_EQ(fixture.log->back().level,
-                  c.expected == StoreError::unsupportedVersion ? LogLevel::warning : LogLevel::error);
+        // The message, then the error's code when it is a store error, then the error.
+        auto logged = fixture.log.linesStartingWith(c.logged);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].level,
+                  c.expected == StoreError::unsupportedVersion ? Captured::warning : Captured::error);
+        ASSERT_EQ(logged[0].items.size(), c.expected == StoreError::unsupportedVersion ? 2u : 3u);
+        EXPECT_FALSE(logged[0].items.back().empty());
     }
 }
 
@@ -217,9 +216,20 @@ TEST(PersistentStore, SQLiteMessagesReachTheLogAtTheirLevel)
     StoreFixture fixture;
     sqlite::Connection raw(makeTempDir("log") / "scratch.sqlite", sqlite::Connection::Mode::readWriteCreate);
     EXPECT_ANY_THROW(raw.prepare("SELECT * FROM nowhere"));
-    ASSERT_FALSE(fixture.log->empty());
-    EXPECT_EQ(fixture.log->back().level, LogLevel::error);
-    EXPECT_THAT(fixture.log->back().message, ::testing::HasSubstr("no such table"));
+    auto lines = fixture.log.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().level, Captured::error);
+    ASSERT_EQ(lines.back().items.size(), 1u);
+    EXPECT_THAT(lines.back().items[0], ::testing::HasSubstr("no such table"));
+    // SQLite's notices and warnings reach their own channels.
+    sqlite3_log(SQLITE_NOTICE, "a notice %d", 1);
+    sqlite3_log(SQLITE_WARNING, "a warning");
+    lines = fixture.log.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].level, Captured::info);
+    EXPECT_EQ(lines[lines.size() - 2].items, std::vector<std::string>{"a notice 1"});
+    EXPECT_EQ(lines.back().level, Captured::warning);
+    EXPECT_EQ(lines.back().items, std::vector<std::string>{"a warning"});
 }
 
 // --- Opening files of older versions and files that lack parts of the schema
