@@ -1,0 +1,139 @@
+#include "storage/FontRepo.h"
+
+#include "foundation/Error.h"
+#include "storage/Database.h"
+#include "storage/ManagedFamily.h"
+
+#include <algorithm>
+
+namespace glyphora {
+
+namespace {
+
+using Op = StorePredicate::Operator;
+
+std::vector<PredicateScalar> scalars(const std::vector<std::string>& texts)
+{
+    return {texts.begin(), texts.end()};
+}
+
+bool contains(const std::vector<FontDescriptor::DigestVersion>& versions, FontDescriptor::DigestVersion version)
+{
+    return std::find(versions.begin(), versions.end(), version) != versions.end();
+}
+
+} // namespace
+
+FontRepo::FontRepo() : realm_(Database::open()) {}
+
+FontRepo::FontRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+
+std::optional<ManagedFont> FontRepo::font(const std::string& id) { return realm_->objectForPrimaryKey<ManagedFont>(id); }
+
+std::vector<ManagedFont> FontRepo::fonts(const std::vector<std::string>& ids)
+{
+    std::vector<ManagedFont> found;
+    for (const auto& id : ids)
+        if (auto stored = font(id))
+            found.push_back(std::move(*stored));
+    return found;
+}
+
+std::shared_ptr<LiveResults<ManagedFont>> FontRepo::allFonts() { return LiveResults<ManagedFont>::make(realm_); }
+
+std::shared_ptr<LiveResults<ManagedFont>> FontRepo::fonts(const FontPredicatable& filter)
+{
+    return LiveResults<ManagedFont>::make(realm_, {filter.predicate()});
+}
+
+bool FontRepo::hasFontsWithoutDigest2()
+{
+    return realm_->count<ManagedFont>(StorePredicate::compare("digest2", Op::equal, std::monostate{})) > 0;
+}
+
+// One IN over the names selects what "name = $name" made for each name and
+// joined with OR would, and stays one parameter for any number of names.
+std::shared_ptr<LiveResults<ManagedFont>> FontRepo::fontsNamed(const std::vector<std::string>& names)
+{
+    return LiveResults<ManagedFont>::make(realm_, {StorePredicate::compare("name", Op::in, scalars(names))});
+}
+
+std::shared_ptr<LiveResults<ManagedFont>> FontRepo::fontsInBookmarkPaths(const std::vector<std::string>& paths)
+{
+    return LiveResults<ManagedFont>::make(realm_, {StorePredicate::compare("bookmark.path", Op::in, scalars(paths))});
+}
+
+std::shared_ptr<FontResults> FontRepo::results(const std::string& id)
+{
+    return std::make_shared<FontResults>(
+        LiveResults<ManagedFont>::make(realm_, {StorePredicate::compare("id", Op::equal, id)}));
+}
+
+std::shared_ptr<FontResults> FontRepo::familyResults(const std::string& fontID, std::vector<SortDescriptor> sortedBy)
+{
+    auto stored = font(fontID);
+    if (!stored || !stored->family || !realm_->isValid<ManagedFamily>(*stored->family))
+        return nullptr;
+    return std::make_shared<FontResults>(
+        LiveResults<ManagedFont>::backLink(realm_, ManagedFamily::fonts, *stored->family, std::move(sortedBy)));
+}
+
+std::shared_ptr<FontResults> FontRepo::results(const std::optional<StorePredicate>& matching,
+                                               std::vector<SortDescriptor> sortedBy)
+{
+    return std::make_shared<FontResults>(
+        LiveResults<ManagedFont>::make(realm_, {matching.value_or(StorePredicate()), std::move(sortedBy)}));
+}
+
+std::shared_ptr<FontTagResults> FontRepo::results(const ManagedTag& tag)
+{
+    return std::make_shared<FontTagResults>(realm_, tag);
+}
+
+void FontRepo::setNotes(const std::string& notes, const std::string& fontID)
+{
+    realm_->write([&] {
+        auto stored = font(fontID);
+        if (!stored)
+            raise(UpdateError::fontNotFound, "no font has the id " + fontID);
+        stored->notes = notes;
+        realm_->update(*stored);
+    });
+}
+
+std::vector<FontDataDescriptor> FontRepo::userData()
+{
+    std::vector<FontDataDescriptor> records;
+    for (const auto& font : realm_->objects<ManagedFont>({StorePredicate::compare("notes", Op::notEqual, "")}))
+        records.push_back({FontDescriptor(font.name, font.descriptorDigest()), font.notes});
+    return records;
+}
+
+FontRepo::ExactFontLookup::ExactFontLookup(FontRepo& repo, const std::vector<FontDescriptor::DigestVersion>& versions)
+{
+    Database& realm = *repo.realm();
+    if (contains(versions, FontDescriptor::DigestVersion::v2))
+        for (auto& font : realm.objects<ManagedFont>({StorePredicate::compare("digest2", Op::notEqual, std::monostate{})}))
+            lookup[FontDescriptor::withDigest2(font.name, *font.digest2)].push_back(std::move(font));
+    if (contains(versions, FontDescriptor::DigestVersion::v1))
+        for (auto& font : realm.objects<ManagedFont>())
+            lookup[FontDescriptor(font.name, font.digest)].push_back(std::move(font));
+}
+
+void FontRepo::restoreNotes(const std::vector<FontDataDescriptor>& records,
+                            const std::vector<FontDescriptor::DigestVersion>& versions)
+{
+    realm_->write([&] {
+        ExactFontLookup fonts(*this, versions);
+        for (const auto& record : records) {
+            auto found = fonts.lookup.find(record.font);
+            if (found == fonts.lookup.end() || found->second.empty() || !record.notes)
+                continue;
+            ManagedFont& font = found->second.front();
+            font.notes = *record.notes;
+            realm_->update(font);
+        }
+    });
+}
+
+} // namespace glyphora

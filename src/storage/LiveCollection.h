@@ -1,0 +1,150 @@
+#pragma once
+// A live collection of stored objects of one class: the objects a query
+// selects, in its order, or the objects that refer to one owner through a
+// back link, in the database's order of that back link (an object listed
+// twice by a list appears twice). It belongs to the thread whose database
+// instance it reads.
+//
+// It holds a snapshot of the objects' keys, which count(), keys() and the
+// positions read. Unobserved, the snapshot is brought up to date on the first
+// read after a committed change that can touch it. Observed (observe(), on the
+// main thread), it changes only on the main queue, where each relevant commit
+// is re-queried and handed to the observers as the positions that were
+// deleted, inserted and modified; positions stay valid until that delivery.
+// Each observer first receives an initial change of its own, on the main queue.
+//
+// A change is relevant when it touches the class, a class it links to or
+// lists, or a class that links to it. An object counts as modified when its
+// row or its lists changed, or a row it links to or lists was modified.
+// Observers are told only of non-empty updates, and only of commits: a
+// rolled-back write reaches nobody.
+
+#include "foundation/StorePredicate.h"
+#include "storage/CollectionChange.h"
+#include "storage/Query.h"
+#include "storage/StoredObject.h"
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace glyphora {
+
+class Database;
+class NotificationToken;
+struct ClassSchema;
+
+class LiveCollection : public std::enable_shared_from_this<LiveCollection> {
+public:
+    // What the collection holds; it can be sent to another thread and opened
+    // there again (see RealmCollectionResolver).
+    struct Source {
+        std::string className;
+        StorePredicate predicate = {};
+        std::vector<SortDescriptor> sortedBy = {};
+        // A back link: the objects of className that refer to `owner`, an object
+        // of ownerClass, through its back link `backLink`. Empty for a query.
+        std::string ownerClass = {};
+        std::string backLink = {};
+        ObjectKey owner = 0;
+
+        bool isBackLink() const { return !backLink.empty(); }
+        bool operator==(const Source&) const = default;
+    };
+
+    using Callback = std::function<void(const CollectionChange&)>;
+    struct Observer;
+
+    // A collection over the source on the database instance. An unknown class,
+    // key path or back link throws Database::DatabaseError::invalidQuery; so
+    // does a filter or a sort on a back link through a list.
+    static std::shared_ptr<LiveCollection> make(std::shared_ptr<Database> database, Source source);
+
+    virtual ~LiveCollection();
+    LiveCollection(const LiveCollection&) = delete;
+    LiveCollection& operator=(const LiveCollection&) = delete;
+
+    const std::shared_ptr<Database>& database() const { return database_; }
+    const Source& source() const { return source_; }
+
+    std::size_t count();
+    bool isEmpty() { return count() == 0; }
+    // The snapshot; the reference lasts until the snapshot next changes.
+    const std::vector<ObjectKey>& keys();
+    // Throws Database::DatabaseError::indexOutOfRange beyond count().
+    ObjectKey keyAt(std::size_t position);
+    // The first position of the object; none when the collection does not hold it.
+    std::optional<std::size_t> position(ObjectKey key);
+    // False for a back link whose owner is no longer stored; it is then empty.
+    bool isValid();
+
+    // Starts an observation, on the main thread. Changes reach the callback on
+    // the main queue for as long as the token is held and not invalidated; the
+    // token keeps the collection alive. When a query fails, the callback
+    // receives the error and nothing more.
+    [[nodiscard]] std::shared_ptr<NotificationToken> observe(Callback callback);
+
+protected:
+    LiveCollection(std::shared_ptr<Database> database, Source source);
+    // Connects the collection to the change bus; called once by its maker.
+    void start();
+
+private:
+    friend class NotificationToken;
+    struct Inbox;
+
+    void ensureCurrent();
+    // Re-queries and tells the initialised observers; the error when the query failed.
+    std::exception_ptr refresh();
+    bool takeStale();
+    void deliverPending();
+    void deliverInitial(const std::shared_ptr<Observer>& observer);
+    void deliver(const std::shared_ptr<Observer>& observer, const CollectionChange& change);
+    void fail(const std::shared_ptr<Observer>& observer, const std::exception_ptr& failure);
+    std::vector<ObjectKey> fetch();
+    std::vector<ObjectKey> modifiedKeys(const std::unordered_map<std::string, std::vector<ObjectKey>>& modified);
+    void observerEnded();
+
+    std::shared_ptr<Database> database_;
+    Source source_;
+    const ClassSchema* class_ = nullptr;
+    const ClassSchema* ownerClass_ = nullptr;
+    std::string backLinkProperty_; // the source's link or list that the back link follows
+    bool backLinkViaList_ = false;
+
+    std::vector<ObjectKey> keys_;
+    bool loaded_ = false;
+    bool valid_ = true;
+    std::optional<std::unordered_map<ObjectKey, std::size_t>> positions_;
+
+    std::vector<std::shared_ptr<Observer>> observers_;
+    std::shared_ptr<Inbox> inbox_;
+    std::shared_ptr<void> listener_;
+};
+
+// The handle of one observation. Destroying it ends the observation;
+// invalidate() ends it at once and may be called from any thread.
+class NotificationToken {
+public:
+    ~NotificationToken() { invalidate(); }
+    NotificationToken(const NotificationToken&) = delete;
+    NotificationToken& operator=(const NotificationToken&) = delete;
+
+    void invalidate();
+    bool isValid() const;
+
+private:
+    friend class LiveCollection;
+    NotificationToken(std::shared_ptr<LiveCollection> collection, std::shared_ptr<LiveCollection::Observer> observer)
+        : collection_(std::move(collection)), observer_(std::move(observer)) {}
+
+    std::shared_ptr<LiveCollection> collection_;
+    std::shared_ptr<LiveCollection::Observer> observer_;
+};
+
+} // namespace glyphora
