@@ -1,4 +1,5 @@
 #include "StoreTestSupport.h"
+#include "storage/FontRepo.h"
 #include "storage/LibrarySchema.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedMissing.h"
@@ -88,6 +89,20 @@ TEST(PersistentStore, CreatesANewLibraryAtTheCurrentSchemaVersion)
     EXPECT_TRUE(fixture.log.lines().empty());
 }
 
+TEST(PersistentStore, TheStoreHandsOutRepositoriesOverItsOwnInstance)
+{
+    StoreFixture fixture;
+    auto opened = fixture.store.create();
+    auto repo = opened->fontRepo();
+    ASSERT_TRUE(repo);
+    EXPECT_EQ(repo->realm(), opened->realm());
+    EXPECT_NE(opened->fontRepo(), repo); // a new repository each time
+    ManagedFont font;
+    font.id = "f";
+    opened->realm()->write([&] { opened->realm()->add(font); });
+    EXPECT_EQ(repo->font("f")->key, font.key);
+}
+
 TEST(PersistentStore, MakesItsConfigurationTheDefault)
 {
     StoreFixture fixture;
@@ -141,6 +156,15 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
              setPragma(file, "user_version = 13");
          },
          StoreError::unsupportedVersion, "Could not load newer realm schema version"},
+        {"a newer file format",
+         [](const fs::path& file) {
+             makeLibrary(file);
+             // The write and read versions of the format, bytes 18 and 19 of the header.
+             std::string bytes = readFile(file);
+             bytes[18] = bytes[19] = 3;
+             writeFile(file, bytes);
+         },
+         StoreError::unsupportedVersion, "Could not load realm version"},
         {"another program's database",
          [](const fs::path& file) {
              sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
