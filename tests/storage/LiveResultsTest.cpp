@@ -74,6 +74,15 @@ TEST(LiveResults, DeliversEachCommittedChangeAsPositions)
         {"its tag renamed", [](SmallLibrary& lib) {
              lib.db->write([&] { lib.db->modify<ManagedTag>(lib.tag.key, [](ManagedTag& t) { t.name = "Renamed"; }); });
          }, Update{{}, {}, {1}}},
+        {"its tag deleted", [](SmallLibrary& lib) {
+             lib.db->write([&] { lib.db->remove<ManagedTag>(lib.tag.key); });
+         }, Update{{}, {}, {1}}},
+        {"two moves in one write", [](SmallLibrary& lib) {
+             lib.db->write([&] {
+                 lib.db->modify<ManagedFont>(lib.key("a"), [](ManagedFont& f) { f.name = "Z"; });
+                 lib.db->modify<ManagedFont>(lib.key("e"), [](ManagedFont& f) { f.name = "0"; });
+             });
+         }, Update{{0, 4}, {0, 4}, {}}},
         {"a tag attached", [](SmallLibrary& lib) {
              lib.db->write([&] { lib.db->appendToList(ManagedFont::tags, lib.key("e"), lib.tag.key); });
          }, Update{{}, {}, {4}}},
