@@ -150,6 +150,16 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
              fs::resize_file(file, fs::file_size(file) / 2);
          },
          StoreError::couldNotInitialise, "Could not load realm"},
+        {"damaged",
+         [](const fs::path& file) {
+             makeLibrary(file);
+             // The page header and cell pointers of the schema table, after the file header.
+             std::string bytes = readFile(file);
+             for (std::size_t i = 100; i < 140; ++i)
+                 bytes[i] = '\xff';
+             writeFile(file, bytes);
+         },
+         StoreError::couldNotInitialise, "Could not load realm"},
         {"schema version 13",
          [](const fs::path& file) {
              makeLibrary(file);
@@ -169,6 +179,12 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
          [](const fs::path& file) {
              sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
              raw.execute("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')");
+         },
+         StoreError::couldNotInitialise, "Could not load realm"},
+        {"another program's database in WAL mode",
+         [](const fs::path& file) {
+             sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+             raw.execute("PRAGMA journal_mode = WAL; CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')");
          },
          StoreError::couldNotInitialise, "Could not load realm"},
         {"another program's marked database",
