@@ -14,6 +14,7 @@
 namespace glyphora {
 
 class Database;
+class FontRepo;
 
 class PersistentStore {
 public:
@@ -24,11 +25,18 @@ public:
 
     enum class LogLevel { error, warning, info, debug, verbose };
 
-    // The opened library: the database instance of the thread that opened it.
+    // The opened library: the database instance of the thread that opened it,
+    // and the repositories over it, which share that instance.
     class Store {
     public:
         explicit Store(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
         const std::shared_ptr<Database>& realm() const { return realm_; }
+
+        // A new font repository over the store's instance.
+        std::shared_ptr<FontRepo> fontRepo() const;
+        // Brings the live collections of the store's instance up to date with
+        // the writes committed on other threads, now (see Database::refresh()).
+        void refresh() const;
 
     private:
         std::shared_ptr<Database> realm_;
