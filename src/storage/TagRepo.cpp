@@ -199,7 +199,9 @@ void TagRepo::rename(const ManagedTag& tag, const SanitizedTag& newName)
 
 void TagRepo::togglePinned(const ManagedTag& tag)
 {
-    realm_->write([&] { realm_->modify<ManagedTag>(tag.key, [](ManagedTag& stored) { stored.isPinned = !stored.isPinned; }); });
+    realm_->write([&] {
+        realm_->modify<ManagedTag>(tag.key, [](ManagedTag& stored) { stored.isPinned = !stored.isPinned; });
+    });
 }
 
 // --- Removal

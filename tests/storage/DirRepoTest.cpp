@@ -167,7 +167,8 @@ TEST(DirRepo, ListsFoldersInStoreOrderOrByTagName)
     lib.store({storable("/b", "//b")});
     settle();
     EXPECT_EQ(recorder.kinds(), (Names{"initial", "update"}));
-    EXPECT_EQ(paths(lib.db->objects<ManagedDirectory>(notifier->collection()->keys())), (Names{"/m", "/a", "/b", "/z"}));
+    EXPECT_EQ(paths(lib.db->objects<ManagedDirectory>(notifier->collection()->keys())),
+              (Names{"/m", "/a", "/b", "/z"}));
 }
 
 TEST(DirFinder, FindsTheFoldersAFileLiesBelowByExactPath)

@@ -39,7 +39,8 @@ struct FolderLibrary : TagLibrary {
         auto one = family("One");
         auto two = family("Two");
         auto addFont = [&](const char* id, const char* path, Type type, Names tags, Link<ManagedFamily> fam) {
-            auto existing = db->first<ManagedBookmark>({StorePredicate::compare("path", StorePredicate::Operator::equal, std::string(path))});
+            auto existing = db->first<ManagedBookmark>(
+                {StorePredicate::compare("path", StorePredicate::Operator::equal, std::string(path))});
             auto bm = existing ? *existing : bookmark(std::string("file:") + path, path, type);
             font(id, "", tags, bm.key, fam);
         };
@@ -75,7 +76,8 @@ TEST(TagRemoval, ALinkedFolderTakesOnlyTheFontsThatNothingElseKeeps)
     auto removed = lib.repo.remove(std::vector<Removable>{Removable::named("/lib/Fonts")});
     EXPECT_EQ(removed, (Names{"one", "two1", "two2"}));
     EXPECT_EQ(lib.fontIDs(), (Names{"own", "sub", "far"}));
-    EXPECT_EQ(lib.bookmarkPaths(), (Names{"/far/far.otf", "/lib/Fonts/Sub", "/lib/Fonts/Sub/s.otf", "/lib/Fonts/own.otf"}));
+    EXPECT_EQ(lib.bookmarkPaths(),
+              (Names{"/far/far.otf", "/lib/Fonts/Sub", "/lib/Fonts/Sub/s.otf", "/lib/Fonts/own.otf"}));
     EXPECT_EQ(lib.familyNames(), (Names{"Two"}));
     EXPECT_EQ(lib.allTagNames(), (Names{"/lib/Fonts/Sub", "Mine"}));
     EXPECT_EQ(lib.db->count<ManagedDirectory>(), 1);
@@ -127,7 +129,10 @@ TEST(TagRemoval, FilterSourcesDeleteTheirFontsAndCleanUp)
         Names familiesLeft;
     };
     const Case cases[] = {
-        {"nothing matches", {Removable::virtualSource(ids({"nobody"}))}, {}, {"one", "own", "sub", "two1", "two2", "far"},
+        {"nothing matches",
+         {Removable::virtualSource(ids({"nobody"}))},
+         {},
+         {"one", "own", "sub", "two1", "two2", "far"},
          {"One", "Two"}},
         {"two sources around a missing name",
          {Removable::virtualSource(ids({"far", "one"})), Removable::named("missing"),
