@@ -396,7 +396,8 @@ const std::string& FontDataExtractor::filePath() const
 const std::optional<FontDataExtractor::EmbedRestrictions>& FontDataExtractor::embedding() const
 {
     if (!embedding_)
-        embedding_.emplace(FontEmbedRestrictionsExtractor::extract(tableOf(*font_, FontFace::tag("OS/2"))));
+        embedding_.emplace(
+            FontEmbedRestrictionsExtractor::extract(tableOf(*font_, FontFace::tag("OS/2")), postScriptName()));
     return *embedding_;
 }
 
