@@ -263,7 +263,7 @@ const std::vector<std::string>& FontDataExtractor::glyphNames() const
             return GlyphExtractor::getGlyphNames([&](std::uint32_t tag) -> Parser::Buffer {
                 std::optional<Parser::Bytes> table = tableOf(*font_, tag);
                 return table ? std::make_shared<const Parser::Bytes>(std::move(*table)) : nullptr;
-            });
+            }, postScriptName());
         });
     }
     return *glyphNames_;

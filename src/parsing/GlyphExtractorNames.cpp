@@ -52,7 +52,7 @@ std::optional<std::int64_t> firstOperand(const GlyphExtractor::CFFDict& dict, To
 
 } // namespace
 
-std::vector<std::string> GlyphExtractor::getGlyphNames(const TableLoader& loadTable)
+std::vector<std::string> GlyphExtractor::getGlyphNames(const TableLoader& loadTable, std::string_view postScriptName)
 {
     if (!loadTable)
         return {};
@@ -69,7 +69,7 @@ std::vector<std::string> GlyphExtractor::getGlyphNames(const TableLoader& loadTa
     try {
         return readCFFCharset(cff);
     } catch (const Error<Parser::ParserError>& error) {
-        Support::logger().error({"Could not parse CFF", error.message()});
+        Support::logger().error({"Could not parse CFF", std::string(postScriptName), error.message()});
         return {};
     }
 }

@@ -4,6 +4,7 @@
 #include "parsing/GlyphExtractor.h"
 #include "parsing/StandardGlyphNames.h"
 
+#include "LogLines.h"
 #include "TableBytes.h"
 
 #include <gtest/gtest.h>
@@ -532,6 +533,17 @@ INSTANTIATE_TEST_SUITE_P(GlyphNames, GlyphNameSources,
         SourceCase {"cffVersion2", "GlyphoraTestCFF-Regular.otf", {{cffTag, bufferOf({2, 0, 5, 0, 0})}}, Names {}},
         SourceCase {"truncatedCFF", "GlyphoraTestCFF-Regular.otf", {{cffTag, bufferOf({1, 0, 4, 1, 0, 1})}}, Names {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GlyphNames, OnlyABrokenCFFTableIsLogged)
+{
+    FixtureLoader brokenPost {"GlyphoraTest-Regular.ttf", {{postTag, bufferOf({0, 2})}}};
+    EXPECT_EQ(GlyphExtractor::getGlyphNames(brokenPost.loader(), "GlyphoraNames-BrokenPost"), Names {});
+    EXPECT_FALSE(testing::logged("Could not parse", "GlyphoraNames-BrokenPost"));
+
+    FixtureLoader brokenCFF {"bad-cff-index-decreasing.otf"};
+    EXPECT_EQ(GlyphExtractor::getGlyphNames(brokenCFF.loader(), "GlyphoraNames-BrokenCFF"), Names {});
+    EXPECT_TRUE(testing::logged("Could not parse CFF", "GlyphoraNames-BrokenCFF"));
+}
 
 TEST(GlyphNames, NoLoaderGivesNothing)
 {
