@@ -263,7 +263,7 @@ const std::vector<std::string>& FontDataExtractor::glyphNames() const
             return GlyphExtractor::getGlyphNames([&](std::uint32_t tag) -> Parser::Buffer {
                 std::optional<Parser::Bytes> table = tableOf(*font_, tag);
                 return table ? std::make_shared<const Parser::Bytes>(std::move(*table)) : nullptr;
-            });
+            }, postScriptName());
         });
     }
     return *glyphNames_;
@@ -396,7 +396,8 @@ const std::string& FontDataExtractor::filePath() const
 const std::optional<FontDataExtractor::EmbedRestrictions>& FontDataExtractor::embedding() const
 {
     if (!embedding_)
-        embedding_.emplace(FontEmbedRestrictionsExtractor::extract(tableOf(*font_, FontFace::tag("OS/2"))));
+        embedding_.emplace(
+            FontEmbedRestrictionsExtractor::extract(tableOf(*font_, FontFace::tag("OS/2")), postScriptName()));
     return *embedding_;
 }
 

@@ -64,9 +64,10 @@ std::vector<FontVarInstance> VariationExtractor::namedInstances(const FontFace& 
 FontVarInstance VariationExtractor::currentInstance(const FontFace& font)
 {
     FontVarInstance instance;
-    std::optional<std::string> name = font.name(2);
+    // The subfamily in the user's language, else the full name.
+    std::optional<std::string> name = font.localizedName(2);
     if (!name || name->empty())
-        name = font.name(4);
+        name = font.localizedName(4);
     instance.name = name.value_or(std::string());
     try {
         for (const FontFace::VariationAxis& axis : font.variationAxes())
