@@ -4,7 +4,9 @@
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/Logger.h"
 #include "storage/Database.h"
+#include "storage/DirRepo.h"
 #include "storage/FontRepo.h"
+#include "storage/TagRepo.h"
 #include "storage/Sqlite.h"
 
 #include <sqlite3.h>
@@ -81,6 +83,8 @@ std::unique_ptr<PersistentStore::Store> PersistentStore::create()
 }
 
 std::shared_ptr<FontRepo> PersistentStore::Store::fontRepo() const { return std::make_shared<FontRepo>(realm_); }
+std::shared_ptr<TagRepo> PersistentStore::Store::tagRepo() const { return std::make_shared<TagRepo>(realm_); }
+std::shared_ptr<DirRepo> PersistentStore::Store::dirRepo() const { return std::make_shared<DirRepo>(realm_); }
 
 void PersistentStore::Store::refresh() const { realm_->refresh(); }
 

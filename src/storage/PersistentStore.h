@@ -14,7 +14,9 @@
 namespace glyphora {
 
 class Database;
+class DirRepo;
 class FontRepo;
+class TagRepo;
 
 class PersistentStore {
 public:
@@ -32,8 +34,10 @@ public:
         explicit Store(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
         const std::shared_ptr<Database>& realm() const { return realm_; }
 
-        // A new font repository over the store's instance.
+        // New repositories over the store's instance.
         std::shared_ptr<FontRepo> fontRepo() const;
+        std::shared_ptr<TagRepo> tagRepo() const;
+        std::shared_ptr<DirRepo> dirRepo() const;
         // Brings the live collections of the store's instance up to date with
         // the writes committed on other threads, now (see Database::refresh()).
         void refresh() const;

@@ -1,4 +1,5 @@
 #include "StoreTestSupport.h"
+#include "storage/DirRepo.h"
 #include "storage/FontRepo.h"
 #include "storage/LibrarySchema.h"
 #include "storage/ManagedFont.h"
@@ -7,6 +8,7 @@
 #include "storage/ManagedVarAxis.h"
 #include "storage/PersistentStore.h"
 #include "storage/Sqlite.h"
+#include "storage/TagRepo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,6 +99,8 @@ TEST(PersistentStore, TheStoreHandsOutRepositoriesOverItsOwnInstance)
     ASSERT_TRUE(repo);
     EXPECT_EQ(repo->realm(), opened->realm());
     EXPECT_NE(opened->fontRepo(), repo); // a new repository each time
+    EXPECT_EQ(opened->tagRepo()->realm(), opened->realm());
+    EXPECT_EQ(opened->dirRepo()->realm(), opened->realm());
     ManagedFont font;
     font.id = "f";
     opened->realm()->write([&] { opened->realm()->add(font); });
