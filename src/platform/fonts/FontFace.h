@@ -80,6 +80,12 @@ public:
     // face without sfnt tables (Type 1).
     std::vector<std::uint32_t> tableTags() const;
 
+    // The tags that the font's table directory lists but tableTags() leaves
+    // out, in directory order: tables whose data lies past the end of the
+    // file, which the reader drops, so that the face reads as if it lacked
+    // them. Empty for a sound font and for a face without sfnt tables.
+    std::vector<std::uint32_t> unreadableTableTags() const;
+
     // The face's PostScript name; empty when the face names none.
     std::string postScriptName() const;
 
