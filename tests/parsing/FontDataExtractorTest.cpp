@@ -8,6 +8,7 @@
 #include "parsing/VariationExtractor.h"
 #include "platform/fonts/FontFace.h"
 
+#include "LocaleScope.h"
 #include "LogLines.h"
 #include "SfntFixtureTables.h"
 #include "TestEnvironment.h"
@@ -30,6 +31,7 @@
 namespace fs = std::filesystem;
 using namespace glyphora;
 using glyphora::testing::fixture;
+using glyphora::testing::LocaleScope;
 using glyphora::testing::logged;
 using glyphora::testing::makeTempDir;
 using glyphora::testing::readFile;
@@ -43,37 +45,6 @@ namespace {
 
 using FigureSpacing = FontFeature::FigureSpacing;
 using FigureStyle = FontFeature::FigureStyle;
-
-// The locale variables for one test, restored afterwards. Names are read in
-// the user's language, so every test that looks at localised names sets it.
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* lang, const char* language = nullptr)
-    {
-        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(variable);
-            saved_[variable] = value ? std::optional<std::string>(value) : std::nullopt;
-            unsetenv(variable);
-        }
-        setenv("LANG", lang, 1);
-        if (language)
-            setenv("LANGUAGE", language, 1);
-    }
-    ~LocaleScope()
-    {
-        for (const auto& [variable, value] : saved_) {
-            if (value)
-                setenv(variable.c_str(), value->c_str(), 1);
-            else
-                unsetenv(variable.c_str());
-        }
-    }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 fs::path font(const std::string& name) { return fixture("fonts/" + name); }
 

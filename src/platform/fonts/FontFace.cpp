@@ -879,8 +879,10 @@ std::vector<FontFace::NamedInstance> FontFace::namedInstances() const
         instance.coordinates.reserve(variations->num_axis);
         for (FT_UInt axis = 0; axis < variations->num_axis; ++axis)
             instance.coordinates.push_back(fromFixed(style.coords[axis]));
-        if (FT_IS_SFNT(face) && style.strid <= 0xFFFF)
-            instance.name = name(static_cast<std::uint16_t>(style.strid));
+        if (FT_IS_SFNT(face) && style.strid <= 0xFFFF) {
+            instance.nameID = static_cast<std::uint16_t>(style.strid);
+            instance.name = name(*instance.nameID);
+        }
         instances.push_back(std::move(instance));
     }
     return instances;

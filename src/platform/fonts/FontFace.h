@@ -178,7 +178,10 @@ public:
     };
     struct NamedInstance {
         std::vector<double> coordinates;  // one per axis, in axis order
-        std::optional<std::string> name;  // the instance's subfamily name entry
+        std::optional<std::string> name;  // the instance's subfamily name entry, as name() reads it
+        // The ID of that entry, for reading it in the user's language; none
+        // when the instance names no entry.
+        std::optional<std::uint16_t> nameID;
         friend bool operator==(const NamedInstance&, const NamedInstance&) = default;
     };
     enum class VariationError {
