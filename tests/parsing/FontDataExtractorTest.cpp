@@ -608,7 +608,8 @@ TEST(ExtractorDamagedFaces, TablesPastTheEndAreLoggedAndLeftOut)
     EXPECT_EQ(cut.info().formatDescription(), "TrueType");
     EXPECT_EQ(cut.info().features, std::nullopt);
     EXPECT_DOUBLE_EQ(cut.weight(), 0.3);
-    EXPECT_TRUE(logged("Font tables lie outside the file", "bad-truncated-data.ttf, 'GDEF' 'GPOS' 'GSUB' 'name' 'post'"));
+    EXPECT_TRUE(
+        logged("Font tables lie outside the file", "bad-truncated-data.ttf, 'GDEF' 'GPOS' 'GSUB' 'name' 'post'"));
 
     const FontDataExtractor noName = extractor(font("bad-table-offset-past-end.ttf"));
     EXPECT_EQ(noName.displayName(), "bad-table-offset-past-end");

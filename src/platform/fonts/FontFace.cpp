@@ -420,7 +420,9 @@ std::vector<std::uint32_t> FontFace::unreadableTableTags() const
     auto u16 = [](const std::vector<FT_Byte>& bytes, std::size_t at) {
         return static_cast<std::uint32_t>(bytes[at] << 8 | bytes[at + 1]);
     };
-    auto u32 = [&](const std::vector<FT_Byte>& bytes, std::size_t at) { return u16(bytes, at) << 16 | u16(bytes, at + 2); };
+    auto u32 = [&](const std::vector<FT_Byte>& bytes, std::size_t at) {
+        return u16(bytes, at) << 16 | u16(bytes, at + 2);
+    };
 
     FT_ULong fileSize = 0;
     if (FT_Load_Sfnt_Table(face, 0, 0, nullptr, &fileSize))
@@ -705,8 +707,8 @@ FT_ULong tableLength(FT_Face face, std::uint32_t tag)
 // the fields of a table cut short hold the bytes of the table that follows
 // it. A field counts only when it lies within the table: these are the ends
 // of the fields read here.
-constexpr FT_ULong os2WidthClassEnd = 8;
 constexpr FT_ULong os2WeightClassEnd = 6;
+constexpr FT_ULong os2WidthClassEnd = 8;
 constexpr FT_ULong os2FsSelectionEnd = 64;
 constexpr FT_ULong os2XHeightEnd = 88;
 constexpr FT_ULong postItalicAngleEnd = 8;
