@@ -4,6 +4,10 @@
 //
 //     bench_font_metadata [folder]        (default /usr/share/fonts)
 //
+// `scripts/bootstrap bench` installs the font families it is measured on
+// (Noto, DejaVu, Liberation, Cantarell and the URW base 35, whose Type 1
+// faces are the slowest to open).
+//
 // The files are read once beforehand, so that both passes find them in the
 // page cache.
 
