@@ -50,10 +50,10 @@ std::vector<FontVarInstance> VariationExtractor::namedInstances(const FontFace& 
     instances.reserve(source.size());
     for (const auto& named : source) {
         FontVarInstance instance;
-        if (named.name)
-            instance.name = *named.name;
-        else
-            instance.name = font.name(4).value_or(std::string());
+        std::optional<std::string> name = named.nameID ? font.localizedName(*named.nameID) : named.name;
+        if (!name)
+            name = font.name(4);
+        instance.name = name.value_or(std::string());
         for (std::size_t index = 0; index < axes.size() && index < named.coordinates.size(); ++index)
             instance.values[axes[index].tag] = named.coordinates[index];
         instances.push_back(std::move(instance));
