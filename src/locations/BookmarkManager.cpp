@@ -30,8 +30,10 @@ std::optional<std::string> typeName(std::optional<StorableBookmarkType> type)
     return std::nullopt;
 }
 
+// What a worker needs of a record. Records are plain values that the caller
+// keeps unchanged for the call, so their data is read in place, not copied.
 struct Snapshot {
-    Bookmarker::Data data;
+    const Bookmarker::Data* data = nullptr;
     BookmarkScope scope = BookmarkScope::regular;
 };
 
@@ -96,11 +98,11 @@ BookmarkManager::Changes BookmarkManager::resolve(const std::vector<ManagedBookm
     std::vector<Snapshot> snapshots;
     snapshots.reserve(bookmarks.size());
     for (const auto& record : bookmarks)
-        snapshots.push_back({record.data, record.scope()});
+        snapshots.push_back({&record.data, record.scope()});
 
     const Bookmarker& bookmarker = *bookmarker_;
     auto outcomes = parallelMap(snapshots, chunkSize, [&](const Snapshot& snapshot) {
-        auto outcome = bookmarker.resolve(snapshot.data, snapshot.scope, silent);
+        auto outcome = bookmarker.resolve(*snapshot.data, snapshot.scope, silent);
         if (progression)
             progression->increment();
         return outcome;
