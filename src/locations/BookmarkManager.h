@@ -7,8 +7,9 @@
 // those bookmarks once more. It writes nothing to the store: keeping renewed
 // data and dropping missing records is its callers' next step.
 //
-// Records are plain values read on the calling thread; only their data and
-// scope, taken there up front, reach the parallel workers.
+// Records are plain values owned by the caller; the workers read only their
+// data and the scope taken from them up front, and every other field is read
+// on the calling thread. The caller keeps the records unchanged for the call.
 
 #include "foundation/ProgressUpdatable.h"
 #include "locations/BookmarkRecordSource.h"
