@@ -418,8 +418,11 @@ bool Database::updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow&
     StoredRow values;
     for (std::size_t i = 0; i < cls.columns.size() && i < row.size(); ++i) {
         bool same = (*current)[i] == row[i];
-        if (!same && cls.columns[i].kind == ValueKind::date) {
-            // A date read back to the clock's resolution is the date that was stored.
+        const bool bothSet = !std::holds_alternative<std::monostate>((*current)[i]) &&
+                             !std::holds_alternative<std::monostate>(row[i]);
+        if (!same && bothSet && cls.columns[i].kind == ValueKind::date) {
+            // A date read back to the clock's resolution is the date that was
+            // stored; an absent date is never the same as one at 1970.
             double a = 0, b = 0;
             stored::fromStored((*current)[i], a);
             stored::fromStored(row[i], b);
