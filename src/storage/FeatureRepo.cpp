@@ -11,38 +11,30 @@ FeatureRepo::FeatureRepo() : realm_(Database::open()) {}
 
 FeatureRepo::FeatureRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
 
-// A still stored record of the cache, else the stored record (then cached).
-std::optional<ManagedFeature> FeatureRepo::cached(const std::string& name)
-{
-    if (auto found = cache_.find(name); found != cache_.end() && realm_->isValid<ManagedFeature>(found->second.key))
-        return found->second;
-    auto stored = realm_->objectForPrimaryKey<ManagedFeature>(name);
-    if (stored)
-        cache_[name] = *stored;
-    return stored;
-}
-
 std::vector<ManagedFeature> FeatureRepo::features(const std::vector<std::string>& names)
 {
     std::unordered_set<std::string> seen;
+    std::vector<std::string> unique;
+    for (const auto& name : names)
+        if (seen.insert(name).second)
+            unique.push_back(name);
     std::vector<ManagedFeature> found;
     std::vector<std::string> missing;
-    for (const auto& name : names) {
-        if (!seen.insert(name).second)
-            continue;
-        if (auto record = cached(name))
-            found.push_back(std::move(*record));
+    auto records = cache_.find(*realm_, unique);
+    for (std::size_t i = 0; i < unique.size(); ++i) {
+        if (records[i])
+            found.push_back(std::move(*records[i]));
         else
-            missing.push_back(name);
+            missing.push_back(unique[i]);
     }
     if (missing.empty())
         return found;
-    auto records = add(missing);
-    records.insert(records.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    return records;
+    auto created = add(missing);
+    created.insert(created.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return created;
 }
 
-std::optional<ManagedFeature> FeatureRepo::existingFeature(const std::string& name) { return cached(name); }
+std::optional<ManagedFeature> FeatureRepo::existingFeature(const std::string& name) { return cache_.find(*realm_, name); }
 
 std::vector<ManagedFeature> FeatureRepo::add(const std::vector<std::string>& names)
 {

@@ -10,11 +10,11 @@
 
 #include "storage/ManagedFeature.h"
 #include "storage/ManagedFont.h"
+#include "storage/RecordCache.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace glyphora {
@@ -42,11 +42,8 @@ public:
     bool hasFeature(const ManagedFont& font, const std::string& name);
 
 private:
-    std::optional<ManagedFeature> cached(const std::string& name);
-
     std::shared_ptr<Database> realm_;
-    // Records found in the database (never those this repository created).
-    std::unordered_map<std::string, ManagedFeature> cache_;
+    RecordCache<ManagedFeature, std::string> cache_;
 };
 
 } // namespace glyphora

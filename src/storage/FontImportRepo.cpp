@@ -227,12 +227,14 @@ std::optional<ManagedMissing> FontImportRepo::missingRecord(const ManagedFont& f
 
 void FontImportRepo::appendLacking(ObjectKey font, std::vector<ObjectKey>& held, const std::vector<ObjectKey>& tags)
 {
+    std::vector<ObjectKey> lacking;
     for (ObjectKey tag : tags) {
         if (tag == 0 || holds(held, tag))
             continue;
-        realm_->appendToList(ManagedFont::tags, font, tag);
+        lacking.push_back(tag);
         held.push_back(tag);
     }
+    realm_->appendToList(ManagedFont::tags, font, lacking);
 }
 
 void FontImportRepo::applyRelations(const StorableFontRelations& relations, ManagedFont& font,

@@ -17,32 +17,24 @@ std::vector<std::string> LanguageRepo::languageNames()
     return names;
 }
 
-std::optional<ManagedLanguage> LanguageRepo::cached(const std::string& code)
-{
-    if (auto found = cache_.find(code); found != cache_.end() && realm_->isValid<ManagedLanguage>(found->second.key))
-        return found->second;
-    auto stored = realm_->objectForPrimaryKey<ManagedLanguage>(code);
-    if (stored)
-        cache_[code] = *stored;
-    return stored;
-}
-
 std::vector<ManagedLanguage> LanguageRepo::languages(const std::vector<std::string>& codes)
 {
     // Significant codes only, each once, in their first order.
+    const auto significant = FontLanguage::filterRedundant(codes, false);
     std::vector<ManagedLanguage> found;
     std::vector<std::string> missing;
-    for (const auto& code : FontLanguage::filterRedundant(codes, false)) {
-        if (auto record = cached(code))
-            found.push_back(std::move(*record));
+    auto records = cache_.find(*realm_, significant);
+    for (std::size_t i = 0; i < significant.size(); ++i) {
+        if (records[i])
+            found.push_back(std::move(*records[i]));
         else
-            missing.push_back(code);
+            missing.push_back(significant[i]);
     }
     if (missing.empty())
         return found;
-    auto records = add(missing);
-    records.insert(records.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    return records;
+    auto created = add(missing);
+    created.insert(created.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return created;
 }
 
 std::vector<ManagedLanguage> LanguageRepo::add(const std::vector<std::string>& codes)

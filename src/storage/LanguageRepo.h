@@ -6,11 +6,11 @@
 // of its database instance; the repository belongs to that instance's thread.
 
 #include "storage/ManagedLanguage.h"
+#include "storage/RecordCache.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace glyphora {
@@ -36,11 +36,8 @@ public:
     std::vector<ManagedLanguage> add(const std::vector<std::string>& codes);
 
 private:
-    std::optional<ManagedLanguage> cached(const std::string& code);
-
     std::shared_ptr<Database> realm_;
-    // Records found in the database (never those this repository created).
-    std::unordered_map<std::string, ManagedLanguage> cache_;
+    RecordCache<ManagedLanguage, std::string> cache_;
 };
 
 } // namespace glyphora

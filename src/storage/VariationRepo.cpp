@@ -29,16 +29,6 @@ VariationRepo::VariationRepo() : realm_(Database::open()) {}
 
 VariationRepo::VariationRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
 
-std::optional<ManagedVarAxis> VariationRepo::cached(std::int64_t id)
-{
-    if (auto found = cache_.find(id); found != cache_.end() && realm_->isValid<ManagedVarAxis>(found->second.key))
-        return found->second;
-    auto stored = realm_->objectForPrimaryKey<ManagedVarAxis>(id);
-    if (stored)
-        cache_[id] = *stored;
-    return stored;
-}
-
 void VariationRepo::applyNamingRule(const StorableVarAxis& axis, ManagedVarAxis& record)
 {
     if (axis.preferredName) {
@@ -48,7 +38,7 @@ void VariationRepo::applyNamingRule(const StorableVarAxis& axis, ManagedVarAxis&
                      lineHere());
         record.name = *axis.preferredName;
         realm_->update(record);
-        cache_[axis.id] = record;
+        cache_.update(axis.id, record);
     } else if (record.name != axis.name) {
         Logger::warning({"Axis name mismatch", tagText(axis.id), axis.name, record.name}, logFile, "", lineHere());
     }
@@ -57,17 +47,20 @@ void VariationRepo::applyNamingRule(const StorableVarAxis& axis, ManagedVarAxis&
 std::vector<ManagedVarAxis> VariationRepo::axes(const std::vector<StorableVarAxis>& axes)
 {
     std::unordered_set<std::int64_t> seen;
-    std::vector<std::optional<ManagedVarAxis>> records;
-    std::vector<StorableVarAxis> missing;
+    std::vector<StorableVarAxis> unique, missing;
+    std::vector<std::int64_t> ids;
     for (const auto& axis : axes) {
-        if (!seen.insert(axis.id).second)
-            continue;
-        auto record = cached(axis.id);
-        if (record)
-            applyNamingRule(axis, *record);
+        if (seen.insert(axis.id).second) {
+            unique.push_back(axis);
+            ids.push_back(axis.id);
+        }
+    }
+    auto records = cache_.find(*realm_, ids);
+    for (std::size_t i = 0; i < unique.size(); ++i) {
+        if (records[i])
+            applyNamingRule(unique[i], *records[i]);
         else
-            missing.push_back(axis);
-        records.push_back(std::move(record));
+            missing.push_back(unique[i]);
     }
     auto created = add(missing);
     std::vector<ManagedVarAxis> result;

@@ -8,12 +8,12 @@
 // database instance; the repository belongs to that instance's thread.
 
 #include "storage/ManagedVarAxis.h"
+#include "storage/RecordCache.h"
 #include "storage/StorableVarAxis.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace glyphora {
@@ -36,12 +36,10 @@ public:
     std::vector<ManagedVarAxis> add(const std::vector<StorableVarAxis>& axes);
 
 private:
-    std::optional<ManagedVarAxis> cached(std::int64_t id);
     void applyNamingRule(const StorableVarAxis& axis, ManagedVarAxis& record);
 
     std::shared_ptr<Database> realm_;
-    // Records found in the database (never those this repository created).
-    std::unordered_map<std::int64_t, ManagedVarAxis> cache_;
+    RecordCache<ManagedVarAxis, std::int64_t> cache_;
 };
 
 } // namespace glyphora
