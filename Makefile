@@ -43,7 +43,7 @@ fuzz:
 	fi
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target FontReadersFuzzer
 	mkdir -p fuzz/corpus-run
-	ASAN_OPTIONS=detect_stack_use_after_return=0:max_malloc_fill_size=0 \
+	ASAN_OPTIONS=detect_stack_use_after_return=0:max_malloc_fill_size=0:suppressions=$(CURDIR)/fuzz/asan.supp \
 	$(FUZZ_DIR)/fuzz/FontReadersFuzzer -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -rss_limit_mb=2048 -artifact_prefix=fuzz/ fuzz/corpus-run tests/fixtures/fonts tests/fixtures/fuzz
 

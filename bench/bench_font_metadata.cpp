@@ -4,10 +4,15 @@
 //
 //     bench_font_metadata [folder]        (default /usr/share/fonts)
 //
+// `scripts/bootstrap bench` installs the font families it is measured on
+// (Noto, DejaVu, Liberation, Cantarell and the URW base 35, whose Type 1
+// faces are the slowest to open).
+//
 // The files are read once beforehand, so that both passes find them in the
 // page cache.
 
 #include "parsing/FontDataExtractor.h"
+#include "parsing/GlyphMeasurer.h"
 #include "platform/fonts/FontFace.h"
 
 #include <spawn.h>
@@ -15,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -70,6 +76,8 @@ std::size_t readFace(const glyphora::FontDataExtractor& face)
     sink += static_cast<std::size_t>(face.weight() + face.width() + face.slant() + face.neutral());
     sink += face.info().features ? face.info().features->size() : 0;
     sink += face.languageKeys().size() + face.variationAxes().size();
+    // The importer stores the x-height ratio beside the extractor's answers.
+    sink += static_cast<std::size_t>(glyphora::GlyphMeasurer::xRatio(face.font()) * 1000);
     return sink;
 }
 
@@ -104,14 +112,26 @@ Pass extractAll(const std::vector<fs::path>& files)
     return pass;
 }
 
-// fc-scan over the folder with a one-line output per face, so that writing
-// its patterns costs it as little as possible; run directly, not through a
-// shell. Negative when it could not run.
-double timeFcScan(const fs::path& folder)
+struct ScanPass {
+    std::size_t faces = 0;
+    double seconds = -1;  // negative when fc-scan could not run
+};
+
+// fc-scan over the folder with a one-line output per face (its file name),
+// so that writing its patterns costs it as little as possible; run directly,
+// not through a shell. The lines are counted, to show that both passes read
+// the same faces.
+ScanPass timeFcScan(const fs::path& folder)
 {
+    ScanPass pass;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return pass;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::string program = "fc-scan";
     std::string format = "--format=%{file}\n";
@@ -122,12 +142,29 @@ double timeFcScan(const fs::path& folder)
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, "fc-scan", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return pass;
+    }
+    std::size_t lines = 0;
+    char buffer[1 << 16];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (ssize_t index = 0; index < got; ++index)
+            lines += buffer[index] == '\n';
+    }
+    close(pipeEnds[0]);
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(Clock::now() - start).count();
+        return pass;
+    pass.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    pass.faces = lines;
+    return pass;
 }
 
 } // namespace
@@ -165,12 +202,13 @@ int main(int argc, char** argv)
     std::printf("  extractor: %zu faces in %.3f s = %.0f faces/s (%zu files or faces not read)\n", ours.faces,
                 ours.seconds, ours.seconds > 0 ? ours.faces / ours.seconds : 0.0, ours.unreadable);
 
-    const double fcScan = timeFcScan(folder);
-    if (fcScan <= 0) {
+    const ScanPass fcScan = timeFcScan(folder);
+    if (fcScan.seconds <= 0) {
         std::printf("  fc-scan: could not run\n");
         return 1;
     }
-    std::printf("  fc-scan:   %.3f s = %.0f faces/s\n", fcScan, ours.faces / fcScan);
-    std::printf("  ratio extractor / fc-scan: %.2fx (goal: at most 1.00x)\n", ours.seconds / fcScan);
+    std::printf("  fc-scan:   %zu faces in %.3f s = %.0f faces/s\n", fcScan.faces, fcScan.seconds,
+                fcScan.faces / fcScan.seconds);
+    std::printf("  ratio extractor / fc-scan: %.2fx (goal: at most 1.00x)\n", ours.seconds / fcScan.seconds);
     return 0;
 }

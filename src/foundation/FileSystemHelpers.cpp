@@ -1,5 +1,7 @@
 #include "foundation/FileSystemHelpers.h"
 
+#include "foundation/Localization.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -192,6 +194,12 @@ std::vector<fs::path> subdirectories(const fs::path& folder, bool relativePaths)
             path = path.filename();
     }
     return folders;
+}
+
+const std::string& showInFinderTitle()
+{
+    static const std::string title = tr("showInFinder", "Show in Finder", "Show file(s) in Finder");
+    return title;
 }
 
 } // namespace glyphora

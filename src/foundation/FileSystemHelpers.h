@@ -63,4 +63,8 @@ private:
 // when the folder cannot be read; an entry that cannot be examined is left out.
 std::vector<std::filesystem::path> subdirectories(const std::filesystem::path& folder, bool relativePaths = false);
 
+// The title of every menu item that shows files in the file manager:
+// "Show in Finder" or its translation, looked up once and kept.
+const std::string& showInFinderTitle();
+
 } // namespace glyphora

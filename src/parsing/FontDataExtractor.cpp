@@ -4,6 +4,7 @@
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
 #include "parsing/FeatureExtractor.h"
 #include "parsing/FontDigest.h"
@@ -148,8 +149,10 @@ const std::string& FontDataExtractor::displayName() const
             full = postScriptName();
         // A face that names itself nowhere (its 'name' table is unreadable)
         // is shown by its file name rather than as a blank row.
-        if (full.empty())
+        if (full.empty()) {
             full = url_.stem().string();
+            Support::logger().warning({"Font has no names", font_->path()});
+        }
         displayName_ = std::move(full);
     }
     return *displayName_;
@@ -263,7 +266,7 @@ const std::vector<std::string>& FontDataExtractor::glyphNames() const
             return GlyphExtractor::getGlyphNames([&](std::uint32_t tag) -> Parser::Buffer {
                 std::optional<Parser::Bytes> table = tableOf(*font_, tag);
                 return table ? std::make_shared<const Parser::Bytes>(std::move(*table)) : nullptr;
-            });
+            }, postScriptName());
         });
     }
     return *glyphNames_;
@@ -358,8 +361,19 @@ std::int64_t FontDataExtractor::digest2() const
 
 const FontFormat& FontDataExtractor::format() const
 {
-    if (!format_)
+    if (!format_) {
         format_ = guarded("format", *font_, FontFormat{}, [&] { return FormatExtractor().extract(*font_); });
+        // Tables that lie past the end of the file read as missing: the face
+        // is classified and hashed without them, which the log says.
+        const std::vector<std::uint32_t> unreadable = guarded("table directory", *font_, std::vector<std::uint32_t>(),
+                                                              [&] { return font_->unreadableTableTags(); });
+        if (!unreadable.empty()) {
+            std::string tags;
+            for (std::uint32_t tag : unreadable)
+                tags += (tags.empty() ? "'" : " '") + stringFromFourCharCode(tag).value_or("????") + "'";
+            Support::logger().warning({"Font tables lie outside the file", postScriptName(), font_->path(), tags});
+        }
+    }
     return *format_;
 }
 
@@ -396,7 +410,8 @@ const std::string& FontDataExtractor::filePath() const
 const std::optional<FontDataExtractor::EmbedRestrictions>& FontDataExtractor::embedding() const
 {
     if (!embedding_)
-        embedding_.emplace(FontEmbedRestrictionsExtractor::extract(tableOf(*font_, FontFace::tag("OS/2"))));
+        embedding_.emplace(
+            FontEmbedRestrictionsExtractor::extract(tableOf(*font_, FontFace::tag("OS/2")), postScriptName()));
     return *embedding_;
 }
 

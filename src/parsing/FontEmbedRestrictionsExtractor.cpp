@@ -14,9 +14,9 @@ constexpr std::uint16_t bitmapEmbeddingOnly = 0x0200;
 } // namespace
 
 std::optional<FontEmbedRestrictionsExtractor::EmbedRestrictions> FontEmbedRestrictionsExtractor::extract(
-    std::optional<Parser::Bytes> os2Table)
+    std::optional<Parser::Bytes> os2Table, std::string_view postScriptName)
 {
-    const std::optional<OS2Parser::OS2Values> values = OS2Parser::parse(std::move(os2Table));
+    const std::optional<OS2Parser::OS2Values> values = OS2Parser::parse(std::move(os2Table), postScriptName);
     if (!values)
         return std::nullopt;
     return restrictions(values->fsType);

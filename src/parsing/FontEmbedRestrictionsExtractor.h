@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace glyphora {
 
@@ -28,8 +29,10 @@ public:
     };
 
     // The restrictions of a face from the bytes of its 'OS/2' table; nothing
-    // exactly when OS2Parser::parse gives nothing. Never throws.
-    static std::optional<EmbedRestrictions> extract(std::optional<Parser::Bytes> os2Table);
+    // exactly when OS2Parser::parse gives nothing (its warnings name the face
+    // by `postScriptName`). Never throws.
+    static std::optional<EmbedRestrictions> extract(std::optional<Parser::Bytes> os2Table,
+                                                    std::string_view postScriptName = {});
 
     // The restrictions that fsType bits grant. Where several usage bits are
     // set, the least restrictive wins.

@@ -1,6 +1,5 @@
 #include "parsing/FontInfo.h"
 
-#include "foundation/Localization.h"
 #include "parsing/NeutralValue.h"
 
 namespace glyphora {
@@ -24,25 +23,9 @@ int FontInfo::featureCount() const
     return count;
 }
 
-std::string FontInfo::formatDescription() const
+FormatFacts FontInfo::formatFacts() const
 {
-    const bool isCFF = format.outline == FontFormat::Outline::CompactFontFormat;
-    if (!format.hasTables)
-        return "PostScript Type 1";
-    if (ext == FontExtension::woff)
-        return isCFF ? "WOFF (CFF)" : "WOFF (TT)";
-    if (ext == FontExtension::woff2)
-        return isCFF ? "WOFF2 (CFF)" : "WOFF2 (TT)";
-    if (isCFF)
-        return "OpenType (CFF)";
-    if (format.outline == FontFormat::Outline::TrueType)
-        return hasOpenTypeTables() ? "OpenType (TT)" : "TrueType";
-    return tr("font.format.unknown", "Unknown", "Unknown font format");
-}
-
-int FontInfo::formatRank() const
-{
-    NeutralValue::FormatFacts facts;
+    FormatFacts facts;
     facts.hasTables = format.hasTables;
     facts.isWoff = ext == FontExtension::woff;
     facts.isWoff2 = ext == FontExtension::woff2;
@@ -50,8 +33,13 @@ int FontInfo::formatRank() const
     facts.isColor = isColor();
     facts.hasOpenTypeFeatures = hasOpenTypeTables();
     facts.isCFF = format.outline == FontFormat::Outline::CompactFontFormat;
+    facts.isTrueType = format.outline == FontFormat::Outline::TrueType;
     facts.featureCount = featureCount();
-    return NeutralValue::formatScore(facts);
+    return facts;
 }
+
+std::string FontInfo::formatDescription() const { return formatFacts().label(); }
+
+int FontInfo::formatRank() const { return NeutralValue::formatScore(formatFacts()); }
 
 } // namespace glyphora

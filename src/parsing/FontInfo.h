@@ -9,6 +9,7 @@
 #include "parsing/FontExtension.h"
 #include "parsing/FontFeature.h"
 #include "parsing/FontFormat.h"
+#include "parsing/FormatFacts.h"
 
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ struct FontInfo {
     // The feature keys other than the figure spacing and style that the
     // face's own figures already are; 0 without features.
     int featureCount() const;
+
+    // The facts that label and rank the format, as a stored copy of the face
+    // answers them from its stored keys.
+    FormatFacts formatFacts() const;
 
     // "PostScript Type 1", "WOFF (CFF)", "WOFF (TT)", "WOFF2 (CFF)",
     // "WOFF2 (TT)", "OpenType (CFF)", "OpenType (TT)", "TrueType", or the

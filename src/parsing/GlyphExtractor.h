@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -110,8 +111,9 @@ public:
 
     // Entry i names glyph i. From 'post' when it yields names, otherwise from
     // the 'CFF ' charset (asked of `loadTable` only then); empty when neither
-    // does. Never throws.
-    static std::vector<std::string> getGlyphNames(const TableLoader& loadTable);
+    // does. A broken 'post' table passes silently; a broken 'CFF ' table is
+    // logged as an error naming the face by `postScriptName`. Never throws.
+    static std::vector<std::string> getGlyphNames(const TableLoader& loadTable, std::string_view postScriptName = {});
 
     // The names of a 'post' table: version 1 the 258 standard names, 2.0 and
     // 2.5 one per glyph, any other version none. A glyph whose index names

@@ -52,7 +52,7 @@ std::optional<std::int64_t> firstOperand(const GlyphExtractor::CFFDict& dict, To
 
 } // namespace
 
-std::vector<std::string> GlyphExtractor::getGlyphNames(const TableLoader& loadTable)
+std::vector<std::string> GlyphExtractor::getGlyphNames(const TableLoader& loadTable, std::string_view postScriptName)
 {
     if (!loadTable)
         return {};
@@ -69,7 +69,7 @@ std::vector<std::string> GlyphExtractor::getGlyphNames(const TableLoader& loadTa
     try {
         return readCFFCharset(cff);
     } catch (const Error<Parser::ParserError>& error) {
-        Support::logger().error({"Could not parse CFF", error.message()});
+        Support::logger().error({"Could not parse CFF", std::string(postScriptName), error.message()});
         return {};
     }
 }
@@ -139,8 +139,10 @@ std::vector<std::string> GlyphExtractor::readCFFCharset(const Parser::Buffer& cf
     Parser parser(cffTable);
     const std::uint8_t major = parser.readUInt8();
     const std::uint8_t minor = parser.readUInt8();
-    if (major != 1 || minor != 0)
+    if (major != 1 || minor != 0) {
+        Support::logger().debug({"Unsupported CFF format", std::vector<int> {major, minor}});
         return {};
+    }
     const std::uint8_t hdrSize = parser.readUInt8();
     parser.readUInt8(); // offSize of the whole table: every INDEX gives its own
     parser.seek(hdrSize);
@@ -176,8 +178,10 @@ std::vector<std::string> GlyphExtractor::readCFFCharset(const Parser::Buffer& cf
         return {}; // CID-keyed: the charset holds CIDs, not names
 
     const std::optional<std::int64_t> charStrings = firstOperand(topDict, TopDICTOperator::CharStrings);
-    if (!charStrings)
+    if (!charStrings) {
+        Support::logger().debug({"No charstring offset found"});
         return {};
+    }
     parser.seek(*charStrings);
     const std::uint16_t nGlyphs = parser.readUInt16();
 
@@ -208,6 +212,7 @@ std::vector<std::string> GlyphExtractor::readCFFCharset(const Parser::Buffer& cf
         }
         break;
     default:
+        Support::logger().debug({"Unsupported charset format", int(format)});
         break;
     }
     return names;
@@ -224,6 +229,8 @@ GlyphExtractor::CFFDict GlyphExtractor::readCFFDict(const Parser::Bytes& dict)
             const std::int64_t code = b0 == 12 ? 12000 + parser.readUInt8() : b0;
             if (const std::optional<TopDICTOperator> op = Parser::topDICTOperator(code))
                 entries[*op] = std::move(operands);
+            else
+                Support::logger().debug({"Unknown CFF operator", code});
             operands.clear();
         } else if (b0 == 28 || b0 == 29 || b0 == 30 || (b0 >= 32 && b0 <= 254)) {
             operands.push_back(parser.readDICTOperand(b0));

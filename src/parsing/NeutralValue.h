@@ -5,20 +5,13 @@
 // being read (its FontInfo) and a stored font whose value is recomputed (the
 // format keys stored for it).
 
+#include "parsing/FormatFacts.h"
+
 namespace glyphora {
 
 struct NeutralValue {
     // What the format score weighs, whichever source it comes from.
-    struct FormatFacts {
-        bool hasTables = true;  // false for a PostScript Type 1 face
-        bool isWoff = false;
-        bool isWoff2 = false;
-        bool isVariable = false;
-        bool isColor = false;
-        bool hasOpenTypeFeatures = false;  // carries the OpenType table family
-        bool isCFF = false;
-        int featureCount = 0;
-    };
+    using FormatFacts = glyphora::FormatFacts;
 
     // Lower is better, 0...999: 999 for a face without tables; otherwise a
     // start of 700 for WOFF, 400 for WOFF2 or 0, plus 150 unless variable,

@@ -4,7 +4,7 @@
 
 namespace glyphora {
 
-std::optional<OS2Parser::OS2Values> OS2Parser::parse(std::optional<Parser::Bytes> table)
+std::optional<OS2Parser::OS2Values> OS2Parser::parse(std::optional<Parser::Bytes> table, std::string_view postScriptName)
 {
     if (!table)
         return std::nullopt;
@@ -12,7 +12,7 @@ std::optional<OS2Parser::OS2Values> OS2Parser::parse(std::optional<Parser::Bytes
         Parser parser(std::move(*table));
         const std::uint16_t version = parser.readUInt16();
         if (version > newestKnownVersion) {
-            Support::logger().warning({"OS/2 version not recognized", version});
+            Support::logger().warning({"OS/2 version not recognized", version, std::string(postScriptName)});
             return std::nullopt;
         }
         parser.skip(2); // xAvgCharWidth
@@ -25,8 +25,8 @@ std::optional<OS2Parser::OS2Values> OS2Parser::parse(std::optional<Parser::Bytes
         values.bFamilyType = parser.readUInt8();
         values.bSerifStyle = parser.readUInt8();
         return values;
-    } catch (const Error<Parser::ParserError>& error) {
-        Support::logger().warning({"Could not parse OS/2 table", error.message()});
+    } catch (const Error<Parser::ParserError>&) {
+        Support::logger().warning({"Could not parse OS/2 table", std::string(postScriptName)});
         return std::nullopt;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace glyphora {
 
@@ -22,8 +23,9 @@ public:
 
     // Reads the bytes of an 'OS/2' table. Nothing when the font has none,
     // when its version is above 5 (a layout we do not know) or when the
-    // table ends before the values (it needs 34 bytes). Never throws.
-    static std::optional<OS2Values> parse(std::optional<Parser::Bytes> table);
+    // table ends before the values (it needs 34 bytes); the last two are
+    // logged as warnings naming the face by `postScriptName`. Never throws.
+    static std::optional<OS2Values> parse(std::optional<Parser::Bytes> table, std::string_view postScriptName = {});
 
     static constexpr std::uint16_t newestKnownVersion = 5;
 };

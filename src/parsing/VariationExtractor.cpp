@@ -50,10 +50,10 @@ std::vector<FontVarInstance> VariationExtractor::namedInstances(const FontFace& 
     instances.reserve(source.size());
     for (const auto& named : source) {
         FontVarInstance instance;
-        if (named.name)
-            instance.name = *named.name;
-        else
-            instance.name = font.name(4).value_or(std::string());
+        std::optional<std::string> name = named.nameID ? font.localizedName(*named.nameID) : named.name;
+        if (!name)
+            name = font.name(4);
+        instance.name = name.value_or(std::string());
         for (std::size_t index = 0; index < axes.size() && index < named.coordinates.size(); ++index)
             instance.values[axes[index].tag] = named.coordinates[index];
         instances.push_back(std::move(instance));
@@ -64,9 +64,10 @@ std::vector<FontVarInstance> VariationExtractor::namedInstances(const FontFace& 
 FontVarInstance VariationExtractor::currentInstance(const FontFace& font)
 {
     FontVarInstance instance;
-    std::optional<std::string> name = font.name(2);
+    // The subfamily in the user's language, else the full name.
+    std::optional<std::string> name = font.localizedName(2);
     if (!name || name->empty())
-        name = font.name(4);
+        name = font.localizedName(4);
     instance.name = name.value_or(std::string());
     try {
         for (const FontFace::VariationAxis& axis : font.variationAxes())

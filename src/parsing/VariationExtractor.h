@@ -19,14 +19,14 @@ public:
     // The same reader under the name the variations panel knows it by.
     static std::vector<FontVarAxis> extract(const FontFace& font) { return variationAxes(font); }
 
-    // The point the face itself stands at, named by its subfamily entry, else
-    // by its full name (empty when it has neither). A face is opened at its
+    // The point the face itself stands at, named by its subfamily entry in
+    // the user's language, else by its full name (empty when it has neither). A face is opened at its
     // default instance, so the values are each axis's default; a face without
     // variations (or with unreadable ones) has no values. Never fails.
     static FontVarInstance currentInstance(const FontFace& font);
 
     // The named instances in the font's order, each named by its subfamily
-    // entry, else by the face's full name; empty for a face without them or
+    // entry in the user's language, else by the face's full name; empty for a face without them or
     // with unreadable variation tables. Never fails.
     static std::vector<FontVarInstance> namedInstances(const FontFace& font);
 };

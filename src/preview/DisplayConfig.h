@@ -1,8 +1,10 @@
 #pragma once
 // The settings of a font preview, a plain value that every preview keeps a
-// copy of. So far it holds what the variation and palette rows write: the
-// sample text, the axis settings and the palette choice.
+// copy of. So far it holds the sample text, the typographic features and
+// what the variation and palette rows write: the axis settings and the
+// palette choice.
 
+#include "parsing/DisplayFeatures.h"
 #include "preview/DisplayPalette.h"
 #include "preview/DisplayVariation.h"
 
@@ -29,6 +31,7 @@ struct DisplayContent {
 
 struct DisplayConfig {
     DisplayContent content = DisplayContent::text(std::string());
+    DisplayFeatures features = DisplayFeatures::standard();
     // At most one setting per axis: write them through setVariation().
     std::unordered_set<DisplayVariation> variations;
     std::optional<DisplayPalette> palette;

@@ -2,6 +2,8 @@
 
 #include "foundation/Error.h"
 #include "storage/Database.h"
+#include "storage/TagAttachRepo.h"
+#include "storage/TagRepo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +11,6 @@
 namespace glyphora {
 
 namespace {
-
-using Op = StorePredicate::Operator;
 
 // Whole seconds are counted from 2001-01-01 00:00:00 UTC; that is where a
 // half second rounds away from zero.
@@ -20,37 +20,12 @@ double secondsSinceReference(Date date) { return stored::toSeconds(date) - refer
 
 Date fromSecondsSinceReference(double seconds) { return stored::fromSeconds(seconds + referenceSeconds); }
 
-ManagedTag requireTag(Database& realm, const std::string& name)
+ManagedTag requireTag(const std::shared_ptr<Database>& realm, const std::string& name)
 {
-    auto tag = realm.first<ManagedTag>({StorePredicate::compare("name", Op::equal, name)});
+    auto tag = TagRepo(realm).tag(name);
     if (!tag)
         raise(ActivationRepo::ActivationRepoError::missingActivationTags, "no tag is named " + name);
     return std::move(*tag);
-}
-
-// Gives each font that still exists the tag, unless it carries it already.
-void attach(Database& realm, ObjectKey tag, const std::vector<ManagedFont>& fonts)
-{
-    for (const auto& font : fonts) {
-        if (!realm.isValid<ManagedFont>(font.key))
-            continue;
-        auto held = realm.listKeys(ManagedFont::tags, font.key);
-        if (std::find(held.begin(), held.end(), tag) == held.end())
-            realm.appendToList(ManagedFont::tags, font.key, tag);
-    }
-}
-
-// Takes the first copy of the tag from each font that still exists and carries it.
-void detach(Database& realm, ObjectKey tag, const std::vector<ManagedFont>& fonts)
-{
-    for (const auto& font : fonts) {
-        if (!realm.isValid<ManagedFont>(font.key))
-            continue;
-        auto held = realm.listKeys(ManagedFont::tags, font.key);
-        auto position = std::find(held.begin(), held.end(), tag);
-        if (position != held.end())
-            realm.removeFromList(ManagedFont::tags, font.key, static_cast<std::size_t>(position - held.begin()));
-    }
 }
 
 } // namespace
@@ -90,8 +65,8 @@ ActivationRepo::ActivationRepo(const std::string& activatedTagName, const std::s
 ActivationRepo::ActivationRepo(std::shared_ptr<Database> realm, const std::string& activatedTagName,
                                const std::string& tempActivatedTagName, Deactivatable isDeactivatable)
     : realm_(std::move(realm)),
-      activatedTag_(requireTag(*realm_, activatedTagName)),
-      tempActivatedTag_(requireTag(*realm_, tempActivatedTagName)),
+      activatedTag_(requireTag(realm_, activatedTagName)),
+      tempActivatedTag_(requireTag(realm_, tempActivatedTagName)),
       isDeactivatable_(std::move(isDeactivatable))
 {
 }
@@ -120,11 +95,11 @@ void ActivationRepo::setActivated(const std::vector<ManagedFont>& activated, con
                 realm_->update(*font);
             }
             if (meta.isTemporary)
-                attach(*realm_, tempActivatedTag_.key, activated);
+                TagAttachRepo::attachStep(*realm_, tempActivatedTag_, activated);
         }
         if (!deactivated.empty()) {
-            detach(*realm_, activatedTag_.key, deactivated);
-            detach(*realm_, tempActivatedTag_.key, deactivated);
+            TagAttachRepo::detachStep(*realm_, activatedTag_, deactivated);
+            TagAttachRepo::detachStep(*realm_, tempActivatedTag_, deactivated);
         }
     });
 }

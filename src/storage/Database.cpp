@@ -1,9 +1,11 @@
 #include "storage/Database.h"
 
 #include "foundation/Error.h"
+#include "foundation/Logger.h"
 #include "storage/ChangeBus.h"
 #include "storage/ChangeSet.h"
 #include "storage/LibrarySchema.h"
+#include "storage/LiveCollection.h"
 #include "storage/PredicateCompiler.h"
 #include "storage/Sqlite.h"
 
@@ -88,6 +90,11 @@ void checkHeader(const fs::path& file)
     static const char magic[] = "SQLite format 3";
     if (size < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, magic, sizeof magic) != 0)
         raise(DbError::openFailed, "the file is not a database");
+    // The write and read versions of the file format: 1 and 2 are all that
+    // SQLite 3 knows; anything above comes from a newer SQLite.
+    if (header[18] > 2 || header[19] > 2)
+        raise(DbError::unsupportedFileFormat, "the file format version " + std::to_string(header[18]) + "/" +
+                                                  std::to_string(header[19]) + " is newer than this program reads");
     auto bigEndian = [&](int offset) {
         return std::uint32_t{header[offset]} << 24 | std::uint32_t{header[offset + 1]} << 16 |
                std::uint32_t{header[offset + 2]} << 8 | std::uint32_t{header[offset + 3]};
@@ -152,6 +159,8 @@ struct Database::Impl {
     std::thread::id owner = std::this_thread::get_id();
     sqlite::Transaction* transaction = nullptr; // the open write, if any
     ChangeSet::Builder changes;
+    std::vector<std::function<void()>> afterCommit; // of the open write
+    std::vector<std::weak_ptr<LiveCollection>> collections;
     std::vector<const ListSchema*> lists = LibrarySchema::shared().lists();
     // Last, so that it closes first: its hooks point at the members above.
     std::unique_ptr<sqlite::Connection> connection;
@@ -268,7 +277,8 @@ std::shared_ptr<Database> Database::open(const DatabaseConfiguration& configurat
     try {
         database->setUp();
     } catch (const glyphora::Error<DbError>& error) {
-        if (error.code == DbError::unsupportedVersion || error.code == DbError::openFailed)
+        if (error.code == DbError::unsupportedVersion || error.code == DbError::unsupportedFileFormat ||
+            error.code == DbError::openFailed)
             throw;
         raise(DbError::openFailed, file.string() + ": " + error.message());
     }
@@ -309,6 +319,7 @@ void Database::setUp()
                 impl.configuration.migration(*this, state.version);
             } catch (...) {
                 impl.transaction = nullptr;
+                impl.afterCommit.clear();
                 throw;
             }
             impl.transaction = nullptr;
@@ -316,6 +327,7 @@ void Database::setUp()
         connection.execute("PRAGMA application_id = " + std::to_string(LibrarySchema::applicationId));
         connection.execute("PRAGMA user_version = " + std::to_string(LibrarySchema::version));
         transaction.commit();
+        runAfterCommit();
     } else if (std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) != "wal") {
         connection.execute("PRAGMA journal_mode = WAL");
     }
@@ -346,6 +358,7 @@ void Database::write(const std::function<void()>& body)
     if (impl.connection->isInTransaction())
         raise(DbError::recursiveWrite, "a write was asked for inside a write transaction");
     impl.changes.clear();
+    impl.afterCommit.clear();
     sqlite::Transaction transaction(*impl.connection);
     impl.transaction = &transaction;
     try {
@@ -353,6 +366,7 @@ void Database::write(const std::function<void()>& body)
         if (!transaction.isOpen()) { // cancelled
             impl.transaction = nullptr;
             impl.changes.clear();
+            impl.afterCommit.clear();
             return;
         }
         impl.requireWrite();
@@ -360,6 +374,7 @@ void Database::write(const std::function<void()>& body)
     } catch (...) {
         impl.transaction = nullptr;
         impl.changes.clear();
+        impl.afterCommit.clear();
         throw; // the transaction's destructor rolls back
     }
     impl.transaction = nullptr;
@@ -367,6 +382,7 @@ void Database::write(const std::function<void()>& body)
     impl.changes.clear();
     if (!changes.isEmpty())
         ChangeBus::shared().post(changes);
+    runAfterCommit();
 }
 
 void Database::cancelWrite()
@@ -374,6 +390,50 @@ void Database::cancelWrite()
     impl_->requireWrite();
     impl_->transaction->rollback();
     impl_->changes.clear();
+    impl_->afterCommit.clear();
+}
+
+void Database::afterCommit(std::function<void()> action)
+{
+    impl_->requireWrite();
+    impl_->afterCommit.push_back(std::move(action));
+}
+
+void Database::runAfterCommit()
+{
+    // Taken first: an action may write again and add actions of its own.
+    auto actions = std::move(impl_->afterCommit);
+    impl_->afterCommit.clear();
+    for (auto& action : actions) {
+        // The write is committed; a failing action must not make it look failed.
+        try {
+            action();
+        } catch (const std::exception& error) {
+            Logger::error({"An action after a commit failed", impl_->file, error.what()});
+        } catch (...) {
+            Logger::error({"An action after a commit failed", impl_->file});
+        }
+    }
+}
+
+void Database::registerCollection(std::weak_ptr<LiveCollection> collection)
+{
+    impl_->checkThread();
+    std::erase_if(impl_->collections, [](const auto& weak) { return weak.expired(); });
+    impl_->collections.push_back(std::move(collection));
+}
+
+void Database::refresh()
+{
+    impl_->checkThread();
+    if (impl_->connection->isInTransaction())
+        return;
+    std::vector<std::shared_ptr<LiveCollection>> alive;
+    for (const auto& weak : impl_->collections)
+        if (auto collection = weak.lock())
+            alive.push_back(std::move(collection));
+    for (const auto& collection : alive)
+        collection->deliverIfObserved();
 }
 
 bool Database::isInWriteTransaction() const

@@ -30,6 +30,8 @@ namespace glyphora {
 
 struct ClassSchema;
 
+class LiveCollection;
+
 class Database {
 public:
     enum class DatabaseError {
@@ -44,6 +46,7 @@ public:
         busy,                  // another connection kept the write lock beyond the busy timeout
         invalidQuery,          // an unknown key path, a value of the wrong type, an unfilled $variable
         sqliteFailure,         // any other failure SQLite reports (I/O, disk full, damage found later)
+        unsupportedFileFormat, // the file is in a newer SQLite file format than this SQLite reads or writes
     };
 
     // The instance of this thread for the default configuration or the given one,
@@ -69,6 +72,20 @@ public:
     // Inside write(): rolls the transaction back now; nothing of it is kept or posted.
     void cancelWrite();
     bool isInWriteTransaction() const;
+    // Inside write(): runs the action on this thread once the write has
+    // committed, after its changes went to the change bus, so that what it
+    // announces is already visible to every reader. A write that throws or is
+    // cancelled never runs it. Actions run in the order they were added, after
+    // the transaction has ended (they may write again); one that throws is
+    // logged and the others still run.
+    void afterCommit(std::function<void()> action);
+
+    // Brings this thread's observed live collections up to date with every
+    // commit so far and tells their observers now, rather than on a later turn
+    // of the main queue. Unobserved collections catch up on their next read
+    // anyway. Does nothing inside a write transaction, whose reads would see
+    // uncommitted rows.
+    void refresh();
 
     // --- Objects (changes only inside write())
 
@@ -302,6 +319,9 @@ private:
     [[noreturn]] static void throwObjectNotFound(std::string_view className, ObjectKey key);
 
     void setUp();
+    // Live collections of this instance register here, for refresh().
+    void registerCollection(std::weak_ptr<LiveCollection> collection);
+    void runAfterCommit();
     ObjectKey insertRow(const ClassSchema& cls, const StoredRow& row);
     ObjectKey upsertRow(const ClassSchema& cls, const StoredRow& row, bool replace);
     bool updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow& row, bool writeAll);

@@ -1,12 +1,15 @@
 #include "storage/FontImportRepo.h"
 
 #include "foundation/TextHelpers.h"
-#include "platform/notify/NotificationCenter.h"
+#include "storage/BookmarkRelationManager.h"
 #include "storage/Database.h"
+#include "storage/DirFinder.h"
+#include "storage/DirRepo.h"
 #include "storage/FeatureRepo.h"
 #include "storage/LanguageRepo.h"
-#include "storage/ManagedDirectory.h"
 #include "storage/MissingRepo.h"
+#include "storage/TagCreator.h"
+#include "storage/TagRepo.h"
 #include "storage/VariationRepo.h"
 
 #include <algorithm>
@@ -16,7 +19,6 @@ namespace glyphora {
 
 namespace {
 
-using Op = StorePredicate::Operator;
 
 bool holds(const std::vector<ObjectKey>& keys, ObjectKey key)
 {
@@ -35,122 +37,16 @@ std::vector<ObjectKey> keysOf(const std::vector<T>& records)
 
 } // namespace
 
-// The tags of the linked folders that contain a path. The folders are read
-// once, on first use, and not again for the life of the finder. Paths are
-// compared exactly: "/Fonts" and "/fonts" are two folders.
-class FontImportRepo::FolderTags {
-public:
-    explicit FolderTags(Database& realm) : realm_(realm) {}
-
-    std::vector<ManagedTag> tags(const std::string& path)
-    {
-        if (!folders_)
-            load();
-        std::vector<ManagedTag> found;
-        for (const auto& [prefix, tag] : *folders_)
-            if (path.compare(0, prefix.size(), prefix) == 0 && realm_.isValid<ManagedTag>(tag.key))
-                found.push_back(tag);
-        return found;
-    }
-
-private:
-    void load()
-    {
-        folders_.emplace();
-        for (const auto& directory : realm_.objects<ManagedDirectory>()) {
-            auto bookmark = realm_.object(directory.bookmark);
-            auto tag = realm_.object(directory.tag);
-            if (!bookmark || !tag)
-                continue;
-            std::string prefix = bookmark->path;
-            if (prefix.empty() || prefix.back() != '/')
-                prefix += '/';
-            folders_->emplace_back(std::move(prefix), std::move(*tag));
-        }
-    }
-
-    Database& realm_;
-    std::optional<std::vector<std::pair<std::string, ManagedTag>>> folders_;
-};
-
-// Finds the stored tag of a sanitized name or creates it with its missing
-// ancestors, and remembers what it created for the rest of the run. Used
-// inside the run's write transaction only, so a new tag is stored at once.
-class FontImportRepo::TagFinder {
-public:
-    explicit TagFinder(Database& realm) : realm_(realm) {}
-
-    std::optional<ManagedTag> tag(const SanitizedTag& value)
-    {
-        if (auto cached = validCached(value.name))
-            return cached;
-        if (auto stored = named(value.name))
-            return stored;
-        std::optional<ManagedTag> parent;
-        for (const auto& path : paths(value)) {
-            if (auto cached = validCached(path)) {
-                parent = std::move(cached);
-            } else if (auto stored = named(path)) {
-                parent = std::move(stored);
-            } else {
-                ManagedTag made(path, value.isOwnedByUser, parent ? Link<ManagedTag>(parent->key) : Link<ManagedTag>());
-                realm_.add(made);
-                cache_[path] = made;
-                parent = std::move(made);
-            }
-        }
-        return parent;
-    }
-
-private:
-    std::optional<ManagedTag> validCached(const std::string& name)
-    {
-        auto found = cache_.find(name);
-        if (found == cache_.end() || !realm_.isValid<ManagedTag>(found->second.key))
-            return std::nullopt;
-        return found->second;
-    }
-
-    // The first tag of the name, exact and case-sensitive.
-    std::optional<ManagedTag> named(const std::string& name)
-    {
-        return realm_.first<ManagedTag>({StorePredicate::compare("name", Op::equal, name)});
-    }
-
-    // A user tag's name and those of its ancestors, shortest first ("a",
-    // "a/b", "a/b/c"); a program tag's name whole.
-    static std::vector<std::string> paths(const SanitizedTag& value)
-    {
-        if (!value.isOwnedByUser)
-            return {value.name};
-        std::vector<std::string> found;
-        std::string running;
-        std::size_t start = 0;
-        while (start <= value.name.size()) {
-            std::size_t end = value.name.find('/', start);
-            if (end == std::string::npos)
-                end = value.name.size();
-            if (end > start) {
-                running += (running.empty() ? "" : "/") + value.name.substr(start, end - start);
-                found.push_back(running);
-            }
-            start = end + 1;
-        }
-        return found;
-    }
-
-    Database& realm_;
-    std::unordered_map<std::string, ManagedTag> cache_;
-};
-
 FontImportRepo::FontImportRepo() : FontImportRepo(Database::open()) {}
 
 FontImportRepo::FontImportRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) { makeHelpers(); }
 
 void FontImportRepo::makeHelpers()
 {
-    dirFinder_ = std::make_unique<FolderTags>(*realm_);
-    tagCreator_ = std::make_unique<TagFinder>(*realm_);
+    dirFinder_ = std::make_unique<DirFinder>(std::make_shared<DirRepo>(realm_));
+    tagCreator_.reset(); // before the repository it uses
+    tagRepo_ = std::make_unique<TagRepo>(realm_);
+    tagCreator_ = std::make_unique<TagCreator>(*tagRepo_);
     languageRepo_ = std::make_unique<LanguageRepo>(realm_);
     featureRepo_ = std::make_unique<FeatureRepo>(realm_);
     variationRepo_ = std::make_unique<VariationRepo>(realm_);
@@ -169,7 +65,7 @@ FontImportRepo::StoreResult FontImportRepo::store(std::vector<StorableFont> font
     try {
         realm_->write([&] {
             for (auto& file : fonts) {
-                auto folderTags = dirFinder_->tags(file.url.string());
+                auto folderTags = dirFinder_->tags(file.url);
                 if (folderTags.empty() && file.needsImportedLocation) {
                     ++result.unlinkedCount;
                     continue;
@@ -212,7 +108,7 @@ FontImportRepo::StoreResult FontImportRepo::store(std::vector<StorableFont> font
     if (removedFontIds_) {
         auto ids = std::move(*removedFontIds_);
         removedFontIds_.reset();
-        NotificationCenter::defaultCenter().post(didRemovedFontsNotification, nullptr, {{"ids", std::move(ids)}});
+        BookmarkRelationManager::announceRemovedFonts(ids);
     }
     return result;
 }
@@ -256,8 +152,7 @@ void FontImportRepo::applyRelations(const StorableFontRelations& relations, Mana
     std::vector<ObjectKey> held = realm_->listKeys(ManagedFont::tags, font.key);
     std::vector<ObjectKey> tags;
     for (const auto& value : relations.tags)
-        if (auto tag = tagCreator_->tag(value))
-            tags.push_back(tag->key);
+        tags.push_back(tagCreator_->tag(value).key);
     for (const auto& tag : extraTags)
         tags.push_back(tag.key);
     if (missing)
@@ -366,7 +261,7 @@ std::vector<std::string> FontImportRepo::update(const std::vector<StorableFontUp
             face.bookmark = bookmark->key;
             face.update(instance.props);
             if (!folderTags)
-                folderTags = dirFinder_->tags(bookmark->path);
+                folderTags = dirFinder_->tags(bookmark->url());
             applyRelations(instance.relations, face, std::nullopt, *folderTags);
         }
         if (!index.empty()) {
@@ -385,7 +280,7 @@ std::vector<std::string> FontImportRepo::update(const std::vector<StorableFontUp
         ids.insert(ids.end(), before.begin(), before.end());
     }
     if (droppedFaces) {
-        auto removed = removeOrphans();
+        auto removed = BookmarkRelationManager().removeOrphans(true, realm_);
         if (!removedFontIds_)
             removedFontIds_.emplace();
         removedFontIds_->insert(removedFontIds_->end(), removed.begin(), removed.end());
@@ -423,34 +318,14 @@ void FontImportRepo::attachTags(const std::vector<Retag>& retags, bool withFolde
             continue; // deleted meanwhile
         std::vector<ObjectKey> tags;
         if (withFolderTags)
-            tags = keysOf(dirFinder_->tags(bookmark->path));
+            tags = keysOf(dirFinder_->tags(bookmark->url()));
         for (const auto& value : values)
-            if (auto tag = tagCreator_->tag(value))
-                tags.push_back(tag->key);
+            tags.push_back(tagCreator_->tag(value).key);
         for (ObjectKey face : realm_->backLinkKeys(ManagedBookmark::fonts, bookmark->key)) {
             auto held = realm_->listKeys(ManagedFont::tags, face);
             appendLacking(face, held, tags);
         }
     }
-}
-
-std::vector<std::string> FontImportRepo::removeOrphans()
-{
-    const auto withoutBookmark = StorePredicate::compare("bookmark", Op::equal, std::monostate{});
-    for (const auto& directory : realm_->objects<ManagedDirectory>({withoutBookmark})) {
-        if (directory.tag)
-            realm_->remove<ManagedTag>(*directory.tag);
-        realm_->remove<ManagedDirectory>(directory.key);
-    }
-    auto fonts = realm_->objects<ManagedFont>({withoutBookmark});
-    missingRepo_->saveMissing(fonts);
-    std::vector<std::string> ids;
-    ids.reserve(fonts.size());
-    for (const auto& font : fonts)
-        ids.push_back(font.id);
-    realm_->remove<ManagedFont>(keysOf(fonts));
-    realm_->removeAll<ManagedFamily>(StorePredicate::compare("fonts.@count", Op::equal, std::int64_t{0}));
-    return ids;
 }
 
 } // namespace glyphora

@@ -27,10 +27,13 @@
 namespace glyphora {
 
 class Database;
+class DirFinder;
 class FeatureRepo;
 class LanguageRepo;
-class VariationRepo;
 class MissingRepo;
+class TagCreator;
+class TagRepo;
+class VariationRepo;
 
 class FontImportRepo {
 public:
@@ -44,10 +47,6 @@ public:
     };
     // A file already in the library and the tags its faces receive.
     using Retag = std::pair<ManagedBookmark, std::vector<SanitizedTag>>;
-
-    // The notification posted, after the commit, when faces that a re-read file
-    // no longer holds were removed; "ids" carries their ids.
-    static constexpr const char* didRemovedFontsNotification = "didRemovedFonts";
 
     // This thread's instance of the default configuration; its open error passes on.
     FontImportRepo();
@@ -83,6 +82,8 @@ public:
     // The family of the name, created when absent, marked custom.
     ManagedFamily customFamily(const std::string& name);
     // Refreshes the faces of re-read files; the ids that go into `updated`.
+    // Faces a file no longer holds are removed with the orphans of the
+    // library; "didRemovedFonts" announces them once store() has committed.
     std::vector<std::string> update(const std::vector<StorableFontUpdate>& updates, std::int64_t migration);
     // Refreshes one stored face from what was read now; it keeps its tags and family.
     void update(ManagedFont& font, const StorableFontUpdate::Instance& instance);
@@ -91,9 +92,6 @@ public:
     void attachTags(const std::vector<Retag>& retags, bool withFolderTags);
 
 private:
-    class FolderTags;
-    class TagFinder;
-
     // The folder finder, tag creator and record repositories, with empty caches.
     void makeHelpers();
     // The missing record of a new face: by its "//" key, else by its "/" key.
@@ -101,14 +99,10 @@ private:
     void narrowLocalizedName(ManagedFamily& family, const std::string& localizedName);
     // Appends to the face's tag list each tag it does not hold yet; `held` follows.
     void appendLacking(ObjectKey font, std::vector<ObjectKey>& held, const std::vector<ObjectKey>& tags);
-    // Deletes what lost its bookmark: linked folders (with their tags) and
-    // faces (kept as missing when they carry user data); then families left
-    // without faces. The ids of the deleted faces.
-    std::vector<std::string> removeOrphans();
-
     std::shared_ptr<Database> realm_;
-    std::unique_ptr<FolderTags> dirFinder_;
-    std::unique_ptr<TagFinder> tagCreator_;
+    std::unique_ptr<DirFinder> dirFinder_;
+    std::unique_ptr<TagRepo> tagRepo_;
+    std::unique_ptr<TagCreator> tagCreator_;
     std::unique_ptr<LanguageRepo> languageRepo_;
     std::unique_ptr<FeatureRepo> featureRepo_;
     std::unique_ptr<VariationRepo> variationRepo_;

@@ -140,6 +140,7 @@ void LiveCollection::start()
         inbox->relevantClasses.insert(ownerClass_->name);
     inbox_ = inbox;
     listener_ = ChangeBus::shared().subscribe([inbox](const ChangeSet& changes) { inbox->receive(changes); });
+    database_->registerCollection(weak_from_this());
 }
 
 LiveCollection::~LiveCollection() = default;
@@ -322,6 +323,15 @@ void LiveCollection::deliverPending()
 {
     const auto self = shared_from_this(); // an observer may release the last owner
     if (takeStale() || !loaded_)
+        refresh();
+}
+
+void LiveCollection::deliverIfObserved()
+{
+    if (inbox_->activeObservers.load() == 0 || !loaded_)
+        return;
+    const auto self = shared_from_this(); // an observer may release the last owner
+    if (takeStale())
         refresh();
 }
 

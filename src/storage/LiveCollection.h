@@ -96,6 +96,7 @@ protected:
 
 private:
     friend class NotificationToken;
+    friend class Database; // refresh()
     struct Inbox;
 
     void ensureCurrent();
@@ -103,6 +104,8 @@ private:
     std::exception_ptr refresh();
     bool takeStale();
     void deliverPending();
+    // Delivers a pending change now when the collection is observed.
+    void deliverIfObserved();
     void deliverInitial(const std::shared_ptr<Observer>& observer);
     void deliver(const std::shared_ptr<Observer>& observer, const CollectionChange& change);
     void fail(const std::shared_ptr<Observer>& observer, const std::exception_ptr& failure);

@@ -1,10 +1,12 @@
 #pragma once
 // The bookmark of an imported file or folder.
 
+#include "storage/StorableBookmarkType.h"
 #include "storage/StoredObject.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace glyphora {
@@ -51,6 +53,21 @@ struct ManagedBookmark {
 
     // The path, ending in "/" when the bookmark is of a folder.
     std::filesystem::path url() const;
+    // The path a file URL stands for, as bookmarks store it and queries
+    // compare it: lexically normal, without a trailing "/" except for the root.
+    static std::string pathOf(const std::filesystem::path& url);
+
+    // The kind the flags stand for: a folder that is explicit is an imported
+    // folder or the scripts folder; a file that is imported is an explicitly
+    // or implicitly imported file; anything else has no kind.
+    std::optional<StorableBookmarkType> storableType() const;
+    // Sets the flags of the kind. A folder kind also clears isContainer; no
+    // kind touches isWritable.
+    void setStorableType(StorableBookmarkType type);
+    // regular when not explicit, else secureWritable when writable, else secureReadable.
+    BookmarkScope scope() const;
+    // Sets isWritable to whether the scope is secureWritable; isExplicit stays.
+    void setScope(BookmarkScope scope);
 };
 
 } // namespace glyphora

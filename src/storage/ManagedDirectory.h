@@ -1,6 +1,7 @@
 #pragma once
 // A linked (watched) folder. No primary key: references use the hidden key.
 
+#include "foundation/DirectoryOptions.h"
 #include "storage/StoredObject.h"
 
 namespace glyphora {
@@ -18,6 +19,15 @@ struct ManagedDirectory {
     bool isRecursive = true;
     bool skipsHidden = true;
     bool skipsPackages = true;
+
+    ManagedDirectory() = default;
+    // A new, unsaved record; each option is on only when its bit is set.
+    ManagedDirectory(Link<ManagedBookmark> bookmark, Link<ManagedTag> tag, DirectoryOptions options)
+        : bookmark(bookmark), tag(tag), isRecursive(options.contains(DirectoryOptions::recursive)),
+          skipsHidden(options.contains(DirectoryOptions::skipHidden)),
+          skipsPackages(options.contains(DirectoryOptions::skipPackages))
+    {
+    }
 
     template <typename Self, typename Visit>
     static void fields(Self& self, Visit&& visit)

@@ -1,6 +1,7 @@
 #pragma once
 // One font face of the library.
 
+#include "foundation/FontDescriptor.h"
 #include "storage/StoredObject.h"
 
 #include <chrono>
@@ -109,6 +110,10 @@ struct ManagedFont {
     std::optional<std::vector<ManagedFont>> siblingsInFile(Database& database) const;
     // True when both faces' families have the same name, or neither has a family.
     bool isSameFamily(const ManagedFont& other, Database& database) const;
+
+    // The face's identity across libraries: its PostScript name with digest2
+    // when present, else with digest.
+    FontDescriptor descriptor() const { return FontDescriptor(name, descriptorDigest()); }
 };
 
 } // namespace glyphora

@@ -1,45 +1,17 @@
 #include "storage/PersistentStore.h"
 
 #include "foundation/Error.h"
+#include "foundation/FileSystemHelpers.h"
 #include "foundation/Logger.h"
 #include "storage/Database.h"
+#include "storage/DirRepo.h"
+#include "storage/FontRepo.h"
+#include "storage/TagRepo.h"
 #include "storage/Sqlite.h"
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 namespace glyphora {
-
-namespace {
-
-// "R" readable, "W" writable, "L" immutable (each "-" when not), a blank and
-// the permission bits in octal; "?" alone when nothing is there.
-std::string permissionSummary(const std::filesystem::path& path)
-{
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return "?";
-    bool immutable = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        int flags = 0;
-        immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL);
-        ::close(fd);
-    }
-    char bits[8];
-    std::snprintf(bits, sizeof bits, "%o", static_cast<unsigned>(status.st_mode & 07777));
-    return std::string(::access(path.c_str(), R_OK) == 0 ? "R" : "-") +
-           (::access(path.c_str(), W_OK) == 0 ? "W" : "-") + (immutable ? "L" : "-") + " " + bits;
-}
-
-} // namespace
 
 PersistentStore::PersistentStore(std::optional<std::filesystem::path> userScriptsDir, std::filesystem::path file)
     : userScriptsDir_(std::move(userScriptsDir))
@@ -75,7 +47,7 @@ std::string PersistentStore::fileListing() const
         path += extension;
         if (!listing.empty())
             listing += ", ";
-        listing += std::string(extension) + " " + permissionSummary(path);
+        listing += std::string(extension) + " " + permissionInfo(path);
     }
     return listing;
 }
@@ -93,6 +65,10 @@ std::unique_ptr<PersistentStore::Store> PersistentStore::create()
     try {
         return std::make_unique<Store>(Database::open(config_));
     } catch (const Error<Database::DatabaseError>& error) {
+        if (error.code == Database::DatabaseError::unsupportedFileFormat) {
+            Logger::warning({"Could not load realm version", error.message()});
+            raise(StoreError::unsupportedVersion, error.message());
+        }
         if (error.code == Database::DatabaseError::unsupportedVersion) {
             Logger::warning({"Could not load newer realm schema version", error.message()});
             raise(StoreError::unsupportedVersion, error.message());
@@ -105,5 +81,11 @@ std::unique_ptr<PersistentStore::Store> PersistentStore::create()
         raise(StoreError::couldNotInitialise, std::string(error.what()) + " [" + listing + "]");
     }
 }
+
+std::shared_ptr<FontRepo> PersistentStore::Store::fontRepo() const { return std::make_shared<FontRepo>(realm_); }
+std::shared_ptr<TagRepo> PersistentStore::Store::tagRepo() const { return std::make_shared<TagRepo>(realm_); }
+std::shared_ptr<DirRepo> PersistentStore::Store::dirRepo() const { return std::make_shared<DirRepo>(realm_); }
+
+void PersistentStore::Store::refresh() const { realm_->refresh(); }
 
 } // namespace glyphora

@@ -14,6 +14,9 @@
 namespace glyphora {
 
 class Database;
+class DirRepo;
+class FontRepo;
+class TagRepo;
 
 class PersistentStore {
 public:
@@ -24,11 +27,20 @@ public:
 
     enum class LogLevel { error, warning, info, debug, verbose };
 
-    // The opened library: the database instance of the thread that opened it.
+    // The opened library: the database instance of the thread that opened it,
+    // and the repositories over it, which share that instance.
     class Store {
     public:
         explicit Store(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
         const std::shared_ptr<Database>& realm() const { return realm_; }
+
+        // New repositories over the store's instance.
+        std::shared_ptr<FontRepo> fontRepo() const;
+        std::shared_ptr<TagRepo> tagRepo() const;
+        std::shared_ptr<DirRepo> dirRepo() const;
+        // Brings the live collections of the store's instance up to date with
+        // the writes committed on other threads, now (see Database::refresh()).
+        void refresh() const;
 
     private:
         std::shared_ptr<Database> realm_;

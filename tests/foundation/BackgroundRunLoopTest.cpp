@@ -1,5 +1,7 @@
 #include "foundation/BackgroundRunLoop.h"
 
+#include "foundation/Logger.h"
+
 #include "platform/dispatch/DispatchSemaphore.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +148,17 @@ TEST(BackgroundRunLoop, CancelDuringASliceEndsItWithoutWaitingOutTheInterval)
 
 TEST(BackgroundRunLoop, AGoneDelegateIsSkippedAndTheLoopStillEnds)
 {
+    std::mutex logMutex;
+    std::vector<std::string> debugLines;
+    Logger::resetForTesting();
+    Logger::setDefault({}, {}, {},
+                       [&](const LogItems& items, std::string_view, std::string_view, std::int64_t) {
+                           const std::string text = items.empty() ? "" : items.front().description();
+                           std::lock_guard lock(logMutex);
+                           if (text.find("runloop") != std::string::npos)
+                               debugLines.push_back(text);
+                       },
+                       {});
     auto delegate = std::make_shared<RecordingDelegate>();
     auto loop = std::make_unique<BackgroundRunLoop>(delegate);
     std::weak_ptr<RecordingDelegate> watch = delegate;
@@ -163,6 +176,11 @@ TEST(BackgroundRunLoop, AGoneDelegateIsSkippedAndTheLoopStillEnds)
     loop->cancel();
     auto ended = std::async(std::launch::async, [&] { loop.reset(); }); // joins the thread
     EXPECT_EQ(ended.wait_for(hangGuard), std::future_status::ready);
+    {
+        std::lock_guard lock(logMutex);
+        EXPECT_EQ(debugLines, (std::vector<std::string>{"Starting runloop", "Stopping runloop"}));
+    }
+    Logger::resetForTesting();
 }
 
 TEST(BackgroundRunLoop, SourcesFireOnTheLoopThreadUntilRemoved)

@@ -1,4 +1,5 @@
 #include "foundation/FileSystemHelpers.h"
+#include "foundation/Localization.h"
 
 #include "TestEnvironment.h"
 
@@ -284,4 +285,14 @@ TEST(Subdirectories, UnreadableFolderIsAnError)
     EXPECT_THROW(subdirectories(dir / "plain.txt"), fs::filesystem_error);
     fs::create_directory(dir / "empty");
     EXPECT_TRUE(subdirectories(dir / "empty").empty());
+}
+
+TEST(ShowInFinderTitle, IsLookedUpOnceAndKept)
+{
+    const std::string& title = showInFinderTitle();
+    EXPECT_EQ(title, "Show in Finder");
+    installTranslations({{"showInFinder", "Im Dateimanager zeigen"}});
+    EXPECT_EQ(&showInFinderTitle(), &title);
+    EXPECT_EQ(showInFinderTitle(), "Show in Finder");
+    installTranslations({{"showInFinder", "Show in Finder"}});
 }

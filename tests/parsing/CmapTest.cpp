@@ -3,12 +3,14 @@
 
 #include "parsing/GlyphExtractor.h"
 
+#include "LogLines.h"
 #include "TableBytes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 namespace glyphora {
 namespace {
@@ -245,11 +247,16 @@ TEST_P(CmapTables, EmptyOrUnreadable)
 {
     const TableCase& c = GetParam();
     const auto table = std::make_shared<const Parser::Bytes>(c.table);
+    const testing::LogCapture log;
     if (c.error) {
         EXPECT_EQ(errorOf([&] { GlyphExtractor::readCmap(table, 100); }), c.error);
     } else {
         EXPECT_EQ(GlyphExtractor::readCmap(table, 100), Pairs {});
     }
+    // Only an unknown version is worth a line.
+    const bool unknownVersion = std::string_view(c.name) == "version1";
+    EXPECT_EQ(log.count("Unsupported cmap version, 1"), unknownVersion ? 1u : 0u);
+    EXPECT_EQ(log.lines().size(), unknownVersion ? 1u : 0u);
 }
 
 Parser::Bytes withRecordOffset(std::uint32_t offset)

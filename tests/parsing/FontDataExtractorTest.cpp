@@ -8,6 +8,7 @@
 #include "parsing/VariationExtractor.h"
 #include "platform/fonts/FontFace.h"
 
+#include "LocaleScope.h"
 #include "LogLines.h"
 #include "SfntFixtureTables.h"
 #include "TestEnvironment.h"
@@ -22,12 +23,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace fs = std::filesystem;
 using namespace glyphora;
 using glyphora::testing::fixture;
+using glyphora::testing::LocaleScope;
 using glyphora::testing::logged;
 using glyphora::testing::makeTempDir;
 using glyphora::testing::readFile;
@@ -41,37 +45,6 @@ namespace {
 
 using FigureSpacing = FontFeature::FigureSpacing;
 using FigureStyle = FontFeature::FigureStyle;
-
-// The locale variables for one test, restored afterwards. Names are read in
-// the user's language, so every test that looks at localised names sets it.
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* lang, const char* language = nullptr)
-    {
-        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(variable);
-            saved_[variable] = value ? std::optional<std::string>(value) : std::nullopt;
-            unsetenv(variable);
-        }
-        setenv("LANG", lang, 1);
-        if (language)
-            setenv("LANGUAGE", language, 1);
-    }
-    ~LocaleScope()
-    {
-        for (const auto& [variable, value] : saved_) {
-            if (value)
-                setenv(variable.c_str(), value->c_str(), 1);
-            else
-                unsetenv(variable.c_str());
-        }
-    }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 fs::path font(const std::string& name) { return fixture("fonts/" + name); }
 
@@ -166,6 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "Glyphora Test Color Regular", "Glyphora Test", "Color", "Version 2.000", {}, {}},
         NamesCase {"dejaVu", fixture("system/DejaVuSans.ttf"), 0, "DejaVuSans", "DejaVu Sans", "DejaVu Sans",
                    "Book", "Version 2.37", {}, "DejaVu fonts team"},
+        // No full name entry either.
+        NamesCase {"variable", font("GlyphoraTestVariable.ttf"), 0, "GlyphoraTestVariable-Regular",
+                   "GlyphoraTestVariable-Regular", "Glyphora Test Variable", "Regular", "Version 1.000", {}, {}},
+        NamesCase {"aat", font("GlyphoraTestAAT-Regular.ttf"), 0, "GlyphoraTestAAT-Regular",
+                   "Glyphora Test AAT Regular", "Glyphora Test AAT", "Regular", "Version 1.000", "Glyphora Fixtures",
+                   "Glyphora"},
+        // Records that disagree: Windows English, else Mac English, else the
+        // first record that can be read.
+        NamesCase {"recordChoice", font("GlyphoraTestNames-Regular.ttf"), 0, "GlyphoraTestNames-Regular",
+                   "Glyphora Test Names Regular", "Glyphora Test Names", "Regular", "Version 1.000",
+                   "Glyphora Fixtures (Mac) \xC3\xAB", "Glyphora (de)"},
         // Type 1 names come from the font dictionary.
         NamesCase {"type1", fixture("fontface/GlyphoraTest-Type1.pfb"), 0, "GlyphoraTest-Type1",
                    "Glyphora Test Type1", "Glyphora Test Type1", "Regular", "001.000", {}, {}}),
@@ -266,6 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase {"woff2", font("GlyphoraTest-Regular.woff2"), 0.3, -0.5, 0, std::nullopt, 657},
         // Variable, one key: 75 + 18 + 16 ... without GSUB: 36 more.
         FactsCase {"variable", font("GlyphoraTestVariable.ttf"), 0, 0, 0, std::nullopt, 75 + 36 + 18 + 17},
+        // The weight of a face whose weight class is 0 is the default of its
+        // weight axis (700). Variable, no table family: 75 + 36 + 18 + 17.
+        FactsCase {"variableWeightAxis", font("GlyphoraTestVariableHidden.ttf"), 0.4, 0, 0, std::nullopt, 146},
+        // CFF outlines and one key: 150 + 75 + 16.
+        FactsCase {"cff", font("GlyphoraTestCFF-Regular.otf"), 0, 0, 0, std::nullopt, 241},
         // Colour with three keys: 150 + 18 + 14.
         FactsCase {"color", font("GlyphoraTestColorFeatures-Regular.ttf"), 0, 0, 0, std::nullopt, 182},
         // Apple tables only, six keys: 150 + 75 + 36 + 18 + 11.
@@ -299,6 +288,50 @@ TEST(ExtractorFacts, FormatAndFeatureKeys)
     EXPECT_EQ(type1.info().features, std::nullopt);
     EXPECT_EQ(type1.info().formatDescription(), "PostScript Type 1");
 }
+
+struct FeatureKeysCase {
+    const char* name;
+    fs::path file;
+    std::optional<std::set<std::string>> keys;
+};
+
+class ExtractorFeatureKeys : public ::testing::TestWithParam<FeatureKeysCase> {};
+
+// The raw strings of the features are the keys the library stores with the
+// face and filters on.
+TEST_P(ExtractorFeatureKeys, FromFeatGsubAndGpos)
+{
+    const FeatureKeysCase& c = GetParam();
+    const FontDataExtractor face = extractor(c.file);
+    const std::optional<std::unordered_set<FontFeature>>& features = face.info().features;
+    std::optional<std::set<std::string>> keys;
+    if (features) {
+        keys.emplace();
+        for (const FontFeature& feature : *features)
+            keys->insert(std::string(feature.rawValue()));
+    }
+    EXPECT_EQ(keys, c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ExtractorFeatureKeys,
+    ::testing::Values(
+        // GSUB liga, ss01, salt, calt; GPOS kern gives no key.
+        FeatureKeysCase {"truetype", font("GlyphoraTest-Regular.ttf"),
+                         std::set<std::string> {"commonLigatures", "contextualAlternates", "stylisticAlternates"}},
+        FeatureKeysCase {"cff", font("GlyphoraTestCFF-Regular.otf"), std::set<std::string> {"stylisticAlternates"}},
+        // c2sc, cv01, ss02 and ssty, which begins with "ss" too.
+        FeatureKeysCase {"color", font("GlyphoraTestColorFeatures-Regular.ttf"),
+                         std::set<std::string> {"upperSmallCaps", "characterAlternates", "stylisticAlternates"}},
+        // 'feat' alone: ligature selectors 0 2 3, number spacing 0 1, number
+        // case 0 1, lower case with no settings.
+        FeatureKeysCase {"aat", font("GlyphoraTestAAT-Regular.ttf"),
+                         std::set<std::string> {"commonLigatures", "monospacedFigures", "proportionalFigures",
+                                                "traditionalFigures", "liningFigures", "lowerSmallCaps"}},
+        // Only tables that both families share: no feature keys at all.
+        FeatureKeysCase {"variable", font("GlyphoraTestVariable.ttf"), std::nullopt},
+        FeatureKeysCase {"type1", fixture("fontface/GlyphoraTest-Type1.pfb"), std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExtractorFacts, GlyphCountNamesAndEmbedding)
 {
@@ -432,8 +465,34 @@ INSTANTIATE_TEST_SUITE_P(
         DigestCase {"collectionFace", "GlyphoraTest.ttc", 1, U"Version 1.000Glyphora FixturesGlyphoraTTttc"},
         DigestCase {"cff", "GlyphoraTestCFF-Regular.otf", 0, U"Version 1.000OTCFFotf"},
         DigestCase {"aat", "GlyphoraTestAAT-Regular.ttf", 0, U"Version 1.000Glyphora FixturesGlyphoraAATTTttf"},
-        DigestCase {"color", "GlyphoraTestColorFeatures-Regular.ttf", 0, U"Version 2.000OTTTttf"}),
+        DigestCase {"color", "GlyphoraTestColorFeatures-Regular.ttf", 0, U"Version 2.000OTTTttf"},
+        // Only tables both families share: no family abbreviation.
+        DigestCase {"variable", "GlyphoraTestVariable.ttf", 0, U"Version 1.000TTttf"},
+        // ë is fed as its code point, 235.
+        DigestCase {"recordChoice", "GlyphoraTestNames-Regular.ttf", 0,
+                    U"Version 1.000Glyphora Fixtures (Mac) \u00EBGlyphora (de)TTttf"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Digests are stored and exchanged in backups: they must not depend on the
+// language of the machine that reads the face.
+TEST(ExtractorDigests, TheSameInEveryLanguage)
+{
+    const fs::path path = font("GlyphoraTestNames-Regular.ttf");
+    std::optional<std::pair<std::int64_t, std::int64_t>> english;
+    for (const char* lang : {"en_US.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", "ja_JP.UTF-8", "C"}) {
+        LocaleScope locale(lang);
+        const FontDataExtractor face = extractor(path);
+        const std::pair digests(face.digest(), face.digest2());
+        if (!english)
+            english = digests;
+        EXPECT_EQ(digests, *english) << lang;
+        EXPECT_EQ(face.version(), "Version 1.000") << lang;
+    }
+    // The French full name would have been picked by the user's language.
+    LocaleScope french("fr_FR.UTF-8");
+    EXPECT_EQ(extractor(path).digest2(), sha256Prefix(headBytes("GlyphoraTestNames-Regular.ttf")
+                                                      + littleEndian64(fs::file_size(path)) + "Version 1.000"));
+}
 
 TEST(ExtractorDigests, WoffHashesItsDecompressedHeadAndItsOwnSize)
 {
@@ -540,6 +599,32 @@ TEST(ExtractorDamagedFaces, EveryAnswerWithoutAThrow)
     }
 }
 
+// What the reader drops of a damaged face is said in the log; the rest is
+// read as usual.
+TEST(ExtractorDamagedFaces, TablesPastTheEndAreLoggedAndLeftOut)
+{
+    const FontDataExtractor cut = extractor(font("bad-truncated-data.ttf"));
+    // GSUB and GPOS are gone: no table family and no feature keys.
+    EXPECT_EQ(cut.info().formatDescription(), "TrueType");
+    EXPECT_EQ(cut.info().features, std::nullopt);
+    EXPECT_DOUBLE_EQ(cut.weight(), 0.3);
+    EXPECT_TRUE(
+        logged("Font tables lie outside the file", "bad-truncated-data.ttf, 'GDEF' 'GPOS' 'GSUB' 'name' 'post'"));
+
+    const FontDataExtractor noName = extractor(font("bad-table-offset-past-end.ttf"));
+    EXPECT_EQ(noName.displayName(), "bad-table-offset-past-end");
+    EXPECT_EQ(noName.info().formatDescription(), "OpenType (TT)");
+    EXPECT_TRUE(logged("Font tables lie outside the file", "bad-table-offset-past-end.ttf, 'name'"));
+    EXPECT_TRUE(logged("Font has no names", "bad-table-offset-past-end.ttf"));
+
+    // A sound face logs nothing of the kind.
+    const FontDataExtractor sound = extractor(font("GlyphoraTest-Regular.ttf"));
+    sound.format();
+    sound.displayName();
+    EXPECT_FALSE(logged("Font tables lie outside the file", "GlyphoraTest-Regular.ttf"));
+    EXPECT_FALSE(logged("Font has no names", "GlyphoraTest-Regular.ttf"));
+}
+
 TEST(ExtractorDamagedFaces, UnreadableNamesLeaveTheFileNameAndTheRest)
 {
     LocaleScope locale("en_US.UTF-8");
@@ -548,6 +633,7 @@ TEST(ExtractorDamagedFaces, UnreadableNamesLeaveTheFileNameAndTheRest)
     EXPECT_EQ(face.postScriptName(), "");
     // Not a blank name: the file's.
     EXPECT_EQ(face.displayName(), "bad-name-count-65535");
+    EXPECT_TRUE(logged("Font has no names", "bad-name-count-65535.ttf"));
     EXPECT_EQ(face.familyName(), "bad-name-count-65535");
     // The tables other than 'name' still count.
     EXPECT_DOUBLE_EQ(face.weight(), 0.3);

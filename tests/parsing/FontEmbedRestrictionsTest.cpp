@@ -4,6 +4,7 @@
 #include "foundation/Localization.h"
 
 #include "BigEndianWriter.h"
+#include "LogLines.h"
 #include "SfntFixtureTables.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,20 @@ TEST(OS2Parser, ReadsFSTypePastWeightAndWidth)
 {
     // The fixture's weight is 600 and its width 3: neither may be taken for fsType.
     EXPECT_EQ(OS2Parser::parse(testing::sfntFixtureTable("GlyphoraTest-Regular.ttf", "OS/2")), (Values {0x0104, 0, 0}));
+}
+
+TEST(OS2Parser, UnreadableTablesAreLoggedWithTheFacesName)
+{
+    // No table is no fault: nothing is written.
+    EXPECT_EQ(OS2Parser::parse(std::nullopt, "GlyphoraOS2-NoTable"), std::nullopt);
+    EXPECT_FALSE(testing::logged("OS/2", "GlyphoraOS2-NoTable"));
+
+    EXPECT_EQ(OS2Parser::parse(os2Table(6, 0, 0, 0, 100), "GlyphoraOS2-Version6"), std::nullopt);
+    EXPECT_TRUE(testing::logged("OS/2 version not recognized", "GlyphoraOS2-Version6"));
+    EXPECT_FALSE(testing::logged("Could not parse OS/2 table", "GlyphoraOS2-Version6"));
+
+    EXPECT_EQ(FontEmbedRestrictionsExtractor::extract(os2Table(4, 0, 0, 0, 33), "GlyphoraOS2-Short"), std::nullopt);
+    EXPECT_TRUE(testing::logged("Could not parse OS/2 table", "GlyphoraOS2-Short"));
 }
 
 // ---- descriptions -----------------------------------------------------------

@@ -81,6 +81,47 @@ TEST(FontInfoLabel, NamesTheFormatFirstMatchWins)
         EXPECT_EQ(c.info.formatDescription(), c.label) << c.label;
 }
 
+// A stored copy labels itself from the format keys stored with it: the same
+// rule over the same facts, each fact set alone or with the one it yields to.
+TEST(FontInfoLabel, FromTheFactsAStoredCopyKeeps)
+{
+    auto facts = [](bool hasTables, bool woff, bool woff2, bool cff, bool trueType, bool openType) {
+        FormatFacts f;
+        f.hasTables = hasTables;
+        f.isWoff = woff;
+        f.isWoff2 = woff2;
+        f.isCFF = cff;
+        f.isTrueType = trueType;
+        f.hasOpenTypeFeatures = openType;
+        return f;
+    };
+    struct Case {
+        FormatFacts facts;
+        std::string label;
+    };
+    const std::vector<Case> cases = {
+        {facts(false, true, false, true, false, true), "PostScript Type 1"},
+        {facts(true, true, true, true, false, false), "WOFF (CFF)"},
+        {facts(true, true, false, false, true, true), "WOFF (TT)"},
+        {facts(true, true, false, false, false, false), "WOFF (TT)"},
+        {facts(true, false, true, true, false, false), "WOFF2 (CFF)"},
+        {facts(true, false, true, false, false, false), "WOFF2 (TT)"},
+        {facts(true, false, false, true, true, true), "OpenType (CFF)"},
+        {facts(true, false, false, false, true, true), "OpenType (TT)"},
+        {facts(true, false, false, false, true, false), "TrueType"},
+        {facts(true, false, false, false, false, true), "Unknown"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.facts.label(), c.label) << c.label;
+
+    // A face's facts are what its stored keys say of it.
+    const FontInfo woffCFF = info(FontExtension::woff, format(true, Outline::CompactFontFormat));
+    EXPECT_EQ(woffCFF.formatFacts().label(), woffCFF.formatDescription());
+    EXPECT_TRUE(woffCFF.formatFacts().isWoff);
+    EXPECT_TRUE(woffCFF.formatFacts().isCFF);
+    EXPECT_FALSE(woffCFF.formatFacts().isTrueType);
+}
+
 TEST(FontInfoLabel, UnknownIsLocalised)
 {
     glyphora::testing::TranslationMarkers markers(

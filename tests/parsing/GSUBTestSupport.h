@@ -1,15 +1,11 @@
 #pragma once
 // Shared by the glyph substitution tests: readable failures for the GSUB
-// model, a builder of hand-made GSUB tables, shorthands for model values and
-// a capture of what the program logger writes.
+// model, a builder of hand-made GSUB tables and shorthands for model values.
 
 #include "parsing/GSUB.h"
 
-#include "foundation/LogWrapper.h"
-#include "foundation/Preferences.h"
-#include "foundation/Support.h"
-
 #include "BigEndianWriter.h"
+#include "LogLines.h"
 #include "OpenTypePrinting.h"
 
 #include <gtest/gtest.h>
@@ -254,50 +250,6 @@ inline Parser::Bytes gsubWithSubtable(std::uint16_t type, Parser::Bytes subtable
 {
     return gsubTable({{type, {std::move(subtable)}}});
 }
-
-// The lines the program logger writes while an instance lives. The logger
-// is made anew in debug mode, so debug lines are kept and written at once.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        Preferences::shared().set(true, Preferences::debug());
-        Support::resetLoggerForTesting();
-        file_ = Support::logger().currentLogFile().value_or(std::filesystem::path());
-        std::error_code error;
-        start_ = std::filesystem::exists(file_, error) ? std::filesystem::file_size(file_, error) : 0;
-    }
-    ~LogCapture()
-    {
-        Preferences::shared().set(false, Preferences::debug());
-        Support::resetLoggerForTesting();
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines() const
-    {
-        Support::logger().flush();
-        std::ifstream in(file_, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(start_));
-        std::vector<std::string> found;
-        for (std::string line; std::getline(in, line);)
-            found.push_back(line);
-        return found;
-    }
-    // How many lines hold `text`.
-    std::size_t count(const std::string& text) const
-    {
-        std::size_t n = 0;
-        for (const std::string& line : lines())
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
-
-private:
-    std::filesystem::path file_;
-    std::uintmax_t start_ = 0;
-};
 
 } // namespace testing
 } // namespace glyphora

@@ -4,6 +4,7 @@
 #include "parsing/GlyphExtractor.h"
 #include "parsing/StandardGlyphNames.h"
 
+#include "LogLines.h"
 #include "TableBytes.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,7 @@ struct CharsetCase {
     CFFFont font;
     std::optional<Names> names; // nothing: `error`
     std::optional<PE> error = std::nullopt;
+    const char* debugLine = nullptr; // the one line the read logs, if any
 };
 
 class CFFCharsets : public ::testing::TestWithParam<CharsetCase> {};
@@ -337,9 +339,16 @@ class CFFCharsets : public ::testing::TestWithParam<CharsetCase> {};
 TEST_P(CFFCharsets, NamesOrFailure)
 {
     const CharsetCase& c = GetParam();
+    const testing::LogCapture log;
     const Outcome outcome = outcomeOf([&] { return GlyphExtractor::readCFFCharset(c.font.build()); });
     EXPECT_EQ(outcome.names, c.names);
     EXPECT_EQ(outcome.error, c.error);
+    if (c.debugLine) {
+        EXPECT_EQ(log.count(c.debugLine), 1u);
+        EXPECT_EQ(log.lines().size(), 1u);
+    } else {
+        EXPECT_EQ(log.lines(), std::vector<std::string> {});
+    }
 }
 
 // SIDs: 1 space, 34 A, 35 B, 36 C, 37 D; 391 and up: the String INDEX.
@@ -365,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(GlyphNames, CFFCharsets,
             Names {".notdef", "", ""}},
         CharsetCase {"format2RangesCutOff", customCharset(10, TableWriter().u8(2).u16(34).u16(1).bytes()), std::nullopt,
             PE::outOfBounds},
-        CharsetCase {"unsupportedFormat", customCharset(4, TableWriter().u8(3).u16s({1, 2, 3}).bytes()), Names {".notdef"}},
+        CharsetCase {"unsupportedFormat", customCharset(4, TableWriter().u8(3).u16s({1, 2, 3}).bytes()), Names {".notdef"},
+            std::nullopt, "Unsupported charset format, 3"},
         CharsetCase {"stringsInLatin1", customCharset(2, TableWriter().u8(0).u16(391).bytes(), {"caf\xE9"}),
             Names {".notdef", "caf\xC3\xA9"}},
         CharsetCase {"stringsInUTF8", customCharset(2, TableWriter().u8(0).u16(391).bytes(), {"caf\xC3\xA9"}),
@@ -374,11 +384,11 @@ INSTANTIATE_TEST_SUITE_P(GlyphNames, CFFCharsets,
             f.topDictPrefix = {139, 139, 139, 12, 30};
         }), Names {}},
         CharsetCase {"noCharStrings", changed(customCharset(4, format0With3SIDs), [](CFFFont& f) { f.hasCharStrings = false; }),
-            Names {}},
+            Names {}, std::nullopt, "No charstring offset found"},
         CharsetCase {"charStringsWithoutOperand", changed(customCharset(4, format0With3SIDs), [](CFFFont& f) {
             f.hasCharStrings = false;
             f.topDictPrefix = {17};
-        }), Names {}},
+        }), Names {}, std::nullopt, "No charstring offset found"},
         CharsetCase {"charStringsPastTheEnd", changed(customCharset(4, format0With3SIDs), [](CFFFont& f) {
             f.hasCharStrings = false;
             f.topDictPrefix = {29, 0x00, 0x10, 0x00, 0x00, 17};
@@ -397,9 +407,11 @@ INSTANTIATE_TEST_SUITE_P(GlyphNames, CFFCharsets,
         }), Names {}},
         CharsetCase {"unknownOperatorKeepsDecoding", changed(customCharset(4, format0With3SIDs, {"A.alt"}), [](CFFFont& f) {
             f.topDictPrefix = {139, 12, 40};
-        }), Names {".notdef", "space", "A", "A.alt"}},
-        CharsetCase {"version2", changed(customCharset(4, format0With3SIDs), [](CFFFont& f) { f.major = 2; }), Names {}},
-        CharsetCase {"version1Minor1", changed(customCharset(4, format0With3SIDs), [](CFFFont& f) { f.minor = 1; }), Names {}},
+        }), Names {".notdef", "space", "A", "A.alt"}, std::nullopt, "Unknown CFF operator, 12040"},
+        CharsetCase {"version2", changed(customCharset(4, format0With3SIDs), [](CFFFont& f) { f.major = 2; }), Names {},
+            std::nullopt, "Unsupported CFF format, [2, 0]"},
+        CharsetCase {"version1Minor1", changed(customCharset(4, format0With3SIDs), [](CFFFont& f) { f.minor = 1; }), Names {},
+            std::nullopt, "Unsupported CFF format, [1, 1]"},
         CharsetCase {"noTopDict", changed(customCharset(4, format0With3SIDs), [](CFFFont& f) { f.hasTopDict = false; }), Names {}},
         CharsetCase {"fontNameNotUTF8", changed(customCharset(4, format0With3SIDs), [](CFFFont& f) { f.names = {"Caf\xE9"}; }),
             std::nullopt, PE::couldNotReadString},
@@ -532,6 +544,17 @@ INSTANTIATE_TEST_SUITE_P(GlyphNames, GlyphNameSources,
         SourceCase {"cffVersion2", "GlyphoraTestCFF-Regular.otf", {{cffTag, bufferOf({2, 0, 5, 0, 0})}}, Names {}},
         SourceCase {"truncatedCFF", "GlyphoraTestCFF-Regular.otf", {{cffTag, bufferOf({1, 0, 4, 1, 0, 1})}}, Names {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GlyphNames, OnlyABrokenCFFTableIsLogged)
+{
+    FixtureLoader brokenPost {"GlyphoraTest-Regular.ttf", {{postTag, bufferOf({0, 2})}}};
+    EXPECT_EQ(GlyphExtractor::getGlyphNames(brokenPost.loader(), "GlyphoraNames-BrokenPost"), Names {});
+    EXPECT_FALSE(testing::logged("Could not parse", "GlyphoraNames-BrokenPost"));
+
+    FixtureLoader brokenCFF {"bad-cff-index-decreasing.otf"};
+    EXPECT_EQ(GlyphExtractor::getGlyphNames(brokenCFF.loader(), "GlyphoraNames-BrokenCFF"), Names {});
+    EXPECT_TRUE(testing::logged("Could not parse CFF", "GlyphoraNames-BrokenCFF"));
+}
 
 TEST(GlyphNames, NoLoaderGivesNothing)
 {

@@ -1,6 +1,7 @@
 #include "parsing/OpenType.h"
 
 #include "BigEndianWriter.h"
+#include "LogLines.h"
 #include "OpenTypePrinting.h"
 #include "SfntFixtureTables.h"
 
@@ -265,6 +266,18 @@ INSTANTIATE_TEST_SUITE_P(OpenType, ClassDefs,
         ClassDefCase {"format1CutShort", BigEndianWriter().u16s({1, 20, 3, 1, 0}).data, PE::outOfBounds},
         ClassDefCase {"format2CutShort", BigEndianWriter().u16s({2, 1, 5, 6}).data, PE::outOfBounds}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenType, UnsupportedFormatsAreOneWarningEach)
+{
+    const testing::LogCapture log;
+    Parser coverage(BigEndianWriter().u16s({3, 1, 7}).data);
+    EXPECT_EQ(OpenType::readCoverage(coverage), Coverage {});
+    Parser classDef(BigEndianWriter().u16s({0, 1, 1, 1}).data);
+    EXPECT_EQ(OpenType::readClassDef(classDef), ClassDef {});
+    EXPECT_EQ(log.count("Unsupported coverage table, 3"), 1u);
+    EXPECT_EQ(log.count("Unsupported class def table, 0"), 1u);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
 
 TEST(OpenType, CoveragesAreReadAtTheirOffsetsFromTheBase)
 {

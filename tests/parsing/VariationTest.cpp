@@ -7,6 +7,7 @@
 
 #include "foundation/TextHelpers.h"
 #include "platform/fonts/FontFace.h"
+#include "LocaleScope.h"
 #include "TestEnvironment.h"
 #include "TranslationMarkers.h"
 
@@ -18,6 +19,7 @@
 
 using namespace glyphora;
 using glyphora::testing::fixture;
+using glyphora::testing::LocaleScope;
 using Record = FontVarAxis::Record;
 
 namespace glyphora {
@@ -121,6 +123,7 @@ TEST(VariationExtractorFixtures, AxesOfVariableAndStaticFaces)
 
 TEST(VariationExtractorFixtures, NamedInstancesByAxisId)
 {
+    LocaleScope locale("en_US.UTF-8");
     struct Case {
         std::string file;
         std::vector<FontVarInstance> instances;
@@ -147,6 +150,7 @@ namespace {
 
 TEST(VariationExtractorFixtures, CurrentInstanceOfAFace)
 {
+    LocaleScope locale("en_US.UTF-8");
     struct Case {
         std::string file;
         FontVarInstance instance;
@@ -163,6 +167,20 @@ TEST(VariationExtractorFixtures, CurrentInstanceOfAFace)
         EXPECT_EQ(VariationExtractor::currentInstance(FontFace(fixture(c.file))), c.instance) << c.file;
     EXPECT_EQ(VariationExtractor::extract(FontFace(fixture("fonts/GlyphoraTestVariable.ttf"))),
               VariationExtractor::variationAxes(FontFace(fixture("fonts/GlyphoraTestVariable.ttf"))));
+}
+
+// Instance and style names are shown: in the user's language where the font
+// has it, else in English, else the full name.
+TEST(VariationExtractorFixtures, InstanceNamesInTheUsersLanguage)
+{
+    LocaleScope locale("de_DE.UTF-8");
+    const FontFace face(fixture("fonts/GlyphoraTestVariableHidden.ttf"));
+    const std::vector<FontVarInstance> instances = VariationExtractor::namedInstances(face);
+    ASSERT_EQ(instances.size(), 3u);
+    EXPECT_EQ(instances[0].name, "D\u00FCnn Eng");
+    EXPECT_EQ(instances[1].name, "Glyphora Test Variable Hidden Bold");
+    EXPECT_EQ(instances[2].name, "Black Loose");
+    EXPECT_EQ(VariationExtractor::currentInstance(face).name, "Fett");
 }
 
 } // namespace

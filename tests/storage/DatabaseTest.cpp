@@ -373,6 +373,128 @@ TEST(Database, AListenerThatThrowsDoesNotFailTheWriteOrSilenceOthers)
     EXPECT_EQ(logged[0].items.back(), "listener");
 }
 
+// What a write announces after its commit (the ids of the fonts it removed)
+// goes out only when the write committed, once it is visible to every reader,
+// and never for a write that rolled back.
+TEST(Database, ActionsAfterACommitRunOnlyWhenTheWriteCommits)
+{
+    struct Observed {
+        bool ran = false;
+        bool inWrite = true;
+        std::int64_t seenByAnotherConnection = -1;
+        std::size_t changeSetsPosted = 0;
+    };
+    struct Case {
+        const char* what;
+        bool commits;
+        std::function<void(Database&, ObjectKey, const std::function<void()>&)> write;
+    };
+    const Case cases[] = {
+        {"committed", true,
+         [](Database& db, ObjectKey key, const std::function<void()>& announce) {
+             db.write([&] {
+                 db.remove<ManagedFont>(key);
+                 db.afterCommit(announce);
+             });
+         }},
+        {"added before the change it announces", true,
+         [](Database& db, ObjectKey key, const std::function<void()>& announce) {
+             db.write([&] {
+                 db.afterCommit(announce);
+                 db.remove<ManagedFont>(key);
+             });
+         }},
+        {"the body throws", false,
+         [](Database& db, ObjectKey key, const std::function<void()>& announce) {
+             EXPECT_THROW(db.write([&] {
+                 db.remove<ManagedFont>(key);
+                 db.afterCommit(announce);
+                 throw std::runtime_error("stop");
+             }),
+                          std::runtime_error);
+         }},
+        {"cancelled", false,
+         [](Database& db, ObjectKey key, const std::function<void()>& announce) {
+             db.write([&] {
+                 db.remove<ManagedFont>(key);
+                 db.afterCommit(announce);
+                 db.cancelWrite();
+             });
+         }},
+        {"a statement of the write fails", false,
+         [](Database& db, ObjectKey key, const std::function<void()>& announce) {
+             // A write that ends with a failing statement is rolled back as a whole.
+             EXPECT_TRUE(failsWith(DbError::constraintViolation, [&] {
+                 db.write([&] {
+                     db.remove<ManagedFont>(key);
+                     db.afterCommit(announce);
+                     auto duplicate = makeFont("b");
+                     db.add(duplicate);
+                 });
+             }));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = scratchDatabase();
+        auto a = makeFont("a"), b = makeFont("b");
+        db->write([&] {
+            db->add(a);
+            db->add(b);
+        });
+        ChangeRecorder recorder(*db);
+        Observed observed;
+        const auto configuration = db->configuration();
+        auto announce = [&] {
+            observed.ran = true;
+            observed.inWrite = db->isInWriteTransaction();
+            observed.changeSetsPosted = recorder.sets.size();
+            observed.seenByAnotherConnection = std::async(std::launch::async, [&] {
+                return Database::open(configuration)->count<ManagedFont>();
+            }).get();
+        };
+        c.write(*db, a.key, announce);
+        EXPECT_EQ(observed.ran, c.commits);
+        if (c.commits) {
+            EXPECT_FALSE(observed.inWrite);
+            EXPECT_EQ(observed.seenByAnotherConnection, 1);
+            EXPECT_EQ(observed.changeSetsPosted, 1u);
+        }
+        EXPECT_EQ(db->count<ManagedFont>(), c.commits ? 1 : 2);
+        // Nothing of a rolled-back write is left over for the next one.
+        observed = {};
+        db->write([&] { db->modify<ManagedFont>(b.key, [](ManagedFont& f) { f.notes = "next"; }); });
+        EXPECT_FALSE(observed.ran);
+    }
+}
+
+TEST(Database, ActionsAfterACommitMayWriteAndAFailingOneStopsNoOther)
+{
+    glyphora::testing::LogCapture log;
+    auto db = scratchDatabase();
+    auto a = makeFont("a");
+    std::vector<std::string> ran;
+    db->write([&] {
+        db->add(a);
+        db->afterCommit([&] {
+            ran.push_back("first");
+            // The transaction has ended: the action may write, and announce after that write.
+            db->write([&] {
+                db->modify<ManagedFont>(a.key, [](ManagedFont& f) { f.notes = "by the action"; });
+                db->afterCommit([&] { ran.push_back("nested"); });
+            });
+        });
+        db->afterCommit([] { throw std::runtime_error("announcement failed"); });
+        db->afterCommit([&] { ran.push_back("last"); });
+    });
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "nested", "last"}));
+    EXPECT_EQ(db->object<ManagedFont>(a.key)->notes, "by the action");
+    auto logged = log.linesStartingWith("An action after a commit failed");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].items.back(), "announcement failed");
+    EXPECT_TRUE(failsWith(DbError::notInWriteTransaction, [&] { db->afterCommit([] {}); }));
+}
+
 TEST(Database, ListenersLiveAsLongAsTheirSubscription)
 {
     auto db = scratchDatabase();

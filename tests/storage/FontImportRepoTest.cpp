@@ -1,5 +1,6 @@
 #include "LiveTestSupport.h"
 #include "platform/notify/NotificationCenter.h"
+#include "storage/BookmarkRelationManager.h"
 #include "storage/FontImportRepo.h"
 #include "storage/FontRepo.h"
 #include "storage/ManagedDirectory.h"
@@ -150,9 +151,9 @@ struct RemovalObserver {
     explicit RemovalObserver(std::shared_ptr<Database> db)
     {
         token = NotificationCenter::defaultCenter().addObserver(
-            FontImportRepo::didRemovedFontsNotification, nullptr, [this, db](const Notification& notification) {
+            BookmarkRelationManager::didRemovedFonts, nullptr, [this, db](const Notification& notification) {
                 Seen one;
-                one.ids = std::get<Names>(notification.userInfo.at("ids"));
+                one.ids = std::get<Names>(notification.userInfo.at(BookmarkRelationManager::idsKey));
                 one.insideWrite = db->isInWriteTransaction();
                 one.fontsStored = db->count<ManagedFont>();
                 seen.push_back(one);

@@ -1,9 +1,11 @@
 #include "LiveTestSupport.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/notify/NotificationCenter.h"
 #include "storage/CollectionChangeNotifier.h"
 #include "storage/FontTagResults.h"
 #include "storage/LiveResults.h"
 #include "storage/ManagedMissing.h"
+#include "storage/PersistentStore.h"
 #include "storage/RealmNotifier.h"
 #include "storage/Sqlite.h"
 #include "storage/TerminationNotification.h"
@@ -72,6 +74,15 @@ TEST(LiveResults, DeliversEachCommittedChangeAsPositions)
         {"its tag renamed", [](SmallLibrary& lib) {
              lib.db->write([&] { lib.db->modify<ManagedTag>(lib.tag.key, [](ManagedTag& t) { t.name = "Renamed"; }); });
          }, Update{{}, {}, {1}}},
+        {"its tag deleted", [](SmallLibrary& lib) {
+             lib.db->write([&] { lib.db->remove<ManagedTag>(lib.tag.key); });
+         }, Update{{}, {}, {1}}},
+        {"two moves in one write", [](SmallLibrary& lib) {
+             lib.db->write([&] {
+                 lib.db->modify<ManagedFont>(lib.key("a"), [](ManagedFont& f) { f.name = "Z"; });
+                 lib.db->modify<ManagedFont>(lib.key("e"), [](ManagedFont& f) { f.name = "0"; });
+             });
+         }, Update{{0, 4}, {0, 4}, {}}},
         {"a tag attached", [](SmallLibrary& lib) {
              lib.db->write([&] { lib.db->appendToList(ManagedFont::tags, lib.key("e"), lib.tag.key); });
          }, Update{{}, {}, {4}}},
@@ -194,6 +205,127 @@ TEST(LiveResults, WritesOnAnotherThreadAreDeliveredOnTheMainQueueInOrder)
     for (bool onMain : recorder.onMainThread)
         EXPECT_TRUE(onMain);
     EXPECT_EQ(recorder.updates().size(), 3u);
+}
+
+// Commits from several threads, the main one among them, reach the observer on
+// the main queue in commit order: each update leads from the snapshot the
+// observer holds to the next, and commits made before the main queue turns
+// arrive as one update.
+TEST(LiveResults, DeliveryOrderAcrossThreads)
+{
+    enum Writer { onMain, workerA, workerB };
+    struct Step {
+        Writer writer;
+        std::function<void(Database&, SmallLibrary&)> write; // inside one transaction
+        bool deliverAfter;
+    };
+    auto add = [](const char* id, const char* name) {
+        return [=](Database& db, SmallLibrary&) {
+            auto font = makeFont(id, name);
+            db.add(font);
+        };
+    };
+    auto rename = [](const char* id, const char* name) {
+        return [=](Database& db, SmallLibrary& lib) {
+            db.modify<ManagedFont>(lib.key(id), [&](ManagedFont& f) { f.name = name; });
+        };
+    };
+    auto remove = [](const char* id) {
+        return [=](Database& db, SmallLibrary& lib) { db.remove<ManagedFont>(lib.key(id)); };
+    };
+    auto failing = [](Database& db, SmallLibrary& lib) {
+        db.remove<ManagedFont>(lib.key("e"));
+        throw std::runtime_error("rolled back");
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::size_t updates;
+    };
+    const Case cases[] = {
+        {"one worker, each commit delivered before the next",
+         {{workerA, add("ab", "AB"), true}, {workerA, rename("c", "0"), true}, {workerA, remove("b"), true}}, 3},
+        {"two workers in turn",
+         {{workerA, add("ab", "AB"), true}, {workerB, rename("a", "Z"), true}, {workerA, remove("d"), true}}, 3},
+        {"the main thread and a worker in turn",
+         {{onMain, add("ab", "AB"), true}, {workerA, rename("e", "0"), true}, {onMain, remove("c"), true}}, 3},
+        {"commits of two workers before the main queue turns",
+         {{workerA, add("ab", "AB"), false}, {workerB, rename("a", "Z"), false}, {workerA, remove("c"), true}}, 1},
+        {"a rolled-back write between two commits",
+         {{workerA, add("ab", "AB"), true}, {workerB, failing, true}, {onMain, rename("b", "Y"), true}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallLibrary lib;
+        auto results = byName(lib.db);
+        std::vector<Update> updates;
+        std::vector<Keys> snapshots; // the observer's snapshot after each change
+        bool allOnMain = true;
+        auto token = results->observe([&](const CollectionChange& change) {
+            allOnMain = allOnMain && isMainThread();
+            if (auto* update = change.asUpdate())
+                updates.push_back(*update);
+            snapshots.push_back(results->keys());
+        });
+        settle();
+        const auto configuration = lib.db->configuration();
+        DispatchQueue workers[] = {DispatchQueue("worker A"), DispatchQueue("worker B")};
+        for (const auto& step : c.steps) {
+            auto run = [&](Database& db) {
+                try {
+                    db.write([&] { step.write(db, lib); });
+                } catch (const std::runtime_error&) {
+                }
+            };
+            if (step.writer == onMain)
+                run(*lib.db);
+            else
+                workers[step.writer - 1].sync([&] { run(*Database::open(configuration)); });
+            if (step.deliverAfter)
+                settle();
+        }
+        settle();
+        ASSERT_EQ(updates.size(), c.updates);
+        EXPECT_TRUE(allOnMain);
+        for (std::size_t i = 0; i < updates.size(); ++i)
+            EXPECT_EQ(applied(snapshots[i], updates[i], snapshots[i + 1]), snapshots[i + 1]) << "update " << i;
+        EXPECT_EQ(snapshots.back(), lib.db->keys<ManagedFont>({{}, {{"name", true}}}));
+    }
+}
+
+// refresh() hands over what other threads committed at once, rather than on
+// a later turn of the main queue.
+TEST(LiveResults, RefreshDeliversWhatOtherThreadsCommittedAtOnce)
+{
+    SmallLibrary lib;
+    auto results = byName(lib.db);
+    ChangeRecorder recorder;
+    auto token = results->observe(recorder.callback());
+    settle();
+    const auto configuration = lib.db->configuration();
+    std::thread([&] {
+        auto own = Database::open(configuration);
+        auto font = makeFont("ab", "AB");
+        own->write([&] { own->add(font); });
+    }).join();
+    EXPECT_EQ(results->count(), 5u); // not delivered yet
+
+    lib.db->refresh();
+    EXPECT_EQ(recorder.updates(), (std::vector<Update>{{{}, {1}, {}}}));
+    EXPECT_EQ(results->count(), 6u);
+    settle(); // the delivery queued on the main queue finds nothing left to tell
+    EXPECT_EQ(recorder.updates().size(), 1u);
+
+    // Inside a write the store would read uncommitted rows: nothing happens.
+    lib.db->write([&] {
+        lib.db->remove<ManagedFont>(lib.key("a"));
+        lib.db->refresh();
+        EXPECT_EQ(recorder.updates().size(), 1u);
+    });
+    PersistentStore::Store store(lib.db);
+    store.refresh();
+    EXPECT_EQ(recorder.updates().size(), 2u);
+    EXPECT_EQ(results->count(), 5u);
 }
 
 // Until the main queue delivers a change, an observed collection keeps its

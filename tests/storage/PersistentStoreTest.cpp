@@ -1,4 +1,6 @@
 #include "StoreTestSupport.h"
+#include "storage/DirRepo.h"
+#include "storage/FontRepo.h"
 #include "storage/LibrarySchema.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedMissing.h"
@@ -6,6 +8,7 @@
 #include "storage/ManagedVarAxis.h"
 #include "storage/PersistentStore.h"
 #include "storage/Sqlite.h"
+#include "storage/TagRepo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -88,6 +91,22 @@ TEST(PersistentStore, CreatesANewLibraryAtTheCurrentSchemaVersion)
     EXPECT_TRUE(fixture.log.lines().empty());
 }
 
+TEST(PersistentStore, TheStoreHandsOutRepositoriesOverItsOwnInstance)
+{
+    StoreFixture fixture;
+    auto opened = fixture.store.create();
+    auto repo = opened->fontRepo();
+    ASSERT_TRUE(repo);
+    EXPECT_EQ(repo->realm(), opened->realm());
+    EXPECT_NE(opened->fontRepo(), repo); // a new repository each time
+    EXPECT_EQ(opened->tagRepo()->realm(), opened->realm());
+    EXPECT_EQ(opened->dirRepo()->realm(), opened->realm());
+    ManagedFont font;
+    font.id = "f";
+    opened->realm()->write([&] { opened->realm()->add(font); });
+    EXPECT_EQ(repo->font("f")->key, font.key);
+}
+
 TEST(PersistentStore, MakesItsConfigurationTheDefault)
 {
     StoreFixture fixture;
@@ -135,16 +154,41 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
              fs::resize_file(file, fs::file_size(file) / 2);
          },
          StoreError::couldNotInitialise, "Could not load realm"},
+        {"damaged",
+         [](const fs::path& file) {
+             makeLibrary(file);
+             // The page header and cell pointers of the schema table, after the file header.
+             std::string bytes = readFile(file);
+             for (std::size_t i = 100; i < 140; ++i)
+                 bytes[i] = '\xff';
+             writeFile(file, bytes);
+         },
+         StoreError::couldNotInitialise, "Could not load realm"},
         {"schema version 13",
          [](const fs::path& file) {
              makeLibrary(file);
              setPragma(file, "user_version = 13");
          },
          StoreError::unsupportedVersion, "Could not load newer realm schema version"},
+        {"a newer file format",
+         [](const fs::path& file) {
+             makeLibrary(file);
+             // The write and read versions of the format, bytes 18 and 19 of the header.
+             std::string bytes = readFile(file);
+             bytes[18] = bytes[19] = 3;
+             writeFile(file, bytes);
+         },
+         StoreError::unsupportedVersion, "Could not load realm version"},
         {"another program's database",
          [](const fs::path& file) {
              sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
              raw.execute("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')");
+         },
+         StoreError::couldNotInitialise, "Could not load realm"},
+        {"another program's database in WAL mode",
+         [](const fs::path& file) {
+             sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+             raw.execute("PRAGMA journal_mode = WAL; CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')");
          },
          StoreError::couldNotInitialise, "Could not load realm"},
         {"another program's marked database",

@@ -129,6 +129,69 @@ TEST(LibrarySchema, EveryClassRoundTripsWithDefaultsAndWithEveryPropertySet)
     expectRoundTrip(*db, ManagedVarAxis{1, 0x77676874, "Weight"}, "axis with values");
 }
 
+// Each class's properties in their declared order with their types, "!" for
+// a property that is never absent and "?" for an optional one or a link; the
+// lists and back links by name, in declared order.
+TEST(LibrarySchema, PropertiesFollowTheDeclaredOrderWithTheirTypes)
+{
+    struct Case {
+        const char* className;
+        std::vector<std::string> columns;
+        std::vector<std::string> lists;
+        std::vector<std::string> backLinks;
+    };
+    const Case cases[] = {
+        {"ManagedFont",
+         {"id TEXT!", "name TEXT!", "imported REAL!", "activated REAL?", "notes TEXT!", "family INTEGER?",
+          "bookmark INTEGER?", "displayName TEXT!", "localizedDisplayName TEXT?", "familyName TEXT!",
+          "subFamilyName TEXT?", "localizedSubFamilyName TEXT?", "ascender REAL!", "capHeight REAL!", "xHeight REAL!",
+          "xRatio REAL!", "descender REAL!", "weight REAL!", "width REAL!", "slant REAL!", "neutral REAL!",
+          "manufacturer TEXT?", "designer TEXT?", "version TEXT?", "digest INTEGER!", "digest2 INTEGER?"},
+         {"tags", "features", "languages", "variationAxes"},
+         {}},
+        {"ManagedFamily", {"name TEXT!", "localizedName TEXT?", "sortName TEXT!", "isCustom INTEGER!"}, {}, {"fonts"}},
+        {"ManagedTag", {"name TEXT!", "isOwnedByUser INTEGER!", "isPinned INTEGER!", "parent INTEGER?"}, {},
+         {"fonts", "directory", "children"}},
+        {"ManagedBookmark",
+         {"id TEXT!", "path TEXT!", "data BLOB!", "isDirectory INTEGER!", "isImported INTEGER!", "isExplicit INTEGER!",
+          "isWritable INTEGER!", "isContainer INTEGER!", "migration INTEGER!"},
+         {},
+         {"fonts", "dir"}},
+        {"ManagedDirectory",
+         {"bookmark INTEGER?", "tag INTEGER?", "isRecursive INTEGER!", "skipsHidden INTEGER!", "skipsPackages INTEGER!"},
+         {},
+         {}},
+        {"ManagedMissing", {"name TEXT!", "since REAL!", "family TEXT?", "notes TEXT!"}, {"tags"}, {}},
+        {"ManagedFeature", {"name TEXT!"}, {}, {}},
+        {"ManagedLanguage", {"name TEXT!"}, {}, {}},
+        {"ManagedVarAxis", {"id INTEGER!", "name TEXT!"}, {}, {}},
+    };
+    const LibrarySchema& schema = LibrarySchema::shared();
+    ASSERT_EQ(schema.classes().size(), std::size(cases));
+    auto db = scratchDatabase();
+    sqlite::Connection raw(db->file(), sqlite::Connection::Mode::readOnly);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        const ClassSchema& cls = schema.classNamed(c.className);
+        std::vector<std::string> columns, lists, backLinks;
+        auto statement = raw.prepare("SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid");
+        statement.bind(1, cls.table);
+        while (statement.step()) {
+            auto name = std::get<std::string>(statement.column(0));
+            if (name != LibrarySchema::keyColumn)
+                columns.push_back(name + " " + std::get<std::string>(statement.column(1)) +
+                                  (statement.columnInt(2) ? "!" : "?"));
+        }
+        for (const auto& list : cls.lists)
+            lists.push_back(list.name);
+        for (const auto& backLink : cls.backLinks)
+            backLinks.push_back(backLink.name);
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(lists, c.lists);
+        EXPECT_EQ(backLinks, c.backLinks);
+    }
+}
+
 // A row made by the table's own defaults reads back as a new record, except
 // the creation-time dates, which a table fills with the epoch.
 TEST(LibrarySchema, TableDefaultsAreTheRecordDefaults)
@@ -473,8 +536,11 @@ TEST(ManagedRecords, DescriptorDigestPrefersTheSecondDigest)
     ManagedFont font;
     font.digest = 7;
     EXPECT_EQ(font.descriptorDigest(), 7);
+    font.name = "Serif-Bold";
+    EXPECT_EQ(font.descriptor(), FontDescriptor("Serif-Bold", 7));
     font.digest2 = 42;
     EXPECT_EQ(font.descriptorDigest(), 42);
+    EXPECT_EQ(font.descriptor(), FontDescriptor("Serif-Bold", 42));
 }
 
 TEST(ManagedRecords, TagNameHasDoubleSlash)

@@ -524,6 +524,10 @@ def payloads(ucd, iso_codes):
 
 def write(output, name, data):
     target = output / (name + ".bin")
+    # The build runs the generator: a file that already holds these bytes
+    # is left as it is.
+    if target.is_file() and target.read_bytes() == data:
+        return
     temporary = output / ("." + name + ".bin.tmp")
     temporary.write_bytes(data)
     os.replace(temporary, target)

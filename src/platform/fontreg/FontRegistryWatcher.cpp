@@ -239,8 +239,13 @@ FontRegistryWatcher::~FontRegistryWatcher() { stop(); }
 
 void FontRegistryWatcher::start()
 {
-    if (thread_.joinable() || core_->running)
-        return;
+    if (thread_.joinable()) {
+        if (core_->running)
+            return;
+        thread_.join(); // its loop ended on an error: watch afresh
+    }
+    // A run stopped from its own callback may still be returning from it: its
+    // thread was detached and keeps its own core.
     // A new core for every run, so that a thread left to finish on its own
     // never shares one with the next.
     core_ = std::make_shared<Core>(core_->registry, core_->callback, core_->options);

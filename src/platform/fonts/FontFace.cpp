@@ -402,6 +402,59 @@ std::vector<std::uint32_t> FontFace::tableTags() const
     return tags;
 }
 
+std::vector<std::uint32_t> FontFace::unreadableTableTags() const
+{
+    FT_Face face = impl_->face;
+    std::vector<std::uint32_t> unreadable;
+    if (!FT_IS_SFNT(face))
+        return unreadable;
+    // Tag 0 reads the font file itself (the decompressed font for WOFF and
+    // WOFF2); a read past its end fails.
+    auto read = [&](FT_ULong offset, FT_ULong count) -> std::optional<std::vector<FT_Byte>> {
+        std::vector<FT_Byte> bytes(count);
+        FT_ULong length = count;
+        if (count == 0 || FT_Load_Sfnt_Table(face, 0, static_cast<FT_Long>(offset), bytes.data(), &length))
+            return std::nullopt;
+        return bytes;
+    };
+    auto u16 = [](const std::vector<FT_Byte>& bytes, std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at] << 8 | bytes[at + 1]);
+    };
+    auto u32 = [&](const std::vector<FT_Byte>& bytes, std::size_t at) {
+        return u16(bytes, at) << 16 | u16(bytes, at + 2);
+    };
+
+    FT_ULong fileSize = 0;
+    if (FT_Load_Sfnt_Table(face, 0, 0, nullptr, &fileSize))
+        return unreadable;
+    FT_ULong directory = 0;
+    const std::optional<std::vector<FT_Byte>> signature = read(0, 4);
+    if (!signature)
+        return unreadable;
+    if (u32(*signature, 0) == tag("ttcf")) {
+        const std::optional<std::vector<FT_Byte>> offset = read(12 + 4 * static_cast<FT_ULong>(impl_->faceIndex), 4);
+        if (!offset)
+            return unreadable;
+        directory = u32(*offset, 0);
+    }
+    const std::optional<std::vector<FT_Byte>> header = read(directory, 12);
+    if (!header)
+        return unreadable;
+    // No more records than the file holds: a broken count reads no further.
+    const FT_ULong records = std::min<FT_ULong>(u16(*header, 4), (fileSize - std::min(fileSize, directory + 12)) / 16);
+    const std::optional<std::vector<FT_Byte>> entries = read(directory + 12, records * 16);
+    if (!entries)
+        return unreadable;
+    const std::vector<std::uint32_t> readable = tableTags();
+    for (std::size_t record = 0; record < records; ++record) {
+        const std::uint32_t entryTag = u32(*entries, record * 16);
+        if (std::find(readable.begin(), readable.end(), entryTag) == readable.end()
+            && std::find(unreadable.begin(), unreadable.end(), entryTag) == unreadable.end())
+            unreadable.push_back(entryTag);
+    }
+    return unreadable;
+}
+
 std::string FontFace::postScriptName() const
 {
     const char* name = FT_Get_Postscript_Name(impl_->face);
@@ -639,6 +692,27 @@ const TT_OS2* os2Table(FT_Face face)
     return os2 && os2->version != 0xFFFF ? os2 : nullptr;
 }
 
+// The length of one table of an sfnt face as its directory states it; 0
+// when it has none.
+FT_ULong tableLength(FT_Face face, std::uint32_t tag)
+{
+    FT_ULong length = 0;
+    if (!FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length))
+        return 0;
+    return length;
+}
+
+// FreeType fills its OS/2 and 'post' records with a fixed number of bytes
+// from where the table starts, whatever length the directory gives it, so
+// the fields of a table cut short hold the bytes of the table that follows
+// it. A field counts only when it lies within the table: these are the ends
+// of the fields read here.
+constexpr FT_ULong os2WeightClassEnd = 6;
+constexpr FT_ULong os2WidthClassEnd = 8;
+constexpr FT_ULong os2FsSelectionEnd = 64;
+constexpr FT_ULong os2XHeightEnd = 88;
+constexpr FT_ULong postItalicAngleEnd = 8;
+
 // Every 16.16 value of 'fvar' fits 32 bits. FreeType 2.12 hands named
 // instance coordinates over without sign extension (-100 arrives as 65436
 // on a 64-bit FT_Fixed), so the low 32 bits are taken as the signed value.
@@ -690,7 +764,8 @@ FontFace::VerticalMetrics FontFace::verticalMetrics() const
         metrics.ascender = face->ascender;
         metrics.descender = face->descender;
     }
-    if (const TT_OS2* os2 = os2Table(face); os2 && os2->version >= 2)
+    if (const TT_OS2* os2 = os2Table(face);
+        os2 && os2->version >= 2 && tableLength(face, tag("OS/2")) >= os2XHeightEnd)
         metrics.xHeight = os2->sxHeight;
     return metrics;
 }
@@ -699,19 +774,34 @@ FontFace::StyleFacts FontFace::styleFacts() const
 {
     FT_Face face = impl_->face;
     StyleFacts facts;
+    bool flagsFromOS2 = true;
     if (const TT_OS2* os2 = os2Table(face)) {
-        facts.weightClass = os2->usWeightClass;
-        facts.widthClass = os2->usWidthClass;
-        facts.italic = (os2->fsSelection & 0x0001) != 0;
-        facts.bold = (os2->fsSelection & 0x0020) != 0;
+        const FT_ULong length = tableLength(face, tag("OS/2"));
+        if (length >= os2WeightClassEnd)
+            facts.weightClass = os2->usWeightClass;
+        if (length >= os2WidthClassEnd)
+            facts.widthClass = os2->usWidthClass;
+        if (length >= os2FsSelectionEnd) {
+            facts.italic = (os2->fsSelection & 0x0001) != 0;
+            facts.bold = (os2->fsSelection & 0x0020) != 0;
+        } else {
+            flagsFromOS2 = false;
+        }
     }
-    // FreeType's own flags come from fsSelection, else from macStyle or the
-    // PostScript font dictionary.
-    facts.italic = facts.italic || (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-    facts.bold = facts.bold || (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    if (flagsFromOS2) {
+        // FreeType's own flags come from fsSelection, else from macStyle or
+        // the PostScript font dictionary.
+        facts.italic = facts.italic || (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        facts.bold = facts.bold || (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    } else if (auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD))) {
+        // FreeType took its flags from the bytes after a short OS/2 table.
+        facts.bold = (head->Mac_Style & 0x0001) != 0;
+        facts.italic = (head->Mac_Style & 0x0002) != 0;
+    }
 
     if (auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST))) {
-        facts.italicAngle = fromFixed(post->italicAngle);
+        if (tableLength(face, tag("post")) >= postItalicAngleEnd)
+            facts.italicAngle = fromFixed(post->italicAngle);
     } else {
         PS_FontInfoRec info{};
         if (FT_Get_PS_Font_Info(face, &info) == 0)
@@ -791,8 +881,10 @@ std::vector<FontFace::NamedInstance> FontFace::namedInstances() const
         instance.coordinates.reserve(variations->num_axis);
         for (FT_UInt axis = 0; axis < variations->num_axis; ++axis)
             instance.coordinates.push_back(fromFixed(style.coords[axis]));
-        if (FT_IS_SFNT(face) && style.strid <= 0xFFFF)
-            instance.name = name(static_cast<std::uint16_t>(style.strid));
+        if (FT_IS_SFNT(face) && style.strid <= 0xFFFF) {
+            instance.nameID = static_cast<std::uint16_t>(style.strid);
+            instance.name = name(*instance.nameID);
+        }
         instances.push_back(std::move(instance));
     }
     return instances;

@@ -80,6 +80,12 @@ public:
     // face without sfnt tables (Type 1).
     std::vector<std::uint32_t> tableTags() const;
 
+    // The tags that the font's table directory lists but tableTags() leaves
+    // out, in directory order: tables whose data lies past the end of the
+    // file, which the reader drops, so that the face reads as if it lacked
+    // them. Empty for a sound font and for a face without sfnt tables.
+    std::vector<std::uint32_t> unreadableTableTags() const;
+
     // The face's PostScript name; empty when the face names none.
     std::string postScriptName() const;
 
@@ -172,7 +178,10 @@ public:
     };
     struct NamedInstance {
         std::vector<double> coordinates;  // one per axis, in axis order
-        std::optional<std::string> name;  // the instance's subfamily name entry
+        std::optional<std::string> name;  // the instance's subfamily name entry, as name() reads it
+        // The ID of that entry, for reading it in the user's language; none
+        // when the instance names no entry.
+        std::optional<std::uint16_t> nameID;
         friend bool operator==(const NamedInstance&, const NamedInstance&) = default;
     };
     enum class VariationError {

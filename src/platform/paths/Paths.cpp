@@ -1,7 +1,10 @@
 #include "platform/paths/Paths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -37,6 +40,41 @@ fs::path ensure(fs::path folder, fs::perms permissions = fs::perms::none)
     return folder;
 }
 
+// Whether `folder` is a real folder (not a link) that belongs to this user and
+// that nobody else may enter, making it so when it only lacks the mode.
+bool isPrivateFolder(const fs::path& folder)
+{
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+// The stand-in for a missing $XDG_RUNTIME_DIR lies in the shared temporary
+// folder, where another user may have made that name first (a folder of theirs,
+// or a link to one). Such a name is never used: this process then takes a
+// fresh private folder of its own instead.
+fs::path privateTemporaryFolder()
+{
+    const fs::path temporary = fs::temp_directory_path();
+    const fs::path preferred = temporary / ("glyphora-runtime-" + std::to_string(::getuid()));
+    if (::mkdir(preferred.c_str(), 0700) == 0 || errno == EEXIST) {
+        if (isPrivateFolder(preferred))
+            return preferred;
+    }
+    static std::mutex mutex;
+    static fs::path fallback;
+    std::lock_guard lock(mutex);
+    if (fallback.empty() || fallback.parent_path() != temporary || !isPrivateFolder(fallback)) {
+        std::string pattern = (temporary / ("glyphora-runtime-" + std::to_string(::getuid()) + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()))
+            fallback = pattern;
+    }
+    return fallback;
+}
+
 } // namespace
 
 fs::path dataHome() { return xdg("XDG_DATA_HOME", home() / ".local/share"); }
@@ -47,7 +85,7 @@ fs::path runtimeHome()
 {
     if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value && *value == '/')
         return value;
-    return ensure(fs::temp_directory_path() / ("glyphora-runtime-" + std::to_string(getuid())), fs::perms::owner_all);
+    return privateTemporaryFolder();
 }
 
 fs::path applicationSupport() { return ensure(dataHome() / "glyphora"); }

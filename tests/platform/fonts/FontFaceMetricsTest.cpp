@@ -135,10 +135,13 @@ TEST(FontFaceVariations, ReadsNamedInstancesInFontOrder)
         std::vector<Instance> instances;
     };
     const std::vector<Case> cases = {
+        // The Regular instance names the face's own subfamily entry.
         {"fonts/GlyphoraTestVariable.ttf",
-         {Instance{{100}, "Thin"}, Instance{{400}, "Regular"}, Instance{{900}, "Black"}}},
+         {Instance{{100}, "Thin", 257}, Instance{{400}, "Regular", 2}, Instance{{900}, "Black", 258}}},
+        // The second instance points at an entry the font lacks.
         {"fonts/GlyphoraTestVariableHidden.ttf",
-         {Instance{{100, -100}, "Thin Tight"}, Instance{{700, 0}, std::nullopt}, Instance{{900, 50}, "Black Loose"}}},
+         {Instance{{100, -100}, "Thin Tight", 258}, Instance{{700, 0}, std::nullopt, 259},
+          Instance{{900, 50}, "Black Loose", 260}}},
         {"fonts/GlyphoraTestCFF-Regular.otf", {}},
     };
     for (const Case& c : cases)

@@ -261,6 +261,79 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedDirectoryCase{tag("hmtx"), 0, 0x7FFFFFF0u, true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// The directory's tags that the reader dropped, so that a damaged face can
+// say why it reads as if it lacked them.
+TEST(FontFaceDamagedDirectory, NamesTheTablesItDropped)
+{
+    struct Case {
+        fs::path file;
+        int index;
+        std::vector<std::uint32_t> unreadable;
+    };
+    const std::vector<Case> cases = {
+        {face("GlyphoraTest-Regular.ttf"), 0, {}},
+        {fixture("fonts/GlyphoraTest.ttc"), 1, {}},
+        {face("GlyphoraTest.ttc"), 1, {}},
+        {face("GlyphoraTest.dfont"), 1, {}},
+        {fixture("fonts/GlyphoraTest-Regular.woff"), 0, {}},
+        {fixture("fonts/GlyphoraTest-Regular.woff2"), 0, {}},
+        {face("GlyphoraTest-Type1.pfb"), 0, {}},
+        {fixture("fonts/bad-table-offset-past-end.ttf"), 0, {tag("name")}},
+        // Cut at 60%: every table after the glyphs ends past the file.
+        {fixture("fonts/bad-truncated-data.ttf"), 0, {tag("GDEF"), tag("GPOS"), tag("GSUB"), tag("name"), tag("post")}},
+    };
+    for (const Case& c : cases) {
+        FontFace font(c.file, c.index);
+        EXPECT_EQ(font.unreadableTableTags(), c.unreadable) << c.file;
+        for (std::uint32_t dropped : c.unreadable)
+            EXPECT_THAT(font.tableTags(), Not(Contains(dropped))) << c.file;
+    }
+
+    // A directory that claims more records than the file holds reads only
+    // the records that are there.
+    std::string file = readFile(face("GlyphoraTest-Regular.ttf"));
+    file[4] = '\xFF';
+    file[5] = '\xFF';
+    const fs::path path = makeTempDir("count") / "count.ttf";
+    writeFile(path, file);
+    try {
+        FontFace font(path);
+        EXPECT_NO_THROW(font.unreadableTableTags());
+    } catch (const Error<FaceError>&) {
+        // Refused when opened: nothing to ask.
+    }
+}
+
+// FreeType fills its OS/2 and 'post' records with a fixed number of bytes,
+// reading on into the next table when one is cut short. Only what lies
+// within a table counts.
+TEST(FontFaceDamagedDirectory, FieldsPastTheEndOfAShortTableAreNotRead)
+{
+    // The bold italic fixture with OS/2 cut after the width class and 'post'
+    // after its version: the bytes FreeType reads past them are the real
+    // ones, so only the lengths can tell.
+    std::string file = readFile(fixture("fonts/GlyphoraTestFacts-BoldItalic.ttf"));
+    putBE32(file, directoryRecord(file, tag("OS/2")) + 12, 20);
+    putBE32(file, directoryRecord(file, tag("post")) + 12, 4);
+    const fs::path path = makeTempDir("short") / "short.ttf";
+    writeFile(path, file);
+    FontFace font(path);
+    const FontFace::StyleFacts facts = font.styleFacts();
+    EXPECT_EQ(facts.weightClass, 700);
+    EXPECT_EQ(facts.widthClass, 7);
+    // Without fsSelection the header's macStyle tells bold and italic.
+    EXPECT_TRUE(facts.bold);
+    EXPECT_TRUE(facts.italic);
+    EXPECT_EQ(facts.italicAngle, 0);
+    EXPECT_EQ(font.verticalMetrics().xHeight, std::nullopt);
+
+    // The fixture whose OS/2 table is 20 bytes long: the x-height FreeType
+    // reports is taken from the 'hmtx' table that follows it.
+    FontFace cut(fixture("fonts/bad-os2-short.ttf"));
+    EXPECT_EQ(cut.verticalMetrics().xHeight, std::nullopt);
+    EXPECT_EQ(cut.styleFacts(), (FontFace::StyleFacts{600, 3, 0, false, false}));
+}
+
 struct NameCase {
     std::string file;
     std::uint16_t nameID;

@@ -1,0 +1,85 @@
+#include "storage/BookmarkRelationManager.h"
+
+#include "platform/notify/NotificationCenter.h"
+#include "storage/Database.h"
+#include "storage/DirFinder.h"
+#include "storage/DirRepo.h"
+#include "storage/ManagedDirectory.h"
+#include "storage/ManagedFamily.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedTag.h"
+#include "storage/MissingRepo.h"
+
+namespace glyphora {
+
+namespace {
+
+using Op = StorePredicate::Operator;
+
+StorePredicate withoutBookmark() { return StorePredicate::compare("bookmark", Op::equal, std::monostate{}); }
+
+bool beginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+} // namespace
+
+std::vector<std::string> BookmarkRelationManager::removeOrphans(bool markMissing,
+                                                                const std::shared_ptr<Database>& realm)
+{
+    const auto directories = realm->objects<ManagedDirectory>({withoutBookmark()});
+    std::vector<ObjectKey> directoryKeys;
+    for (const auto& directory : directories) {
+        if (directory.tag)
+            realm->remove<ManagedTag>(*directory.tag);
+        directoryKeys.push_back(directory.key);
+    }
+    realm->remove<ManagedDirectory>(directoryKeys);
+
+    const auto fonts = realm->objects<ManagedFont>({withoutBookmark()});
+    if (markMissing)
+        MissingRepo(realm).saveMissing(fonts);
+    std::vector<std::string> ids;
+    std::vector<ObjectKey> fontKeys;
+    for (const auto& font : fonts) {
+        ids.push_back(font.id);
+        fontKeys.push_back(font.key);
+    }
+    realm->remove<ManagedFont>(fontKeys);
+    realm->removeAll<ManagedFamily>(StorePredicate::compare("fonts.@count", Op::equal, std::int64_t{0}));
+    return ids;
+}
+
+void BookmarkRelationManager::renewFolderTags(const std::vector<ManagedBookmark>& bookmarks,
+                                              const std::shared_ptr<Database>& realm)
+{
+    DirFinder finder(std::make_shared<DirRepo>(realm));
+    for (const auto& bookmark : bookmarks) {
+        auto directories = realm->backLinks(ManagedBookmark::dir, bookmark.key);
+        if (!directories.empty()) {
+            const auto& directory = directories.front();
+            if (directory.tag)
+                realm->modify<ManagedTag>(*directory.tag, [&](ManagedTag& tag) {
+                    if (!beginsWith(tag.name, "//"))
+                        tag.name = bookmark.path;
+                });
+            continue;
+        }
+        std::vector<ObjectKey> folderTags;
+        for (const auto& tag : finder.tags(bookmark.url()))
+            folderTags.push_back(tag.key);
+        for (ObjectKey font : realm->backLinkKeys(ManagedBookmark::fonts, bookmark.key)) {
+            std::vector<ObjectKey> kept;
+            for (const auto& tag : realm->listObjects(ManagedFont::tags, font))
+                if (!beginsWith(tag.name, "/"))
+                    kept.push_back(tag.key);
+            kept.insert(kept.end(), folderTags.begin(), folderTags.end());
+            realm->setList(ManagedFont::tags, font, kept);
+        }
+    }
+}
+
+void BookmarkRelationManager::announceRemovedFonts(const std::vector<std::string>& ids)
+{
+    NotificationCenter::defaultCenter().post(didRemovedFonts, nullptr, {{idsKey, ids}});
+}
+
+} // namespace glyphora

@@ -1,0 +1,42 @@
+#include "storage/DirFinder.h"
+
+#include "storage/Database.h"
+#include "storage/DirRepo.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedDirectory.h"
+
+namespace glyphora {
+
+DirFinder::DirFinder(std::shared_ptr<DirRepo> repo) : repo_(std::move(repo)) {}
+
+const std::vector<DirFinder::Dir>& DirFinder::cache()
+{
+    if (!cache_) {
+        Database& realm = *repo_->realm();
+        std::vector<Dir> dirs;
+        for (const auto& directory : realm.objects<ManagedDirectory>()) {
+            auto bookmark = realm.object(directory.bookmark);
+            auto tag = realm.object(directory.tag);
+            if (!bookmark || !tag)
+                continue;
+            std::string prefix = bookmark->path;
+            if (prefix.empty() || prefix.back() != '/')
+                prefix += '/';
+            dirs.push_back({std::move(prefix), std::move(*tag)});
+        }
+        cache_ = std::move(dirs);
+    }
+    return *cache_;
+}
+
+std::vector<ManagedTag> DirFinder::tags(const std::filesystem::path& url)
+{
+    const std::string path = ManagedBookmark::pathOf(url);
+    std::vector<ManagedTag> found;
+    for (const auto& dir : cache())
+        if (path.compare(0, dir.pathPrefix.size(), dir.pathPrefix) == 0)
+            found.push_back(dir.managedTag);
+    return found;
+}
+
+} // namespace glyphora

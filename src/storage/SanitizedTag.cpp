@@ -1,0 +1,94 @@
+#include "storage/SanitizedTag.h"
+
+#include "foundation/UnicodeScalars.h"
+
+#include <algorithm>
+
+namespace glyphora {
+
+namespace {
+
+// Unicode's White_Space characters, line breaks among them.
+bool isWhiteSpaceOrNewline(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+std::vector<std::string> nonEmptyParts(const std::string& name)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        if (slash == std::string::npos)
+            slash = name.size();
+        if (slash > start)
+            parts.push_back(name.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::size_t count)
+{
+    std::string name;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i)
+            name += '/';
+        name += parts[i];
+    }
+    return name;
+}
+
+std::string cleanedPart(const std::string& part)
+{
+    std::u32string scalars = unicodeScalars(part);
+    auto first = std::find_if_not(scalars.begin(), scalars.end(), isWhiteSpaceOrNewline);
+    auto last = std::find_if_not(scalars.rbegin(), std::make_reverse_iterator(first), isWhiteSpaceOrNewline).base();
+    std::u32string trimmed(first, last);
+    std::replace_if(trimmed.begin(), trimmed.end(), isNewline, U' ');
+    return utf8String(trimmed);
+}
+
+} // namespace
+
+std::optional<SanitizedTag> SanitizedTag::fromText(const std::string& text)
+{
+    std::vector<std::string> parts;
+    for (const auto& part : nonEmptyParts(text)) {
+        std::string cleaned = cleanedPart(part);
+        if (!cleaned.empty())
+            parts.push_back(std::move(cleaned));
+    }
+    std::string name = joined(parts, parts.size());
+    if (name.empty() || name.front() == '!' || name.front() == '#')
+        return std::nullopt;
+    return SanitizedTag(std::move(name), true);
+}
+
+std::optional<SanitizedTag> SanitizedTag::parent() const
+{
+    if (!isOwnedByUser)
+        return std::nullopt;
+    auto parts = nonEmptyParts(name);
+    if (parts.size() < 2)
+        return std::nullopt;
+    return SanitizedTag(joined(parts, parts.size() - 1), true);
+}
+
+std::vector<std::string> SanitizedTag::paths() const
+{
+    if (!isOwnedByUser)
+        return {name};
+    auto parts = nonEmptyParts(name);
+    std::vector<std::string> result;
+    for (std::size_t count = 1; count <= parts.size(); ++count)
+        result.push_back(joined(parts, count));
+    return result;
+}
+
+} // namespace glyphora

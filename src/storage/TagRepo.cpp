@@ -1,0 +1,294 @@
+#include "storage/TagRepo.h"
+
+#include "foundation/Error.h"
+#include "foundation/Logger.h"
+#include "foundation/UnicodeScalars.h"
+#include "storage/Database.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedFamily.h"
+#include "storage/TagCreator.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace glyphora {
+
+namespace {
+
+using Op = StorePredicate::Operator;
+
+StorePredicate nameIs(const std::string& name) { return StorePredicate::compare("name", Op::equal, name); }
+
+StorePredicate userOwned() { return StorePredicate::compare("isOwnedByUser", Op::equal, true); }
+
+const std::vector<SortDescriptor> byName{{"name", true}};
+
+// The text without its first `count` characters.
+std::string droppingFirst(const std::string& text, std::size_t count)
+{
+    auto characters = graphemeClusters(text);
+    std::string rest;
+    for (std::size_t i = count; i < characters.size(); ++i)
+        rest += characters[i];
+    return rest;
+}
+
+} // namespace
+
+TagRepo::TagRepo() : realm_(Database::open()) {}
+
+TagRepo::TagRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+
+std::shared_ptr<Database> TagRepo::openDatabase(const std::optional<DatabaseConfiguration>& configuration)
+{
+    return configuration ? Database::open(*configuration) : Database::open();
+}
+
+// --- Queries
+
+std::optional<ManagedTag> TagRepo::tag(const std::string& name) { return realm_->first<ManagedTag>({nameIs(name)}); }
+
+std::shared_ptr<LiveResults<ManagedTag>> TagRepo::allTags(bool sorted)
+{
+    return LiveResults<ManagedTag>::make(realm_, {{}, sorted ? byName : std::vector<SortDescriptor>{}});
+}
+
+std::shared_ptr<LiveResults<ManagedTag>> TagRepo::userTags() { return sortedUserTags(); }
+
+std::shared_ptr<LiveResults<ManagedTag>> TagRepo::pinnedTags()
+{
+    return LiveResults<ManagedTag>::make(
+        realm_, {userOwned() && StorePredicate::compare("isPinned", Op::equal, true), byName});
+}
+
+std::shared_ptr<LiveResults<ManagedTag>> TagRepo::sortedUserTags()
+{
+    return LiveResults<ManagedTag>::make(realm_, {userOwned(), byName});
+}
+
+std::shared_ptr<RealmNotifier> TagRepo::userTagResults() { return std::make_shared<RealmNotifier>(sortedUserTags()); }
+
+std::shared_ptr<RealmNotifier> TagRepo::fontResults(const FontPredicatable& filter)
+{
+    return std::make_shared<RealmNotifier>(LiveResults<ManagedFont>::make(realm_, {filter.predicate()}));
+}
+
+bool TagRepo::isEmpty(const FontPredicatable& filter) { return realm_->count<ManagedFont>(filter.predicate()) == 0; }
+
+std::vector<ManagedTag> TagRepo::descendants(const ManagedTag& tag, bool recursive)
+{
+    std::vector<ManagedTag> found;
+    std::vector<ObjectKey> visited{tag.key};
+    collectDescendants(tag.key, recursive, found, visited);
+    return found;
+}
+
+// A damaged library can hold a tag that is its own ancestor; each tag is
+// visited once, so such a loop ends instead of recursing without end.
+void TagRepo::collectDescendants(ObjectKey tag, bool recursive, std::vector<ManagedTag>& into,
+                                 std::vector<ObjectKey>& visited)
+{
+    for (auto& child : realm_->backLinks(ManagedTag::children, tag)) {
+        if (std::find(visited.begin(), visited.end(), child.key) != visited.end())
+            continue;
+        visited.push_back(child.key);
+        const ObjectKey key = child.key;
+        into.push_back(std::move(child));
+        if (recursive)
+            collectDescendants(key, true, into, visited);
+    }
+}
+
+// --- Writes
+
+std::vector<ManagedTag> TagRepo::create(const std::vector<SanitizedTag>& values)
+{
+    std::vector<ManagedTag> tags;
+    realm_->write([&] {
+        TagCreator creator(*this);
+        for (const auto& value : values)
+            tags.push_back(creator.tag(value));
+        if (creator.madeCount() == 0)
+            realm_->cancelWrite();
+    });
+    return tags;
+}
+
+void TagRepo::import(const std::vector<TagDescriptor>& tagDescriptors)
+{
+    realm_->write([&] {
+        TagCreator creator(*this);
+        std::unordered_map<std::string, std::vector<ObjectKey>> fontsByName;
+        for (const auto& font : realm_->objects<ManagedFont>())
+            fontsByName[font.name].push_back(font.key);
+
+        for (const auto& descriptor : tagDescriptors) {
+            auto sanitized = SanitizedTag::fromText(descriptor.tag);
+            if (!sanitized) {
+                Logger::error({"Could not sanitize tag", descriptor.tag});
+                continue;
+            }
+            const ManagedTag tag = creator.tag(*sanitized);
+            for (const auto& name : descriptor.fonts) {
+                auto fonts = fontsByName.find(name);
+                if (fonts == fontsByName.end())
+                    continue;
+                for (ObjectKey font : fonts->second) {
+                    auto tags = realm_->listKeys(ManagedFont::tags, font);
+                    if (std::find(tags.begin(), tags.end(), tag.key) == tags.end())
+                        realm_->appendToList(ManagedFont::tags, font, tag.key);
+                }
+            }
+        }
+    });
+}
+
+std::string TagRepo::rename(const ManagedTag& tag, const std::string& newName)
+{
+    if (!tag.isOwnedByUser)
+        raise(RenameError::notAllowed, "the tag " + tag.name + " belongs to the program");
+    auto sanitized = SanitizedTag::fromText(newName);
+    if (!sanitized)
+        raise(RenameError::invalidName, "\"" + newName + "\" is not a tag name");
+    rename(tag, *sanitized);
+    return sanitized->name;
+}
+
+void TagRepo::rename(const ManagedTag& tag, const SanitizedTag& newName)
+{
+    auto current = realm_->object<ManagedTag>(tag.key);
+    if (!current)
+        raise(Database::DatabaseError::objectNotFound, "the tag " + tag.name + " was deleted");
+    if (current->name == newName.name)
+        return;
+    if (this->tag(newName.name))
+        raise(RenameError::duplicate, "a tag named " + newName.name + " exists");
+
+    // The descendants' new names, checked against every tag outside the
+    // subtree: the subtree's own old names are renamed away in the same write.
+    const std::string oldName = current->name;
+    const std::size_t prefixLength = graphemeCount(oldName);
+    std::vector<std::pair<ObjectKey, std::string>> renamed;
+    std::unordered_set<ObjectKey> subtree{current->key};
+    std::vector<PredicateScalar> newNames;
+    for (const auto& descendant : descendants(*current, true)) {
+        std::string name = newName.name + droppingFirst(descendant.name, prefixLength);
+        subtree.insert(descendant.key);
+        newNames.emplace_back(name);
+        renamed.emplace_back(descendant.key, std::move(name));
+    }
+    if (!newNames.empty()) {
+        for (ObjectKey holder : realm_->keys<ManagedTag>({StorePredicate::compare("name", Op::in, newNames)}))
+            if (!subtree.count(holder))
+                raise(RenameError::duplicate, "a renamed descendant of " + oldName + " would take a name in use");
+    }
+
+    realm_->write([&] {
+        realm_->modify<ManagedTag>(current->key, [&](ManagedTag& stored) { stored.name = newName.name; });
+        for (const auto& [key, name] : renamed)
+            realm_->modify<ManagedTag>(key, [&](ManagedTag& stored) { stored.name = name; });
+        Link<ManagedTag> parent;
+        if (auto parentName = newName.parent()) {
+            TagCreator creator(*this);
+            parent = creator.tag(*parentName).key;
+        }
+        realm_->modify<ManagedTag>(current->key, [&](ManagedTag& stored) { stored.parent = parent; });
+    });
+}
+
+void TagRepo::togglePinned(const ManagedTag& tag)
+{
+    realm_->write([&] {
+        realm_->modify<ManagedTag>(tag.key, [](ManagedTag& stored) { stored.isPinned = !stored.isPinned; });
+    });
+}
+
+// --- Removal
+
+void TagRepo::removeAllUserTags()
+{
+    realm_->write([&] { realm_->removeAll<ManagedTag>(userOwned()); });
+}
+
+std::vector<std::string> TagRepo::remove(const std::vector<RemovableTag>& tags)
+{
+    std::vector<std::string> ids;
+    realm_->write([&] {
+        for (const auto& value : tags) {
+            auto removed = remove(value);
+            ids.insert(ids.end(), removed.begin(), removed.end());
+        }
+    });
+    return ids;
+}
+
+std::vector<std::string> TagRepo::remove(const RemovableTag& value)
+{
+    if (auto* source = std::get_if<RemovableTag::Virtual>(&value.value))
+        return deleteFonts(source->filter ? source->filter->predicate() : StorePredicate::falsePredicate());
+
+    const std::string& name = std::get<RemovableTag::Named>(value.value).name;
+    auto found = tag(name);
+    if (!found) {
+        Logger::warning({"Could not find tag to remove", name});
+        return {};
+    }
+    auto directories = realm_->backLinks(ManagedTag::directory, found->key);
+    if (!directories.empty())
+        return removeFolder(directories.front(), *found);
+    if (!found->isOwnedByUser) {
+        Logger::warning({"Can't delete app owned tag"});
+        return {};
+    }
+    deleteRecursively(*found);
+    return {};
+}
+
+std::vector<std::string> TagRepo::removeFolder(const ManagedDirectory& directory, const ManagedTag& tag)
+{
+    // Renamed first, so that this tag no longer counts as a folder tag (a name
+    // beginning with "/") among the tags of its own fonts.
+    realm_->modify<ManagedTag>(tag.key, [](ManagedTag& stored) { stored.name = "\\" + stored.name; });
+
+    auto ids = deleteFonts(StorePredicate::any("tags", Op::equal, tag.key) &&
+                           StorePredicate::compare("bookmark.isExplicit", Op::equal, false) &&
+                           StorePredicate::none("tags.name", Op::beginsWith, "/"));
+    realm_->remove<ManagedTag>(tag.key);
+    if (directory.bookmark)
+        realm_->remove<ManagedBookmark>(*directory.bookmark);
+    realm_->remove<ManagedDirectory>(directory.key);
+    return ids;
+}
+
+void TagRepo::deleteRecursively(const ManagedTag& tag)
+{
+    // Leaves first: the subtree in depth-first order, deleted from its end.
+    auto subtree = descendants(tag, true);
+    std::vector<ObjectKey> keys;
+    keys.reserve(subtree.size() + 1);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        keys.push_back(it->key);
+    keys.push_back(tag.key);
+    realm_->remove<ManagedTag>(keys);
+}
+
+// Deletes the fonts that match, then the imported files and the families that
+// no font uses any more; the ids of the deleted fonts in the database's order.
+std::vector<std::string> TagRepo::deleteFonts(const StorePredicate& predicate)
+{
+    std::vector<std::string> ids;
+    std::vector<ObjectKey> keys;
+    for (const auto& font : realm_->objects<ManagedFont>({predicate})) {
+        ids.push_back(font.id);
+        keys.push_back(font.key);
+    }
+    realm_->remove<ManagedFont>(keys);
+    realm_->removeAll<ManagedBookmark>(StorePredicate::compare("isImported", Op::equal, true) &&
+                                       StorePredicate::compare("isDirectory", Op::equal, false) &&
+                                       StorePredicate::compare("fonts.@count", Op::equal, std::int64_t{0}));
+    realm_->removeAll<ManagedFamily>(StorePredicate::compare("fonts.@count", Op::equal, std::int64_t{0}));
+    return ids;
+}
+
+} // namespace glyphora

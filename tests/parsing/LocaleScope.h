@@ -1,0 +1,41 @@
+#pragma once
+// The locale variables for one test, restored afterwards. Names are read in
+// the user's language, so every test that looks at localised names sets it.
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace glyphora::testing {
+
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* lang, const char* language = nullptr)
+    {
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(variable);
+            saved_[variable] = value ? std::optional<std::string>(value) : std::nullopt;
+            unsetenv(variable);
+        }
+        setenv("LANG", lang, 1);
+        if (language)
+            setenv("LANGUAGE", language, 1);
+    }
+    ~LocaleScope()
+    {
+        for (const auto& [variable, value] : saved_) {
+            if (value)
+                setenv(variable.c_str(), value->c_str(), 1);
+            else
+                unsetenv(variable.c_str());
+        }
+    }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+} // namespace glyphora::testing

@@ -1,0 +1,168 @@
+#include "platform/paths/Paths.h"
+
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace glyphora;
+namespace fs = std::filesystem;
+using glyphora::testing::makeTempDir;
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+} // namespace
+
+TEST(Paths, OurFoldersLieInTheXdgBaseFoldersAndAreCreated)
+{
+    const fs::path root = makeTempDir("xdg");
+    ScopedVariable data("XDG_DATA_HOME", (root / "data").string());
+    ScopedVariable config("XDG_CONFIG_HOME", (root / "config").string());
+    ScopedVariable cache("XDG_CACHE_HOME", (root / "cache").string());
+    ScopedVariable runtime("XDG_RUNTIME_DIR", (root / "run").string());
+    fs::create_directories(root / "run");
+
+    const std::pair<fs::path, fs::path> cases[] = {
+        {paths::applicationSupport(), root / "data/glyphora"},
+        {paths::logs(), root / "data/glyphora/log"},
+        {paths::scripts(), root / "data/glyphora/scripts"},
+        {paths::caches(), root / "cache/glyphora"},
+        {paths::config(), root / "config/glyphora"},
+        {paths::runtime(), root / "run/glyphora"},
+    };
+    for (const auto& [folder, expected] : cases) {
+        EXPECT_EQ(folder, expected);
+        EXPECT_TRUE(fs::is_directory(expected)) << expected;
+    }
+    EXPECT_EQ(modeOf(root / "run/glyphora"), 0700u);
+}
+
+TEST(Paths, UnsetOrRelativeXdgValuesFallBackOnTheHomeFolder)
+{
+    const fs::path home = makeTempDir("home");
+    ScopedVariable homeVariable("HOME", home.string());
+    struct Case {
+        const char* variable;
+        std::optional<std::string> value;
+        fs::path (*folder)();
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", std::nullopt, paths::dataHome, home / ".local/share"},
+        {"XDG_DATA_HOME", "relative/data", paths::dataHome, home / ".local/share"},
+        {"XDG_DATA_HOME", "", paths::dataHome, home / ".local/share"},
+        {"XDG_CONFIG_HOME", std::nullopt, paths::configHome, home / ".config"},
+        {"XDG_CONFIG_HOME", "./config", paths::configHome, home / ".config"},
+        {"XDG_CACHE_HOME", std::nullopt, paths::cacheHome, home / ".cache"},
+        {"XDG_CACHE_HOME", "/elsewhere/cache", paths::cacheHome, "/elsewhere/cache"},
+    };
+    for (const auto& c : cases) {
+        ScopedVariable variable(c.variable, c.value);
+        EXPECT_EQ(c.folder(), c.expected) << c.variable << "=" << c.value.value_or("(unset)");
+    }
+}
+
+class RuntimeFolderWithoutXdg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        temporary = makeTempDir("shared-tmp");
+        fs::permissions(temporary, fs::perms::all | fs::perms::sticky_bit);
+        tmpdir.emplace("TMPDIR", temporary.string());
+        runtime.emplace("XDG_RUNTIME_DIR", std::nullopt);
+        usual = temporary / ("glyphora-runtime-" + std::to_string(::getuid()));
+    }
+    void TearDown() override
+    {
+        runtime.reset();
+        tmpdir.reset();
+    }
+
+    fs::path temporary;
+    fs::path usual;
+    std::optional<ScopedVariable> tmpdir;
+    std::optional<ScopedVariable> runtime;
+};
+
+TEST_F(RuntimeFolderWithoutXdg, IsAPrivateFolderOfTheTemporaryFolder)
+{
+    EXPECT_EQ(paths::runtimeHome(), usual);
+    EXPECT_EQ(modeOf(usual), 0700u);
+    EXPECT_EQ(paths::runtime(), usual / "glyphora");
+    EXPECT_EQ(modeOf(usual / "glyphora"), 0700u);
+}
+
+TEST_F(RuntimeFolderWithoutXdg, OurOwnFolderThatOthersCouldEnterIsClosedFirst)
+{
+    fs::create_directory(usual);
+    ::chmod(usual.c_str(), 0777);
+    EXPECT_EQ(paths::runtimeHome(), usual);
+    EXPECT_EQ(modeOf(usual), 0700u);
+}
+
+TEST_F(RuntimeFolderWithoutXdg, ANameTakenByALinkIsNeverUsed)
+{
+    const fs::path elsewhere = makeTempDir("someone-elses");
+    fs::create_directory_symlink(elsewhere, usual);
+    const fs::path chosen = paths::runtimeHome();
+    EXPECT_NE(chosen, usual);
+    EXPECT_EQ(chosen.parent_path(), temporary);
+    EXPECT_EQ(modeOf(chosen), 0700u);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(chosen)));
+    // The same stand-in for the rest of the process, and nothing made through the link.
+    EXPECT_EQ(paths::runtimeHome(), chosen);
+    EXPECT_EQ(paths::runtime(), chosen / "glyphora");
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+TEST_F(RuntimeFolderWithoutXdg, ANameTakenByAnotherUsersFolderIsNeverUsed)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only the super-user can make a folder that belongs to someone else";
+    fs::create_directory(usual);
+    ASSERT_EQ(::chown(usual.c_str(), 65534, 65534), 0);
+    ::chmod(usual.c_str(), 0777);
+    const fs::path chosen = paths::runtimeHome();
+    EXPECT_NE(chosen, usual);
+    EXPECT_EQ(modeOf(chosen), 0700u);
+    EXPECT_EQ(modeOf(usual), 0777u); // left as its owner made it
+}

@@ -1,0 +1,291 @@
+#include "TagTestSupport.h"
+#include "storage/TagCreator.h"
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+using namespace glyphora::testing;
+using RenameError = TagRepo::RenameError;
+
+namespace {
+
+// Selects the fonts with one of the names.
+struct NamesFilter : FontPredicatable {
+    std::vector<PredicateScalar> names;
+    explicit NamesFilter(const Names& fontNames) : names(fontNames.begin(), fontNames.end()) {}
+    StorePredicate predicate() const override
+    {
+        return StorePredicate::compare("name", StorePredicate::Operator::in, names);
+    }
+};
+
+} // namespace
+
+TEST(TagCreator, MakesMissingAncestorsOnceAndRemembersThem)
+{
+    TagLibrary lib;
+    lib.userTags({"a"});
+    lib.db->write([&] {
+        TagCreator creator(lib.repo);
+        const ManagedTag abc = creator.tag({"a/b/c", true});
+        EXPECT_EQ(abc.name, "a/b/c");
+        EXPECT_EQ(creator.madeCount(), 2u);
+        EXPECT_EQ(creator.tag({"a/b/c", true}).key, abc.key);
+        EXPECT_EQ(creator.tag({"a/b", true}).key, *abc.parent);
+        EXPECT_EQ(creator.madeCount(), 2u);
+
+        const ManagedTag folder = creator.tag({"/Fonts/Pro", false});
+        EXPECT_FALSE(folder.isOwnedByUser);
+        EXPECT_FALSE(folder.parent);
+        EXPECT_EQ(creator.madeCount(), 3u);
+    });
+    EXPECT_EQ(lib.allTagNames(), (Names{"/Fonts/Pro", "a", "a/b", "a/b/c"}));
+    EXPECT_EQ(lib.parentName("a/b"), "a");
+    EXPECT_EQ(lib.parentName("a/b/c"), "a/b");
+
+    // Made only inside a write; found ones are fine outside one.
+    TagCreator reader(lib.repo);
+    EXPECT_EQ(reader.tag({"a/b", true}).name, "a/b");
+    EXPECT_TRUE(failsWith(Database::DatabaseError::notInWriteTransaction, [&] { reader.tag({"new", true}); }));
+}
+
+TEST(TagCreator, HasTagForgetsATagDeletedMeanwhile)
+{
+    TagLibrary lib;
+    lib.userTags({"x"});
+    TagCreator creator(lib.repo);
+    EXPECT_TRUE(creator.hasTag({"x", true}));
+    EXPECT_FALSE(creator.hasTag({"X", true}));
+    lib.db->write([&] { lib.db->remove<ManagedTag>(lib.tag("x").key); });
+    EXPECT_FALSE(creator.hasTag({"x", true}));
+    lib.userTags({"x"});
+    EXPECT_TRUE(creator.hasTag({"x", true}));
+}
+
+TEST(TagCreator, DoesNotKeepTagsOfARolledBackWrite)
+{
+    TagLibrary lib;
+    TagCreator creator(lib.repo);
+    EXPECT_THROW(lib.db->write([&] {
+        creator.tag({"gone/too", true});
+        throw std::runtime_error("abandoned");
+    }),
+                 std::runtime_error);
+    EXPECT_TRUE(lib.allTagNames().empty());
+    EXPECT_FALSE(creator.hasTag({"gone/too", true}));
+}
+
+TEST(TagRepo, CreatesNestedTagsWithAnyCharactersAndCommitsOnlyWhatIsNew)
+{
+    TagLibrary lib;
+    const Names names = {"Clients/\"Acme\" & Co/50% off", "O'Brien's", "Clients", "a_b", "Café/Ünïcode"};
+    std::vector<SanitizedTag> values;
+    for (const auto& name : names)
+        values.push_back(*SanitizedTag::fromText(name));
+    auto created = lib.repo.create(values);
+    EXPECT_EQ(namesOf(created), names);
+    EXPECT_EQ(lib.allTagNames(), (Names{"Café", "Café/Ünïcode", "Clients", "Clients/\"Acme\" & Co",
+                                        "Clients/\"Acme\" & Co/50% off", "O'Brien's", "a_b"}));
+    EXPECT_EQ(lib.parentName("Clients/\"Acme\" & Co/50% off"), "Clients/\"Acme\" & Co");
+    EXPECT_EQ(lib.parentName("Clients/\"Acme\" & Co"), "Clients");
+
+    // All exist: the same tags back, nothing committed.
+    CommitCounter counter;
+    auto again = lib.repo.create({values[2], values[0]});
+    EXPECT_EQ(again[0].key, created[2].key);
+    EXPECT_EQ(again[1].key, created[0].key);
+    EXPECT_EQ(counter.commits, 0);
+    lib.repo.create({{"new", true}});
+    EXPECT_EQ(counter.commits, 1);
+}
+
+TEST(TagRepo, FindsTagsByExactNameOnly)
+{
+    TagLibrary lib;
+    lib.userTags({"abc", "a_c", "Work", "100%"});
+    struct Case {
+        std::string name;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {"abc", "abc"}, {"a_c", "a_c"}, {"a%", std::nullopt}, {"a_", std::nullopt}, {"work", std::nullopt},
+        {"Work", "Work"}, {"100%", "100%"}, {"10_%", std::nullopt}, {"' OR 1=1 --", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto tag = lib.repo.tag(c.name);
+        EXPECT_EQ(tag ? std::optional(tag->name) : std::nullopt, c.found) << c.name;
+    }
+}
+
+TEST(TagRepo, ListsUserPinnedAndAllTagsAndDescendants)
+{
+    TagLibrary lib;
+    lib.userTags({"b", "a/x/y", "a/z"});
+    lib.programTag("/Fonts");
+    lib.repo.togglePinned(lib.tag("a/z"));
+    lib.repo.togglePinned(lib.tag("b"));
+
+    EXPECT_EQ(namesOf(lib.repo.sortedUserTags()->objects()), (Names{"a", "a/x", "a/x/y", "a/z", "b"}));
+    EXPECT_EQ(namesOf(lib.repo.userTags()->objects()), (Names{"a", "a/x", "a/x/y", "a/z", "b"}));
+    EXPECT_EQ(namesOf(lib.repo.pinnedTags()->objects()), (Names{"a/z", "b"}));
+    EXPECT_EQ(namesOf(lib.repo.allTags(true)->objects()), (Names{"/Fonts", "a", "a/x", "a/x/y", "a/z", "b"}));
+    EXPECT_EQ(namesOf(lib.repo.allTags(false)->objects()), (Names{"b", "a", "a/x", "a/x/y", "a/z", "/Fonts"}));
+
+    EXPECT_EQ(namesOf(lib.repo.descendants(lib.tag("a"), true)), (Names{"a/x", "a/x/y", "a/z"}));
+    EXPECT_EQ(namesOf(lib.repo.descendants(lib.tag("a"), false)), (Names{"a/x", "a/z"}));
+    EXPECT_TRUE(lib.repo.descendants(lib.tag("b"), true).empty());
+
+    // A damaged tree where a tag is its own parent still ends.
+    lib.db->write([&] { lib.db->modify<ManagedTag>(lib.tag("b").key, [&](ManagedTag& t) { t.parent = t.key; }); });
+    EXPECT_TRUE(lib.repo.descendants(lib.tag("b"), true).empty());
+}
+
+TEST(TagRepo, TogglePinnedTwiceRestoresAndIgnoresADeletedTag)
+{
+    TagLibrary lib;
+    auto tag = lib.userTags({"t"}).front();
+    lib.repo.togglePinned(tag);
+    EXPECT_TRUE(lib.tag("t").isPinned);
+    lib.repo.togglePinned(tag);
+    EXPECT_FALSE(lib.tag("t").isPinned);
+    lib.db->write([&] { lib.db->remove<ManagedTag>(tag.key); });
+    EXPECT_NO_THROW(lib.repo.togglePinned(tag));
+}
+
+TEST(TagRepo, FontResultsAndIsEmptyFollowTheFilter)
+{
+    TagLibrary lib;
+    lib.font("f1", "Serif");
+    lib.font("f2", "Sans");
+    EXPECT_FALSE(lib.repo.isEmpty(NamesFilter({"Sans", "Mono"})));
+    EXPECT_TRUE(lib.repo.isEmpty(NamesFilter({"Mono"})));
+
+    auto notifier = lib.repo.fontResults(NamesFilter({"Sans"}));
+    ChangeRecorder recorder;
+    auto subscription = notifier->subscribe(recorder.callback());
+    settle();
+    EXPECT_EQ(recorder.kinds(), (Names{"initial"}));
+    EXPECT_EQ(notifier->collection()->count(), 1u);
+
+    auto tags = lib.repo.userTagResults();
+    ChangeRecorder tagRecorder;
+    auto tagSubscription = tags->subscribe(tagRecorder.callback());
+    settle();
+    lib.userTags({"b", "a"});
+    settle();
+    EXPECT_EQ(tagRecorder.kinds(), (Names{"initial", "update"}));
+    EXPECT_EQ(tags->collection()->keys(), (std::vector<ObjectKey>{lib.tag("a").key, lib.tag("b").key}));
+}
+
+TEST(TagRepo, ImportsDescriptorsOntoFontsByPostScriptName)
+{
+    TagLibrary lib;
+    lib.userTags({"Have"});
+    lib.font("f1", "Serif", {"Have"});
+    lib.font("f2", "Serif");
+    lib.font("f3", "Sans");
+    LogCapture log;
+    lib.repo.import({
+        {"Have", {"Serif"}},                  // f1 has it already, f2 gets it
+        {"Imported/50% \"off\"", {"Sans", "Nobody"}},
+        {"Lonely", {"Nobody"}},               // stored without fonts
+        {"  #reserved", {"Sans"}},            // refused and logged
+        {"a_c", {"Sans", "Sans"}},            // once per font
+    });
+    EXPECT_EQ(lib.tagsOf("f1"), (Names{"Have"}));
+    EXPECT_EQ(lib.tagsOf("f2"), (Names{"Have"}));
+    EXPECT_EQ(lib.tagsOf("f3"), (Names{"Imported/50% \"off\"", "a_c"}));
+    EXPECT_EQ(lib.allTagNames(), (Names{"Have", "Imported", "Imported/50% \"off\"", "Lonely", "a_c"}));
+    EXPECT_EQ(lib.parentName("Imported/50% \"off\""), "Imported");
+    EXPECT_TRUE(lib.tag("Lonely").isOwnedByUser);
+    auto refused = log.linesStartingWith("Could not sanitize tag");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].level, LogCapture::Level::error);
+    EXPECT_EQ(refused[0].items, (Names{"Could not sanitize tag", "  #reserved"}));
+
+    EXPECT_NO_THROW(lib.repo.import({}));
+}
+
+TEST(TagRepo, RenamesSubtreesAndMovesThemInTheTree)
+{
+    struct Case {
+        const char* what;
+        Names tags;
+        std::string tag;
+        std::string newName;
+        std::string stored;            // the cleaned name returned
+        Names after;                   // every tag, sorted
+        std::optional<std::string> parent;
+    };
+    const Case cases[] = {
+        {"subtree follows", {"a/x/y", "k"}, "a", "b", "b", {"b", "b/x", "b/x/y", "k"}, std::nullopt},
+        {"new ancestors are made", {"x/c"}, "x", "p/q/x", "p/q/x", {"p", "p/q", "p/q/x", "p/q/x/c"}, "p/q"},
+        {"to the top clears the parent", {"a/b/c"}, "a/b", "c", "c", {"a", "c", "c/c"}, std::nullopt},
+        {"free text is cleaned", {"t/u"}, "t", " Sale / 50% \"off\" ", "Sale/50% \"off\"",
+         {"Sale", "Sale/50% \"off\"", "Sale/50% \"off\"/u"}, "Sale"},
+        {"quotes and slashes below", {"O'Brien/\"x\"", "q"}, "O'Brien", "q/O'Brien", "q/O'Brien",
+         {"q", "q/O'Brien", "q/O'Brien/\"x\""}, "q"},
+        {"names sharing a prefix stay", {"ab/c", "abc/d"}, "ab", "z", "z", {"abc", "abc/d", "z", "z/c"},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        TagLibrary lib;
+        lib.userTags(c.tags);
+        EXPECT_EQ(lib.repo.rename(lib.tag(c.tag), c.newName), c.stored) << c.what;
+        EXPECT_EQ(lib.allTagNames(), c.after) << c.what;
+        EXPECT_EQ(lib.parentName(c.stored), c.parent) << c.what;
+        for (const auto& name : c.after) {
+            if (auto parent = SanitizedTag(name, true).parent()) {
+                EXPECT_EQ(lib.parentName(name), parent->name) << c.what << ": " << name;
+            }
+        }
+    }
+}
+
+TEST(TagRepo, RenameRefusesWithoutChangingAnything)
+{
+    struct Case {
+        const char* what;
+        Names userTags;
+        Names programTags;
+        std::string tag;
+        std::string newName;
+        RenameError error;
+    };
+    const Case cases[] = {
+        {"name held", {"a", "b"}, {}, "a", "b", RenameError::duplicate},
+        {"name held by a program tag", {"a"}, {"Activated"}, "a", "Activated", RenameError::duplicate},
+        {"a descendant's new name held outside the subtree", {"a/x"}, {"b/x"}, "a", "b", RenameError::duplicate},
+        {"a deeper descendant's", {"a/x/y"}, {"b/x/y"}, "a/x", "b/x", RenameError::duplicate},
+        {"white space", {"a"}, {}, "a", "   ", RenameError::invalidName},
+        {"reserved", {"a"}, {}, "a", "#b", RenameError::invalidName},
+        {"program tag", {}, {"/Fonts"}, "/Fonts", "x", RenameError::notAllowed},
+        {"program tag, bad name", {}, {"/Fonts"}, "/Fonts", "  ", RenameError::notAllowed},
+    };
+    for (const auto& c : cases) {
+        TagLibrary lib;
+        lib.userTags(c.userTags);
+        for (const auto& name : c.programTags)
+            lib.programTag(name);
+        const Names before = lib.allTagNames();
+        CommitCounter counter;
+        EXPECT_TRUE(failsWith(c.error, [&] { lib.repo.rename(lib.tag(c.tag), c.newName); })) << c.what;
+        EXPECT_EQ(counter.commits, 0) << c.what;
+        EXPECT_EQ(lib.allTagNames(), before) << c.what;
+    }
+}
+
+TEST(TagRepo, RenameToItsOwnNameWritesNothingAndProgramTagsRenameWhole)
+{
+    TagLibrary lib;
+    lib.userTags({"same/x"});
+    CommitCounter counter;
+    EXPECT_EQ(lib.repo.rename(lib.tag("same"), " same "), "same");
+    EXPECT_EQ(counter.commits, 0);
+
+    auto folder = lib.programTag("/old/Fonts");
+    lib.repo.rename(folder, SanitizedTag("/new/Fonts", false));
+    EXPECT_EQ(lib.db->object<ManagedTag>(folder.key)->name, "/new/Fonts");
+    EXPECT_FALSE(lib.db->object<ManagedTag>(folder.key)->parent);
+    EXPECT_FALSE(lib.db->object<ManagedTag>(folder.key)->isOwnedByUser);
+}
