@@ -31,6 +31,11 @@ namespace glyphora {
 struct ClassSchema;
 
 class LiveCollection;
+class SchemaMigration;
+
+namespace sqlite {
+class Connection;
+}
 
 class Database {
 public:
@@ -283,7 +288,8 @@ public:
     }
 
 private:
-    friend class LiveCollection; // reads keys by class schema
+    friend class LiveCollection;  // reads keys by class schema
+    friend class SchemaMigration; // reads and writes the file's tables by name while it is migrated
     struct Impl;
     struct KeyedRow {
         ObjectKey key = 0;
@@ -319,6 +325,7 @@ private:
     [[noreturn]] static void throwObjectNotFound(std::string_view className, ObjectKey key);
 
     void setUp();
+    sqlite::Connection& connection();
     // Live collections of this instance register here, for refresh().
     void registerCollection(std::weak_ptr<LiveCollection> collection);
     void runAfterCommit();
