@@ -829,4 +829,23 @@ std::vector<Database::KeyedRow> Database::backLinkRows(const ClassSchema& target
     return rows;
 }
 
+std::int64_t Database::countDanglingBackLinks(const ClassSchema& target, std::string_view name, ObjectKey targetKey)
+{
+    impl_->checkThread();
+    const BackLinkSchema* backLink = target.backLink(name);
+    if (!backLink)
+        raise(DbError::invalidQuery, target.name + " has no back link " + std::string(name));
+    if (!backLink->viaList)
+        return 0;
+    const ClassSchema& source = LibrarySchema::shared().classNamed(backLink->sourceClass);
+    const ListSchema& list = listNamed(source, backLink->sourceProperty);
+    auto statement = impl_->connection->prepare(
+        "SELECT count(*) FROM " + sqlName(list.joinTable) + " AS j WHERE j." + sqlName(list.targetColumn) +
+        " = ? AND NOT EXISTS (SELECT 1 FROM " + sqlName(source.table) + " AS o WHERE o." + sqlName(keyColumn) +
+        " = j." + sqlName(list.ownerColumn) + ")");
+    statement.bind(1, targetKey);
+    statement.step();
+    return statement.columnInt(0);
+}
+
 } // namespace glyphora

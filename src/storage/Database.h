@@ -287,6 +287,16 @@ public:
         return keys;
     }
 
+    // How many entries of a back link through a list name a source object
+    // that is no longer stored; 0 for a back link through a link. Only a file
+    // changed without its foreign keys holds such entries: backLinks() and
+    // backLinkKeys() pass over them, deleting the target removes them.
+    template <StoredClass T, StoredClass S>
+    std::int64_t danglingBackLinkCount(BackLinkOf<T, S> backLink, ObjectKey target)
+    {
+        return countDanglingBackLinks(schemaOf<T>(), backLink.name, target);
+    }
+
 private:
     friend class LiveCollection;  // reads keys by class schema
     friend class SchemaMigration; // reads and writes the file's tables by name while it is migrated
@@ -354,6 +364,7 @@ private:
     void listClear(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     std::vector<KeyedRow> backLinkRows(const ClassSchema& target, std::string_view backLink, ObjectKey targetKey,
                                        bool withValues);
+    std::int64_t countDanglingBackLinks(const ClassSchema& target, std::string_view backLink, ObjectKey targetKey);
 
     std::unique_ptr<Impl> impl_;
 };
