@@ -3,14 +3,17 @@
 #include "foundation/Localization.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,7 +63,53 @@ std::unique_ptr<icu::Collator> fileManagerCollator()
     return collator;
 }
 
+// A byte that can continue a file name next to the home folder's path, so
+// that the path there is part of a longer name ("/home/al" in "/home/alice").
+bool continuesName(char byte)
+{
+    auto value = static_cast<unsigned char>(byte);
+    return std::isalnum(value) || byte == '.' || byte == '_' || byte == '-' || value >= 0x80;
+}
+
+std::string userHome()
+{
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
 } // namespace
+
+std::string abbreviatingHome(std::string_view text, std::string_view home)
+{
+    while (home.size() > 1 && home.back() == '/')
+        home.remove_suffix(1);
+    if (home.size() < 2 || home.front() != '/')
+        return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = text.find(home); at != std::string_view::npos; at = text.find(home, at + 1)) {
+        const std::size_t end = at + home.size();
+        if (at > 0 && continuesName(text[at - 1]))
+            continue;
+        if (end < text.size() && continuesName(text[end]))
+            continue;
+        result.append(text.substr(copied, at - copied));
+        result += '~';
+        copied = end;
+        at = end - 1;
+    }
+    result.append(text.substr(copied));
+    return result;
+}
+
+std::string abbreviatingHome(std::string_view text) { return abbreviatingHome(text, userHome()); }
 
 std::string permissionInfo(const fs::path& path)
 {
@@ -198,7 +247,7 @@ std::vector<fs::path> subdirectories(const fs::path& folder, bool relativePaths)
 
 const std::string& showInFinderTitle()
 {
-    static const std::string title = tr("showInFinder", "Show in Finder", "Show file(s) in Finder");
+    static const std::string title = tr("showInFinder", "Show in File Manager", "Show file(s) in the desktop's file manager");
     return title;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -18,6 +19,15 @@ namespace glyphora {
 // blank and the permission bits in octal ("RW- 644"). "?" alone when no file
 // exists at the path; "?" for the bits when they cannot be read. Never fails.
 std::string permissionInfo(const std::filesystem::path& path);
+
+// The text with "~" in place of the home folder's path wherever that path
+// stands for the home folder or for something inside it: "/home/al/Fonts"
+// gives "~/Fonts", while "/home/alice" and "/x/home/al" stay as they are.
+// Texts that leave the machine (issue reports) go through it; local logs keep
+// full paths. An empty, relative or root home changes nothing.
+std::string abbreviatingHome(std::string_view text, std::string_view home);
+// The same with the user's home folder: $HOME, else the user database's.
+std::string abbreviatingHome(std::string_view text);
 
 // The error of a failed system call, carrying its error number and the
 // system's text for it.
@@ -64,7 +74,7 @@ private:
 std::vector<std::filesystem::path> subdirectories(const std::filesystem::path& folder, bool relativePaths = false);
 
 // The title of every menu item that shows files in the file manager:
-// "Show in Finder" or its translation, looked up once and kept.
+// "Show in File Manager" or its translation, looked up once and kept.
 const std::string& showInFinderTitle();
 
 } // namespace glyphora

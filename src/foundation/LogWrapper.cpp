@@ -1,6 +1,7 @@
 #include "foundation/LogWrapper.h"
 
 #include "foundation/DailyLogSink.h"
+#include "foundation/FileSystemHelpers.h"
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
 #include "platform/paths/Paths.h"
@@ -177,30 +178,33 @@ struct LogWrapper::Core {
         library->log(spdlog::source_loc{}, libraryLevel(severity), spdlog::string_view_t(text));
     }
 
+    // Breadcrumbs and reports leave the machine with the next event, so they
+    // name the user's home folder "~"; the log file keeps full paths.
     void breadcrumb(Severity severity, const std::string& message)
     {
         if (!reporter.value())
             return;
-        breadcrumbs->add(Breadcrumb{reportLevel(severity), "log", message, system_clock::now()});
+        breadcrumbs->add(Breadcrumb{reportLevel(severity), "log", abbreviatingHome(message), system_clock::now()});
     }
 
     void report(const LogItems& items, Severity level, bool asError, std::string_view file,
                 std::string_view function, std::int64_t line)
     {
+        const auto target = reporter.value();
+        if (!target)
+            return;
         nlohmann::json info = nlohmann::json::array();
         for (const auto& item : items)
-            info.push_back(item.description());
+            info.push_back(abbreviatingHome(item.description()));
         nlohmann::json extras = {
             {"info", std::move(info)},
             {"file", lastPathPart(file)},
             {"function", std::string(function)},
             {"line", line},
-            {"context", contextDescription()},
+            {"context", abbreviatingHome(contextDescription())},
         };
-        const auto target = reporter.value();
-        if (!target)
-            return;
-        const std::string message = items.empty() ? std::string("Nil") : items.front().description();
+        const std::string message =
+            items.empty() ? std::string("Nil") : abbreviatingHome(items.front().description());
         if (asError)
             LogWrapper::capture(message, extras);
         else

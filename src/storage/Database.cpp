@@ -313,6 +313,10 @@ void Database::setUp()
     sqlite::Connection& connection = *impl.connection;
     connection.setBusyTimeout(impl.configuration.busyTimeout);
     connection.execute("PRAGMA foreign_keys = ON");
+    // An import run writes across the large join-table indexes of a library of
+    // 100,000 faces in one transaction; with SQLite's default 2 MiB the pages
+    // it changes spill to the log and are read back many times over.
+    connection.execute("PRAGMA cache_size = -32768");
 
     FileState state = inspect(connection);
     if (state.isNew || state.version < LibrarySchema::version || !missingSchema(connection).empty()) {
@@ -503,8 +507,11 @@ bool Database::updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow&
     StoredRow values;
     for (std::size_t i = 0; i < cls.columns.size() && i < row.size(); ++i) {
         bool same = (*current)[i] == row[i];
-        if (!same && cls.columns[i].kind == ValueKind::date) {
-            // A date read back to the clock's resolution is the date that was stored.
+        const bool bothSet = !std::holds_alternative<std::monostate>((*current)[i]) &&
+                             !std::holds_alternative<std::monostate>(row[i]);
+        if (!same && bothSet && cls.columns[i].kind == ValueKind::date) {
+            // A date read back to the clock's resolution is the date that was
+            // stored; an absent date is never the same as one at 1970.
             double a = 0, b = 0;
             stored::fromStored((*current)[i], a);
             stored::fromStored(row[i], b);
@@ -709,14 +716,23 @@ void Database::listAppend(const ClassSchema& owner, std::string_view name, Objec
                           const std::vector<ObjectKey>& targets)
 {
     impl_->requireWrite();
+    if (targets.empty())
+        return;
     const ListSchema& list = listNamed(owner, name);
     const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
+    std::int64_t position = 0;
+    {
+        auto statement = impl_->connection->prepare("SELECT coalesce(max(\"position\") + 1, 0) FROM " + table +
+                                                    " WHERE " + ownerColumn + " = ?");
+        statement.bind(1, ownerKey);
+        statement.step();
+        position = statement.columnInt(0);
+    }
+    const std::string insert = "INSERT INTO " + table + " (" + ownerColumn + ", " + sqlName(list.targetColumn) +
+                               ", \"position\") VALUES (?, ?, ?)";
     for (ObjectKey target : targets) {
-        auto statement = impl_->connection->prepare(
-            "INSERT INTO " + table + " (" + ownerColumn + ", " + sqlName(list.targetColumn) +
-            ", \"position\") VALUES (?, ?, (SELECT coalesce(max(\"position\") + 1, 0) FROM " + table + " WHERE " +
-            ownerColumn + " = ?))");
-        statement.bind({ownerKey, target, ownerKey});
+        auto statement = impl_->connection->prepare(insert);
+        statement.bind({ownerKey, target, position++});
         impl_->runChange(statement);
     }
 }

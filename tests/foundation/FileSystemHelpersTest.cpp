@@ -290,9 +290,43 @@ TEST(Subdirectories, UnreadableFolderIsAnError)
 TEST(ShowInFinderTitle, IsLookedUpOnceAndKept)
 {
     const std::string& title = showInFinderTitle();
-    EXPECT_EQ(title, "Show in Finder");
+    EXPECT_EQ(title, "Show in File Manager");
     installTranslations({{"showInFinder", "Im Dateimanager zeigen"}});
     EXPECT_EQ(&showInFinderTitle(), &title);
-    EXPECT_EQ(showInFinderTitle(), "Show in Finder");
-    installTranslations({{"showInFinder", "Show in Finder"}});
+    EXPECT_EQ(showInFinderTitle(), "Show in File Manager");
+    installTranslations({{"showInFinder", "Show in File Manager"}});
+}
+
+TEST(AbbreviatingHome, NamesTheHomeFolderTildeOnlyWhereItStandsForIt)
+{
+    const std::string home = "/home/al";
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/al", "~"},
+        {"/home/al/Fonts/Serif.otf", "~/Fonts/Serif.otf"},
+        {"BM moved, /home/al/a.otf, /home/al/b/a.otf", "BM moved, ~/a.otf, ~/b/a.otf"},
+        {"[/home/al/x.ttf @secureReadable RW- 644]", "[~/x.ttf @secureReadable RW- 644]"},
+        {"file:///home/al/x.ttf", "file://~/x.ttf"},
+        // Another user's folder, or the same letters inside a longer path.
+        {"/home/alice/x.ttf", "/home/alice/x.ttf"},
+        {"/home/al.old/x.ttf", "/home/al.old/x.ttf"},
+        {"/mnt/home/al/x.ttf", "/mnt/home/al/x.ttf"},
+        {"/home/al\xC3\xA9/x.ttf", "/home/al\xC3\xA9/x.ttf"},
+        {"/usr/share/fonts/x.ttf", "/usr/share/fonts/x.ttf"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(abbreviatingHome(c.text, home), c.expected);
+        EXPECT_EQ(abbreviatingHome(c.text, home + "/"), c.expected);
+    }
+    // A home that names no folder of its own changes nothing.
+    for (const char* unusable : {"", "/", "home/al"})
+        EXPECT_EQ(abbreviatingHome("/home/al/x.ttf", unusable), "/home/al/x.ttf");
+    // Without a given home, the user's own ($HOME, the test sandbox's).
+    const std::string own = std::getenv("HOME");
+    EXPECT_EQ(abbreviatingHome(own + "/Fonts"), "~/Fonts");
 }

@@ -340,6 +340,36 @@ TEST_F(LogWrapperTest, BreadcrumbsAndReportsOnlyWhileAReporterIsSet)
     EXPECT_EQ(reporter->reports[0].message, "e");
 }
 
+TEST_F(LogWrapperTest, WhatLeavesTheMachineNamesTheHomeFolderTilde)
+{
+    auto sink = std::make_shared<KeepingSink>();
+    CrashReporter::shared().setSink(sink);
+    LogWrapper logger(options(Severity::debug));
+    auto reporter = std::make_shared<FakeReporter>();
+    logger.setReporter(reporter);
+    const fs::path home = std::getenv("HOME");
+    const fs::path font = home / "Fonts/Serif.otf";
+
+    logger.info({"Renewed bookmarks", 1, std::vector<fs::path>{font}});
+    logger.error({"BM missing, could not renew/create", "unexpected", font});
+    logger.report({font.string() + " - gone"}, Severity::error, true);
+
+    const std::string shown = "~/Fonts/Serif.otf";
+    EXPECT_THAT(breadcrumbs(), Contains("log/info/Renewed bookmarks, 1, [" + shown + "]"));
+    ASSERT_EQ(reporter->reports.size(), 1u);
+    EXPECT_EQ(reporter->reports[0].extra["info"],
+              nlohmann::json::array({"BM missing, could not renew/create", "unexpected", shown}));
+    ASSERT_EQ(sink->events.size(), 1u);
+    EXPECT_EQ(sink->events[0].message, shown + " - gone");
+    for (const auto& crumb : sink->events[0].breadcrumbs)
+        EXPECT_THAT(crumb.message, Not(HasSubstr(home.string())));
+
+    // The local log keeps the full paths.
+    const auto lines = linesOf(*logger.currentLogFile());
+    EXPECT_THAT(lines, Contains(HasSubstr("BM missing, could not renew/create, unexpected, " + font.string())));
+    EXPECT_THAT(lines, Contains(HasSubstr("Renewed bookmarks, 1, [" + font.string() + "]")));
+}
+
 TEST_F(LogWrapperTest, InstallsTheFacadesHooks)
 {
     auto logger = std::make_unique<LogWrapper>(options(Severity::debug));

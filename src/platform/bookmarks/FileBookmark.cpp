@@ -163,8 +163,14 @@ FileBookmark::Data FileBookmark::create(const fs::path& path, std::uint32_t opti
     }
 }
 
-FileBookmark::Resolution FileBookmark::resolve(const Data& data, std::uint32_t /*options*/,
+FileBookmark::Resolution FileBookmark::resolve(const Data& data, std::uint32_t options,
                                                const std::vector<fs::path>& searchRoots, const SearchLimits& limits)
+{
+    return resolve(data, options, SearchRootsFor([&](const fs::path&) { return searchRoots; }), limits);
+}
+
+FileBookmark::Resolution FileBookmark::resolve(const Data& data, std::uint32_t /*options*/,
+                                               const SearchRootsFor& searchRootsFor, const SearchLimits& limits)
 {
     BookmarkRecord record;
     try {
@@ -189,10 +195,12 @@ FileBookmark::Resolution FileBookmark::resolve(const Data& data, std::uint32_t /
     std::optional<fs::path> found = search.search(parent, 0);
     if (!found && parent.has_relative_path())
         found = search.search(parent.parent_path(), 1);
-    for (const auto& root : searchRoots) {
-        if (found)
-            break;
-        found = search.search(root, limits.maxDepth);
+    if (!found && searchRootsFor) {
+        for (const auto& root : searchRootsFor(record.path)) {
+            found = search.search(root, limits.maxDepth);
+            if (found)
+                break;
+        }
     }
     if (found)
         return resolution(*found, true);

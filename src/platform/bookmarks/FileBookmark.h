@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace glyphora {
@@ -84,6 +85,15 @@ public:
     // device.
     static Resolution resolve(const Data& data, std::uint32_t options = 0,
                               const std::vector<std::filesystem::path>& searchRoots = {},
+                              const SearchLimits& limits = SearchLimits());
+
+    // The search roots of an item that left its recorded path, chosen from
+    // that path (the linked folder that held it, the trash of its volume).
+    using SearchRootsFor = std::function<std::vector<std::filesystem::path>(const std::filesystem::path& recordedPath)>;
+
+    // The same, with the search roots asked for only when the item is not at
+    // its recorded path, so that the common case costs one stat.
+    static Resolution resolve(const Data& data, std::uint32_t options, const SearchRootsFor& searchRootsFor,
                               const SearchLimits& limits = SearchLimits());
 };
 

@@ -355,3 +355,30 @@ TEST(FileBookmarkResolve, AnUnreadableFolderOnThePathCannotBeOpened)
     fs::permissions(dir / "closed", fs::perms::owner_all);
     EXPECT_EQ(error, BookmarkError::couldNotOpenFile);
 }
+
+TEST(FileBookmarkResolve, SearchRootsAreAskedForOnlyWhenTheItemLeftItsPath)
+{
+    fs::path dir = tempDir("roots-for");
+    writeFile(dir / "linked/a/Mono.ttf", "true mono");
+    auto data = FileBookmark::create(dir / "linked/a/Mono.ttf");
+
+    std::vector<fs::path> asked;
+    FileBookmark::SearchRootsFor rootsFor = [&](const fs::path& recorded) {
+        asked.push_back(recorded);
+        return std::vector<fs::path>{dir / "linked"};
+    };
+
+    auto inPlace = FileBookmark::resolve(data, 0, rootsFor);
+    EXPECT_EQ(inPlace.path, dir / "linked/a/Mono.ttf");
+    EXPECT_FALSE(inPlace.stale);
+    EXPECT_TRUE(asked.empty());
+
+    // Two levels down elsewhere in the linked folder: beyond the old folder's
+    // neighbours, so only the root found from the recorded path leads there.
+    fs::create_directories(dir / "linked/b/c");
+    fs::rename(dir / "linked/a/Mono.ttf", dir / "linked/b/c/Mono.ttf");
+    auto moved = FileBookmark::resolve(data, 0, rootsFor);
+    EXPECT_EQ(moved.path, dir / "linked/b/c/Mono.ttf");
+    EXPECT_TRUE(moved.stale);
+    EXPECT_THAT(asked, ::testing::ElementsAre(dir / "linked/a/Mono.ttf"));
+}

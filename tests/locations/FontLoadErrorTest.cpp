@@ -1,0 +1,149 @@
+#include "locations/FontLoadError.h"
+
+#include "platform/trash/Trash.h"
+
+#include "LocationsTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+using namespace glyphora;
+using glyphora::testing::AccessFixture;
+using glyphora::testing::bookmarkRecord;
+using glyphora::testing::canonicalTempDir;
+using glyphora::testing::writeFile;
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+using Reason = Bookmarker::MissingReason;
+using Type = StorableBookmarkType;
+
+// Bookmark records by font id.
+struct FakeRecords : BookmarkRecordSource {
+    std::map<std::string, ManagedBookmark> byFont;
+    bool broken = false;
+
+    std::vector<ManagedBookmark> allBookmarks() override { return {}; }
+    std::vector<ManagedBookmark> bookmarks(StorableBookmarkType) override { return {}; }
+    std::optional<ManagedBookmark> bookmark(const ManagedFont& font) override
+    {
+        if (broken)
+            throw std::runtime_error("store unreadable");
+        auto found = byFont.find(font.id);
+        return found == byFont.end() ? std::nullopt : std::optional(found->second);
+    }
+};
+
+ManagedFont font(const std::string& id)
+{
+    ManagedFont stored;
+    stored.id = id;
+    return stored;
+}
+
+const std::string generic = "Please make sure the font file is still available at its original location.";
+
+class FontLoadErrorTest : public ::testing::Test {
+protected:
+    AccessFixture access;
+    FakeRecords records;
+    fs::path dir = canonicalTempDir("load-errors");
+
+    FontLoadError diagnose(const std::string& id, BookmarkCreator creator = {})
+    {
+        return FontLoadError::diagnose(font(id), records, *access.bookmarker({}, std::move(creator)));
+    }
+    void store(const std::string& id, const fs::path& file, Type type = Type::implicitlyImportedFile)
+    {
+        writeFile(file, "OTTO " + id);
+        records.byFont[id] = bookmarkRecord(file, type);
+    }
+};
+
+} // namespace
+
+TEST_F(FontLoadErrorTest, NoFontOrNoBookmarkIsAbsent)
+{
+    auto absent = FontLoadError::diagnose(std::nullopt, records, *access.bookmarker());
+    EXPECT_EQ(absent, FontLoadError{FontLoadError::Absent{}});
+    EXPECT_EQ(absent.message(), generic);
+    EXPECT_THAT(absent.detailLines(), IsEmpty());
+    EXPECT_EQ(diagnose("without bookmark"), FontLoadError{FontLoadError::Absent{}});
+    records.broken = true;
+    EXPECT_EQ(diagnose("without bookmark"), FontLoadError{FontLoadError::Absent{}});
+}
+
+TEST_F(FontLoadErrorTest, EachCauseHasItsMessageAndDetailLine)
+{
+    store("trashed", dir / "Trashed.otf");
+    store("deleted", dir / "Deleted.otf");
+    store("unrenewable", dir / "Unrenewable.otf");
+    store("locked", dir / "Locked.otf", Type::explicitlyImportedFile);
+    store("present", dir / "Present.otf", Type::explicitlyImportedFile);
+    Trash().moveToTrash(dir / "Trashed.otf");
+    fs::remove(dir / "Deleted.otf");
+    fs::rename(dir / "Unrenewable.otf", dir / "Unrenewable Moved.otf");
+    access.backend->refuse(dir / "Locked.otf");
+    BookmarkCreator failing;
+    failing.customCreator = [](const fs::path&, BookmarkScope) -> BookmarkCreator::Data {
+        throw std::runtime_error("cannot make bookmarks");
+    };
+
+    const std::string trashedPath = (dir / "Trashed.otf").string();
+    auto trashed = diagnose("trashed");
+    EXPECT_EQ(trashed, (FontLoadError{FontLoadError::Missing{Reason{Reason::FileTrashed{}}, trashedPath}}));
+    EXPECT_THAT(trashed.detailLines(), ElementsAre("\U0001F5D1\uFE0F " + trashedPath));
+    EXPECT_EQ(trashed.message(), generic);
+
+    EXPECT_THAT(diagnose("deleted").detailLines(), ElementsAre("\u2753 " + (dir / "Deleted.otf").string()));
+
+    // Where the stale bookmark pointed, not the stored path.
+    auto unrenewable = diagnose("unrenewable", failing);
+    ASSERT_TRUE(std::holds_alternative<FontLoadError::Missing>(unrenewable.value));
+    EXPECT_THAT(unrenewable.detailLines(), ElementsAre("\U0001F6AB " + (dir / "Unrenewable Moved.otf").string()));
+
+    auto locked = diagnose("locked");
+    EXPECT_EQ(locked, (FontLoadError{FontLoadError::Inaccessible{(dir / "Locked.otf").string()}}));
+    EXPECT_THAT(locked.detailLines(), ElementsAre("\U0001F6AB " + (dir / "Locked.otf").string()));
+    EXPECT_EQ(locked.message(), generic);
+
+    // There and open, so the file itself does not load; the access is closed again.
+    auto present = diagnose("present");
+    EXPECT_EQ(present, (FontLoadError{FontLoadError::Invalid{(dir / "Present.otf").string()}}));
+    EXPECT_THAT(present.detailLines(), ElementsAre("\u26A0\uFE0F " + (dir / "Present.otf").string()));
+    EXPECT_EQ(present.message(), "Please verify if the font file is still valid.");
+    EXPECT_EQ(access.accessor->accessedCount(), 0u);
+
+    FontLoadError cloud{FontLoadError::Ubiquitous{"/f.otf"}};
+    EXPECT_THAT(cloud.detailLines(), ElementsAre("\u2601\uFE0F /f.otf"));
+    EXPECT_THAT(cloud.message(), ::testing::StartsWith("The font file appears to be stored in the cloud."));
+    EXPECT_THAT((FontLoadError{FontLoadError::Missing{Reason{Reason::CouldNotAccess{}}, "/g.otf"}}).detailLines(),
+                ElementsAre("\U0001F6AB /g.otf"));
+}
+
+TEST_F(FontLoadErrorTest, ARenewedBookmarkFoundOnTheWayIsNotStored)
+{
+    store("moved", dir / "Moved.otf");
+    const auto before = records.byFont["moved"];
+    fs::rename(dir / "Moved.otf", dir / "Moved Again.otf");
+    EXPECT_EQ(diagnose("moved"), (FontLoadError{FontLoadError::Invalid{(dir / "Moved.otf").string()}}));
+    EXPECT_EQ(records.byFont["moved"].data, before.data);
+}
+
+TEST(FileMaterialization, LocalFilesMayAlwaysBeUsed)
+{
+    fs::path dir = canonicalTempDir("materialization");
+    writeFile(dir / "Local.otf", "OTTO");
+    for (bool allowed : {false, true}) {
+        FileMaterialization policy{allowed};
+        EXPECT_TRUE(policy.isDataless(dir / "Local.otf"));
+        // When it cannot be told, the file may be used.
+        EXPECT_TRUE(policy.isDataless(dir / "Missing.otf"));
+    }
+}

@@ -1,0 +1,145 @@
+#pragma once
+// Shared pieces of the location tests: canonical scratch folders, bookmark
+// records of real files, a file-access backend that records its calls, and
+// the lines the program logger writes while a capture lives.
+
+#include "TestEnvironment.h"
+#include "foundation/FileAccessBackend.h"
+#include "foundation/FileAccessor.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
+#include "foundation/Support.h"
+#include "locations/Bookmarker.h"
+#include "locations/ExtendedSandboxProtector.h"
+#include "platform/bookmarks/FileBookmark.h"
+#include "storage/ManagedBookmark.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace glyphora::testing {
+
+// Bookmarks record canonical paths; the temporary folder may sit behind a link.
+inline std::filesystem::path canonicalTempDir(const std::string& prefix)
+{
+    return std::filesystem::canonical(makeTempDir(prefix));
+}
+
+// A record of the kind, with real bookmark data for the path made with the
+// record's scope (regular for a file found in a linked folder, else secure:
+// writable unless told otherwise).
+inline ManagedBookmark bookmarkRecord(const std::filesystem::path& path, StorableBookmarkType type,
+                                      bool writable = true, const std::string& id = {})
+{
+    ManagedBookmark record;
+    record.id = id.empty() ? path.string() : id;
+    record.path = path.string();
+    record.setStorableType(type);
+    record.isWritable = writable;
+    record.data = FileBookmark::create(path, creationOptions(record.scope()));
+    return record;
+}
+
+// Records the system side's calls; refuses the paths it is told to.
+class RecordingBackend final : public FileAccessBackend {
+public:
+    bool startAccessing(const std::filesystem::path& path, FileAccessScope) override
+    {
+        std::lock_guard hold(mutex_);
+        calls_.push_back("start " + path.string());
+        return !refused_.contains(path);
+    }
+    void stopAccessing(const std::filesystem::path& path) override
+    {
+        std::lock_guard hold(mutex_);
+        calls_.push_back("stop " + path.string());
+    }
+    void refuse(const std::filesystem::path& path)
+    {
+        std::lock_guard hold(mutex_);
+        refused_.insert(path);
+    }
+    std::vector<std::string> calls()
+    {
+        std::lock_guard hold(mutex_);
+        return calls_;
+    }
+    void clear()
+    {
+        std::lock_guard hold(mutex_);
+        calls_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> calls_;
+    std::set<std::filesystem::path> refused_;
+};
+
+// A file accessor over a recording backend, a sandbox protector over it, and
+// Bookmarkers made with them.
+struct AccessFixture {
+    std::shared_ptr<RecordingBackend> backend = std::make_shared<RecordingBackend>();
+    std::shared_ptr<FileAccessor> accessor = std::make_shared<FileAccessor>(backend);
+    std::shared_ptr<ExtendedSandboxProtector> protector = std::make_shared<ExtendedSandboxProtector>(accessor);
+
+    std::shared_ptr<Bookmarker> bookmarker(BookmarkResolver resolver = {}, BookmarkCreator creator = {}) const
+    {
+        return std::make_shared<Bookmarker>(std::move(creator), std::move(resolver), accessor, protector);
+    }
+};
+
+// The lines the program logger writes while an instance lives. The logger is
+// made anew in debug mode, so debug lines are kept and written at once.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        Preferences::shared().set(true, Preferences::debug());
+        Support::resetLoggerForTesting();
+        file_ = Support::logger().currentLogFile().value_or(std::filesystem::path());
+        std::error_code error;
+        start_ = std::filesystem::exists(file_, error) ? std::filesystem::file_size(file_, error) : 0;
+    }
+    ~LogCapture()
+    {
+        Preferences::shared().set(false, Preferences::debug());
+        Support::resetLoggerForTesting();
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> lines() const
+    {
+        Support::logger().flush();
+        std::ifstream in(file_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(start_));
+        std::vector<std::string> found;
+        for (std::string line; std::getline(in, line);)
+            found.push_back(line);
+        return found;
+    }
+    // The lines whose message begins with text (after the time, level and thread).
+    std::vector<std::string> linesStartingWith(const std::string& text) const
+    {
+        std::vector<std::string> found;
+        for (const auto& line : lines()) {
+            auto message = line.find("] ");
+            if (message != std::string::npos && line.compare(message + 2, text.size(), text) == 0)
+                found.push_back(line.substr(message + 2));
+        }
+        return found;
+    }
+
+private:
+    std::filesystem::path file_;
+    std::uintmax_t start_ = 0;
+};
+
+} // namespace glyphora::testing
