@@ -108,7 +108,8 @@ TEST(RealmMigrator, EachOlderVersionRunsTheStepsFromItsOwnOn)
         {0, true, true, true, true, true},     {1, true, true, true, true, true},
         {2, false, true, true, true, true},    {3, false, false, true, true, true},
         {4, false, false, false, true, true},  {5, false, false, false, true, true},
-        {6, false, false, false, false, true}, {10, false, false, false, false, true},
+        {6, false, false, false, false, true}, {7, false, false, false, false, true},
+        {10, false, false, false, false, true},
         {11, false, false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -149,6 +150,7 @@ TEST(RealmMigrator, AVersion1FileLosesTheBookmarksOfItsOldClass)
 {
     fs::path file = makeLibraryAtVersion(1);
     ASSERT_TRUE(tablesOf(file).count("class_Bookmark"));
+    LogCapture log;
     {
         Migrated migrated = openWithStore(file);
         EXPECT_EQ(migrated.db().count<ManagedBookmark>(), 4);
@@ -190,6 +192,7 @@ TEST(RealmMigrator, Version2BookmarksTakeTheKindTheirPathsShow)
                                                 "ALTER TABLE bookmark DROP COLUMN isWritable;"
                                                 "ALTER TABLE font DROP COLUMN digest;"
                                                 "ALTER TABLE family DROP COLUMN isCustom;");
+        LogCapture log;
         Migrated migrated = openWithStore(file, c.scripts);
         for (const auto& [id, type, scope] : c.expected) {
             SCOPED_TRACE(id);

@@ -112,6 +112,11 @@ TEST(TagMigrator, ARecursiveTagTakesTheParentItsNameShows)
     ManagedTag otherX("x", true, {});
     lib.db->write([&] { lib.db->add(otherX); });
     lib.setParent(x, otherX);
+    // Two tags named "y", each the other's parent: each is its own ancestor.
+    auto y = lib.userTags({"y"})[0];
+    ManagedTag otherY("y", true, y.key);
+    lib.db->write([&] { lib.db->add(otherY); });
+    lib.setParent(y, otherY);
     // A parent of another name stays, even when it is not the name's parent.
     lib.userTags({"c/d", "z"});
     lib.setParent(lib.tag("c/d"), lib.tag("z"));
@@ -125,10 +130,12 @@ TEST(TagMigrator, ARecursiveTagTakesTheParentItsNameShows)
     EXPECT_EQ(lib.parentName("a/b"), "a");
     EXPECT_TRUE(lib.tag("a").isOwnedByUser);
     EXPECT_EQ(lib.db->object(lib.tagWithKey(x.key).parent), std::nullopt);
+    EXPECT_EQ(lib.db->object(lib.tagWithKey(y.key).parent), std::nullopt);
+    EXPECT_EQ(lib.db->object(lib.tagWithKey(otherY.key).parent), std::nullopt);
     EXPECT_EQ(lib.parentName("c/d"), "z");
     EXPECT_EQ(lib.tagWithKey(program.key).parent, Link<ManagedTag>(program.key));
     auto found = log.linesStartingWith("Found recursive tag");
-    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].level, Level::error);
     EXPECT_EQ(found[0].items, (Names{"Found recursive tag", "a/b"}));
     EXPECT_EQ(found[1].items, (Names{"Found recursive tag", "x"}));
@@ -162,12 +169,16 @@ TEST(TagMigrator, ReservedNamesAreRenamedWhateverTheOwnerAndKeepTheirParents)
 {
     RepairLibrary lib;
     lib.userTags({"#a/b"});
+    // Tag names are not unique: a second "#a" takes the next free name.
+    ManagedTag secondA("#a", true, {});
+    lib.db->write([&] { lib.db->add(secondA); });
     auto program = lib.programTag("!program");
     CommitCounter commits;
     lib.migrator.fixReservedTagNames();
     EXPECT_EQ(commits.commits, 1);
-    EXPECT_EQ(lib.allTagNames(), (Names{"_a", "_a/b", "_program"}));
+    EXPECT_EQ(lib.allTagNames(), (Names{"_a", "_a/b", "_a_2", "_program"}));
     EXPECT_EQ(lib.parentName("_a/b"), "_a");
+    EXPECT_EQ(lib.tagWithKey(secondA.key).name, "_a_2");
     EXPECT_FALSE(lib.tagWithKey(program.key).isOwnedByUser);
 }
 
@@ -179,6 +190,21 @@ TEST(TagMigrator, DuplicateAttachmentsLeaveOneCopyEach)
     lib.userTags({"x", "y", "z"});
     lib.font("f", "F", {"x", "y", "x", "z", "x", "y"});
     lib.font("g", "G", {"x"});
+    // Two tags of one name, each on its own font: counted as suspect by name,
+    // but no font carries either twice, so nothing changes.
+    ManagedTag first("same", true, {}), second("same", true, {});
+    lib.db->write([&] {
+        lib.db->add(first);
+        lib.db->add(second);
+    });
+    lib.font("h", "H");
+    lib.font("i", "I");
+    lib.db->write([&] {
+        lib.db->appendToList(ManagedFont::tags, lib.db->objectForPrimaryKey<ManagedFont>(std::string("h"))->key,
+                             first.key);
+        lib.db->appendToList(ManagedFont::tags, lib.db->objectForPrimaryKey<ManagedFont>(std::string("i"))->key,
+                             second.key);
+    });
 
     LogCapture log;
     CommitCounter commits;
@@ -190,7 +216,9 @@ TEST(TagMigrator, DuplicateAttachmentsLeaveOneCopyEach)
     auto found = log.linesStartingWith("Found tags with dup fonts");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].level, Level::warning);
-    EXPECT_EQ(found[0].items, (Names{"Found tags with dup fonts", "[x, y]"}));
+    EXPECT_EQ(found[0].items, (Names{"Found tags with dup fonts", "[x, y, same, same]"}));
+    EXPECT_EQ(lib.tagsOf("h"), Names{"same"});
+    EXPECT_EQ(lib.tagsOf("i"), Names{"same"});
     EXPECT_TRUE(log.linesStartingWith("Could not find tag in font attached to tag").empty());
 }
 
