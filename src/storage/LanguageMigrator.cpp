@@ -68,8 +68,9 @@ void LanguageMigrator::migrate()
             if (!shorter)
                 continue;
             // Redundant only when every font that lists the code also lists the shorter one.
-            const auto alone = realm->count<ManagedFont>(StorePredicate::any("languages.name", Op::equal, record.name) &&
-                                                         StorePredicate::none("languages.name", Op::equal, *shorter));
+            const auto alone =
+                realm->count<ManagedFont>(StorePredicate::any("languages.name", Op::equal, record.name) &&
+                                          StorePredicate::none("languages.name", Op::equal, *shorter));
             if (alone == 0)
                 rejected.push_back(record.key);
         }
