@@ -69,13 +69,31 @@ std::vector<fs::path> DirectoryScanner::fetch()
 
     // Depth first: a subfolder is walked where it is met, its entries before
     // the rest of its parent's.
+    // Folders reached through links are walked last, so that a folder that is
+    // also reachable directly is listed under its own path.
     std::vector<fs::directory_iterator> stack;
+    std::vector<fs::path> linkedFolders;
     stack.emplace_back(directory_, error);
     if (error) {
         Support::logger().error({"Can't create directory enumerator", directory_.string(), error.message()});
         return {};
     }
-    while (!stack.empty()) {
+    while (!stack.empty() || !linkedFolders.empty()) {
+        if (stack.empty()) {
+            const fs::path path = linkedFolders.front();
+            linkedFolders.erase(linkedFolders.begin());
+            struct stat info{};
+            if (::stat(path.c_str(), &info) != 0 || !visited.insert({info.st_dev, info.st_ino}).second)
+                continue;
+            fs::directory_iterator sub(path, error);
+            if (error) {
+                warn(error, path);
+                error.clear();
+                continue;
+            }
+            stack.push_back(std::move(sub));
+            continue;
+        }
         auto& it = stack.back();
         if (it == fs::directory_iterator()) {
             stack.pop_back();
@@ -102,16 +120,16 @@ std::vector<fs::path> DirectoryScanner::fetch()
         }
         if (!S_ISDIR(info.st_mode) || !recursive)
             continue;
-        if (!visited.insert({info.st_dev, info.st_ino}).second)
-            continue; // walked already, through another path or a link loop
         struct stat linkInfo{};
         if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
             const fs::path target = fs::canonical(path, error);
-            if (error || !isWithin(target, root)) {
-                error.clear();
-                continue; // a link out of the location
-            }
+            if (!error && isWithin(target, root))
+                linkedFolders.push_back(path);
+            error.clear(); // a link out of the location is not followed
+            continue;
         }
+        if (!visited.insert({info.st_dev, info.st_ino}).second)
+            continue; // walked already, through a link met earlier
         fs::directory_iterator sub(path, error);
         if (error) {
             warn(error, path);
