@@ -420,6 +420,9 @@ Importer::rescanChunk(const std::vector<std::string>& ids, ProgressUpdatable* pr
         bookmarks = BookmarkRepo(std::make_shared<BookmarkRelationManager>()).bookmarks(ids);
     } catch (const std::exception& error) {
         logger.warning({"Could not load font chunk", error.what()});
+        // Its files count as read, so that the run's progress reaches its total.
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            advance(progression);
         return {};
     }
 

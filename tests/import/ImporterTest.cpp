@@ -189,9 +189,13 @@ TEST(ImporterTest, rescanTakesOutFacesAFileNoLongerHolds)
 
     // A changed file that is gone yields no update and fails nothing.
     fs::remove(file);
-    auto gone = Importer({}).import({{file, {}, true}}, nullptr, false, Importer::ImportType::implicit);
+    CountingProgression progression;
+    auto gone = Importer({}).import({{file, {}, true}}, &progression, false, Importer::ImportType::implicit);
     EXPECT_TRUE(gone.updated.empty());
     EXPECT_TRUE(gone.failed.empty());
+    // It still counts, so that the progress reaches its total.
+    EXPECT_EQ(progression.total(), 1);
+    EXPECT_EQ(progression.done(), 1);
 }
 
 TEST(ImporterTest, badInputImportsEveryGoodFaceAndReportsEachBadFileOnce)
@@ -422,4 +426,27 @@ TEST(ImporterTest, knownFilesReceiveTheirCandidatesTags)
     EXPECT_FALSE(tags.contains("glyphora/all"));
     EXPECT_FALSE(tags.contains("!Other"));
     EXPECT_FALSE(tags.contains("//manual"));
+}
+
+TEST(ImporterTest, manyChangedFilesAreRescannedInChunksAndCounted)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("many");
+    for (int i = 0; i < 45; ++i)
+        copyFont("GlyphoraTestCFF-Regular.otf", folder, "Copy" + std::to_string(i) + ".otf");
+    library.link(folder);
+    importFolder(folder);
+    ASSERT_EQ(library.fonts().size(), 45u);
+
+    auto candidates = scan(folder);
+    for (auto& candidate : candidates)
+        candidate.isUpdated = true;
+    CountingProgression progression;
+    auto result = Importer({.autoClassifyTags = false}).import(candidates, &progression, false,
+                                                               Importer::ImportType::implicit);
+    EXPECT_EQ(result.updated.size(), 45u);
+    EXPECT_EQ(progression.total(), 45);
+    EXPECT_EQ(progression.done(), 45);
+    EXPECT_EQ(result.existing.size(), 45u);
+    EXPECT_TRUE(result.newFonts.empty());
 }

@@ -197,3 +197,25 @@ TEST(SourcesTest, aSyncMarksTheFilesOfFamiliesFetchedAnew)
     EXPECT_EQ(candidates[4], (PreCandidate{"/elsewhere/alpha/A.ttf", {}, false}));
     EXPECT_EQ(sync.failedFamilies(), Strings{"Beta"});
 }
+
+TEST(SourcesTest, aFolderBookmarkWithoutItsFolderRecordFailsTheLoad)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("orphan");
+    writeFile(folder / "a.otf", "a");
+    BookmarkRepo repo(std::make_shared<BookmarkRelationManager>());
+    auto bookmark = repo.makeBookmark(folder, FileBookmark::create(folder, creationOptions(BookmarkScope::secureWritable)),
+                                      StorableBookmarkType::importedDirectory, BookmarkScope::secureWritable);
+    repo.save({bookmark}, [](const Result<Void>&) {});
+    DirSource source({}, manager(), false);
+    bool ran = false;
+    try {
+        source.load(repo.bookmarks(StorableBookmarkType::importedDirectory),
+                    [&](std::vector<PreCandidate>) { ran = true; });
+        ADD_FAILURE() << "a folder bookmark without a folder record must fail";
+    } catch (const Error<DirSource::DirError>& error) {
+        EXPECT_EQ(error.code, DirSource::DirError::couldNotFindResolvedDir);
+        EXPECT_EQ(error.message(), folder.string());
+    }
+    EXPECT_FALSE(ran);
+}
