@@ -15,6 +15,7 @@
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
+#include "storage/ManagedVarAxis.h"
 
 #include <algorithm>
 #include <atomic>

@@ -450,3 +450,44 @@ TEST(ImporterTest, manyChangedFilesAreRescannedInChunksAndCounted)
     EXPECT_EQ(result.existing.size(), 45u);
     EXPECT_TRUE(result.newFonts.empty());
 }
+
+TEST(ImporterTest, theFixtureFontsFolderImportsEveryFileOnce)
+{
+    TestLibrary library;
+    const auto folder = fs::canonical(fixture("fonts"));
+    library.link(folder);
+    const auto candidates = scan(folder);
+    CountingProgression progression;
+    auto result = Importer({}).import(candidates, &progression, false, Importer::ImportType::implicit);
+
+    // Every file found is either stored or reported, once.
+    std::set<std::string> storedFiles;
+    for (const auto& bookmark : library.bookmarks())
+        if (!bookmark.isDirectory)
+            storedFiles.insert(fs::path(bookmark.path).filename().string());
+    std::set<std::string> failedFiles;
+    for (const auto& url : result.failed)
+        EXPECT_TRUE(failedFiles.insert(url.filename().string()).second) << url;
+    for (const auto& name : failedFiles)
+        EXPECT_FALSE(storedFiles.contains(name)) << name;
+    EXPECT_EQ(storedFiles.size() + failedFiles.size(), candidates.size());
+    EXPECT_EQ(progression.total(), static_cast<std::int64_t>(candidates.size()));
+    EXPECT_EQ(progression.done(), progression.total());
+
+    EXPECT_TRUE(failedFiles.contains("manifest.json"));
+    for (auto good : {"GlyphoraTest-Regular.ttf", "GlyphoraTest-Regular.woff", "GlyphoraTest-Regular.woff2",
+                      "GlyphoraTest.ttc", "GlyphoraTestCFF-Regular.otf", "GlyphoraTestVariable.ttf"})
+        EXPECT_TRUE(storedFiles.contains(good)) << good;
+    for (auto bad : {"bad-truncated-header.ttf", "bad-truncated-directory.ttf"})
+        EXPECT_TRUE(failedFiles.contains(bad)) << bad;
+    const auto families = library.familyNames();
+    for (auto family : {"Glyphora Test Café", "Glyphora Test CFF", "Glyphora Test Facts", "Glyphora Test Variable"})
+        EXPECT_TRUE(families.contains(family)) << family;
+    // The variable face keeps its axes.
+    auto realm = library.db();
+    bool hasAxes = false;
+    for (const auto& font : realm->objects<ManagedFont>())
+        if (font.name.starts_with("GlyphoraTestVariable-"))
+            hasAxes |= !realm->listObjects(ManagedFont::variationAxes, font.key).empty();
+    EXPECT_TRUE(hasAxes);
+}
