@@ -75,6 +75,50 @@ std::vector<SystemScope> scopesOrFailure(FontRegistry& registry, const std::vect
     }
 }
 
+// Moves what a registry call reported into the run's failures and errors.
+void collectReported(std::vector<SystemError> reported, std::vector<fs::path>& failed,
+                     std::vector<RegistrationError>& errors)
+{
+    for (fs::path& file : Registrar::extractFailed(reported))
+        failed.push_back(std::move(file));
+    for (SystemError& error : reported)
+        errors.emplace_back(std::move(error));
+}
+
+// The requested files that have not failed and that the system now gives the
+// expected scope. A file left in another scope fails too, with an
+// unexpectedScope error when reportUnexpected is set; when the scopes cannot
+// be listed, every remaining file fails with that error.
+std::vector<fs::path> confirmScopes(FontRegistry& registry, const std::vector<fs::path>& requested,
+                                    SystemScope expected, bool reportUnexpected, std::vector<fs::path>& failed,
+                                    std::vector<RegistrationError>& errors)
+{
+    std::set<fs::path> failedPaths(failed.begin(), failed.end());
+    std::vector<fs::path> remaining;
+    for (const fs::path& url : byPath(requested))
+        if (!failedPaths.contains(url))
+            remaining.push_back(url);
+
+    std::optional<SystemError> scopeFailure;
+    std::vector<SystemScope> after = scopesOrFailure(registry, remaining, scopeFailure);
+    if (scopeFailure) {
+        failed.insert(failed.end(), remaining.begin(), remaining.end());
+        errors.emplace_back(std::move(*scopeFailure));
+        return {};
+    }
+    std::vector<fs::path> succeeded;
+    for (std::size_t i = 0; i < remaining.size(); ++i) {
+        if (after[i] == expected) {
+            succeeded.push_back(remaining[i]);
+        } else {
+            failed.push_back(remaining[i]);
+            if (reportUnexpected)
+                errors.emplace_back(Registering::RegisterError::unexpectedScope(after[i]));
+        }
+    }
+    return succeeded;
+}
+
 } // namespace
 
 Registrar::Registrar(SandboxProtection sandboxProtector, std::shared_ptr<FontRegistry> registry)
@@ -227,34 +271,9 @@ void Registrar::registerURLs(const std::vector<fs::path>& urls, RegistrationScop
 
     registryQueue().async([registry = registry_, toRegister = std::move(toRegister), failed = std::move(failed),
                            errors = std::move(errors), scope, callback = std::move(callback)]() mutable {
-        std::vector<SystemError> reported = systemErrors(registry->registerFonts(toRegister, systemScope(scope)));
-        for (fs::path& file : extractFailed(reported))
-            failed.push_back(std::move(file));
-        for (SystemError& error : reported)
-            errors.emplace_back(std::move(error));
-
-        std::set<fs::path> failedPaths(failed.begin(), failed.end());
-        std::vector<fs::path> remaining;
-        for (const fs::path& url : byPath(toRegister))
-            if (!failedPaths.contains(url))
-                remaining.push_back(url);
-
-        std::optional<SystemError> scopeFailure;
-        std::vector<SystemScope> after = scopesOrFailure(*registry, remaining, scopeFailure);
-        std::vector<fs::path> succeeded;
-        if (scopeFailure) {
-            failed.insert(failed.end(), remaining.begin(), remaining.end());
-            errors.emplace_back(std::move(*scopeFailure));
-        } else {
-            for (std::size_t i = 0; i < remaining.size(); ++i) {
-                if (after[i] == systemScope(scope)) {
-                    succeeded.push_back(remaining[i]);
-                } else {
-                    failed.push_back(remaining[i]);
-                    errors.emplace_back(RegisterError::unexpectedScope(after[i]));
-                }
-            }
-        }
+        collectReported(systemErrors(registry->registerFonts(toRegister, systemScope(scope))), failed, errors);
+        std::vector<fs::path> succeeded =
+            confirmScopes(*registry, toRegister, systemScope(scope), /*reportUnexpected=*/true, failed, errors);
         callback(std::move(succeeded), std::move(failed), std::move(errors));
     });
 }
@@ -285,34 +304,11 @@ void Registrar::unregisterURLs(const std::vector<fs::path>& urls, Callback callb
     // queue, so the state they share is never touched at the same time.
     registryQueue().async([registry = registry_, urls, groups = std::move(groups), failed = std::move(failed),
                            errors = std::move(errors), callback = std::move(callback)]() mutable {
-        for (const auto& [scope, group] : groups) {
-            std::vector<SystemError> reported = systemErrors(registry->unregisterFonts(group, scope));
-            for (fs::path& file : extractFailed(reported))
-                failed.push_back(std::move(file));
-            for (SystemError& error : reported)
-                errors.emplace_back(std::move(error));
-        }
-
-        std::set<fs::path> failedPaths(failed.begin(), failed.end());
-        std::vector<fs::path> remaining;
-        for (const fs::path& url : byPath(urls))
-            if (!failedPaths.contains(url))
-                remaining.push_back(url);
-
-        std::optional<SystemError> scopeFailure;
-        std::vector<SystemScope> after = scopesOrFailure(*registry, remaining, scopeFailure);
-        std::vector<fs::path> succeeded;
-        if (scopeFailure) {
-            failed.insert(failed.end(), remaining.begin(), remaining.end());
-            errors.emplace_back(std::move(*scopeFailure));
-        } else {
-            for (std::size_t i = 0; i < remaining.size(); ++i) {
-                if (after[i] == SystemScope::none)
-                    succeeded.push_back(remaining[i]);
-                else
-                    failed.push_back(remaining[i]); // still registered; no error of its own
-            }
-        }
+        for (const auto& [scope, group] : groups)
+            collectReported(systemErrors(registry->unregisterFonts(group, scope)), failed, errors);
+        // A file still registered afterwards failed, with no error of its own.
+        std::vector<fs::path> succeeded =
+            confirmScopes(*registry, urls, SystemScope::none, /*reportUnexpected=*/false, failed, errors);
         callback(std::move(succeeded), std::move(failed), std::move(errors));
     });
 }

@@ -8,16 +8,9 @@ GPOSParser::GPOS GPOSParser::parse(std::optional<Parser::Bytes> table) const
         throw OpenType::ParseFailure::tableNotFound("GPOS");
     Parser parser(std::move(*table));
 
-    const std::uint16_t majorVersion = parser.readUInt16();
-    const std::uint16_t minorVersion = parser.readUInt16();
-    if (majorVersion != 1 || minorVersion > 1)
-        throw OpenType::ParseFailure::unsupportedTableVersion(
-            static_cast<std::int16_t>(majorVersion), static_cast<std::int16_t>(minorVersion));
-    const std::uint16_t scriptListOffset = parser.readUInt16();
-    const std::uint16_t featureListOffset = parser.readUInt16();
-    parser.skip(2); // lookupListOffset
-    if (minorVersion == 1)
-        parser.skip(4); // featureVariationsOffset
+    const OpenType::LayoutHeader header = OpenType::readLayoutHeader(parser);
+    const std::uint16_t scriptListOffset = header.scriptListOffset;
+    const std::uint16_t featureListOffset = header.featureListOffset;
 
     parser.seek(featureListOffset);
     const std::uint16_t featureCount = parser.readUInt16();

@@ -30,16 +30,7 @@ GSUB GSUBParser::parse(std::optional<Parser::Bytes> table) const
         throw OpenType::ParseFailure::tableNotFound("GSUB");
     Parser parser(std::move(*table));
 
-    const std::uint16_t majorVersion = parser.readUInt16();
-    const std::uint16_t minorVersion = parser.readUInt16();
-    if (majorVersion != 1 || minorVersion > 1)
-        throw OpenType::ParseFailure::unsupportedTableVersion(
-            static_cast<std::int16_t>(majorVersion), static_cast<std::int16_t>(minorVersion));
-    const std::uint16_t scriptListOffset = parser.readUInt16();
-    const std::uint16_t featureListOffset = parser.readUInt16();
-    const std::uint16_t lookupListOffset = parser.readUInt16();
-    if (minorVersion == 1)
-        parser.skip(4); // featureVariationsOffset: variations are not inspected
+    const auto [scriptListOffset, featureListOffset, lookupListOffset] = OpenType::readLayoutHeader(parser);
 
     Allowance allowance;
     GSUB gsub;

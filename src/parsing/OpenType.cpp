@@ -106,6 +106,22 @@ OpenType::ParseFailure OpenType::ParseFailure::tableNotFound(std::string_view ta
     return ParseFailure(ParseError::tableNotFound, "the font has no '" + std::string(tableTag) + "' table");
 }
 
+OpenType::LayoutHeader OpenType::readLayoutHeader(Parser& parser)
+{
+    const std::uint16_t majorVersion = parser.readUInt16();
+    const std::uint16_t minorVersion = parser.readUInt16();
+    if (majorVersion != 1 || minorVersion > 1)
+        throw ParseFailure::unsupportedTableVersion(static_cast<std::int16_t>(majorVersion),
+                                                    static_cast<std::int16_t>(minorVersion));
+    LayoutHeader header;
+    header.scriptListOffset = parser.readUInt16();
+    header.featureListOffset = parser.readUInt16();
+    header.lookupListOffset = parser.readUInt16();
+    if (minorVersion == 1)
+        parser.skip(4); // featureVariationsOffset: variations are not inspected
+    return header;
+}
+
 std::vector<OpenType::Script> OpenType::readScriptList(Parser& parser, std::int64_t offset, const std::vector<Feature>& features)
 {
     const std::uint16_t scriptCount = parser.readUInt16();

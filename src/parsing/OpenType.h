@@ -100,6 +100,16 @@ struct OpenType {
     // table does not list are absent; class 0 appears only when listed.
     using ClassDef = std::map<std::uint16_t, std::vector<std::uint16_t>>;
 
+    // The offsets that open a GSUB or GPOS table (versions 1.0 and 1.1).
+    struct LayoutHeader {
+        std::uint16_t scriptListOffset = 0;
+        std::uint16_t featureListOffset = 0;
+        std::uint16_t lookupListOffset = 0;
+    };
+    // The header where `parser` stands: unsupportedTableVersion for a
+    // version other than 1.0 or 1.1. The parser is left just after it.
+    static LayoutHeader readLayoutHeader(Parser& parser);
+
     // The ScriptList at `offset`, where `parser` stands. Each language
     // system's feature indices are resolved into copies of `features`;
     // indices outside the list are skipped. The parser ends just after the

@@ -3,8 +3,33 @@
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"
+#include "storage/StorableFontProps.h"
 
 namespace glyphora {
+
+void ManagedFont::update(const StorableFontProps& props)
+{
+    name = props.postScriptName;
+    digest = props.digest;
+    digest2 = props.digest2;
+    displayName = props.displayName;
+    localizedDisplayName = props.localizedDisplayName;
+    subFamilyName = props.subFamilyName;
+    localizedSubFamilyName = props.localizedSubFamilyName;
+    familyName = props.familyName;
+    manufacturer = props.manufacturer;
+    designer = props.designer;
+    version = props.version;
+    ascender = props.ascender;
+    capHeight = props.capHeight;
+    xHeight = props.xHeight;
+    xRatio = props.xRatio;
+    descender = props.descender;
+    weight = props.weight;
+    width = props.width;
+    slant = props.slant;
+    neutral = props.neutral;
+}
 
 std::optional<std::string> ManagedFont::displayVersion() const
 {

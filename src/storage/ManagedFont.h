@@ -20,6 +20,7 @@ struct ManagedTag;
 struct ManagedFeature;
 struct ManagedLanguage;
 struct ManagedVarAxis;
+struct StorableFontProps;
 
 struct ManagedFont {
     static constexpr ClassInfo info{"ManagedFont", "font", "id"};
@@ -89,6 +90,11 @@ struct ManagedFont {
     static constexpr ListOf<ManagedFont, ManagedFeature> features{"features", "font_feature"};
     static constexpr ListOf<ManagedFont, ManagedLanguage> languages{"languages", "font_language"};
     static constexpr ListOf<ManagedFont, ManagedVarAxis> variationAxes{"variationAxes", "font_varaxis"};
+
+    // Copies the values read from a face onto the record: every property the
+    // props name (an absent optional clears it; digest2 is present afterwards).
+    // Links, lists, dates and notes are left alone.
+    void update(const StorableFontProps& props);
 
     // The digest a descriptor of this face carries: digest2 when present, else digest.
     std::int64_t descriptorDigest() const { return digest2.value_or(digest); }

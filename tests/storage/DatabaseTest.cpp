@@ -137,6 +137,18 @@ TEST(Database, UpdateAndModifyNeedAStoredObject)
     EXPECT_FALSE(db->objectForPrimaryKey<ManagedFont>(std::string("ghost")));
 }
 
+// An optional date set to 1970-01-01 is a date, not its absence, in both directions.
+TEST(Database, UpdateTellsAnAbsentDateFromTheEpoch)
+{
+    auto db = scratchDatabase();
+    auto font = makeFont("a");
+    db->write([&] { db->add(font); });
+    for (std::optional<Date> value : {std::optional<Date>(Date()), std::optional<Date>()}) {
+        db->write([&] { db->modify<ManagedFont>(font.key, [&](ManagedFont& f) { f.activated = value; }); });
+        EXPECT_EQ(db->object<ManagedFont>(font.key)->activated, value);
+    }
+}
+
 TEST(Database, LinksAndListsOnlyReachStoredObjects)
 {
     auto db = scratchDatabase();

@@ -1,0 +1,61 @@
+#include "storage/FeatureRepo.h"
+
+#include "storage/Database.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace glyphora {
+
+FeatureRepo::FeatureRepo() : realm_(Database::open()) {}
+
+FeatureRepo::FeatureRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+
+std::vector<ManagedFeature> FeatureRepo::features(const std::vector<std::string>& names)
+{
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> unique;
+    for (const auto& name : names)
+        if (seen.insert(name).second)
+            unique.push_back(name);
+    std::vector<ManagedFeature> found;
+    std::vector<std::string> missing;
+    auto records = cache_.find(*realm_, unique);
+    for (std::size_t i = 0; i < unique.size(); ++i) {
+        if (records[i])
+            found.push_back(std::move(*records[i]));
+        else
+            missing.push_back(unique[i]);
+    }
+    if (missing.empty())
+        return found;
+    auto created = add(missing);
+    created.insert(created.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return created;
+}
+
+std::optional<ManagedFeature> FeatureRepo::existingFeature(const std::string& name) { return cache_.find(*realm_, name); }
+
+std::vector<ManagedFeature> FeatureRepo::add(const std::vector<std::string>& names)
+{
+    std::vector<ManagedFeature> records;
+    records.reserve(names.size());
+    for (const auto& name : names) {
+        ManagedFeature record;
+        record.name = name;
+        realm_->add(record);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+bool FeatureRepo::hasFeature(const ManagedFont& font, const std::string& name)
+{
+    auto record = existingFeature(name);
+    if (!record)
+        return false;
+    auto keys = realm_->listKeys(ManagedFont::features, font.key);
+    return std::find(keys.begin(), keys.end(), record->key) != keys.end();
+}
+
+} // namespace glyphora

@@ -1,0 +1,114 @@
+#pragma once
+// Writes the outcome of one import run into the library, in one write
+// transaction: the faces of files new to the library with their families,
+// tags, features, languages and axes; the user data of faces that left the
+// library and now return; the refreshed faces of files read again, with the
+// faces a file no longer holds taken out; and tags for files already in the
+// library. One repository serves one run, on the thread of the run; the
+// caches of the records it finds live as long as it does.
+
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedFamily.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedMissing.h"
+#include "storage/ManagedTag.h"
+#include "storage/SanitizedTag.h"
+#include "storage/StorableFont.h"
+#include "storage/StorableFontRelations.h"
+#include "storage/StorableFontUpdate.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace glyphora {
+
+class Database;
+class DirFinder;
+class FeatureRepo;
+class LanguageRepo;
+class MissingRepo;
+class TagCreator;
+class TagRepo;
+class VariationRepo;
+
+class FontImportRepo {
+public:
+    struct StoreResult {
+        // The faces of new files, stored, in the order of the files and of their faces.
+        std::vector<ManagedFont> stored;
+        // The faces of files read again (every face a collection file had before).
+        std::vector<std::string> updated;
+        // New files skipped because no linked folder contains them.
+        std::int64_t unlinkedCount = 0;
+    };
+    // A file already in the library and the tags its faces receive.
+    using Retag = std::pair<ManagedBookmark, std::vector<SanitizedTag>>;
+
+    // This thread's instance of the default configuration; its open error passes on.
+    FontImportRepo();
+    explicit FontImportRepo(std::shared_ptr<Database> realm);
+    ~FontImportRepo();
+    FontImportRepo(const FontImportRepo&) = delete;
+    FontImportRepo& operator=(const FontImportRepo&) = delete;
+
+    const std::shared_ptr<Database>& realm() const { return realm_; }
+
+    // Stores one run in one write transaction that notifies every observer:
+    // new files (every new face also gets `tags`), re-read files, and files
+    // that only receive tags (`retags`, without folder tags when
+    // `skipsFolderTags`). `migration` is written into the bookmark of every
+    // new and re-read file. Throws only what the database throws; a failure
+    // leaves the library as it was.
+    StoreResult store(std::vector<StorableFont> fonts, const std::vector<ManagedTag>& tags,
+                      const std::vector<StorableFontUpdate>& updates, const std::vector<Retag>& retags,
+                      bool skipsFolderTags, std::int64_t migration);
+
+    // --- The steps of store(); each runs inside its write transaction.
+
+    // Gives the face its family (the missing record's custom family, else the
+    // family of the relations when it has none), stores or updates it, and
+    // appends the tags it lacks (the relations' tags, then `extraTags`, then the
+    // missing record's), its features, languages and axes. The missing record,
+    // whose user data now lives on the face, is deleted.
+    void applyRelations(const StorableFontRelations& relations, ManagedFont& font,
+                        const std::optional<ManagedMissing>& missing, const std::vector<ManagedTag>& extraTags);
+    // The family of the name, created when absent. Its localized name narrows
+    // to the common beginning of the localized names of its faces.
+    ManagedFamily family(const std::string& name, const std::optional<std::string>& localizedName);
+    // The family of the name, created when absent, marked custom.
+    ManagedFamily customFamily(const std::string& name);
+    // Refreshes the faces of re-read files; the ids that go into `updated`.
+    // Faces a file no longer holds are removed with the orphans of the
+    // library; "didRemovedFonts" announces them once store() has committed.
+    std::vector<std::string> update(const std::vector<StorableFontUpdate>& updates, std::int64_t migration);
+    // Refreshes one stored face from what was read now; it keeps its tags and family.
+    void update(ManagedFont& font, const StorableFontUpdate::Instance& instance);
+    // Gives the faces of each file the tags, after the tags of the linked
+    // folders containing it when `withFolderTags`. A face never gets a tag twice.
+    void attachTags(const std::vector<Retag>& retags, bool withFolderTags);
+
+private:
+    // The folder finder, tag creator and record repositories, with empty caches.
+    void makeHelpers();
+    // The missing record of a new face: by its "//" key, else by its "/" key.
+    std::optional<ManagedMissing> missingRecord(const ManagedFont& font);
+    void narrowLocalizedName(ManagedFamily& family, const std::string& localizedName);
+    // Appends to the face's tag list each tag it does not hold yet; `held` follows.
+    void appendLacking(ObjectKey font, std::vector<ObjectKey>& held, const std::vector<ObjectKey>& tags);
+    std::shared_ptr<Database> realm_;
+    std::unique_ptr<DirFinder> dirFinder_;
+    std::unique_ptr<TagRepo> tagRepo_;
+    std::unique_ptr<TagCreator> tagCreator_;
+    std::unique_ptr<LanguageRepo> languageRepo_;
+    std::unique_ptr<FeatureRepo> featureRepo_;
+    std::unique_ptr<VariationRepo> variationRepo_;
+    std::unique_ptr<MissingRepo> missingRepo_;
+    // The faces removed by the transaction under way, announced after its commit.
+    std::optional<std::vector<std::string>> removedFontIds_;
+};
+
+} // namespace glyphora
