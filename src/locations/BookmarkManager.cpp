@@ -74,8 +74,8 @@ std::string describe(const BookmarkResolver::ResolveResult& result)
     return "resolved(" + std::get<BookmarkResolver::Resolved>(result).url.string() + ")";
 }
 
-// The store's one write of renewals and deletions, logged as failureText
-// asks when it fails; success is not logged here.
+// The store's one write of renewals and deletions; a failure's text goes to
+// onFailure, and success is not logged here.
 template <typename OnFailure>
 void store(BookmarkStoring& storage, const std::vector<BookmarkUpdate>& updates,
            const std::vector<ManagedBookmark>& removing, OnFailure&& onFailure)
