@@ -291,4 +291,21 @@ std::string lowercased(std::string_view text)
     return result;
 }
 
+bool isWhiteSpaceOrNewline(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+std::string trimmingWhiteSpaceAndNewlines(std::string_view text)
+{
+    const std::u32string scalars = unicodeScalars(text);
+    auto first = std::find_if_not(scalars.begin(), scalars.end(), isWhiteSpaceOrNewline);
+    auto last = std::find_if_not(scalars.rbegin(), std::make_reverse_iterator(first), isWhiteSpaceOrNewline).base();
+    return utf8String(std::u32string(first, last));
+}
+
 } // namespace glyphora

@@ -84,4 +84,11 @@ std::int64_t djb2hash(std::string_view text);
 // ("Ë.TTF" gives "ë.ttf"), so that the result is the same on every machine.
 std::string lowercased(std::string_view text);
 
+// Whether a scalar is Unicode White_Space; line breaks are among them.
+bool isWhiteSpaceOrNewline(char32_t scalar);
+// Whether a scalar breaks a line (LF, VT, FF, CR, NEL, LS, PS).
+bool isNewline(char32_t scalar);
+// The text without Unicode white space and line breaks at its ends.
+std::string trimmingWhiteSpaceAndNewlines(std::string_view text);
+
 } // namespace glyphora
