@@ -246,22 +246,26 @@ void Tag::computeId()
 
 std::optional<Tag> Tag::fromName(std::string_view name)
 {
-    // The inversions are counted rather than parsed by recursion, so that a
-    // name of many "!" from a backup or a drag cannot exhaust the stack.
+    // Each "!" starts the reading again (trim, drop "#"); the inversions are
+    // counted in one pass rather than read by recursion, so that a name of
+    // many "!" from a backup or a drag costs neither stack nor quadratic time.
+    // Trailing white space is trimmed once: trimming again changes nothing.
+    std::u32string scalars = unicodeScalars(trimmed(name));
+    std::size_t start = 0;
     std::size_t inversions = 0;
-    std::string text(name);
     while (true) {
-        text = trimmed(text);
-        std::size_t first = text.find_first_not_of('#');
-        if (first == std::string::npos)
+        while (start < scalars.size() && isWhiteSpaceOrNewline(scalars[start]))
+            ++start;
+        while (start < scalars.size() && scalars[start] == U'#')
+            ++start;
+        if (start == scalars.size())
             return std::nullopt;
-        text.erase(0, first);
-        if (text.front() != '!')
+        if (scalars[start] != U'!')
             break;
         ++inversions;
-        text.erase(0, 1);
+        ++start;
     }
-    Tag tag = parsePlain(text);
+    Tag tag = parsePlain(utf8String(std::u32string_view(scalars).substr(start)));
     if (inversions % 2 == 1)
         return inverse(std::move(tag));
     return tag;
