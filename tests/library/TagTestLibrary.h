@@ -5,10 +5,13 @@
 // families.
 
 #include "TestEnvironment.h"
+#include "foundation/Logger.h"
 #include "foundation/Preferences.h"
 #include "library/Tag.h"
+#include "library/TagDescriptor.h"
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
+#include "storage/ChangeBus.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedBookmark.h"
@@ -22,8 +25,20 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+namespace glyphora {
+
+// Readable tags and descriptors in failure messages.
+inline void PrintTo(const Tag& tag, std::ostream* out) { *out << "Tag(" << tag.name() << ")"; }
+inline void PrintTo(const TagDescriptor& descriptor, std::ostream* out)
+{
+    *out << "{" << descriptor.tag.name() << ": " << ::testing::PrintToString(descriptor.fonts) << "}";
+}
+
+} // namespace glyphora
 
 namespace glyphora::testing {
 
@@ -55,6 +70,46 @@ inline Names sortedNames(Names names)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// Counts the commits of every library while it lives.
+struct CommitCounter {
+    int commits = 0;
+    std::shared_ptr<ChangeBus::Listener> listener =
+        ChangeBus::shared().subscribe([this](const ChangeSet&) { ++commits; });
+};
+
+// The items of every line logged, at any level, while it lives.
+class LogCaptureLines {
+public:
+    LogCaptureLines()
+    {
+        Logger::resetForTesting();
+        auto hook = [state = state_](const LogItems& items, std::string_view, std::string_view, std::int64_t) {
+            Names line;
+            for (const auto& item : items)
+                line.push_back(item.description());
+            std::lock_guard lock(state->mutex);
+            state->lines.push_back(std::move(line));
+        };
+        Logger::setDefault(hook, hook, hook, hook, hook);
+    }
+    ~LogCaptureLines() { Logger::resetForTesting(); }
+    LogCaptureLines(const LogCaptureLines&) = delete;
+    LogCaptureLines& operator=(const LogCaptureLines&) = delete;
+
+    bool has(const Names& items) const
+    {
+        std::lock_guard lock(state_->mutex);
+        return std::find(state_->lines.begin(), state_->lines.end(), items) != state_->lines.end();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::vector<Names> lines;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 class TagTestLibrary {
 public:
