@@ -207,3 +207,11 @@ TEST(TagAccessor, OnlyAReadableLinkedFolderIsReadable)
     EXPECT_FALSE(accessor->isReadable(folder));
     TagAccessor::resetSharedForTesting();
 }
+
+// The user's tags are listed as a file manager lists names: numbers by value, case aside.
+TEST(TagTreeBuilder, ListsTheUsersTagsInAFileManagersOrder)
+{
+    TreeLibrary lib;
+    lib.build({}, {}, {"Set 10", "set 2", "Set 1", "Archive"});
+    EXPECT_EQ(lib.builder.tagGroup()->description(), "+Tags [Archive, Set 1, set 2, Set 10]");
+}
