@@ -10,6 +10,7 @@
 #include "library/TagStorage.h"
 #include "storage/ChangeBus.h"
 #include "storage/DirRepo.h"
+#include "platform/dispatch/MainQueue.h"
 #include "storage/ManagedDirectory.h"
 
 #include <gtest/gtest.h>
@@ -366,4 +367,33 @@ TEST(TagStorage, TheDesktopHasNoNamedCollectionsToImport)
     lib.storage->syncSystemTags();
     EXPECT_TRUE(log.has({"Importing system collections"}));
     EXPECT_EQ(lib.db->count<ManagedTag>(), 0);
+}
+
+// The live lists are made once and follow the library by themselves; their
+// notifiers deliver on the main queue.
+TEST(TagStorage, LiveListsFollowTheLibrary)
+{
+    StorageLibrary lib;
+    EXPECT_EQ(lib.storage->managedUserTags(), lib.storage->managedUserTags());
+    EXPECT_EQ(lib.storage->tagNotifier(), lib.storage->tagNotifier());
+    EXPECT_EQ(lib.storage->manualImportsNotifier(), lib.storage->manualImportsNotifier());
+    EXPECT_EQ(lib.storage->directoryNotifier(), lib.storage->directoryNotifier());
+
+    std::vector<CollectionChange> userTags, manual;
+    auto tagsSubscription = lib.storage->tagNotifier()->subscribe([&](const CollectionChange& c) { userTags.push_back(c); });
+    auto manualSubscription =
+        lib.storage->manualImportsNotifier()->subscribe([&](const CollectionChange& c) { manual.push_back(c); });
+    ASSERT_TRUE(drainMainQueue([&] { return !userTags.empty() && !manual.empty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(userTags.front().isInitial());
+    EXPECT_TRUE(manual.front().isInitial());
+
+    lib.tag("Clients", true);
+    lib.add(fixtureFace("GlyphoraTest-Regular.ttf"), "chosen", "/home/u/a.otf", true);
+    lib.add(fixtureFace("GlyphoraTest-Regular.ttf"), "found", "/home/u/b.otf", false);
+    ASSERT_TRUE(drainMainQueue([&] { return userTags.size() > 1 && manual.size() > 1; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(userTags.back().asUpdate());
+    EXPECT_EQ(userTags.back().asUpdate()->insertions, std::vector<CollectionChange::Index>{0});
+    ASSERT_TRUE(manual.back().asUpdate());
+    EXPECT_EQ(manual.back().asUpdate()->insertions, std::vector<CollectionChange::Index>{0});
+    EXPECT_EQ(lib.storage->getUserTags(), std::vector<Tag>{Tag::custom("Clients")});
 }
