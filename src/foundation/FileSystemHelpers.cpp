@@ -222,7 +222,7 @@ std::vector<fs::path> subdirectories(const fs::path& folder, bool relativePaths)
 
 const std::string& showInFinderTitle()
 {
-    static const std::string title = tr("showInFinder", "Show in Finder", "Show file(s) in Finder");
+    static const std::string title = tr("showInFinder", "Show in File Manager", "Show file(s) in the desktop's file manager");
     return title;
 }
 
