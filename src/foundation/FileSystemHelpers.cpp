@@ -1,7 +1,7 @@
 #include "foundation/FileSystemHelpers.h"
 
 #include "foundation/Localization.h"
-#include "foundation/LocalizedStandardOrder.h"
+#include "foundation/TextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +18,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 
 namespace fs = std::filesystem;
 
@@ -208,9 +209,9 @@ std::vector<fs::path> subdirectories(const fs::path& folder, bool relativePaths)
     // that names the collation finds equal ("Fonts", "fonts") keep a stable place.
     std::sort(folders.begin(), folders.end(),
               [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
-    const LocalizedStandardOrder order;
-    std::stable_sort(folders.begin(), folders.end(),
-                     [&](const fs::path& a, const fs::path& b) { return order(a.native(), b.native()); });
+    std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+        return localizedStandardCompare(a.native(), b.native()) < 0;
+    });
 
     if (relativePaths) {
         for (auto& path : folders)

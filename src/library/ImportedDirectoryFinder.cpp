@@ -2,7 +2,8 @@
 
 #include "foundation/Error.h"
 #include "foundation/FileSystemHelpers.h"
-#include "foundation/LocalizedStandardOrder.h"
+#include "foundation/TextHelpers.h"
+#include "platform/paths/Paths.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
@@ -72,9 +73,9 @@ const std::unordered_map<std::string, std::size_t>& ImportedDirectoryFinder::tag
     for (const auto& dir : cache())
         named.emplace_back(dir.tag, dir.tag.displayName());
 
-    const LocalizedStandardOrder order;
-    std::stable_sort(named.begin(), named.end(),
-                     [&](const auto& a, const auto& b) { return order(a.second, b.second); });
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        return localizedStandardCompare(a.second, b.second) < 0;
+    });
     std::unordered_map<std::string, std::size_t> positions;
     for (std::size_t i = 0; i < named.size(); ++i)
         positions[named[i].first.id()] = i;
@@ -120,7 +121,7 @@ Tag ImportedDirectoryFinder::sourceTag(const std::optional<ManagedBookmark>& boo
     }
     if (bookmark->isExplicit)
         return Tag::manual();
-    for (const auto& folder : Tag::systemFontFolders()) {
+    for (const auto& folder : paths::systemFontFolders()) {
         if (bookmark->path.starts_with(folder))
             return Tag::system();
     }

@@ -7,6 +7,28 @@ namespace fs = std::filesystem;
 
 namespace glyphora {
 
+namespace {
+
+std::string withoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The absolute path of a folder below a linked folder: the relative path
+// under the base, or the relative path alone without a base.
+fs::path subdirURL(const std::optional<fs::path>& base, const std::string& relative)
+{
+    if (!base || base->empty())
+        return fs::path(withoutTrailingSlash(relative));
+    const std::size_t start = relative.find_first_not_of('/');
+    const std::string below = start == std::string::npos ? std::string() : relative.substr(start);
+    return fs::path(withoutTrailingSlash((*base / below).lexically_normal().string()));
+}
+
+} // namespace
+
 LocationFolders::LocationFolders(std::shared_ptr<DirRepo> repo, BookmarkManager manager, Reveal reveal)
     : repo_(std::move(repo)), manager_(std::move(manager)), reveal_(std::move(reveal))
 {
@@ -27,21 +49,22 @@ std::optional<fs::path> LocationFolders::directoryURL(const Tag& tag)
 {
     try {
         Database& realm = *repo_->realm();
-        if (const auto* directory = std::get_if<Tag::Directory>(&tag.value())) {
-            auto dir = repo_->directoryTagNamed(directory->id);
+        if (tag.kind() == Tag::Kind::directory) {
+            auto dir = repo_->directoryTagNamed(tag.text());
             auto bookmark = dir ? realm.object(dir->bookmark) : std::nullopt;
             if (!bookmark)
                 return std::nullopt;
             return currentURL(*bookmark);
         }
-        if (const auto* subdir = std::get_if<Tag::Subdir>(&tag.value())) {
-            if (subdir->base.empty())
-                return subdir->url();
-            auto dir = repo_->directory(subdir->base);
+        if (tag.kind() == Tag::Kind::subdir) {
+            const std::optional<std::string>& base = tag.basePath();
+            if (!base || base->empty())
+                return subdirURL(std::nullopt, tag.relativePath());
+            auto dir = repo_->directory(*base);
             auto bookmark = dir ? realm.object(dir->bookmark) : std::nullopt;
             if (!bookmark)
-                return subdir->url();
-            return Tag::Subdir{currentURL(*bookmark), subdir->relative}.url();
+                return subdirURL(fs::path(*base), tag.relativePath());
+            return subdirURL(currentURL(*bookmark), tag.relativePath());
         }
     } catch (const std::exception&) {
         // A store that cannot be read knows no folder either.
@@ -52,16 +75,17 @@ std::optional<fs::path> LocationFolders::directoryURL(const Tag& tag)
 void LocationFolders::revealInFinder(const Tag& tag)
 {
     using DirError = ImportedDirectoryFinder::DirError;
-    if (std::holds_alternative<Tag::Directory>(tag.value())) {
+    if (tag.kind() == Tag::Kind::directory) {
         const ManagedDirectory dir = ImportedDirectoryFinder(repo_).getDir(tag);
         withDirectoryAccess(dir, [&](const fs::path& url) { reveal_(url); });
         return;
     }
-    if (const auto* subdir = std::get_if<Tag::Subdir>(&tag.value())) {
-        auto dir = subdir->base.empty() ? std::nullopt : repo_->directory(subdir->base);
+    if (tag.kind() == Tag::Kind::subdir) {
+        const std::optional<std::string>& base = tag.basePath();
+        auto dir = !base || base->empty() ? std::nullopt : repo_->directory(*base);
         if (!dir)
             raise(DirError::couldNotFindDirectory, tag.id());
-        withDirectoryAccess(*dir, [&](const fs::path& url) { reveal_(Tag::Subdir{url, subdir->relative}.url()); });
+        withDirectoryAccess(*dir, [&](const fs::path& url) { reveal_(subdirURL(url, tag.relativePath())); });
         return;
     }
     raise(DirError::couldNotFindDirectory, tag.id());

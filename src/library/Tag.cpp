@@ -3,13 +3,17 @@
 #include "foundation/Error.h"
 #include "foundation/Localization.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/UnicodeScalars.h"
+#include "platform/paths/Paths.h"
+#include "storage/Database.h"
+#include "storage/ManagedFont.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
-
-namespace fs = std::filesystem;
 
 namespace glyphora {
 
@@ -17,60 +21,97 @@ namespace {
 
 using Op = StorePredicate::Operator;
 
-struct FixedTag {
-    const char* id;
-    const char* key;
-    const char* english;
-    const char* comment;
-};
+constexpr std::string_view allID = "glyphora/all";
+constexpr std::string_view taggedID = "glyphora/tagged";
+constexpr std::string_view quickCollectionID = "quick-collection";
+constexpr std::string_view activeID = "glyphora/active";
+constexpr std::string_view tempActiveID = "glyphora/active/temporary";
+constexpr std::string_view systemID = "glyphora/system";
+constexpr std::string_view userID = "glyphora/user";
+constexpr std::string_view recentID = "glyphora/recent";
+constexpr std::string_view fontBookID = "//font-book";
+constexpr std::string_view manualID = "//manual";
+constexpr std::string_view builtInPrefix = "glyphora/";
+constexpr std::string_view subdirSeparator = "///";
 
-// In the order of Tag::Fixed.
-constexpr FixedTag fixedTags[] = {
-    {"glyphora/all", "tag.all", "All", "Display name for 'all' tag"},
-    {"glyphora/tagged", "tag.tagged", "Tagged", "Display name for 'tagged' tag"},
-    {"quick-collection", "tag.quickCollection", "Quick Collection", "Display name for 'quick collection' tag"},
-    {"glyphora/active", "tag.active", "Activated", "Display name for 'active' tag"},
-    {"glyphora/active/temporary", "tag.tempActive", "Temp Activated", "Display name for 'temporarily active' tag"},
-    {"glyphora/system", "tag.system", "System", "Display name for 'system' tag (inversed 'user' tag)"},
-    {"glyphora/user", "tag.user", "User", "Display name for 'user' tag"},
-    {"glyphora/recent", "tag.recent", "Last Import", "Display name for 'last import' tag"},
-    {"//font-book", "tag.fontBook", "Font Book", "Display name for 'Font Book' source tag"},
-    {"//manual", "tag.manual", "Manual Imports", "Display name for 'Manual' source tag"},
-};
+// Without trailing "/", except for the root itself.
+std::string withoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
 
-const FixedTag& fixed(Tag::Fixed kind) { return fixedTags[static_cast<std::size_t>(kind)]; }
-
-// The last non-empty "/"-separated piece.
-std::optional<std::string> lastPiece(std::string_view text)
+// The last non-empty piece between "/"; none when there is none.
+std::optional<std::string> lastPiece(const std::string& text)
 {
     std::size_t end = text.size();
     while (end > 0) {
-        const std::size_t slash = text.rfind('/', end - 1);
-        const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+        std::size_t slash = text.rfind('/', end - 1);
+        std::size_t start = slash == std::string::npos ? 0 : slash + 1;
         if (end > start)
-            return std::string(text.substr(start, end - start));
-        if (slash == std::string_view::npos)
+            return text.substr(start, end - start);
+        if (slash == std::string::npos)
             break;
         end = slash;
     }
     return std::nullopt;
 }
 
-// A path's text without trailing "/" (the root stays "/").
-std::string withoutTrailingSlash(std::string text)
+std::vector<std::string> splitAtSeparator(const std::string& text)
 {
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t found = text.find(subdirSeparator, start);
+        if (found == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, found - start));
+        start = found + subdirSeparator.size();
+    }
 }
 
-// "ANY tags.name == id OR ANY tags.name BEGINSWITH id/": the tag and every tag below it.
-StorePredicate tagOrBelow(const std::string& id)
+// The tag of a text that is neither empty nor an inversion.
+Tag parsePlain(const std::string& text)
 {
-    return StorePredicate::any("tags.name", Op::equal, id) || StorePredicate::any("tags.name", Op::beginsWith, id + "/");
+    if (text == quickCollectionID)
+        return Tag::quickCollection();
+    if (text.starts_with(builtInPrefix)) {
+        if (text == allID)
+            return Tag::all();
+        if (text == taggedID)
+            return Tag::tagged();
+        if (text == activeID)
+            return Tag::active();
+        if (text == tempActiveID)
+            return Tag::tempActive();
+        if (text == systemID)
+            return Tag::system();
+        if (text == userID)
+            return Tag::user();
+        if (text == recentID)
+            return Tag::recent();
+        return Tag::custom(text);
+    }
+    if (text.starts_with('/')) {
+        if (text == fontBookID)
+            return Tag::fontBook();
+        if (text == manualID)
+            return Tag::manual();
+        auto parts = splitAtSeparator(text);
+        if (parts.size() >= 2) {
+            std::optional<std::string> base;
+            if (!parts[0].empty())
+                base = parts[0];
+            return Tag::subdir(std::move(base), parts[1]);
+        }
+        return Tag::directory(text);
+    }
+    return Tag::custom(text);
 }
 
-// Predicates depend only on the tag's value; built once, kept for the process.
 struct PredicateCache {
     std::mutex mutex;
     std::unordered_map<Tag, StorePredicate> predicates;
@@ -82,71 +123,143 @@ PredicateCache& predicateCache()
     return cache;
 }
 
-} // namespace
-
-fs::path Tag::Subdir::url() const
+StorePredicate taggedWithPrefix(const std::string& id)
 {
-    if (base.empty())
-        return fs::path(withoutTrailingSlash(relative.string()));
-    std::string below = relative.string();
-    below.erase(0, below.find_first_not_of('/') == std::string::npos ? below.size() : below.find_first_not_of('/'));
-    return fs::path(withoutTrailingSlash((base / below).lexically_normal().string()));
+    return StorePredicate::anyOf({StorePredicate::any("tags.name", Op::equal, id),
+                                  StorePredicate::any("tags.name", Op::beginsWith, id + "/")});
 }
 
-Tag::Tag(Value value) : value_(std::move(value)) {}
+} // namespace
 
-Tag Tag::fromDirectoryPath(std::string_view path)
+// --- Making tags
+
+Tag Tag::directory(std::string id)
 {
-    while (!path.empty() && path.front() == '/')
-        path.remove_prefix(1);
-    return directory("//" + std::string(path));
+    Tag tag(Kind::directory);
+    tag.text_ = std::move(id);
+    tag.computeId();
+    return tag;
+}
+
+Tag Tag::fromDirectoryPath(std::string_view directoryPath)
+{
+    std::size_t first = directoryPath.find_first_not_of('/');
+    std::string_view rest = first == std::string_view::npos ? std::string_view() : directoryPath.substr(first);
+    return directory("//" + std::string(rest));
+}
+
+Tag Tag::subdir(std::optional<std::string> basePath, std::string relativePath)
+{
+    Tag tag(Kind::subdir);
+    if (basePath)
+        tag.base_ = withoutTrailingSlash(std::move(*basePath));
+    tag.text_ = withoutTrailingSlash(std::move(relativePath));
+    tag.computeId();
+    return tag;
+}
+
+Tag Tag::style(FontTrait::Style style)
+{
+    Tag tag(Kind::style);
+    tag.style_ = style;
+    tag.computeId();
+    return tag;
+}
+
+Tag Tag::custom(std::string name)
+{
+    Tag tag(Kind::custom);
+    tag.text_ = std::move(name);
+    tag.computeId();
+    return tag;
+}
+
+Tag Tag::inverse(Tag inner)
+{
+    Tag tag(Kind::inverse);
+    tag.inner_ = std::make_shared<const Tag>(std::move(inner));
+    tag.computeId();
+    return tag;
+}
+
+#define GLYPHORA_FIXED_TAG(function, kind)                                                                             \
+    Tag Tag::function()                                                                                                \
+    {                                                                                                                  \
+        Tag tag(Kind::kind);                                                                                           \
+        tag.computeId();                                                                                               \
+        return tag;                                                                                                    \
+    }
+GLYPHORA_FIXED_TAG(all, all)
+GLYPHORA_FIXED_TAG(tagged, tagged)
+GLYPHORA_FIXED_TAG(quickCollection, quickCollection)
+GLYPHORA_FIXED_TAG(active, active)
+GLYPHORA_FIXED_TAG(tempActive, tempActive)
+GLYPHORA_FIXED_TAG(system, system)
+GLYPHORA_FIXED_TAG(user, user)
+GLYPHORA_FIXED_TAG(recent, recent)
+GLYPHORA_FIXED_TAG(fontBook, fontBook)
+GLYPHORA_FIXED_TAG(manual, manual)
+#undef GLYPHORA_FIXED_TAG
+
+void Tag::computeId()
+{
+    switch (kind_) {
+    case Kind::directory:
+    case Kind::custom: id_ = text_; return;
+    case Kind::subdir: {
+        std::filesystem::path path = base_ ? std::filesystem::path(*base_) / text_ : std::filesystem::path(text_);
+        id_ = withoutTrailingSlash(path.lexically_normal().string());
+        return;
+    }
+    case Kind::style: id_ = "style/" + std::string(style_->rawValue()); return;
+    case Kind::inverse:
+        id_ = inner_->kind_ == Kind::inverse ? inner_->inner_->id_ : "!" + inner_->id_;
+        return;
+    case Kind::all: id_ = allID; return;
+    case Kind::tagged: id_ = taggedID; return;
+    case Kind::quickCollection: id_ = quickCollectionID; return;
+    case Kind::active: id_ = activeID; return;
+    case Kind::tempActive: id_ = tempActiveID; return;
+    case Kind::system: id_ = systemID; return;
+    case Kind::user: id_ = userID; return;
+    case Kind::recent: id_ = recentID; return;
+    case Kind::fontBook: id_ = fontBookID; return;
+    case Kind::manual: id_ = manualID; return;
+    }
 }
 
 std::optional<Tag> Tag::fromName(std::string_view name)
 {
-    std::string text = trimmingWhiteSpaceAndNewlines(name);
-    const std::size_t hashes = text.find_first_not_of('#');
-    text.erase(0, hashes == std::string::npos ? text.size() : hashes);
-    if (text.empty())
-        return std::nullopt;
-
-    if (text.front() == '!') {
-        auto inner = fromName(std::string_view(text).substr(1));
-        if (!inner)
+    // Each "!" starts the reading again (trim, drop "#"); the inversions are
+    // counted in one pass rather than read by recursion, so that a name of
+    // many "!" from a backup or a drag costs neither stack nor quadratic time.
+    // Trailing white space is trimmed once: trimming again changes nothing.
+    std::u32string scalars = unicodeScalars(trimmingWhiteSpaceAndNewlines(name));
+    std::size_t start = 0;
+    std::size_t inversions = 0;
+    while (true) {
+        while (start < scalars.size() && isWhiteSpaceOrNewline(scalars[start]))
+            ++start;
+        while (start < scalars.size() && scalars[start] == U'#')
+            ++start;
+        if (start == scalars.size())
             return std::nullopt;
-        if (const auto* inverse = std::get_if<Inverse>(&inner->value_))
-            return *inverse->tag;
-        return Tag::inverse(std::move(*inner));
+        if (scalars[start] != U'!')
+            break;
+        ++inversions;
+        ++start;
     }
-    if (text == "quick-collection")
-        return quickCollection();
-    if (text.starts_with("glyphora/")) {
-        for (std::size_t i = 0; i < std::size(fixedTags); ++i) {
-            if (text == fixedTags[i].id)
-                return Tag(static_cast<Fixed>(i));
-        }
-        return custom(std::move(text));
-    }
-    if (text.front() == '/') {
-        if (text == fixed(Fixed::fontBook).id)
-            return fontBook();
-        if (text == fixed(Fixed::manual).id)
-            return manual();
-        const std::size_t separator = text.find("///");
-        if (separator == std::string::npos)
-            return directory(std::move(text));
-        std::string relative = text.substr(separator + 3);
-        relative = relative.substr(0, relative.find("///"));
-        return subdir(text.substr(0, separator), relative);
-    }
-    return custom(std::move(text));
+    Tag tag = parsePlain(utf8String(std::u32string_view(scalars).substr(start)));
+    if (inversions % 2 == 1)
+        return inverse(std::move(tag));
+    return tag;
 }
 
 const std::vector<Tag>& Tag::styleTags()
 {
     static const std::vector<Tag> tags = [] {
         std::vector<Tag> made;
-        for (const auto style : FontTrait::Style::allCases())
+        for (FontTrait::Style style : FontTrait::Style::allCases())
             made.push_back(Tag::style(style));
         return made;
     }();
@@ -155,193 +268,191 @@ const std::vector<Tag>& Tag::styleTags()
 
 const std::vector<Tag>& Tag::remoteTags()
 {
-    static const std::vector<Tag> tags = {fromDirectoryPath("Google")};
+    static const std::vector<Tag> tags{fromDirectoryPath("Google")};
     return tags;
 }
 
-const std::vector<std::string>& Tag::systemFontFolders()
-{
-    // The system-wide font folders of the XDG data folders.
-    static const std::vector<std::string> folders = {"/usr/share/fonts/", "/usr/local/share/fonts/"};
-    return folders;
-}
-
-std::string Tag::id() const
-{
-    return std::visit(
-        [](const auto& value) -> std::string {
-            using V = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<V, Directory>)
-                return value.id;
-            else if constexpr (std::is_same_v<V, Subdir>)
-                return value.url().string();
-            else if constexpr (std::is_same_v<V, Style>)
-                return "style/" + std::string(value.style.rawValue());
-            else if constexpr (std::is_same_v<V, Custom>)
-                return value.name;
-            else if constexpr (std::is_same_v<V, Inverse>) {
-                if (const auto* twice = std::get_if<Inverse>(&value.tag->value_))
-                    return twice->tag->id();
-                return "!" + value.tag->id();
-            } else
-                return fixed(value).id;
-        },
-        value_);
-}
+// --- What a tag is
 
 std::string Tag::name() const
 {
-    if (const auto* subdir = std::get_if<Subdir>(&value_))
-        return (subdir->base.empty() ? std::string() : withoutTrailingSlash(subdir->base.string())) + "///" +
-               subdir->relative.string();
-    return id();
+    if (kind_ == Kind::subdir)
+        return base_.value_or(std::string()) + std::string(subdirSeparator) + text_;
+    return id_;
 }
 
 std::string Tag::displayName() const
 {
-    return std::visit(
-        [](const auto& value) -> std::string {
-            using V = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<V, Directory>)
-                return lastPiece(value.id).value_or(value.id);
-            else if constexpr (std::is_same_v<V, Subdir>)
-                return value.url().filename().string();
-            else if constexpr (std::is_same_v<V, Style>)
-                return std::string(value.style.rawValue());
-            else if constexpr (std::is_same_v<V, Custom>)
-                return lastPiece(value.name).value_or("unknown");
-            else if constexpr (std::is_same_v<V, Inverse>) {
-                const Tag& inner = *value.tag;
-                if (const auto* twice = std::get_if<Inverse>(&inner.value_))
-                    return twice->tag->displayName();
-                if (const auto* kind = std::get_if<Fixed>(&inner.value_)) {
-                    switch (*kind) {
-                    case Fixed::all: return inner.displayName();
-                    case Fixed::tagged:
-                        return tr("tag.untagged", "Untagged", "Display name for inversed 'tagged' tag");
-                    case Fixed::quickCollection:
-                        return tr("tag.uncollected", "Not Collected",
-                                  "Display name for inversed 'Quick Collection' tag");
-                    case Fixed::active:
-                        return tr("tag.deactive", "Deactivated", "Display name for inversed 'active' tag");
-                    case Fixed::tempActive:
-                        return tr("tag.persistent", "Persistent",
-                                  "Display name for inversed 'tempActive' tag, note that this is not the exact "
-                                  "inverse of .tempActive, rather: .active AND !.tempActive");
-                    case Fixed::user: return Tag::system().displayName();
-                    case Fixed::recent:
-                        return tr("tag.old", "Earlier Imports", "Display name for inversed 'recent' tag");
-                    case Fixed::system:
-                    case Fixed::fontBook:
-                    case Fixed::manual: break;
-                    }
-                }
-                return formatLocalized(tr("tag.inverse", "Not %@", "General display name for inversed tag"),
-                                       {inner.displayName()});
-            } else {
-                const FixedTag& entry = fixed(value);
-                return tr(entry.key, entry.english, entry.comment);
-            }
-        },
-        value_);
+    switch (kind_) {
+    case Kind::directory: return lastPiece(id_).value_or(id_);
+    case Kind::subdir: {
+        std::string last = std::filesystem::path(id_).filename().string();
+        return last.empty() ? id_ : last;
+    }
+    case Kind::style: return std::string(style_->rawValue());
+    case Kind::custom: return lastPiece(text_).value_or("unknown");
+    case Kind::all: return tr("tag.all", "All", "Display name for 'all' tag");
+    case Kind::tagged: return tr("tag.tagged", "Tagged", "Display name for 'tagged' tag");
+    case Kind::quickCollection:
+        return tr("tag.quickCollection", "Quick Collection", "Display name for 'quick collection' tag");
+    case Kind::active: return tr("tag.active", "Activated", "Display name for 'active' tag");
+    case Kind::tempActive: return tr("tag.tempActive", "Temp Activated", "Display name for 'temporarily active' tag");
+    case Kind::system: return tr("tag.system", "System", "Display name for 'system' tag (inversed 'user' tag)");
+    case Kind::user: return tr("tag.user", "User", "Display name for 'user' tag");
+    case Kind::recent: return tr("tag.recent", "Last Import", "Display name for 'last import' tag");
+    case Kind::fontBook: return tr("tag.fontBook", "Font Book", "Display name for 'Font Book' source tag");
+    case Kind::manual: return tr("tag.manual", "Manual Imports", "Display name for 'Manual' source tag");
+    case Kind::inverse: break;
+    }
+
+    const Tag& inner = *inner_;
+    switch (inner.kind_) {
+    case Kind::inverse: return inner.inner_->displayName();
+    case Kind::all: return inner.displayName();
+    case Kind::tagged: return tr("tag.untagged", "Untagged", "Display name for inversed 'tagged' tag");
+    case Kind::quickCollection:
+        return tr("tag.uncollected", "Not Collected", "Display name for inversed 'Quick Collection' tag");
+    case Kind::active: return tr("tag.deactive", "Deactivated", "Display name for inversed 'active' tag");
+    case Kind::tempActive:
+        return tr("tag.persistent", "Persistent",
+                  "Display name for inversed 'tempActive' tag, note that this is not the exact inverse of "
+                  ".tempActive, rather: .active AND !.tempActive");
+    case Kind::user: return system().displayName();
+    case Kind::recent: return tr("tag.old", "Earlier Imports", "Display name for inversed 'recent' tag");
+    default:
+        return formatLocalized(tr("tag.inverse", "Not %@", "General display name for inversed tag"),
+                               {inner.displayName()});
+    }
 }
 
 bool Tag::isOwnedByUser() const
 {
-    if (const auto* inverse = std::get_if<Inverse>(&value_))
-        return inverse->tag->isOwnedByUser();
-    return std::holds_alternative<Style>(value_) || std::holds_alternative<Custom>(value_);
+    switch (kind_) {
+    case Kind::style:
+    case Kind::custom: return true;
+    case Kind::inverse: return inner_->isOwnedByUser();
+    default: return false;
+    }
 }
 
 bool Tag::isUsableByUser() const
 {
-    if (const auto* inverse = std::get_if<Inverse>(&value_)) {
-        if (const auto* kind = std::get_if<Fixed>(&inverse->tag->value_); kind && *kind == Fixed::active)
-            return false;
-        return inverse->tag->isUsableByUser();
+    switch (kind_) {
+    case Kind::style:
+    case Kind::custom:
+    case Kind::quickCollection:
+    case Kind::active:
+    case Kind::tempActive: return true;
+    case Kind::inverse: return inner_->kind_ == Kind::active ? false : inner_->isUsableByUser();
+    default: return false;
     }
-    if (const auto* kind = std::get_if<Fixed>(&value_))
-        return *kind == Fixed::quickCollection || *kind == Fixed::active || *kind == Fixed::tempActive;
-    return std::holds_alternative<Style>(value_) || std::holds_alternative<Custom>(value_);
 }
 
-const Tag& Tag::uninverted() const
+Tag Tag::uninverted() const
 {
     const Tag* tag = this;
-    while (const auto* inverse = std::get_if<Inverse>(&tag->value_))
-        tag = inverse->tag.get();
+    while (tag->kind_ == Kind::inverse)
+        tag = tag->inner_.get();
     return *tag;
 }
 
-bool Tag::operator<(const Tag& other) const
-{
-    return lowercased(uninverted().id()) < lowercased(other.uninverted().id());
-}
+// --- Predicates
 
 StorePredicate Tag::predicate() const
 {
-    auto& cache = predicateCache();
+    PredicateCache& cache = predicateCache();
     {
-        std::lock_guard hold(cache.mutex);
+        std::lock_guard lock(cache.mutex);
         if (auto found = cache.predicates.find(*this); found != cache.predicates.end())
             return found->second;
     }
-    // Built outside the lock: compound predicates ask for their parts.
+    // Built outside the lock: compound predicates take their parts through
+    // the cache. Two threads building one tag at once store equal values.
     StorePredicate made = makePredicate();
-    std::lock_guard hold(cache.mutex);
+    std::lock_guard lock(cache.mutex);
     return cache.predicates.try_emplace(*this, std::move(made)).first->second;
 }
 
 StorePredicate Tag::makePredicate() const
 {
-    if (const auto* directory = std::get_if<Directory>(&value_))
-        return StorePredicate::any("tags.name", Op::equal, directory->id);
-    if (std::holds_alternative<Subdir>(value_))
-        return StorePredicate::compare("bookmark.path", Op::beginsWith, id() + "/");
-    if (std::holds_alternative<Style>(value_) || std::holds_alternative<Custom>(value_))
-        return tagOrBelow(id());
-    if (const auto* inverse = std::get_if<Inverse>(&value_)) {
-        const Tag& inner = *inverse->tag;
-        if (const auto* twice = std::get_if<Inverse>(&inner.value_))
-            return twice->tag->predicate();
-        if (const auto* kind = std::get_if<Fixed>(&inner.value_); kind && *kind == Fixed::tempActive)
-            return active().predicate() && !inner.predicate();
-        return !inner.predicate();
+    switch (kind_) {
+    case Kind::directory: return StorePredicate::any("tags.name", Op::equal, id_);
+    case Kind::subdir: return StorePredicate::compare("bookmark.path", Op::beginsWith, id_ + "/");
+    case Kind::style:
+    case Kind::custom:
+    case Kind::all:
+    case Kind::quickCollection:
+    case Kind::active:
+    case Kind::tempActive:
+    case Kind::recent: return taggedWithPrefix(id_);
+    case Kind::tagged: return StorePredicate::any("tags.isOwnedByUser", Op::equal, true);
+    case Kind::system: {
+        std::vector<StorePredicate> folders;
+        for (const auto& folder : paths::systemFontFolders())
+            folders.push_back(StorePredicate::compare("bookmark.path", Op::beginsWith, folder));
+        return StorePredicate::anyOf(std::move(folders));
     }
-    switch (std::get<Fixed>(value_)) {
-    case Fixed::tagged: return StorePredicate::any("tags.isOwnedByUser", Op::equal, true);
-    case Fixed::system: {
-        std::vector<StorePredicate> below;
-        for (const auto& folder : systemFontFolders())
-            below.push_back(StorePredicate::compare("bookmark.path", Op::beginsWith, folder));
-        return StorePredicate::anyOf(std::move(below));
+    case Kind::user: return StorePredicate::negation(system().predicate());
+    case Kind::fontBook:
+        // Folder tags are the stored tags whose names begin with "/".
+        return StorePredicate::allOf({StorePredicate::compare("bookmark.isExplicit", Op::equal, false),
+                                      StorePredicate::none("tags.name", Op::beginsWith, std::string("/"))});
+    case Kind::manual: return StorePredicate::compare("bookmark.isExplicit", Op::equal, true);
+    case Kind::inverse: break;
     }
-    case Fixed::user: return !system().predicate();
-    case Fixed::fontBook:
-        return StorePredicate::compare("bookmark.isExplicit", Op::equal, false) &&
-               StorePredicate::none("tags.name", Op::beginsWith, std::string("/"));
-    case Fixed::manual: return StorePredicate::compare("bookmark.isExplicit", Op::equal, true);
-    case Fixed::all:
-    case Fixed::quickCollection:
-    case Fixed::active:
-    case Fixed::tempActive:
-    case Fixed::recent: break;
+    const Tag& inner = *inner_;
+    if (inner.kind_ == Kind::inverse)
+        return inner.inner_->predicate();
+    if (inner.kind_ == Kind::tempActive)
+        return StorePredicate::allOf({active().predicate(), StorePredicate::negation(tempActive().predicate())});
+    return StorePredicate::negation(inner.predicate());
+}
+
+bool Tag::selects(const ManagedFont& font, Database& database) const
+{
+    return database.count<ManagedFont>(
+               StorePredicate::allOf({StorePredicate::compare("id", Op::equal, font.id), predicate()})) > 0;
+}
+
+void Tag::resetPredicateCacheForTesting()
+{
+    PredicateCache& cache = predicateCache();
+    std::lock_guard lock(cache.mutex);
+    cache.predicates.clear();
+}
+
+// --- Comparing
+
+bool operator==(const Tag& a, const Tag& b)
+{
+    if (a.kind_ != b.kind_)
+        return false;
+    switch (a.kind_) {
+    case Tag::Kind::directory:
+    case Tag::Kind::custom: return a.text_ == b.text_;
+    case Tag::Kind::subdir: return a.base_ == b.base_ && a.text_ == b.text_;
+    case Tag::Kind::style: return a.style_ == b.style_;
+    case Tag::Kind::inverse: return *a.inner_ == *b.inner_;
+    default: return true;
     }
-    return tagOrBelow(id());
+}
+
+bool operator<(const Tag& a, const Tag& b)
+{
+    return lowercased(a.uninverted().id()) < lowercased(b.uninverted().id());
 }
 
 } // namespace glyphora
 
+void nlohmann::adl_serializer<glyphora::Tag>::to_json(nlohmann::json& json, const glyphora::Tag& tag)
+{
+    json = nlohmann::json::object({{"name", tag.name()}});
+}
+
 glyphora::Tag nlohmann::adl_serializer<glyphora::Tag>::from_json(const nlohmann::json& json)
 {
     const std::string name = json.at("name").get<std::string>();
-    auto tag = glyphora::Tag::fromName(name);
-    if (!tag)
-        glyphora::raise(glyphora::Tag::DecodeError::couldNotDecode, name);
-    return std::move(*tag);
-}
-
-void nlohmann::adl_serializer<glyphora::Tag>::to_json(nlohmann::json& json, const glyphora::Tag& tag)
-{
-    json = nlohmann::json{{"name", tag.name()}};
+    if (auto tag = glyphora::Tag::fromName(name))
+        return std::move(*tag);
+    glyphora::raise(glyphora::Tag::DecodeError::couldNotDecode, name);
 }

@@ -1,15 +1,19 @@
 #pragma once
-// A tag names one source or collection of fonts: a linked folder or a folder
-// inside one, a style class, a tag of the user's, the quick collection, the
-// activated fonts, the system's fonts, and so on. Every font list, sidebar
-// entry, attachment, saved selection and backup keeps a tag as one string,
-// its stored name, which the parser turns back into the tag.
+// The name of one source or collection of fonts: a linked folder or a folder
+// below one, a style class, a tag of the user's, the quick collection, the
+// activated fonts, the system's fonts and the other fixed collections, or the
+// inverse of any of these. A tag is a plain value; everything that keeps a
+// tag (attachments, preferences, drags, backups) keeps one string of it, its
+// stored name or its id.
 //
-// A tag is a plain value: it has an id (the name of its stored counterpart,
-// the key of hashing and ordering), a stored name, a display name, two flags
-// (owned by the user, usable by the user) and the store predicate that
-// selects its fonts. Any thread may use tags; predicates are built once per
-// tag and kept for the process.
+// Ids: the built-in collections are "glyphora/" and a name, except
+// "quick-collection"; a linked folder is "//" and its path without the
+// leading "/"; "//font-book" and "//manual" are the two pseudo-folders; a
+// style is "style/" and the style's name; an inverse is "!" and the inner id;
+// a nested user tag is its parent's name, "/" and its own name.
+//
+// Every tag selects its fonts with a store predicate built as an expression
+// tree, so a user's tag name only ever reaches the store as a bound value.
 
 #include "foundation/StorePredicate.h"
 #include "parsing/FontTrait.h"
@@ -17,134 +21,152 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
-#include <filesystem>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 namespace glyphora {
 
+class Database;
+struct ManagedFont;
+
 class Tag final : public FontPredicatable {
 public:
-    // Thrown as Error<DecodeError> with the rejected name as its message.
-    enum class DecodeError { couldNotDecode };
-
-    // A linked folder, by the id of its stored tag ("//" + its path without
-    // the leading "/", or "//Google").
-    struct Directory {
-        std::string id;
-        bool operator==(const Directory&) const = default;
+    // The cases in their fixed order.
+    enum class Kind : std::uint8_t {
+        directory,       // a linked folder, by its id
+        subdir,          // a folder below a linked folder
+        style,           // a style class
+        custom,          // a tag of the user's, with the tags nested below it
+        inverse,         // the fonts the inner tag does not select
+        all,             // every font
+        tagged,          // fonts carrying a tag the user owns
+        quickCollection, // the quick collection
+        active,          // activated fonts, permanently or for the session
+        tempActive,      // fonts activated for the session only
+        system,          // fonts under the system's font folders
+        user,            // every other font
+        recent,          // the fonts of the last import
+        fontBook,        // fonts imported neither by themselves nor in a linked folder
+        manual,          // fonts the user imported one by one
     };
-    // A folder inside a linked folder: `relative` below `base` (the linked
-    // folder's path as stored). Without a base, `relative` stands alone.
-    struct Subdir {
-        std::filesystem::path base;
-        std::filesystem::path relative;
-        bool operator==(const Subdir&) const = default;
-        // The absolute path, without a trailing "/".
-        std::filesystem::path url() const;
-    };
-    struct Style {
-        FontTrait::Style style;
-        bool operator==(const Style&) const = default;
-    };
-    // A tag of the user's (or an imported one); a nested tag's name is its
-    // parent's name, "/" and its own.
-    struct Custom {
-        std::string name;
-        bool operator==(const Custom&) const = default;
-    };
-    // The fonts the inner tag does not select.
-    struct Inverse {
-        std::shared_ptr<const Tag> tag;
-        bool operator==(const Inverse& other) const { return *tag == *other.tag; }
-    };
-    // The cases without a payload, in their order.
-    enum class Fixed { all, tagged, quickCollection, active, tempActive, system, user, recent, fontBook, manual };
 
-    using Value = std::variant<Directory, Subdir, Style, Custom, Inverse, Fixed>;
+    enum class DecodeError {
+        couldNotDecode, // the stored name (the message) is no tag
+    };
 
-    Tag(Value value);
+    // --- Making tags
 
-    static Tag directory(std::string id) { return Tag(Directory{std::move(id)}); }
-    static Tag subdir(std::filesystem::path base, std::filesystem::path relative)
-    {
-        return Tag(Subdir{std::move(base), std::move(relative)});
-    }
-    static Tag style(FontTrait::Style style) { return Tag(Style{style}); }
-    static Tag custom(std::string name) { return Tag(Custom{std::move(name)}); }
-    static Tag inverse(Tag tag) { return Tag(Inverse{std::make_shared<const Tag>(std::move(tag))}); }
-    static Tag all() { return Tag(Fixed::all); }
-    static Tag tagged() { return Tag(Fixed::tagged); }
-    static Tag quickCollection() { return Tag(Fixed::quickCollection); }
-    static Tag active() { return Tag(Fixed::active); }
-    static Tag tempActive() { return Tag(Fixed::tempActive); }
-    static Tag system() { return Tag(Fixed::system); }
-    static Tag user() { return Tag(Fixed::user); }
-    static Tag recent() { return Tag(Fixed::recent); }
-    static Tag fontBook() { return Tag(Fixed::fontBook); }
-    static Tag manual() { return Tag(Fixed::manual); }
+    static Tag directory(std::string id);
+    // The tag of a linked folder from its path: every leading "/" dropped and
+    // "//" put in front ("/home/a/Fonts" gives "//home/a/Fonts").
+    static Tag fromDirectoryPath(std::string_view directoryPath);
+    // A folder below a linked folder: its path relative to the linked folder's
+    // path (basePath), or an absolute path without a base.
+    static Tag subdir(std::optional<std::string> basePath, std::string relativePath);
+    static Tag style(FontTrait::Style style);
+    static Tag custom(std::string name);
+    static Tag inverse(Tag inner);
+    static Tag all();
+    static Tag tagged();
+    static Tag quickCollection();
+    static Tag active();
+    static Tag tempActive();
+    static Tag system();
+    static Tag user();
+    static Tag recent();
+    static Tag fontBook();
+    static Tag manual();
 
-    // The directory tag of a folder path (or a remote's name): every leading
-    // "/" dropped and "//" put in front.
-    static Tag fromDirectoryPath(std::string_view path);
-    // The parser of stored names; none for a name that is empty once white
-    // space at its ends and leading "#" are removed. It never gives a style
-    // tag: a style tag's name reads back as a custom tag of the same id.
+    // Reads a stored name back; none for a name that is empty once white space
+    // is trimmed and leading "#" are removed (and for "!" before such a name).
+    // Every other text is a tag: unknown text is a custom tag, and no text
+    // gives a style tag (its stored name reads as a custom tag of that name).
     static std::optional<Tag> fromName(std::string_view name);
 
-    // The six style tags, in the order of the style classes.
+    // The six style tags in the order of the style classes.
     static const std::vector<Tag>& styleTags();
-    // The directory tags of remote locations: "//Google".
+    // The linked folders of remote catalogues ("//Google").
     static const std::vector<Tag>& remoteTags();
-    // The folders whose fonts are the system's; the system tag selects the
-    // fonts below them, and fonts found nowhere else count as the system's.
-    static const std::vector<std::string>& systemFontFolders();
 
-    const Value& value() const noexcept { return value_; }
+    // --- What a tag is
 
-    std::string id() const;
-    // Equal to the id except for a subdir: base "///" relative.
+    Kind kind() const noexcept { return kind_; }
+    // The key of hashing and ordering, the name of the tag's stored
+    // counterpart and the string its predicate compares with.
+    const std::string& id() const noexcept { return id_; }
+    // The stored name: the id, except for a folder below a linked folder,
+    // whose name is the base path, "///" and the relative path.
     std::string name() const;
+    // The localised title of sidebars, menus and lists.
     std::string displayName() const;
+    // Style and custom tags, and inverses of them.
     bool isOwnedByUser() const;
+    // Tags the user may apply to fonts.
     bool isUsableByUser() const;
-    // The tag with every inverse wrapper removed.
-    const Tag& uninverted() const;
+    // The tag with every inversion removed.
+    Tag uninverted() const;
 
-    // The store predicate over stored fonts that selects the tag's fonts;
-    // built on first use and kept for the process.
+    // The payloads: the folder id of a directory tag, the name of a custom tag.
+    const std::string& text() const noexcept { return text_; }
+    std::optional<FontTrait::Style> styleValue() const noexcept { return style_; }
+    // A subdir tag's base path (none without one) and relative path.
+    const std::optional<std::string>& basePath() const noexcept { return base_; }
+    const std::string& relativePath() const noexcept { return text_; }
+    // The inner tag of an inverse; null for every other kind.
+    const Tag* inner() const noexcept { return inner_.get(); }
+
+    // The store predicate that selects the tag's fonts, built once per tag
+    // for the whole process and then taken from a shared cache.
     StorePredicate predicate() const override;
+    // Builds the predicate without the cache (the inner predicates of
+    // compound ones still go through it).
+    StorePredicate makePredicate() const;
+    // Whether the predicate holds for the stored font, as the font's database
+    // answers it; false for a font that is no longer stored.
+    bool selects(const ManagedFont& font, Database& database) const;
 
-    // Same case, equal payloads.
-    bool operator==(const Tag& other) const { return value_ == other.value_; }
-    // By the lower-cased ids of the uninverted tags.
-    bool operator<(const Tag& other) const;
-    bool operator>(const Tag& other) const { return other < *this; }
-    bool operator<=(const Tag& other) const { return !(other < *this); }
-    bool operator>=(const Tag& other) const { return !(*this < other); }
+    // Same case with equal payloads. Tags with the same id can differ (a
+    // custom tag "//x" and the folder tag "//x").
+    friend bool operator==(const Tag& a, const Tag& b);
+    // By the lower-cased id of the uninverted tags, byte by byte: a tag and
+    // its inverse are neither less nor greater than each other.
+    friend bool operator<(const Tag& a, const Tag& b);
+    friend bool operator>(const Tag& a, const Tag& b) { return b < a; }
+    friend bool operator<=(const Tag& a, const Tag& b) { return !(b < a); }
+    friend bool operator>=(const Tag& a, const Tag& b) { return !(a < b); }
+
+    // Tests only: forgets every cached predicate.
+    static void resetPredicateCacheForTesting();
 
 private:
-    StorePredicate makePredicate() const;
+    explicit Tag(Kind kind) : kind_(kind) {}
+    void computeId();
 
-    Value value_;
+    Kind kind_ = Kind::all;
+    std::string text_;
+    std::optional<std::string> base_;
+    std::optional<FontTrait::Style> style_;
+    std::shared_ptr<const Tag> inner_;
+    std::string id_;
 };
 
 } // namespace glyphora
 
-// A tag in JSON: {"name": <stored name>}. Reading a name the parser refuses
-// throws Error<Tag::DecodeError> carrying the name as read; a missing or
-// non-text name fails with the JSON library's own error.
+// A tag in JSON is {"name": <stored name>}. Reading throws
+// Error<Tag::DecodeError>::couldNotDecode with the name as read when it is no
+// tag, and the JSON library's error when "name" is missing or not a string.
 template <>
 struct nlohmann::adl_serializer<glyphora::Tag> {
-    static glyphora::Tag from_json(const nlohmann::json& json);
     static void to_json(nlohmann::json& json, const glyphora::Tag& tag);
+    static glyphora::Tag from_json(const nlohmann::json& json);
 };
 
-// The hash of the id alone.
 template <>
 struct std::hash<glyphora::Tag> {
-    std::size_t operator()(const glyphora::Tag& tag) const { return std::hash<std::string>{}(tag.id()); }
+    std::size_t operator()(const glyphora::Tag& tag) const noexcept { return std::hash<std::string>{}(tag.id()); }
 };

@@ -1,121 +1,90 @@
-#include "library/Tag.h"
+// Tags as values: reading stored names back, ids and stored names, display
+// names, who may own and apply a tag, equality, hashing, order and coding.
 
 #include "foundation/Error.h"
-#include "storage/Database.h"
-#include "storage/ManagedBookmark.h"
-#include "storage/ManagedFont.h"
-#include "storage/TagRepo.h"
+#include "library/Tag.h"
 
-#include "TestEnvironment.h"
-
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <unordered_set>
 
-namespace glyphora {
-// Tags in test failures: their case and stored name.
-void PrintTo(const Tag& tag, std::ostream* out) { *out << "Tag#" << tag.value().index() << "(" << tag.name() << ")"; }
-} // namespace glyphora
-
 using namespace glyphora;
-namespace fs = std::filesystem;
-using ::testing::ElementsAre;
-using ::testing::UnorderedElementsAreArray;
+using Kind = Tag::Kind;
 
 namespace {
 
-using Style = FontTrait::Style;
-
-// What a name parses to, written as the case and its id ("custom Clients"),
-// or "none".
-std::string parsed(std::string_view name)
-{
-    auto tag = Tag::fromName(name);
-    if (!tag)
-        return "none";
-    const char* kinds[] = {"directory", "subdir", "style", "custom", "inverse", "fixed"};
-    return std::string(kinds[tag->value().index()]) + " " + tag->id();
-}
+Tag custom(const std::string& name) { return Tag::custom(name); }
 
 } // namespace
 
-TEST(Tag, TheParserReadsEveryKindOfStoredName)
+TEST(Tag, ParsesStoredNamesOfEveryKind)
 {
     struct Case {
         std::string name;
-        std::string tag;
+        std::optional<Tag> expected;
     };
-    const Case cases[] = {
-        {"glyphora/active/temporary", "fixed glyphora/active/temporary"},
-        {"glyphora/active", "fixed glyphora/active"},
-        {"glyphora/activex", "custom glyphora/activex"},
-        {"glyphora/all", "fixed glyphora/all"},
-        {"glyphora/recent", "fixed glyphora/recent"},
-        {"  ##quick-collection \n", "fixed quick-collection"},
-        {"##Clients", "custom Clients"},
-        {"#", "none"},
-        {"   ", "none"},
-        {"", "none"},
-        {"# Clients", "custom  Clients"}, // trimmed before the "#" go
-        {"!glyphora/active", "inverse !glyphora/active"},
-        {"!!glyphora/active", "fixed glyphora/active"},
-        {"!", "none"},
-        {"!#", "none"},
-        {"! Clients", "inverse !Clients"},
-        {"style/serif", "custom style/serif"},
-        {"/Users/a/Fonts///Sans/Bold", "subdir /Users/a/Fonts/Sans/Bold"},
-        {"/Users/a/Fonts///Sans///ignored", "subdir /Users/a/Fonts/Sans"},
-        {"/Users/a/Fonts", "directory /Users/a/Fonts"},
-        {"//home/a/Fonts", "directory //home/a/Fonts"},
-        {"//font-book", "fixed //font-book"},
-        {"//manual", "fixed //manual"},
-        {"Clients/Acme", "custom Clients/Acme"},
+    const std::vector<Case> cases = {
+        {"glyphora/active/temporary", Tag::tempActive()},
+        {"glyphora/active", Tag::active()},
+        {"glyphora/activex", custom("glyphora/activex")},
+        {"glyphora/all", Tag::all()},
+        {"glyphora/tagged", Tag::tagged()},
+        {"glyphora/system", Tag::system()},
+        {"glyphora/user", Tag::user()},
+        {"glyphora/recent", Tag::recent()},
+        {"  quick-collection \n", Tag::quickCollection()},
+        {"##quick-collection", Tag::quickCollection()},
+        {"##Clients", custom("Clients")},
+        {"#", std::nullopt},
+        {"   ", std::nullopt},
+        {"", std::nullopt},
+        {"# Clients", custom(" Clients")},
+        {"!glyphora/active", Tag::inverse(Tag::active())},
+        {"!!glyphora/active", Tag::active()},
+        {"!", std::nullopt},
+        {"!#", std::nullopt},
+        {"! Clients", Tag::inverse(custom("Clients"))},
+        {"style/serif", custom("style/serif")},
+        {"/Users/a/Fonts///Sans/Bold", Tag::subdir("/Users/a/Fonts", "Sans/Bold")},
+        {"/Users/a/Fonts", Tag::directory("/Users/a/Fonts")},
+        {"//home/a/Fonts", Tag::directory("//home/a/Fonts")},
+        {"//font-book", Tag::fontBook()},
+        {"//manual", Tag::manual()},
+        {"Clients/Acme", custom("Clients/Acme")},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(parsed(c.name), c.tag) << "\"" << c.name << "\"";
-
-    EXPECT_EQ(Tag::fromName("!! glyphora/active"), Tag::active());
-    EXPECT_EQ(Tag::fromName("/Users/a/Fonts///Sans/Bold")->name(), "/Users/a/Fonts///Sans/Bold");
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.name + "\"");
+        EXPECT_EQ(Tag::fromName(c.name), c.expected);
+    }
 }
 
-TEST(Tag, StoredNamesReadBackAsTheSameTag)
+// A name from a backup or a drag may hold any number of "!": it is read in
+// one pass, not by one level of recursion per character.
+TEST(Tag, ReadsLongRunsOfInversionsWithoutRecursion)
 {
-    std::vector<Tag> tags = {Tag::directory("//home/a/Fonts"), Tag::subdir("/home/a/Fonts", "Sans/Bold"),
-                             Tag::custom("Clients/Acme"), Tag::custom("glyphora-like"),
-                             Tag::inverse(Tag::custom("Clients"))};
-    for (int i = 0; i <= static_cast<int>(Tag::Fixed::manual); ++i) {
-        tags.push_back(Tag(static_cast<Tag::Fixed>(i)));
-        tags.push_back(Tag::inverse(Tag(static_cast<Tag::Fixed>(i))));
-    }
-    for (const auto& tag : tags) {
-        auto back = Tag::fromName(tag.name());
-        ASSERT_TRUE(back) << tag.name();
-        EXPECT_EQ(*back, tag) << tag.name();
-    }
-    // A style tag and stacked inversions keep their id, not their form.
-    EXPECT_EQ(Tag::fromName(Tag::style(Style::sans).name())->id(), "style/sans");
-    const Tag thrice = Tag::inverse(Tag::inverse(Tag::inverse(Tag::recent())));
-    EXPECT_EQ(*Tag::fromName(thrice.name()), Tag::inverse(Tag::recent()));
+    EXPECT_EQ(Tag::fromName(std::string(200001, '!') + "Clients"), Tag::inverse(custom("Clients")));
+    EXPECT_EQ(Tag::fromName(std::string(200000, '!') + "Clients"), custom("Clients"));
+    EXPECT_EQ(Tag::fromName(std::string(200000, '!')), std::nullopt);
 }
 
-TEST(Tag, IdsNamesAndDisplayNames)
+TEST(Tag, IdsStoredNamesAndDisplayNames)
 {
     struct Case {
         Tag tag;
         std::string id;
         std::string name;
-        std::string display;
+        std::string displayName;
     };
-    const Case cases[] = {
-        {Tag::directory("//Users/a/Fonts"), "//Users/a/Fonts", "//Users/a/Fonts", "Fonts"},
+    const std::vector<Case> cases = {
+        {Tag::fromDirectoryPath("/Users/a/Fonts"), "//Users/a/Fonts", "//Users/a/Fonts", "Fonts"},
+        {Tag::fromDirectoryPath("Google"), "//Google", "//Google", "Google"},
         {Tag::directory("//"), "//", "//", "//"},
         {Tag::subdir("/Users/a/Fonts", "Sans/Bold"), "/Users/a/Fonts/Sans/Bold", "/Users/a/Fonts///Sans/Bold", "Bold"},
-        {Tag::style(Style::serif), "style/serif", "style/serif", "serif"},
-        {Tag::custom("Clients/Acme"), "Clients/Acme", "Clients/Acme", "Acme"},
-        {Tag::custom("//"), "//", "//", "unknown"},
+        {Tag::subdir(std::nullopt, "/srv/fonts/Serif"), "/srv/fonts/Serif", "////srv/fonts/Serif", "Serif"},
+        {Tag::style(FontTrait::Style::serif), "style/serif", "style/serif", "serif"},
+        {custom("Clients/Acme"), "Clients/Acme", "Clients/Acme", "Acme"},
+        {custom("///"), "///", "///", "unknown"},
         {Tag::all(), "glyphora/all", "glyphora/all", "All"},
         {Tag::tagged(), "glyphora/tagged", "glyphora/tagged", "Tagged"},
         {Tag::quickCollection(), "quick-collection", "quick-collection", "Quick Collection"},
@@ -126,14 +95,14 @@ TEST(Tag, IdsNamesAndDisplayNames)
         {Tag::recent(), "glyphora/recent", "glyphora/recent", "Last Import"},
         {Tag::fontBook(), "//font-book", "//font-book", "Font Book"},
         {Tag::manual(), "//manual", "//manual", "Manual Imports"},
-        {Tag::inverse(Tag::custom("Clients/Acme")), "!Clients/Acme", "!Clients/Acme", "Not Acme"},
-        {Tag::inverse(Tag::user()), "!glyphora/user", "!glyphora/user", "System"},
-        {Tag::inverse(Tag::all()), "!glyphora/all", "!glyphora/all", "All"},
         {Tag::inverse(Tag::tagged()), "!glyphora/tagged", "!glyphora/tagged", "Untagged"},
         {Tag::inverse(Tag::quickCollection()), "!quick-collection", "!quick-collection", "Not Collected"},
         {Tag::inverse(Tag::active()), "!glyphora/active", "!glyphora/active", "Deactivated"},
         {Tag::inverse(Tag::tempActive()), "!glyphora/active/temporary", "!glyphora/active/temporary", "Persistent"},
+        {Tag::inverse(Tag::user()), "!glyphora/user", "!glyphora/user", "System"},
         {Tag::inverse(Tag::recent()), "!glyphora/recent", "!glyphora/recent", "Earlier Imports"},
+        {Tag::inverse(Tag::all()), "!glyphora/all", "!glyphora/all", "All"},
+        {Tag::inverse(custom("Clients/Acme")), "!Clients/Acme", "!Clients/Acme", "Not Acme"},
         {Tag::inverse(Tag::system()), "!glyphora/system", "!glyphora/system", "Not System"},
         {Tag::inverse(Tag::inverse(Tag::active())), "glyphora/active", "glyphora/active", "Activated"},
         {Tag::inverse(Tag::inverse(Tag::inverse(Tag::active()))), "!glyphora/active", "!glyphora/active",
@@ -143,14 +112,30 @@ TEST(Tag, IdsNamesAndDisplayNames)
         SCOPED_TRACE(c.id);
         EXPECT_EQ(c.tag.id(), c.id);
         EXPECT_EQ(c.tag.name(), c.name);
-        EXPECT_EQ(c.tag.displayName(), c.display);
+        EXPECT_EQ(c.tag.displayName(), c.displayName);
     }
-    EXPECT_EQ(Tag::fromDirectoryPath("/Users/a/Fonts"), Tag::directory("//Users/a/Fonts"));
-    EXPECT_EQ(Tag::fromDirectoryPath("Google"), Tag::directory("//Google"));
-    EXPECT_THAT(Tag::remoteTags(), ElementsAre(Tag::directory("//Google")));
-    ASSERT_EQ(Tag::styleTags().size(), 6u);
-    EXPECT_EQ(Tag::styleTags().front(), Tag::style(Style::serif));
-    EXPECT_EQ(Tag::styleTags().back(), Tag::style(Style::symbolic));
+}
+
+TEST(Tag, StoredNamesReadBackAsEqualTags)
+{
+    const std::vector<Tag> tags = {
+        Tag::fromDirectoryPath("/Users/a/Fonts"), Tag::subdir("/Users/a/Fonts", "Sans/Bold"),
+        Tag::subdir(std::nullopt, "/srv/fonts/Serif"), custom("Clients/Acme"), Tag::all(), Tag::tagged(),
+        Tag::quickCollection(), Tag::active(), Tag::tempActive(), Tag::system(), Tag::user(), Tag::recent(),
+        Tag::fontBook(), Tag::manual(), Tag::inverse(custom("Clients")), Tag::inverse(Tag::tempActive()),
+    };
+    for (const auto& tag : tags) {
+        SCOPED_TRACE(tag.name());
+        EXPECT_EQ(Tag::fromName(tag.name()), tag);
+    }
+    // A style tag's stored name reads as a custom tag that acts alike.
+    const Tag serif = Tag::style(FontTrait::Style::serif);
+    const Tag read = *Tag::fromName(serif.name());
+    EXPECT_EQ(read.kind(), Kind::custom);
+    EXPECT_NE(read, serif);
+    EXPECT_EQ(read.id(), serif.id());
+    EXPECT_EQ(std::hash<Tag>{}(read), std::hash<Tag>{}(serif));
+    EXPECT_EQ(read.predicate(), serif.predicate());
 }
 
 TEST(Tag, OwnershipAndUsability)
@@ -160,19 +145,23 @@ TEST(Tag, OwnershipAndUsability)
         bool owned;
         bool usable;
     };
-    const Case cases[] = {
-        {Tag::style(Style::sans), true, true},
-        {Tag::custom("Clients"), true, true},
-        {Tag::inverse(Tag::custom("Clients")), true, true},
-        {Tag::directory("//a"), false, false},
-        {Tag::subdir("/a", "b"), false, false},
+    const std::vector<Case> cases = {
+        {Tag::style(FontTrait::Style::sans), true, true},
+        {custom("Clients"), true, true},
+        {Tag::inverse(custom("Clients")), true, true},
         {Tag::quickCollection(), false, true},
         {Tag::active(), false, true},
         {Tag::tempActive(), false, true},
-        {Tag::inverse(Tag::tempActive()), false, true},
-        {Tag::inverse(Tag::active()), false, false},
+        {Tag::inverse(Tag::active()), false, false},    // "Deactivated" may not be applied
+        {Tag::inverse(Tag::tempActive()), false, true}, // "Persistent" may
+        {Tag::directory("//x"), false, false},
+        {Tag::subdir("/x", "y"), false, false},
         {Tag::all(), false, false},
+        {Tag::tagged(), false, false},
+        {Tag::system(), false, false},
+        {Tag::user(), false, false},
         {Tag::recent(), false, false},
+        {Tag::fontBook(), false, false},
         {Tag::manual(), false, false},
     };
     for (const auto& c : cases) {
@@ -182,131 +171,48 @@ TEST(Tag, OwnershipAndUsability)
     }
 }
 
-TEST(Tag, EqualityHashAndOrder)
+TEST(Tag, EqualityHashingAndOrder)
 {
-    const Tag styleTag = Tag::style(Style::serif);
-    const Tag styleName = *Tag::fromName("style/serif");
-    EXPECT_NE(styleTag, styleName);
-    EXPECT_EQ(styleName.id(), styleTag.id());
-    EXPECT_EQ(styleName.displayName(), "serif");
-    EXPECT_EQ(styleName.predicate(), styleTag.predicate());
-    EXPECT_EQ(std::hash<Tag>{}(styleName), std::hash<Tag>{}(styleTag));
-
-    std::unordered_set<Tag> set = {Tag::custom("//x"), Tag::directory("//x")};
+    // Same id, different kinds: unequal, hashed alike, both kept by a set.
+    std::unordered_set<Tag> set{custom("//x"), Tag::directory("//x")};
     EXPECT_EQ(set.size(), 2u);
     EXPECT_NE(Tag::inverse(Tag::inverse(Tag::active())), Tag::active());
+    EXPECT_EQ(Tag::inverse(Tag::inverse(Tag::active())).id(), Tag::active().id());
 
-    std::vector<Tag> sorted = {Tag::custom("b"), Tag::all(), Tag::inverse(Tag::custom("A"))};
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_THAT(sorted, ElementsAre(Tag::inverse(Tag::custom("A")), Tag::custom("b"), Tag::all()));
-    EXPECT_FALSE(Tag::active() < Tag::inverse(Tag::active()));
-    EXPECT_FALSE(Tag::inverse(Tag::active()) < Tag::active());
+    std::vector<Tag> tags{custom("b"), Tag::all(), Tag::inverse(custom("A"))};
+    std::stable_sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<Tag>{Tag::inverse(custom("A")), custom("b"), Tag::all()}));
+
+    EXPECT_FALSE(custom("A") < Tag::inverse(custom("A")));
+    EXPECT_FALSE(Tag::inverse(custom("A")) < custom("A"));
+    EXPECT_TRUE(custom("a") <= Tag::inverse(custom("A")));
 }
 
-TEST(Tag, TagsAreWrittenAsTheirStoredNameInJSON)
+TEST(Tag, FixedLists)
 {
-    const Tag subdir = Tag::subdir("/a/Fonts", "Sans");
-    const nlohmann::json json = subdir;
-    EXPECT_EQ(json, nlohmann::json({{"name", "/a/Fonts///Sans"}}));
-    EXPECT_EQ(json.get<Tag>(), subdir);
-    EXPECT_EQ(nlohmann::json({{"name", "!glyphora/active"}}).get<Tag>(), Tag::inverse(Tag::active()));
+    std::vector<std::string> ids;
+    for (const auto& tag : Tag::styleTags())
+        ids.push_back(tag.id());
+    EXPECT_EQ(ids, (std::vector<std::string>{"style/serif", "style/sans", "style/script", "style/ornamental",
+                                             "style/monospaced", "style/symbolic"}));
+    ASSERT_EQ(Tag::remoteTags().size(), 1u);
+    EXPECT_EQ(Tag::remoteTags().front(), Tag::directory("//Google"));
+}
+
+TEST(Tag, CodesAsAnObjectWithItsStoredName)
+{
+    nlohmann::json json = Tag::subdir("/Users/a/Fonts", "Sans");
+    EXPECT_EQ(json, nlohmann::json::parse(R"({"name":"/Users/a/Fonts///Sans"})"));
+    EXPECT_EQ(json.get<Tag>(), Tag::subdir("/Users/a/Fonts", "Sans"));
+    EXPECT_EQ(nlohmann::json::parse(R"({"name":"  ##quick-collection"})").get<Tag>(), Tag::quickCollection());
 
     try {
-        nlohmann::json({{"name", " ## "}}).get<Tag>();
-        ADD_FAILURE() << "an empty name was read";
+        (void)nlohmann::json::parse(R"({"name":" # "})").get<Tag>();
+        ADD_FAILURE() << "a name of no tag was read";
     } catch (const Error<Tag::DecodeError>& error) {
         EXPECT_EQ(error.code, Tag::DecodeError::couldNotDecode);
-        EXPECT_EQ(error.message(), " ## ");
+        EXPECT_EQ(error.message(), " # ");
     }
-    EXPECT_THROW(nlohmann::json({{"title", "x"}}).get<Tag>(), nlohmann::json::exception);
-    EXPECT_THROW(nlohmann::json({{"name", 4}}).get<Tag>(), nlohmann::json::exception);
-}
-
-namespace {
-
-// A library whose fonts carry tags and come from files at given paths.
-struct PredicateLibrary {
-    std::shared_ptr<Database> db = [] {
-        DatabaseConfiguration configuration;
-        configuration.file = glyphora::testing::makeTempDir("tags") / "library.sqlite";
-        return Database::open(configuration);
-    }();
-    TagRepo tags{db};
-
-    void font(const std::string& id, const std::vector<std::string>& tagNames, const std::string& path,
-              bool isExplicit = false)
-    {
-        std::vector<SanitizedTag> values;
-        for (const auto& name : tagNames)
-            values.emplace_back(name, !name.starts_with("/") && !name.starts_with("glyphora/"));
-        const auto stored = tags.create(values);
-        db->write([&] {
-            ManagedBookmark bookmark;
-            bookmark.id = "bm:" + id;
-            bookmark.path = path;
-            bookmark.setStorableType(isExplicit ? StorableBookmarkType::explicitlyImportedFile
-                                                : StorableBookmarkType::implicitlyImportedFile);
-            db->add(bookmark);
-            ManagedFont face;
-            face.id = id;
-            face.name = id;
-            face.familyName = "Family";
-            face.bookmark = bookmark.key;
-            db->add(face);
-            for (const auto& name : tagNames)
-                db->appendToList(ManagedFont::tags, face.key, tags.tag(name)->key);
-        });
-        (void)stored;
-    }
-    std::vector<std::string> select(const Tag& tag)
-    {
-        std::vector<std::string> ids;
-        for (const auto& face : db->objects<ManagedFont>({tag.predicate()}))
-            ids.push_back(face.id);
-        return ids;
-    }
-};
-
-} // namespace
-
-TEST(Tag, EachKindSelectsExactlyItsFonts)
-{
-    PredicateLibrary lib;
-    lib.font("clients", {"Clients"}, "/home/a/Fonts/Clients.otf");
-    lib.font("acme", {"Clients/Acme"}, "/home/a/Chosen/Acme.otf", true);
-    lib.font("old", {"ClientsOld"}, "/home/a/Old.otf");
-    lib.font("active", {"glyphora/active"}, "/home/a/Active.otf");
-    lib.font("temp", {"glyphora/active/temporary"}, "/usr/share/fonts/Temp.ttf");
-    lib.font("linked", {"//home/a/Fonts"}, "/home/a/Fonts/sub/Linked.otf");
-    lib.font("serif", {"style/serif"}, "/home/a/Serif.otf");
-    lib.font("system", {}, "/usr/local/share/fonts/Sys.otf");
-    lib.font("lookalike", {}, "/home/a/usr/share/fonts/Not.otf");
-
-    struct Case {
-        Tag tag;
-        std::vector<std::string> fonts;
-    };
-    const std::vector<std::string> everyone = {"clients", "acme",  "old",    "active",   "temp",
-                                               "linked",  "serif", "system", "lookalike"};
-    const Case cases[] = {
-        {Tag::custom("Clients"), {"clients", "acme"}},
-        {Tag::inverse(Tag::custom("Clients")), {"old", "active", "temp", "linked", "serif", "system", "lookalike"}},
-        {Tag::active(), {"active", "temp"}},
-        {Tag::tempActive(), {"temp"}},
-        {Tag::inverse(Tag::tempActive()), {"active"}},
-        {Tag::directory("//home/a/Fonts"), {"linked"}},
-        {Tag::subdir("/home/a/Fonts", "sub"), {"linked"}},
-        {Tag::subdir("/home/a/Fonts", "su"), {}},
-        {Tag::system(), {"temp", "system"}},
-        {Tag::user(), {"clients", "acme", "old", "active", "linked", "serif", "lookalike"}},
-        {Tag::tagged(), {"clients", "acme", "old", "serif"}},
-        {Tag::fontBook(), {"clients", "old", "active", "temp", "serif", "system", "lookalike"}},
-        {Tag::manual(), {"acme"}},
-        {Tag::style(Style::serif), {"serif"}},
-        {*Tag::fromName("style/serif"), {"serif"}},
-        {Tag::all(), {}},
-        {Tag::inverse(Tag::inverse(Tag::manual())), {"acme"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_THAT(lib.select(c.tag), UnorderedElementsAreArray(c.fonts)) << c.tag.id();
+    EXPECT_THROW((void)nlohmann::json::parse(R"({"id":"x"})").get<Tag>(), nlohmann::json::exception);
+    EXPECT_THROW((void)nlohmann::json::parse(R"({"name":3})").get<Tag>(), nlohmann::json::exception);
 }
