@@ -1,0 +1,137 @@
+#pragma once
+// A library store beside a clean font registry: fonts stored from real files
+// (their faces as fontconfig reads them, bookmarks with real data), the two
+// activation tags, and an Activator over the real registrar.
+
+#include "FontRegistryTestSupport.h"
+
+#include "activation/ActivationTags.h"
+#include "activation/Activator.h"
+#include "activation/Registrar.h"
+#include "activation/StoredBookmarkAccessor.h"
+#include "foundation/Preferences.h"
+#include "platform/bookmarks/FileBookmark.h"
+#include "platform/dispatch/MainQueue.h"
+#include "storage/BookmarkRepo.h"
+#include "storage/Database.h"
+#include "storage/DatabaseConfiguration.h"
+#include "storage/ManagedTag.h"
+#include "storage/StorableBookmarkType.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <future>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace glyphora::testing {
+
+template <typename T>
+T waitFor(std::future<T>& future)
+{
+    if (future.wait_for(std::chrono::seconds(120)) != std::future_status::ready)
+        throw std::runtime_error("the callback never came");
+    return future.get();
+}
+
+inline std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
+{
+    std::vector<std::string> names;
+    for (const ManagedFont& font : fonts)
+        names.push_back(font.name);
+    return names;
+}
+
+class ActivationTest : public RegistryTest {
+protected:
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        Preferences::resetSharedForTesting();
+        configuration.file = makeTempDir("store") / "library.sqlite";
+        db = Database::open(configuration);
+        db->write([&] {
+            activeTag = ManagedTag(activationtags::active, false, {});
+            db->add(activeTag);
+            tempTag = ManagedTag(activationtags::tempActive, false, {});
+            db->add(tempTag);
+        });
+        registrar = std::make_shared<Registrar>(Registrar::SandboxProtection{}, registry);
+        storage = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), configuration);
+        accessor = std::make_shared<StoredBookmarkAccessor>(std::make_shared<Bookmarker>(), storage);
+        activator = std::make_shared<Activator>(accessor, registrar, configuration);
+    }
+
+    void TearDown() override
+    {
+        drainMainQueue();
+        RegistryTest::TearDown();
+    }
+
+    // Stores the faces of the file (as fontconfig reads them) with one bookmark.
+    std::vector<ManagedFont> store(const fs::path& file)
+    {
+        ManagedBookmark bookmark;
+        bookmark.id = "bookmark-" + std::to_string(++counter);
+        bookmark.path = ManagedBookmark::pathOf(file);
+        bookmark.setStorableType(StorableBookmarkType::explicitlyImportedFile);
+        bookmark.isWritable = true;
+        bookmark.data = FileBookmark::create(file, creationOptions(bookmark.scope()));
+        std::vector<ManagedFont> fonts;
+        db->write([&] {
+            db->add(bookmark);
+            for (const auto& face : registry->faces(file)) {
+                ManagedFont font;
+                font.id = "font-" + std::to_string(++counter);
+                font.name = face.postScriptName;
+                font.bookmark = bookmark.key;
+                db->add(font);
+                fonts.push_back(font);
+            }
+        });
+        return fonts;
+    }
+
+    ActivationResult activate(const std::vector<ManagedFont>& fonts, bool temporarily = false,
+                              ConflictResolutionOption option = ConflictResolutionOption::stop)
+    {
+        std::promise<ActivationResult> promise;
+        auto future = promise.get_future();
+        activator->activate(fonts, temporarily, option, [&](ActivationResult result) { promise.set_value(result); });
+        return waitFor(future);
+    }
+
+    DeactivationResult deactivate(const std::vector<ManagedFont>& fonts)
+    {
+        std::promise<DeactivationResult> promise;
+        auto future = promise.get_future();
+        activator->deactivate(fonts, [&](DeactivationResult result) { promise.set_value(result); });
+        return waitFor(future);
+    }
+
+    // The activation tags a stored font carries: "A" and "T".
+    std::string marks(const ManagedFont& font)
+    {
+        db->refresh();
+        std::string found;
+        for (ObjectKey tag : db->listKeys(ManagedFont::tags, font.key))
+            found += tag == activeTag.key ? "A" : tag == tempTag.key ? "T" : "?";
+        return found;
+    }
+
+    ManagedFont reread(const ManagedFont& font) { return *db->object<ManagedFont>(font.key); }
+
+    DatabaseConfiguration configuration;
+    std::shared_ptr<Database> db;
+    ManagedTag activeTag;
+    ManagedTag tempTag;
+    std::shared_ptr<Registrar> registrar;
+    std::shared_ptr<BookmarkRepo> storage;
+    std::shared_ptr<StoredBookmarkAccessor> accessor;
+    std::shared_ptr<Activator> activator;
+    int counter = 0;
+};
+
+} // namespace glyphora::testing
