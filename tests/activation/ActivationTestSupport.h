@@ -5,10 +5,13 @@
 
 #include "FontRegistryTestSupport.h"
 
+#include "activation/ActivationAction.h"
 #include "activation/ActivationTags.h"
+#include "activation/TagAttacher.h"
 #include "activation/Activator.h"
 #include "activation/Registrar.h"
 #include "activation/StoredBookmarkAccessor.h"
+#include "foundation/Alerting.h"
 #include "foundation/Preferences.h"
 #include "platform/bookmarks/FileBookmark.h"
 #include "platform/dispatch/MainQueue.h"
@@ -16,13 +19,16 @@
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedTag.h"
+#include "storage/ModelResolver.h"
 #include "storage/StorableBookmarkType.h"
 
 #include <gmock/gmock.h>
 
 #include <chrono>
 #include <future>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
@@ -44,11 +50,58 @@ inline std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
     return names;
 }
 
+// Answers every alert on the main queue as scripted (the first button, box
+// unticked, when nothing is scripted) and keeps what it was shown.
+class ScriptedAlerter final : public Alerting {
+public:
+    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
+    {
+        AlertResponse response;
+        {
+            std::lock_guard lock(mutex_);
+            shown_.push_back(alert);
+            if (!script_.empty()) {
+                response = script_.front();
+                script_.erase(script_.begin());
+            }
+        }
+        onResponse(response);
+    }
+    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
+                      std::shared_ptr<ProgressUpdatable>) override
+    {
+    }
+    void answer(int code, bool suppressionChecked = false)
+    {
+        std::lock_guard lock(mutex_);
+        script_.push_back({code, suppressionChecked});
+    }
+    std::vector<Alert> shown()
+    {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<AlertResponse> script_;
+    std::vector<Alert> shown_;
+};
+
+// Pumps the main queue until the flag is set (or two minutes have passed).
+inline bool pumpUntil(const std::atomic<bool>& flag)
+{
+    return drainMainQueue([&] { return flag.load(); }, std::chrono::milliseconds(120000));
+}
+
 class ActivationTest : public RegistryTest {
 protected:
     void SetUp() override
     {
         RegistryTest::SetUp();
+        // Every test starts from the preferences' defaults.
+        std::error_code ignored;
+        fs::remove(fs::path(std::getenv("XDG_CONFIG_HOME")) / "glyphora" / "preferences.json", ignored);
         Preferences::resetSharedForTesting();
         configuration.file = makeTempDir("store") / "library.sqlite";
         db = Database::open(configuration);
@@ -62,6 +115,26 @@ protected:
         storage = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), configuration);
         accessor = std::make_shared<StoredBookmarkAccessor>(std::make_shared<Bookmarker>(), storage);
         activator = std::make_shared<Activator>(accessor, registrar, configuration);
+        tagger = std::make_shared<TagAttacher>(configuration,
+                                               [this](const fs::path& file) { return registrar->isProtected(file); });
+    }
+
+    // Runs the activate command to its end (onDone) and says whether it ended.
+    bool runActivation(ActivationAction::Suppression suppress, const std::vector<ManagedFont>& fonts,
+                       const std::string& tagName, std::shared_ptr<Activating> service = nullptr)
+    {
+        auto action = std::make_shared<ActivationAction>(tagger, service ? service : activator, alerter, suppress,
+                                                         configuration);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto runs = std::make_shared<std::atomic<int>>(0);
+        action->onDone = [done, runs] {
+            ++*runs;
+            *done = true;
+        };
+        action->activate(FontsResolvable(ModelResolver(configuration).resolvable(fonts)), tagName);
+        bool ended = pumpUntil(*done);
+        drainMainQueue();
+        return ended && *runs == 1;
     }
 
     void TearDown() override
@@ -131,6 +204,8 @@ protected:
     std::shared_ptr<BookmarkRepo> storage;
     std::shared_ptr<StoredBookmarkAccessor> accessor;
     std::shared_ptr<Activator> activator;
+    std::shared_ptr<TagAttacher> tagger;
+    std::shared_ptr<ScriptedAlerter> alerter = std::make_shared<ScriptedAlerter>();
     int counter = 0;
 };
 
