@@ -29,3 +29,12 @@ void TagAttacher::recordActivation(const std::vector<ManagedFont>& activated, co
 }
 
 } // namespace glyphora
+
+namespace glyphora {
+
+void TagAttacher::removeActivation(const std::vector<ManagedFont>& fonts) const
+{
+    recordActivation({}, ActivationMeta(false), fonts);
+}
+
+} // namespace glyphora

@@ -31,6 +31,10 @@ public:
     void recordActivation(const std::vector<ManagedFont>& activated, const ActivationMeta& meta,
                           const std::vector<ManagedFont>& cleared) const;
 
+    // Removes both activation tags from the fonts in one write (their dates
+    // stay: they name the last activation). Throws as recordActivation().
+    void removeActivation(const std::vector<ManagedFont>& fonts) const;
+
     const std::optional<DatabaseConfiguration>& configuration() const { return configuration_; }
 
 private:
