@@ -67,9 +67,16 @@ public:
         }
         onResponse(response);
     }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
+    void showProgress(const std::optional<std::string>& title, const std::optional<std::string>&,
                       std::shared_ptr<ProgressUpdatable>) override
     {
+        std::lock_guard lock(mutex_);
+        progressTitles_.push_back(title.value_or(""));
+    }
+    std::vector<std::string> progressTitles()
+    {
+        std::lock_guard lock(mutex_);
+        return progressTitles_;
     }
     void answer(int code, bool suppressionChecked = false)
     {
@@ -86,6 +93,7 @@ private:
     std::mutex mutex_;
     std::vector<AlertResponse> script_;
     std::vector<Alert> shown_;
+    std::vector<std::string> progressTitles_;
 };
 
 // Pumps the main queue until the flag is set (or two minutes have passed).
