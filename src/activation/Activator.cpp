@@ -155,6 +155,18 @@ Activator::Activator(std::shared_ptr<BookmarkAccessing> bookmarkAccessor, std::s
     : bookmarkAccessor_(std::move(bookmarkAccessor)), registrar_(std::move(registrar)),
       configuration_(std::move(configuration)), duplicateSelector_(std::move(duplicateSelector))
 {
+    if (auto provider = std::dynamic_pointer_cast<ActivationsProvider>(registrar_)) {
+        std::weak_ptr<ActivationsProvider> weak = provider;
+        auto tagger = std::make_shared<TagAttacher>(configuration_, [weak](const fs::path& file) {
+            auto registrar = weak.lock();
+            try {
+                return registrar && registrar->isProtected(file);
+            } catch (const Error<Registrar::ListingError>&) {
+                return false;
+            }
+        });
+        monitor_ = std::make_shared<ActivationMonitor>(provider, std::move(tagger), configuration_);
+    }
 }
 
 std::shared_ptr<Database> Activator::database() const

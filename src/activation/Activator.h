@@ -18,6 +18,7 @@
 // than taken for "nothing is active".
 
 #include "activation/Activating.h"
+#include "activation/ActivationMonitor.h"
 #include "activation/BookmarkAccessing.h"
 #include "activation/DuplicateSelecting.h"
 #include "activation/Registering.h"
@@ -49,6 +50,10 @@ public:
               std::shared_ptr<DuplicateSelecting> duplicateSelector = std::make_shared<OrderedDuplicateSelector>());
 
     const std::shared_ptr<Registering>& registrar() const { return registrar_; }
+    // The monitor of activations made elsewhere, over the same registrar (when
+    // it also lists what the system offers) and a tagger of the same store.
+    // Not listening until the program starts it.
+    const std::shared_ptr<ActivationMonitor>& monitor() const { return monitor_; }
     const std::optional<DatabaseConfiguration>& configuration() const { return configuration_; }
 
     void activate(const std::vector<ManagedFont>& fonts, bool temporarily, ConflictResolutionOption resolution,
@@ -84,6 +89,7 @@ private:
     std::shared_ptr<Registering> registrar_;
     std::optional<DatabaseConfiguration> configuration_;
     std::shared_ptr<DuplicateSelecting> duplicateSelector_;
+    std::shared_ptr<ActivationMonitor> monitor_;
 };
 
 } // namespace glyphora

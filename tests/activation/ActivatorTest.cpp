@@ -33,6 +33,12 @@ TEST_F(ActivatorTest, AnEmptyRequestCallsBackAtOnceWithEmptyLists)
     EXPECT_TRUE(called);
 }
 
+TEST_F(ActivatorTest, TheActivatorOwnsAMonitorThatIsNotListeningYet)
+{
+    ASSERT_TRUE(activator->monitor());
+    EXPECT_FALSE(activator->monitor()->isListening());
+}
+
 TEST_F(ActivatorTest, AStoredFontActivatedForGoodIsListedByNewProcessesUntilDeactivated)
 {
     fs::path file = copyFont("GlyphoraTest-Regular.ttf");
