@@ -267,7 +267,8 @@ void ActivationAction::handle(const ActivationResult& result, const std::string&
 {
     Support::logger().info({"Activated", result.description()});
     std::vector<std::string> successNames = namesOf(result.success);
-    std::vector<std::string> failed = suppress_ == Suppression::all ? std::vector<std::string>{} : namesOf(result.failed);
+    std::vector<std::string> failed
+        = suppress_ == Suppression::all ? std::vector<std::string> {} : namesOf(result.failed);
     std::vector<std::string> skipped;
     std::vector<std::string> conflicts;
     std::vector<std::string> protectedNames;

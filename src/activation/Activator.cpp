@@ -7,6 +7,7 @@
 #include "foundation/Support.h"
 #include "storage/Database.h"
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -375,6 +376,13 @@ void Activator::resolveConflicts(const std::vector<ManagedFont>& fonts, Partitio
 void Activator::registerPartition(Partition sorted, bool temporarily, std::optional<ResolveResult> resolveResult,
                                   ActivationCallback callback)
 {
+    // Called exactly once, also when something throws after the registrar
+    // has already reported on this thread.
+    callback
+        = [called = std::make_shared<std::atomic<bool>>(false), inner = std::move(callback)](ActivationResult result) {
+              if (!called->exchange(true))
+                  inner(std::move(result));
+          };
     auto self = shared_from_this();
     auto shared = std::make_shared<Partition>(std::move(sorted));
     // The completion: maps the registrar's files back to stored fonts by the
@@ -408,7 +416,8 @@ void Activator::registerPartition(Partition sorted, bool temporarily, std::optio
     }
 
     try {
-        bookmarkAccessor_->withAccess(shared->toRegister, [&](const std::vector<BookmarkAccessing::AccessedFile>& files) {
+        using AccessedFiles = std::vector<BookmarkAccessing::AccessedFile>;
+        bookmarkAccessor_->withAccess(shared->toRegister, [&](const AccessedFiles& files) {
             auto index = std::make_shared<FileIndex>();
             for (const auto& file : files) {
                 index->add(file.bookmark.path, file.bookmark);
@@ -570,6 +579,11 @@ void Activator::unregister(const std::vector<fs::path>& urls, UnregisterCallback
 
 void Activator::deactivate(const std::vector<ManagedFont>& fonts, DeactivationCallback callback)
 {
+    callback = [called = std::make_shared<std::atomic<bool>>(false),
+                inner = std::move(callback)](DeactivationResult result) {
+        if (!called->exchange(true))
+            inner(std::move(result));
+    };
     Support::logger().debug({"Deactivating", namesOf(fonts)});
     auto db = database();
     std::vector<ManagedBookmark> inactive;

@@ -110,7 +110,8 @@ void RemoveAction::fail(const TrashFailure& failure, const Completion& completio
         completion(failure);
 }
 
-void RemoveAction::trash(const std::vector<ManagedBookmark>& bookmarks, std::function<void(const TrashOutcome&)> completion)
+void RemoveAction::trash(
+    const std::vector<ManagedBookmark>& bookmarks, std::function<void(const TrashOutcome&)> completion)
 {
     if (bookmarks.empty()) {
         if (completion)
@@ -211,7 +212,7 @@ void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vecto
         std::vector<ObjectKey> keys;
         for (const ManagedBookmark& bookmark : resolved)
             keys.push_back(bookmark.key);
-        self->activator_->deactivate(fonts, [self, keys, progress, protectedPaths, end](DeactivationResult deactivated) {
+        auto trashNow = [self, keys, progress, protectedPaths, end](DeactivationResult deactivated) {
             // Read again where the deactivation reports.
             auto db = self->configuration_ ? Database::open(*self->configuration_) : Database::open();
             std::vector<ManagedBookmark> still = db->objects<ManagedBookmark>(keys);
@@ -233,7 +234,8 @@ void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vecto
                 Support::logger().warning({"Could not trash", failures});
             }
             end(result);
-        });
+        };
+        self->activator_->deactivate(fonts, trashNow);
     });
 }
 

@@ -64,9 +64,9 @@ TEST_F(ActivationActionTest, ManyFontsAreConfirmedFirst)
         bool asks;
         bool informative;
     };
-    for (const Case& c : {Case{40, Suppression::none, false, false}, Case{41, Suppression::none, true, false},
-                          Case{120, Suppression::none, true, false}, Case{121, Suppression::none, true, true},
-                          Case{500, Suppression::informational, false, false}, Case{500, Suppression::all, false, false}}) {
+    for (const Case& c : { Case { 40, Suppression::none, false, false }, Case { 41, Suppression::none, true, false },
+             Case { 120, Suppression::none, true, false }, Case { 121, Suppression::none, true, true },
+             Case { 500, Suppression::informational, false, false }, Case { 500, Suppression::all, false, false } }) {
         SCOPED_TRACE(c.count);
         auto before = alerter->shown().size();
         fake->requests.clear();
@@ -74,7 +74,8 @@ TEST_F(ActivationActionTest, ManyFontsAreConfirmedFirst)
         auto shown = alerter->shown();
         EXPECT_EQ(shown.size() - before, c.asks ? 1u : 0u);
         if (c.asks) {
-            EXPECT_EQ(shown.back().messageText, "Are you sure you want to activate " + std::to_string(c.count) + " fonts?");
+            EXPECT_EQ(
+                shown.back().messageText, "Are you sure you want to activate " + std::to_string(c.count) + " fonts?");
             EXPECT_EQ(shown.back().informativeText.empty(), !c.informative);
             EXPECT_THAT(shown.back().buttons, ElementsAre("Activate", "Cancel"));
         }

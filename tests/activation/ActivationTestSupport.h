@@ -54,7 +54,8 @@ inline std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
 // unticked, when nothing is scripted) and keeps what it was shown.
 class ScriptedAlerter final : public Alerting {
 public:
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
+    void show(
+        const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
     {
         AlertResponse response;
         {
