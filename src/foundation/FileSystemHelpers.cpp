@@ -259,7 +259,7 @@ std::vector<std::string> sortedLikeFileManager(std::vector<std::string> texts)
 
 const std::string& showInFinderTitle()
 {
-    static const std::string title = tr("showInFinder", "Show in Finder", "Show file(s) in Finder");
+    static const std::string title = tr("showInFinder", "Show in File Manager", "Show file(s) in the desktop's file manager");
     return title;
 }
 

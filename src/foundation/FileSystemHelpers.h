@@ -79,7 +79,7 @@ std::vector<std::filesystem::path> subdirectories(const std::filesystem::path& f
 std::vector<std::string> sortedLikeFileManager(std::vector<std::string> texts);
 
 // The title of every menu item that shows files in the file manager:
-// "Show in Finder" or its translation, looked up once and kept.
+// "Show in File Manager" or its translation, looked up once and kept.
 const std::string& showInFinderTitle();
 
 } // namespace glyphora

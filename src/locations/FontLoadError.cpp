@@ -40,7 +40,7 @@ std::string FontLoadError::message() const
     if (std::holds_alternative<Ubiquitous>(value))
         return tr("load.error.ubiquitous.message",
                   "The font file appears to be stored in the cloud. Please make sure the font is available locally "
-                  "on your Mac by downloading the file in Finder.",
+                  "on this computer by downloading the file in your file manager.",
                   "Alert message when font cannot be loaded because it is stored in the cloud");
     if (std::holds_alternative<Invalid>(value))
         return tr("load.error.invalid.message", "Please verify if the font file is still valid.",
