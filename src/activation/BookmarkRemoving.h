@@ -5,6 +5,7 @@
 // removed fonts as "didRemovedFonts".
 
 #include "foundation/ProgressUpdatable.h"
+#include "import/FileRelationManager.h"
 #include "foundation/Result.h"
 #include "storage/ManagedBookmark.h"
 
@@ -40,15 +41,17 @@ public:
     // Deletes the records (and the fonts read from the files, kept as missing
     // fonts with their user data); the files stay. Calls back on the calling thread.
     virtual void remove(const std::vector<std::string>& bookmarkIds, const Completion& completion) = 0;
-    // Moves each file to the Trash of its volume and deletes the records of
-    // the files moved; one increment per file. Throws when the files cannot
-    // be reached at all (nothing is moved then).
-    virtual RemoveResult trash(const std::vector<ManagedBookmark>& bookmarks, ProgressUpdatable* progression) = 0;
+    // Moves each file to the Trash of its volume, with the companion files the
+    // relation manager recorded, and deletes the records of the files moved;
+    // one increment per file. Throws when the files cannot be reached at all
+    // (nothing is moved then).
+    virtual RemoveResult trash(const std::vector<ManagedBookmark>& bookmarks, FileRelationManager& relations,
+                               ProgressUpdatable* progression) = 0;
     // Deletes the files for good and their records, the records also when a
     // file cannot be deleted. Only for files whose volume has no Trash, after
     // the user has asked for it.
     virtual RemoveResult deletePermanently(const std::vector<ManagedBookmark>& bookmarks,
-                                           ProgressUpdatable* progression) = 0;
+                                           FileRelationManager& relations, ProgressUpdatable* progression) = 0;
 };
 
 } // namespace glyphora

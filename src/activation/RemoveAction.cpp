@@ -58,9 +58,11 @@ std::string describe(const RemoveError& failure)
 
 RemoveAction::RemoveAction(std::shared_ptr<Activating> activator, std::shared_ptr<Alerting> alerter,
                            std::shared_ptr<BookmarkRemoving> remover, ProtectedTest isProtected,
-                           std::optional<DatabaseConfiguration> configuration)
+                           std::optional<DatabaseConfiguration> configuration, RelationsFactory makeRelations)
     : activator_(std::move(activator)), alerter_(std::move(alerter)), remover_(std::move(remover)),
-      isProtected_(std::move(isProtected)), configuration_(std::move(configuration))
+      isProtected_(std::move(isProtected)), configuration_(std::move(configuration)),
+      makeRelations_(makeRelations ? std::move(makeRelations)
+                                   : [] { return std::make_shared<FileRelationManager>(); })
 {
 }
 
@@ -143,9 +145,10 @@ void RemoveAction::trash(
         return;
     }
 
-    std::vector<std::string> listing;
-    for (const ManagedBookmark& bookmark : trashable)
-        listing.push_back(bookmark.path);
+    // Each file, followed by the companion files that leave with it.
+    std::shared_ptr<FileRelationManager> relations = makeRelations_();
+    relations->relatedFiles(trashable);
+    std::vector<std::string> listing = relations->paths(trashable, "\u21B3 ");
     Alert alert;
     alert.messageText =
         listing.size() < 2
@@ -166,22 +169,22 @@ void RemoveAction::trash(
                      tr("confirm.cancel", "Cancel", "Button that cancels")};
     auto carried = firstTen(protectedPaths);
     alerter_->show(alert, std::nullopt,
-                   [self = shared_from_this(), trashable, carried, completion](AlertResponse response) {
+                   [self = shared_from_this(), trashable, carried, relations, completion](AlertResponse response) {
                        if (response.code != AlertResponse::firstButton)
                            return self->fail({TrashFailure::Kind::canceled, {}}, completion);
-                       self->run(trashable, carried, completion);
+                       self->run(trashable, carried, relations, completion);
                    });
 }
 
 void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vector<std::string> protectedPaths,
-                       Completion completion)
+                       std::shared_ptr<FileRelationManager> relations, Completion completion)
 {
     auto progress = startProgress(static_cast<std::int64_t>(bookmarks.size()) + 1,
                                   tr("trash.progress.title", "Moving fonts to Trash", "Progress of trashing"));
     auto handle = ModelResolver(configuration_).resolvable(bookmarks);
     auto self = shared_from_this();
-    auto end = [self, progress, completion](TrashOutcome outcome) {
-        DispatchQueue::main().async([self, progress, completion, outcome] {
+    auto end = [self, progress, relations, completion](TrashOutcome outcome) {
+        DispatchQueue::main().async([self, progress, relations, completion, outcome] {
             if (progress)
                 progress->finish();
             if (const auto* failure = std::get_if<TrashFailure>(&outcome))
@@ -192,10 +195,10 @@ void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vecto
                     completion(result);
                 return;
             }
-            self->offerFailures(result, completion);
+            self->offerFailures(result, relations, completion);
         });
     };
-    actionQueue().async([self, handle, progress, protectedPaths, end] {
+    actionQueue().async([self, handle, progress, protectedPaths, relations, end] {
         std::vector<ManagedBookmark> resolved;
         try {
             resolved = resolvedBookmarks(handle.resolve());
@@ -212,19 +215,20 @@ void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vecto
         std::vector<ObjectKey> keys;
         for (const ManagedBookmark& bookmark : resolved)
             keys.push_back(bookmark.key);
-        auto trashNow = [self, keys, progress, protectedPaths, end](DeactivationResult deactivated) {
+        auto trashNow = [self, keys, progress, protectedPaths, relations, end](DeactivationResult deactivated) {
             // Read again where the deactivation reports.
             auto db = self->configuration_ ? Database::open(*self->configuration_) : Database::open();
             std::vector<ManagedBookmark> still = db->objects<ManagedBookmark>(keys);
             RemoveResult result;
             try {
-                result = self->remover_->trash(still, progress.get());
+                result = self->remover_->trash(still, *relations, progress.get());
             } catch (const std::exception& error) {
                 Support::logger().warning({"Could not trash bookmarks", error.what()});
                 return end(TrashFailure{TrashFailure::Kind::trashFailed, error.what()});
             }
             Support::logger().info({"Trashed", "removed:", result.removed.size(), "failed:", result.failed.size(),
-                                    "system:", protectedPaths.size(), "deactivated:", deactivated.success.size(),
+                                    "system:", protectedPaths.size(), "rel:", relations->removed().size(),
+                                    "deactivated:", deactivated.success.size(),
                                     "failed deactivation:",
                                     deactivated.failed.size() + deactivated.protectedFonts.size()});
             if (!result.failed.empty()) {
@@ -263,7 +267,8 @@ std::vector<std::string> RemoveAction::failureLines(const std::vector<RemoveErro
     return lines;
 }
 
-void RemoveAction::offerFailures(RemoveResult result, Completion completion)
+void RemoveAction::offerFailures(RemoveResult result, std::shared_ptr<FileRelationManager> relations,
+                                 Completion completion)
 {
     std::vector<RemoveError> noTrash;
     std::vector<RemoveError> others;
@@ -285,15 +290,15 @@ void RemoveAction::offerFailures(RemoveResult result, Completion completion)
     alert.buttons = {tr("trash.confirm.delete", "Permanently Delete", "Button that deletes files for good"),
                      tr("import.keep", "Keep", "Button that keeps fonts")};
     alerter_->show(alert, std::nullopt,
-                   [self = shared_from_this(), result, noTrash, others, completion](AlertResponse response) {
+                   [self = shared_from_this(), result, noTrash, others, relations, completion](AlertResponse response) {
                        if (response.code == AlertResponse::firstButton)
-                           return self->deleteForGood(result, noTrash, others, completion);
+                           return self->deleteForGood(result, noTrash, others, relations, completion);
                        self->offerRemoval(result, others, completion);
                    });
 }
 
 void RemoveAction::deleteForGood(RemoveResult result, std::vector<RemoveError> noTrash, std::vector<RemoveError> others,
-                                 Completion completion)
+                                 std::shared_ptr<FileRelationManager> relations, Completion completion)
 {
     std::vector<std::string> ids;
     for (const RemoveError& failure : noTrash)
@@ -301,12 +306,12 @@ void RemoveAction::deleteForGood(RemoveResult result, std::vector<RemoveError> n
     auto progress = startProgress(static_cast<std::int64_t>(ids.size()) + 1,
                                   tr("trash.progress.title", "Moving fonts to Trash", "Progress of trashing"));
     auto handle = ModelResolver(configuration_).resolvableBookmarkIDs(ids);
-    actionQueue().async([self = shared_from_this(), handle, progress, result, others, completion]() mutable {
+    actionQueue().async([self = shared_from_this(), handle, progress, result, others, relations, completion]() mutable {
         RemoveResult deleted;
         try {
             std::vector<ManagedBookmark> bookmarks = resolvedBookmarks(handle.resolve());
             Support::logger().info({"Trashing", true, bookmarks.size()});
-            deleted = self->remover_->deletePermanently(bookmarks, progress.get());
+            deleted = self->remover_->deletePermanently(bookmarks, *relations, progress.get());
         } catch (const std::exception& error) {
             Support::logger().warning({"Could not trash bookmarks", error.what()});
             DispatchQueue::main().async([self, progress, completion, message = std::string(error.what())] {

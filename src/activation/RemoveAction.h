@@ -38,10 +38,13 @@ public:
     using RemoveResult = BookmarkRemoving::RemoveResult;
     using TrashOutcome = std::variant<RemoveResult, TrashFailure>;
     using ProtectedTest = std::function<bool(const std::filesystem::path&)>;
+    // Makes the manager of one request's companion files.
+    using RelationsFactory = std::function<std::shared_ptr<FileRelationManager>()>;
 
     RemoveAction(std::shared_ptr<Activating> activator, std::shared_ptr<Alerting> alerter,
                  std::shared_ptr<BookmarkRemoving> remover, ProtectedTest isProtected,
-                 std::optional<DatabaseConfiguration> configuration = std::nullopt);
+                 std::optional<DatabaseConfiguration> configuration = std::nullopt,
+                 RelationsFactory makeRelations = nullptr);
 
     // Forget: deletes the records of the files; the completion runs once on the main queue.
     void remove(const std::vector<std::string>& bookmarkIds, std::function<void(const Result<Void>&)> completion);
@@ -60,12 +63,13 @@ private:
     using Completion = std::function<void(const TrashOutcome&)>;
 
     void run(const std::vector<ManagedBookmark>& bookmarks, std::vector<std::string> protectedPaths,
-             Completion completion);
-    void offerFailures(RemoveResult result, Completion completion);
+             std::shared_ptr<FileRelationManager> relations, Completion completion);
+    void offerFailures(RemoveResult result, std::shared_ptr<FileRelationManager> relations, Completion completion);
     void offerRemoval(RemoveResult result, std::vector<BookmarkRemoving::RemoveError> failures,
                       Completion completion);
     void deleteForGood(RemoveResult result, std::vector<BookmarkRemoving::RemoveError> noTrash,
-                       std::vector<BookmarkRemoving::RemoveError> others, Completion completion);
+                       std::vector<BookmarkRemoving::RemoveError> others,
+                       std::shared_ptr<FileRelationManager> relations, Completion completion);
     void fail(const TrashFailure& failure, const Completion& completion);
     void showRemoveFailed();
 
@@ -74,6 +78,7 @@ private:
     std::shared_ptr<BookmarkRemoving> remover_;
     ProtectedTest isProtected_;
     std::optional<DatabaseConfiguration> configuration_;
+    RelationsFactory makeRelations_;
 };
 
 } // namespace glyphora

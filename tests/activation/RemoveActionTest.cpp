@@ -22,7 +22,8 @@ public:
         removedRecords.insert(removedRecords.end(), ids.begin(), ids.end());
         completion(success());
     }
-    RemoveResult trash(const std::vector<ManagedBookmark>& bookmarks, ProgressUpdatable* progression) override
+    RemoveResult trash(const std::vector<ManagedBookmark>& bookmarks, FileRelationManager&,
+                       ProgressUpdatable* progression) override
     {
         std::lock_guard lock(mutex);
         RemoveResult result;
@@ -37,7 +38,8 @@ public:
         }
         return result;
     }
-    RemoveResult deletePermanently(const std::vector<ManagedBookmark>& bookmarks, ProgressUpdatable*) override
+    RemoveResult deletePermanently(const std::vector<ManagedBookmark>& bookmarks, FileRelationManager&,
+                                   ProgressUpdatable*) override
     {
         std::lock_guard lock(mutex);
         RemoveResult result;
@@ -129,6 +131,33 @@ TEST_F(RemoveActionTest, TrashingDeactivatesTheFontsAndMovesTheConfirmedFiles)
     EXPECT_EQ(alerter->shown()[0].messageText, "Are you sure you want to move the following 2 files to Trash?");
     EXPECT_THAT(alerter->shown()[0].buttons, ElementsAre("Move to Trash", "Cancel"));
     EXPECT_THAT(alerter->progressTitles(), IsEmpty());
+}
+
+// A suitcase whose outline file leaves with it.
+class OneCompanion final : public FileRelationManager {
+public:
+    std::vector<std::string> paths(const std::vector<ManagedBookmark>& bookmarks, const std::string& prefix) override
+    {
+        std::vector<std::string> lines;
+        for (const ManagedBookmark& bookmark : bookmarks) {
+            lines.push_back(bookmark.path);
+            lines.push_back(prefix + bookmark.path + ".lwfn");
+        }
+        return lines;
+    }
+};
+
+TEST_F(RemoveActionTest, CompanionFilesAreListedUnderTheirFontFileAndCounted)
+{
+    auto list = bookmarks(1);
+    auto remove = std::make_shared<RemoveAction>(
+        activator, alerter, remover, [](const fs::path&) { return false; }, configuration,
+        [] { return std::make_shared<OneCompanion>(); });
+    alerter->answer(AlertResponse::secondButton);
+    remove->trash(list, nullptr);
+    ASSERT_THAT(alerter->shown(), SizeIs(1));
+    EXPECT_EQ(alerter->shown()[0].messageText, "Are you sure you want to move the following 2 files to Trash?");
+    EXPECT_THAT(*alerter->shown()[0].listAccessory, ElementsAre(list[0].path, "\u21B3 " + list[0].path + ".lwfn"));
 }
 
 TEST_F(RemoveActionTest, CancellingTheConfirmationChangesNothing)
