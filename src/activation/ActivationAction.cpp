@@ -73,7 +73,7 @@ const std::string& ActivationAction::deactivateTitle()
     return title;
 }
 
-ActivationAction::ActivationAction(std::shared_ptr<TagAttacher> tagger, std::shared_ptr<Activating> activator,
+ActivationAction::ActivationAction(std::shared_ptr<ActivationRecorder> tagger, std::shared_ptr<Activating> activator,
                                    std::shared_ptr<Alerting> alerter, Suppression suppress,
                                    std::optional<DatabaseConfiguration> configuration)
     : tagger_(std::move(tagger)), activator_(std::move(activator)), alerter_(std::move(alerter)),
@@ -286,7 +286,7 @@ void ActivationAction::handle(const ActivationResult& result, const std::string&
     std::vector<std::string> type1 = checkType1(result.success);
 
     try {
-        TagAttacher::ActivationMeta meta(tagName == activationtags::tempActive);
+        ActivationRecorder::ActivationMeta meta(tagName == activationtags::tempActive);
         std::vector<ManagedFont> cleared;
         if (result.conflictResolution && !result.conflictResolution->success.empty()) {
             FontRepo repo(configuration_ ? Database::open(*configuration_) : Database::open());

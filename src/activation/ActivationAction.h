@@ -13,7 +13,7 @@
 
 #include "activation/Activating.h"
 #include "activation/FontsResolvable.h"
-#include "activation/TagAttacher.h"
+#include "activation/ActivationRecorder.h"
 #include "foundation/Alerting.h"
 #include "storage/DatabaseConfiguration.h"
 
@@ -47,7 +47,7 @@ public:
     static const std::string& activateTemporarilyTitle();
     static const std::string& deactivateTitle();
 
-    ActivationAction(std::shared_ptr<TagAttacher> tagger, std::shared_ptr<Activating> activator,
+    ActivationAction(std::shared_ptr<ActivationRecorder> tagger, std::shared_ptr<Activating> activator,
                      std::shared_ptr<Alerting> alerter, Suppression suppress,
                      std::optional<DatabaseConfiguration> configuration = std::nullopt);
 
@@ -78,7 +78,7 @@ private:
     void shouldResolve(const std::vector<std::string>& conflicts, FontsResolvable from, Continuation answer);
     FontsResolvable handleOf(const std::vector<ManagedFont>& fonts) const;
 
-    std::shared_ptr<TagAttacher> tagger_;
+    std::shared_ptr<ActivationRecorder> tagger_;
     std::shared_ptr<Activating> activator_;
     std::shared_ptr<Alerting> alerter_;
     Suppression suppress_;

@@ -55,7 +55,7 @@ std::vector<std::string> firstPaths(const std::vector<fs::path>& urls)
 } // namespace
 
 ActivationMonitor::ActivationMonitor(std::shared_ptr<ActivationsProvider> registrar,
-                                     std::shared_ptr<TagAttacher> tagger,
+                                     std::shared_ptr<ActivationRecorder> tagger,
                                      std::optional<DatabaseConfiguration> configuration, NotificationCenter* center)
     : registrar_(std::move(registrar)), tagger_(std::move(tagger)), configuration_(std::move(configuration)),
       center_(center ? center : &NotificationCenter::defaultCenter())
@@ -111,7 +111,7 @@ void ActivationMonitor::handleChange(const Notification& notification)
         filesIn(notification.userInfo, FontRegistryWatcher::removedFilesKey, "Notified deactivations");
     try {
         std::vector<ManagedFont> activated = storedFonts(added);
-        TagAttacher::ActivationMeta meta(false);
+        ActivationRecorder::ActivationMeta meta(false);
         std::vector<ManagedFont> cleared = storedFonts(removed);
         tagger_->recordActivation(activated, meta, cleared);
     } catch (const std::exception& error) {
@@ -235,7 +235,7 @@ std::vector<ManagedFont> ActivationMonitor::syncActivations()
     std::vector<ManagedFont> candidates = restoreCandidates(deactivated);
     std::vector<ManagedFont> toRecord =
         storedFonts(std::vector<fs::path>(unclaimed.begin(), unclaimed.end()));
-    tagger_->recordActivation(toRecord, TagAttacher::ActivationMeta::approximateNow(), deactivated);
+    tagger_->recordActivation(toRecord, ActivationRecorder::ActivationMeta::approximateNow(), deactivated);
     return candidates;
 }
 

@@ -15,7 +15,7 @@
 #include "activation/Activating.h"
 #include "activation/ActivationsProvider.h"
 #include "activation/FontsResolvable.h"
-#include "activation/TagAttacher.h"
+#include "activation/ActivationRecorder.h"
 #include "foundation/Alerting.h"
 #include "platform/notify/NotificationCenter.h"
 #include "storage/DatabaseConfiguration.h"
@@ -44,11 +44,11 @@ public:
 
     // center: where the registry's notification is observed (the process-wide
     // centre when null; it must outlive the monitor).
-    ActivationMonitor(std::shared_ptr<ActivationsProvider> registrar, std::shared_ptr<TagAttacher> tagger,
+    ActivationMonitor(std::shared_ptr<ActivationsProvider> registrar, std::shared_ptr<ActivationRecorder> tagger,
                       std::optional<DatabaseConfiguration> configuration = std::nullopt,
                       NotificationCenter* center = nullptr);
 
-    const std::shared_ptr<TagAttacher>& tagger() const { return tagger_; }
+    const std::shared_ptr<ActivationRecorder>& tagger() const { return tagger_; }
 
     // Starts observing the registry's changes; a second call replaces the observer.
     void listen();
@@ -99,7 +99,7 @@ private:
     std::shared_ptr<Database> database() const;
 
     std::shared_ptr<ActivationsProvider> registrar_;
-    std::shared_ptr<TagAttacher> tagger_;
+    std::shared_ptr<ActivationRecorder> tagger_;
     std::optional<DatabaseConfiguration> configuration_;
     NotificationCenter* center_;
     mutable std::mutex mutex_;

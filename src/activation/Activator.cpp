@@ -158,7 +158,7 @@ Activator::Activator(std::shared_ptr<BookmarkAccessing> bookmarkAccessor, std::s
 {
     if (auto provider = std::dynamic_pointer_cast<ActivationsProvider>(registrar_)) {
         std::weak_ptr<ActivationsProvider> weak = provider;
-        auto tagger = std::make_shared<TagAttacher>(configuration_, [weak](const fs::path& file) {
+        auto tagger = std::make_shared<ActivationRecorder>(configuration_, [weak](const fs::path& file) {
             auto registrar = weak.lock();
             try {
                 return registrar && registrar->isProtected(file);

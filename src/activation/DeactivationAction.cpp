@@ -19,7 +19,7 @@ std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
 
 } // namespace
 
-DeactivationAction::DeactivationAction(std::shared_ptr<TagAttacher> tagger, std::shared_ptr<Activating> activator,
+DeactivationAction::DeactivationAction(std::shared_ptr<ActivationRecorder> tagger, std::shared_ptr<Activating> activator,
                                        std::shared_ptr<Alerting> alerter, bool silent)
     : tagger_(std::move(tagger)), activator_(std::move(activator)), alerter_(std::move(alerter)), silent_(silent)
 {

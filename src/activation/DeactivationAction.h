@@ -7,7 +7,7 @@
 
 #include "activation/Activating.h"
 #include "activation/FontsResolvable.h"
-#include "activation/TagAttacher.h"
+#include "activation/ActivationRecorder.h"
 #include "foundation/Alerting.h"
 
 #include <functional>
@@ -19,7 +19,7 @@ namespace glyphora {
 
 class DeactivationAction : public std::enable_shared_from_this<DeactivationAction> {
 public:
-    DeactivationAction(std::shared_ptr<TagAttacher> tagger, std::shared_ptr<Activating> activator,
+    DeactivationAction(std::shared_ptr<ActivationRecorder> tagger, std::shared_ptr<Activating> activator,
                        std::shared_ptr<Alerting> alerter, bool silent);
 
     std::function<void()> onDone;
@@ -34,7 +34,7 @@ public:
 private:
     void finish();
 
-    std::shared_ptr<TagAttacher> tagger_;
+    std::shared_ptr<ActivationRecorder> tagger_;
     std::shared_ptr<Activating> activator_;
     std::shared_ptr<Alerting> alerter_;
     bool silent_;

@@ -223,12 +223,8 @@ std::vector<fs::path> subdirectories(const fs::path& folder, bool relativePaths)
 std::vector<std::string> sortedLikeFileManager(std::vector<std::string> texts)
 {
     std::sort(texts.begin(), texts.end());
-    if (auto collator = fileManagerCollator()) {
-        std::stable_sort(texts.begin(), texts.end(), [&](const std::string& a, const std::string& b) {
-            UErrorCode status = U_ZERO_ERROR;
-            return collator->compareUTF8(icu::StringPiece(a), icu::StringPiece(b), status) == UCOL_LESS;
-        });
-    }
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const std::string& a, const std::string& b) { return localizedStandardCompare(a, b) < 0; });
     return texts;
 }
 

@@ -7,7 +7,7 @@
 
 #include "activation/ActivationAction.h"
 #include "activation/ActivationTags.h"
-#include "activation/TagAttacher.h"
+#include "activation/ActivationRecorder.h"
 #include "activation/Activator.h"
 #include "activation/Registrar.h"
 #include "activation/StoredBookmarkAccessor.h"
@@ -124,7 +124,7 @@ protected:
         storage = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), configuration);
         accessor = std::make_shared<StoredBookmarkAccessor>(std::make_shared<Bookmarker>(), storage);
         activator = std::make_shared<Activator>(accessor, registrar, configuration);
-        tagger = std::make_shared<TagAttacher>(configuration,
+        tagger = std::make_shared<ActivationRecorder>(configuration,
                                                [this](const fs::path& file) { return registrar->isProtected(file); });
     }
 
@@ -213,7 +213,7 @@ protected:
     std::shared_ptr<BookmarkRepo> storage;
     std::shared_ptr<StoredBookmarkAccessor> accessor;
     std::shared_ptr<Activator> activator;
-    std::shared_ptr<TagAttacher> tagger;
+    std::shared_ptr<ActivationRecorder> tagger;
     std::shared_ptr<ScriptedAlerter> alerter = std::make_shared<ScriptedAlerter>();
     int counter = 0;
 };

@@ -14,7 +14,7 @@
 
 namespace glyphora {
 
-class TagAttacher {
+class ActivationRecorder {
 public:
     using ActivationMeta = ActivationRepo::ActivationMeta;
     // Whether a font file is a protected system font.
@@ -22,7 +22,7 @@ public:
 
     // configuration: the store (the default one when absent). A font is
     // deactivatable unless its file is protected; one without a file is.
-    explicit TagAttacher(std::optional<DatabaseConfiguration> configuration = std::nullopt,
+    explicit ActivationRecorder(std::optional<DatabaseConfiguration> configuration = std::nullopt,
                          ProtectedTest isProtected = {});
 
     // One write transaction on this thread's instance. Throws when the store

@@ -1,4 +1,4 @@
-#include "activation/TagAttacher.h"
+#include "activation/ActivationRecorder.h"
 
 #include "activation/ActivationTags.h"
 #include "storage/Database.h"
@@ -6,12 +6,12 @@
 
 namespace glyphora {
 
-TagAttacher::TagAttacher(std::optional<DatabaseConfiguration> configuration, ProtectedTest isProtected)
+ActivationRecorder::ActivationRecorder(std::optional<DatabaseConfiguration> configuration, ProtectedTest isProtected)
     : configuration_(std::move(configuration)), isProtected_(std::move(isProtected))
 {
 }
 
-void TagAttacher::recordActivation(const std::vector<ManagedFont>& activated, const ActivationMeta& meta,
+void ActivationRecorder::recordActivation(const std::vector<ManagedFont>& activated, const ActivationMeta& meta,
                                    const std::vector<ManagedFont>& cleared) const
 {
     auto db = configuration_ ? Database::open(*configuration_) : Database::open();
@@ -32,7 +32,7 @@ void TagAttacher::recordActivation(const std::vector<ManagedFont>& activated, co
 
 namespace glyphora {
 
-void TagAttacher::removeActivation(const std::vector<ManagedFont>& fonts) const
+void ActivationRecorder::removeActivation(const std::vector<ManagedFont>& fonts) const
 {
     recordActivation({}, ActivationMeta(false), fonts);
 }
