@@ -1,0 +1,115 @@
+#include "library/MainStorage.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "library/EmptyContainer.h"
+#include "library/ResultsContainer.h"
+#include "library/StoredBookmarkAccess.h"
+#include "library/TagContainer.h"
+#include "locations/BookmarkManager.h"
+#include "locations/DatabaseBookmarkRecords.h"
+#include "platform/paths/Paths.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
+#include "storage/Database.h"
+#include "storage/RealmNotifier.h"
+
+#include <mutex>
+
+namespace glyphora {
+
+namespace {
+
+// Every list the facade makes carries the random order until the list
+// loader sorts it.
+const ListOrder randomOrder{"random", true};
+
+} // namespace
+
+PersistentStore& MainStorage::sharedPersistentStore()
+{
+    static std::once_flag once;
+    static PersistentStore* store = nullptr;
+    std::call_once(once, [] {
+        std::optional<std::filesystem::path> scripts;
+        try {
+            scripts = paths::scripts();
+        } catch (const std::exception& error) {
+            Support::logger().error({"Could not get script directory", error.what()});
+        }
+        store = new PersistentStore(scripts); // lives for the whole process
+    });
+    return *store;
+}
+
+std::shared_ptr<MainStorage> MainStorage::make(std::shared_ptr<PersistentStore::Store> store,
+                                               std::shared_ptr<TagQueries> tags,
+                                               std::shared_ptr<BookmarkSoftAccessing> bookmarkAccessor)
+{
+    std::shared_ptr<MainStorage> storage(new MainStorage());
+    storage->store_ = std::move(store);
+    storage->tags_ = std::move(tags);
+    storage->fontRepo_ = storage->store_->fontRepo();
+    storage->fontCache_ = std::make_shared<FontCache>();
+    const DatabaseConfiguration config = storage->store_->realm()->configuration();
+    if (!bookmarkAccessor) {
+        auto manager = std::make_shared<BookmarkManager>(
+            BookmarkManager::make(std::make_shared<DatabaseBookmarkRecords>(config)));
+        bookmarkAccessor = std::make_shared<StoredBookmarkAccess>(
+            std::move(manager), std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), config));
+    }
+    storage->fontProvider_ =
+        std::make_shared<FontProvider>(FontLoader(std::move(bookmarkAccessor), config), storage->fontCache_);
+    return storage;
+}
+
+TagChecker MainStorage::tagChecker() const
+{
+    return [storage = weak_from_this()](const ManagedFont& font, const SourceTag& tag) {
+        auto held = storage.lock();
+        return held && held->tags_->font(font, tag);
+    };
+}
+
+std::shared_ptr<Container> MainStorage::makeContainer(const SourceTag& tag, bool forcePredicate)
+{
+    if (!forcePredicate) {
+        if (auto stored = tags_->storedTag(tag)) {
+            auto results = fontRepo_->results(*stored);
+            return std::make_shared<TagContainer>(false, std::vector<SourceTag>{tag}, randomOrder, results->notifier(),
+                                                  results, fontProvider_, tagChecker());
+        }
+    }
+    auto results = fontRepo_->results(tags_->predicate(tag));
+    return std::make_shared<ResultsContainer>(std::vector<SourceTag>{tag}, randomOrder, results->notifier(), results,
+                                              fontProvider_, tagChecker());
+}
+
+std::shared_ptr<Container> MainStorage::makeResultsContainer(const std::string& fontID)
+{
+    auto results = fontRepo_->results(fontID);
+    return std::make_shared<ResultsContainer>(std::vector<SourceTag>{}, randomOrder, results->notifier(), results,
+                                              fontProvider_, tagChecker());
+}
+
+std::shared_ptr<Container> MainStorage::makeFamilyContainer(const std::string& fontID)
+{
+    auto results = fontRepo_->familyResults(fontID, tags_->familySort());
+    if (!results)
+        return std::make_shared<EmptyContainer>();
+    return std::make_shared<ResultsContainer>(std::vector<SourceTag>{}, ListOrder{"name", true}, results->notifier(),
+                                              results, fontProvider_, tagChecker());
+}
+
+std::function<bool(const ManagedFont&)> MainStorage::drawsText(std::string text) const
+{
+    return [storage = weak_from_this(), text = std::move(text)](const ManagedFont& font) {
+        auto held = storage.lock();
+        if (!held)
+            return false;
+        auto item = held->fontProvider_->getFontItem(font);
+        return item && item->covers(text);
+    };
+}
+
+} // namespace glyphora
