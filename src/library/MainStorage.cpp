@@ -3,6 +3,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/EmptyContainer.h"
+#include "library/HidingContainer.h"
 #include "library/ResultsContainer.h"
 #include "library/StoredBookmarkAccess.h"
 #include "library/TagContainer.h"
@@ -99,6 +100,14 @@ std::shared_ptr<Container> MainStorage::makeFamilyContainer(const std::string& f
         return std::make_shared<EmptyContainer>();
     return std::make_shared<ResultsContainer>(std::vector<SourceTag>{}, ListOrder{"name", true}, results->notifier(),
                                               results, fontProvider_, tagChecker());
+}
+
+std::shared_ptr<Container> MainStorage::makeHidingContainer(std::shared_ptr<Container> container,
+                                                            const std::string& text)
+{
+    if (text.empty())
+        return container;
+    return HidingContainer::make(std::move(container), fontProvider_, drawsText(text), store_->realm());
 }
 
 std::function<bool(const ManagedFont&)> MainStorage::drawsText(std::string text) const

@@ -71,6 +71,10 @@ public:
     // container when the font has no family.
     std::shared_ptr<Container> makeFamilyContainer(const std::string& fontID);
 
+    // The container itself when the text has no character, else a
+    // container over it that shows only the fonts that can draw the text.
+    std::shared_ptr<Container> makeHidingContainer(std::shared_ptr<Container> container, const std::string& text);
+
     // Whether the stored font's face has a glyph for every Unicode scalar of
     // the text; false when its item cannot be had, or the facade is gone.
     // What a list that hides fonts with missing glyphs keeps.
