@@ -5,6 +5,7 @@
 #include "library/ResultsContainer.h"
 #include "library/TagContainer.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/paths/Paths.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"
 #include "storage/TagRepo.h"
@@ -151,6 +152,13 @@ TEST(MainStorage, containersOutliveTheFacadeAndThenKnowNoTags)
     EXPECT_FALSE(container->isTagged(f.font("cff-0"), {"Clients"}));
     EXPECT_EQ(container->tagMatch(0, {"Clients"}), Match::none);
     EXPECT_FALSE(draws(f.font("cff-0")));
+}
+
+TEST(MainStorage, oneSharedPersistentStoreWithTheScriptsFolder)
+{
+    PersistentStore& store = MainStorage::sharedPersistentStore();
+    EXPECT_EQ(&store, &MainStorage::sharedPersistentStore());
+    EXPECT_EQ(store.userScriptsDir(), paths::scripts());
 }
 
 TEST(Container, emptyResultSet)

@@ -2,6 +2,7 @@
 
 #include "library/FontItem.h"
 #include "library/FontLoader.h"
+#include "locations/ExtendedSandboxProtector.h"
 #include "parsing/FontDataExtractor.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,28 @@ TEST(FontLoader, unreadableFileGivesNoneAndAWarning)
     EXPECT_FALSE(library.loader().createFontItems(file, std::nullopt));
     EXPECT_EQ(log.linesStartingWith("Could not get descriptors from font, " + file.string()).size(), 1u);
     EXPECT_EQ(log.linesStartingWith("Font info, notes.ttf").size(), 1u);
+}
+
+// Over the limit of files it holds for the system, the sandbox extension
+// closes those nobody holds as they are given back: the loader gives back
+// every file it read, also one that yields nothing.
+TEST(FontLoader, everyFileGoesBackToTheSandboxExtension)
+{
+    LibraryFixture library;
+    auto good = library.copy("GlyphoraTest-Regular.ttf");
+    auto bad = library.folder / "bad.ttf";
+    testing::writeFile(bad, "nothing");
+    std::vector<std::filesystem::path> extended{good, bad};
+    for (std::size_t i = 0; extended.size() <= ExtendedSandboxProtector::threshold; ++i)
+        extended.push_back(library.folder / ("other-" + std::to_string(i) + ".ttf"));
+    library.access.protector->extend(extended);
+    library.access.backend->clear();
+
+    library.loader().createFontItems(good, std::nullopt);
+    library.loader().createFontItems(bad, std::nullopt);
+
+    EXPECT_EQ(library.access.backend->calls(),
+              (std::vector<std::string>{"stop " + good.string(), "stop " + bad.string()}));
 }
 
 TEST(FontLoader, faceWithoutMatchingRecordIsStillAnItem)
