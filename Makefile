@@ -26,7 +26,9 @@ test: build
 refdata: configure
 	cmake --build $(BUILD_DIR) --target refdata
 
+# The benchmarks read the Debian font families that `scripts/bootstrap bench` installs.
 bench: build
+	@scripts/bootstrap bench
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 # `make fuzz FUZZ_SECONDS=600`: the font-reader harness under ASan and UBSan.

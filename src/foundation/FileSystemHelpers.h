@@ -74,7 +74,7 @@ private:
 std::vector<std::filesystem::path> subdirectories(const std::filesystem::path& folder, bool relativePaths = false);
 
 // The title of every menu item that shows files in the file manager:
-// "Show in Finder" or its translation, looked up once and kept.
+// "Show in File Manager" or its translation, looked up once and kept.
 const std::string& showInFinderTitle();
 
 } // namespace glyphora

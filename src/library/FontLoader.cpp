@@ -173,7 +173,7 @@ const ManagedFont* FontLoader::storedRecord(const std::optional<std::string>& fa
     return nullptr;
 }
 
-std::optional<std::pair<std::string, std::vector<FontItem>>> FontLoader::load(const BookmarkSoftAccessing::Entry& entry,
+std::optional<std::pair<std::string, std::vector<FontItem>>> FontLoader::load(const File& file,
                                                                               ProgressUpdatable* progress) const
 {
     struct Advance {
@@ -185,19 +185,20 @@ std::optional<std::pair<std::string, std::vector<FontItem>>> FontLoader::load(co
         }
     } advance{progress};
 
-    if (!database()->isValid<ManagedBookmark>(entry.bookmark.key)) {
-        Support::logger().warning({"Bookmark invalidated on font load", entry.url.string()});
+    const auto& [url, bookmark] = file;
+    if (!database()->isValid<ManagedBookmark>(bookmark.key)) {
+        Support::logger().warning({"Bookmark invalidated on font load", url.string()});
         return std::nullopt;
     }
-    auto items = createFontItems(entry.url, entry.bookmark);
+    auto items = createFontItems(url, bookmark);
     if (!items)
         return std::nullopt;
-    return std::make_pair(entry.bookmark.id, std::move(*items));
+    return std::make_pair(bookmark.id, std::move(*items));
 }
 
-std::vector<FontItem> FontLoader::load(const BookmarkSoftAccessing::Entry& entry) const
+std::vector<FontItem> FontLoader::load(const File& file) const
 {
-    auto loaded = load(entry, nullptr);
+    auto loaded = load(file, nullptr);
     return loaded ? std::move(loaded->second) : std::vector<FontItem>();
 }
 
@@ -205,9 +206,9 @@ std::map<std::string, std::vector<FontItem>> FontLoader::load(const std::vector<
                                                               ProgressUpdatable* progress) const
 {
     std::map<std::string, std::vector<FontItem>> loaded;
-    bookmarkAccessor_->withSoftAccess(bookmarks, [&](const std::vector<BookmarkSoftAccessing::Entry>& entries) {
-        for (const auto& entry : entries)
-            if (auto items = load(entry, progress))
+    bookmarkAccessor_->withSoftAccess(bookmarks, [&](const BookmarkSoftAccessing::Files& files) {
+        for (const auto& file : files)
+            if (auto items = load(file, progress))
                 loaded.insert_or_assign(std::move(items->first), std::move(items->second));
     });
     return loaded;

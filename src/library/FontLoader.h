@@ -54,12 +54,16 @@ public:
     std::optional<std::vector<FontItem>> createFontItems(const std::filesystem::path& url,
                                                          const std::optional<ManagedBookmark>& stored) const;
 
+    // One stored file as the bookmark accessor hands it on: its path now and
+    // its record.
+    using File = BookmarkSoftAccessing::Files::value_type;
+
     // One stored file reached through the bookmark accessor; no items when
     // its record was deleted meanwhile or the file yields none.
-    std::vector<FontItem> load(const BookmarkSoftAccessing::Entry& entry) const;
+    std::vector<FontItem> load(const File& file) const;
     // The same paired with the record's id (none when nothing loaded); the
     // progress, when given, advances by one on every path.
-    std::optional<std::pair<std::string, std::vector<FontItem>>> load(const BookmarkSoftAccessing::Entry& entry,
+    std::optional<std::pair<std::string, std::vector<FontItem>>> load(const File& file,
                                                                       ProgressUpdatable* progress) const;
     // The items of many stored files by bookmark id, opened through the
     // bookmark accessor for the call; files that load nothing are absent.

@@ -33,9 +33,9 @@ std::vector<FontItem> FontProvider::loadFiles(const FontLoader& loader, const st
     if (bookmarks.empty())
         return items;
     try {
-        loader.bookmarkAccessor()->withSoftAccess(bookmarks, [&](const std::vector<BookmarkSoftAccessing::Entry>& entries) {
-            for (const auto& entry : entries)
-                for (auto& item : loader.load(entry))
+        loader.bookmarkAccessor()->withSoftAccess(bookmarks, [&](const BookmarkSoftAccessing::Files& files) {
+            for (const auto& file : files)
+                for (auto& item : loader.load(file))
                     items.push_back(std::move(item));
         });
     } catch (const std::exception& error) {

@@ -5,10 +5,8 @@
 #include "library/EmptyContainer.h"
 #include "library/HidingContainer.h"
 #include "library/ResultsContainer.h"
-#include "library/StoredBookmarkAccess.h"
 #include "library/TagContainer.h"
-#include "locations/BookmarkManager.h"
-#include "locations/DatabaseBookmarkRecords.h"
+#include "locations/LocationAccessor.h"
 #include "platform/paths/Paths.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
@@ -45,7 +43,7 @@ PersistentStore& MainStorage::sharedPersistentStore()
 
 std::shared_ptr<MainStorage> MainStorage::make(std::shared_ptr<PersistentStore::Store> store,
                                                std::shared_ptr<TagQueries> tags,
-                                               std::shared_ptr<BookmarkSoftAccessing> bookmarkAccessor)
+                                               std::shared_ptr<BookmarkManager> bookmarkManager)
 {
     std::shared_ptr<MainStorage> storage(new MainStorage());
     storage->store_ = std::move(store);
@@ -53,14 +51,13 @@ std::shared_ptr<MainStorage> MainStorage::make(std::shared_ptr<PersistentStore::
     storage->fontRepo_ = storage->store_->fontRepo();
     storage->fontCache_ = std::make_shared<FontCache>();
     const DatabaseConfiguration config = storage->store_->realm()->configuration();
-    if (!bookmarkAccessor) {
-        auto manager = std::make_shared<BookmarkManager>(
-            BookmarkManager::make(std::make_shared<DatabaseBookmarkRecords>(config)));
-        bookmarkAccessor = std::make_shared<StoredBookmarkAccess>(
-            std::move(manager), std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), config));
-    }
+    if (!bookmarkManager)
+        bookmarkManager = std::make_shared<BookmarkManager>(BookmarkManager::make(
+            std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), config),
+            LocationAccessor::shared()));
+    storage->bookmarkManager_ = std::move(bookmarkManager);
     storage->fontProvider_ =
-        std::make_shared<FontProvider>(FontLoader(std::move(bookmarkAccessor), config), storage->fontCache_);
+        std::make_shared<FontProvider>(FontLoader(storage->bookmarkManager_, config), storage->fontCache_);
     return storage;
 }
 

@@ -12,7 +12,7 @@
 #include "library/Container.h"
 #include "library/FontCache.h"
 #include "library/FontProvider.h"
-#include "locations/BookmarkSoftAccessing.h"
+#include "locations/BookmarkManager.h"
 #include "storage/FontRepo.h"
 #include "storage/ManagedTag.h"
 #include "storage/PersistentStore.h"
@@ -50,17 +50,19 @@ public:
     // user's scripts folder (or none when that cannot be made).
     static PersistentStore& sharedPersistentStore();
 
-    // Over the opened store. Without a bookmark accessor, font files are
-    // reached through a bookmark manager over the store's bookmarks.
+    // Over the opened store. Without a bookmark manager, font files are
+    // reached through one over the store's bookmarks that tells the shared
+    // location accessor about linked folders that moved.
     static std::shared_ptr<MainStorage> make(std::shared_ptr<PersistentStore::Store> store,
                                              std::shared_ptr<TagQueries> tags,
-                                             std::shared_ptr<BookmarkSoftAccessing> bookmarkAccessor = nullptr);
+                                             std::shared_ptr<BookmarkManager> bookmarkManager = nullptr);
 
     const std::shared_ptr<PersistentStore::Store>& store() const { return store_; }
     const std::shared_ptr<FontRepo>& fontRepo() const { return fontRepo_; }
     const std::shared_ptr<TagQueries>& tagStorage() const { return tags_; }
     const std::shared_ptr<FontProvider>& fontProvider() const { return fontProvider_; }
     const std::shared_ptr<FontCache>& fontCache() const { return fontCache_; }
+    const std::shared_ptr<BookmarkManager>& bookmarkManager() const { return bookmarkManager_; }
 
     // The fonts of a tag: the fonts attached to its stored tag, or, when it
     // has none or `forcePredicate` is set, the fonts its predicate selects.
@@ -90,6 +92,7 @@ private:
     std::shared_ptr<TagQueries> tags_;
     std::shared_ptr<FontRepo> fontRepo_;
     std::shared_ptr<FontCache> fontCache_;
+    std::shared_ptr<BookmarkManager> bookmarkManager_;
     std::shared_ptr<FontProvider> fontProvider_;
 };
 

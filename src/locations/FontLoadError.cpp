@@ -4,14 +4,14 @@
 
 namespace glyphora {
 
-FontLoadError FontLoadError::diagnose(const std::optional<ManagedFont>& font, BookmarkRecordSource& records,
+FontLoadError FontLoadError::diagnose(const std::optional<ManagedFont>& font, BookmarkStoring& records,
                                       const Bookmarker& bookmarker, const FileMaterialization& materialization)
 {
     if (!font)
         return {Absent{}};
     std::optional<ManagedBookmark> record;
     try {
-        record = records.bookmark(*font);
+        record = records.bookmark(font->bookmark);
     } catch (const std::exception&) {
         // A store that cannot be read has no record to offer either.
     }
@@ -40,7 +40,7 @@ std::string FontLoadError::message() const
     if (std::holds_alternative<Ubiquitous>(value))
         return tr("load.error.ubiquitous.message",
                   "The font file appears to be stored in the cloud. Please make sure the font is available locally "
-                  "on your Mac by downloading the file in Finder.",
+                  "on this computer by downloading the file in your file manager.",
                   "Alert message when font cannot be loaded because it is stored in the cloud");
     if (std::holds_alternative<Invalid>(value))
         return tr("load.error.invalid.message", "Please verify if the font file is still valid.",

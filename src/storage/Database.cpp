@@ -7,6 +7,7 @@
 #include "storage/LibrarySchema.h"
 #include "storage/LiveCollection.h"
 #include "storage/PredicateCompiler.h"
+#include "storage/SchemaMigration.h"
 #include "storage/Sqlite.h"
 
 #include <sqlite3.h>
@@ -110,29 +111,40 @@ void checkHeader(const fs::path& file)
                                                ", newer than " + std::to_string(LibrarySchema::version));
 }
 
-// The statements that the file still needs to match the schema.
-std::vector<std::string> missingSchema(sqlite::Connection& connection)
-{
+// The file's tables with their columns, and its indexes.
+struct FileSchema {
     std::map<std::string, std::set<std::string>> tables;
     std::set<std::string> indexes;
+};
+
+FileSchema fileSchema(sqlite::Connection& connection)
+{
+    FileSchema schema;
     {
         auto statement = connection.prepare("SELECT type, name FROM sqlite_schema WHERE type IN ('table', 'index')");
         while (statement.step()) {
             auto type = std::get<std::string>(statement.column(0));
             auto name = std::get<std::string>(statement.column(1));
             if (type == "table")
-                tables[name];
+                schema.tables[name];
             else
-                indexes.insert(name);
+                schema.indexes.insert(name);
         }
     }
-    for (auto& [table, columns] : tables) {
+    for (auto& [table, columns] : schema.tables) {
         auto statement = connection.prepare("SELECT name FROM pragma_table_info(?)");
         statement.bind(1, table);
         while (statement.step())
             columns.insert(std::get<std::string>(statement.column(0)));
     }
-    return LibrarySchema::shared().reconcileStatements(tables, indexes);
+    return schema;
+}
+
+// The statements that the file still needs to match the schema.
+std::vector<std::string> missingSchema(sqlite::Connection& connection)
+{
+    FileSchema schema = fileSchema(connection);
+    return LibrarySchema::shared().reconcileStatements(schema.tables, schema.indexes);
 }
 
 void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -290,6 +302,8 @@ std::shared_ptr<Database> Database::open(const DatabaseConfiguration& configurat
 // Checks the file before anything writes to it, then creates or updates its
 // schema when needed. A file that is not a library of this or an older version
 // is left exactly as it was: nothing is written before inspect() accepts it.
+// The update of an older file is one transaction, in the file's own journal
+// mode: when it fails, the file is left byte for byte as it was.
 void Database::setUp()
 {
     Impl& impl = *impl_;
@@ -306,33 +320,44 @@ void Database::setUp()
 
     FileState state = inspect(connection);
     if (state.isNew || state.version < LibrarySchema::version || !missingSchema(connection).empty()) {
-        if (std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) != "wal")
-            connection.execute("PRAGMA journal_mode = WAL");
         sqlite::Transaction transaction(connection);
         // Another connection may have set the file up while this one waited for the lock.
         state = inspect(connection);
+        const bool migrating = !state.isNew && state.version < LibrarySchema::version;
+        std::optional<SchemaMigration> migration;
+        if (migrating)
+            migration.emplace(*this, fileSchema(connection).tables, state.version);
         for (const auto& sql : missingSchema(connection))
             connection.execute(sql);
-        if (!state.isNew && state.version < LibrarySchema::version && impl.configuration.migration) {
-            impl.transaction = &transaction;
-            try {
-                impl.configuration.migration(*this, state.version);
-            } catch (...) {
+        if (migrating) {
+            if (impl.configuration.migration) {
+                impl.transaction = &transaction;
+                try {
+                    impl.configuration.migration(*migration, state.version);
+                } catch (...) {
+                    impl.transaction = nullptr;
+                    impl.afterCommit.clear();
+                    throw;
+                }
                 impl.transaction = nullptr;
-                impl.afterCommit.clear();
-                throw;
             }
-            impl.transaction = nullptr;
+            migration->dropObsoleteColumns();
         }
         connection.execute("PRAGMA application_id = " + std::to_string(LibrarySchema::applicationId));
         connection.execute("PRAGMA user_version = " + std::to_string(LibrarySchema::version));
         transaction.commit();
         runAfterCommit();
-    } else if (std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) != "wal") {
-        connection.execute("PRAGMA journal_mode = WAL");
     }
+    if (std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) != "wal")
+        connection.execute("PRAGMA journal_mode = WAL");
     impl.changes.clear();
     impl.installHooks();
+}
+
+sqlite::Connection& Database::connection()
+{
+    impl_->checkThread();
+    return *impl_->connection;
 }
 
 const DatabaseConfiguration& Database::configuration() const { return impl_->configuration; }
@@ -818,6 +843,25 @@ std::vector<Database::KeyedRow> Database::backLinkRows(const ClassSchema& target
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::int64_t Database::countDanglingBackLinks(const ClassSchema& target, std::string_view name, ObjectKey targetKey)
+{
+    impl_->checkThread();
+    const BackLinkSchema* backLink = target.backLink(name);
+    if (!backLink)
+        raise(DbError::invalidQuery, target.name + " has no back link " + std::string(name));
+    if (!backLink->viaList)
+        return 0;
+    const ClassSchema& source = LibrarySchema::shared().classNamed(backLink->sourceClass);
+    const ListSchema& list = listNamed(source, backLink->sourceProperty);
+    auto statement = impl_->connection->prepare(
+        "SELECT count(*) FROM " + sqlName(list.joinTable) + " AS j WHERE j." + sqlName(list.targetColumn) +
+        " = ? AND NOT EXISTS (SELECT 1 FROM " + sqlName(source.table) + " AS o WHERE o." + sqlName(keyColumn) +
+        " = j." + sqlName(list.ownerColumn) + ")");
+    statement.bind(1, targetKey);
+    statement.step();
+    return statement.columnInt(0);
 }
 
 } // namespace glyphora

@@ -31,6 +31,11 @@ namespace glyphora {
 struct ClassSchema;
 
 class LiveCollection;
+class SchemaMigration;
+
+namespace sqlite {
+class Connection;
+}
 
 class Database {
 public:
@@ -282,8 +287,19 @@ public:
         return keys;
     }
 
+    // How many entries of a back link through a list name a source object
+    // that is no longer stored; 0 for a back link through a link. Only a file
+    // changed without its foreign keys holds such entries: backLinks() and
+    // backLinkKeys() pass over them, deleting the target removes them.
+    template <StoredClass T, StoredClass S>
+    std::int64_t danglingBackLinkCount(BackLinkOf<T, S> backLink, ObjectKey target)
+    {
+        return countDanglingBackLinks(schemaOf<T>(), backLink.name, target);
+    }
+
 private:
-    friend class LiveCollection; // reads keys by class schema
+    friend class LiveCollection;  // reads keys by class schema
+    friend class SchemaMigration; // reads and writes the file's tables by name while it is migrated
     struct Impl;
     struct KeyedRow {
         ObjectKey key = 0;
@@ -319,6 +335,7 @@ private:
     [[noreturn]] static void throwObjectNotFound(std::string_view className, ObjectKey key);
 
     void setUp();
+    sqlite::Connection& connection();
     // Live collections of this instance register here, for refresh().
     void registerCollection(std::weak_ptr<LiveCollection> collection);
     void runAfterCommit();
@@ -347,6 +364,7 @@ private:
     void listClear(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     std::vector<KeyedRow> backLinkRows(const ClassSchema& target, std::string_view backLink, ObjectKey targetKey,
                                        bool withValues);
+    std::int64_t countDanglingBackLinks(const ClassSchema& target, std::string_view backLink, ObjectKey targetKey);
 
     std::unique_ptr<Impl> impl_;
 };

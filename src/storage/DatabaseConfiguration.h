@@ -9,7 +9,7 @@
 
 namespace glyphora {
 
-class Database;
+class SchemaMigration;
 
 struct DatabaseConfiguration {
     // The store file; its folder must exist. SQLite keeps "-wal" and "-shm" beside it.
@@ -18,8 +18,9 @@ struct DatabaseConfiguration {
     std::chrono::milliseconds busyTimeout{60'000};
     // Called when a file written with an older schema version is opened, inside
     // the opening write transaction, after the missing tables and columns were
-    // added; a throw leaves the file as it was and fails the open.
-    std::function<void(Database& database, std::int64_t oldSchemaVersion)> migration;
+    // added and before the obsolete columns are dropped (see SchemaMigration);
+    // a throw leaves the file as it was and fails the open.
+    std::function<void(SchemaMigration& migration, std::int64_t oldSchemaVersion)> migration;
 
     // The library file in the application's data folder.
     static std::filesystem::path defaultFile();

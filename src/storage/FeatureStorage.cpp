@@ -8,11 +8,6 @@ namespace glyphora {
 
 namespace {
 
-constexpr std::string_view type1Key = "Type1";
-constexpr std::string_view woffKey = "Woff";
-constexpr std::string_view woff2Key = "Woff2";
-constexpr std::string_view layoutFeaturesKey = "layoutFeatures";
-
 std::string key(std::string_view raw) { return std::string(raw); }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "storage/ManagedFont.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyphora {
@@ -20,6 +21,16 @@ public:
     // Asks the repository which keys a stored font carries; the storage
     // belongs to the repository's thread.
     explicit FeatureStorage(FeatureRepo repo);
+
+    // The keys of the facts that no table-based format value names: a face
+    // without tables, a WOFF and a WOFF2 file, a face with layout features.
+    static constexpr std::string_view type1Key = "Type1";
+    static constexpr std::string_view woffKey = "Woff";
+    static constexpr std::string_view woff2Key = "Woff2";
+    static constexpr std::string_view layoutFeaturesKey = "layoutFeatures";
+
+    // The repository that answers which keys a stored font carries.
+    FeatureRepo& repo() { return repo_; }
 
     // The 11 format keys, in a fixed order: "TrueType", "CompactFontFormat",
     // "OpenType", "AppleAdvancedTypography", "bitmapDisplay", "colorDisplay",

@@ -6,6 +6,7 @@
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/FontRepo.h"
+#include "storage/RealmMigrator.h"
 #include "storage/TagRepo.h"
 #include "storage/Sqlite.h"
 
@@ -17,6 +18,10 @@ PersistentStore::PersistentStore(std::optional<std::filesystem::path> userScript
     : userScriptsDir_(std::move(userScriptsDir))
 {
     config_.file = std::move(file);
+    // A library of an older schema version is brought up to date while it opens.
+    config_.migration = [userScriptsDir = userScriptsDir_](SchemaMigration& migration, std::int64_t oldVersion) {
+        RealmMigrator(userScriptsDir).migrate(migration, static_cast<std::uint64_t>(oldVersion));
+    };
     DatabaseConfiguration::setDefaultConfiguration(config_);
     // SQLite's own messages, each as one item on the channel of its level.
     sqlite::setLogHandler([](int resultCode, const std::string& message) {

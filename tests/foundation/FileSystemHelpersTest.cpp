@@ -290,11 +290,11 @@ TEST(Subdirectories, UnreadableFolderIsAnError)
 TEST(ShowInFinderTitle, IsLookedUpOnceAndKept)
 {
     const std::string& title = showInFinderTitle();
-    EXPECT_EQ(title, "Show in Finder");
+    EXPECT_EQ(title, "Show in File Manager");
     installTranslations({{"showInFinder", "Im Dateimanager zeigen"}});
     EXPECT_EQ(&showInFinderTitle(), &title);
-    EXPECT_EQ(showInFinderTitle(), "Show in Finder");
-    installTranslations({{"showInFinder", "Show in Finder"}});
+    EXPECT_EQ(showInFinderTitle(), "Show in File Manager");
+    installTranslations({{"showInFinder", "Show in File Manager"}});
 }
 
 TEST(AbbreviatingHome, NamesTheHomeFolderTildeOnlyWhereItStandsForIt)

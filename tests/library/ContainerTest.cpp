@@ -49,7 +49,7 @@ struct NamedTags final : MainStorage::TagQueries {
 
 struct StorageFixture : testing::LibraryFixture {
     std::shared_ptr<MainStorage> storage = MainStorage::make(
-        std::make_shared<PersistentStore::Store>(database), std::make_shared<NamedTags>(database), softAccess);
+        std::make_shared<PersistentStore::Store>(database), std::make_shared<NamedTags>(database), bookmarkManager);
 
     ObjectKey tag(const std::string& name, const std::vector<std::string>& fontIDs)
     {

@@ -30,7 +30,7 @@ struct NamedTags final : MainStorage::TagQueries {
 
 struct HidingFixture : testing::LibraryFixture {
     std::shared_ptr<MainStorage> storage = MainStorage::make(
-        std::make_shared<PersistentStore::Store>(database), std::make_shared<NamedTags>(database), softAccess);
+        std::make_shared<PersistentStore::Store>(database), std::make_shared<NamedTags>(database), bookmarkManager);
     ObjectKey listTag = 0;
     std::shared_ptr<Container> parent;
     std::shared_ptr<Container> hiding;

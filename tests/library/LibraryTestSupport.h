@@ -1,15 +1,13 @@
 #pragma once
 // A temporary library for the library model's tests: a scratch store made
 // the default one, font files copied from the fixtures into a scratch folder
-// with stored bookmarks and font records, and the bookmark access through
+// with stored bookmarks and font records, and the bookmark manager through
 // which the loader reaches them.
 
 #include "../locations/LocationsTestSupport.h"
 #include "TestEnvironment.h"
 #include "library/FontLoader.h"
-#include "library/StoredBookmarkAccess.h"
 #include "locations/BookmarkManager.h"
-#include "locations/DatabaseBookmarkRecords.h"
 #include "platform/fonts/FontFace.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
@@ -62,7 +60,8 @@ struct LibraryFixture {
     std::filesystem::path folder;
     AccessFixture access;
     std::shared_ptr<BookmarkRepo> bookmarkRepo;
-    std::shared_ptr<StoredBookmarkAccess> softAccess;
+    // Over the scratch store and the recording accessor; no location accessor.
+    std::shared_ptr<BookmarkManager> bookmarkManager;
 
     LibraryFixture()
     {
@@ -71,12 +70,10 @@ struct LibraryFixture {
         database = Database::open(config);
         folder = canonicalTempDir("fonts");
         bookmarkRepo = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), config);
-        auto manager = std::make_shared<BookmarkManager>(
-            access.bookmarker(), std::make_shared<DatabaseBookmarkRecords>(config), nullptr, false);
-        softAccess = std::make_shared<StoredBookmarkAccess>(manager, bookmarkRepo);
+        bookmarkManager = std::make_shared<BookmarkManager>(access.bookmarker(), bookmarkRepo, nullptr, false);
     }
 
-    FontLoader loader() const { return FontLoader(softAccess, config, access.protector); }
+    FontLoader loader() const { return FontLoader(bookmarkManager, config, access.protector); }
 
     // A copy of a fixture font in the scratch folder.
     std::filesystem::path copy(const std::string& fixtureName, const std::string& as = {})

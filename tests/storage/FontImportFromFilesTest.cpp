@@ -2,6 +2,7 @@
 // in a linked folder on a worker thread, stored there in one run, and the
 // change delivered to a list observing on the main queue.
 
+#include "ImportTestSupport.h"
 #include "LiveTestSupport.h"
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
@@ -20,40 +21,6 @@
 using namespace glyphora;
 using namespace glyphora::testing;
 namespace fs = std::filesystem;
-
-namespace {
-
-StorableFont::Instance instanceOf(const FontDataExtractor& face, std::string id,
-                                  std::shared_ptr<ManagedBookmark> bookmark)
-{
-    StorableFontProps props;
-    props.postScriptName = face.postScriptName();
-    props.digest = face.digest();
-    props.digest2 = face.digest2();
-    props.displayName = face.displayName();
-    props.localizedDisplayName = face.localizedDisplayName();
-    props.subFamilyName = face.subFamilyName();
-    props.localizedSubFamilyName = face.localizedSubFamilyName();
-    props.familyName = face.familyName();
-    props.manufacturer = face.manufacturer();
-    props.designer = face.designer();
-    props.version = face.version();
-    props.weight = face.weight();
-    props.width = face.width();
-    props.slant = face.slant();
-    props.neutral = face.neutral();
-
-    StorableFontRelations relations;
-    relations.familyName = face.familyName();
-    relations.localizedFamilyName = face.localizedFamilyName();
-    relations.features = FeatureStorage::featureNames(face.info());
-    relations.languages = face.languageKeys();
-    for (const auto& axis : face.variationAxes())
-        relations.variationAxes.push_back({axis.id, axis.name, FontVarAxis::localizedName(axis.id)});
-    return StorableFont::Instance(std::move(id), std::move(bookmark), props, std::move(relations));
-}
-
-} // namespace
 
 TEST(FontImportRepo, StoresFacesReadFromFontFilesInALinkedFolder)
 {

@@ -7,6 +7,7 @@
 #include "storage/ManagedTag.h"
 #include "storage/ManagedVarAxis.h"
 #include "storage/PersistentStore.h"
+#include "storage/SchemaMigration.h"
 #include "storage/Sqlite.h"
 #include "storage/TagRepo.h"
 
@@ -285,7 +286,8 @@ TEST(DatabaseOpen, AnOlderLibraryIsMigratedOnceInsideTheOpening)
     setPragma(configuration.file, "user_version = 11");
 
     std::vector<std::int64_t> migratedFrom;
-    configuration.migration = [&](Database& db, std::int64_t oldVersion) {
+    configuration.migration = [&](SchemaMigration& migration, std::int64_t oldVersion) {
+        Database& db = migration.database();
         migratedFrom.push_back(oldVersion);
         EXPECT_TRUE(db.isInWriteTransaction());
         ManagedTag tag("made by the migration", true, {});
@@ -307,9 +309,9 @@ TEST(DatabaseOpen, AFailedMigrationLeavesTheFileAtItsVersion)
     DatabaseConfiguration configuration = glyphora::testing::scratchConfiguration();
     makeLibrary(configuration.file);
     setPragma(configuration.file, "user_version = 7");
-    configuration.migration = [](Database& db, std::int64_t) {
+    configuration.migration = [](SchemaMigration& migration, std::int64_t) {
         ManagedTag tag("lost", true, {});
-        db.add(tag);
+        migration.database().add(tag);
         throw std::runtime_error("migration failed");
     };
     EXPECT_THROW(Database::open(configuration), std::runtime_error);

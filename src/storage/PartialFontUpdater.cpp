@@ -1,0 +1,165 @@
+#include "storage/PartialFontUpdater.h"
+
+#include "foundation/Logger.h"
+#include "foundation/TextHelpers.h"
+#include "storage/Database.h"
+#include "storage/FeatureRepo.h"
+#include "storage/LanguageRepo.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedFamily.h"
+#include "storage/ManagedFont.h"
+#include "storage/TagRepo.h"
+#include "storage/VariationRepo.h"
+
+namespace glyphora {
+
+namespace {
+
+using Op = StorePredicate::Operator;
+
+StorePredicate isNil(const char* keyPath) { return StorePredicate::compare(keyPath, Op::equal, std::monostate{}); }
+
+StorePredicate countIsZero(const char* keyPath)
+{
+    return StorePredicate::compare(keyPath, Op::equal, std::int64_t{0});
+}
+
+template <typename Record>
+std::vector<ObjectKey> keysOf(const std::vector<Record>& records)
+{
+    std::vector<ObjectKey> keys;
+    keys.reserve(records.size());
+    for (const auto& record : records)
+        keys.push_back(record.key);
+    return keys;
+}
+
+} // namespace
+
+MigratableFonts::MigratableFonts(Database& realm, const StorePredicate& fonts)
+{
+    std::vector<ObjectKey> bookmarks;
+    std::unordered_set<ObjectKey> seen;
+    for (const auto& font : realm.objects<ManagedFont>({fonts}))
+        if (font.bookmark && seen.insert(*font.bookmark).second)
+            bookmarks.push_back(*font.bookmark);
+    for (const auto& bookmark : realm.objects<ManagedBookmark>(bookmarks))
+        migratables_.insert(bookmark.id);
+}
+
+// --- V2
+
+PartialFontUpdaterV2::PartialFontUpdaterV2(std::shared_ptr<FeatureRepo> featureRepo)
+    : MigratableFonts(*featureRepo->realm(), StorePredicate::compare("xRatio", Op::equal, 0.0) &&
+                                                 isNil("manufacturer") && isNil("designer")),
+      featureRepo_(std::move(featureRepo))
+{
+}
+
+FontApplier PartialFontUpdaterV2::applier(const Data& data) const
+{
+    return [data, featureRepo = featureRepo_](ManagedFont& font) {
+        font.displayName = data.displayName;
+        font.localizedDisplayName = data.localizedDisplayName;
+        font.xRatio = data.xRatio;
+        font.manufacturer = data.manufacturer;
+        font.designer = data.designer;
+
+        Database& realm = *featureRepo->realm();
+        if (realm.listKeys(ManagedFont::features, font.key).empty())
+            realm.appendToList(ManagedFont::features, font.key, keysOf(featureRepo->features(data.features)));
+
+        if (!data.localizedFamilyName)
+            return;
+        auto family = realm.object(font.family);
+        if (!family || family->localizedName == data.localizedFamilyName)
+            return;
+        // A family's localized name is what the localized names of its faces have in common.
+        std::string name = family->localizedName
+                               ? longestCommonPrefix({*family->localizedName, *data.localizedFamilyName})
+                               : *data.localizedFamilyName;
+        family->localizedName = name.empty() ? std::nullopt : std::optional<std::string>(std::move(name));
+        family->updateSortName();
+        realm.update(*family);
+    };
+}
+
+// --- V4
+
+PartialFontUpdaterV4::PartialFontUpdaterV4(const std::optional<DatabaseConfiguration>& config)
+    : MigratableFonts(*TagRepo::openDatabase(config), isNil("version"))
+{
+}
+
+FontApplier PartialFontUpdaterV4::applier(const Data& data) const
+{
+    return [data](ManagedFont& font) { font.version = data.version; };
+}
+
+// --- V7
+
+PartialFontUpdaterV7::PartialFontUpdaterV7(std::shared_ptr<LanguageRepo> languageRepo)
+    : MigratableFonts(*languageRepo->realm(), StorePredicate::compare("familyName", Op::equal, std::string())),
+      languageRepo_(std::move(languageRepo))
+{
+}
+
+FontApplier PartialFontUpdaterV7::applier(const Data& data) const
+{
+    return [data, languageRepo = languageRepo_](ManagedFont& font) {
+        Database& realm = *languageRepo->realm();
+        if (auto family = realm.object(font.family))
+            font.familyName = family->name;
+        else
+            Logger::error({"Could not find family for font", font.name}, "Storage/FontMigrator", "applier(data:)",
+                          __LINE__);
+        if (realm.listKeys(ManagedFont::languages, font.key).empty())
+            realm.appendToList(ManagedFont::languages, font.key, keysOf(languageRepo->languages(data.languages)));
+    };
+}
+
+// --- V8
+
+PartialFontUpdaterV8::PartialFontUpdaterV8(std::shared_ptr<VariationRepo> variationRepo,
+                                           const std::string& featureName)
+    : MigratableFonts(*variationRepo->realm(),
+                      countIsZero("variationAxes.@count") &&
+                          (StorePredicate::any("features.name", Op::equal, featureName) ||
+                           countIsZero("features.@count"))),
+      variationRepo_(std::move(variationRepo))
+{
+}
+
+FontApplier PartialFontUpdaterV8::applier(const Data& data) const
+{
+    return [data, variationRepo = variationRepo_](ManagedFont& font) {
+        Database& realm = *variationRepo->realm();
+        if (data.variationAxes.empty() || !realm.listKeys(ManagedFont::variationAxes, font.key).empty())
+            return;
+        realm.appendToList(ManagedFont::variationAxes, font.key, keysOf(variationRepo->axes(data.variationAxes)));
+    };
+}
+
+// --- V10
+
+PartialFontUpdaterV10::PartialFontUpdaterV10(const std::optional<DatabaseConfiguration>& config)
+    : MigratableFonts(*TagRepo::openDatabase(config), isNil("subFamilyName"))
+{
+}
+
+FontApplier PartialFontUpdaterV10::applier(const Data& data) const
+{
+    return [data](ManagedFont& font) {
+        font.subFamilyName = data.subFamilyName;
+        font.localizedSubFamilyName = data.localizedSubFamilyName;
+    };
+}
+
+// --- V17
+
+FontApplier PartialFontUpdaterV17::applier(const Data& data) const
+{
+    return [data](ManagedFont& font) { font.digest2 = data.digest; };
+}
+
+} // namespace glyphora

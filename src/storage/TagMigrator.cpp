@@ -1,0 +1,162 @@
+#include "storage/TagMigrator.h"
+
+#include "foundation/Logger.h"
+#include "foundation/UnicodeScalars.h"
+#include "storage/Database.h"
+#include "storage/ManagedDirectory.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedTag.h"
+#include "storage/SanitizedTag.h"
+#include "storage/TagCreator.h"
+#include "storage/TagRepo.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace glyphora {
+
+namespace {
+
+using Op = StorePredicate::Operator;
+
+bool beginsWithReservedCharacter(const std::string& name)
+{
+    return !name.empty() && (name.front() == '!' || name.front() == '#');
+}
+
+// A font that carries the tag twice is listed twice by the tag's back link,
+// and once by a query for the fonts carrying a tag of its name.
+bool hasDuplicateAttachments(Database& realm, const ManagedTag& tag)
+{
+    const auto carrying = realm.count<ManagedFont>(StorePredicate::any("tags.name", Op::equal, tag.name));
+    return carrying != static_cast<std::int64_t>(realm.backLinkKeys(ManagedTag::fonts, tag.key).size());
+}
+
+} // namespace
+
+TagMigrator::TagMigrator(DatabaseConfiguration dbConfig) : dbConfig_(std::move(dbConfig)) {}
+
+void TagMigrator::fixInvalidTags()
+{
+    auto realm = TagRepo::openDatabase(dbConfig_);
+    for (const auto& old : realm->objects<ManagedTag>()) {
+        if (!realm->isValid<ManagedTag>(old.key))
+            continue;
+        const std::int64_t invalid = realm->danglingBackLinkCount(ManagedTag::fonts, old.key);
+        if (invalid == 0)
+            continue;
+        const auto validFonts = realm->backLinkKeys(ManagedTag::fonts, old.key);
+        Logger::warning({"Found invalid tag", old.name, static_cast<std::int64_t>(validFonts.size()) + invalid,
+                         invalid});
+
+        // A tag that is its own parent cannot hand that link on.
+        const Link<ManagedTag> parent = old.parent == Link<ManagedTag>(old.key) ? Link<ManagedTag>() : old.parent;
+        ManagedTag rebuilt(old.name, old.isOwnedByUser, parent);
+        // The pin and the linked folder stay with the tag: without its tag a
+        // linked folder would no longer be found by its path.
+        rebuilt.isPinned = old.isPinned;
+        std::vector<ObjectKey> children;
+        for (ObjectKey child : realm->backLinkKeys(ManagedTag::children, old.key))
+            if (child != old.key)
+                children.push_back(child);
+        const auto directories = realm->backLinkKeys(ManagedTag::directory, old.key);
+
+        realm->write([&] {
+            realm->remove<ManagedTag>(old.key);
+            realm->add(rebuilt);
+            for (ObjectKey font : validFonts)
+                realm->appendToList(ManagedFont::tags, font, rebuilt.key);
+            for (ObjectKey child : children)
+                realm->modify<ManagedTag>(child, [&](ManagedTag& tag) { tag.parent = rebuilt.key; });
+            for (ObjectKey directory : directories)
+                realm->modify<ManagedDirectory>(directory,
+                                                [&](ManagedDirectory& record) { record.tag = rebuilt.key; });
+        });
+    }
+}
+
+void TagMigrator::fixRecursiveTags()
+{
+    auto realm = TagRepo::openDatabase(dbConfig_);
+    TagRepo repo(realm);
+    TagCreator creator(repo);
+    for (const auto& tag : repo.sortedUserTags()->objects()) {
+        if (!tag.parent)
+            continue;
+        auto parent = realm->object(tag.parent);
+        if (!parent || parent->name != tag.name)
+            continue;
+        Logger::error({"Found recursive tag", tag.name});
+
+        realm->write([&] {
+            Link<ManagedTag> proper;
+            if (auto sanitized = SanitizedTag::fromText(tag.name))
+                if (auto parentName = sanitized->parent())
+                    proper = creator.tag(*parentName).key;
+            realm->modify<ManagedTag>(tag.key, [&](ManagedTag& stored) { stored.parent = proper; });
+        });
+    }
+}
+
+void TagMigrator::fixReservedTagNames()
+{
+    auto realm = TagRepo::openDatabase(dbConfig_);
+    realm->write([&] {
+        const auto tags = realm->objects<ManagedTag>();
+        std::unordered_set<std::string> names;
+        std::vector<ManagedTag> reserved;
+        for (const auto& tag : tags) {
+            names.insert(tag.name);
+            if (beginsWithReservedCharacter(tag.name))
+                reserved.push_back(tag);
+        }
+        // Longest first, so that a descendant is renamed before its ancestor.
+        std::stable_sort(reserved.begin(), reserved.end(), [](const ManagedTag& a, const ManagedTag& b) {
+            return graphemeClusters(a.name).size() > graphemeClusters(b.name).size();
+        });
+        for (auto& tag : reserved) {
+            std::string name = "_" + tag.name.substr(1);
+            while (names.count(name))
+                name += "_2";
+            names.insert(name);
+            tag.name = name;
+            realm->update(tag);
+        }
+    });
+}
+
+void TagMigrator::fixDuplicateAttachedTags()
+{
+    auto realm = TagRepo::openDatabase(dbConfig_);
+    const auto tags = realm->objects<ManagedTag>();
+    auto firstDuplicate = std::find_if(tags.begin(), tags.end(),
+                                       [&](const ManagedTag& tag) { return hasDuplicateAttachments(*realm, tag); });
+    if (firstDuplicate == tags.end())
+        return;
+    std::vector<std::string> names;
+    for (const auto& tag : tags)
+        if (hasDuplicateAttachments(*realm, tag))
+            names.push_back(tag.name);
+    Logger::warning({"Found tags with dup fonts", names});
+
+    realm->write([&] {
+        for (const auto& tag : tags) {
+            if (!hasDuplicateAttachments(*realm, tag))
+                continue;
+            std::unordered_set<ObjectKey> seen;
+            for (const auto& font : realm->backLinks(ManagedTag::fonts, tag.key)) {
+                if (seen.insert(font.key).second)
+                    continue;
+                const auto list = realm->listKeys(ManagedFont::tags, font.key);
+                auto copy = std::find(list.begin(), list.end(), tag.key);
+                if (copy == list.end()) {
+                    Logger::error({"Could not find tag in font attached to tag", tag.name, font.name});
+                    continue;
+                }
+                realm->removeFromList(ManagedFont::tags, font.key, static_cast<std::size_t>(copy - list.begin()));
+            }
+        }
+    });
+}
+
+} // namespace glyphora
