@@ -13,7 +13,8 @@
 #include "foundation/Match.h"
 #include "library/FontItem.h"
 #include "library/FontItemConverter.h"
-#include "library/ListSource.h"
+#include "library/Ordering.h"
+#include "library/Tag.h"
 #include "storage/ManagedFont.h"
 #include "storage/Notifier.h"
 #include "storage/Resolvable.h"
@@ -34,8 +35,8 @@ public:
 
     virtual std::size_t count() const = 0;
     // The tags whose fonts the container lists.
-    virtual const std::vector<SourceTag>& providingTags() const = 0;
-    virtual const ListOrder& ordering() const = 0;
+    virtual const std::vector<Tag>& providingTags() const = 0;
+    virtual const Ordering& ordering() const = 0;
     // True when a row stands for a family of fonts rather than one font.
     virtual bool isGrouping() const = 0;
     virtual const std::shared_ptr<Notifier>& notifier() const = 0;
@@ -59,19 +60,19 @@ public:
     bool isEmpty() const { return count() == 0; }
 
     // Whether all, some or none of the row's fonts carry the tag.
-    virtual Match tagMatch(std::size_t row, const SourceTag& tag) const = 0;
-    virtual bool isTagged(const ManagedFont& font, const SourceTag& tag) const = 0;
+    virtual Match tagMatch(std::size_t row, const Tag& tag) const = 0;
+    virtual bool isTagged(const ManagedFont& font, const Tag& tag) const = 0;
     // The row that holds the font with this id.
     virtual std::optional<std::size_t> index(const std::string& fontID) const = 0;
     // Loads the items of the rows off the main thread; the completion runs on the main queue.
     virtual void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const = 0;
     // The fonts behind the container that carry the tag (the fonts, not their number).
-    virtual std::vector<ManagedFont> count(const SourceTag& taggedWith) const = 0;
+    virtual std::vector<ManagedFont> count(const Tag& taggedWith) const = 0;
     // The fonts behind the container whose id is in the set, in container order.
     virtual std::vector<ManagedFont> filtered(const std::unordered_set<std::string>& ids) const = 0;
 };
 
 // Whether a stored font carries a tag.
-using TagChecker = std::function<bool(const ManagedFont&, const SourceTag&)>;
+using TagChecker = std::function<bool(const ManagedFont&, const Tag&)>;
 
 } // namespace glyphora

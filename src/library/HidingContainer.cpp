@@ -163,7 +163,7 @@ void HidingContainer::fontItem(const std::vector<std::size_t>& rows, FontItemCon
     converter_->preload(fonts, std::move(completion));
 }
 
-std::vector<ManagedFont> HidingContainer::count(const SourceTag& taggedWith) const
+std::vector<ManagedFont> HidingContainer::count(const Tag& taggedWith) const
 {
     std::vector<ManagedFont> tagged;
     for (std::size_t row : mapping_) {

@@ -31,8 +31,8 @@ public:
                                                  std::shared_ptr<Database> database);
 
     std::size_t count() const override { return mapping_.size(); }
-    const std::vector<SourceTag>& providingTags() const override { return parent_->providingTags(); }
-    const ListOrder& ordering() const override { return parent_->ordering(); }
+    const std::vector<Tag>& providingTags() const override { return parent_->providingTags(); }
+    const Ordering& ordering() const override { return parent_->ordering(); }
     bool isGrouping() const override { return parent_->isGrouping(); }
     const std::shared_ptr<Notifier>& notifier() const override { return notifier_; }
 
@@ -43,11 +43,11 @@ public:
     AnyResolvable<StoredCollection<ManagedFont>> resolver() const override;
     ManagedFont managed(std::size_t row) const override { return parent_->managed(mapping_[row]); }
     std::vector<ManagedFont> managedList(std::size_t row) const override { return parent_->managedList(mapping_[row]); }
-    Match tagMatch(std::size_t row, const SourceTag& tag) const override { return parent_->tagMatch(mapping_[row], tag); }
-    bool isTagged(const ManagedFont& font, const SourceTag& tag) const override { return parent_->isTagged(font, tag); }
+    Match tagMatch(std::size_t row, const Tag& tag) const override { return parent_->tagMatch(mapping_[row], tag); }
+    bool isTagged(const ManagedFont& font, const Tag& tag) const override { return parent_->isTagged(font, tag); }
     std::optional<std::size_t> index(const std::string& fontID) const override;
     void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override;
-    std::vector<ManagedFont> count(const SourceTag& taggedWith) const override;
+    std::vector<ManagedFont> count(const Tag& taggedWith) const override;
     std::vector<ManagedFont> filtered(const std::unordered_set<std::string>& ids) const override;
 
     // Parent rows that are hidden, ascending.

@@ -5,7 +5,9 @@
 #include "library/EmptyContainer.h"
 #include "library/HidingContainer.h"
 #include "library/ResultsContainer.h"
+#include "library/TagAttacher.h"
 #include "library/TagContainer.h"
+#include "library/TagStorage.h"
 #include "locations/LocationAccessor.h"
 #include "platform/paths/Paths.h"
 #include "storage/BookmarkRelationManager.h"
@@ -21,7 +23,29 @@ namespace {
 
 // Every list the facade makes carries the random order until the list
 // loader sorts it.
-const ListOrder randomOrder{"random", true};
+const Ordering randomOrder{Ordering::Key::random, true};
+
+// The library's own answers: the tag storage, the tag attacher and the
+// list orderings.
+class LibraryTagQueries final : public MainStorage::TagQueries {
+public:
+    explicit LibraryTagQueries(const PersistentStore::Store& store)
+        : storage_(store.tagRepo(), store.dirRepo())
+    {
+    }
+    std::optional<ManagedTag> storedTag(const Tag& tag) override { return storage_.getManagedTag(tag); }
+    StorePredicate predicate(const Tag& tag) override { return attacher_.predicate({tag}).value_or(StorePredicate()); }
+    bool font(const ManagedFont& font, const Tag& hasTag) override { return storage_.font(font, hasTag); }
+    Ordering savedOrdering() override { return Ordering::saved(); }
+    std::vector<SortDescriptor> familySort() override
+    {
+        return Ordering{Ordering::Key::name, true}.sortDescriptors(Ordering::Subordering::appearance);
+    }
+
+private:
+    TagStorage storage_;
+    TagAttacher attacher_;
+};
 
 } // namespace
 
@@ -47,7 +71,7 @@ std::shared_ptr<MainStorage> MainStorage::make(std::shared_ptr<PersistentStore::
 {
     std::shared_ptr<MainStorage> storage(new MainStorage());
     storage->store_ = std::move(store);
-    storage->tags_ = std::move(tags);
+    storage->tags_ = tags ? std::move(tags) : std::make_shared<LibraryTagQueries>(*storage->store_);
     storage->fontRepo_ = storage->store_->fontRepo();
     storage->fontCache_ = std::make_shared<FontCache>();
     const DatabaseConfiguration config = storage->store_->realm()->configuration();
@@ -63,30 +87,30 @@ std::shared_ptr<MainStorage> MainStorage::make(std::shared_ptr<PersistentStore::
 
 TagChecker MainStorage::tagChecker() const
 {
-    return [storage = weak_from_this()](const ManagedFont& font, const SourceTag& tag) {
+    return [storage = weak_from_this()](const ManagedFont& font, const Tag& tag) {
         auto held = storage.lock();
         return held && held->tags_->font(font, tag);
     };
 }
 
-std::shared_ptr<Container> MainStorage::makeContainer(const SourceTag& tag, bool forcePredicate)
+std::shared_ptr<Container> MainStorage::makeContainer(const Tag& tag, bool forcePredicate)
 {
     if (!forcePredicate) {
         if (auto stored = tags_->storedTag(tag)) {
             auto results = fontRepo_->results(*stored);
-            return std::make_shared<TagContainer>(false, std::vector<SourceTag>{tag}, randomOrder, results->notifier(),
+            return std::make_shared<TagContainer>(false, std::vector<Tag>{tag}, randomOrder, results->notifier(),
                                                   results, fontProvider_, tagChecker());
         }
     }
     auto results = fontRepo_->results(tags_->predicate(tag));
-    return std::make_shared<ResultsContainer>(std::vector<SourceTag>{tag}, randomOrder, results->notifier(), results,
+    return std::make_shared<ResultsContainer>(std::vector<Tag>{tag}, randomOrder, results->notifier(), results,
                                               fontProvider_, tagChecker());
 }
 
 std::shared_ptr<Container> MainStorage::makeResultsContainer(const std::string& fontID)
 {
     auto results = fontRepo_->results(fontID);
-    return std::make_shared<ResultsContainer>(std::vector<SourceTag>{}, randomOrder, results->notifier(), results,
+    return std::make_shared<ResultsContainer>(std::vector<Tag>{}, randomOrder, results->notifier(), results,
                                               fontProvider_, tagChecker());
 }
 
@@ -95,7 +119,7 @@ std::shared_ptr<Container> MainStorage::makeFamilyContainer(const std::string& f
     auto results = fontRepo_->familyResults(fontID, tags_->familySort());
     if (!results)
         return std::make_shared<EmptyContainer>();
-    return std::make_shared<ResultsContainer>(std::vector<SourceTag>{}, ListOrder{"name", true}, results->notifier(),
+    return std::make_shared<ResultsContainer>(std::vector<Tag>{}, Ordering{Ordering::Key::name, true}, results->notifier(),
                                               results, fontProvider_, tagChecker());
 }
 

@@ -33,14 +33,14 @@ public:
     public:
         virtual ~TagQueries() = default;
         // The stored tag that stands for the tag; none when it has none.
-        virtual std::optional<ManagedTag> storedTag(const SourceTag& tag) = 0;
+        virtual std::optional<ManagedTag> storedTag(const Tag& tag) = 0;
         // The predicate over stored fonts that selects the fonts of the tag
         // alone, without filters.
-        virtual StorePredicate predicate(const SourceTag& tag) = 0;
+        virtual StorePredicate predicate(const Tag& tag) = 0;
         // Whether the stored font belongs to the tag.
-        virtual bool font(const ManagedFont& font, const SourceTag& hasTag) = 0;
+        virtual bool font(const ManagedFont& font, const Tag& hasTag) = 0;
         // The list ordering the user chose last.
-        virtual ListOrder savedOrdering() = 0;
+        virtual Ordering savedOrdering() = 0;
         // How the store sorts a family: by name, ascending, its styles in
         // order of appearance.
         virtual std::vector<SortDescriptor> familySort() = 0;
@@ -50,11 +50,13 @@ public:
     // user's scripts folder (or none when that cannot be made).
     static PersistentStore& sharedPersistentStore();
 
-    // Over the opened store. Without a bookmark manager, font files are
+    // Over the opened store. Without tag queries, the tag storage over the
+    // store's tag and folder repositories, the tag attacher and the saved
+    // list orderings answer. Without a bookmark manager, font files are
     // reached through one over the store's bookmarks that tells the shared
     // location accessor about linked folders that moved.
     static std::shared_ptr<MainStorage> make(std::shared_ptr<PersistentStore::Store> store,
-                                             std::shared_ptr<TagQueries> tags,
+                                             std::shared_ptr<TagQueries> tags = nullptr,
                                              std::shared_ptr<BookmarkManager> bookmarkManager = nullptr);
 
     const std::shared_ptr<PersistentStore::Store>& store() const { return store_; }
@@ -66,7 +68,7 @@ public:
 
     // The fonts of a tag: the fonts attached to its stored tag, or, when it
     // has none or `forcePredicate` is set, the fonts its predicate selects.
-    std::shared_ptr<Container> makeContainer(const SourceTag& tag, bool forcePredicate = false);
+    std::shared_ptr<Container> makeContainer(const Tag& tag, bool forcePredicate = false);
     // The one font with this id, without providing tags.
     std::shared_ptr<Container> makeResultsContainer(const std::string& fontID);
     // The fonts of the font's family in the family's order; an empty
@@ -82,7 +84,7 @@ public:
     // What a list that hides fonts with missing glyphs keeps.
     std::function<bool(const ManagedFont&)> drawsText(std::string text) const;
 
-    ListOrder ordering() const { return tags_->savedOrdering(); }
+    Ordering ordering() const { return tags_->savedOrdering(); }
 
 private:
     MainStorage() = default;

@@ -2,7 +2,7 @@
 
 namespace glyphora {
 
-ResultSetContainer::ResultSetContainer(std::vector<SourceTag> providingTags, ListOrder ordering,
+ResultSetContainer::ResultSetContainer(std::vector<Tag> providingTags, Ordering ordering,
                                        std::shared_ptr<Notifier> notifier, std::shared_ptr<FontResultSet> set,
                                        std::shared_ptr<FontItemConverter> converter, TagChecker tagChecker)
     : providingTags_(std::move(providingTags)), ordering_(std::move(ordering)), notifier_(std::move(notifier)),
@@ -24,12 +24,12 @@ std::vector<FontItem> ResultSetContainer::items() const
     return converted;
 }
 
-Match ResultSetContainer::tagMatch(std::size_t row, const SourceTag& tag) const
+Match ResultSetContainer::tagMatch(std::size_t row, const Tag& tag) const
 {
     return isTagged((*set_)[row], tag) ? Match::all : Match::none;
 }
 
-bool ResultSetContainer::isTagged(const ManagedFont& font, const SourceTag& tag) const
+bool ResultSetContainer::isTagged(const ManagedFont& font, const Tag& tag) const
 {
     return tagChecker_ && tagChecker_(font, tag);
 }
@@ -48,9 +48,9 @@ void ResultSetContainer::fontItem(const std::vector<std::size_t>& rows, FontItem
     converter_->preload(fonts, std::move(completion));
 }
 
-std::vector<ManagedFont> ResultSetContainer::count(const SourceTag& taggedWith) const
+std::vector<ManagedFont> ResultSetContainer::count(const Tag& taggedWith) const
 {
-    return set_->fontsTaggedWith(taggedWith.id);
+    return set_->fontsTaggedWith(taggedWith.id());
 }
 
 std::vector<ManagedFont> ResultSetContainer::filtered(const std::unordered_set<std::string>& ids) const

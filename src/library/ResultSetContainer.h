@@ -16,8 +16,8 @@ namespace glyphora {
 class ResultSetContainer : public Container {
 public:
     std::size_t count() const override { return set_->count(); }
-    const std::vector<SourceTag>& providingTags() const override { return providingTags_; }
-    const ListOrder& ordering() const override { return ordering_; }
+    const std::vector<Tag>& providingTags() const override { return providingTags_; }
+    const Ordering& ordering() const override { return ordering_; }
     bool isGrouping() const override { return false; }
     const std::shared_ptr<Notifier>& notifier() const override { return notifier_; }
 
@@ -30,11 +30,11 @@ public:
     std::vector<ManagedFont> managedList(std::size_t row) const override { return {(*set_)[row]}; }
 
     // A one-font row matches all or none, never some.
-    Match tagMatch(std::size_t row, const SourceTag& tag) const override;
-    bool isTagged(const ManagedFont& font, const SourceTag& tag) const override;
+    Match tagMatch(std::size_t row, const Tag& tag) const override;
+    bool isTagged(const ManagedFont& font, const Tag& tag) const override;
     std::optional<std::size_t> index(const std::string& fontID) const override;
     void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override;
-    std::vector<ManagedFont> count(const SourceTag& taggedWith) const override;
+    std::vector<ManagedFont> count(const Tag& taggedWith) const override;
     // From FontResultSet::idScanThreshold ids on, the set is scanned once
     // instead of asking the store for the ids.
     std::vector<ManagedFont> filtered(const std::unordered_set<std::string>& ids) const override;
@@ -42,13 +42,13 @@ public:
     const std::shared_ptr<FontItemConverter>& converter() const { return converter_; }
 
 protected:
-    ResultSetContainer(std::vector<SourceTag> providingTags, ListOrder ordering, std::shared_ptr<Notifier> notifier,
+    ResultSetContainer(std::vector<Tag> providingTags, Ordering ordering, std::shared_ptr<Notifier> notifier,
                        std::shared_ptr<FontResultSet> set, std::shared_ptr<FontItemConverter> converter,
                        TagChecker tagChecker);
 
 private:
-    std::vector<SourceTag> providingTags_;
-    ListOrder ordering_;
+    std::vector<Tag> providingTags_;
+    Ordering ordering_;
     std::shared_ptr<Notifier> notifier_;
     std::shared_ptr<FontResultSet> set_;
     std::shared_ptr<FontItemConverter> converter_;

@@ -9,7 +9,7 @@ namespace glyphora {
 
 class ResultsContainer final : public ResultSetContainer {
 public:
-    ResultsContainer(std::vector<SourceTag> providingTags, ListOrder ordering, std::shared_ptr<Notifier> notifier,
+    ResultsContainer(std::vector<Tag> providingTags, Ordering ordering, std::shared_ptr<Notifier> notifier,
                      std::shared_ptr<FontResults> results, std::shared_ptr<FontItemConverter> converter,
                      TagChecker tagChecker)
         : ResultSetContainer(std::move(providingTags), std::move(ordering), std::move(notifier), results,

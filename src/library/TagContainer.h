@@ -10,7 +10,7 @@ namespace glyphora {
 
 class TagContainer final : public ResultSetContainer {
 public:
-    TagContainer(bool isGrouping, std::vector<SourceTag> providingTags, ListOrder ordering,
+    TagContainer(bool isGrouping, std::vector<Tag> providingTags, Ordering ordering,
                  std::shared_ptr<Notifier> notifier, std::shared_ptr<FontTagResults> results,
                  std::shared_ptr<FontItemConverter> converter, TagChecker tagChecker)
         : ResultSetContainer(std::move(providingTags), std::move(ordering), std::move(notifier), results,

@@ -34,16 +34,16 @@ struct NamedTags final : MainStorage::TagQueries {
     std::shared_ptr<Database> database;
     explicit NamedTags(std::shared_ptr<Database> database) : database(std::move(database)) {}
 
-    std::optional<ManagedTag> storedTag(const SourceTag& tag) override { return TagRepo(database).tag(tag.id); }
-    StorePredicate predicate(const SourceTag& tag) override { return StorePredicate::any("tags.name", Op::equal, tag.id); }
-    bool font(const ManagedFont& font, const SourceTag& hasTag) override
+    std::optional<ManagedTag> storedTag(const Tag& tag) override { return TagRepo(database).tag(tag.id()); }
+    StorePredicate predicate(const Tag& tag) override { return StorePredicate::any("tags.name", Op::equal, tag.id()); }
+    bool font(const ManagedFont& font, const Tag& hasTag) override
     {
         for (const auto& tag : database->listObjects(ManagedFont::tags, font.key))
-            if (tag.name == hasTag.id)
+            if (tag.name == hasTag.id())
                 return true;
         return false;
     }
-    ListOrder savedOrdering() override { return {"name", false}; }
+    Ordering savedOrdering() override { return {Ordering::Key::name, false}; }
     std::vector<SortDescriptor> familySort() override { return {{"name", true}}; }
 };
 
@@ -81,22 +81,42 @@ TEST(MainStorage, storedTagGivesATagContainerAndTheForceFlagAPredicateOne)
     f.store(f.copy("GlyphoraTestCFF-Regular.otf"), "cff-");
     f.tag("Clients", {"ttc-1", "cff-0"});
 
-    auto byTag = f.storage->makeContainer({"Clients"});
-    auto byPredicate = f.storage->makeContainer({"Clients"}, true);
-    auto unknown = f.storage->makeContainer({"Nobody"});
+    auto byTag = f.storage->makeContainer(Tag::custom("Clients"));
+    auto byPredicate = f.storage->makeContainer(Tag::custom("Clients"), true);
+    auto unknown = f.storage->makeContainer(Tag::custom("Nobody"));
 
     EXPECT_TRUE(dynamic_cast<TagContainer*>(byTag.get()));
     EXPECT_TRUE(dynamic_cast<ResultsContainer*>(byPredicate.get()));
     EXPECT_TRUE(dynamic_cast<ResultsContainer*>(unknown.get()));
     for (auto* container : {byTag.get(), byPredicate.get()}) {
         EXPECT_EQ(container->count(), 2u);
-        EXPECT_EQ(container->providingTags(), (std::vector<SourceTag>{{"Clients"}}));
-        EXPECT_EQ(container->ordering(), (ListOrder{"random", true}));
+        EXPECT_EQ(container->providingTags(), (std::vector<Tag>{Tag::custom("Clients")}));
+        EXPECT_EQ(container->ordering(), (Ordering{Ordering::Key::random, true}));
         EXPECT_FALSE(container->isGrouping());
-        EXPECT_EQ(container->tagMatch(0, {"Clients"}), Match::all);
+        EXPECT_EQ(container->tagMatch(0, Tag::custom("Clients")), Match::all);
     }
     EXPECT_EQ(unknown->count(), 0u);
-    EXPECT_EQ(f.storage->ordering(), (ListOrder{"name", false}));
+    EXPECT_EQ(f.storage->ordering(), (Ordering{Ordering::Key::name, false}));
+}
+
+TEST(MainStorage, libraryTagsByDefault)
+{
+    testing::LibraryFixture f;
+    auto storage = MainStorage::make(std::make_shared<PersistentStore::Store>(f.database), nullptr, f.bookmarkManager);
+    f.store(f.copy("GlyphoraTest.ttc"), "ttc-");
+    ManagedTag stored("Clients", true, std::nullopt);
+    f.database->write([&] {
+        f.database->add(stored);
+        f.database->appendToList(ManagedFont::tags, f.font("ttc-1").key, stored.key);
+    });
+    auto byTag = storage->makeContainer(Tag::custom("Clients"));
+    auto byPredicate = storage->makeContainer(Tag::custom("Clients"), true);
+    EXPECT_TRUE(dynamic_cast<TagContainer*>(byTag.get()));
+    EXPECT_TRUE(dynamic_cast<ResultsContainer*>(byPredicate.get()));
+    EXPECT_EQ(byTag->count(), 1u);
+    EXPECT_EQ(byPredicate->count(), 1u);
+    EXPECT_TRUE(byTag->isTagged(f.font("ttc-1"), Tag::custom("Clients")));
+    EXPECT_EQ(storage->makeContainer(Tag::all(), true)->count(), 2u);
 }
 
 TEST(MainStorage, familyContainerOrEmptyWithoutFamily)
@@ -109,7 +129,7 @@ TEST(MainStorage, familyContainerOrEmptyWithoutFamily)
     auto family = f.storage->makeFamilyContainer("ttc-1");
     ASSERT_TRUE(dynamic_cast<ResultsContainer*>(family.get()));
     EXPECT_EQ(family->count(), 2u);
-    EXPECT_EQ(family->ordering(), (ListOrder{"name", true}));
+    EXPECT_EQ(family->ordering(), (Ordering{Ordering::Key::name, true}));
 
     auto none = f.storage->makeFamilyContainer("cff-0");
     EXPECT_TRUE(dynamic_cast<EmptyContainer*>(none.get()));
@@ -142,15 +162,15 @@ TEST(MainStorage, containersOutliveTheFacadeAndThenKnowNoTags)
     StorageFixture f;
     f.store(f.copy("GlyphoraTestCFF-Regular.otf"), "cff-");
     f.tag("Clients", {"cff-0"});
-    auto container = f.storage->makeContainer({"Clients"});
+    auto container = f.storage->makeContainer(Tag::custom("Clients"));
     auto draws = f.storage->drawsText("A");
-    EXPECT_TRUE(container->isTagged(f.font("cff-0"), {"Clients"}));
+    EXPECT_TRUE(container->isTagged(f.font("cff-0"), Tag::custom("Clients")));
 
     f.storage.reset();
 
     EXPECT_EQ(container->count(), 1u);
-    EXPECT_FALSE(container->isTagged(f.font("cff-0"), {"Clients"}));
-    EXPECT_EQ(container->tagMatch(0, {"Clients"}), Match::none);
+    EXPECT_FALSE(container->isTagged(f.font("cff-0"), Tag::custom("Clients")));
+    EXPECT_EQ(container->tagMatch(0, Tag::custom("Clients")), Match::none);
     EXPECT_FALSE(draws(f.font("cff-0")));
 }
 
@@ -164,13 +184,13 @@ TEST(MainStorage, oneSharedPersistentStoreWithTheScriptsFolder)
 TEST(Container, emptyResultSet)
 {
     StorageFixture f;
-    auto container = f.storage->makeContainer({"Nobody"}, true);
+    auto container = f.storage->makeContainer(Tag::custom("Nobody"), true);
     EXPECT_EQ(container->count(), 0u);
     EXPECT_TRUE(container->isEmpty());
     EXPECT_FALSE(container->firstItem());
     EXPECT_TRUE(container->items().empty());
     EXPECT_TRUE(container->primaries().empty());
-    EXPECT_TRUE(container->count(SourceTag{"Nobody"}).empty());
+    EXPECT_TRUE(container->count(Tag::custom("Nobody")).empty());
 
     EmptyContainer empty;
     EXPECT_TRUE(empty.isEmpty());
@@ -188,7 +208,7 @@ TEST(Container, rowsConvertThroughTheProviderAndUnloadableOnesAreLeftOut)
     f.tag("All", {"ttc-0", "ttc-1", "cff-0"});
     std::filesystem::remove(f.folder / "GlyphoraTestCFF-Regular.otf");
 
-    auto container = f.storage->makeContainer({"All"});
+    auto container = f.storage->makeContainer(Tag::custom("All"));
     ASSERT_EQ(container->count(), 3u);
     EXPECT_EQ(container->item(0)->id(), "ttc-0");
     EXPECT_EQ(container->firstItem()->id(), "ttc-0");
@@ -214,12 +234,12 @@ TEST(Container, tagQuestionsAndFontsByTag)
     f.tag("All", {"ttc-0", "ttc-1", "cff-0"});
     f.tag("Bold", {"ttc-1"});
 
-    auto container = f.storage->makeContainer({"All"});
-    EXPECT_EQ(container->tagMatch(0, {"Bold"}), Match::none);
-    EXPECT_EQ(container->tagMatch(1, {"Bold"}), Match::all);
-    EXPECT_EQ(idsOf(container->count(SourceTag{"Bold"})), (std::vector<std::string>{"ttc-1"}));
-    EXPECT_EQ(container->count(SourceTag{"All"}).size(), 3u);
-    EXPECT_TRUE(container->count(SourceTag{"Nobody"}).empty());
+    auto container = f.storage->makeContainer(Tag::custom("All"));
+    EXPECT_EQ(container->tagMatch(0, Tag::custom("Bold")), Match::none);
+    EXPECT_EQ(container->tagMatch(1, Tag::custom("Bold")), Match::all);
+    EXPECT_EQ(idsOf(container->count(Tag::custom("Bold"))), (std::vector<std::string>{"ttc-1"}));
+    EXPECT_EQ(container->count(Tag::custom("All")).size(), 3u);
+    EXPECT_TRUE(container->count(Tag::custom("Nobody")).empty());
 }
 
 TEST(Container, fontsByIdAgreeBelowAndAboveTheScanThreshold)
@@ -228,7 +248,7 @@ TEST(Container, fontsByIdAgreeBelowAndAboveTheScanThreshold)
     f.store(f.copy("GlyphoraTest.ttc"), "ttc-");
     f.store(f.copy("GlyphoraTestCFF-Regular.otf"), "cff-");
     f.tag("All", {"cff-0", "ttc-0", "ttc-1"});
-    auto container = f.storage->makeContainer({"All"});
+    auto container = f.storage->makeContainer(Tag::custom("All"));
     // The container's own order: the store's order of the tag's fonts.
     std::vector<std::string> expected;
     for (std::size_t row = 0; row < container->count(); ++row)
@@ -250,7 +270,7 @@ TEST(Container, notifierTellsOfInitialStateThenChanges)
 {
     StorageFixture f;
     f.store(f.copy("GlyphoraTest.ttc"), "ttc-");
-    auto container = f.storage->makeContainer({"Clients"}, true);
+    auto container = f.storage->makeContainer(Tag::custom("Clients"), true);
     std::vector<CollectionChange> changes;
     auto subscription = container->notifier()->subscribe([&](const CollectionChange& change) { changes.push_back(change); });
     drainMainQueue([&] { return !changes.empty(); }, 10s);
@@ -270,7 +290,7 @@ TEST(Container, resolverHandsTheSetToAnotherThread)
     StorageFixture f;
     f.store(f.copy("GlyphoraTest.ttc"), "ttc-");
     f.tag("Clients", {"ttc-1", "ttc-0"});
-    auto container = f.storage->makeContainer({"Clients"}, true);
+    auto container = f.storage->makeContainer(Tag::custom("Clients"), true);
     auto resolver = container->resolver();
     std::vector<std::string> seen;
     std::thread([&] {

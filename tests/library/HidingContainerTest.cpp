@@ -21,10 +21,10 @@ constexpr const char* smiley = "\xF0\x9F\x98\x80"; // U+1F600: only GlyphoraTest
 struct NamedTags final : MainStorage::TagQueries {
     std::shared_ptr<Database> database;
     explicit NamedTags(std::shared_ptr<Database> database) : database(std::move(database)) {}
-    std::optional<ManagedTag> storedTag(const SourceTag& tag) override { return TagRepo(database).tag(tag.id); }
-    StorePredicate predicate(const SourceTag& tag) override { return StorePredicate::any("tags.name", Op::equal, tag.id); }
-    bool font(const ManagedFont&, const SourceTag&) override { return true; }
-    ListOrder savedOrdering() override { return {}; }
+    std::optional<ManagedTag> storedTag(const Tag& tag) override { return TagRepo(database).tag(tag.id()); }
+    StorePredicate predicate(const Tag& tag) override { return StorePredicate::any("tags.name", Op::equal, tag.id()); }
+    bool font(const ManagedFont&, const Tag&) override { return true; }
+    Ordering savedOrdering() override { return {}; }
     std::vector<SortDescriptor> familySort() override { return {}; }
 };
 
@@ -49,7 +49,7 @@ struct HidingFixture : testing::LibraryFixture {
                 database->appendToList(ManagedFont::tags, font(id).key, tag.key);
         });
         listTag = tag.key;
-        parent = storage->makeContainer({"List"}, true);
+        parent = storage->makeContainer(Tag::custom("List"), true);
     }
 
     void hide(const std::string& text)
