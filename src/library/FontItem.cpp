@@ -78,7 +78,8 @@ FontItem::CachedFontProps FontItem::CachedFontProps::fromExtractor(const FontDat
     if (unitsPerEm > 0) {
         const FontFace::VerticalMetrics vertical = face.verticalMetrics();
         props.ascender = vertical.ascender / unitsPerEm;
-        props.descender = -double(vertical.descender) / unitsPerEm;
+        // Negated as an integer: a face without descent stores 0, not -0.
+        props.descender = double(-std::int64_t(vertical.descender)) / unitsPerEm;
         std::optional<std::vector<std::uint8_t>> os2;
         try {
             os2 = face.copyTable(FontFace::tag("OS/2"));
