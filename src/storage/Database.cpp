@@ -192,6 +192,13 @@ struct Database::Impl {
             raise(DbError::sqliteFailure, "SQLite ended the write transaction after an error");
     }
 
+    // Records the elements that a statement which ran has inserted into a list, in their order.
+    void recordInserted(const ListSchema& list, ObjectKey owner, const std::vector<ObjectKey>& targets)
+    {
+        for (ObjectKey target : targets)
+            changes.recordList(list.ownerClass, list.name, owner, target);
+    }
+
     // Runs a changing statement; what a failed statement recorded is forgotten
     // with the statement's own changes.
     void runChange(sqlite::Statement& statement)
@@ -244,10 +251,13 @@ struct Database::Impl {
         connection->check(sqlite3_create_function_v2(db, "glyphora_list_changed", 3, SQLITE_UTF8, this, listChanged,
                                                      nullptr, nullptr, nullptr),
                           "change function");
+        // Insertions are recorded by the statements that make them (recordInserted):
+        // a trigger per inserted row costs more than the insertion itself when an
+        // import links thousands of faces to their languages.
         for (std::size_t i = 0; i < lists.size(); ++i) {
             const ListSchema& list = *lists[i];
             const std::string owner = sqlName(list.ownerColumn), target = sqlName(list.targetColumn);
-            for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+            for (const char* event : {"UPDATE", "DELETE"}) {
                 const char* row = std::strcmp(event, "DELETE") == 0 ? "OLD" : "NEW";
                 connection->execute("CREATE TEMP TRIGGER IF NOT EXISTS " +
                                     sqlName("glyphora_" + list.joinTable + "_" + event) + " AFTER " + event +
@@ -728,12 +738,34 @@ void Database::listAppend(const ClassSchema& owner, std::string_view name, Objec
         statement.step();
         position = statement.columnInt(0);
     }
-    const std::string insert = "INSERT INTO " + table + " (" + ownerColumn + ", " + sqlName(list.targetColumn) +
-                               ", \"position\") VALUES (?, ?, ?)";
+    const std::string columns = " (" + ownerColumn + ", " + sqlName(list.targetColumn) + ", \"position\")";
+    if (targets.size() > 1) {
+        // One statement for the whole run of targets: they travel as one JSON
+        // array and take consecutive positions in its order.
+        std::string json = "[";
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            json += (i ? "," : "") + std::to_string(targets[i]);
+        json += "]";
+        auto statement = impl_->connection->prepare("INSERT INTO " + table + columns +
+                                                    " SELECT ?1, value, ?2 + key FROM json_each(?3) ORDER BY key");
+        statement.bind({ownerKey, position, json});
+        try {
+            impl_->runChange(statement);
+            impl_->recordInserted(list, ownerKey, targets);
+            return;
+        } catch (const glyphora::Error<DbError>& error) {
+            if (error.code != DbError::constraintViolation)
+                throw;
+            // SQLite undid the whole statement; element by element, those
+            // before the one that fails stay appended, as they always have.
+        }
+    }
+    const std::string insert = "INSERT INTO " + table + columns + " VALUES (?, ?, ?)";
     for (ObjectKey target : targets) {
         auto statement = impl_->connection->prepare(insert);
         statement.bind({ownerKey, target, position++});
         impl_->runChange(statement);
+        impl_->recordInserted(list, ownerKey, {target});
     }
 }
 
@@ -767,6 +799,7 @@ void Database::listInsert(const ClassSchema& owner, std::string_view name, Objec
                                              sqlName(list.targetColumn) + ", \"position\") VALUES (?, ?, ?)");
     insert.bind({ownerKey, target, position});
     impl_->runChange(insert);
+    impl_->recordInserted(list, ownerKey, {target});
 }
 
 void Database::listRemoveAt(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey, std::size_t index)
