@@ -121,7 +121,7 @@ private:
     std::map<std::string, ManagedBookmark> byPath_;
 };
 
-std::vector<fs::path> urlsOf(const std::vector<BookmarkAccessing::AccessedFile>& files)
+std::vector<fs::path> urlsOf(const std::vector<ResolvedFileAccessing::AccessedFile>& files)
 {
     std::vector<fs::path> urls;
     for (const auto& file : files)
@@ -150,7 +150,7 @@ std::string DeactivationResult::description() const
            ", protected: " + std::to_string(protectedFonts.size());
 }
 
-Activator::Activator(std::shared_ptr<BookmarkAccessing> bookmarkAccessor, std::shared_ptr<Registering> registrar,
+Activator::Activator(std::shared_ptr<ResolvedFileAccessing> bookmarkAccessor, std::shared_ptr<Registering> registrar,
                      std::optional<DatabaseConfiguration> configuration,
                      std::shared_ptr<DuplicateSelecting> duplicateSelector)
     : bookmarkAccessor_(std::move(bookmarkAccessor)), registrar_(std::move(registrar)),
@@ -416,7 +416,7 @@ void Activator::registerPartition(Partition sorted, bool temporarily, std::optio
     }
 
     try {
-        using AccessedFiles = std::vector<BookmarkAccessing::AccessedFile>;
+        using AccessedFiles = std::vector<ResolvedFileAccessing::AccessedFile>;
         bookmarkAccessor_->withAccess(shared->toRegister, [&](const AccessedFiles& files) {
             auto index = std::make_shared<FileIndex>();
             for (const auto& file : files) {
@@ -631,7 +631,7 @@ void Activator::deactivate(const std::vector<ManagedFont>& fonts, DeactivationCa
     };
 
     try {
-        bookmarkAccessor_->withAccess(unprotected, [&](const std::vector<BookmarkAccessing::AccessedFile>& files) {
+        bookmarkAccessor_->withAccess(unprotected, [&](const std::vector<ResolvedFileAccessing::AccessedFile>& files) {
             auto index = std::make_shared<FileIndex>();
             for (const auto& file : files) {
                 index->add(file.bookmark.path, file.bookmark);

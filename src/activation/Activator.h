@@ -19,7 +19,7 @@
 
 #include "activation/Activating.h"
 #include "activation/ActivationMonitor.h"
-#include "activation/BookmarkAccessing.h"
+#include "activation/ResolvedFileAccessing.h"
 #include "activation/DuplicateSelecting.h"
 #include "activation/Registering.h"
 #include "storage/DatabaseConfiguration.h"
@@ -45,7 +45,7 @@ public:
     };
 
     // configuration: the store the fonts come from (the default one when absent).
-    Activator(std::shared_ptr<BookmarkAccessing> bookmarkAccessor, std::shared_ptr<Registering> registrar,
+    Activator(std::shared_ptr<ResolvedFileAccessing> bookmarkAccessor, std::shared_ptr<Registering> registrar,
               std::optional<DatabaseConfiguration> configuration = std::nullopt,
               std::shared_ptr<DuplicateSelecting> duplicateSelector = std::make_shared<OrderedDuplicateSelector>());
 
@@ -85,7 +85,7 @@ private:
     void resolveConflicts(const std::vector<ManagedFont>& fonts, Partition partition, bool temporarily,
                           ActivationCallback callback);
 
-    std::shared_ptr<BookmarkAccessing> bookmarkAccessor_;
+    std::shared_ptr<ResolvedFileAccessing> bookmarkAccessor_;
     std::shared_ptr<Registering> registrar_;
     std::optional<DatabaseConfiguration> configuration_;
     std::shared_ptr<DuplicateSelecting> duplicateSelector_;

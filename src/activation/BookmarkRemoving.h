@@ -5,7 +5,7 @@
 // removed fonts as "didRemovedFonts".
 
 #include "foundation/ProgressUpdatable.h"
-#include "import/FileRelationManager.h"
+#include "locations/FileRelationManager.h"
 #include "foundation/Result.h"
 #include "storage/ManagedBookmark.h"
 

@@ -47,6 +47,15 @@ std::vector<std::string> firstTen(const std::vector<std::string>& texts)
     return {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(texts.size(), 10))};
 }
 
+// The first ten paths, for the log.
+std::vector<std::string> firstTen(const std::vector<fs::path>& paths)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < paths.size() && i < 10; ++i)
+        texts.push_back(paths[i].string());
+    return texts;
+}
+
 std::string describe(const RemoveError& failure)
 {
     static const char* reasons[] = {"unknown", "missing", "notWritable", "noTrash"};
@@ -237,6 +246,8 @@ void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vecto
                     failures.push_back(describe(result.failed[i]));
                 Support::logger().warning({"Could not trash", failures});
             }
+            Support::logger().debug(
+                {"Trashed info", firstTen(result.removed), firstTen(relations->removed()), protectedPaths});
             end(result);
         };
         self->activator_->deactivate(fonts, trashNow);

@@ -4,7 +4,7 @@
 // elsewhere are stored (in one write, before the body runs), and the files are
 // opened with counted access for the time of the body.
 
-#include "activation/BookmarkAccessing.h"
+#include "activation/ResolvedFileAccessing.h"
 #include "locations/Bookmarker.h"
 #include "storage/BookmarkStoring.h"
 
@@ -12,7 +12,7 @@
 
 namespace glyphora {
 
-class StoredBookmarkAccessor final : public BookmarkAccessing {
+class StoredBookmarkAccessor final : public ResolvedFileAccessing {
 public:
     StoredBookmarkAccessor(std::shared_ptr<Bookmarker> bookmarker, std::shared_ptr<BookmarkStoring> storage);
 

@@ -1,37 +1,49 @@
 #include "activation/TagAction.h"
 
 #include "activation/ActionQueue.h"
-#include "activation/ActivationTags.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
+#include "storage/TagAttachRepo.h"
 
 namespace glyphora {
 
 namespace {
 
-std::vector<std::string> describe(const std::vector<TagAction::Tag>& tags)
+std::vector<std::string> describe(const std::vector<Tag>& tags)
 {
     std::vector<std::string> texts;
     for (const auto& tag : tags)
-        texts.push_back(tag.shouldBeAttached ? tag.name : "inverse(" + tag.name + ")");
+        texts.push_back(tag.id());
     return texts;
+}
+
+// A plain tag is attached; an inverse one takes its inner tag away.
+std::vector<TagAttachRepo::AttachableTag> attachable(const std::vector<Tag>& tags)
+{
+    std::vector<TagAttachRepo::AttachableTag> list;
+    for (const Tag& tag : tags) {
+        bool attach = true;
+        const Tag* inner = &tag;
+        while (inner->kind() == Tag::Kind::inverse) {
+            attach = !attach;
+            inner = inner->inner();
+        }
+        list.push_back({inner->name(), attach});
+    }
+    return list;
 }
 
 } // namespace
 
-TagAction::TagAction(UsableTest isUsableByUser, std::optional<DatabaseConfiguration> configuration)
-    : isUsableByUser_(std::move(isUsableByUser)), configuration_(std::move(configuration))
+TagAction::TagAction(std::optional<DatabaseConfiguration> configuration) : configuration_(std::move(configuration))
 {
 }
 
 bool TagAction::accepts(const Tag& tag) const
 {
-    if (tag.name == activationtags::active)
-        return false;
-    if (tag.name == activationtags::tempActive)
-        return !tag.shouldBeAttached;
-    return isUsableByUser_ && isUsableByUser_(tag);
+    // The activation tags themselves belong to the activate and deactivate commands.
+    return tag.isUsableByUser() && tag.kind() != Tag::Kind::active && tag.kind() != Tag::Kind::tempActive;
 }
 
 void TagAction::apply(const std::vector<Tag>& tags, FontsResolvable fonts, std::function<void()> callback)
@@ -60,7 +72,7 @@ void TagAction::applySafe(const std::vector<Tag>& tags, const std::vector<Manage
 {
     Support::logger().info({"Applying", fonts.size(), describe(tags)});
     try {
-        TagAttachRepo(configuration_ ? Database::open(*configuration_) : Database::open()).attach(tags, fonts);
+        TagAttachRepo(configuration_ ? Database::open(*configuration_) : Database::open()).attach(attachable(tags), fonts);
     } catch (const std::exception& error) {
         std::vector<std::string> names;
         for (const ManagedFont& font : fonts)

@@ -7,8 +7,8 @@
 // callback on the main queue, after the write, also when it failed.
 
 #include "activation/FontsResolvable.h"
+#include "library/Tag.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/TagAttachRepo.h"
 
 #include <functional>
 #include <memory>
@@ -19,22 +19,17 @@ namespace glyphora {
 
 class TagAction : public std::enable_shared_from_this<TagAction> {
 public:
-    using Tag = TagAttachRepo::AttachableTag;
-    // Whether the user may apply the tag at all (the tag model's rule).
-    using UsableTest = std::function<bool(const Tag&)>;
-
-    TagAction(UsableTest isUsableByUser, std::optional<DatabaseConfiguration> configuration = std::nullopt);
+    explicit TagAction(std::optional<DatabaseConfiguration> configuration = std::nullopt);
 
     // Whether the command applies the tag.
     bool accepts(const Tag& tag) const;
     // Returns at once. A refused request changes nothing and never calls back;
     // fonts that cannot be resolved neither.
     void apply(const std::vector<Tag>& tags, FontsResolvable fonts, std::function<void()> callback);
-    // Logs and writes; never throws.
+    // Logs and writes (an inverse tag takes its inner tag away); never throws.
     void applySafe(const std::vector<Tag>& tags, const std::vector<ManagedFont>& fonts) const;
 
 private:
-    UsableTest isUsableByUser_;
     std::optional<DatabaseConfiguration> configuration_;
 };
 

@@ -8,7 +8,6 @@ namespace glyphora::testing {
 namespace {
 
 using ::testing::SizeIs;
-using Tag = TagAction::Tag;
 
 class TagActionTest : public ActivationTest {
 protected:
@@ -25,7 +24,7 @@ protected:
     // Whether the callback ran; the request is waited for on the action queue.
     bool apply(const std::vector<Tag>& tags)
     {
-        auto action = std::make_shared<TagAction>([](const Tag& tag) { return tag.name == "Work"; }, configuration);
+        auto action = std::make_shared<TagAction>(configuration);
         std::atomic<bool> called{false};
         action->apply(tags, FontsResolvable(ModelResolver(configuration).resolvable(fonts)), [&] { called = true; });
         actionQueue().sync([] {});
@@ -48,10 +47,13 @@ protected:
 
 TEST_F(TagActionTest, TheUsersTagsAreGivenAndTakenAway)
 {
-    EXPECT_TRUE(apply({{"Work", true}}));
+    EXPECT_TRUE(apply({Tag::custom("Work")}));
     EXPECT_EQ(tags(), "W");
-    EXPECT_TRUE(apply({{"Work", false}}));
+    EXPECT_TRUE(apply({Tag::inverse(Tag::custom("Work"))}));
     EXPECT_EQ(tags(), "");
+    // Inverting twice gives the tag again.
+    EXPECT_TRUE(apply({Tag::inverse(Tag::inverse(Tag::custom("Work")))}));
+    EXPECT_EQ(tags(), "W");
 }
 
 TEST_F(TagActionTest, ActivationTagsAreRefusedButTheTemporaryOneMayBeTakenAway)
@@ -59,14 +61,14 @@ TEST_F(TagActionTest, ActivationTagsAreRefusedButTheTemporaryOneMayBeTakenAway)
     tagger->recordActivation(fonts, ActivationRepo::ActivationMeta(true), {});
     LogCapture log;
     for (const std::vector<Tag>& refused : std::vector<std::vector<Tag>>{
-             {{activationtags::active, true}}, {{activationtags::tempActive, true}}, {{activationtags::active, false}},
-             {{"Work", true}, {"glyphora/all", true}}}) {
+             {Tag::active()}, {Tag::tempActive()}, {Tag::inverse(Tag::active())},
+             {Tag::custom("Work"), Tag::all()}, {Tag::fromDirectoryPath("/home/fonts")}}) {
         EXPECT_FALSE(apply(refused));
     }
-    EXPECT_THAT(log.linesStartingWith("Cannot apply tags that are not usable by user"), SizeIs(4));
+    EXPECT_THAT(log.linesStartingWith("Cannot apply tags that are not usable by user"), SizeIs(5));
     EXPECT_EQ(tags(), "AT"); // a refused set changes nothing, not even its usable tags
 
-    EXPECT_TRUE(apply({{activationtags::tempActive, false}}));
+    EXPECT_TRUE(apply({Tag::inverse(Tag::tempActive())}));
     EXPECT_EQ(tags(), "A");
 }
 
@@ -74,7 +76,7 @@ TEST_F(TagActionTest, AFailedWriteIsLoggedAndTheCallbackStillRuns)
 {
     db->write([&] { db->remove<ManagedTag>(userTag.key); });
     LogCapture log;
-    EXPECT_TRUE(apply({{"Work", true}}));
+    EXPECT_TRUE(apply({Tag::custom("Work")}));
     EXPECT_THAT(log.linesStartingWith("Could not apply tags"), SizeIs(1));
 }
 

@@ -1,5 +1,5 @@
 #include "ImportTestSupport.h"
-#include "import/FileRelationManager.h"
+#include "locations/FileRelationManager.h"
 
 #include <gtest/gtest.h>
 

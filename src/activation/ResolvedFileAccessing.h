@@ -4,6 +4,12 @@
 // when the body returns. A bookmark whose file was found at another path than
 // the stored one has its stored path (and data) brought up to date before the
 // body runs, so that what is recorded about the file later finds it.
+//
+// Not the bookmark manager's all-or-nothing access: that one hands back bare
+// URLs (renewed ones first, missing bookmarks left out) and stores only
+// renewed data, while the activator needs each file paired with its record,
+// a missing file as a failure, and the new path of a file found elsewhere
+// stored even when its bookmark data did not need renewing.
 
 #include "storage/ManagedBookmark.h"
 
@@ -13,7 +19,7 @@
 
 namespace glyphora {
 
-class BookmarkAccessing {
+class ResolvedFileAccessing {
 public:
     enum class AccessError {
         couldNotResolve, // a bookmark leads to no file
@@ -28,7 +34,7 @@ public:
     };
     using Body = std::function<void(const std::vector<AccessedFile>&)>;
 
-    virtual ~BookmarkAccessing() = default;
+    virtual ~ResolvedFileAccessing() = default;
 
     // Runs body with the files of the bookmarks (input order), all of them
     // opened. Throws Error<AccessError> when any of them cannot be had; the

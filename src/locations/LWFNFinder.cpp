@@ -1,4 +1,4 @@
-#include "import/LWFNFinder.h"
+#include "locations/LWFNFinder.h"
 
 namespace glyphora {
 

@@ -11,7 +11,8 @@
 //
 // One manager serves one operation, on one thread.
 
-#include "import/LWFNFinder.h"
+#include "locations/FileRelationManaging.h"
+#include "locations/LWFNFinder.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"
 
@@ -24,7 +25,7 @@
 
 namespace glyphora {
 
-class FileRelationManager {
+class FileRelationManager : public FileRelationManaging {
 public:
     enum class ClassicFileType { outlineFile, suitcase };
     using ClassicTypeReader = std::function<std::optional<ClassicFileType>(const std::filesystem::path&)>;
@@ -34,7 +35,6 @@ public:
     // Without a reader, the platform's: none on Linux. Without a trasher, the
     // user's Trash.
     explicit FileRelationManager(ClassicTypeReader classicType = nullptr, Trasher trash = nullptr);
-    virtual ~FileRelationManager() = default;
 
     // Finds and records the companions of each bookmark's file.
     virtual void relatedFiles(const std::vector<ManagedBookmark>& bookmarks);
@@ -47,7 +47,7 @@ public:
                                            const std::string& relatedPrefix);
     // Moves the recorded companions of a trashed font file to the Trash, or
     // deletes them when that fails and forceDelete is set.
-    void removeRelations(const std::filesystem::path& url, bool forceDelete);
+    void removeRelations(const std::filesystem::path& url, bool forceDelete) override;
     // The outline files of the fonts beside the suitcase, in font order.
     std::vector<std::filesystem::path> outlineFiles(const std::filesystem::path& suitcase,
                                                     const std::vector<ManagedFont>& fonts);

@@ -1,4 +1,4 @@
-#include "import/FileRelationManager.h"
+#include "locations/FileRelationManager.h"
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
