@@ -8,6 +8,7 @@
 #include "storage/FeatureRepo.h"
 #include "storage/LanguageRepo.h"
 #include "storage/MissingRepo.h"
+#include "storage/TagAttachRepo.h"
 #include "storage/TagCreator.h"
 #include "storage/TagRepo.h"
 #include "storage/VariationRepo.h"
@@ -58,12 +59,14 @@ FontImportRepo::~FontImportRepo() = default;
 FontImportRepo::StoreResult FontImportRepo::store(std::vector<StorableFont> fonts, const std::vector<ManagedTag>& tags,
                                                   const std::vector<StorableFontUpdate>& updates,
                                                   const std::vector<Retag>& retags, bool skipsFolderTags,
-                                                  std::int64_t migration)
+                                                  std::int64_t migration, const std::vector<ManagedTag>& emptied)
 {
     StoreResult result;
     removedFontIds_.reset();
     try {
         realm_->write([&] {
+            for (const auto& tag : emptied)
+                TagAttachRepo::detachStep(*realm_, tag, realm_->backLinks(ManagedTag::fonts, tag.key));
             for (auto& file : fonts) {
                 auto folderTags = dirFinder_->tags(file.url);
                 if (folderTags.empty() && file.needsImportedLocation) {

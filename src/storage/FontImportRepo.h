@@ -61,11 +61,13 @@ public:
     // new files (every new face also gets `tags`), re-read files, and files
     // that only receive tags (`retags`, without folder tags when
     // `skipsFolderTags`). `migration` is written into the bookmark of every
-    // new and re-read file. Throws only what the database throws; a failure
-    // leaves the library as it was.
+    // new and re-read file. The `emptied` tags first lose all their fonts in
+    // the same transaction (the "Last Import" collection is refilled so, and a
+    // failed store leaves it as it was). Throws only what the database throws;
+    // a failure leaves the library as it was.
     StoreResult store(std::vector<StorableFont> fonts, const std::vector<ManagedTag>& tags,
                       const std::vector<StorableFontUpdate>& updates, const std::vector<Retag>& retags,
-                      bool skipsFolderTags, std::int64_t migration);
+                      bool skipsFolderTags, std::int64_t migration, const std::vector<ManagedTag>& emptied = {});
 
     // --- The steps of store(); each runs inside its write transaction.
 

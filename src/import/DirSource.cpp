@@ -1,0 +1,88 @@
+#include "import/DirSource.h"
+
+#include "foundation/Error.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "locations/DatabaseBookmarkRecords.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
+#include "storage/Database.h"
+
+namespace fs = std::filesystem;
+
+namespace glyphora {
+
+DirSource::DirSource(const std::vector<ManagedDirectory>& dirs, BookmarkManager bookmarker, bool skipMissing)
+    : bookmarker_(std::move(bookmarker)), skipMissing_(skipMissing)
+{
+    for (const auto& dir : dirs)
+        dirKeys_.push_back(dir.key);
+}
+
+std::unique_ptr<DirSource> DirSource::make(const ManagedDirectory& dir)
+{
+    return std::make_unique<DirSource>(std::vector<ManagedDirectory>{dir},
+                                       BookmarkManager::make(std::make_shared<DatabaseBookmarkRecords>()), false);
+}
+
+void DirSource::load(const Body& body)
+{
+    auto realm = Database::open();
+    std::vector<ManagedBookmark> bookmarks;
+    for (ObjectKey key : dirKeys_) {
+        auto dir = realm->object<ManagedDirectory>(key);
+        auto bookmark = dir && dir->bookmark ? realm->object<ManagedBookmark>(dir->bookmark) : std::nullopt;
+        if (!bookmark)
+            raise(DirError::couldNotFindDirectory);
+        bookmarks.push_back(std::move(*bookmark));
+    }
+    load(bookmarks, body);
+}
+
+void DirSource::load(const std::vector<ManagedBookmark>& bookmarks, const Body& body)
+{
+    const auto changes = bookmarker_.resolve(bookmarks, true, true);
+    // Renewed bookmarks are kept whatever happens next.
+    if (auto updates = BookmarkManager::resolvedPaths(changes.renewed); !updates.empty()) {
+        BookmarkRepo(std::make_shared<BookmarkRelationManager>())
+            .save(updates, {}, true, [](const Result<Void>& result) {
+                if (std::holds_alternative<std::exception_ptr>(result))
+                    Support::logger().error({"Storing bookmark updates failed"});
+            });
+    }
+    if (!skipMissing_ && !changes.missing.empty()) {
+        std::string paths;
+        for (const auto& missing : changes.missing)
+            paths += (paths.empty() ? "" : ", ") + missing.path;
+        raise(DirError::missing, paths);
+    }
+    const auto resolved = BookmarkManager::resolvedResources(changes).resolved;
+    bookmarker_.bookmarker()->withAccess(BookmarkManager::resources(changes), [&](bool all, const auto& outcomes) {
+        Bookmarker::requireAccess(all, outcomes, [&] {
+            std::vector<std::unique_ptr<DirectoryScanner>> scanners;
+            for (const auto& entry : resolved)
+                scanners.push_back(scanner(entry.bookmark, entry.res.url));
+            std::vector<PreCandidate> candidates;
+            for (auto& folderScanner : scanners)
+                for (auto& url : folderScanner->scan())
+                    candidates.push_back({std::move(url), {}, false});
+            body(std::move(candidates));
+        });
+    });
+}
+
+std::unique_ptr<DirectoryScanner> DirSource::scanner(const ManagedBookmark& bookmark, const fs::path& url)
+{
+    auto realm = Database::open();
+    auto dirs = realm->backLinks(ManagedBookmark::dir, bookmark.key);
+    if (dirs.empty()) {
+        const auto fonts = realm->backLinks(ManagedBookmark::fonts, bookmark.key);
+        Support::logger().warning({"Could not find dir", bookmark.path, "fonts", fonts.size(), "expl",
+                                   bookmark.isExplicit, "writ", bookmark.isWritable});
+        raise(DirError::couldNotFindResolvedDir, bookmark.path);
+    }
+    const auto& dir = dirs.front();
+    return std::make_unique<DirectoryScanner>(url, DirectoryOptions(dir.isRecursive, dir.skipsHidden, dir.skipsPackages));
+}
+
+} // namespace glyphora

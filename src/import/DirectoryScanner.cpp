@@ -1,0 +1,144 @@
+#include "import/DirectoryScanner.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <set>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace glyphora {
+
+namespace {
+
+using FileID = std::pair<dev_t, ino_t>;
+
+bool isHidden(const fs::path& path)
+{
+    const std::string name = path.filename().string();
+    return !name.empty() && name.front() == '.';
+}
+
+// Whether `path` is `root` or lies below it (both canonical).
+bool isWithin(const fs::path& path, const fs::path& root)
+{
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+        if (p == path.end() || *p != *r)
+            return r->empty() && std::next(r) == root.end(); // a trailing "/" of the root
+    }
+    return true;
+}
+
+void warn(const std::error_code& error, const fs::path& path)
+{
+    Support::logger().warning({"File error: " + error.message(), path.string()});
+}
+
+} // namespace
+
+std::vector<fs::path> DirectoryScanner::scan()
+{
+    auto& logger = Support::logger();
+    logger.debug({"Scanning...", directory_.string()});
+    auto files = fetch();
+    logger.debug({"Scanning done!", directory_.string()});
+    return files;
+}
+
+std::vector<fs::path> DirectoryScanner::fetch()
+{
+    const bool recursive = options_.contains(DirectoryOptions::recursive);
+    const bool skipsHidden = options_.contains(DirectoryOptions::skipHidden);
+
+    std::vector<fs::path> files;
+    std::error_code error;
+    struct stat rootInfo{};
+    const fs::path root = fs::canonical(directory_, error);
+    if (error || ::stat(directory_.c_str(), &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode)) {
+        Support::logger().error({"Can't create directory enumerator", directory_.string(),
+                                 error ? error.message() : std::error_code(errno, std::generic_category()).message()});
+        return files;
+    }
+    std::set<FileID> visited{{rootInfo.st_dev, rootInfo.st_ino}};
+
+    // Depth first: a subfolder is walked where it is met, its entries before
+    // the rest of its parent's.
+    // Folders reached through links are walked last, so that a folder that is
+    // also reachable directly is listed under its own path.
+    std::vector<fs::directory_iterator> stack;
+    std::vector<fs::path> linkedFolders;
+    stack.emplace_back(directory_, error);
+    if (error) {
+        Support::logger().error({"Can't create directory enumerator", directory_.string(), error.message()});
+        return {};
+    }
+    while (!stack.empty() || !linkedFolders.empty()) {
+        if (stack.empty()) {
+            const fs::path path = linkedFolders.front();
+            linkedFolders.erase(linkedFolders.begin());
+            struct stat info{};
+            if (::stat(path.c_str(), &info) != 0 || !visited.insert({info.st_dev, info.st_ino}).second)
+                continue;
+            fs::directory_iterator sub(path, error);
+            if (error) {
+                warn(error, path);
+                error.clear();
+                continue;
+            }
+            stack.push_back(std::move(sub));
+            continue;
+        }
+        auto& it = stack.back();
+        if (it == fs::directory_iterator()) {
+            stack.pop_back();
+            continue;
+        }
+        const fs::path path = it->path();
+        it.increment(error);
+        if (error) {
+            warn(error, path.parent_path());
+            stack.pop_back();
+            error.clear();
+        }
+        if (skipsHidden && isHidden(path))
+            continue;
+
+        struct stat info{};
+        if (::stat(path.c_str(), &info) != 0) {
+            warn(std::error_code(errno, std::generic_category()), path);
+            continue;
+        }
+        if (S_ISREG(info.st_mode)) {
+            files.push_back(path);
+            continue;
+        }
+        if (!S_ISDIR(info.st_mode) || !recursive)
+            continue;
+        struct stat linkInfo{};
+        if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+            const fs::path target = fs::canonical(path, error);
+            if (!error && isWithin(target, root))
+                linkedFolders.push_back(path);
+            error.clear(); // a link out of the location is not followed
+            continue;
+        }
+        if (!visited.insert({info.st_dev, info.st_ino}).second)
+            continue; // walked already, through a link met earlier
+        fs::directory_iterator sub(path, error);
+        if (error) {
+            warn(error, path);
+            error.clear();
+            continue;
+        }
+        stack.push_back(std::move(sub));
+    }
+    return files;
+}
+
+} // namespace glyphora

@@ -1,0 +1,52 @@
+#pragma once
+// Turns a font file into one item per face, each with its face handle, its
+// data extractor and the metrics the font list caches, and with the id of the
+// stored font it stands for. The importer reads new and changed files through
+// it; the importer's tests put a loader of their own in its place.
+
+#include "parsing/FontDataExtractor.h"
+#include "storage/ManagedFont.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+class FontFace;
+
+class FaceLoader {
+public:
+    struct Item {
+        // The stored font's id for a face matched with one, else a new id.
+        std::string id;
+        std::shared_ptr<const FontFace> font;
+        // Reads the face; used by one thread at a time.
+        std::shared_ptr<FontDataExtractor> extractor;
+        std::string postScriptName;
+        std::string displayName;
+        std::optional<std::string> localizedDisplayName;
+        // Fractions of the em (the font size): ascent, cap height, x-height
+        // and descent (positive below the baseline), and the x-height ratio.
+        double ascender = 0;
+        double capHeight = 0;
+        double xHeight = 0;
+        double xRatio = 0;
+        double descender = 0;
+    };
+
+    virtual ~FaceLoader() = default;
+
+    // One item per face of the file, in face order; empty when the file
+    // cannot be read as a font (faces that cannot be opened are left out).
+    // With the stored fonts of the file's bookmark, each face takes the id of
+    // a stored font of its PostScript name, each stored font at most once, in
+    // their order; the other faces get new ids. Never throws; safe to call on
+    // several threads at once.
+    virtual std::vector<Item> createFontItems(const std::filesystem::path& url,
+                                              const std::vector<ManagedFont>* stored = nullptr) const;
+};
+
+} // namespace glyphora

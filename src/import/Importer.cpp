@@ -1,0 +1,475 @@
+#include "import/Importer.h"
+
+#include "foundation/CollectionAlgorithms.h"
+#include "foundation/Error.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "import/ImportTag.h"
+#include "import/StyleDetector.h"
+#include "locations/BookmarkCreator.h"
+#include "locations/BookmarkManager.h"
+#include "locations/DatabaseBookmarkRecords.h"
+#include "locations/FileMaterialization.h"
+#include "parsing/FontVarAxis.h"
+#include "platform/fonts/FontFace.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
+#include "storage/Database.h"
+#include "storage/DirFinder.h"
+#include "storage/DirRepo.h"
+#include "storage/FeatureStorage.h"
+#include "storage/FontImportRepo.h"
+#include "storage/FontRepo.h"
+#include "storage/LiveResults.h"
+#include "storage/TagRepo.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace glyphora {
+
+namespace {
+
+bool beginsWithDot(const std::string& text) { return !text.empty() && text.front() == '.'; }
+
+void advance(ProgressUpdatable* progression)
+{
+    if (progression)
+        progression->increment();
+}
+
+StorableFontProps props(const FaceLoader::Item& item)
+{
+    const FontDataExtractor& extractor = *item.extractor;
+    StorableFontProps props;
+    props.postScriptName = item.postScriptName;
+    props.displayName = item.displayName;
+    props.localizedDisplayName = item.localizedDisplayName;
+    props.ascender = item.ascender;
+    props.capHeight = item.capHeight;
+    props.xHeight = item.xHeight;
+    props.xRatio = item.xRatio;
+    props.descender = item.descender;
+    props.digest = extractor.digest();
+    props.digest2 = extractor.digest2();
+    props.subFamilyName = extractor.subFamilyName();
+    props.localizedSubFamilyName = extractor.localizedSubFamilyName();
+    props.familyName = extractor.familyName();
+    props.manufacturer = extractor.manufacturer();
+    props.designer = extractor.designer();
+    props.version = extractor.version();
+    props.weight = extractor.weight();
+    props.width = extractor.width();
+    props.slant = extractor.slant();
+    props.neutral = extractor.neutral();
+    return props;
+}
+
+} // namespace
+
+const char* Importer::LoadError::name(ErrorType error)
+{
+    switch (error) {
+    case ErrorType::noFontType: return "noFontType";
+    case ErrorType::noDirAccess: return "noDirAccess";
+    case ErrorType::couldNotLoad: return "couldNotLoad";
+    case ErrorType::couldNotCreateBookmark: return "couldNotCreateBookmark";
+    }
+    return "";
+}
+
+Importer::Importer(Options options, std::shared_ptr<const FaceLoader> loader)
+    : options_(options), loader_(loader ? std::move(loader) : std::make_shared<const FaceLoader>()),
+      dirFinder_(std::make_shared<DirFinder>(std::make_shared<DirRepo>())), fontRepo_(std::make_unique<FontRepo>()),
+      fontImportRepo_(std::make_unique<FontImportRepo>()),
+      bookmarkRepo_(std::make_unique<BookmarkRepo>(std::make_shared<BookmarkRelationManager>())),
+      tagRepo_(std::make_unique<TagRepo>())
+{
+}
+
+Importer::~Importer() = default;
+
+std::unique_ptr<Importer> Importer::make(bool autoClassifyTags, bool importDuplicates, bool importHidden,
+                                         bool allowMaterializingDataless)
+{
+    return std::make_unique<Importer>(
+        Options{autoClassifyTags, importDuplicates, importHidden, allowMaterializingDataless});
+}
+
+Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candidates, ImportProgression* progression,
+                                        bool skipsFolderTags, ImportType type)
+{
+    auto& logger = Support::logger();
+    Triage sorted = triage(candidates);
+    if (progression)
+        progression->setTotal(static_cast<std::int64_t>(sorted.newCandidates.size() + sorted.changed.size()));
+    auto [implicit, explicitly] = classify(std::move(sorted.newCandidates), type);
+    logger.info({"Importing...", "candidates", candidates.size(), "implicit", implicit.size(), "explicit",
+                 explicitly.size(), "existing", sorted.known.size()});
+
+    auto updates = rescan(sorted.changed, progression);
+    auto [loads, errors] = loadCandidates(implicit, explicitly, progression);
+
+    std::vector<fs::path> skipped;
+    if (!options_.importDuplicates)
+        std::tie(loads, skipped) = checkExisting(std::move(loads));
+
+    auto recent = tagRepo_->create({SanitizedTag(std::string(ImportTag::recent), false)}).front();
+    if (options_.autoClassifyTags) {
+        std::vector<SanitizedTag> styles;
+        for (auto style : FontTrait::Style::allCases())
+            styles.push_back(*SanitizedTag::fromText(ImportTag::style(style)));
+        tagRepo_->create(styles);
+    }
+
+    std::vector<StorableFont> storables;
+    storables.reserve(loads.size());
+    for (auto& load : loads)
+        storables.push_back(std::move(load.storable));
+    std::vector<FontImportRepo::Retag> retags;
+    retags.reserve(sorted.known.size());
+    for (const auto& known : sorted.known)
+        retags.emplace_back(known.bookmark, ImportTag::storableTags(known.candidate.tags));
+    // The "Last Import" collection is emptied in the write that refills it,
+    // and only when the run brings fonts to put in it.
+    std::vector<ManagedTag> emptied;
+    if (!storables.empty())
+        emptied.push_back(recent);
+    auto stored = fontImportRepo_->store(std::move(storables), {recent}, updates, retags, skipsFolderTags,
+                                         bookmarkMigrationLevel, emptied);
+
+    logger.info({"Importing done!", "new", stored.stored.size(), "duplicates", skipped.size(), "rescanned",
+                 updates.size(), "unloadable", errors.size(), "unlinked", stored.unlinkedCount});
+
+    ImportResult result;
+    result.newFonts = std::move(stored.stored);
+    auto& realm = *fontImportRepo_->realm();
+    for (const auto& known : sorted.known) {
+        if (!realm.isValid<ManagedBookmark>(known.bookmark.key))
+            continue;
+        auto fonts = realm.backLinks(ManagedBookmark::fonts, known.bookmark.key);
+        result.existing.insert(result.existing.end(), fonts.begin(), fonts.end());
+    }
+    for (const auto& error : errors)
+        result.failed.push_back(error.url);
+    result.loadErrors = std::move(errors);
+    result.skipped = std::move(skipped);
+    result.updated = std::move(stored.updated);
+    result.unlinkedCount = stored.unlinkedCount;
+    return result;
+}
+
+Importer::Triage Importer::triage(const std::vector<PreCandidate>& candidates)
+{
+    // Paths are compared exactly: on Linux "A.otf" and "a.otf" are two files.
+    std::unordered_map<std::string, std::size_t> latest;
+    latest.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        latest[ManagedBookmark::pathOf(candidates[i].url)] = i;
+
+    Triage result;
+    if (!candidates.empty()) {
+        // A failure to read the stored bookmarks must not make every file new.
+        std::vector<bool> isKnown(candidates.size(), false);
+        for (auto& bookmark : bookmarkRepo_->allBookmarks()) {
+            auto found = latest.find(bookmark.path);
+            if (found == latest.end())
+                continue;
+            const std::size_t index = found->second;
+            latest.erase(found);
+            isKnown[index] = true;
+            if (candidates[index].isUpdated)
+                result.changed.emplace_back(bookmark.id, bookmark);
+            result.known.push_back({std::move(bookmark), candidates[index]});
+        }
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            auto found = latest.find(ManagedBookmark::pathOf(candidates[i].url));
+            if (!isKnown[i] && found != latest.end() && found->second == i)
+                result.newCandidates.push_back(candidates[i]);
+        }
+    }
+    return result;
+}
+
+std::pair<std::vector<PreCandidate>, std::vector<PreCandidate>> Importer::classify(std::vector<PreCandidate> candidates,
+                                                                                   ImportType type)
+{
+    switch (type) {
+    case ImportType::implicit: return {std::move(candidates), {}};
+    case ImportType::explicitly: return {{}, std::move(candidates)};
+    case ImportType::unknown: break;
+    }
+    std::vector<PreCandidate> implicit, explicitly;
+    for (auto& candidate : candidates) {
+        if (dirFinder_->tags(candidate.url).empty())
+            explicitly.push_back(std::move(candidate));
+        else
+            implicit.push_back(std::move(candidate));
+    }
+    return {std::move(implicit), std::move(explicitly)};
+}
+
+std::pair<std::vector<Importer::Load>, std::vector<Importer::LoadError>>
+Importer::loadCandidates(const std::vector<PreCandidate>& implicit, const std::vector<PreCandidate>& explicitly,
+                         ProgressUpdatable* progression) const
+{
+    std::pair<std::vector<Load>, std::vector<LoadError>> result;
+    auto take = [&](std::vector<LoadOutcome> outcomes) {
+        for (auto& outcome : outcomes) {
+            if (auto* load = std::get_if<Load>(&outcome))
+                result.first.push_back(std::move(*load));
+            else
+                result.second.push_back(std::move(std::get<LoadError>(outcome)));
+        }
+    };
+    take(parallelMap(implicit, loadChunkSize, [&](const PreCandidate& candidate) {
+        return loadCandidate(candidate, StorableBookmarkType::implicitlyImportedFile, progression);
+    }));
+    take(parallelMap(explicitly, loadChunkSize, [&](const PreCandidate& candidate) {
+        return loadCandidate(candidate, StorableBookmarkType::explicitlyImportedFile, progression);
+    }));
+    return result;
+}
+
+Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, StorableBookmarkType type,
+                                              ProgressUpdatable* progression) const
+{
+    struct Advance {
+        ProgressUpdatable* progression;
+        ~Advance() { advance(progression); }
+    } advanceWhenDone{progression};
+
+    using ErrorType = LoadError::ErrorType;
+    auto failure = [&](ErrorType error, std::string reason) -> LoadOutcome {
+        return LoadError{preCandidate.url, error, std::move(reason)};
+    };
+
+    auto candidate = ImportCandidate::candidate(preCandidate.url, preCandidate.tags);
+    if (!candidate)
+        return failure(ErrorType::noFontType, "not a font file of a kind that can be imported");
+    if (!FileMaterialization{options_.allowMaterializingDataless}.isDataless(candidate->url))
+        return failure(ErrorType::couldNotLoad, "the file's content is not on this computer");
+    const bool isExplicit = type == StorableBookmarkType::explicitlyImportedFile;
+    if (isExplicit && candidate->type == FontType::suit)
+        return failure(ErrorType::noDirAccess, "a font suitcase is imported only with its folder");
+
+    auto items = loader_->createFontItems(candidate->url);
+    if (items.empty())
+        return failure(ErrorType::couldNotLoad, "the file could not be read as a font");
+
+    const BookmarkScope scope = isExplicit ? BookmarkScope::secureWritable : BookmarkScope::regular;
+    BookmarkCreator::Data data;
+    try {
+        data = BookmarkCreator{}.createBookmark(candidate->url, scope);
+    } catch (const std::exception& error) {
+        Support::logger().debug({"Could not create bookmark for url", candidate->url.string(), error.what()});
+        return failure(ErrorType::couldNotCreateBookmark, error.what());
+    }
+    auto bookmark = std::make_shared<ManagedBookmark>(bookmarkRepo_->makeBookmark(candidate->url, data, type, scope));
+    bookmark->isContainer = items.size() > 1;
+
+    std::optional<FontInfo> info;
+    std::vector<StorableFont::Instance> instances;
+    for (const auto& item : items)
+        if (auto instance = readFont(item, *candidate, info, bookmark))
+            instances.push_back(std::move(*instance));
+    if (instances.empty() || !info)
+        return failure(ErrorType::couldNotLoad, "every face of the file is hidden");
+
+    const bool fromSystem = std::ranges::find(preCandidate.tags, ImportTag::fontBook) != preCandidate.tags.end();
+    StorableFont storable;
+    storable.url = candidate->url;
+    storable.needsImportedLocation = !isExplicit && !fromSystem;
+    storable.instances = std::move(instances);
+    return Load{std::move(storable), std::move(*info)};
+}
+
+bool Importer::isHidden(const FaceLoader::Item& item) const
+{
+    return !options_.importHidden &&
+           (beginsWithDot(item.displayName) || beginsWithDot(item.extractor->familyName()));
+}
+
+std::vector<std::string> Importer::styleTags(const FaceLoader::Item& item) const
+{
+    std::vector<std::string> tags;
+    if (options_.autoClassifyTags)
+        for (auto style : StyleDetector::detect(*item.font))
+            tags.push_back(ImportTag::style(style));
+    return tags;
+}
+
+std::optional<StorableFont::Instance> Importer::readFont(const FaceLoader::Item& item, const ImportCandidate& candidate,
+                                                         std::optional<FontInfo>& info,
+                                                         const std::shared_ptr<ManagedBookmark>& bookmark) const
+{
+    if (isHidden(item))
+        return std::nullopt;
+    auto tags = styleTags(item);
+    tags.insert(tags.end(), candidate.tags.begin(), candidate.tags.end());
+    auto faceRelations = relations(*item.extractor, tags);
+    if (!info)
+        info = item.extractor->info();
+    return StorableFont::Instance(item.id, bookmark, props(item), std::move(faceRelations));
+}
+
+StorableFontRelations Importer::relations(const FontDataExtractor& extractor, const std::vector<std::string>& tags)
+{
+    StorableFontRelations relations;
+    relations.familyName = extractor.familyName();
+    relations.localizedFamilyName = extractor.localizedFamilyName();
+    relations.features = FeatureStorage::featureNames(extractor.info());
+    relations.languages = extractor.languageKeys();
+    for (const auto& axis : extractor.variationAxes())
+        relations.variationAxes.push_back({axis.id, axis.name, FontVarAxis::localizedName(axis.id)});
+    relations.tags = ImportTag::storableTags(tags);
+    return relations;
+}
+
+std::pair<std::vector<Importer::Load>, std::vector<fs::path>> Importer::checkExisting(std::vector<Load> loads)
+{
+    if (loads.empty())
+        return {std::move(loads), {}};
+
+    // Within the run: loads sharing a name with another load are taken in
+    // path order, each only while none of its names was taken before.
+    std::unordered_map<std::string, int> nameCount;
+    for (const auto& load : loads) {
+        std::set<std::string> names;
+        for (const auto& name : load.storable.postScriptNames())
+            names.insert(name);
+        for (const auto& name : names)
+            ++nameCount[name];
+    }
+    std::vector<Load> unique;
+    std::vector<Load> sharing;
+    for (auto& load : loads) {
+        const auto names = load.storable.postScriptNames();
+        const bool shares = std::ranges::any_of(names, [&](const auto& name) { return nameCount[name] > 1; });
+        (shares ? sharing : unique).push_back(std::move(load));
+    }
+    std::ranges::stable_sort(sharing, {}, [](const Load& load) { return load.storable.url; });
+    std::vector<fs::path> runDuplicates;
+    std::unordered_set<std::string> taken;
+    for (auto& load : sharing) {
+        const auto names = load.storable.postScriptNames();
+        if (std::ranges::any_of(names, [&](const auto& name) { return taken.contains(name); })) {
+            runDuplicates.push_back(load.storable.url);
+            continue;
+        }
+        taken.insert(names.begin(), names.end());
+        unique.push_back(std::move(load));
+    }
+
+    // Against the library: one reading of every stored name.
+    std::unordered_set<std::string> storedNames;
+    for (const auto& font : fontRepo_->allFonts()->objects())
+        storedNames.insert(font.name);
+    std::vector<Load> kept;
+    std::vector<fs::path> skipped = std::move(runDuplicates);
+    for (auto& load : unique) {
+        const auto names = load.storable.postScriptNames();
+        if (std::ranges::any_of(names, [&](const auto& name) { return storedNames.contains(name); }))
+            skipped.push_back(load.storable.url);
+        else
+            kept.push_back(std::move(load));
+    }
+    return {std::move(kept), std::move(skipped)};
+}
+
+std::vector<StorableFontUpdate> Importer::rescan(const std::vector<std::pair<std::string, ManagedBookmark>>& changed,
+                                                 ProgressUpdatable* progression) const
+{
+    if (changed.empty())
+        return {};
+    std::vector<std::vector<std::string>> chunks;
+    for (std::size_t start = 0; start < changed.size(); start += rescanChunkSize) {
+        std::vector<std::string> ids;
+        for (std::size_t i = start; i < std::min(changed.size(), start + rescanChunkSize); ++i)
+            ids.push_back(changed[i].first);
+        chunks.push_back(std::move(ids));
+    }
+    auto results = parallelMap(chunks, 1, [&](const std::vector<std::string>& ids) {
+        return rescanChunk(ids, progression);
+    });
+    std::unordered_map<std::string, const ManagedBookmark*> byId;
+    for (const auto& [id, bookmark] : changed)
+        byId.emplace(id, &bookmark);
+    std::vector<StorableFontUpdate> updates;
+    for (auto& chunk : results)
+        for (auto& [id, instances] : chunk)
+            if (auto found = byId.find(id); found != byId.end())
+                updates.push_back({*found->second, std::move(instances)});
+    return updates;
+}
+
+std::vector<std::pair<std::string, std::vector<StorableFontUpdate::Instance>>>
+Importer::rescanChunk(const std::vector<std::string>& ids, ProgressUpdatable* progression) const
+{
+    auto& logger = Support::logger();
+    std::vector<ManagedBookmark> bookmarks;
+    std::shared_ptr<Database> realm;
+    try {
+        // This worker's own connection: the run's records stay on the run's thread.
+        realm = Database::open();
+        bookmarks = BookmarkRepo(std::make_shared<BookmarkRelationManager>()).bookmarks(ids);
+    } catch (const std::exception& error) {
+        logger.warning({"Could not load font chunk", error.what()});
+        // Its files count as read, so that the run's progress reaches its total.
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            advance(progression);
+        return {};
+    }
+
+    auto manager = BookmarkManager::make(std::make_shared<DatabaseBookmarkRecords>());
+    const auto changes = manager.resolve(bookmarks, true, true);
+    std::vector<std::pair<std::string, std::vector<FaceLoader::Item>>> pairs;
+    manager.bookmarker()->withAccess(BookmarkManager::resources(changes), [&](bool, const auto&) {
+        auto read = [&](const ManagedBookmark& bookmark, const std::filesystem::path& url) {
+            if (!realm->isValid<ManagedBookmark>(bookmark.key)) {
+                logger.warning({"Bookmark invalidated on font load", url.string()});
+                return;
+            }
+            auto stored = realm->backLinks(ManagedBookmark::fonts, bookmark.key);
+            auto items = loader_->createFontItems(url, &stored);
+            if (!items.empty())
+                pairs.emplace_back(bookmark.id, std::move(items));
+        };
+        for (const auto& renewed : changes.renewed)
+            read(renewed.bookmark, renewed.resource.url);
+        for (const auto& resolved : changes.resolved)
+            read(resolved.bookmark, resolved.resource.url);
+        return 0;
+    });
+    // Every file of the chunk counts once, read or not, so that the run's
+    // progress reaches its total.
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        advance(progression);
+
+    // Merged by bookmark id, in the order met.
+    std::vector<std::pair<std::string, std::vector<StorableFontUpdate::Instance>>> result;
+    std::unordered_map<std::string, std::size_t> position;
+    for (auto& [id, items] : pairs) {
+        auto [at, inserted] = position.emplace(id, result.size());
+        if (inserted)
+            result.emplace_back(id, std::vector<StorableFontUpdate::Instance>{});
+        for (const auto& item : items)
+            if (auto instance = updateInstance(item))
+                result[at->second].second.push_back(std::move(*instance));
+    }
+    return result;
+}
+
+std::optional<StorableFontUpdate::Instance> Importer::updateInstance(const FaceLoader::Item& item) const
+{
+    if (isHidden(item))
+        return std::nullopt;
+    return StorableFontUpdate::Instance{item.id, props(item), relations(*item.extractor, styleTags(item))};
+}
+
+} // namespace glyphora

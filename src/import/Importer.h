@@ -1,0 +1,176 @@
+#pragma once
+// One import run: the files a source found become stored fonts. The run
+// sorts the files against the stored bookmarks (new, known, changed), reads
+// the faces of changed files again and those of new files in parallel
+// chunks, leaves out duplicates when asked, and stores everything in one
+// write, the new fonts also as the "Last Import" collection. A file that
+// cannot be imported never fails the run: it is reported with its reason.
+//
+// An importer serves one run on one thread (the storage queue); it opens its
+// repositories on that thread. Its per-file work runs on worker threads and
+// builds only plain values and unsaved records.
+
+#include "import/FaceLoader.h"
+#include "import/ImportCandidate.h"
+#include "import/ImportProgression.h"
+#include "import/PreCandidate.h"
+#include "parsing/FontInfo.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedFont.h"
+#include "storage/StorableBookmarkType.h"
+#include "storage/StorableFont.h"
+#include "storage/StorableFontUpdate.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace glyphora {
+
+class BookmarkRepo;
+class DirFinder;
+class FontImportRepo;
+class FontRepo;
+class TagRepo;
+
+class Importer {
+public:
+    // How the files of a source are classed ("explicit" is a C++ keyword).
+    enum class ImportType {
+        implicit,   // found inside a linked folder
+        explicitly, // chosen one by one
+        unknown,    // decided file by file: inside a linked folder or not
+    };
+
+    struct Options {
+        bool autoClassifyTags = true;  // "importClassificationTags"
+        bool importDuplicates = true;  // "importDuplicates"
+        bool importHidden = false;     // "importHidden"
+        bool allowMaterializingDataless = false;
+    };
+
+    // One new file read.
+    struct Load {
+        StorableFont storable;
+        // The facts of the file's first face that was not left out.
+        FontInfo info;
+    };
+
+    // One file that could not be imported.
+    struct LoadError {
+        enum class ErrorType {
+            noFontType,             // not of a font kind the library imports
+            noDirAccess,            // a suitcase chosen by itself
+            couldNotLoad,           // no face could be read, or every face was left out
+            couldNotCreateBookmark, // the bookmark could not be made
+        };
+        std::filesystem::path url;
+        ErrorType error;
+        // What went wrong, for the user and the log.
+        std::string reason;
+
+        static const char* name(ErrorType error);
+    };
+    using LoadOutcome = std::variant<Load, LoadError>;
+
+    struct KnownFile {
+        ManagedBookmark bookmark;
+        PreCandidate candidate;
+    };
+    struct Triage {
+        std::vector<PreCandidate> newCandidates;
+        std::vector<KnownFile> known;
+        // Known files to read again, by bookmark id, in triage order.
+        std::vector<std::pair<std::string, ManagedBookmark>> changed;
+    };
+
+    struct ImportResult {
+        // The fonts stored by this run.
+        std::vector<ManagedFont> newFonts;
+        // The stored fonts of every known file whose bookmark is still stored.
+        std::vector<ManagedFont> existing;
+        // The files that could not be imported, in load order, and why.
+        std::vector<std::filesystem::path> failed;
+        std::vector<LoadError> loadErrors;
+        // Files left out as duplicates.
+        std::vector<std::filesystem::path> skipped;
+        // Ids of stored fonts that were read again.
+        std::vector<std::string> updated;
+        // New files outside every linked folder that were not stored.
+        std::int64_t unlinkedCount = 0;
+    };
+
+    static constexpr std::size_t loadChunkSize = 100;
+    static constexpr std::size_t rescanChunkSize = 20;
+    static constexpr std::int64_t bookmarkMigrationLevel = 19;
+
+    // Opens the repositories on the calling thread; throws when the library
+    // cannot be opened. Without a loader, files are read with FaceLoader.
+    explicit Importer(Options options, std::shared_ptr<const FaceLoader> loader = nullptr);
+    ~Importer();
+    Importer(const Importer&) = delete;
+    Importer& operator=(const Importer&) = delete;
+
+    static std::unique_ptr<Importer> make(bool autoClassifyTags, bool importDuplicates, bool importHidden,
+                                          bool allowMaterializingDataless);
+
+    const Options& options() const noexcept { return options_; }
+
+    // Runs one import on the calling thread. Throws, without storing the
+    // fonts, when the stored bookmarks cannot be read, when the recent or
+    // style tags cannot be made or when the store write fails.
+    ImportResult import(const std::vector<PreCandidate>& candidates, ImportProgression* progression,
+                        bool skipsFolderTags, ImportType type);
+
+    // --- The steps of a run
+
+    // Known files are those whose path is exactly a stored bookmark's path.
+    // Of two candidates of one path the later counts. New candidates keep
+    // their input order. Throws when the stored bookmarks cannot be read.
+    Triage triage(const std::vector<PreCandidate>& candidates);
+    // New files inside a linked folder, then those outside it, each in order.
+    std::pair<std::vector<PreCandidate>, std::vector<PreCandidate>> classify(std::vector<PreCandidate> candidates,
+                                                                               ImportType type);
+    // Reads both lists in parallel chunks; loads and errors in input order,
+    // the implicit list first.
+    std::pair<std::vector<Load>, std::vector<LoadError>> loadCandidates(const std::vector<PreCandidate>& implicit,
+                                                                       const std::vector<PreCandidate>& explicitly,
+                                                                       ProgressUpdatable* progression) const;
+    // Reads one file; safe on worker threads. The progression advances once.
+    LoadOutcome loadCandidate(const PreCandidate& candidate, StorableBookmarkType type,
+                              ProgressUpdatable* progression) const;
+    // The loads to store and the files left out as duplicates: first those
+    // that share a PostScript name with another load of the run, then those
+    // with a face whose PostScript name is stored already.
+    std::pair<std::vector<Load>, std::vector<std::filesystem::path>> checkExisting(std::vector<Load> loads);
+    // Reads the changed files again, 20 to a worker task.
+    std::vector<StorableFontUpdate> rescan(const std::vector<std::pair<std::string, ManagedBookmark>>& changed,
+                                           ProgressUpdatable* progression) const;
+
+    // The relations of a face: family, features, languages, axes and tags.
+    static StorableFontRelations relations(const FontDataExtractor& extractor, const std::vector<std::string>& tags);
+
+private:
+    std::optional<StorableFont::Instance> readFont(const FaceLoader::Item& item, const ImportCandidate& candidate,
+                                                   std::optional<FontInfo>& info,
+                                                   const std::shared_ptr<ManagedBookmark>& bookmark) const;
+    std::optional<StorableFontUpdate::Instance> updateInstance(const FaceLoader::Item& item) const;
+    std::vector<std::pair<std::string, std::vector<StorableFontUpdate::Instance>>>
+    rescanChunk(const std::vector<std::string>& ids, ProgressUpdatable* progression) const;
+    bool isHidden(const FaceLoader::Item& item) const;
+    std::vector<std::string> styleTags(const FaceLoader::Item& item) const;
+
+    Options options_;
+    std::shared_ptr<const FaceLoader> loader_;
+    std::shared_ptr<DirFinder> dirFinder_;
+    std::unique_ptr<FontRepo> fontRepo_;
+    std::unique_ptr<FontImportRepo> fontImportRepo_;
+    std::unique_ptr<BookmarkRepo> bookmarkRepo_;
+    std::unique_ptr<TagRepo> tagRepo_;
+};
+
+} // namespace glyphora

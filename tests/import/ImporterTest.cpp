@@ -1,0 +1,493 @@
+#include "ImportTestSupport.h"
+#include "import/DirectoryScanner.h"
+#include "import/Importer.h"
+#include "platform/fonts/FontFace.h"
+#include "storage/FontImportRepo.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+using namespace glyphora;
+using namespace glyphora::testing;
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+using ErrorType = Importer::LoadError::ErrorType;
+
+namespace {
+
+std::vector<PreCandidate> scan(const fs::path& folder, DirectoryOptions options = DirectoryOptions::defaultOptions)
+{
+    std::vector<PreCandidate> candidates;
+    for (auto& url : DirectoryScanner(folder, options).scan())
+        candidates.push_back({url, {}, false});
+    return candidates;
+}
+
+Importer::ImportResult importFolder(const fs::path& folder, CountingProgression* progression = nullptr,
+                                    Importer::Options options = {})
+{
+    Importer importer(options);
+    return importer.import(scan(folder), progression, false, Importer::ImportType::implicit);
+}
+
+// The fixture library folder: five font files (six faces), a text file and a subfolder.
+fs::path makeFontFolder()
+{
+    auto folder = scratchFolder("fonts");
+    copyFont("GlyphoraTestFacts-BoldItalic.ttf", folder);
+    copyFont("GlyphoraTestFacts-Condensed.ttf", folder);
+    copyFont("GlyphoraTestCFF-Regular.otf", folder);
+    copyFont("GlyphoraTest.ttc", folder);
+    copyFont("GlyphoraTestWide-Regular.ttf", folder / "sub");
+    writeFile(folder / "notes.txt", "not a font");
+    return folder;
+}
+
+const std::set<std::string> folderFaces{
+    "GlyphoraTestFacts-BoldItalic", "GlyphoraTestFacts-Condensed", "GlyphoraTestCFF-Regular",
+    "GlyphoraTestCafe-Regular",     "GlyphoraTestCafe-Bold",       "GlyphoraTestWide-Regular"};
+
+// Renames faces as the test asks, to make hidden faces or clashing ids.
+class EditingLoader final : public FaceLoader {
+public:
+    std::function<void(std::vector<Item>&)> edit;
+    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored) const override
+    {
+        auto items = FaceLoader::createFontItems(url, stored);
+        if (edit)
+            edit(items);
+        return items;
+    }
+};
+
+} // namespace
+
+TEST(ImporterTest, importsAFolderIntoTheLibrary)
+{
+    TestLibrary library;
+    auto folder = makeFontFolder();
+    library.link(folder);
+
+    CountingProgression progression;
+    auto result = importFolder(folder, &progression);
+
+    EXPECT_EQ(nameSet(result.newFonts), folderFaces);
+    EXPECT_EQ(library.fontNames(), folderFaces);
+    EXPECT_EQ(library.familyNames(), (std::set<std::string>{"Glyphora Test Facts", "Glyphora Test CFF",
+                                                           "Glyphora Test Café", "Glyphora Test Wide"}));
+    // Every face carries the folder's tag and is in the "Last Import" collection.
+    const std::string folderTag = ImportTag::directory(folder.string());
+    for (const auto& name : folderFaces)
+        EXPECT_TRUE(library.tagsOf(name).contains(folderTag)) << name;
+    EXPECT_EQ(library.fontsTagged("glyphora/recent"), std::multiset<std::string>(folderFaces.begin(), folderFaces.end()));
+
+    // The text file is reported once, as no font.
+    ASSERT_EQ(fileNames(result.failed), Strings{"notes.txt"});
+    EXPECT_EQ(result.loadErrors.front().error, ErrorType::noFontType);
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_TRUE(result.existing.empty());
+    // Six files found, each read once.
+    EXPECT_EQ(progression.total(), 6);
+    EXPECT_EQ(progression.done(), 6);
+
+    auto collection = library.bookmark(folder / "GlyphoraTest.ttc");
+    ASSERT_TRUE(collection);
+    EXPECT_TRUE(collection->isContainer);
+    EXPECT_FALSE(collection->isExplicit);
+    EXPECT_EQ(collection->migration, Importer::bookmarkMigrationLevel);
+    auto single = library.bookmark(folder / "GlyphoraTestCFF-Regular.otf");
+    ASSERT_TRUE(single);
+    EXPECT_FALSE(single->isContainer);
+}
+
+TEST(ImporterTest, styleTagsComeWithClassificationOnly)
+{
+    for (bool classify : {true, false}) {
+        TestLibrary library;
+        auto folder = scratchFolder("styles");
+        copyFont("GlyphoraTestCFF-Regular.otf", folder);
+        library.link(folder);
+        importFolder(folder, nullptr, {.autoClassifyTags = classify});
+        std::set<std::string> styles;
+        for (const auto& tag : library.db()->objects<ManagedTag>())
+            if (tag.name.starts_with("style/"))
+                styles.insert(tag.name);
+        EXPECT_EQ(styles.size(), classify ? 6u : 0u) << classify;
+    }
+}
+
+TEST(ImporterTest, reimportRescansChangedAddsNewAndLeavesRemovedFiles)
+{
+    TestLibrary library;
+    auto folder = makeFontFolder();
+    library.link(folder);
+    importFolder(folder);
+
+    // Nothing changed: every file is known, nothing is read.
+    CountingProgression again;
+    auto second = importFolder(folder, &again);
+    EXPECT_TRUE(second.newFonts.empty());
+    EXPECT_EQ(nameSet(second.existing), folderFaces);
+    EXPECT_EQ(again.total(), 1); // the text file, new every time
+    EXPECT_EQ(fileNames(second.failed), Strings{"notes.txt"});
+    // "Last Import" keeps the fonts of the run that brought some.
+    EXPECT_EQ(library.fontsTagged("glyphora/recent").size(), folderFaces.size());
+
+    // One file added, one removed, one changed (as a sync marks it).
+    copyFont("GlyphoraTestNames-Regular.ttf", folder);
+    fs::remove(folder / "GlyphoraTestCFF-Regular.otf");
+    const auto changed = folder / "sub" / "GlyphoraTestWide-Regular.ttf";
+    copyFont("GlyphoraTestGSUB-Regular.ttf", folder / "sub", "GlyphoraTestWide-Regular.ttf");
+    const std::string changedId = [&] {
+        for (const auto& font : library.fonts())
+            if (font.name == "GlyphoraTestWide-Regular")
+                return font.id;
+        return std::string();
+    }();
+    auto candidates = scan(folder);
+    for (auto& candidate : candidates)
+        candidate.isUpdated = candidate.url == changed;
+
+    CountingProgression third;
+    Importer importer({});
+    auto result = importer.import(candidates, &third, false, Importer::ImportType::implicit);
+
+    EXPECT_EQ(names(result.newFonts), Strings{"GlyphoraTestNames-Regular"});
+    EXPECT_EQ(result.updated, Strings{changedId});
+    EXPECT_EQ(third.total(), 3); // the new font, the text file and the changed font
+    EXPECT_EQ(third.done(), 3);
+    // The changed file's face now holds what the file holds, under its id.
+    auto names = library.fontNames();
+    EXPECT_TRUE(names.contains("GlyphoraTestGSUB-Regular"));
+    EXPECT_FALSE(names.contains("GlyphoraTestWide-Regular"));
+    // The removed file is neither new nor existing; removing it is the bookmark store's refresh.
+    for (const auto& font : result.existing)
+        EXPECT_NE(font.name, "GlyphoraTestCFF-Regular");
+    EXPECT_EQ(library.fontsTagged("glyphora/recent"), std::multiset<std::string>{"GlyphoraTestNames-Regular"});
+}
+
+TEST(ImporterTest, rescanTakesOutFacesAFileNoLongerHolds)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("rescan");
+    const auto file = copyFont("GlyphoraTest.ttc", folder, "Family.ttc");
+    library.link(folder);
+    importFolder(folder);
+    ASSERT_EQ(library.fontNames(), (std::set<std::string>{"GlyphoraTestCafe-Regular", "GlyphoraTestCafe-Bold"}));
+
+    copyFont("GlyphoraTest-Regular.ttf", folder, "Family.ttc");
+    Importer importer({});
+    auto result = importer.import({{file, {}, true}}, nullptr, false, Importer::ImportType::implicit);
+    // Every face the file had is reported, the one kept and the one taken out.
+    EXPECT_EQ(result.updated.size(), 2u);
+    EXPECT_EQ(library.fontNames(), std::set<std::string>{"GlyphoraTestCafe-Regular"});
+
+    // A changed file that is gone yields no update and fails nothing.
+    fs::remove(file);
+    CountingProgression progression;
+    auto gone = Importer({}).import({{file, {}, true}}, &progression, false, Importer::ImportType::implicit);
+    EXPECT_TRUE(gone.updated.empty());
+    EXPECT_TRUE(gone.failed.empty());
+    // It still counts, so that the progress reaches its total.
+    EXPECT_EQ(progression.total(), 1);
+    EXPECT_EQ(progression.done(), 1);
+}
+
+TEST(ImporterTest, badInputImportsEveryGoodFaceAndReportsEachBadFileOnce)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("mixed");
+    copyFont("GlyphoraTestCFF-Regular.otf", folder);
+    copyFont("GlyphoraTestFacts-Condensed.ttf", folder);
+    copyFont("bad-truncated-header.ttf", folder);
+    writeFile(folder / "readme.txt", "text");
+    writeFile(folder / "empty.otf", "");
+    fs::create_directories(folder / "x.ttf");
+    copyFont("GlyphoraTestWide-Regular.ttf", folder / "x.ttf");
+    const auto unreadable = copyFont("GlyphoraTestNames-Regular.ttf", folder, "locked.ttf");
+    fs::permissions(unreadable, fs::perms::none);
+    const bool lockHolds = ::access(unreadable.c_str(), R_OK) != 0; // root reads anything
+    fs::create_symlink("loop.ttf", folder / "loop.ttf");
+    fs::create_directory_symlink(folder, folder / "x.ttf" / "back");
+    library.link(folder);
+
+    auto result = importFolder(folder);
+
+    std::set<std::string> expected{"GlyphoraTestCFF-Regular", "GlyphoraTestFacts-Condensed",
+                                   "GlyphoraTestWide-Regular"};
+    if (!lockHolds)
+        expected.insert("GlyphoraTestNames-Regular");
+    EXPECT_EQ(library.fontNames(), expected);
+
+    std::map<std::string, ErrorType> reasons;
+    for (const auto& error : result.loadErrors) {
+        EXPECT_TRUE(reasons.emplace(error.url.filename().string(), error.error).second) << "twice: " << error.url;
+        EXPECT_FALSE(error.reason.empty());
+    }
+    std::map<std::string, ErrorType> expectedReasons{{"readme.txt", ErrorType::noFontType},
+                                                     {"empty.otf", ErrorType::couldNotLoad},
+                                                     {"bad-truncated-header.ttf", ErrorType::couldNotLoad}};
+    if (lockHolds)
+        expectedReasons.emplace("locked.ttf", ErrorType::couldNotLoad);
+    EXPECT_EQ(reasons, expectedReasons);
+    EXPECT_EQ(result.failed.size(), expectedReasons.size());
+    fs::permissions(unreadable, fs::perms::owner_all);
+}
+
+TEST(ImporterTest, duplicatesAreLeftOutWhenAsked)
+{
+    TestLibrary library;
+    auto first = scratchFolder("first");
+    copyFont("GlyphoraTestFacts-Condensed.ttf", first);
+    library.link(first);
+    importFolder(first);
+
+    auto folder = scratchFolder("dups");
+    copyFont("GlyphoraTestFacts-Condensed.ttf", folder, "Copy.ttf");             // stored already
+    copyFont("GlyphoraTestCFF-Regular.otf", folder, "a.otf");                    // twice in the run
+    copyFont("GlyphoraTestCFF-Regular.otf", folder, "b.otf");
+    copyFont("GlyphoraTest.ttc", folder);                                        // one face shared with...
+    copyFont("GlyphoraTest-Regular.ttf", folder);                                // ...this file
+    copyFont("GlyphoraTestWide-Regular.ttf", folder);
+    library.link(folder);
+
+    auto kept = importFolder(folder, nullptr, {.importDuplicates = false});
+    // Of the run's own duplicates the first by path is kept.
+    EXPECT_EQ(fileNames(kept.skipped), (Strings{"Copy.ttf", "GlyphoraTest.ttc", "b.otf"}));
+    EXPECT_EQ(names(kept.newFonts),
+              (Strings{"GlyphoraTestCFF-Regular", "GlyphoraTestCafe-Regular", "GlyphoraTestWide-Regular"}));
+    // Nothing new: "Last Import" keeps what it had.
+    auto none = importFolder(folder, nullptr, {.importDuplicates = false});
+    EXPECT_TRUE(none.newFonts.empty());
+    EXPECT_EQ(library.fontsTagged("glyphora/recent").size(), 3u);
+
+    TestLibrary other;
+    other.link(folder);
+    auto all = importFolder(folder, nullptr, {.importDuplicates = true});
+    EXPECT_TRUE(all.skipped.empty());
+    EXPECT_EQ(all.newFonts.size(), 7u);
+}
+
+TEST(ImporterTest, hiddenFacesAreLeftOutUnlessAsked)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("hidden");
+    const auto file = copyFont("GlyphoraTest.ttc", folder);
+    library.link(folder);
+    auto loader = std::make_shared<EditingLoader>();
+    loader->edit = [](std::vector<FaceLoader::Item>& items) { items.front().displayName = ".Hidden"; };
+
+    Importer importer({}, loader);
+    auto loaded = importer.loadCandidate({file, {}, false}, StorableBookmarkType::implicitlyImportedFile, nullptr);
+    ASSERT_TRUE(std::holds_alternative<Importer::Load>(loaded));
+    const auto& load = std::get<Importer::Load>(loaded);
+    ASSERT_EQ(load.storable.instances.size(), 1u);
+    EXPECT_EQ(load.storable.instances.front().managed.name, "GlyphoraTestCafe-Bold");
+
+    loader->edit = [](std::vector<FaceLoader::Item>& items) {
+        for (auto& item : items)
+            item.displayName = ".Hidden";
+    };
+    auto allHidden = importer.loadCandidate({file, {}, false}, StorableBookmarkType::implicitlyImportedFile, nullptr);
+    ASSERT_TRUE(std::holds_alternative<Importer::LoadError>(allHidden));
+    EXPECT_EQ(std::get<Importer::LoadError>(allHidden).error, ErrorType::couldNotLoad);
+
+    Importer showing({.importHidden = true}, loader);
+    auto shown = showing.loadCandidate({file, {}, false}, StorableBookmarkType::implicitlyImportedFile, nullptr);
+    ASSERT_TRUE(std::holds_alternative<Importer::Load>(shown));
+    EXPECT_EQ(std::get<Importer::Load>(shown).storable.instances.size(), 2u);
+}
+
+TEST(ImporterTest, unknownFilesAreClassedByTheLinkedFolders)
+{
+    TestLibrary library;
+    auto linked = scratchFolder("linked");
+    auto inside = copyFont("GlyphoraTestCFF-Regular.otf", linked);
+    auto outside = copyFont("GlyphoraTestWide-Regular.ttf", scratchFolder("loose"));
+    // A sibling folder that only begins with the linked folder's name is outside it.
+    auto sibling = copyFont("GlyphoraTestFacts-Condensed.ttf", fs::path(linked.string() + "2"));
+    library.link(linked);
+
+    Importer importer({});
+    auto result = importer.import({{inside, {}, false}, {outside, {}, false}, {sibling, {}, false}}, nullptr, false,
+                                  Importer::ImportType::unknown);
+    EXPECT_EQ(result.newFonts.size(), 3u);
+    auto implicit = library.bookmark(inside), explicitly = library.bookmark(outside), other = library.bookmark(sibling);
+    ASSERT_TRUE(implicit && explicitly && other);
+    EXPECT_FALSE(implicit->isExplicit);
+    EXPECT_TRUE(explicitly->isExplicit);
+    EXPECT_TRUE(explicitly->isWritable);
+    EXPECT_TRUE(other->isExplicit);
+}
+
+TEST(ImporterTest, filesOutsideEveryLinkedFolderAreNotStoredAsImplicit)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("unlinked");
+    copyFont("GlyphoraTestCFF-Regular.otf", folder);
+    auto result = importFolder(folder);
+    EXPECT_TRUE(result.newFonts.empty());
+    EXPECT_EQ(result.unlinkedCount, 1);
+    EXPECT_TRUE(library.fonts().empty());
+
+    // The system's fonts need no linked folder.
+    Importer importer({});
+    auto system = importer.import({{folder / "GlyphoraTestCFF-Regular.otf", {std::string(ImportTag::fontBook)}, false}},
+                                  nullptr, false, Importer::ImportType::implicit);
+    EXPECT_EQ(names(system.newFonts), Strings{"GlyphoraTestCFF-Regular"});
+}
+
+TEST(ImporterTest, pathsAreKeyedExactly)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("case");
+    auto upper = copyFont("GlyphoraTestCFF-Regular.otf", folder, "Font.otf");
+    auto lower = copyFont("GlyphoraTestWide-Regular.ttf", folder, "font.otf");
+    library.link(folder);
+    Importer({}).import({{upper, {}, false}}, nullptr, false, Importer::ImportType::implicit);
+
+    Importer importer({});
+    // Two candidates of one path: the later counts, once.
+    auto triage = importer.triage({{upper, {"a"}, false}, {lower, {}, false}, {upper, {"b"}, true}});
+    ASSERT_EQ(triage.known.size(), 1u);
+    EXPECT_EQ(triage.known.front().candidate.tags, Strings{"b"});
+    ASSERT_EQ(triage.changed.size(), 1u);
+    EXPECT_EQ(triage.changed.front().first, triage.known.front().bookmark.id);
+    ASSERT_EQ(triage.newCandidates.size(), 1u);
+    EXPECT_EQ(triage.newCandidates.front().url, lower);
+}
+
+TEST(ImporterTest, unreadableBookmarksFailTheRunInsteadOfMakingEveryFileNew)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("broken");
+    auto file = copyFont("GlyphoraTestCFF-Regular.otf", folder);
+    library.link(folder);
+    Importer({}).import({{file, {}, false}}, nullptr, false, Importer::ImportType::implicit);
+
+    Importer importer({});
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(library.configuration().file.c_str(), &raw), SQLITE_OK);
+    sqlite3_busy_timeout(raw, 2000);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA foreign_keys=OFF; DROP TABLE bookmark;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    EXPECT_ANY_THROW(importer.import({{file, {}, false}}, nullptr, false, Importer::ImportType::implicit));
+}
+
+TEST(ImporterTest, aFailedStoreKeepsTheLastImport)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("failing");
+    copyFont("GlyphoraTestCFF-Regular.otf", folder);
+    library.link(folder);
+    importFolder(folder);
+    const std::string storedId = library.fonts().front().id;
+
+    // A new face that claims a stored face's id cannot be stored.
+    copyFont("GlyphoraTestWide-Regular.ttf", folder);
+    auto loader = std::make_shared<EditingLoader>();
+    loader->edit = [&](std::vector<FaceLoader::Item>& items) { items.front().id = storedId; };
+    Importer importer({}, loader);
+    EXPECT_ANY_THROW(importer.import(scan(folder), nullptr, false, Importer::ImportType::implicit));
+    EXPECT_EQ(library.fontsTagged("glyphora/recent"), std::multiset<std::string>{"GlyphoraTestCFF-Regular"});
+}
+
+TEST(ImporterTest, anEmptyRunStoresNothingAndKeepsTheLastImport)
+{
+    TestLibrary library;
+    CountingProgression progression;
+    auto result = Importer({}).import({}, &progression, false, Importer::ImportType::implicit);
+    EXPECT_EQ(progression.total(), 0);
+    EXPECT_TRUE(result.newFonts.empty() && result.existing.empty() && result.failed.empty());
+    EXPECT_EQ(library.fontsTagged("glyphora/recent").size(), 0u);
+    bool recentExists = false;
+    for (const auto& tag : library.db()->objects<ManagedTag>())
+        recentExists |= tag.name == "glyphora/recent";
+    EXPECT_TRUE(recentExists);
+}
+
+TEST(ImporterTest, knownFilesReceiveTheirCandidatesTags)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("retag");
+    auto file = copyFont("GlyphoraTestCFF-Regular.otf", folder);
+    library.link(folder);
+    importFolder(folder);
+    Importer({}).import({{file, {"Clients/Acme", "glyphora/all", "!Other", "//manual", "  "}, false}}, nullptr, false,
+                        Importer::ImportType::implicit);
+    auto tags = library.tagsOf("GlyphoraTestCFF-Regular");
+    EXPECT_TRUE(tags.contains("Clients/Acme"));
+    EXPECT_FALSE(tags.contains("glyphora/all"));
+    EXPECT_FALSE(tags.contains("!Other"));
+    EXPECT_FALSE(tags.contains("//manual"));
+}
+
+TEST(ImporterTest, manyChangedFilesAreRescannedInChunksAndCounted)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("many");
+    for (int i = 0; i < 45; ++i)
+        copyFont("GlyphoraTestCFF-Regular.otf", folder, "Copy" + std::to_string(i) + ".otf");
+    library.link(folder);
+    importFolder(folder);
+    ASSERT_EQ(library.fonts().size(), 45u);
+
+    auto candidates = scan(folder);
+    for (auto& candidate : candidates)
+        candidate.isUpdated = true;
+    CountingProgression progression;
+    auto result = Importer({.autoClassifyTags = false}).import(candidates, &progression, false,
+                                                               Importer::ImportType::implicit);
+    EXPECT_EQ(result.updated.size(), 45u);
+    EXPECT_EQ(progression.total(), 45);
+    EXPECT_EQ(progression.done(), 45);
+    EXPECT_EQ(result.existing.size(), 45u);
+    EXPECT_TRUE(result.newFonts.empty());
+}
+
+TEST(ImporterTest, theFixtureFontsFolderImportsEveryFileOnce)
+{
+    TestLibrary library;
+    const auto folder = fs::canonical(fixture("fonts"));
+    library.link(folder);
+    const auto candidates = scan(folder);
+    CountingProgression progression;
+    auto result = Importer({}).import(candidates, &progression, false, Importer::ImportType::implicit);
+
+    // Every file found is either stored or reported, once.
+    std::set<std::string> storedFiles;
+    for (const auto& bookmark : library.bookmarks())
+        if (!bookmark.isDirectory)
+            storedFiles.insert(fs::path(bookmark.path).filename().string());
+    std::set<std::string> failedFiles;
+    for (const auto& url : result.failed)
+        EXPECT_TRUE(failedFiles.insert(url.filename().string()).second) << url;
+    for (const auto& name : failedFiles)
+        EXPECT_FALSE(storedFiles.contains(name)) << name;
+    EXPECT_EQ(storedFiles.size() + failedFiles.size(), candidates.size());
+    EXPECT_EQ(progression.total(), static_cast<std::int64_t>(candidates.size()));
+    EXPECT_EQ(progression.done(), progression.total());
+
+    EXPECT_TRUE(failedFiles.contains("manifest.json"));
+    for (auto good : {"GlyphoraTest-Regular.ttf", "GlyphoraTest-Regular.woff", "GlyphoraTest-Regular.woff2",
+                      "GlyphoraTest.ttc", "GlyphoraTestCFF-Regular.otf", "GlyphoraTestVariable.ttf"})
+        EXPECT_TRUE(storedFiles.contains(good)) << good;
+    for (auto bad : {"bad-truncated-header.ttf", "bad-truncated-directory.ttf"})
+        EXPECT_TRUE(failedFiles.contains(bad)) << bad;
+    const auto families = library.familyNames();
+    for (auto family : {"Glyphora Test Café", "Glyphora Test CFF", "Glyphora Test Facts", "Glyphora Test Variable"})
+        EXPECT_TRUE(families.contains(family)) << family;
+    // The variable face keeps its axes.
+    auto realm = library.db();
+    bool hasAxes = false;
+    for (const auto& font : realm->objects<ManagedFont>())
+        if (font.name.starts_with("GlyphoraTestVariable-"))
+            hasAxes |= !realm->listObjects(ManagedFont::variationAxes, font.key).empty();
+    EXPECT_TRUE(hasAxes);
+}
