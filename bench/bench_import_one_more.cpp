@@ -8,7 +8,8 @@
 #include "import/ImportTag.h"
 #include "import/Importer.h"
 #include "locations/BookmarkManager.h"
-#include "locations/DatabaseBookmarkRecords.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
 #include "platform/bookmarks/FileBookmark.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
     fs::copy_file(font, added);
 
     const auto start = Clock::now();
-    auto manager = BookmarkManager::make(std::make_shared<DatabaseBookmarkRecords>());
+    auto manager = BookmarkManager::make(std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()));
     const auto all = bookmarks.allBookmarks();
     const auto changes = manager.resolve(all, true, false);
     const auto resolved = Clock::now();

@@ -1,6 +1,7 @@
 #include "foundation/FileSystemHelpers.h"
 
 #include "foundation/Localization.h"
+#include "foundation/TextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,9 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/stringpiece.h>
 
 namespace fs = std::filesystem;
 
@@ -42,25 +40,6 @@ bool immutableByInodeFlags(const fs::path& path, unsigned mode)
     bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
     ::close(fd);
     return immutable;
-}
-
-// The user's collation, or the root collation when the locale is plain "C":
-// ICU's POSIX tailoring orders upper and lower case apart, which the
-// case-insensitive order must not.
-std::unique_ptr<icu::Collator> fileManagerCollator()
-{
-    icu::Locale locale = icu::Locale::getDefault();
-    if (std::strcmp(locale.getVariant(), "POSIX") == 0)
-        locale = icu::Locale::getRoot();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status) || !collator)
-        return nullptr;
-    collator->setStrength(icu::Collator::PRIMARY);
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    if (U_FAILURE(status))
-        return nullptr;
-    return collator;
 }
 
 // A byte that can continue a file name next to the home folder's path, so
@@ -230,13 +209,9 @@ std::vector<fs::path> subdirectories(const fs::path& folder, bool relativePaths)
     // that names the collation finds equal ("Fonts", "fonts") keep a stable place.
     std::sort(folders.begin(), folders.end(),
               [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
-    if (auto collator = fileManagerCollator()) {
-        std::stable_sort(folders.begin(), folders.end(), [&](const fs::path& a, const fs::path& b) {
-            UErrorCode status = U_ZERO_ERROR;
-            return collator->compareUTF8(icu::StringPiece(a.native()), icu::StringPiece(b.native()), status)
-                == UCOL_LESS;
-        });
-    }
+    std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+        return localizedStandardCompare(a.native(), b.native()) < 0;
+    });
 
     if (relativePaths) {
         for (auto& path : folders)

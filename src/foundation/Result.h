@@ -5,6 +5,7 @@
 #include "foundation/SimpleNotifier.h" // Void
 
 #include <exception>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -17,6 +18,28 @@ template <typename T>
 bool isSuccess(const Result<T>& result)
 {
     return result.index() == 0;
+}
+
+// The text of a failure, for logs: an exception's what(), else "unknown error".
+inline std::string errorDescription(const std::exception_ptr& error)
+{
+    if (!error)
+        return "no error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+// The error of a failed result; null for a success.
+template <typename T>
+std::exception_ptr errorOf(const Result<T>& result)
+{
+    const std::exception_ptr* error = std::get_if<std::exception_ptr>(&result);
+    return error ? *error : nullptr;
 }
 
 // The successful result of work that carries no value.

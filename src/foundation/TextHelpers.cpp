@@ -3,7 +3,9 @@
 #include "foundation/DJB2Hasher.h"
 #include "foundation/UnicodeScalars.h"
 
+#include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/stringpiece.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -11,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <unordered_set>
 
 namespace glyphora {
@@ -289,6 +292,64 @@ std::string lowercased(std::string_view text)
         .toLower(icu::Locale::getRoot())
         .toUTF8String(result);
     return result;
+}
+
+bool isWhiteSpaceOrNewline(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+std::string trimmingWhiteSpaceAndNewlines(std::string_view text)
+{
+    const std::u32string scalars = unicodeScalars(text);
+    auto first = std::find_if_not(scalars.begin(), scalars.end(), isWhiteSpaceOrNewline);
+    auto last = std::find_if_not(scalars.rbegin(), std::make_reverse_iterator(first), isWhiteSpaceOrNewline).base();
+    return utf8String(std::u32string(first, last));
+}
+
+namespace {
+
+// The user's collation at primary strength with numeric ordering, or the root
+// collation when the locale is plain "C": ICU's POSIX tailoring orders upper
+// and lower case apart, which the case-insensitive order must not. Made once;
+// comparing through a const collator is safe from several threads.
+const icu::Collator* fileManagerCollator()
+{
+    static const std::unique_ptr<icu::Collator> collator = [] {
+        icu::Locale locale = icu::Locale::getDefault();
+        if (std::string_view(locale.getVariant()) == "POSIX")
+            locale = icu::Locale::getRoot();
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(locale, status));
+        if (U_FAILURE(status) || !made)
+            return std::unique_ptr<icu::Collator>();
+        made->setStrength(icu::Collator::PRIMARY);
+        made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        if (U_FAILURE(status))
+            return std::unique_ptr<icu::Collator>();
+        return made;
+    }();
+    return collator.get();
+}
+
+} // namespace
+
+int localizedStandardCompare(std::string_view a, std::string_view b)
+{
+    if (const icu::Collator* collator = fileManagerCollator()) {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                                        icu::StringPiece(b.data(), static_cast<int32_t>(b.size())),
+                                                        status);
+        if (U_SUCCESS(status))
+            return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+    }
+    // Without ICU's data, plain byte order keeps sorting deterministic.
+    return a < b ? -1 : a == b ? 0 : 1;
 }
 
 } // namespace glyphora

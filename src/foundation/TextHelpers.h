@@ -57,6 +57,13 @@ std::vector<std::string> commonComponents(const std::vector<std::string>& texts,
 // The text in lower case by the Unicode rules of no particular language.
 std::string lowercased(std::string_view text);
 
+// The order in which a file manager lists names: case and accents ignored,
+// digits compared as numbers ("Fonts 2" before "Fonts 10"), by the collation
+// of the user's locale (the root collation for the plain "C" locale). Below
+// zero when a comes first, zero when the two rank alike, above zero otherwise.
+// Any thread may call it.
+int localizedStandardCompare(std::string_view a, std::string_view b);
+
 // The common prefix of the texts; with boundary characters, cut back to the
 // last boundary and without trailing boundaries ("Helvetica Neue Bold" and
 // "Helvetica Neue Light" with a space as boundary give "Helvetica Neue").
@@ -83,5 +90,12 @@ std::int64_t djb2hash(std::string_view text);
 // The text in lower case by the Unicode rules of no particular language
 // ("Ë.TTF" gives "ë.ttf"), so that the result is the same on every machine.
 std::string lowercased(std::string_view text);
+
+// Whether a scalar is Unicode White_Space; line breaks are among them.
+bool isWhiteSpaceOrNewline(char32_t scalar);
+// Whether a scalar breaks a line (LF, VT, FF, CR, NEL, LS, PS).
+bool isNewline(char32_t scalar);
+// The text without Unicode white space and line breaks at its ends.
+std::string trimmingWhiteSpaceAndNewlines(std::string_view text);
 
 } // namespace glyphora

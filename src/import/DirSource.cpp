@@ -3,7 +3,8 @@
 #include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "locations/DatabaseBookmarkRecords.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
@@ -22,7 +23,7 @@ DirSource::DirSource(const std::vector<ManagedDirectory>& dirs, BookmarkManager 
 std::unique_ptr<DirSource> DirSource::make(const ManagedDirectory& dir)
 {
     return std::make_unique<DirSource>(std::vector<ManagedDirectory>{dir},
-                                       BookmarkManager::make(std::make_shared<DatabaseBookmarkRecords>()), false);
+                                       BookmarkManager::make(std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>())), false);
 }
 
 void DirSource::load(const Body& body)

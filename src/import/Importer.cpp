@@ -8,7 +8,8 @@
 #include "import/StyleDetector.h"
 #include "locations/BookmarkCreator.h"
 #include "locations/BookmarkManager.h"
-#include "locations/DatabaseBookmarkRecords.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
 #include "locations/FileMaterialization.h"
 #include "parsing/FontVarAxis.h"
 #include "platform/fonts/FontFace.h"
@@ -426,7 +427,7 @@ Importer::rescanChunk(const std::vector<std::string>& ids, ProgressUpdatable* pr
         return {};
     }
 
-    auto manager = BookmarkManager::make(std::make_shared<DatabaseBookmarkRecords>());
+    auto manager = BookmarkManager::make(std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()));
     const auto changes = manager.resolve(bookmarks, true, true);
     std::vector<std::pair<std::string, std::vector<FaceLoader::Item>>> pairs;
     manager.bookmarker()->withAccess(BookmarkManager::resources(changes), [&](bool, const auto&) {

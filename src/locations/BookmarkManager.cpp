@@ -3,11 +3,16 @@
 #include "foundation/CollectionAlgorithms.h"
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
 #include "foundation/Support.h"
+#include "locations/FileMaterialization.h"
+#include "locations/LocationAccessor.h"
+#include "storage/BookmarkRepo.h"
 
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -59,16 +64,57 @@ bool logMissing(const ManagedBookmark& record, const Reason& reason, bool canRec
     return false;
 }
 
+// The outcome of resolving data again, for the log of a failed write.
+std::string describe(const BookmarkResolver::ResolveResult& result)
+{
+    if (const auto* missing = std::get_if<BookmarkResolver::Missing>(&result))
+        return std::string("missing(") + BookmarkResolver::name(missing->error) + ")";
+    if (const auto* stale = std::get_if<BookmarkResolver::Stale>(&result))
+        return "stale(" + stale->url.string() + ")";
+    return "resolved(" + std::get<BookmarkResolver::Resolved>(result).url.string() + ")";
+}
+
+// The store's one write of renewals and deletions; a failure's text goes to
+// onFailure, and success is not logged here.
+template <typename OnFailure>
+void store(BookmarkStoring& storage, const std::vector<BookmarkUpdate>& updates,
+           const std::vector<ManagedBookmark>& removing, OnFailure&& onFailure)
+{
+    storage.save(updates, removing, true, [&](const Result<Void>& result) {
+        if (!isSuccess(result))
+            onFailure(errorDescription(errorOf(result)));
+    });
+}
+
+// Deletes a file, or a folder with what it holds, without following links;
+// nothing there is a failure.
+void removeItem(const fs::path& url)
+{
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(url, error)))
+        throw fs::filesystem_error("Could not remove item", url,
+                                   error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
+    fs::remove_all(url, error);
+    if (error)
+        throw fs::filesystem_error("Could not remove item", url, error);
+}
+
 } // namespace
 
-BookmarkManager::BookmarkManager(std::shared_ptr<Bookmarker> bookmarker, std::shared_ptr<BookmarkRecordSource> storage,
+BookmarkManager::BookmarkManager(std::shared_ptr<Bookmarker> bookmarker, std::shared_ptr<BookmarkStoring> storage,
                                  std::shared_ptr<DirAccesssing> dirAccessor, bool allowRecovery)
     : bookmarker_(std::move(bookmarker)), storage_(std::move(storage)), dirAccessor_(std::move(dirAccessor)),
       allowRecovery_(allowRecovery)
 {
 }
 
-BookmarkManager BookmarkManager::make(std::shared_ptr<BookmarkRecordSource> storage,
+BookmarkManager BookmarkManager::make()
+{
+    return make(std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()),
+                LocationAccessor::shared());
+}
+
+BookmarkManager BookmarkManager::make(std::shared_ptr<BookmarkStoring> storage,
                                       std::shared_ptr<DirAccesssing> dirAccessor)
 {
     BookmarkResolver resolver;
@@ -192,6 +238,326 @@ std::vector<BookmarkUpdate> BookmarkManager::resolvedPaths(const std::vector<Ren
     for (const auto& entry : renewed)
         updates.push_back({entry.bookmark, entry.resource.url.string(), entry.data});
     return updates;
+}
+
+std::vector<BookmarkManager::ResolveResult::Resource> BookmarkManager::resolveDirectoryBookmarks(bool silent) const
+{
+    const Changes changes = resolve(storage_->bookmarks(StorableBookmarkType::importedDirectory), silent, false);
+    update(changes, false);
+    return resolvedResources(changes).resolved;
+}
+
+// --- Storing, removing, trashing
+
+void BookmarkManager::update(const Changes& changes, bool removeMissing) const
+{
+    const std::vector<ManagedBookmark> none;
+    const std::vector<ManagedBookmark>& removing = removeMissing ? changes.missing : none;
+    store(*storage_, resolvedPaths(changes.renewed), removing, [&](const std::string& error) {
+        // With what the renewed data resolves to now, to tell a bad renewal
+        // from a store that would not take it.
+        std::vector<std::string> entries;
+        for (const auto& entry : changes.renewed) {
+            const auto again = bookmarker_->resolver().resolve(
+                entry.data, entry.resource.scope != BookmarkScope::regular, true);
+            entries.push_back("(" + entry.resource.url.string() + ", " + Bookmarker::name(entry.resource.scope) +
+                              ", " + describe(again) + ")");
+        }
+        Support::logger().error({"Storing bookmark updates failed", error, entries, removing.size()});
+    });
+}
+
+BookmarkManager::Removals BookmarkManager::extractRemovals(const std::vector<ManagedBookmark>& missing) const
+{
+    if (!Preferences::shared().boolValue(Preferences::removeMissing()) || missing.empty())
+        return {missing, {}};
+
+    // Paths compare exactly: a file system may hold "Fonts" and "fonts" side by side.
+    std::vector<std::string> prefixes;
+    for (const auto& record : missing) {
+        if (record.storableType() != StorableBookmarkType::importedDirectory)
+            continue;
+        std::string prefix = record.path;
+        if (prefix.empty() || prefix.back() != '/')
+            prefix += '/';
+        prefixes.push_back(std::move(prefix));
+    }
+    if (prefixes.empty())
+        return {{}, missing};
+    auto& logger = Support::logger();
+    logger.info({"Missing directories", prefixes});
+
+    Removals removals;
+    for (const auto& record : missing) {
+        bool keep = false;
+        if (const auto type = record.storableType()) {
+            switch (*type) {
+            case StorableBookmarkType::importedDirectory: keep = true; break;
+            case StorableBookmarkType::implicitlyImportedFile:
+                for (const auto& prefix : prefixes)
+                    keep = keep || record.path.starts_with(prefix);
+                break;
+            case StorableBookmarkType::explicitlyImportedFile:
+            case StorableBookmarkType::scriptingDirectory: break;
+            }
+        } else {
+            logger.error({"Invalid bookmark type", record.path, record.isDirectory, record.isImported,
+                          record.isExplicit, record.isWritable});
+        }
+        (keep ? removals.kept : removals.removing).push_back(record);
+    }
+    return removals;
+}
+
+void BookmarkManager::updateAll() const
+{
+    const std::vector<ManagedBookmark> records = storage_->allBookmarks();
+    auto& logger = Support::logger();
+    logger.info({"Resolving...", records.size()});
+    const Changes changes = resolve(records, true, true);
+    const Removals removals = extractRemovals(changes.missing);
+    logger.info({"Resolving done!", "updated", changes.renewed.size(), "removed", removals.removing.size(), "missing",
+                 removals.kept.size()});
+    logger.debug({"Storing..."});
+    bool stored = true;
+    store(*storage_, resolvedPaths(changes.renewed), removals.removing, [&](const std::string& error) {
+        stored = false;
+        logger.error({"Storing failed", error});
+    });
+    if (stored)
+        logger.debug({"Storing done!"});
+}
+
+void BookmarkManager::remove(const std::vector<std::string>& bookmarkIds,
+                             const BookmarkStoring::Completion& completion) const
+{
+    storage_->remove(bookmarkIds, true, [&](const Result<Void>& result) {
+        if (isSuccess(result))
+            Support::logger().debug({"Removal done!"});
+        else
+            Support::logger().error({"Removal failed", errorDescription(errorOf(result))});
+        completion(result);
+    });
+}
+
+std::optional<BookmarkManager::RemoveError> BookmarkManager::trashItem(const TrashItem& item, bool forceDelete) const
+{
+    const fs::path& url = item.resolved.url;
+    RemoveError::Reason reason;
+    try {
+        bookmarker_->trash().moveToTrash(url);
+        return std::nullopt;
+    } catch (const Error<Trash::TrashError>& error) {
+        switch (error.code) {
+        case Trash::TrashError::noTrashAvailable: reason = RemoveError::NoTrash{}; break;
+        case Trash::TrashError::notPermitted: reason = RemoveError::NotWritable{}; break;
+        case Trash::TrashError::sourceMissing:
+        case Trash::TrashError::failed: reason = RemoveError::Unknown{error.message()}; break;
+        }
+    } catch (const std::exception& error) {
+        reason = RemoveError::Unknown{error.what()};
+    }
+    if (!forceDelete)
+        return RemoveError{item.id, url.string(), std::move(reason)};
+    try {
+        removeItem(url);
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return RemoveError{item.id, url.string(), RemoveError::Unknown{error.what()}};
+    }
+}
+
+BookmarkManager::RemoveResult BookmarkManager::trash(const std::vector<TrashItem>& bookmarks,
+                                                     const std::vector<RemoveError>& alreadyFailed,
+                                                     bool forceDelete, FileRelationManaging* relationManager,
+                                                     ProgressUpdatable* progression) const
+{
+    const auto outcomes = parallelMap(bookmarks, trashChunkSize, [&](const TrashItem& item) {
+        auto failure = trashItem(item, forceDelete);
+        if (progression)
+            progression->increment();
+        return failure;
+    });
+
+    RemoveResult result;
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < bookmarks.size(); ++i) {
+        if (outcomes[i]) {
+            result.failed.push_back(*outcomes[i]);
+            continue;
+        }
+        result.removed.push_back(bookmarks[i].resolved.url);
+        if (!forceDelete)
+            ids.push_back(bookmarks[i].id);
+    }
+    if (relationManager) {
+        for (const auto& url : result.removed)
+            relationManager->removeRelations(url, forceDelete);
+    }
+    result.failed.insert(result.failed.end(), alreadyFailed.begin(), alreadyFailed.end());
+    if (forceDelete) {
+        for (const auto& item : bookmarks)
+            ids.push_back(item.id);
+        for (const auto& failure : alreadyFailed)
+            ids.push_back(failure.id);
+    }
+
+    if (ids.empty())
+        return result;
+    storage_->remove(ids, false, [](const Result<Void>& outcome) {
+        if (isSuccess(outcome))
+            Support::logger().debug({"Removal done!"});
+        else
+            Support::logger().error({"Removal failed", errorDescription(errorOf(outcome))});
+    });
+    return result;
+}
+
+// --- Access
+
+BookmarkManager::Changes BookmarkManager::prepare(const std::vector<ManagedBookmark>& bookmarks) const
+{
+    Changes changes = resolve(bookmarks, true, true);
+    update(changes, false);
+    return changes;
+}
+
+void BookmarkManager::accessBookmarks(const std::vector<ManagedBookmark>& bookmarks,
+                                      const std::function<void(const URLs&)>& body)
+{
+    const auto list = resources(prepare(bookmarks));
+    withAccess(list, [&] {
+        URLs urls;
+        urls.reserve(list.size());
+        for (const auto& resource : list)
+            urls.push_back(resource.url);
+        body(urls);
+    });
+}
+
+BookmarkAccessing::OpenAccess BookmarkManager::startAccessing(const std::vector<ManagedBookmark>& bookmarks)
+{
+    const auto list = resources(prepare(bookmarks));
+    Bookmarker::AccessStart start = bookmarker_->startAccessing(list);
+    if (!start.allAccessed) {
+        start.stop();
+        throw Bookmarker::AccessingFailure(Bookmarker::failedResources(start.outcomes));
+    }
+    OpenAccess access;
+    for (const auto& resource : list)
+        access.urls.push_back(resource.url);
+    access.stop = std::move(start.stop);
+    return access;
+}
+
+void BookmarkManager::softAccessBookmarks(const std::vector<ManagedBookmark>& bookmarks,
+                                          const std::function<void(const Files&)>& body)
+{
+    const Changes changes = prepare(bookmarks);
+    // Unchanged ones first, then the renewed ones.
+    std::vector<const ManagedBookmark*> records;
+    std::vector<Bookmarker::ResolvedResource> list;
+    for (const auto& entry : changes.resolved) {
+        records.push_back(&entry.bookmark);
+        list.push_back(entry.resource);
+    }
+    for (const auto& entry : changes.renewed) {
+        records.push_back(&entry.bookmark);
+        list.push_back(entry.resource);
+    }
+    const FileMaterialization& materialization = FileMaterialization::shared();
+    bookmarker_->withAccess(list, [&](bool, const std::vector<Bookmarker::AccessOutcome>& outcomes) {
+        Files files;
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            if (outcomes[i].accessed && materialization.isDataless(outcomes[i].resource.url))
+                files.emplace_back(outcomes[i].resource.url, *records[i]);
+        }
+        body(files);
+    });
+}
+
+void BookmarkManager::accessURL(const fs::path& url, bool writable, const std::function<void(const fs::path&)>& body)
+{
+    std::optional<ManagedBookmark> bookmark;
+    try {
+        bookmark = storage_->bookmark(canonicalPath(url).value_or(url));
+    } catch (const std::exception&) {
+        // A store that cannot be read has no bookmark to offer either.
+    }
+    if (!bookmark)
+        raise(BookmarkError::notFound, url.string());
+    if (writable && bookmark->scope() == BookmarkScope::secureReadable)
+        raise(BookmarkError::notWritable, url.string());
+    withAccess(std::vector{*bookmark}, [&](const URLs& urls) {
+        if (urls.empty())
+            raise(BookmarkError::missing, url.string());
+        body(urls.front());
+    });
+}
+
+void BookmarkManager::resolveAndAccessFirst(const std::vector<ManagedBookmark>& bookmarks,
+                                            const std::function<void(const fs::path&)>& body) const
+{
+    const auto list = resources(prepare(bookmarks));
+    Bookmarker::AccessStart start = bookmarker_->startAccessing(list);
+    struct StopOnExit {
+        std::function<void()>& stop;
+        ~StopOnExit() { stop(); }
+    } stopOnExit{start.stop};
+    if (!start.allAccessed)
+        throw Bookmarker::AccessingFailure(Bookmarker::failedResources(start.outcomes));
+    const auto opened = Bookmarker::accessedResources(start.outcomes);
+    if (opened.empty())
+        raise(BookmarkError::missing, bookmarks.empty() ? std::string() : bookmarks.front().path);
+    body(opened.front().url);
+}
+
+Bookmarker::ResolvedResource BookmarkManager::resolveFolder(const ManagedBookmark& folderBookmark) const
+{
+    auto outcome = bookmarker_->resolve(folderBookmark.data, folderBookmark.scope(), true);
+    if (auto* missing = std::get_if<Bookmarker::Missing>(&outcome))
+        throw Bookmarker::MissingFailure(std::move(missing->reason));
+    if (auto* renewed = std::get_if<Bookmarker::Renewed>(&outcome))
+        return std::move(renewed->resource);
+    return std::move(std::get<Bookmarker::Resolved>(outcome).resource);
+}
+
+ManagedBookmark BookmarkManager::makeStorableBookmark(const fs::path& url, StorableBookmarkType type,
+                                                      std::optional<BookmarkScope> scope,
+                                                      const std::optional<std::string>& id) const
+{
+    const BookmarkScope chosen =
+        scope.value_or(type == StorableBookmarkType::implicitlyImportedFile ? BookmarkScope::regular
+                                                                              : BookmarkScope::secureWritable);
+    const Bookmarker::Data data = bookmarker_->creator().createBookmark(url, chosen);
+    return storage_->makeBookmark(canonicalPath(url).value_or(url), data, type, chosen, id);
+}
+
+void BookmarkManager::storeBookmark(const fs::path& url, StorableBookmarkType type, const Completion& completion)
+{
+    ManagedBookmark record;
+    try {
+        record = makeStorableBookmark(url, type);
+    } catch (const Error<BookmarkCreator::CreationError>&) {
+        completion(std::current_exception());
+        return;
+    }
+    storage_->save(std::vector{record}, completion);
+}
+
+void BookmarkManager::removeBookmark(const fs::path& url, const Completion& completion)
+{
+    std::optional<ManagedBookmark> bookmark;
+    try {
+        bookmark = storage_->bookmark(canonicalPath(url).value_or(url));
+    } catch (const std::exception&) {
+        // A store that cannot be read has no bookmark to remove either.
+    }
+    if (!bookmark) {
+        completion(std::make_exception_ptr(Error<BookmarkError>(BookmarkError::notFound, url.string())));
+        return;
+    }
+    storage_->remove(std::vector{*bookmark}, false, completion);
 }
 
 } // namespace glyphora

@@ -37,6 +37,11 @@ std::string Bookmarker::MissingReason::description() const
     return "couldNotAccess";
 }
 
+Bookmarker::MissingFailure::MissingFailure(MissingReason reason)
+    : Error<MissingError>(MissingError::missing, reason.description()), reason_(std::move(reason))
+{
+}
+
 Bookmarker::AccessingFailure::AccessingFailure(std::vector<ResolvedResource> resources)
     : Error<AccessingError>(AccessingError::couldNotAccessResolved, describe(resources)),
       resources_(std::move(resources))

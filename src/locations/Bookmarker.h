@@ -109,6 +109,18 @@ public:
     };
 
     enum class AccessingError { couldNotAccessResolved };
+    enum class MissingError { missing };
+
+    // Error<MissingError> carrying why a bookmark led to no usable file; its
+    // message is the reason's description.
+    class MissingFailure : public Error<MissingError> {
+    public:
+        explicit MissingFailure(MissingReason reason);
+        const MissingReason& reason() const noexcept { return reason_; }
+
+    private:
+        MissingReason reason_;
+    };
 
     // Error<AccessingError> carrying the resources that could not be opened;
     // its message is its description.
@@ -134,6 +146,8 @@ public:
 
     const BookmarkCreator& creator() const noexcept { return creator_; }
     const BookmarkResolver& resolver() const noexcept { return resolver_; }
+    // Where this Bookmarker looks for trashed files; files are trashed there too.
+    const Trash& trash() const noexcept { return trash_; }
 
     // Never throws.
     ResolveResult resolve(const Data& data, BookmarkScope scope, bool silent) const;

@@ -4,14 +4,14 @@
 
 namespace glyphora {
 
-FontLoadError FontLoadError::diagnose(const std::optional<ManagedFont>& font, BookmarkRecordSource& records,
+FontLoadError FontLoadError::diagnose(const std::optional<ManagedFont>& font, BookmarkStoring& records,
                                       const Bookmarker& bookmarker, const FileMaterialization& materialization)
 {
     if (!font)
         return {Absent{}};
     std::optional<ManagedBookmark> record;
     try {
-        record = records.bookmark(*font);
+        record = records.bookmark(font->bookmark);
     } catch (const std::exception&) {
         // A store that cannot be read has no record to offer either.
     }

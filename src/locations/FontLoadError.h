@@ -5,9 +5,9 @@
 // detail view shows the message and the detail line in its "Could not load
 // font" alert.
 
-#include "locations/BookmarkRecordSource.h"
 #include "locations/Bookmarker.h"
 #include "locations/FileMaterialization.h"
+#include "storage/BookmarkStoring.h"
 #include "storage/ManagedFont.h"
 
 #include <optional>
@@ -50,7 +50,7 @@ struct FontLoadError {
     // Called once loading failed, so it never reports success. Renewed
     // bookmark data found on the way is not stored; the access it opens is
     // closed before it returns.
-    static FontLoadError diagnose(const std::optional<ManagedFont>& font, BookmarkRecordSource& records,
+    static FontLoadError diagnose(const std::optional<ManagedFont>& font, BookmarkStoring& records,
                                   const Bookmarker& bookmarker,
                                   const FileMaterialization& materialization = FileMaterialization::shared());
 

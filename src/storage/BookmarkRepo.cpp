@@ -87,6 +87,13 @@ std::optional<ManagedBookmark> BookmarkRepo::bookmark(const std::filesystem::pat
     return open()->first<ManagedBookmark>({pathPredicate_.substituting({{"path", ManagedBookmark::pathOf(url)}})});
 }
 
+std::optional<ManagedBookmark> BookmarkRepo::bookmark(Link<ManagedBookmark> link)
+{
+    if (!link)
+        return std::nullopt;
+    return open()->object<ManagedBookmark>(link);
+}
+
 std::shared_ptr<LiveResults<ManagedBookmark>> BookmarkRepo::bookmarksUnder(const std::string& prefix)
 {
     return LiveResults<ManagedBookmark>::make(open(), {StorePredicate::compare("path", Op::beginsWith, prefix)});

@@ -37,6 +37,7 @@ public:
     virtual std::shared_ptr<LiveResults<ManagedBookmark>> fileBookmarks();
     // The bookmark whose path is exactly the URL's.
     std::optional<ManagedBookmark> bookmark(const std::filesystem::path& url) override;
+    std::optional<ManagedBookmark> bookmark(Link<ManagedBookmark> link) override;
     // The bookmarks whose path begins with the text, byte for byte: no "/" is
     // added, so "/a/b" also finds "/a/bc/x.otf".
     virtual std::shared_ptr<LiveResults<ManagedBookmark>> bookmarksUnder(const std::string& prefix);

@@ -30,6 +30,9 @@ public:
     virtual std::vector<ManagedBookmark> allBookmarks() = 0;
     virtual std::vector<ManagedBookmark> bookmarks(StorableBookmarkType type) = 0;
     virtual std::optional<ManagedBookmark> bookmark(const std::filesystem::path& url) = 0;
+    // The record a stored font or folder links to; none without a link or
+    // when the record is gone.
+    virtual std::optional<ManagedBookmark> bookmark(Link<ManagedBookmark> link) = 0;
     virtual ManagedBookmark makeBookmark(const std::filesystem::path& url, const Bytes& data,
                                          StorableBookmarkType type, BookmarkScope scope,
                                          const std::optional<std::string>& id = std::nullopt) = 0;

@@ -1,5 +1,6 @@
 #include "storage/SanitizedTag.h"
 
+#include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
 
 #include <algorithm>
@@ -7,16 +8,6 @@
 namespace glyphora {
 
 namespace {
-
-// Unicode's White_Space characters, line breaks among them.
-bool isWhiteSpaceOrNewline(char32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 std::vector<std::string> nonEmptyParts(const std::string& name)
 {
@@ -46,10 +37,7 @@ std::string joined(const std::vector<std::string>& parts, std::size_t count)
 
 std::string cleanedPart(const std::string& part)
 {
-    std::u32string scalars = unicodeScalars(part);
-    auto first = std::find_if_not(scalars.begin(), scalars.end(), isWhiteSpaceOrNewline);
-    auto last = std::find_if_not(scalars.rbegin(), std::make_reverse_iterator(first), isWhiteSpaceOrNewline).base();
-    std::u32string trimmed(first, last);
+    std::u32string trimmed = unicodeScalars(trimmingWhiteSpaceAndNewlines(part));
     std::replace_if(trimmed.begin(), trimmed.end(), isNewline, U' ');
     return utf8String(trimmed);
 }

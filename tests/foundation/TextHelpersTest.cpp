@@ -158,3 +158,27 @@ TEST(TextHelpers, SmallConveniences)
     EXPECT_EQ(djb2hash("ab"), 5863208);
     EXPECT_EQ(djb2hash(""), 5381);
 }
+
+TEST(LocalizedStandardCompare, NumbersByValueCaseAndAccentsAside)
+{
+    struct Case {
+        std::string a, b;
+        int sign;
+    };
+    const std::vector<Case> cases = {
+        {"Fonts 2", "Fonts 10", -1},
+        {"Fonts 10", "Fonts 9", 1},
+        {"fonts", "Fonts", 0},
+        {"Été", "ete", 0},
+        {"Archive", "archives", -1},
+        {"a1b", "a01b", 0},
+        {"", "a", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        int result = localizedStandardCompare(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign);
+        int reverse = localizedStandardCompare(c.b, c.a);
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign);
+    }
+}

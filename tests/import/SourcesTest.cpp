@@ -5,7 +5,8 @@
 #include "import/ImportedSource.h"
 #include "import/SyncSource.h"
 #include "import/URLSource.h"
-#include "locations/DatabaseBookmarkRecords.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ Strings fileNames(const std::vector<PreCandidate>& candidates)
     return names;
 }
 
-BookmarkManager manager() { return BookmarkManager::make(std::make_shared<DatabaseBookmarkRecords>()); }
+BookmarkManager manager() { return BookmarkManager::make(std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>())); }
 
 } // namespace
 

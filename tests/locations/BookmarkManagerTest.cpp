@@ -1,6 +1,5 @@
 #include "locations/BookmarkManager.h"
 
-#include "locations/DatabaseBookmarkRecords.h"
 #include "platform/support/Reporting.h"
 #include "platform/trash/Trash.h"
 #include "storage/Database.h"
@@ -347,7 +346,7 @@ TEST(BookmarkManagerLibrary, MovedFontsInALinkedFolderResolveAgainAndTheirBookma
     fs::remove(fonts / "Deleted.otf");
     Trash().moveToTrash(fonts / "Trashed.otf");
 
-    auto records = std::make_shared<DatabaseBookmarkRecords>(configuration);
+    auto records = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), configuration);
     auto manager = BookmarkManager::make(records);
     auto changes = manager.resolve(records->allBookmarks(), true, true);
     EXPECT_THAT(urls(changes.resolved), ElementsAre(fonts, fonts / "Stay.otf"));

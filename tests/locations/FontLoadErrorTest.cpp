@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <stdexcept>
 
 using namespace glyphora;
 using glyphora::testing::AccessFixture;
 using glyphora::testing::bookmarkRecord;
 using glyphora::testing::canonicalTempDir;
+using glyphora::testing::StoreFixture;
 using glyphora::testing::writeFile;
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -23,22 +23,6 @@ namespace {
 
 using Reason = Bookmarker::MissingReason;
 using Type = StorableBookmarkType;
-
-// Bookmark records by font id.
-struct FakeRecords : BookmarkRecordSource {
-    std::map<std::string, ManagedBookmark> byFont;
-    bool broken = false;
-
-    std::vector<ManagedBookmark> allBookmarks() override { return {}; }
-    std::vector<ManagedBookmark> bookmarks(StorableBookmarkType) override { return {}; }
-    std::optional<ManagedBookmark> bookmark(const ManagedFont& font) override
-    {
-        if (broken)
-            throw std::runtime_error("store unreadable");
-        auto found = byFont.find(font.id);
-        return found == byFont.end() ? std::nullopt : std::optional(found->second);
-    }
-};
 
 ManagedFont font(const std::string& id)
 {
@@ -52,17 +36,20 @@ const std::string generic = "Please make sure the font file is still available a
 class FontLoadErrorTest : public ::testing::Test {
 protected:
     AccessFixture access;
-    FakeRecords records;
+    StoreFixture store;
+    std::map<std::string, ManagedFont> fonts;
     fs::path dir = canonicalTempDir("load-errors");
 
     FontLoadError diagnose(const std::string& id, BookmarkCreator creator = {})
     {
-        return FontLoadError::diagnose(font(id), records, *access.bookmarker({}, std::move(creator)));
+        auto found = fonts.find(id);
+        const ManagedFont font = found == fonts.end() ? store.addFont(id, {}) : found->second;
+        return FontLoadError::diagnose(font, *store.repo, *access.bookmarker({}, std::move(creator)));
     }
-    void store(const std::string& id, const fs::path& file, Type type = Type::implicitlyImportedFile)
+    void storeFont(const std::string& id, const fs::path& file, Type type = Type::implicitlyImportedFile)
     {
         writeFile(file, "OTTO " + id);
-        records.byFont[id] = bookmarkRecord(file, type);
+        fonts[id] = store.addFont(id, store.add(bookmarkRecord(file, type, true, id)).key);
     }
 };
 
@@ -70,22 +57,31 @@ protected:
 
 TEST_F(FontLoadErrorTest, NoFontOrNoBookmarkIsAbsent)
 {
-    auto absent = FontLoadError::diagnose(std::nullopt, records, *access.bookmarker());
+    auto absent = FontLoadError::diagnose(std::nullopt, *store.repo, *access.bookmarker());
     EXPECT_EQ(absent, FontLoadError{FontLoadError::Absent{}});
     EXPECT_EQ(absent.message(), generic);
     EXPECT_THAT(absent.detailLines(), IsEmpty());
     EXPECT_EQ(diagnose("without bookmark"), FontLoadError{FontLoadError::Absent{}});
-    records.broken = true;
-    EXPECT_EQ(diagnose("without bookmark"), FontLoadError{FontLoadError::Absent{}});
+    // A record deleted meanwhile, and a store that cannot be read.
+    storeFont("orphaned", dir / "Orphaned.otf");
+    store.db->write([&] { store.db->remove<ManagedBookmark>(*fonts["orphaned"].bookmark); });
+    EXPECT_EQ(diagnose("orphaned"), FontLoadError{FontLoadError::Absent{}});
+    DatabaseConfiguration unreadable;
+    unreadable.file = dir / "no such folder" / "library.sqlite";
+    BookmarkRepo broken(std::make_shared<BookmarkRelationManager>(), unreadable);
+    EXPECT_EQ(FontLoadError::diagnose(font("f"), broken, *access.bookmarker()), FontLoadError{FontLoadError::Absent{}});
+    ManagedFont linked = font("linked");
+    linked.bookmark = 1;
+    EXPECT_EQ(FontLoadError::diagnose(linked, broken, *access.bookmarker()), FontLoadError{FontLoadError::Absent{}});
 }
 
 TEST_F(FontLoadErrorTest, EachCauseHasItsMessageAndDetailLine)
 {
-    store("trashed", dir / "Trashed.otf");
-    store("deleted", dir / "Deleted.otf");
-    store("unrenewable", dir / "Unrenewable.otf");
-    store("locked", dir / "Locked.otf", Type::explicitlyImportedFile);
-    store("present", dir / "Present.otf", Type::explicitlyImportedFile);
+    storeFont("trashed", dir / "Trashed.otf");
+    storeFont("deleted", dir / "Deleted.otf");
+    storeFont("unrenewable", dir / "Unrenewable.otf");
+    storeFont("locked", dir / "Locked.otf", Type::explicitlyImportedFile);
+    storeFont("present", dir / "Present.otf", Type::explicitlyImportedFile);
     Trash().moveToTrash(dir / "Trashed.otf");
     fs::remove(dir / "Deleted.otf");
     fs::rename(dir / "Unrenewable.otf", dir / "Unrenewable Moved.otf");
@@ -129,11 +125,12 @@ TEST_F(FontLoadErrorTest, EachCauseHasItsMessageAndDetailLine)
 
 TEST_F(FontLoadErrorTest, ARenewedBookmarkFoundOnTheWayIsNotStored)
 {
-    store("moved", dir / "Moved.otf");
-    const auto before = records.byFont["moved"];
+    storeFont("moved", dir / "Moved.otf");
+    const auto before = store.record("moved");
     fs::rename(dir / "Moved.otf", dir / "Moved Again.otf");
     EXPECT_EQ(diagnose("moved"), (FontLoadError{FontLoadError::Invalid{(dir / "Moved.otf").string()}}));
-    EXPECT_EQ(records.byFont["moved"].data, before.data);
+    EXPECT_EQ(store.record("moved")->data, before->data);
+    EXPECT_EQ(store.record("moved")->path, (dir / "Moved.otf").string());
 }
 
 TEST(FileMaterialization, LocalFilesMayAlwaysBeUsed)

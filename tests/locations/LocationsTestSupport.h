@@ -12,7 +12,10 @@
 #include "locations/Bookmarker.h"
 #include "locations/ExtendedSandboxProtector.h"
 #include "platform/bookmarks/FileBookmark.h"
+#include "storage/BookmarkRepo.h"
+#include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
+#include "storage/ManagedFont.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +48,54 @@ inline ManagedBookmark bookmarkRecord(const std::filesystem::path& path, Storabl
     record.data = FileBookmark::create(path, creationOptions(record.scope()));
     return record;
 }
+
+// A library store of its own in a scratch folder, and the bookmark
+// repository over it.
+struct StoreFixture {
+    DatabaseConfiguration configuration = [] {
+        DatabaseConfiguration made;
+        made.file = makeTempDir("library-store") / "library.sqlite";
+        return made;
+    }();
+    std::shared_ptr<Database> db = Database::open(configuration);
+    std::shared_ptr<BookmarkRepo> repo =
+        std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), configuration);
+
+    // Stores the records (their keys are set) and returns them.
+    std::vector<ManagedBookmark> add(std::vector<ManagedBookmark> records)
+    {
+        db->write([&] {
+            for (auto& record : records)
+                db->add(record);
+        });
+        return records;
+    }
+    ManagedBookmark add(ManagedBookmark record) { return add(std::vector{std::move(record)}).front(); }
+    // A stored font face read from the record's file.
+    ManagedFont addFont(const std::string& id, Link<ManagedBookmark> bookmark)
+    {
+        ManagedFont font;
+        font.id = id;
+        font.name = id;
+        font.bookmark = bookmark;
+        db->write([&] { db->add(font); });
+        return font;
+    }
+    // The stored record of the id, read afresh; none when it is gone.
+    std::optional<ManagedBookmark> record(const std::string& id)
+    {
+        db->refresh();
+        return db->objectForPrimaryKey<ManagedBookmark>(id);
+    }
+    std::vector<std::string> storedIds()
+    {
+        db->refresh();
+        std::vector<std::string> ids;
+        for (const auto& record : db->objects<ManagedBookmark>())
+            ids.push_back(record.id);
+        return ids;
+    }
+};
 
 // Records the system side's calls; refuses the paths it is told to.
 class RecordingBackend final : public FileAccessBackend {

@@ -216,6 +216,17 @@ TEST(BookmarkRepo, FindsBookmarksByKindPathPrefixIdAndLevel)
     EXPECT_FALSE(lib.bookmarks.bookmark(fs::path("/a/b/own.otf")));
     EXPECT_FALSE(lib.bookmarks.bookmark(fs::path("/a/b_")));
 
+    // The record a font or folder links to, while it is stored.
+    auto in = lib.stored("/a/b/in.otf");
+    auto linked = lib.font("f1", "F1", {}, in.key);
+    auto unlinked = lib.font("f2", "F2");
+    EXPECT_EQ(lib.bookmarks.bookmark(linked.bookmark)->id, "in");
+    EXPECT_FALSE(lib.bookmarks.bookmark(unlinked.bookmark));
+    auto folder = lib.folder("/x/Linked", "//x/Linked");
+    EXPECT_EQ(lib.bookmarks.bookmark(folder.bookmark)->path, "/x/Linked");
+    lib.db->write([&] { lib.db->remove<ManagedBookmark>(*folder.bookmark); });
+    EXPECT_FALSE(lib.bookmarks.bookmark(folder.bookmark));
+
     EXPECT_EQ(pathsOf(lib.bookmarks.bookmarksUnder("/a/b")->objects()),
               (Names{"/a/b", "/a/b/in.otf", "/a/bc/x.otf", "/a/b%/y.otf"}));
     EXPECT_EQ(pathsOf(lib.bookmarks.bookmarksUnder("/a/b/")->objects()), (Names{"/a/b/in.otf"}));

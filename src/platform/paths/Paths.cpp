@@ -111,4 +111,10 @@ fs::path resources()
 #endif
 }
 
+const std::vector<std::string>& systemFontFolders()
+{
+    static const std::vector<std::string> folders{"/usr/share/fonts/", "/usr/local/share/fonts/"};
+    return folders;
+}
+
 } // namespace glyphora::paths

@@ -3,6 +3,8 @@
 // names Glyphora's own place is created on first use.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace glyphora::paths {
 
@@ -28,5 +30,12 @@ std::filesystem::path runtime();
 // What ships with the program: $GLYPHORA_RESOURCES, else the source tree's
 // resources/ (a build that has not been installed), else <prefix>/share/glyphora.
 std::filesystem::path resources();
+
+// The folders where fonts are installed for every user of the machine, by the
+// distribution's packages and by the administrator: "/usr/share/fonts/" and
+// "/usr/local/share/fonts/", each ending in "/". A font file whose path
+// begins with one of them is a system font; the user's own font folder is not
+// among them.
+const std::vector<std::string>& systemFontFolders();
 
 } // namespace glyphora::paths

@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 #include "platform/paths/Paths.h"
 
+#include "ReadOnlyFolder.h"
 #include "TestEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -26,6 +27,7 @@
 
 using namespace glyphora;
 using glyphora::testing::makeTempDir;
+using glyphora::testing::ReadOnly;
 using glyphora::testing::readFile;
 using glyphora::testing::writeFile;
 namespace fs = std::filesystem;
@@ -66,50 +68,6 @@ public:
 
 private:
     std::optional<std::string> previous_;
-};
-
-// Makes a folder read-only to this process until destroyed: by its mode for a
-// user, by the immutable flag for root, whom modes do not stop.
-class ReadOnly {
-public:
-    explicit ReadOnly(fs::path folder) : folder_(std::move(folder))
-    {
-        if (::geteuid() != 0) {
-            fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-            active_ = true;
-        } else {
-            active_ = setImmutable(true);
-        }
-    }
-    ~ReadOnly()
-    {
-        if (!active_)
-            return;
-        if (::geteuid() != 0)
-            fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace);
-        else
-            setImmutable(false);
-    }
-    bool active() const { return active_; }
-
-private:
-    bool setImmutable(bool on)
-    {
-        int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    fs::path folder_;
-    bool active_ = false;
 };
 
 // 2024-03-05 14:07:09.750 UTC

@@ -1,0 +1,301 @@
+#include "library/TagStorage.h"
+
+#include "foundation/Error.h"
+#include "foundation/Logger.h"
+#include "foundation/Preferences.h"
+#include "library/QuickCollectionRestore.h"
+#include "platform/fonts/SystemFontCollections.h"
+#include "storage/Database.h"
+#include "storage/TagAttachRepo.h"
+#include "storage/TagCreator.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace glyphora {
+
+namespace {
+
+// The name of a desktop collection as a tag name: a leading "!" (which would
+// read as an inversion) becomes "_", and "/" is trimmed from both ends.
+std::string collectionTagName(std::string name)
+{
+    if (!name.empty() && name.front() == '!')
+        name.front() = '_';
+    std::size_t first = name.find_first_not_of('/');
+    if (first == std::string::npos)
+        return {};
+    std::size_t last = name.find_last_not_of('/');
+    return name.substr(first, last - first + 1);
+}
+
+// Each stored font once, in order (a font may carry a tag twice).
+std::vector<ManagedFont> distinct(std::vector<ManagedFont> fonts)
+{
+    std::unordered_set<ObjectKey> seen;
+    std::erase_if(fonts, [&](const ManagedFont& font) { return !seen.insert(font.key).second; });
+    return fonts;
+}
+
+std::vector<SanitizedTag> storableTags(const std::vector<Tag>& tags)
+{
+    std::vector<SanitizedTag> storable;
+    for (const auto& tag : tags)
+        if (auto value = TagStorage::storableTag(tag))
+            storable.push_back(std::move(*value));
+    return storable;
+}
+
+} // namespace
+
+TagStorage::TagStorage(std::shared_ptr<TagRepo> repo, std::shared_ptr<DirRepo> dirRepo)
+    : repo_(std::move(repo)), dirRepo_(std::move(dirRepo))
+{
+}
+
+// --- Live lists
+
+std::shared_ptr<RealmNotifier> TagStorage::tagNotifier()
+{
+    if (!tagNotifier_)
+        tagNotifier_ = repo_->userTagResults();
+    return tagNotifier_;
+}
+
+std::shared_ptr<RealmNotifier> TagStorage::directoryNotifier()
+{
+    if (!directoryNotifier_)
+        directoryNotifier_ = dirRepo_->directoryNotifier();
+    return directoryNotifier_;
+}
+
+std::shared_ptr<RealmNotifier> TagStorage::manualImportsNotifier()
+{
+    if (!manualImportsNotifier_)
+        manualImportsNotifier_ = repo_->fontResults(Tag::manual());
+    return manualImportsNotifier_;
+}
+
+std::shared_ptr<LiveResults<ManagedTag>> TagStorage::managedUserTags()
+{
+    if (!managedUserTags_)
+        managedUserTags_ = repo_->userTags();
+    return managedUserTags_;
+}
+
+std::shared_ptr<LiveResults<ManagedDirectory>> TagStorage::managedDirectories()
+{
+    if (!managedDirectories_)
+        managedDirectories_ = dirRepo_->allDirectories(true);
+    return managedDirectories_;
+}
+
+// --- Reads
+
+std::optional<ManagedTag> TagStorage::getManagedTag(const Tag& tag)
+{
+    if (auto cached = managedTagCache_.find(tag); cached != managedTagCache_.end()) {
+        if (repo_->realm()->isValid<ManagedTag>(cached->second.key))
+            return cached->second;
+    }
+    if (tag.kind() == Tag::Kind::all || tag.kind() == Tag::Kind::tagged)
+        return std::nullopt;
+    auto found = repo_->tag(tag.id());
+    if (found)
+        managedTagCache_.insert_or_assign(tag, *found);
+    else
+        managedTagCache_.erase(tag);
+    return found;
+}
+
+std::vector<Tag> TagStorage::getDirectoryTags()
+{
+    std::vector<Tag> tags;
+    Database& database = *dirRepo_->realm();
+    for (const auto& directory : managedDirectories()->objects())
+        if (auto tag = database.object(directory.tag))
+            tags.push_back(Tag::directory(tag->name));
+    return tags;
+}
+
+std::vector<Tag> TagStorage::getUserTags()
+{
+    std::vector<Tag> tags;
+    for (const auto& tag : managedUserTags()->objects())
+        tags.push_back(Tag::custom(tag.name));
+    return tags;
+}
+
+std::vector<Tag> TagStorage::getAllTags()
+{
+    std::vector<Tag> tags{Tag::quickCollection(), Tag::tagged(), Tag::active(),   Tag::tempActive(), Tag::system(),
+                          Tag::user(),            Tag::recent(), Tag::fontBook(), Tag::manual()};
+    for (auto& tag : getDirectoryTags())
+        tags.push_back(std::move(tag));
+    for (auto& tag : getUserTags())
+        tags.push_back(std::move(tag));
+    return tags;
+}
+
+std::vector<Tag> TagStorage::getPinnedTags()
+{
+    std::vector<Tag> tags;
+    for (const auto& tag : repo_->pinnedTags()->objects())
+        tags.push_back(Tag::custom(tag.name));
+    return tags;
+}
+
+bool TagStorage::font(const ManagedFont& font, const Tag& tag)
+{
+    Database& database = *repo_->realm();
+    if (!database.isValid<ManagedFont>(font.key))
+        return false;
+    if (auto managed = getManagedTag(tag)) {
+        auto tags = database.listKeys(ManagedFont::tags, font.key);
+        return std::find(tags.begin(), tags.end(), managed->key) != tags.end();
+    }
+    return tag.selects(font, database);
+}
+
+std::vector<TagDescriptor> TagStorage::tagDescriptors(const std::vector<Tag>& tags)
+{
+    std::vector<ManagedTag> stored;
+    if (tags.empty()) {
+        stored = repo_->allTags(true)->objects();
+    } else {
+        for (const auto& tag : tags)
+            if (auto managed = getManagedTag(tag))
+                stored.push_back(std::move(*managed));
+    }
+
+    Database& database = *repo_->realm();
+    std::vector<TagDescriptor> descriptors;
+    for (const auto& managed : stored) {
+        auto tag = Tag::fromName(managed.name);
+        if (!tag || !tag->isUsableByUser())
+            continue;
+        TagDescriptor descriptor{std::move(*tag), {}};
+        for (const auto& font : distinct(database.backLinks(ManagedTag::fonts, managed.key)))
+            descriptor.fonts.push_back(font.name);
+        descriptors.push_back(std::move(descriptor));
+    }
+    return descriptors;
+}
+
+// --- Writes
+
+std::optional<SanitizedTag> TagStorage::storableTag(const Tag& tag)
+{
+    switch (tag.kind()) {
+    case Tag::Kind::style:
+    case Tag::Kind::custom: return SanitizedTag::fromText(tag.id());
+    case Tag::Kind::directory:
+    case Tag::Kind::subdir:
+    case Tag::Kind::quickCollection:
+    case Tag::Kind::active:
+    case Tag::Kind::tempActive:
+    case Tag::Kind::recent: return SanitizedTag(tag.id(), false);
+    default: return std::nullopt;
+    }
+}
+
+ManagedTag TagStorage::create(const Tag& tag)
+{
+    auto storable = storableTag(tag);
+    if (!storable)
+        raise(TagError::couldNotCreate, tag.id());
+    auto created = repo_->create({*storable});
+    if (created.empty())
+        raise(TagError::couldNotCreate, tag.id());
+    return created.front();
+}
+
+void TagStorage::importTagDescriptors(const std::vector<TagDescriptor>& descriptors)
+{
+    std::vector<TagRepo::TagDescriptor> stored;
+    for (const auto& descriptor : descriptors) {
+        if (!descriptor.tag.isOwnedByUser() || descriptor.tag.id() == "glyphora/temp-active")
+            continue;
+        stored.push_back({descriptor.tag.id(), descriptor.fonts});
+    }
+    Logger::debug({"Importing tagdescriptors", stored.size()});
+    repo_->import(stored);
+}
+
+Tag TagStorage::rename(const ManagedTag& tag, const std::string& newName)
+{
+    managedTagCache_.erase(Tag::custom(tag.name));
+    for (const auto& descendant : repo_->descendants(tag, true))
+        managedTagCache_.erase(Tag::custom(descendant.name));
+    return Tag::custom(repo_->rename(tag, newName));
+}
+
+void TagStorage::saveQuickCollection()
+{
+    const auto mode = quickCollectionRestore(Preferences::shared().integer(Preferences::restoreQuickCollection()));
+    if (mode == QuickCollectionRestore::none)
+        return;
+    auto quickCollection = getManagedTag(Tag::quickCollection());
+    if (!quickCollection) {
+        Logger::error({"Could not get quick collection"});
+        return;
+    }
+    Database& database = *repo_->realm();
+    const auto collected = distinct(database.backLinks(ManagedTag::fonts, quickCollection->key));
+    if (collected.empty())
+        return;
+
+    // One transaction: a failure at quit leaves the quick collection and the
+    // saved tag as they were, never the collection emptied before its fonts
+    // were saved.
+    database.write([&] {
+        if (mode == QuickCollectionRestore::single) {
+            const Tag savedTag = Tag::custom(savedTagName(mode));
+            auto storable = storableTag(savedTag);
+            if (!storable)
+                raise(TagError::couldNotCreate, savedTag.id());
+            TagCreator creator(*repo_);
+            const ManagedTag saved = creator.tag(*storable);
+            TagAttachRepo::detachStep(database, saved, database.backLinks(ManagedTag::fonts, saved.key));
+            TagAttachRepo::attachStep(database, saved, collected);
+        }
+        TagAttachRepo::detachStep(database, *quickCollection, database.backLinks(ManagedTag::fonts, quickCollection->key));
+    });
+}
+
+void TagStorage::createDefaultAppTags()
+{
+    try {
+        repo_->create(storableTags({Tag::quickCollection(), Tag::active(), Tag::tempActive(), Tag::recent()}));
+    } catch (const std::exception& error) {
+        Logger::error({"Could not create app tags", error});
+    }
+}
+
+void TagStorage::createDefaultStyleTags()
+{
+    try {
+        repo_->create(storableTags(Tag::styleTags()));
+    } catch (const std::exception& error) {
+        Logger::error({"Could not create style tags", error});
+    }
+}
+
+void TagStorage::syncSystemTags()
+{
+    Logger::info({"Importing system collections"});
+    try {
+        std::vector<TagDescriptor> descriptors;
+        for (auto& collection : SystemFontCollections::all()) {
+            auto tag = Tag::fromName(collectionTagName(collection.name));
+            if (!tag)
+                continue;
+            descriptors.push_back({std::move(*tag), std::move(collection.fontNames)});
+        }
+        importTagDescriptors(descriptors);
+    } catch (const std::exception& error) {
+        Logger::error({"Could not import system collections", error});
+    }
+}
+
+} // namespace glyphora

@@ -1,0 +1,70 @@
+#pragma once
+// Builds and refreshes the outline of the sidebar (and of the tag menus):
+// the visible program tags at the top, then "Imported Sources" with the
+// linked folders and their subfolders, then "Tags" with the user's tags,
+// nested as the user nested them. Every node it makes stays in its cache,
+// keyed by tag, so a rebuild hands out the same nodes for the same tags.
+//
+// It has no locks: one thread uses a builder. Folder listings run inside the
+// build and refresh calls, with access to a linked folder opened through its
+// bookmark for the listing only.
+
+#include "library/Tag.h"
+#include "library/TagTree.h"
+#include "locations/Bookmarker.h"
+#include "storage/ManagedTag.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace glyphora {
+
+class Database;
+
+class TagTreeBuilder {
+public:
+    static constexpr const char* rootIdentifier = "_root";
+    static constexpr const char* locationGroupIdentifier = "glSidebarLocationsGroup";
+    static constexpr const char* tagGroupIdentifier = "glSidebarTagsGroup";
+
+    // Linked folders are reached through the bookmarker (the program's own when none is given).
+    explicit TagTreeBuilder(std::shared_ptr<const Bookmarker> bookmarker = nullptr);
+
+    const std::shared_ptr<TagTree>& root() const { return root_; }
+    const std::shared_ptr<TagTree>& locationGroup() const { return locationGroup_; }
+    const std::shared_ptr<TagTree>& tagGroup() const { return tagGroup_; }
+
+    // Rebuilds the root and both groups from the program tags, the sources
+    // (each with one level of subfolders) and the user's stored tags (read
+    // from `database`, to which they belong). Tags hidden by the preference
+    // "hiddenTags" are left out.
+    void build(const std::vector<Tag>& appTags, const std::vector<Tag>& sourceTags,
+               const std::vector<ManagedTag>& userTags, Database& database);
+
+    // The cached node of the tag, else a new leaf put into the cache.
+    std::shared_ptr<TagTree> node(const Tag& tag);
+    // Places one stored tag, as a leaf, under its parent's node when the
+    // parent has a node in the cache, else among the top-level nodes.
+    void insert(const ManagedTag& tag, std::vector<std::shared_ptr<TagTree>>& topLevel, Database& database);
+    // The tag's node with `depth` levels of subfolders below it.
+    std::shared_ptr<TagTree> subfolderTree(const Tag& tag, int depth);
+    // Lists the subfolders below a node again: one level below each linked
+    // folder of the "Imported Sources" group when deep, two (deep: four)
+    // levels below a folder node; nothing for other nodes.
+    void updateLocations(const std::shared_ptr<TagTree>& node, bool deep);
+    // The subdir tags of the folders directly inside a linked folder or a
+    // folder below one, relative to the linked folder, in a file manager's
+    // order; hidden folders left out. None for other tags, for remote
+    // locations, and whenever the folder cannot be found, reached or listed.
+    std::vector<Tag> subfolders(const Tag& tag);
+
+private:
+    std::shared_ptr<const Bookmarker> bookmarker_;
+    std::unordered_map<Tag, std::shared_ptr<TagTree>> cache_;
+    std::shared_ptr<TagTree> root_;
+    std::shared_ptr<TagTree> locationGroup_;
+    std::shared_ptr<TagTree> tagGroup_;
+};
+
+} // namespace glyphora
