@@ -2,6 +2,8 @@
 
 #include "app/LibraryImportRun.h"
 #include "app/LinkedLocations.h"
+#include "app/ProgressRegistry.h"
+#include "import/ProgressManager.h"
 #include "library/TagStorage.h"
 #include "locations/BookmarkManager.h"
 #include "locations/Relocator.h"
@@ -19,6 +21,7 @@ StorageManager::Services makeStorageServices()
     StorageManager::Services services;
     services.importer = std::make_shared<LibraryImportRun>();
     services.locations = std::make_shared<LinkedLocations>();
+    services.registry = std::make_shared<ProgressRegistry>(ProgressManager::make());
     services.syncSystemTags = [] {
         TagStorage(std::make_shared<TagRepo>(), std::make_shared<DirRepo>()).syncSystemTags();
     };

@@ -4,7 +4,9 @@
 // folder, and removing a location with its fonts.
 
 #include "TestEnvironment.h"
+#include "app/ProgressRegistry.h"
 #include "app/StorageServices.h"
+#include "import/ProgressManager.h"
 #include "foundation/Preferences.h"
 #include "locations/LocationRemoval.h"
 #include "platform/dispatch/MainQueue.h"
@@ -103,15 +105,20 @@ TEST_F(StorageManagerLibraryTest, LinkImportSyncRelocateAndRemove)
 
     std::vector<std::string> tags;
     {
-        auto manager = StorageManager::make(makeStorageServices());
+        auto services = makeStorageServices();
+        auto progress = std::static_pointer_cast<ProgressRegistry>(services.registry)->manager();
+        auto manager = StorageManager::make(services);
         auto outcome = manager->importDirectories({a, b}, DirectoryOptions::defaultOptions);
         EXPECT_TRUE(outcome.failures.empty());
         tags = outcome.tags;
+        ASSERT_EQ(progress->loadingProgress().size(), 1u); // shown from the moment it is queued
+        EXPECT_EQ(progress->progress({tags[1]}).size(), 1u);
         ASSERT_EQ(tags.size(), 2u);
         EXPECT_EQ(tags[0], "//" + a.string().substr(1));
         ASSERT_TRUE(outcome.job);
         settle(*outcome.job);
         EXPECT_EQ(outcome.job->value().newFontIds.size(), 4u);
+        ASSERT_TRUE(drainMainQueue([&] { return progress->loadingProgress().empty(); }, 5000ms));
     }
     EXPECT_EQ(fontFiles(), (std::set<std::string>{"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf",
                                                   "GlyphoraTestWide-Regular.ttf", "changing.ttf"}));
