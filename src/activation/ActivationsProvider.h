@@ -1,6 +1,6 @@
 #pragma once
 // What the activation monitor needs of the registrar: the listings of the
-// fonts the system offers and the standard-folder rule. Listings throw
+// fonts the system offers and the standard-folder and protection rules. Listings throw
 // Error<Registrar::ListingError> when the system cannot answer.
 
 #include <filesystem>
@@ -18,6 +18,7 @@ public:
     virtual std::vector<std::filesystem::path> getAvailableURLs(bool includeDisabled) = 0;
     virtual std::vector<std::string> getActiveNames() = 0;
     virtual bool isInFontFolder(const std::filesystem::path& url) = 0;
+    virtual bool isProtected(const std::filesystem::path& url) = 0;
 };
 
 } // namespace glyphora

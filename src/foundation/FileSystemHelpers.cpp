@@ -220,6 +220,14 @@ std::vector<fs::path> subdirectories(const fs::path& folder, bool relativePaths)
     return folders;
 }
 
+std::vector<std::string> sortedLikeFileManager(std::vector<std::string> texts)
+{
+    std::sort(texts.begin(), texts.end());
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const std::string& a, const std::string& b) { return localizedStandardCompare(a, b) < 0; });
+    return texts;
+}
+
 const std::string& showInFinderTitle()
 {
     static const std::string title = tr("showInFinder", "Show in File Manager", "Show file(s) in the desktop's file manager");

@@ -73,6 +73,11 @@ private:
 // when the folder cannot be read; an entry that cannot be examined is left out.
 std::vector<std::filesystem::path> subdirectories(const std::filesystem::path& folder, bool relativePaths = false);
 
+// The texts in a file manager's order: numbers by value ("2" before "10"),
+// case and accents ignored, following the user's locale; texts it finds equal
+// keep their byte order.
+std::vector<std::string> sortedLikeFileManager(std::vector<std::string> texts);
+
 // The title of every menu item that shows files in the file manager:
 // "Show in File Manager" or its translation, looked up once and kept.
 const std::string& showInFinderTitle();

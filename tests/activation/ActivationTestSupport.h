@@ -1,0 +1,221 @@
+#pragma once
+// A library store beside a clean font registry: fonts stored from real files
+// (their faces as fontconfig reads them, bookmarks with real data), the two
+// activation tags, and an Activator over the real registrar.
+
+#include "FontRegistryTestSupport.h"
+
+#include "activation/ActivationAction.h"
+#include "activation/ActivationTags.h"
+#include "activation/ActivationRecorder.h"
+#include "activation/Activator.h"
+#include "activation/Registrar.h"
+#include "activation/StoredBookmarkAccessor.h"
+#include "foundation/Alerting.h"
+#include "foundation/Preferences.h"
+#include "platform/bookmarks/FileBookmark.h"
+#include "platform/dispatch/MainQueue.h"
+#include "storage/BookmarkRepo.h"
+#include "storage/Database.h"
+#include "storage/DatabaseConfiguration.h"
+#include "storage/ManagedTag.h"
+#include "storage/ModelResolver.h"
+#include "storage/StorableBookmarkType.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <future>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+namespace glyphora::testing {
+
+template <typename T>
+T waitFor(std::future<T>& future)
+{
+    if (future.wait_for(std::chrono::seconds(120)) != std::future_status::ready)
+        throw std::runtime_error("the callback never came");
+    return future.get();
+}
+
+inline std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
+{
+    std::vector<std::string> names;
+    for (const ManagedFont& font : fonts)
+        names.push_back(font.name);
+    return names;
+}
+
+// Answers every alert on the main queue as scripted (the first button, box
+// unticked, when nothing is scripted) and keeps what it was shown.
+class ScriptedAlerter final : public Alerting {
+public:
+    void show(
+        const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
+    {
+        AlertResponse response;
+        {
+            std::lock_guard lock(mutex_);
+            shown_.push_back(alert);
+            if (!script_.empty()) {
+                response = script_.front();
+                script_.erase(script_.begin());
+            }
+        }
+        onResponse(response);
+    }
+    void showProgress(const std::optional<std::string>& title, const std::optional<std::string>&,
+                      std::shared_ptr<ProgressUpdatable>) override
+    {
+        std::lock_guard lock(mutex_);
+        progressTitles_.push_back(title.value_or(""));
+    }
+    std::vector<std::string> progressTitles()
+    {
+        std::lock_guard lock(mutex_);
+        return progressTitles_;
+    }
+    void answer(int code, bool suppressionChecked = false)
+    {
+        std::lock_guard lock(mutex_);
+        script_.push_back({code, suppressionChecked});
+    }
+    std::vector<Alert> shown()
+    {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<AlertResponse> script_;
+    std::vector<Alert> shown_;
+    std::vector<std::string> progressTitles_;
+};
+
+// Pumps the main queue until the flag is set (or two minutes have passed).
+inline bool pumpUntil(const std::atomic<bool>& flag)
+{
+    return drainMainQueue([&] { return flag.load(); }, std::chrono::milliseconds(120000));
+}
+
+class ActivationTest : public RegistryTest {
+protected:
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        // Every test starts from the preferences' defaults.
+        std::error_code ignored;
+        fs::remove(fs::path(std::getenv("XDG_CONFIG_HOME")) / "glyphora" / "preferences.json", ignored);
+        Preferences::resetSharedForTesting();
+        configuration.file = makeTempDir("store") / "library.sqlite";
+        db = Database::open(configuration);
+        db->write([&] {
+            activeTag = ManagedTag(activationtags::active, false, {});
+            db->add(activeTag);
+            tempTag = ManagedTag(activationtags::tempActive, false, {});
+            db->add(tempTag);
+        });
+        registrar = std::make_shared<Registrar>(Registrar::SandboxProtection{}, registry);
+        storage = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), configuration);
+        accessor = std::make_shared<StoredBookmarkAccessor>(std::make_shared<Bookmarker>(), storage);
+        activator = std::make_shared<Activator>(accessor, registrar, configuration);
+        tagger = std::make_shared<ActivationRecorder>(configuration,
+                                               [this](const fs::path& file) { return registrar->isProtected(file); });
+    }
+
+    // Runs the activate command to its end (onDone) and says whether it ended.
+    bool runActivation(ActivationAction::Suppression suppress, const std::vector<ManagedFont>& fonts,
+                       const std::string& tagName, std::shared_ptr<Activating> service = nullptr)
+    {
+        auto action = std::make_shared<ActivationAction>(tagger, service ? service : activator, alerter, suppress,
+                                                         configuration);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto runs = std::make_shared<std::atomic<int>>(0);
+        action->onDone = [done, runs] {
+            ++*runs;
+            *done = true;
+        };
+        action->activate(FontsResolvable(ModelResolver(configuration).resolvable(fonts)), tagName);
+        bool ended = pumpUntil(*done);
+        drainMainQueue();
+        return ended && *runs == 1;
+    }
+
+    void TearDown() override
+    {
+        drainMainQueue();
+        RegistryTest::TearDown();
+    }
+
+    // Stores the faces of the file (as fontconfig reads them) with one bookmark.
+    std::vector<ManagedFont> store(const fs::path& file)
+    {
+        ManagedBookmark bookmark;
+        bookmark.id = "bookmark-" + std::to_string(++counter);
+        bookmark.path = ManagedBookmark::pathOf(file);
+        bookmark.setStorableType(StorableBookmarkType::explicitlyImportedFile);
+        bookmark.isWritable = true;
+        bookmark.data = FileBookmark::create(file, creationOptions(bookmark.scope()));
+        std::vector<ManagedFont> fonts;
+        db->write([&] {
+            db->add(bookmark);
+            for (const auto& face : registry->faces(file)) {
+                ManagedFont font;
+                font.id = "font-" + std::to_string(++counter);
+                font.name = face.postScriptName;
+                font.bookmark = bookmark.key;
+                db->add(font);
+                fonts.push_back(font);
+            }
+        });
+        return fonts;
+    }
+
+    ActivationResult activate(const std::vector<ManagedFont>& fonts, bool temporarily = false,
+                              ConflictResolutionOption option = ConflictResolutionOption::stop)
+    {
+        std::promise<ActivationResult> promise;
+        auto future = promise.get_future();
+        activator->activate(fonts, temporarily, option, [&](ActivationResult result) { promise.set_value(result); });
+        return waitFor(future);
+    }
+
+    DeactivationResult deactivate(const std::vector<ManagedFont>& fonts)
+    {
+        std::promise<DeactivationResult> promise;
+        auto future = promise.get_future();
+        activator->deactivate(fonts, [&](DeactivationResult result) { promise.set_value(result); });
+        return waitFor(future);
+    }
+
+    // The activation tags a stored font carries: "A" and "T".
+    std::string marks(const ManagedFont& font)
+    {
+        db->refresh();
+        std::string found;
+        for (ObjectKey tag : db->listKeys(ManagedFont::tags, font.key))
+            found += tag == activeTag.key ? "A" : tag == tempTag.key ? "T" : "?";
+        return found;
+    }
+
+    ManagedFont reread(const ManagedFont& font) { return *db->object<ManagedFont>(font.key); }
+
+    DatabaseConfiguration configuration;
+    std::shared_ptr<Database> db;
+    ManagedTag activeTag;
+    ManagedTag tempTag;
+    std::shared_ptr<Registrar> registrar;
+    std::shared_ptr<BookmarkRepo> storage;
+    std::shared_ptr<StoredBookmarkAccessor> accessor;
+    std::shared_ptr<Activator> activator;
+    std::shared_ptr<ActivationRecorder> tagger;
+    std::shared_ptr<ScriptedAlerter> alerter = std::make_shared<ScriptedAlerter>();
+    int counter = 0;
+};
+
+} // namespace glyphora::testing

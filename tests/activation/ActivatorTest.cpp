@@ -1,0 +1,240 @@
+#include "ActivationTestSupport.h"
+
+#include "storage/LiveResults.h"
+
+namespace glyphora::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::SizeIs;
+using ::testing::UnorderedElementsAreArray;
+using Scope = FontRegistry::Scope;
+
+class ActivatorTest : public ActivationTest {};
+
+TEST_F(ActivatorTest, AnEmptyRequestCallsBackAtOnceWithEmptyLists)
+{
+    bool called = false;
+    activator->activate({}, false, ConflictResolutionOption::resolve, [&](ActivationResult result) {
+        called = true;
+        EXPECT_EQ(result.description(), "success: 0, failed: 0, alreadyActive: 0, duplicates: 0, conflicts: 0");
+        EXPECT_FALSE(result.conflictResolution);
+    });
+    EXPECT_TRUE(called);
+    called = false;
+    activator->deactivate({}, [&](DeactivationResult result) {
+        called = true;
+        EXPECT_EQ(result.description(), "success: 0, failed: 0, alreadyInactive: 0, protected: 0");
+    });
+    EXPECT_TRUE(called);
+}
+
+TEST_F(ActivatorTest, TheActivatorOwnsAMonitorThatIsNotListeningYet)
+{
+    ASSERT_TRUE(activator->monitor());
+    EXPECT_FALSE(activator->monitor()->isListening());
+}
+
+TEST_F(ActivatorTest, AStoredFontActivatedForGoodIsListedByNewProcessesUntilDeactivated)
+{
+    fs::path file = copyFont("GlyphoraTest-Regular.ttf");
+    auto fonts = store(file);
+
+    ActivationResult result = activate(fonts);
+    EXPECT_THAT(namesOf(result.success), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_THAT(result.failed, IsEmpty());
+    EXPECT_EQ(registrar->scopeOf(file), Scope::persistent);
+    EXPECT_TRUE(fcOffers(file));
+    // A new process, a new registry: the link stays.
+    EXPECT_TRUE(fcOffers(file));
+    EXPECT_THAT(FontRegistry(locations).registeredFiles(), Contains(file));
+
+    // Activating again: already active, nothing registered twice.
+    result = activate(fonts);
+    EXPECT_THAT(namesOf(result.alreadyActive), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_THAT(result.success, IsEmpty());
+
+    DeactivationResult off = deactivate(fonts);
+    EXPECT_THAT(namesOf(off.success), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_FALSE(fcOffers(file));
+    EXPECT_EQ(registrar->scopeOf(file), Scope::none);
+    off = deactivate(fonts);
+    EXPECT_THAT(namesOf(off.alreadyInactive), ElementsAre("GlyphoraTestCafe-Regular"));
+}
+
+TEST_F(ActivatorTest, ASessionActivationEndsWhenTheRuntimeFolderIsEmptied)
+{
+    ASSERT_TRUE(locations.sessionFolder);
+    fs::path file = copyFont("GlyphoraTestCFF-Regular.otf");
+    auto fonts = store(file);
+
+    ActivationResult result = activate(fonts, /*temporarily=*/true);
+    EXPECT_THAT(namesOf(result.success), ElementsAre("GlyphoraTestCFF-Regular"));
+    EXPECT_EQ(registrar->scopeOf(file), Scope::session);
+    EXPECT_TRUE(fcOffers(file));
+
+    clearFolder(*locations.sessionFolder); // what logging out does
+    EXPECT_FALSE(fcOffers(file));
+    EXPECT_EQ(registrar->scopeOf(file), Scope::none);
+}
+
+TEST_F(ActivatorTest, EveryFaceOfACollectionFileIsActivatedAndReportedTogether)
+{
+    fs::path file = copyFont("GlyphoraTest.ttc");
+    auto fonts = store(file);
+    ASSERT_THAT(fonts, SizeIs(::testing::Gt(1u)));
+
+    ActivationResult result = activate({fonts.back()});
+    EXPECT_THAT(namesOf(result.success), ElementsAreArray(namesOf(fonts)));
+    EXPECT_TRUE(fcOffers(file));
+
+    DeactivationResult off = deactivate({fonts.front()});
+    EXPECT_THAT(namesOf(off.success), ElementsAreArray(namesOf(fonts)));
+}
+
+TEST_F(ActivatorTest, OfTwoInactiveCopiesInOneRequestOneIsRegisteredAndTheOtherIsADuplicate)
+{
+    auto first = store(copyFont("GlyphoraTest-Regular.ttf"));
+    auto second = store(copyFont("GlyphoraTest-Regular.ttf"));
+    std::vector<ManagedFont> both = {first[0], second[0]};
+
+    ActivationResult result = activate(both);
+    EXPECT_THAT(result.success, SizeIs(1));
+    EXPECT_THAT(result.duplicates, SizeIs(1));
+    EXPECT_THAT(result.conflicts, IsEmpty());
+}
+
+TEST_F(ActivatorTest, AFontInTheUserFontFolderIsDisabledAndEnabledAgain)
+{
+    fs::path file = copyFont("GlyphoraTestWide-Regular.ttf", {}, userFonts());
+    registry->refresh();
+    auto fonts = store(file);
+    ASSERT_TRUE(fcListsFile(file));
+
+    ActivationResult result = activate(fonts);
+    EXPECT_THAT(namesOf(result.alreadyActive), ElementsAre("GlyphoraTestWide-Regular"));
+
+    DeactivationResult off = deactivate(fonts);
+    EXPECT_THAT(namesOf(off.success), ElementsAre("GlyphoraTestWide-Regular"));
+    EXPECT_FALSE(fcListsFile(file));
+    EXPECT_TRUE(fs::exists(file)); // disabled by a reject rule, never removed
+    EXPECT_THAT(registrar->getDisabledURLs(), Contains(file));
+
+    result = activate(fonts);
+    EXPECT_THAT(namesOf(result.success), ElementsAre("GlyphoraTestWide-Regular"));
+    EXPECT_THAT(result.failed, IsEmpty());
+    EXPECT_TRUE(fcListsFile(file));
+}
+
+TEST_F(ActivatorTest, ActiveDuplicatesAreStoppedAtSkippedOrReplaced)
+{
+    fs::path activeCopy = copyFont("GlyphoraTest-Regular.ttf");
+    fs::path requested = copyFont("GlyphoraTest-Regular.ttf");
+    auto activeFonts = store(activeCopy);
+    auto fonts = store(requested);
+    auto other = store(copyFont("GlyphoraTestCFF-Regular.otf"));
+    ASSERT_THAT(activate(activeFonts).success, SizeIs(1));
+
+    std::vector<ManagedFont> request = {fonts[0], other[0]};
+    ActivationResult stopped = activate(request, false, ConflictResolutionOption::stop);
+    EXPECT_THAT(namesOf(stopped.conflicts), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_THAT(namesOf(stopped.failed), ElementsAre("GlyphoraTestCFF-Regular"));
+    EXPECT_THAT(stopped.success, IsEmpty());
+    EXPECT_FALSE(fcOffers(requested));
+
+    ConflictInfo info = activator->conflictInfo(stopped);
+    ASSERT_THAT(info.resolvable, SizeIs(1));
+    EXPECT_EQ(info.resolvable[0].conflict, activeCopy);
+    EXPECT_THAT(info.protectedFonts, IsEmpty());
+
+    ActivationResult skipped = activate(request, false, ConflictResolutionOption::skip);
+    EXPECT_THAT(namesOf(skipped.success), ElementsAre("GlyphoraTestCFF-Regular"));
+    EXPECT_THAT(namesOf(skipped.conflicts), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_FALSE(fcOffers(requested));
+
+    ActivationResult replaced = activate(request, false, ConflictResolutionOption::resolve);
+    ASSERT_TRUE(replaced.conflictResolution);
+    ASSERT_THAT(replaced.conflictResolution->success, SizeIs(1));
+    EXPECT_EQ(replaced.conflictResolution->success[0].conflict, activeCopy);
+    EXPECT_THAT(namesOf(replaced.success), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_THAT(namesOf(replaced.alreadyActive), ElementsAre("GlyphoraTestCFF-Regular"));
+    EXPECT_THAT(replaced.conflicts, IsEmpty());
+    EXPECT_TRUE(fcOffers(requested));
+    EXPECT_FALSE(fcOffers(activeCopy));
+}
+
+TEST_F(ActivatorTest, AFileThatCannotBeReachedFailsAndNothingIsRegistered)
+{
+    fs::path file = copyFont("GlyphoraTest-Regular.ttf");
+    auto fonts = store(file);
+    fs::remove(file);
+
+    ActivationResult result = activate(fonts);
+    EXPECT_THAT(namesOf(result.failed), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_THAT(result.success, IsEmpty());
+    EXPECT_THAT(entries(locations.persistentFolder), IsEmpty());
+}
+
+TEST_F(ActivatorTest, AMovedFileIsActivatedWhereItIsFoundAndItsStoredPathFollows)
+{
+    fs::path file = copyFont("GlyphoraTest-Regular.ttf");
+    auto fonts = store(file);
+    fs::path moved = file.parent_path() / "Renamed.ttf";
+    fs::rename(file, moved);
+
+    ActivationResult result = activate(fonts);
+    EXPECT_THAT(namesOf(result.success), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_TRUE(fcOffers(moved));
+    db->refresh();
+    EXPECT_EQ(db->object<ManagedBookmark>(fonts[0].bookmark)->path, moved.string());
+
+    // Deactivation then finds the registration it made.
+    DeactivationResult off = deactivate(fonts);
+    EXPECT_THAT(namesOf(off.success), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_FALSE(fcOffers(moved));
+}
+
+class ProtectedActivationTest : public ActivatorTest {
+protected:
+    void SetUp() override
+    {
+        ActivatorTest::SetUp();
+        fs::path systemFolder = sandboxRoot() / "system-fonts" / "truetype";
+        systemFont = copyFont("GlyphoraTest-Regular.ttf", {}, systemFolder);
+        fs::permissions(systemFolder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        writeFile(locations.configFile.parent_path() / "50-test-system.conf",
+                  "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (sandboxRoot() / "system-fonts").string() +
+                      "</dir></fontconfig>\n");
+        registry->refresh();
+    }
+
+    fs::path systemFont;
+};
+
+TEST_F(ProtectedActivationTest, AProtectedFontIsNeverDeactivatedNorReplaced)
+{
+    auto systemFonts = store(systemFont);
+    DeactivationResult off = deactivate(systemFonts);
+    EXPECT_THAT(namesOf(off.protectedFonts), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_THAT(off.success, IsEmpty());
+    EXPECT_TRUE(fcListsFile(systemFont));
+
+    auto copy = store(copyFont("GlyphoraTest-Regular.ttf"));
+    ActivationResult result = activate(copy, false, ConflictResolutionOption::resolve);
+    ASSERT_TRUE(result.conflictResolution);
+    EXPECT_THAT(namesOf(result.conflictResolution->failed), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_THAT(namesOf(result.conflicts), ElementsAre("GlyphoraTestCafe-Regular"));
+    EXPECT_TRUE(fcListsFile(systemFont));
+    ConflictInfo info = activator->conflictInfo(result);
+    EXPECT_THAT(info.resolvable, IsEmpty());
+    ASSERT_THAT(info.protectedFonts, SizeIs(1));
+    EXPECT_EQ(info.protectedFonts[0].conflict, systemFont);
+}
+
+} // namespace
+} // namespace glyphora::testing

@@ -1,0 +1,82 @@
+#include "ActivationTestSupport.h"
+
+#include "../locations/LocationsTestSupport.h"
+#include "activation/ActionQueue.h"
+#include "activation/TagAction.h"
+
+namespace glyphora::testing {
+namespace {
+
+using ::testing::SizeIs;
+using Tag = TagAction::Tag;
+
+class TagActionTest : public ActivationTest {
+protected:
+    void SetUp() override
+    {
+        ActivationTest::SetUp();
+        db->write([&] {
+            userTag = ManagedTag("Work", true, {});
+            db->add(userTag);
+        });
+        fonts = store(copyFont("GlyphoraTestCFF-Regular.otf"));
+    }
+
+    // Whether the callback ran; the request is waited for on the action queue.
+    bool apply(const std::vector<Tag>& tags)
+    {
+        auto action = std::make_shared<TagAction>([](const Tag& tag) { return tag.name == "Work"; }, configuration);
+        std::atomic<bool> called{false};
+        action->apply(tags, FontsResolvable(ModelResolver(configuration).resolvable(fonts)), [&] { called = true; });
+        actionQueue().sync([] {});
+        drainMainQueue();
+        return called;
+    }
+
+    std::string tags()
+    {
+        db->refresh();
+        std::string found;
+        for (ObjectKey key : db->listKeys(ManagedFont::tags, fonts[0].key))
+            found += key == userTag.key ? "W" : key == activeTag.key ? "A" : key == tempTag.key ? "T" : "?";
+        return found;
+    }
+
+    ManagedTag userTag;
+    std::vector<ManagedFont> fonts;
+};
+
+TEST_F(TagActionTest, TheUsersTagsAreGivenAndTakenAway)
+{
+    EXPECT_TRUE(apply({{"Work", true}}));
+    EXPECT_EQ(tags(), "W");
+    EXPECT_TRUE(apply({{"Work", false}}));
+    EXPECT_EQ(tags(), "");
+}
+
+TEST_F(TagActionTest, ActivationTagsAreRefusedButTheTemporaryOneMayBeTakenAway)
+{
+    tagger->recordActivation(fonts, ActivationRepo::ActivationMeta(true), {});
+    LogCapture log;
+    for (const std::vector<Tag>& refused : std::vector<std::vector<Tag>>{
+             {{activationtags::active, true}}, {{activationtags::tempActive, true}}, {{activationtags::active, false}},
+             {{"Work", true}, {"glyphora/all", true}}}) {
+        EXPECT_FALSE(apply(refused));
+    }
+    EXPECT_THAT(log.linesStartingWith("Cannot apply tags that are not usable by user"), SizeIs(4));
+    EXPECT_EQ(tags(), "AT"); // a refused set changes nothing, not even its usable tags
+
+    EXPECT_TRUE(apply({{activationtags::tempActive, false}}));
+    EXPECT_EQ(tags(), "A");
+}
+
+TEST_F(TagActionTest, AFailedWriteIsLoggedAndTheCallbackStillRuns)
+{
+    db->write([&] { db->remove<ManagedTag>(userTag.key); });
+    LogCapture log;
+    EXPECT_TRUE(apply({{"Work", true}}));
+    EXPECT_THAT(log.linesStartingWith("Could not apply tags"), SizeIs(1));
+}
+
+} // namespace
+} // namespace glyphora::testing
