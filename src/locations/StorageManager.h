@@ -218,9 +218,11 @@ Promise<T> StorageManager::runImport(std::vector<std::string> tags, bool isVisib
     const ImportJobRegistry::Ticket ticket =
         registry ? registry->add({std::move(tags), isVisible, progression}) : 0;
 
-    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    Promise<T> job = Promise<T>::async(queue_, [weakSelf, progression, work = std::move(work)]() -> T {
-        if (auto self = weakSelf.lock(); self && self->hasMigrationError())
+    // A queued job keeps the manager alive until it has run, so that its work
+    // always runs (or fails) rather than vanishing with the manager.
+    std::shared_ptr<StorageManager> self = shared_from_this();
+    Promise<T> job = Promise<T>::async(queue_, [self, progression, work = std::move(work)]() -> T {
+        if (self->hasMigrationError())
             std::rethrow_exception(self->storedMigrationError());
         return work(*progression);
     });
