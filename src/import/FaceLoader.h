@@ -4,6 +4,7 @@
 // stored font it stands for. The importer reads new and changed files through
 // it; the importer's tests put a loader of their own in its place.
 
+#include "library/FontItem.h"
 #include "parsing/FontDataExtractor.h"
 #include "storage/ManagedFont.h"
 
@@ -25,16 +26,9 @@ public:
         std::shared_ptr<const FontFace> font;
         // Reads the face; used by one thread at a time.
         std::shared_ptr<FontDataExtractor> extractor;
-        std::string postScriptName;
-        std::string displayName;
-        std::optional<std::string> localizedDisplayName;
-        // Fractions of the em (the font size): ascent, cap height, x-height
-        // and descent (positive below the baseline), and the x-height ratio.
-        double ascender = 0;
-        double capHeight = 0;
-        double xHeight = 0;
-        double xRatio = 0;
-        double descender = 0;
+        // The names and metrics, read as the font list's items read them, so
+        // that the stored values and those of a freshly loaded item agree.
+        FontItem::CachedFontProps cached;
     };
 
     virtual ~FaceLoader() = default;

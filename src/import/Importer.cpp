@@ -48,14 +48,14 @@ StorableFontProps props(const FaceLoader::Item& item)
 {
     const FontDataExtractor& extractor = *item.extractor;
     StorableFontProps props;
-    props.postScriptName = item.postScriptName;
-    props.displayName = item.displayName;
-    props.localizedDisplayName = item.localizedDisplayName;
-    props.ascender = item.ascender;
-    props.capHeight = item.capHeight;
-    props.xHeight = item.xHeight;
-    props.xRatio = item.xRatio;
-    props.descender = item.descender;
+    props.postScriptName = item.cached.postScriptName;
+    props.displayName = item.cached.displayName;
+    props.localizedDisplayName = item.cached.localizedDisplayName;
+    props.ascender = item.cached.ascender;
+    props.capHeight = item.cached.capHeight;
+    props.xHeight = item.cached.xHeight;
+    props.xRatio = item.cached.xRatio;
+    props.descender = item.cached.descender;
     props.digest = extractor.digest();
     props.digest2 = extractor.digest2();
     props.subFamilyName = extractor.subFamilyName();
@@ -293,7 +293,7 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
 bool Importer::isHidden(const FaceLoader::Item& item) const
 {
     return !options_.importHidden &&
-           (beginsWithDot(item.displayName) || beginsWithDot(item.extractor->familyName()));
+           (beginsWithDot(item.cached.displayName) || beginsWithDot(item.extractor->familyName()));
 }
 
 std::vector<std::string> Importer::styleTags(const FaceLoader::Item& item) const

@@ -1,6 +1,8 @@
 #include "ImportTestSupport.h"
 #include "import/DirectoryScanner.h"
 #include "import/Importer.h"
+#include "library/FontItem.h"
+#include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
 #include "storage/FontImportRepo.h"
 
@@ -9,6 +11,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -103,6 +107,40 @@ TEST(ImporterTest, importsAFolderIntoTheLibrary)
     auto single = library.bookmark(folder / "GlyphoraTestCFF-Regular.otf");
     ASSERT_TRUE(single);
     EXPECT_FALSE(single->isContainer);
+}
+
+// The stored names and metrics are those a font item reads from the face, also
+// where the face states no x-height or cap height and the letters are measured.
+TEST(ImporterTest, storedFontsHoldTheValuesTheFontListReadsFromTheFace)
+{
+    TestLibrary library;
+    auto folder = scratchFolder("metrics");
+    const Strings files{"GlyphoraTestFacts-BoldItalic.ttf", "GlyphoraTestFacts-FlatMetrics.ttf",
+                        "GlyphoraTestGSUB-Regular.ttf", "GlyphoraTestWide-Regular.ttf"};
+    for (const auto& file : files)
+        copyFont(file, folder);
+    library.link(folder);
+    importFolder(folder);
+
+    auto stored = library.fonts();
+    ASSERT_EQ(stored.size(), files.size());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file);
+        auto face = std::make_shared<const FontFace>(folder / file, 0);
+        const auto read = FontItem::CachedFontProps::fromExtractor(FontDataExtractor(face));
+        auto record = std::find_if(stored.begin(), stored.end(),
+                                   [&](const ManagedFont& font) { return font.name == read.postScriptName; });
+        ASSERT_NE(record, stored.end());
+        EXPECT_EQ(FontItem::CachedFontProps::fromManagedFont(*record), read);
+        EXPECT_FALSE(std::signbit(record->descender));
+    }
+    // Measured on the letters: the x of the face without OS/2 heights, the H of the wide one.
+    auto byName = [&](const std::string& name) {
+        return *std::find_if(stored.begin(), stored.end(), [&](const ManagedFont& font) { return font.name == name; });
+    };
+    EXPECT_GT(byName("GlyphoraTestGSUB-Regular").xHeight, 0.0);
+    EXPECT_DOUBLE_EQ(byName("GlyphoraTestWide-Regular").capHeight, 1.0);
+    EXPECT_DOUBLE_EQ(byName("GlyphoraTestFacts-BoldItalic").xHeight, 0.48);
 }
 
 TEST(ImporterTest, styleTagsComeWithClassificationOnly)
@@ -280,7 +318,7 @@ TEST(ImporterTest, hiddenFacesAreLeftOutUnlessAsked)
     const auto file = copyFont("GlyphoraTest.ttc", folder);
     library.link(folder);
     auto loader = std::make_shared<EditingLoader>();
-    loader->edit = [](std::vector<FaceLoader::Item>& items) { items.front().displayName = ".Hidden"; };
+    loader->edit = [](std::vector<FaceLoader::Item>& items) { items.front().cached.displayName = ".Hidden"; };
 
     Importer importer({}, loader);
     auto loaded = importer.loadCandidate({file, {}, false}, StorableBookmarkType::implicitlyImportedFile, nullptr);
@@ -291,7 +329,7 @@ TEST(ImporterTest, hiddenFacesAreLeftOutUnlessAsked)
 
     loader->edit = [](std::vector<FaceLoader::Item>& items) {
         for (auto& item : items)
-            item.displayName = ".Hidden";
+            item.cached.displayName = ".Hidden";
     };
     auto allHidden = importer.loadCandidate({file, {}, false}, StorableBookmarkType::implicitlyImportedFile, nullptr);
     ASSERT_TRUE(std::holds_alternative<Importer::LoadError>(allHidden));

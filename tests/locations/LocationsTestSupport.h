@@ -3,6 +3,7 @@
 // records of real files, a file-access backend that records its calls, and
 // the lines the program logger writes while a capture lives.
 
+#include "LogFileCapture.h"
 #include "TestEnvironment.h"
 #include "foundation/FileAccessBackend.h"
 #include "foundation/FileAccessor.h"
@@ -146,51 +147,5 @@ struct AccessFixture {
     }
 };
 
-// The lines the program logger writes while an instance lives. The logger is
-// made anew in debug mode, so debug lines are kept and written at once.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        Preferences::shared().set(true, Preferences::debug());
-        Support::resetLoggerForTesting();
-        file_ = Support::logger().currentLogFile().value_or(std::filesystem::path());
-        std::error_code error;
-        start_ = std::filesystem::exists(file_, error) ? std::filesystem::file_size(file_, error) : 0;
-    }
-    ~LogCapture()
-    {
-        Preferences::shared().set(false, Preferences::debug());
-        Support::resetLoggerForTesting();
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines() const
-    {
-        Support::logger().flush();
-        std::ifstream in(file_, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(start_));
-        std::vector<std::string> found;
-        for (std::string line; std::getline(in, line);)
-            found.push_back(line);
-        return found;
-    }
-    // The lines whose message begins with text (after the time, level and thread).
-    std::vector<std::string> linesStartingWith(const std::string& text) const
-    {
-        std::vector<std::string> found;
-        for (const auto& line : lines()) {
-            auto message = line.find("] ");
-            if (message != std::string::npos && line.compare(message + 2, text.size(), text) == 0)
-                found.push_back(line.substr(message + 2));
-        }
-        return found;
-    }
-
-private:
-    std::filesystem::path file_;
-    std::uintmax_t start_ = 0;
-};
 
 } // namespace glyphora::testing

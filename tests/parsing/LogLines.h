@@ -8,6 +8,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 
+#include "LogFileCapture.h"
 #include "TestEnvironment.h"
 
 #include <cstdint>
@@ -35,48 +36,5 @@ inline bool logged(std::string_view message, std::string_view item)
     return false;
 }
 
-// The lines the program logger writes while an instance lives. The logger
-// is made anew in debug mode, so debug lines are kept and written at once.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        Preferences::shared().set(true, Preferences::debug());
-        Support::resetLoggerForTesting();
-        file_ = Support::logger().currentLogFile().value_or(std::filesystem::path());
-        std::error_code error;
-        start_ = std::filesystem::exists(file_, error) ? std::filesystem::file_size(file_, error) : 0;
-    }
-    ~LogCapture()
-    {
-        Preferences::shared().set(false, Preferences::debug());
-        Support::resetLoggerForTesting();
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines() const
-    {
-        Support::logger().flush();
-        std::ifstream in(file_, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(start_));
-        std::vector<std::string> found;
-        for (std::string line; std::getline(in, line);)
-            found.push_back(line);
-        return found;
-    }
-    // How many lines hold `text`.
-    std::size_t count(const std::string& text) const
-    {
-        std::size_t n = 0;
-        for (const std::string& line : lines())
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
-
-private:
-    std::filesystem::path file_;
-    std::uintmax_t start_ = 0;
-};
 
 } // namespace glyphora::testing

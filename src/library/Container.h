@@ -1,0 +1,78 @@
+#pragma once
+// The one interface through which every font list reads its fonts: a
+// read-only, indexable view of a live set of stored fonts that turns rows
+// into FontItems, answers tag questions about its rows, hands its fonts to
+// other threads and reports its own changes through a Notifier. Callers hold
+// containers only through this interface.
+//
+// Containers belong to the main thread: they are made, read and notified
+// there. Rows are valid in 0 ..< count() of the moment; their contents and
+// order follow the live set underneath. Another thread reaches the fonts
+// through resolver() only.
+
+#include "foundation/Match.h"
+#include "library/FontItem.h"
+#include "library/FontItemConverter.h"
+#include "library/Ordering.h"
+#include "library/Tag.h"
+#include "storage/ManagedFont.h"
+#include "storage/Notifier.h"
+#include "storage/Resolvable.h"
+#include "storage/StoredCollection.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace glyphora {
+
+class Container {
+public:
+    virtual ~Container() = default;
+
+    virtual std::size_t count() const = 0;
+    // The tags whose fonts the container lists.
+    virtual const std::vector<Tag>& providingTags() const = 0;
+    virtual const Ordering& ordering() const = 0;
+    // True when a row stands for a family of fonts rather than one font.
+    virtual bool isGrouping() const = 0;
+    virtual const std::shared_ptr<Notifier>& notifier() const = 0;
+
+    // The displayable font of a row; none when the font cannot be opened.
+    virtual std::optional<FontItem> item(std::size_t row) const = 0;
+    // The item of every row that converts, in row order; converts on each call.
+    virtual std::vector<FontItem> items() const = 0;
+    std::optional<FontItem> firstItem() const { return isEmpty() ? std::nullopt : item(0); }
+
+    // Every stored font behind the container.
+    virtual StoredCollection<ManagedFont> managedFonts() const = 0;
+    // One font per row, the one that stands for the row.
+    virtual StoredCollection<ManagedFont> primaries() const = 0;
+    // The set behind the container, for another thread.
+    virtual AnyResolvable<StoredCollection<ManagedFont>> resolver() const = 0;
+    virtual ManagedFont managed(std::size_t row) const = 0;
+    // All fonts of a row.
+    virtual std::vector<ManagedFont> managedList(std::size_t row) const = 0;
+
+    bool isEmpty() const { return count() == 0; }
+
+    // Whether all, some or none of the row's fonts carry the tag.
+    virtual Match tagMatch(std::size_t row, const Tag& tag) const = 0;
+    virtual bool isTagged(const ManagedFont& font, const Tag& tag) const = 0;
+    // The row that holds the font with this id.
+    virtual std::optional<std::size_t> index(const std::string& fontID) const = 0;
+    // Loads the items of the rows off the main thread; the completion runs on the main queue.
+    virtual void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const = 0;
+    // The fonts behind the container that carry the tag (the fonts, not their number).
+    virtual std::vector<ManagedFont> count(const Tag& taggedWith) const = 0;
+    // The fonts behind the container whose id is in the set, in container order.
+    virtual std::vector<ManagedFont> filtered(const std::unordered_set<std::string>& ids) const = 0;
+};
+
+// Whether a stored font carries a tag.
+using TagChecker = std::function<bool(const ManagedFont&, const Tag&)>;
+
+} // namespace glyphora

@@ -1,0 +1,181 @@
+#include "library/FontProvider.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "storage/Database.h"
+#include "storage/ModelResolver.h"
+
+#include <set>
+#include <unordered_set>
+
+namespace glyphora {
+
+FontProvider::FontProvider(FontLoader loader, std::shared_ptr<FontCache> cache, StackController* stack)
+    : loader_(std::move(loader)), cache_(std::move(cache)),
+      stack_(stack ? stack : &StackController::fontProviderStack())
+{
+}
+
+std::shared_ptr<Database> FontProvider::database() const
+{
+    return loader_.config() ? Database::open(*loader_.config()) : Database::open();
+}
+
+std::vector<FontItem> FontProvider::loadFileSet(const std::vector<ManagedBookmark>& bookmarks) const
+{
+    return loadFiles(loader_, bookmarks);
+}
+
+std::vector<FontItem> FontProvider::loadFiles(const FontLoader& loader, const std::vector<ManagedBookmark>& bookmarks)
+{
+    std::vector<FontItem> items;
+    if (bookmarks.empty())
+        return items;
+    try {
+        loader.bookmarkAccessor()->withSoftAccess(bookmarks, [&](const BookmarkSoftAccessing::Files& files) {
+            for (const auto& file : files)
+                for (auto& item : loader.load(file))
+                    items.push_back(std::move(item));
+        });
+    } catch (const std::exception& error) {
+        // The store could not be read; the files of this call give nothing.
+        Support::logger().warning({"Could not load font files", error.what()});
+    }
+    return items;
+}
+
+std::optional<FontItem> FontProvider::getFontItem(const ManagedFont& font)
+{
+    auto realm = database();
+    if (!realm->isValid<ManagedFont>(font.key)) {
+        Support::logger().error({"Loading invalidated managed font"});
+        return std::nullopt;
+    }
+    if (auto cached = cache_->item(font.id))
+        return cached;
+    auto bookmark = realm->object<ManagedBookmark>(font.bookmark);
+    if (!bookmark) {
+        Support::logger().error({"Can't get bookmark for managed font", font.id});
+        return std::nullopt;
+    }
+    auto items = loadFileSet({*bookmark});
+    cache_->store(items);
+    for (auto& item : items)
+        if (item.id() == font.id)
+            return std::move(item);
+    return std::nullopt;
+}
+
+std::vector<FontItem> FontProvider::getFontItems(const ManagedFont& font)
+{
+    auto realm = database();
+    if (!realm->isValid<ManagedFont>(font.key)) {
+        Support::logger().error({"Loading invalidated managed font"});
+        return {};
+    }
+    auto bookmark = realm->object<ManagedBookmark>(font.bookmark);
+    if (bookmark) {
+        std::vector<FontItem> siblings;
+        std::set<std::string> uncached;
+        for (ObjectKey key : realm->backLinkKeys(ManagedBookmark::fonts, bookmark->key)) {
+            auto sibling = realm->object<ManagedFont>(key);
+            if (!sibling)
+                continue;
+            if (auto item = cache_->item(sibling->id))
+                siblings.push_back(std::move(*item));
+            else
+                uncached.insert(sibling->id);
+        }
+        if (uncached.empty())
+            return siblings;
+        Support::logger().warning({"Unexpected sibling cache mismatch", uncached});
+    } else {
+        Support::logger().error({"Can't get bookmark for managed font", font.id});
+        return {};
+    }
+    auto items = loadFileSet({*bookmark});
+    cache_->store(items);
+    return items;
+}
+
+void FontProvider::preload(const std::vector<ManagedFont>& fonts, Completion then)
+{
+    std::vector<FontItem> cached;
+    std::vector<const ManagedFont*> toLoad;
+    for (const auto& font : fonts) {
+        if (auto item = cache_->item(font.id))
+            cached.push_back(std::move(*item));
+        else
+            toLoad.push_back(&font);
+    }
+    if (toLoad.empty()) {
+        DispatchQueue::main().async([then = std::move(then), cached = std::move(cached)]() mutable {
+            then(std::move(cached));
+        });
+        return;
+    }
+
+    std::vector<std::string> bookmarkIDs;
+    {
+        auto realm = database();
+        std::unordered_set<ObjectKey> seen;
+        for (const ManagedFont* font : toLoad) {
+            if (!font->bookmark || !seen.insert(*font->bookmark).second)
+                continue;
+            if (auto bookmark = realm->object<ManagedBookmark>(font->bookmark))
+                bookmarkIDs.push_back(bookmark->id);
+        }
+    }
+    auto bookmarks = ModelResolver(loader_.config()).resolvableBookmarkIDs(std::move(bookmarkIDs));
+
+    // The cache belongs to the main thread; the worker reaches it only
+    // inside its synchronous hand-over, while the provider lives.
+    std::weak_ptr<FontCache> cache = cache_;
+    stack_->push([loader = loader_, bookmarks = std::move(bookmarks), cached = std::move(cached),
+                  then = std::move(then), cache]() mutable {
+        std::vector<FontItem> loaded;
+        auto resolved = bookmarks.resolve();
+        if (auto* records = std::get_if<0>(&resolved)) {
+            try {
+                loaded = loadFiles(loader, records->toVector());
+            } catch (const std::exception& error) {
+                Support::logger().error({"Could not load bookmarks", error.what()});
+            }
+        } else {
+            // The completion still comes, with the fonts that were cached.
+            Support::logger().error({"Could not load bookmarks"});
+        }
+        DispatchQueue::main().sync([&] {
+            if (auto shared = cache.lock())
+                shared->store(loaded);
+            // A face that was cached and loaded again is handed back once,
+            // in its fresh form.
+            std::unordered_set<std::string> ids;
+            std::vector<FontItem> items;
+            for (auto& item : loaded)
+                if (ids.insert(item.id()).second)
+                    items.push_back(std::move(item));
+            for (auto& item : cached)
+                if (ids.insert(item.id()).second)
+                    items.push_back(std::move(item));
+            try {
+                then(std::move(items));
+            } catch (const std::exception& error) {
+                // A stack job must not throw; the failure stays with its caller's log.
+                Support::logger().error({"Font preload completion failed", error.what()});
+            }
+        });
+    });
+}
+
+FontItem FontProvider::placeholderFontItem()
+{
+    if (auto cached = cache_->item(""))
+        return *cached;
+    FontItem placeholder = loader_.placeholderItem();
+    cache_->store({placeholder});
+    return placeholder;
+}
+
+} // namespace glyphora
