@@ -103,11 +103,16 @@ TEST_F(StorageManagerLibraryTest, LinkImportSyncRelocateAndRemove)
     font("GlyphoraTestWide-Regular.ttf", b);
     font("GlyphoraTestNames-Regular.ttf", b, "changing.ttf");
 
+    // One manager at a time holds the locations open: the next waits until
+    // the last one's queued jobs have let it go.
+    std::weak_ptr<StorageManager> last;
+    auto released = [&] { return drainMainQueue([&] { return last.expired(); }, 5000ms); };
     std::vector<std::string> tags;
     {
         auto services = makeStorageServices();
         auto progress = std::static_pointer_cast<ProgressRegistry>(services.registry)->manager();
         auto manager = StorageManager::make(services);
+        last = manager;
         auto outcome = manager->importDirectories({a, b}, DirectoryOptions::defaultOptions);
         EXPECT_TRUE(outcome.failures.empty());
         tags = outcome.tags;
@@ -130,8 +135,10 @@ TEST_F(StorageManagerLibraryTest, LinkImportSyncRelocateAndRemove)
     font("GlyphoraTestGSUB-Regular.ttf", a);
     font("GlyphoraTestAAT-Regular.ttf", b, "changing.ttf");
     fs::remove(a / "GlyphoraTestCFF-Regular.otf");
+    ASSERT_TRUE(released());
     {
         auto manager = StorageManager::make(makeStorageServices());
+        last = manager;
         auto started = manager->start();
         settle(started);
     }
@@ -149,10 +156,14 @@ TEST_F(StorageManagerLibraryTest, LinkImportSyncRelocateAndRemove)
     // The folder moves; the location follows it.
     const fs::path moved = root / "A moved";
     fs::rename(a, moved);
+    ASSERT_TRUE(released());
     {
         auto manager = StorageManager::make(makeStorageServices());
+        last = manager;
         auto relocated = manager->relocate(tags[0], moved);
         settle(relocated);
+        // Folder tags named "//" and a path keep their name when the folder moves.
+        EXPECT_EQ(relocated.value(), tags[0]);
         ASSERT_TRUE(drainMainQueue([&] { return manager->lastRelocatedImport().has_value(); }, 5000ms));
         settle(*manager->lastRelocatedImport());
     }
