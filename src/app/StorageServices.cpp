@@ -1,0 +1,48 @@
+#include "app/StorageServices.h"
+
+#include "app/LibraryImportRun.h"
+#include "app/LinkedLocations.h"
+#include "app/ProgressRegistry.h"
+#include "import/ProgressManager.h"
+#include "library/TagStorage.h"
+#include "locations/BookmarkManager.h"
+#include "locations/Relocator.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
+#include "storage/Database.h"
+#include "storage/DirRepo.h"
+#include "storage/ManagedDirectory.h"
+#include "storage/TagRepo.h"
+
+namespace glyphora {
+
+StorageManager::Services makeStorageServices()
+{
+    StorageManager::Services services;
+    services.importer = std::make_shared<LibraryImportRun>();
+    services.locations = std::make_shared<LinkedLocations>();
+    services.registry = std::make_shared<ProgressRegistry>(ProgressManager::make());
+    services.syncSystemTags = [] {
+        TagStorage(std::make_shared<TagRepo>(), std::make_shared<DirRepo>()).syncSystemTags();
+    };
+    services.relocate = [](ObjectKey key, const std::filesystem::path& to,
+                           const std::optional<std::string>& remoteName) {
+        auto realm = Database::open();
+        auto directory = realm->object<ManagedDirectory>(key);
+        if (!directory)
+            raise(Relocator::RelocateError::couldNotFindDirectory, "the linked folder is no longer stored");
+        // The other locations where they are now, resolved and renewed.
+        auto locationFolders = [] {
+            std::vector<std::filesystem::path> folders;
+            for (const auto& resource : BookmarkManager::make().resolveDirectoryBookmarks(false))
+                folders.push_back(resource.res.url);
+            return folders;
+        };
+        Relocator relocator(realm, std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()),
+                            BookmarkCreator{}, locationFolders);
+        relocator.relocate(*directory, to, remoteName);
+    };
+    return services;
+}
+
+} // namespace glyphora

@@ -1,0 +1,69 @@
+#pragma once
+// What the storage manager's jobs ask of the import pipeline: one import run
+// over the files of one source. The run lets the source list its files while
+// it holds their access, brings every stored bookmark up to date, and
+// imports the files in one store write. It runs on the storage queue, on the
+// thread that calls it, and throws when the source, the bookmark refresh or
+// the import fails (a file that cannot be read never fails it).
+
+#include "locations/JobProgression.h"
+#include "storage/StoredObject.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+// Where the files of one run come from.
+struct ImportRequest {
+    enum class Source {
+        directories, // the stored linked folders named by `directories`
+        files,       // the files (and folders) in `files`, chosen one by one
+        fontBook,    // the fonts the system offers
+        imported,    // every linked folder and the system's fonts: the whole library
+    };
+
+    Source source = Source::imported;
+    // The folder records' keys, read again on the storage queue.
+    std::vector<ObjectKey> directories;
+    std::vector<std::filesystem::path> files;
+    // Missing folders are left out instead of failing the run.
+    bool skipMissing = false;
+};
+
+// The switches of one run, read when the job runs.
+struct ImportRunOptions {
+    bool autoClassifyTags = true;            // "importClassificationTags"
+    bool importDuplicates = true;            // "importDuplicates"
+    bool importHidden = false;               // "importHidden"
+    bool allowMaterializingDataless = false; // per job: files always, else the preference
+    bool skipsFolderTags = false;            // known files keep their folder tags as they are
+};
+
+// The outcome of one run, as the storage manager hands it on.
+struct ImportSummary {
+    // Ids of the fonts this run stored.
+    std::vector<std::string> newFontIds;
+    // Ids of the stored fonts of the files the run found known.
+    std::vector<std::string> existingFontIds;
+    // Ids of stored fonts that were read again.
+    std::vector<std::string> updated;
+    // Files that could not be imported, and those left out as duplicates.
+    std::vector<std::filesystem::path> failed;
+    std::vector<std::filesystem::path> skipped;
+    // New files outside every linked folder that were not stored.
+    std::int64_t unlinkedCount = 0;
+
+    bool operator==(const ImportSummary&) const = default;
+};
+
+class ImportRunning {
+public:
+    virtual ~ImportRunning() = default;
+    virtual ImportSummary run(const ImportRequest& request, const ImportRunOptions& options,
+                              JobProgression& progression) = 0;
+};
+
+} // namespace glyphora

@@ -1,0 +1,608 @@
+#include "locations/StorageManager.h"
+
+#include "foundation/Logger.h"
+#include "foundation/Preferences.h"
+
+#include <algorithm>
+
+namespace glyphora {
+
+namespace {
+
+std::string describeError(const std::exception_ptr& error)
+{
+    if (!error)
+        return "no error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const ErrorBase& e) {
+        return e.describe();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+std::string joinPaths(const std::vector<std::filesystem::path>& urls)
+{
+    std::string text;
+    for (const auto& url : urls) {
+        if (!text.empty())
+            text += ", ";
+        text += url.string();
+    }
+    return text;
+}
+
+std::string failureMessage(StorageManager::StorageError code)
+{
+    using E = StorageManager::StorageError;
+    switch (code) {
+    case E::failedMigration: return "failedMigration";
+    case E::failedSync: return "failedSync";
+    case E::partlyFailedRemoteSync: return "partlyFailedRemoteSync";
+    case E::failedRefresh: return "failedRefresh";
+    case E::refreshInProgress: return "Refresh already in progress";
+    case E::cannotRefreshNonDirectoryTag: return "cannotRefreshNonDirectoryTag";
+    case E::couldNotGetDirectoryTag: return "couldNotGetDirectoryTag";
+    case E::couldNotFindDirectory: return "couldNotFindDirectory";
+    }
+    return {};
+}
+
+} // namespace
+
+StorageManager::Failure::Failure(StorageError code, std::exception_ptr underlying, std::int64_t failedCount)
+    : Error<StorageError>(code, underlying ? failureMessage(code) + ": " + describeError(underlying) : failureMessage(code)),
+      underlying(std::move(underlying)), failedCount(failedCount)
+{
+}
+
+StorageManager::SourceTag StorageManager::SourceTag::subdir(std::filesystem::path base, std::filesystem::path relative)
+{
+    std::string id = base.string();
+    while (id.size() > 1 && id.back() == '/')
+        id.pop_back();
+    id += "///" + relative.string();
+    return {Kind::subdir, std::move(id), std::move(base), std::move(relative)};
+}
+
+DispatchQueue StorageManager::storageQueue()
+{
+    static const DispatchQueue queue(dispatchLabel("storage"));
+    return queue;
+}
+
+std::shared_ptr<StorageManager> StorageManager::make(Services services, std::optional<DispatchQueue> queue)
+{
+    std::shared_ptr<StorageManager> manager(new StorageManager(std::move(services), queue ? *queue : storageQueue()));
+    if (manager->services_.locations)
+        manager->services_.locations->start();
+    return manager;
+}
+
+StorageManager::StorageManager(Services services, DispatchQueue queue)
+    : services_(std::move(services)), queue_(std::move(queue))
+{
+}
+
+StorageManager::~StorageManager()
+{
+    if (services_.locations)
+        services_.locations->stop();
+}
+
+void StorageManager::setDelegate(std::weak_ptr<StorageDelegate> delegate)
+{
+    std::lock_guard lock(lock_);
+    delegate_ = std::move(delegate);
+}
+
+bool StorageManager::hasMigrationError() const
+{
+    std::lock_guard lock(lock_);
+    return migrationError_ != nullptr;
+}
+
+std::exception_ptr StorageManager::storedMigrationError() const
+{
+    std::lock_guard lock(lock_);
+    return migrationError_;
+}
+
+std::optional<StorageManager::Failure> StorageManager::migrationError() const
+{
+    const std::exception_ptr error = storedMigrationError();
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure& failure) {
+        return failure;
+    } catch (...) {
+        return Failure(StorageError::failedMigration, error);
+    }
+}
+
+std::optional<Promise<ImportSummary>> StorageManager::lastRelocatedImport() const
+{
+    std::lock_guard lock(lock_);
+    return lastRelocatedImport_;
+}
+
+std::string StorageManager::tag(const LocationStoring::Location& location)
+{
+    if (!location.tagName || location.tagName->empty()) {
+        Logger::warning({"Could not extract tag from directory", location.url.string()});
+        throw Failure(StorageError::couldNotGetDirectoryTag);
+    }
+    return *location.tagName;
+}
+
+// ---- The import body
+
+ImportSummary StorageManager::importBody(const ImportRequest& request, bool allowMaterializingDataless,
+                                         bool skipsFolderTags, JobProgression& progression)
+{
+    Preferences& preferences = Preferences::shared();
+    ImportRunOptions options;
+    options.autoClassifyTags = preferences.boolValue(Preferences::importClassificationTags());
+    options.importDuplicates = preferences.boolValue(Preferences::importDuplicates());
+    options.importHidden = preferences.boolValue(Preferences::importHidden());
+    options.allowMaterializingDataless = allowMaterializingDataless;
+    options.skipsFolderTags = skipsFolderTags;
+
+    ImportSummary summary = services_.importer->run(request, options, progression);
+
+    if (!preferences.boolValue(Preferences::hasImportedSystemCollections())) {
+        if (services_.syncSystemTags)
+            services_.syncSystemTags();
+        preferences.set(true, Preferences::hasImportedSystemCollections());
+    }
+
+    std::shared_ptr<StorageDelegate> delegate;
+    {
+        std::lock_guard lock(lock_);
+        delegate = delegate_.lock();
+    }
+    if (delegate)
+        delegate->didSynchronize(summary.updated);
+    return summary;
+}
+
+// The preference is read once per process, on first use.
+static bool preferenceAllowsDataless(std::optional<bool>& cached, std::mutex& lock)
+{
+    std::lock_guard guard(lock);
+    if (!cached)
+        cached = Preferences::shared().boolValue(Preferences::allowMaterializingDataless());
+    return *cached;
+}
+
+// ---- Imports at the user's request
+
+StorageManager::DirectoriesOutcome StorageManager::importDirectories(const std::vector<std::filesystem::path>& urls,
+                                                                     DirectoryOptions options, Completion completion)
+{
+    std::vector<LocationStoring::Candidate> candidates;
+    for (const auto& url : urls) {
+        services_.locations->access(url);
+        std::optional<std::string> name;
+        if (services_.remotes)
+            name = services_.remotes->remoteName(url);
+        candidates.push_back({url, options, name});
+    }
+
+    LocationStoring::StoreOutcome stored = services_.locations->storeLocations(candidates);
+    DirectoriesOutcome outcome;
+    outcome.failures = std::move(stored.failed);
+    ImportRequest request{ImportRequest::Source::directories, {}, {}, false};
+    std::vector<std::filesystem::path> queuedURLs;
+    for (const auto& location : stored.stored) {
+        try {
+            outcome.tags.push_back(tag(location));
+            request.directories.push_back(location.key);
+            queuedURLs.push_back(location.url);
+        } catch (...) {
+            outcome.failures.emplace_back(location.url, std::current_exception());
+        }
+    }
+    if (request.directories.empty())
+        return outcome;
+
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    outcome.job = runImport<ImportSummary>(
+                      outcome.tags, true, std::make_shared<JobProgression>(),
+                      [weakSelf, request, completion](JobProgression& progression) {
+                          auto self = weakSelf.lock();
+                          if (!self)
+                              return ImportSummary{};
+                          Logger::debug("Start import dirs");
+                          ImportSummary summary = self->importBody(
+                              request, preferenceAllowsDataless(self->allowMaterializingDataless_, self->lock_),
+                              false, progression);
+                          if (completion)
+                              completion(summary);
+                          return summary;
+                      })
+                      .catchError(DispatchQueue::main(), [queuedURLs](std::exception_ptr error) {
+                          Logger::warning({"Failed importing directories", joinPaths(queuedURLs), describeError(error)});
+                      });
+    return outcome;
+}
+
+Promise<ImportSummary> StorageManager::importLocation(const LocationStoring::Location& location,
+                                                      const std::string& tagId, bool skipsFolderTags,
+                                                      const char* debugMessage)
+{
+    const ImportRequest request{ImportRequest::Source::directories, {location.key}, {}, false};
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    return runImport<ImportSummary>({tagId}, true, std::make_shared<JobProgression>(),
+                                    [weakSelf, request, skipsFolderTags, debugMessage](JobProgression& progression) {
+                                        auto self = weakSelf.lock();
+                                        if (!self)
+                                            return ImportSummary{};
+                                        if (debugMessage)
+                                            Logger::debug(debugMessage);
+                                        return self->importBody(
+                                            request,
+                                            preferenceAllowsDataless(self->allowMaterializingDataless_, self->lock_),
+                                            skipsFolderTags, progression);
+                                    });
+}
+
+StorageManager::DirectoryOutcome StorageManager::importDirectory(const std::filesystem::path& url,
+                                                                 DirectoryOptions options,
+                                                                 const std::optional<std::string>& name)
+{
+    services_.locations->access(url);
+    std::optional<std::string> remote = services_.remotes ? services_.remotes->remoteName(url) : std::nullopt;
+    LocationStoring::StoreOutcome stored = services_.locations->storeLocations({{url, options, remote ? remote : name}});
+    if (stored.stored.empty()) {
+        if (!stored.failed.empty() && stored.failed.front().second)
+            std::rethrow_exception(stored.failed.front().second);
+        throw Failure(StorageError::couldNotFindDirectory);
+    }
+    const LocationStoring::Location& location = stored.stored.front();
+    std::string tagId = tag(location);
+    Promise<ImportSummary> job =
+        importLocation(location, tagId, false, "Start import dir")
+            .catchError(DispatchQueue::main(), [url](std::exception_ptr error) {
+                Logger::warning({"Failed importing directory", url.string(), describeError(error)});
+            });
+    return {std::move(tagId), std::move(job)};
+}
+
+Promise<ImportSummary> StorageManager::importFiles(const std::vector<std::filesystem::path>& urls,
+                                                   Completion completion)
+{
+    if (urls.empty())
+        return Promise<ImportSummary>::fulfilled({});
+    const ImportRequest request{ImportRequest::Source::files, {}, urls, false};
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    return runImport<ImportSummary>({manualTag}, true, std::make_shared<JobProgression>(),
+                                    [weakSelf, request, completion](JobProgression& progression) {
+                                        auto self = weakSelf.lock();
+                                        if (!self)
+                                            return ImportSummary{};
+                                        Logger::debug("Start import files");
+                                        // Files chosen one by one may always be fetched from the cloud.
+                                        ImportSummary summary = self->importBody(request, true, false, progression);
+                                        if (completion)
+                                            completion(summary);
+                                        return summary;
+                                    })
+        .catchError(DispatchQueue::main(), [urls](std::exception_ptr error) {
+            Logger::warning({"Failed importing files", describeError(error), joinPaths(urls)});
+        });
+}
+
+Promise<ImportSummary> StorageManager::importFontBook()
+{
+    Preferences& preferences = Preferences::shared();
+    preferences.set(true, Preferences::importSystemFonts());
+    const std::string hidden = std::string("#") + fontBookTag;
+    Preferences::StringArray hiddenTags = preferences.stringArray(Preferences::hiddenTags());
+    const auto kept = std::remove(hiddenTags.begin(), hiddenTags.end(), hidden);
+    if (kept != hiddenTags.end()) {
+        hiddenTags.erase(kept, hiddenTags.end());
+        preferences.set(hiddenTags, Preferences::hiddenTags());
+    }
+
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    return runImport<ImportSummary>({fontBookTag}, true, std::make_shared<JobProgression>(),
+                                    [weakSelf](JobProgression& progression) {
+                                        auto self = weakSelf.lock();
+                                        if (!self)
+                                            return ImportSummary{};
+                                        Logger::debug("Start import Font Book");
+                                        return self->importBody(
+                                            {ImportRequest::Source::fontBook, {}, {}, false},
+                                            preferenceAllowsDataless(self->allowMaterializingDataless_, self->lock_),
+                                            false, progression);
+                                    })
+        .catchError(DispatchQueue::main(), [](std::exception_ptr error) {
+            Logger::warning({"Failed refreshing system", describeError(error)});
+        });
+}
+
+// ---- Start-up
+
+Promise<Void> StorageManager::start()
+{
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    queueMigrate().then(DispatchQueue::main(), [weakSelf](const Void&) {
+        if (auto self = weakSelf.lock(); self && self->services_.remotes)
+            self->services_.remotes->migrateGoogleRemote();
+    });
+    return queueSyncImports().then(DispatchQueue::main(), [weakSelf](const Void&) {
+        if (auto self = weakSelf.lock())
+            self->syncRemotes();
+    });
+}
+
+Promise<Void> StorageManager::queueMigrate()
+{
+    std::shared_ptr<DataMigrating> migrator;
+    if (services_.makeMigrator)
+        migrator = services_.makeMigrator();
+    if (!migrator || !migrator->needsMigration())
+        return Promise<Void>::fulfilled({});
+
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    return runImport<Void>({allTag}, true, std::make_shared<JobProgression>(),
+                           [weakSelf, migrator](JobProgression& progression) {
+                               try {
+                                   progression.setTotal(migrator->estimatedWork());
+                                   migrator->migrate(progression);
+                               } catch (...) {
+                                   auto failure = std::make_exception_ptr(
+                                       Failure(StorageError::failedMigration, std::current_exception()));
+                                   if (auto self = weakSelf.lock()) {
+                                       std::lock_guard lock(self->lock_);
+                                       self->migrationError_ = failure;
+                                   }
+                                   std::rethrow_exception(failure);
+                               }
+                               return Void{};
+                           })
+        .catchError(DispatchQueue::main(), [](std::exception_ptr error) {
+            Logger::error({"Could not migrate", describeError(error)});
+        });
+}
+
+Promise<Void> StorageManager::queueSyncImports()
+{
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    return runImport<Void>({allTag}, false, std::make_shared<JobProgression>(),
+                           [weakSelf](JobProgression& progression) {
+                               if (auto self = weakSelf.lock())
+                                   self->importBody({ImportRequest::Source::imported, {}, {}, true},
+                                                    preferenceAllowsDataless(self->allowMaterializingDataless_,
+                                                                             self->lock_),
+                                                    true, progression);
+                               return Void{};
+                           })
+        .catchError(DispatchQueue::main(), [](std::exception_ptr error) {
+            Logger::error({"Could not sync imports", describeError(error)});
+        });
+}
+
+void StorageManager::syncRemotes()
+{
+    if (!services_.remotes)
+        return;
+    Logger::debug("Schedule remote sync");
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    services_.remotes->scheduleSync(remoteSyncInterval, remoteSyncDueAfter, [weakSelf](ObjectKey directory) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        std::optional<LocationStoring::Location> location = self->services_.locations->location(directory);
+        std::string tagId;
+        try {
+            if (!location)
+                throw Failure(StorageError::couldNotFindDirectory);
+            tagId = tag(*location);
+        } catch (...) {
+            Logger::error({"Could not get tag from synced dir", describeError(std::current_exception())});
+            return;
+        }
+        const ImportRequest request{ImportRequest::Source::directories, {directory}, {}, false};
+        self->runImport<ImportSummary>({tagId}, false, std::make_shared<JobProgression>(),
+                                       [weakSelf, request, tagId](JobProgression& progression) {
+                                           auto self = weakSelf.lock();
+                                           if (!self)
+                                               return ImportSummary{};
+                                           if (!self->services_.locations->location(request.directories.front())) {
+                                               Logger::warning({"Could not get dir for remote", tagId});
+                                               return ImportSummary{};
+                                           }
+                                           ImportSummary summary = self->importBody(
+                                               request,
+                                               preferenceAllowsDataless(self->allowMaterializingDataless_,
+                                                                        self->lock_),
+                                               true, progression);
+                                           Logger::info({"Synced remote", tagId});
+                                           return summary;
+                                       })
+            .catchError(DispatchQueue::main(), [tagId](std::exception_ptr error) {
+                Logger::warning({"Could not sync remote", tagId, describeError(error)});
+            });
+    });
+}
+
+// ---- Refresh and relocation
+
+Promise<ImportSummary> StorageManager::refresh(const SourceTag& tag)
+{
+    if (services_.registry) {
+        const std::vector<ImportJobRegistry::Job> running = services_.registry->jobs({tag.id});
+        if (services_.registry->reveal({tag.id}) > 0) {
+            std::int64_t total = 0;
+            std::int64_t done = 0;
+            for (const auto& job : running) {
+                if (job.progression) {
+                    total += job.progression->total();
+                    done += job.progression->done();
+                }
+            }
+            Logger::info({"Refresh already in progress", tag.id,
+                          std::to_string(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0)});
+            return Promise<ImportSummary>::rejected(Failure(StorageError::refreshInProgress));
+        }
+    }
+
+    switch (tag.kind) {
+    case SourceTag::Kind::directory: {
+        std::optional<LocationStoring::Location> location = services_.locations->location(tag.id);
+        if (!location)
+            return Promise<ImportSummary>::rejected(Failure(StorageError::failedRefresh));
+        try {
+            services_.locations->accessImportedLocations();
+        } catch (...) {
+            Logger::warning({"Could not refresh locations", describeError(std::current_exception())});
+            return Promise<ImportSummary>::rejected(Failure(StorageError::failedRefresh, std::current_exception()));
+        }
+        location = services_.locations->location(location->key);
+        std::string tagId;
+        try {
+            if (!location)
+                throw Failure(StorageError::couldNotFindDirectory);
+            tagId = StorageManager::tag(*location);
+        } catch (...) {
+            Logger::warning({"Directory not available after refresh", location ? "stored" : "deleted", tag.id});
+            return Promise<ImportSummary>::rejected(Failure(StorageError::failedRefresh));
+        }
+        bool isRemote = false;
+        if (services_.remotes) {
+            try {
+                services_.locations->withAccess(*location, [&](const std::filesystem::path& folder) {
+                    isRemote = services_.remotes->isRemoteLocation(folder);
+                });
+            } catch (...) {
+                isRemote = false;
+            }
+        }
+        if (isRemote)
+            return services_.remotes->syncRemote(location->key, tagId, true);
+        return importLocation(*location, tagId, true, nullptr);
+    }
+    case SourceTag::Kind::fontBook:
+        return importFontBook();
+    case SourceTag::Kind::all: {
+        try {
+            services_.locations->accessImportedLocations();
+        } catch (...) {
+            Logger::warning({"Could not refresh locations", describeError(std::current_exception())});
+            return Promise<ImportSummary>::rejected(Failure(StorageError::failedRefresh, std::current_exception()));
+        }
+        std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+        return runImport<ImportSummary>({allTag}, true, std::make_shared<JobProgression>(),
+                                        [weakSelf](JobProgression& progression) {
+                                            auto self = weakSelf.lock();
+                                            if (!self)
+                                                return ImportSummary{};
+                                            return self->importBody(
+                                                {ImportRequest::Source::imported, {}, {}, true},
+                                                preferenceAllowsDataless(self->allowMaterializingDataless_,
+                                                                         self->lock_),
+                                                true, progression);
+                                        });
+    }
+    case SourceTag::Kind::subdir:
+    case SourceTag::Kind::other:
+        break;
+    }
+    Logger::error({"Cannot refresh non-directory tag", tag.id});
+    return Promise<ImportSummary>::rejected(Failure(StorageError::cannotRefreshNonDirectoryTag));
+}
+
+Promise<std::string> StorageManager::relocate(const std::string& oldTag, const std::filesystem::path& to)
+{
+    services_.locations->access(to);
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    return runImport<std::string>(
+        {oldTag}, true, std::make_shared<JobProgression>(), [weakSelf, oldTag, to](JobProgression&) -> std::string {
+            auto self = weakSelf.lock();
+            if (!self)
+                throw Failure(StorageError::couldNotFindDirectory);
+            std::optional<LocationStoring::Location> location = self->services_.locations->location(oldTag);
+            if (!location)
+                throw Failure(StorageError::couldNotFindDirectory);
+            std::optional<std::string> remoteName =
+                self->services_.remotes ? self->services_.remotes->remoteName(to) : std::nullopt;
+            if (!self->services_.relocate)
+                throw Failure(StorageError::couldNotFindDirectory);
+            self->services_.relocate(location->key, to, remoteName);
+
+            self->services_.locations->accessImportedLocations();
+            std::optional<LocationStoring::Location> relocated = self->services_.locations->location(location->key);
+            if (!relocated) {
+                Logger::warning({"Invalid dir after relocating, removed?", oldTag});
+                throw Failure(StorageError::couldNotFindDirectory);
+            }
+            std::string newTag = tag(*relocated);
+            const LocationStoring::Location moved = *relocated;
+            DispatchQueue::main().async([weakSelf, moved, newTag, to] {
+                auto self = weakSelf.lock();
+                if (!self)
+                    return;
+                Promise<ImportSummary> import =
+                    self->importLocation(moved, newTag, false, "Start import relocated dir")
+                        .catchError(DispatchQueue::main(), [to](std::exception_ptr error) {
+                            Logger::warning({"Failed importing directory", to.string(), describeError(error)});
+                        });
+                std::lock_guard lock(self->lock_);
+                self->lastRelocatedImport_ = import;
+            });
+            return newTag;
+        });
+}
+
+std::optional<std::filesystem::path> StorageManager::directoryURL(const SourceTag& tag)
+{
+    switch (tag.kind) {
+    case SourceTag::Kind::directory: {
+        std::optional<LocationStoring::Location> location = services_.locations->location(tag.id);
+        if (!location)
+            return std::nullopt;
+        if (auto resolved = services_.locations->resolvedURL(*location))
+            return resolved;
+        return location->url;
+    }
+    case SourceTag::Kind::subdir: {
+        const std::filesystem::path own = tag.base.empty() ? tag.relative : tag.base / tag.relative;
+        if (tag.base.empty())
+            return own;
+        std::optional<LocationStoring::Location> location = services_.locations->location(tag.base);
+        if (!location)
+            return own;
+        std::optional<std::filesystem::path> resolved = services_.locations->resolvedURL(*location);
+        if (!resolved)
+            return own;
+        return *resolved / tag.relative;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void StorageManager::withLocationAccess(const SourceTag& tag,
+                                        const std::function<void(const std::filesystem::path&)>& handler)
+{
+    std::optional<LocationStoring::Location> location;
+    if (tag.kind == SourceTag::Kind::directory)
+        location = services_.locations->location(tag.id);
+    else if (tag.kind == SourceTag::Kind::subdir && !tag.base.empty())
+        location = services_.locations->location(tag.base);
+    if (!location)
+        throw Failure(StorageError::couldNotFindDirectory);
+    const bool isSubdir = tag.kind == SourceTag::Kind::subdir;
+    services_.locations->withAccess(*location, [&](const std::filesystem::path& folder) {
+        handler(isSubdir ? folder / tag.relative : folder);
+    });
+}
+
+} // namespace glyphora

@@ -1,0 +1,680 @@
+// The storage manager's jobs over recording stand-ins for the import run, the
+// linked folders, the remote service and the job registry: the serial queue,
+// the registry entries, the migration guard, failures reaching the caller,
+// refresh and relocation.
+
+#include "foundation/Preferences.h"
+#include "locations/StorageManager.h"
+#include "platform/dispatch/MainQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace glyphora {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = ImportRequest::Source;
+
+struct RecordingImporter : ImportRunning {
+    struct Call {
+        ImportRequest request;
+        ImportRunOptions options;
+    };
+    std::mutex mutex;
+    std::vector<Call> calls;
+    std::function<void(const ImportRequest&)> before; // may throw or block
+    ImportSummary summary{{"new-1"}, {}, {"updated-1"}, {}, {}, 0};
+
+    ImportSummary run(const ImportRequest& request, const ImportRunOptions& options, JobProgression&) override
+    {
+        if (before)
+            before(request);
+        std::lock_guard lock(mutex);
+        calls.push_back({request, options});
+        return summary;
+    }
+    std::vector<Call> recorded()
+    {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+};
+
+struct MemoryLocations : LocationStoring {
+    std::mutex mutex;
+    std::map<ObjectKey, Location> stored;
+    std::vector<std::filesystem::path> accessed;
+    std::set<std::filesystem::path> unstorable;
+    int refreshes = 0;
+    bool failRefresh = false;
+    bool started = false;
+    ObjectKey nextKey = 1;
+
+    void start() override { started = true; }
+    void stop() override { started = false; }
+    void access(const std::filesystem::path& url) override { accessed.push_back(url); }
+    void accessImportedLocations() override
+    {
+        if (failRefresh)
+            throw std::runtime_error("no access");
+        ++refreshes;
+    }
+    StoreOutcome storeLocations(const std::vector<Candidate>& candidates) override
+    {
+        std::lock_guard lock(mutex);
+        StoreOutcome outcome;
+        for (const auto& candidate : candidates) {
+            if (unstorable.count(candidate.url)) {
+                outcome.failed.emplace_back(candidate.url, std::make_exception_ptr(std::runtime_error("unstorable")));
+                continue;
+            }
+            const std::string name = candidate.name ? "//" + *candidate.name : "/" + candidate.url.string();
+            Location location{candidate.url, nextKey++, name};
+            stored[location.key] = location;
+            outcome.stored.push_back(location);
+        }
+        return outcome;
+    }
+    std::optional<Location> location(const std::string& tagName) override
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& [key, location] : stored)
+            if (location.tagName == tagName)
+                return location;
+        return std::nullopt;
+    }
+    std::optional<Location> location(const std::filesystem::path& folder) override
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& [key, location] : stored)
+            if (location.url == folder)
+                return location;
+        return std::nullopt;
+    }
+    std::optional<Location> location(ObjectKey key) override
+    {
+        std::lock_guard lock(mutex);
+        auto found = stored.find(key);
+        return found == stored.end() ? std::nullopt : std::optional<Location>(found->second);
+    }
+    std::optional<std::filesystem::path> resolvedURL(const Location& location) override
+    {
+        return location.url.string().find("unresolvable") == std::string::npos
+                   ? std::optional<std::filesystem::path>(location.url)
+                   : std::nullopt;
+    }
+    void withAccess(const Location& location, const std::function<void(const std::filesystem::path&)>& body) override
+    {
+        body(location.url);
+    }
+};
+
+struct RecordingRemotes : RemoteLocations {
+    std::set<std::filesystem::path> remoteFolders;
+    int migrations = 0;
+    std::vector<std::pair<std::chrono::seconds, std::chrono::seconds>> schedules;
+    SyncedHandler handler;
+    std::vector<std::string> synced;
+
+    std::optional<std::string> remoteName(const std::filesystem::path& folder) override
+    {
+        return remoteFolders.count(folder) ? std::optional<std::string>("Google") : std::nullopt;
+    }
+    bool isRemoteLocation(const std::filesystem::path& folder) override { return remoteFolders.count(folder) > 0; }
+    void migrateGoogleRemote() override { ++migrations; }
+    void scheduleSync(std::chrono::seconds interval, std::chrono::seconds dueAfter, SyncedHandler handler) override
+    {
+        schedules.emplace_back(interval, dueAfter);
+        this->handler = std::move(handler);
+    }
+    Promise<ImportSummary> syncRemote(ObjectKey, const std::string& tagId, bool) override
+    {
+        synced.push_back(tagId);
+        return Promise<ImportSummary>::fulfilled({});
+    }
+};
+
+struct MemoryRegistry : ImportJobRegistry {
+    std::map<Ticket, Job> entries;
+    std::vector<Job> everAdded;
+    Ticket next = 1;
+
+    Ticket add(Job job) override
+    {
+        everAdded.push_back(job);
+        entries[next] = std::move(job);
+        return next++;
+    }
+    void remove(Ticket ticket) override { entries.erase(ticket); }
+    std::vector<Job> jobs(const std::vector<std::string>& tags) override
+    {
+        std::vector<Job> found;
+        for (const auto& [ticket, job] : entries)
+            for (const auto& tag : tags)
+                if (std::find(job.tags.begin(), job.tags.end(), tag) != job.tags.end()) {
+                    found.push_back(job);
+                    break;
+                }
+        return found;
+    }
+    std::size_t reveal(const std::vector<std::string>& tags) override
+    {
+        std::size_t count = 0;
+        for (auto& [ticket, job] : entries)
+            for (const auto& tag : tags)
+                if (std::find(job.tags.begin(), job.tags.end(), tag) != job.tags.end()) {
+                    job.isVisible = true;
+                    ++count;
+                    break;
+                }
+        return count;
+    }
+};
+
+struct ScriptedMigrator : DataMigrating {
+    bool due = true;
+    bool fails = false;
+    std::atomic<int>* runs = nullptr;
+    bool needsMigration() override { return due; }
+    std::int64_t estimatedWork() override { return 7; }
+    void migrate(ProgressUpdatable&) override
+    {
+        if (runs)
+            ++*runs;
+        if (fails)
+            throw std::runtime_error("migrator broke");
+    }
+};
+
+struct RecordingDelegate : StorageDelegate {
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> calls;
+    void didSynchronize(const std::vector<std::string>& updated) override
+    {
+        std::lock_guard lock(mutex);
+        calls.push_back(updated);
+    }
+};
+
+// A gate the import run waits at until the test opens it.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    void wait()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return open; });
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+template <typename T>
+bool settle(const Promise<T>& promise)
+{
+    return drainMainQueue([&] { return promise.isSettled(); }, 5000ms);
+}
+
+template <typename T>
+std::optional<StorageManager::StorageError> failureCode(const Promise<T>& promise)
+{
+    try {
+        std::rethrow_exception(promise.error());
+    } catch (const StorageManager::Failure& failure) {
+        return failure.code;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+class StorageManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Preferences& preferences = Preferences::shared();
+        preferences.set(true, Preferences::hasImportedSystemCollections());
+        preferences.set(false, Preferences::allowMaterializingDataless());
+        preferences.set(true, Preferences::importClassificationTags());
+        preferences.set(Preferences::StringArray{}, Preferences::hiddenTags());
+        services.importer = importer;
+        services.locations = locations;
+        services.remotes = remotes;
+        services.registry = registry;
+        services.syncSystemTags = [this] { ++systemTagSyncs; };
+        services.relocate = [this](ObjectKey key, const std::filesystem::path& to,
+                                   const std::optional<std::string>& remoteName) {
+            relocations.push_back({key, to, remoteName});
+            if (relocateFails)
+                throw std::runtime_error("existing location");
+            auto& stored = locations->stored[key];
+            stored.url = to;
+            stored.tagName = "/" + to.string();
+        };
+    }
+
+    std::shared_ptr<StorageManager> makeManager()
+    {
+        auto manager = StorageManager::make(services, DispatchQueue("storage-test"));
+        manager->setDelegate(delegate);
+        return manager;
+    }
+
+    struct Relocation {
+        ObjectKey key;
+        std::filesystem::path to;
+        std::optional<std::string> remoteName;
+    };
+
+    std::shared_ptr<RecordingImporter> importer = std::make_shared<RecordingImporter>();
+    std::shared_ptr<MemoryLocations> locations = std::make_shared<MemoryLocations>();
+    std::shared_ptr<RecordingRemotes> remotes = std::make_shared<RecordingRemotes>();
+    std::shared_ptr<MemoryRegistry> registry = std::make_shared<MemoryRegistry>();
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    StorageManager::Services services;
+    std::vector<Relocation> relocations;
+    bool relocateFails = false;
+    int systemTagSyncs = 0;
+};
+
+TEST_F(StorageManagerTest, MakingOpensLocationAccessAndTeardownClosesIt)
+{
+    {
+        auto manager = makeManager();
+        EXPECT_TRUE(locations->started);
+    }
+    EXPECT_FALSE(locations->started);
+}
+
+TEST_F(StorageManagerTest, JobsRunOneAfterAnotherInQueueOrderAndStayRegisteredUntilDelivered)
+{
+    Gate gate;
+    std::atomic<int> running{0};
+    std::atomic<int> overlapped{0};
+    importer->before = [&](const ImportRequest&) {
+        if (++running > 1)
+            ++overlapped;
+        gate.wait();
+        --running;
+    };
+    auto manager = makeManager();
+    auto first = manager->importFiles({"/a.otf"});
+    auto second = manager->importFiles({"/b.otf"});
+    auto third = manager->importFontBook();
+    EXPECT_EQ(registry->entries.size(), 3u); // registered when queued, not only while running
+    gate.release();
+    ASSERT_TRUE(settle(first) && settle(second) && settle(third));
+    ASSERT_TRUE(drainMainQueue([&] { return registry->entries.empty(); }, 2000ms));
+
+    const auto calls = importer->recorded();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].request.files, std::vector<std::filesystem::path>{"/a.otf"});
+    EXPECT_EQ(calls[1].request.files, std::vector<std::filesystem::path>{"/b.otf"});
+    EXPECT_EQ(calls[2].request.source, Kind::fontBook);
+    EXPECT_EQ(overlapped.load(), 0);
+    EXPECT_EQ(registry->everAdded[0].tags, std::vector<std::string>{StorageManager::manualTag});
+    EXPECT_EQ(registry->everAdded[2].tags, std::vector<std::string>{StorageManager::fontBookTag});
+    EXPECT_EQ(delegate->calls.size(), 3u);
+    EXPECT_EQ(delegate->calls[0], std::vector<std::string>{"updated-1"});
+}
+
+TEST_F(StorageManagerTest, ImportDirectoriesLinksTheFoldersItCanAndImportsThemInOneJob)
+{
+    locations->unstorable.insert("/fonts/broken");
+    remotes->remoteFolders.insert("/fonts/remote");
+    auto manager = makeManager();
+    std::vector<std::string> completed;
+    auto outcome = manager->importDirectories({"/fonts/a", "/fonts/broken", "/fonts/remote"}, DirectoryOptions(7),
+                                              [&](const ImportSummary& summary) { completed = summary.newFontIds; });
+
+    EXPECT_EQ(outcome.tags, (std::vector<std::string>{"//fonts/a", "//Google"}));
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].first, "/fonts/broken");
+    EXPECT_EQ(locations->accessed.size(), 3u);
+    ASSERT_TRUE(outcome.job);
+    ASSERT_TRUE(settle(*outcome.job));
+    EXPECT_TRUE(outcome.job->isFulfilled());
+    EXPECT_EQ(completed, std::vector<std::string>{"new-1"});
+
+    const auto calls = importer->recorded();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].request.source, Kind::directories);
+    EXPECT_EQ(calls[0].request.directories.size(), 2u);
+    EXPECT_FALSE(calls[0].request.skipMissing);
+    EXPECT_FALSE(calls[0].options.skipsFolderTags);
+    EXPECT_FALSE(calls[0].options.allowMaterializingDataless); // the preference, for folders
+    EXPECT_TRUE(calls[0].options.autoClassifyTags);
+    EXPECT_EQ(registry->everAdded[0].tags, outcome.tags);
+}
+
+TEST_F(StorageManagerTest, NothingLinkedQueuesNothing)
+{
+    locations->unstorable.insert("/x");
+    auto manager = makeManager();
+    auto outcome = manager->importDirectories({"/x"}, DirectoryOptions(7));
+    EXPECT_TRUE(outcome.tags.empty());
+    EXPECT_EQ(outcome.failures.size(), 1u);
+    EXPECT_FALSE(outcome.job);
+    EXPECT_TRUE(registry->everAdded.empty());
+
+    EXPECT_THROW(manager->importDirectory("/x", DirectoryOptions(7)), std::runtime_error);
+}
+
+TEST_F(StorageManagerTest, ImportingFilesAllowsCloudFilesAndAnEmptyListQueuesNothing)
+{
+    auto manager = makeManager();
+    auto none = manager->importFiles({});
+    EXPECT_TRUE(none.isFulfilled());
+    EXPECT_TRUE(registry->everAdded.empty());
+
+    auto job = manager->importFiles({"/f.ttf"});
+    ASSERT_TRUE(settle(job));
+    ASSERT_EQ(importer->recorded().size(), 1u);
+    EXPECT_TRUE(importer->recorded()[0].options.allowMaterializingDataless);
+    EXPECT_EQ(importer->recorded()[0].request.source, Kind::files);
+}
+
+TEST_F(StorageManagerTest, AJobThatFailsAfterItWasQueuedRejectsItsCallersPromise)
+{
+    importer->before = [](const ImportRequest&) { throw std::runtime_error("store write failed"); };
+    auto manager = makeManager();
+    bool completionCalled = false;
+    auto outcome = manager->importDirectories({"/fonts/a"}, DirectoryOptions(7),
+                                              [&](const ImportSummary&) { completionCalled = true; });
+    auto files = manager->importFiles({"/f.ttf"});
+    auto single = manager->importDirectory("/fonts/b", DirectoryOptions(7));
+    auto fontBook = manager->importFontBook();
+    for (const auto* job : {&*outcome.job, &files, &single.job, &fontBook}) {
+        ASSERT_TRUE(settle(*job));
+        ASSERT_TRUE(job->isRejected());
+        try {
+            std::rethrow_exception(job->error());
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "store write failed");
+        }
+    }
+    EXPECT_FALSE(completionCalled);
+    EXPECT_TRUE(delegate->calls.empty());
+    ASSERT_TRUE(drainMainQueue([&] { return registry->entries.empty(); }, 2000ms));
+}
+
+TEST_F(StorageManagerTest, TheSystemCollectionsAreImportedOnTheFirstCompletedRunOnly)
+{
+    Preferences::shared().set(false, Preferences::hasImportedSystemCollections());
+    auto manager = makeManager();
+    auto first = manager->importFiles({"/a.otf"});
+    auto second = manager->importFiles({"/b.otf"});
+    ASSERT_TRUE(settle(first) && settle(second));
+    EXPECT_EQ(systemTagSyncs, 1);
+    EXPECT_TRUE(Preferences::shared().boolValue(Preferences::hasImportedSystemCollections()));
+}
+
+TEST_F(StorageManagerTest, ADroppedDelegateIsNotCalled)
+{
+    auto manager = makeManager();
+    delegate.reset();
+    auto job = manager->importFiles({"/a.otf"});
+    ASSERT_TRUE(settle(job));
+    EXPECT_TRUE(job.isFulfilled());
+}
+
+TEST_F(StorageManagerTest, ImportingTheSystemFontsTurnsTheSourceOnAndShowsItAgain)
+{
+    Preferences& preferences = Preferences::shared();
+    preferences.set(false, Preferences::importSystemFonts());
+    preferences.set(Preferences::StringArray{"#//font-book", "#work", "#//font-book"}, Preferences::hiddenTags());
+    auto manager = makeManager();
+    auto job = manager->importFontBook();
+    EXPECT_TRUE(preferences.boolValue(Preferences::importSystemFonts()));
+    EXPECT_EQ(preferences.stringArray(Preferences::hiddenTags()), Preferences::StringArray{"#work"});
+    ASSERT_TRUE(settle(job));
+}
+
+// ---- Start-up
+
+TEST_F(StorageManagerTest, StartUpMigratesFirstThenSyncsEveryLocationThenSchedulesRemotes)
+{
+    std::atomic<int> migrations{0};
+    services.makeMigrator = [&] {
+        auto migrator = std::make_unique<ScriptedMigrator>();
+        migrator->runs = &migrations;
+        return migrator;
+    };
+    importer->before = [&](const ImportRequest&) { EXPECT_EQ(migrations.load(), 1); };
+    auto manager = makeManager();
+    auto started = manager->start();
+    ASSERT_TRUE(settle(started));
+    EXPECT_TRUE(started.isFulfilled());
+    ASSERT_TRUE(drainMainQueue([&] { return remotes->schedules.size() == 1; }, 2000ms));
+
+    const auto calls = importer->recorded();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].request.source, Kind::imported);
+    EXPECT_TRUE(calls[0].options.skipsFolderTags);
+    EXPECT_EQ(remotes->migrations, 1);
+    EXPECT_EQ(remotes->schedules[0], std::make_pair(std::chrono::seconds(86'400), std::chrono::seconds(28'800)));
+    ASSERT_EQ(registry->everAdded.size(), 2u);
+    EXPECT_EQ(registry->everAdded[0].tags, std::vector<std::string>{StorageManager::allTag});
+    EXPECT_TRUE(registry->everAdded[0].isVisible); // the migration
+    EXPECT_EQ(registry->everAdded[0].progression->total(), 7);
+    EXPECT_FALSE(registry->everAdded[1].isVisible); // the sync
+}
+
+TEST_F(StorageManagerTest, WithoutADueMigrationTheRemoteMigrationStillRuns)
+{
+    services.makeMigrator = [] {
+        auto migrator = std::make_unique<ScriptedMigrator>();
+        migrator->due = false;
+        return migrator;
+    };
+    auto manager = makeManager();
+    auto started = manager->start();
+    ASSERT_TRUE(settle(started));
+    ASSERT_TRUE(drainMainQueue([&] { return remotes->migrations == 1 && remotes->schedules.size() == 1; }, 2000ms));
+    EXPECT_EQ(registry->everAdded.size(), 1u); // only the sync
+}
+
+TEST_F(StorageManagerTest, AFailedMigrationRejectsTheSyncAndEveryLaterJobUntilRestart)
+{
+    services.makeMigrator = [] {
+        auto migrator = std::make_unique<ScriptedMigrator>();
+        migrator->fails = true;
+        return migrator;
+    };
+    auto manager = makeManager();
+    auto started = manager->start();
+    ASSERT_TRUE(settle(started));
+    ASSERT_TRUE(started.isRejected());
+    EXPECT_EQ(failureCode(started), StorageManager::StorageError::failedMigration);
+    try {
+        std::rethrow_exception(started.error());
+    } catch (const StorageManager::Failure& failure) {
+        try {
+            std::rethrow_exception(failure.underlying);
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "migrator broke");
+        }
+    }
+
+    // A folder the user links later is stored, but its job never reads a font.
+    auto later = manager->importDirectories({"/fonts/late"}, DirectoryOptions(7));
+    ASSERT_TRUE(later.job);
+    ASSERT_TRUE(settle(*later.job));
+    EXPECT_EQ(failureCode(*later.job), StorageManager::StorageError::failedMigration);
+    EXPECT_TRUE(locations->location(std::filesystem::path("/fonts/late")));
+    auto refreshed = manager->refresh(StorageManager::SourceTag::all());
+    ASSERT_TRUE(settle(refreshed));
+    EXPECT_EQ(failureCode(refreshed), StorageManager::StorageError::failedMigration);
+
+    drainMainQueue([] { return false; }, 50ms);
+    EXPECT_TRUE(importer->recorded().empty());
+    EXPECT_EQ(remotes->migrations, 0);
+    EXPECT_TRUE(remotes->schedules.empty());
+    ASSERT_TRUE(manager->migrationError());
+    EXPECT_TRUE(registry->entries.empty()); // rejected jobs still pass through the registry
+}
+
+TEST_F(StorageManagerTest, AFailedSyncLeavesLaterJobsFreeAndSchedulesNoRemoteSync)
+{
+    std::atomic<int> runs{0};
+    importer->before = [&](const ImportRequest&) {
+        if (++runs == 1)
+            throw std::runtime_error("bookmarks unreadable");
+    };
+    auto manager = makeManager();
+    auto started = manager->start();
+    ASSERT_TRUE(settle(started));
+    EXPECT_TRUE(started.isRejected());
+    EXPECT_FALSE(manager->migrationError());
+    auto later = manager->importFiles({"/a.otf"});
+    ASSERT_TRUE(settle(later));
+    EXPECT_TRUE(later.isFulfilled());
+    EXPECT_TRUE(remotes->schedules.empty());
+}
+
+TEST_F(StorageManagerTest, TheScheduledRemoteSyncImportsQuietlyAndSkipsAFolderGoneMeanwhile)
+{
+    auto manager = makeManager();
+    manager->syncRemotes();
+    ASSERT_TRUE(remotes->handler);
+    const auto stored = locations->storeLocations({{"/remote", DirectoryOptions(7), "Google"}}).stored.front();
+    remotes->handler(stored.key);
+    ASSERT_EQ(registry->everAdded.size(), 1u);
+    EXPECT_FALSE(registry->everAdded[0].isVisible);
+    EXPECT_EQ(registry->everAdded[0].tags, std::vector<std::string>{"//Google"});
+    ASSERT_TRUE(drainMainQueue([&] { return importer->recorded().size() == 1; }, 2000ms));
+    EXPECT_TRUE(importer->recorded()[0].options.skipsFolderTags);
+
+    remotes->handler(9999); // no such folder: nothing queued
+    EXPECT_EQ(registry->everAdded.size(), 1u);
+}
+
+// ---- Refresh
+
+TEST_F(StorageManagerTest, RefreshingALocationWhoseJobIsQueuedShowsThatJobAndIsRefused)
+{
+    Gate gate;
+    importer->before = [&](const ImportRequest&) { gate.wait(); };
+    auto manager = makeManager();
+    auto sync = manager->queueSyncImports(); // invisible, under the tag of all fonts
+    auto refused = manager->refresh(StorageManager::SourceTag::all());
+    EXPECT_TRUE(refused.isRejected());
+    EXPECT_EQ(failureCode(refused), StorageManager::StorageError::refreshInProgress);
+    ASSERT_EQ(registry->entries.size(), 1u);
+    EXPECT_TRUE(registry->entries.begin()->second.isVisible);
+    gate.release();
+    ASSERT_TRUE(settle(sync));
+    EXPECT_EQ(importer->recorded().size(), 1u);
+}
+
+TEST_F(StorageManagerTest, RefreshByKindOfTag)
+{
+    remotes->remoteFolders.insert("/remote");
+    auto manager = makeManager();
+    const auto plain = manager->importDirectory("/fonts/a", DirectoryOptions(7));
+    const auto remote = manager->importDirectory("/remote", DirectoryOptions(7));
+    ASSERT_TRUE(settle(plain.job) && settle(remote.job));
+    const std::size_t importsBefore = importer->recorded().size();
+
+    auto folder = manager->refresh(StorageManager::SourceTag::directory(plain.tag));
+    ASSERT_TRUE(settle(folder));
+    EXPECT_TRUE(folder.isFulfilled());
+    ASSERT_EQ(importer->recorded().size(), importsBefore + 1);
+    EXPECT_TRUE(importer->recorded().back().options.skipsFolderTags);
+    EXPECT_EQ(locations->refreshes, 1);
+
+    auto synced = manager->refresh(StorageManager::SourceTag::directory("//Google"));
+    ASSERT_TRUE(settle(synced));
+    EXPECT_EQ(remotes->synced, std::vector<std::string>{"//Google"});
+
+    auto custom = manager->refresh(StorageManager::SourceTag::other("Work"));
+    EXPECT_EQ(failureCode(custom), StorageManager::StorageError::cannotRefreshNonDirectoryTag);
+    auto unknown = manager->refresh(StorageManager::SourceTag::directory("//nowhere"));
+    EXPECT_EQ(failureCode(unknown), StorageManager::StorageError::failedRefresh);
+    locations->failRefresh = true;
+    auto noAccess = manager->refresh(StorageManager::SourceTag::directory(plain.tag));
+    EXPECT_EQ(failureCode(noAccess), StorageManager::StorageError::failedRefresh);
+}
+
+// ---- Relocation and folders
+
+TEST_F(StorageManagerTest, RelocationRelinksUnderTheOldTagThenImportsUnderTheNewOne)
+{
+    auto manager = makeManager();
+    const auto linked = manager->importDirectory("/old/Fonts", DirectoryOptions(7));
+    ASSERT_TRUE(settle(linked.job));
+
+    auto relocated = manager->relocate(linked.tag, "/new/Fonts");
+    ASSERT_TRUE(settle(relocated));
+    ASSERT_TRUE(relocated.isFulfilled());
+    EXPECT_EQ(relocated.value(), "//new/Fonts");
+    ASSERT_EQ(relocations.size(), 1u);
+    EXPECT_EQ(relocations[0].to, "/new/Fonts");
+    EXPECT_FALSE(relocations[0].remoteName);
+    EXPECT_EQ(registry->everAdded.at(1).tags, std::vector<std::string>{linked.tag});
+
+    ASSERT_TRUE(drainMainQueue([&] { return manager->lastRelocatedImport().has_value(); }, 2000ms));
+    auto reimport = *manager->lastRelocatedImport();
+    ASSERT_TRUE(settle(reimport));
+    ASSERT_EQ(registry->everAdded.size(), 3u);
+    EXPECT_EQ(registry->everAdded[2].tags, std::vector<std::string>{"//new/Fonts"});
+    EXPECT_FALSE(importer->recorded().back().options.skipsFolderTags);
+}
+
+TEST_F(StorageManagerTest, AFailedRelocationRejectsAndImportsNothing)
+{
+    auto manager = makeManager();
+    const auto linked = manager->importDirectory("/old/Fonts", DirectoryOptions(7));
+    ASSERT_TRUE(settle(linked.job));
+    relocateFails = true;
+    auto relocated = manager->relocate(linked.tag, "/elsewhere");
+    ASSERT_TRUE(settle(relocated));
+    EXPECT_TRUE(relocated.isRejected());
+    auto gone = manager->relocate("//not/linked", "/elsewhere");
+    ASSERT_TRUE(settle(gone));
+    EXPECT_EQ(failureCode(gone), StorageManager::StorageError::couldNotFindDirectory);
+    drainMainQueue([] { return false; }, 50ms);
+    EXPECT_FALSE(manager->lastRelocatedImport());
+}
+
+TEST_F(StorageManagerTest, DirectoryURLsOfLocationsAndTheirSubfolders)
+{
+    auto manager = makeManager();
+    locations->storeLocations({{"/fonts/a", DirectoryOptions(7), std::nullopt},
+                               {"/fonts/unresolvable", DirectoryOptions(7), std::nullopt}});
+    using Tag = StorageManager::SourceTag;
+    EXPECT_EQ(manager->directoryURL(Tag::directory("//fonts/a")), std::filesystem::path("/fonts/a"));
+    EXPECT_EQ(manager->directoryURL(Tag::directory("//fonts/unresolvable")),
+              std::filesystem::path("/fonts/unresolvable"));
+    EXPECT_FALSE(manager->directoryURL(Tag::directory("//none")));
+    EXPECT_EQ(manager->directoryURL(Tag::subdir("/fonts/a", "sub/deeper")),
+              std::filesystem::path("/fonts/a/sub/deeper"));
+    EXPECT_EQ(manager->directoryURL(Tag::subdir("/fonts/unresolvable", "x")),
+              std::filesystem::path("/fonts/unresolvable/x"));
+    EXPECT_FALSE(manager->directoryURL(Tag::fontBook()));
+
+    std::filesystem::path reached;
+    manager->withLocationAccess(Tag::subdir("/fonts/a", "sub"), [&](const auto& url) { reached = url; });
+    EXPECT_EQ(reached, std::filesystem::path("/fonts/a/sub"));
+    try {
+        manager->withLocationAccess(Tag::all(), [](const auto&) {});
+        ADD_FAILURE() << "no folder for all fonts";
+    } catch (const StorageManager::Failure& failure) {
+        EXPECT_EQ(failure.code, StorageManager::StorageError::couldNotFindDirectory);
+    }
+}
+
+} // namespace
+} // namespace glyphora
