@@ -11,7 +11,6 @@ ImportJobRegistry::Ticket ProgressRegistry::add(Job job)
     auto record = std::make_shared<ImportProgress>();
     record->tags = std::move(job.tags);
     record->isVisible = job.isVisible;
-    record->progression = job.progression;
     manager_->add(record);
     entries_[++next_] = {record, std::move(job.progression)};
     return next_;

@@ -3,7 +3,7 @@
 // fonts it concerns, whether it is shown, its progress, and what to call
 // when it is over.
 
-#include "foundation/ProgressUpdatable.h"
+#include "foundation/ProgressObservable.h"
 
 #include <functional>
 #include <memory>
@@ -19,7 +19,15 @@ struct ImportProgress {
     bool isVisible = true;
     // Called with the record when the import is over.
     std::function<void(const std::shared_ptr<ImportProgress>&)> onComplete;
-    std::shared_ptr<ProgressUpdatable> progression;
+    // The job's progress as the interface observes it; the worker reports
+    // into the same Progression through its ProgressUpdatable side.
+    std::shared_ptr<ProgressObservable> progression;
+
+    // One record standing for a run of records: none gives none, one gives
+    // that very record, several give a new record with all their tags in
+    // order, the first one's messages, visible when any is, their present
+    // progressions combined in order, and a completion that does nothing.
+    static std::shared_ptr<ImportProgress> combined(const std::vector<std::shared_ptr<ImportProgress>>& records);
 };
 
 } // namespace glyphora

@@ -15,7 +15,7 @@ public:
     static constexpr std::int64_t defaultTotal = 100;
 
     void increment() override { done_.fetch_add(1, std::memory_order_relaxed); }
-    void setTotal(std::int64_t total) { total_.store(total, std::memory_order_relaxed); }
+    void setTotal(std::int64_t total) override { total_.store(total, std::memory_order_relaxed); }
 
     std::int64_t total() const { return total_.load(std::memory_order_relaxed); }
     std::int64_t done() const { return done_.load(std::memory_order_relaxed); }
