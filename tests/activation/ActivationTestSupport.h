@@ -105,6 +105,21 @@ inline bool pumpUntil(const std::atomic<bool>& flag)
 
 class ActivationTest : public RegistryTest {
 protected:
+    // Copies the fixture into a read-only folder that fontconfig is told is a
+    // system font folder, so that the registry sees it as protected.
+    fs::path installProtectedSystemFont(const std::string& fixture)
+    {
+        fs::path folder = sandboxRoot() / "system-fonts" / "truetype";
+        fs::path font = copyFont(fixture, {}, folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        writeFile(locations.configFile.parent_path() / "50-test-system.conf",
+                  "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (sandboxRoot() / "system-fonts").string() +
+                      "</dir></fontconfig>\n");
+        registry->refresh();
+        return font;
+    }
+
     void SetUp() override
     {
         RegistryTest::SetUp();

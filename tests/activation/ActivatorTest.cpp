@@ -203,14 +203,7 @@ protected:
     void SetUp() override
     {
         ActivatorTest::SetUp();
-        fs::path systemFolder = sandboxRoot() / "system-fonts" / "truetype";
-        systemFont = copyFont("GlyphoraTest-Regular.ttf", {}, systemFolder);
-        fs::permissions(systemFolder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-        writeFile(locations.configFile.parent_path() / "50-test-system.conf",
-                  "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (sandboxRoot() / "system-fonts").string() +
-                      "</dir></fontconfig>\n");
-        registry->refresh();
+        systemFont = installProtectedSystemFont("GlyphoraTest-Regular.ttf");
     }
 
     fs::path systemFont;

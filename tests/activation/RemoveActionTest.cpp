@@ -248,14 +248,7 @@ protected:
     void SetUp() override
     {
         RemoveActionTest::SetUp();
-        fs::path folder = sandboxRoot() / "system-fonts" / "truetype";
-        systemFont = copyFont("GlyphoraTestCFF-Regular.otf", {}, folder);
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-        writeFile(locations.configFile.parent_path() / "50-test-system.conf",
-                  "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (sandboxRoot() / "system-fonts").string() +
-                      "</dir></fontconfig>\n");
-        registry->refresh();
+        systemFont = installProtectedSystemFont("GlyphoraTestCFF-Regular.otf");
     }
     fs::path systemFont;
 };
