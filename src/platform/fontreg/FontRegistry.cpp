@@ -45,6 +45,17 @@ struct FontFolders {
     std::vector<fs::path> system;
 };
 
+// Lets fontconfig see a batch's changes; a reload that fails is the batch's
+// failure, since the files themselves are already in place.
+void reloadAfterBatch(FontRegistry::BatchResult& result)
+{
+    try {
+        fontconfig::reload();
+    } catch (const Error<FontRegistry::RegistryError>& error) {
+        result.batchFailure = FontRegistry::Failure{error.code, error.message()};
+    }
+}
+
 } // namespace
 
 struct FontRegistry::State {
@@ -276,13 +287,8 @@ FontRegistry::BatchResult FontRegistry::registerFonts(const std::vector<fs::path
             result.failed.push_back({given, error.code, error.message()});
         }
     }
-    if (changed) {
-        try {
-            fontconfig::reload();
-        } catch (const Error<RegistryError>& error) {
-            result.batchFailure = Failure{error.code, error.message()};
-        }
-    }
+    if (changed)
+        reloadAfterBatch(result);
     return result;
 }
 
@@ -330,13 +336,8 @@ FontRegistry::BatchResult FontRegistry::unregisterFonts(const std::vector<fs::pa
             refuse(error.code, error.message());
         }
     }
-    if (changed) {
-        try {
-            fontconfig::reload();
-        } catch (const Error<RegistryError>& error) {
-            result.batchFailure = Failure{error.code, error.message()};
-        }
-    }
+    if (changed)
+        reloadAfterBatch(result);
     return result;
 }
 
@@ -460,11 +461,7 @@ FontRegistry::BatchResult FontRegistry::setEnabled(const std::vector<fs::path>& 
         result.succeeded.clear();
         return result;
     }
-    try {
-        fontconfig::reload();
-    } catch (const Error<RegistryError>& error) {
-        result.batchFailure = Failure{error.code, error.message()};
-    }
+    reloadAfterBatch(result);
     return result;
 }
 
