@@ -22,7 +22,7 @@ void FontBookSource::load(const Body& body)
         if (!registrar_)
             registrar_ = std::make_shared<Registrar>();
         for (auto& url : SystemScanner(registrar_).scan())
-            candidates.push_back({std::move(url), {std::string(ImportTag::fontBook)}, false});
+            candidates.push_back({std::move(url), {ImportTag::fontBook()}, false});
     }
     body(std::move(candidates));
 }

@@ -2,39 +2,21 @@
 
 namespace glyphora {
 
-std::string ImportTag::style(FontTrait::Style style) { return "style/" + std::string(style.rawValue()); }
-
-std::string ImportTag::directory(std::string_view folderPath)
+std::optional<ImportTag::Kind> ImportTag::kind(std::string_view id)
 {
-    while (folderPath.starts_with('/'))
-        folderPath.remove_prefix(1);
-    return "//" + std::string(folderPath);
-}
-
-ImportTag::Kind ImportTag::kind(std::string_view id)
-{
-    if (id == all) return Kind::all;
-    if (id == tagged) return Kind::tagged;
-    if (id == quickCollection) return Kind::quickCollection;
-    if (id == active) return Kind::active;
-    if (id == tempActive) return Kind::tempActive;
-    if (id == system) return Kind::system;
-    if (id == user) return Kind::user;
-    if (id == recent) return Kind::recent;
-    if (id == fontBook) return Kind::fontBook;
-    if (id == manual) return Kind::manual;
-    if (id.starts_with('!')) return Kind::inverse;
-    if (id.starts_with("style/") && FontTrait::Style::fromRawValue(id.substr(6))) return Kind::style;
-    if (id.starts_with('/'))
-        return id.find("///", 1) != std::string_view::npos ? Kind::subdir : Kind::directory;
-    return Kind::custom;
+    if (auto tag = Tag::fromName(id))
+        return tag->kind();
+    return std::nullopt;
 }
 
 std::vector<SanitizedTag> ImportTag::storableTags(const std::vector<std::string>& ids)
 {
     std::vector<SanitizedTag> tags;
     for (const auto& id : ids) {
-        switch (kind(id)) {
+        const std::optional<Kind> found = kind(id);
+        if (!found)
+            continue;
+        switch (*found) {
         case Kind::style:
         case Kind::custom:
             if (auto tag = SanitizedTag::fromText(id))

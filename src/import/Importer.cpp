@@ -120,7 +120,7 @@ Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candida
     if (!options_.importDuplicates)
         std::tie(loads, skipped) = checkExisting(std::move(loads));
 
-    auto recent = tagRepo_->create({SanitizedTag(std::string(ImportTag::recent), false)}).front();
+    auto recent = tagRepo_->create({SanitizedTag(ImportTag::recent(), false)}).front();
     if (options_.autoClassifyTags) {
         std::vector<SanitizedTag> styles;
         for (auto style : FontTrait::Style::allCases())
@@ -282,7 +282,7 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
     if (instances.empty() || !info)
         return failure(ErrorType::couldNotLoad, "every face of the file is hidden");
 
-    const bool fromSystem = std::ranges::find(preCandidate.tags, ImportTag::fontBook) != preCandidate.tags.end();
+    const bool fromSystem = std::ranges::find(preCandidate.tags, ImportTag::fontBook()) != preCandidate.tags.end();
     StorableFont storable;
     storable.url = candidate->url;
     storable.needsImportedLocation = !isExplicit && !fromSystem;

@@ -35,7 +35,7 @@ std::vector<std::shared_ptr<ImportProgress>> ProgressManager::progress(const std
 {
     if (loadingProgress_.empty())
         return {};
-    if (std::ranges::find(tags, ImportTag::recent) != tags.end())
+    if (std::ranges::find(tags, ImportTag::recent()) != tags.end())
         return loadingProgress_;
 
     // The folders of the locations that hold the requested subfolders.
@@ -66,7 +66,7 @@ std::vector<std::shared_ptr<ImportProgress>> ProgressManager::progress(const std
     std::vector<std::shared_ptr<ImportProgress>> concerned;
     for (const auto& record : loadingProgress_) {
         const auto& held = record->tags;
-        const bool keep = std::ranges::find(held, ImportTag::all) != held.end() ||
+        const bool keep = std::ranges::find(held, ImportTag::all()) != held.end() ||
                           std::ranges::any_of(held, [&](const auto& tag) { return std::ranges::find(tags, tag) != tags.end(); }) ||
                           std::ranges::any_of(held, concernsLocation);
         if (keep)

@@ -375,7 +375,7 @@ TEST(ImporterTest, filesOutsideEveryLinkedFolderAreNotStoredAsImplicit)
 
     // The system's fonts need no linked folder.
     Importer importer({});
-    auto system = importer.import({{folder / "GlyphoraTestCFF-Regular.otf", {std::string(ImportTag::fontBook)}, false}},
+    auto system = importer.import({{folder / "GlyphoraTestCFF-Regular.otf", {ImportTag::fontBook()}, false}},
                                   nullptr, false, Importer::ImportType::implicit);
     EXPECT_EQ(names(system.newFonts), Strings{"GlyphoraTestCFF-Regular"});
 }
