@@ -17,12 +17,12 @@ namespace {
 // The importer's view of the job's progression.
 class JobImportProgression final : public ImportProgression {
 public:
-    explicit JobImportProgression(JobProgression& job) : job_(job) {}
+    explicit JobImportProgression(Progression& job) : job_(job) {}
     void setTotal(std::int64_t total) override { job_.setTotal(total); }
     void increment() override { job_.increment(); }
 
 private:
-    JobProgression& job_;
+    Progression& job_;
 };
 
 std::vector<std::string> fontIds(const std::vector<ManagedFont>& fonts)
@@ -47,7 +47,7 @@ std::shared_ptr<Source> LibraryImportRun::systemSource() const
 }
 
 ImportSummary LibraryImportRun::run(const ImportRequest& request, const ImportRunOptions& options,
-                                    JobProgression& progression)
+                                    Progression& progression)
 {
     const BookmarkManager manager = BookmarkManager::make();
     std::shared_ptr<Source> source;

@@ -25,7 +25,7 @@ public:
     // folder record that is no longer stored fails the run unless the
     // request skips missing folders.
     ImportSummary run(const ImportRequest& request, const ImportRunOptions& options,
-                      JobProgression& progression) override;
+                      Progression& progression) override;
 
 private:
     std::shared_ptr<Source> systemSource() const;

@@ -11,6 +11,7 @@ ImportJobRegistry::Ticket ProgressRegistry::add(Job job)
     auto record = std::make_shared<ImportProgress>();
     record->tags = std::move(job.tags);
     record->isVisible = job.isVisible;
+    record->progression = job.progression;
     manager_->add(record);
     entries_[++next_] = {record, std::move(job.progression)};
     return next_;
@@ -29,7 +30,7 @@ std::vector<ImportJobRegistry::Job> ProgressRegistry::jobs(const std::vector<std
 {
     std::vector<Job> found;
     for (const auto& record : manager_->progress(tags)) {
-        std::shared_ptr<JobProgression> progression;
+        std::shared_ptr<Progression> progression;
         for (const auto& [ticket, entry] : entries_)
             if (entry.record == record)
                 progression = entry.progression;

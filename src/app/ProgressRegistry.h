@@ -28,7 +28,7 @@ public:
 private:
     struct Entry {
         std::shared_ptr<ImportProgress> record;
-        std::shared_ptr<JobProgression> progression;
+        std::shared_ptr<Progression> progression;
     };
 
     std::shared_ptr<ProgressManager> manager_;

@@ -3,7 +3,7 @@
 // job is registered when it is queued and leaves when its outcome has reached
 // the main queue. Called on the main thread.
 
-#include "locations/JobProgression.h"
+#include "foundation/Progression.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ public:
         // Ids of the tags whose fonts the job concerns.
         std::vector<std::string> tags;
         bool isVisible = true;
-        std::shared_ptr<JobProgression> progression;
+        std::shared_ptr<Progression> progression;
     };
     using Ticket = std::uint64_t;
 

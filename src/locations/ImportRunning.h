@@ -6,7 +6,7 @@
 // thread that calls it, and throws when the source, the bookmark refresh or
 // the import fails (a file that cannot be read never fails it).
 
-#include "locations/JobProgression.h"
+#include "foundation/Progression.h"
 #include "storage/StoredObject.h"
 
 #include <cstdint>
@@ -63,7 +63,7 @@ class ImportRunning {
 public:
     virtual ~ImportRunning() = default;
     virtual ImportSummary run(const ImportRequest& request, const ImportRunOptions& options,
-                              JobProgression& progression) = 0;
+                              Progression& progression) = 0;
 };
 
 } // namespace glyphora

@@ -143,7 +143,7 @@ std::string StorageManager::tag(const LocationStoring::Location& location)
 // ---- The import body
 
 ImportSummary StorageManager::importBody(const ImportRequest& request, bool allowMaterializingDataless,
-                                         bool skipsFolderTags, JobProgression& progression)
+                                         bool skipsFolderTags, Progression& progression)
 {
     Preferences& preferences = Preferences::shared();
     ImportRunOptions options;
@@ -213,8 +213,8 @@ StorageManager::DirectoriesOutcome StorageManager::importDirectories(const std::
 
     std::weak_ptr<StorageManager> weakSelf = weak_from_this();
     outcome.job = runImport<ImportSummary>(
-                      outcome.tags, true, std::make_shared<JobProgression>(),
-                      [weakSelf, request, completion](JobProgression& progression) {
+                      outcome.tags, true, Progression::make(100),
+                      [weakSelf, request, completion](Progression& progression) {
                           auto self = weakSelf.lock();
                           if (!self)
                               return ImportSummary{};
@@ -238,8 +238,8 @@ Promise<ImportSummary> StorageManager::importLocation(const LocationStoring::Loc
 {
     const ImportRequest request{ImportRequest::Source::directories, {location.key}, {}, false};
     std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    return runImport<ImportSummary>({tagId}, true, std::make_shared<JobProgression>(),
-                                    [weakSelf, request, skipsFolderTags, debugMessage](JobProgression& progression) {
+    return runImport<ImportSummary>({tagId}, true, Progression::make(100),
+                                    [weakSelf, request, skipsFolderTags, debugMessage](Progression& progression) {
                                         auto self = weakSelf.lock();
                                         if (!self)
                                             return ImportSummary{};
@@ -281,8 +281,8 @@ Promise<ImportSummary> StorageManager::importFiles(const std::vector<std::filesy
         return Promise<ImportSummary>::fulfilled({});
     const ImportRequest request{ImportRequest::Source::files, {}, urls, false};
     std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    return runImport<ImportSummary>({manualTag}, true, std::make_shared<JobProgression>(),
-                                    [weakSelf, request, completion](JobProgression& progression) {
+    return runImport<ImportSummary>({manualTag}, true, Progression::make(100),
+                                    [weakSelf, request, completion](Progression& progression) {
                                         auto self = weakSelf.lock();
                                         if (!self)
                                             return ImportSummary{};
@@ -311,8 +311,8 @@ Promise<ImportSummary> StorageManager::importFontBook()
     }
 
     std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    return runImport<ImportSummary>({fontBookTag}, true, std::make_shared<JobProgression>(),
-                                    [weakSelf](JobProgression& progression) {
+    return runImport<ImportSummary>({fontBookTag}, true, Progression::make(100),
+                                    [weakSelf](Progression& progression) {
                                         auto self = weakSelf.lock();
                                         if (!self)
                                             return ImportSummary{};
@@ -351,8 +351,8 @@ Promise<Void> StorageManager::queueMigrate()
         return Promise<Void>::fulfilled({});
 
     std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    return runImport<Void>({allTag}, true, std::make_shared<JobProgression>(),
-                           [weakSelf, migrator](JobProgression& progression) {
+    return runImport<Void>({allTag}, true, Progression::make(100),
+                           [weakSelf, migrator](Progression& progression) {
                                try {
                                    progression.setTotal(migrator->estimatedWork());
                                    migrator->migrate(progression);
@@ -375,8 +375,8 @@ Promise<Void> StorageManager::queueMigrate()
 Promise<Void> StorageManager::queueSyncImports()
 {
     std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    return runImport<Void>({allTag}, false, std::make_shared<JobProgression>(),
-                           [weakSelf](JobProgression& progression) {
+    return runImport<Void>({allTag}, false, Progression::make(100),
+                           [weakSelf](Progression& progression) {
                                if (auto self = weakSelf.lock())
                                    self->importBody({ImportRequest::Source::imported, {}, {}, true},
                                                     preferenceAllowsDataless(self->allowMaterializingDataless_,
@@ -410,8 +410,8 @@ void StorageManager::syncRemotes()
             return;
         }
         const ImportRequest request{ImportRequest::Source::directories, {directory}, {}, false};
-        self->runImport<ImportSummary>({tagId}, false, std::make_shared<JobProgression>(),
-                                       [weakSelf, request, tagId](JobProgression& progression) {
+        self->runImport<ImportSummary>({tagId}, false, Progression::make(100),
+                                       [weakSelf, request, tagId](Progression& progression) {
                                            auto self = weakSelf.lock();
                                            if (!self)
                                                return ImportSummary{};
@@ -445,7 +445,7 @@ Promise<ImportSummary> StorageManager::refresh(const SourceTag& tag)
             for (const auto& job : running) {
                 if (job.progression) {
                     total += job.progression->total();
-                    done += job.progression->done();
+                    done += static_cast<std::int64_t>(job.progression->done());
                 }
             }
             Logger::info({"Refresh already in progress", tag.id,
@@ -499,8 +499,8 @@ Promise<ImportSummary> StorageManager::refresh(const SourceTag& tag)
             return Promise<ImportSummary>::rejected(Failure(StorageError::failedRefresh, std::current_exception()));
         }
         std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-        return runImport<ImportSummary>({allTag}, true, std::make_shared<JobProgression>(),
-                                        [weakSelf](JobProgression& progression) {
+        return runImport<ImportSummary>({allTag}, true, Progression::make(100),
+                                        [weakSelf](Progression& progression) {
                                             auto self = weakSelf.lock();
                                             if (!self)
                                                 return ImportSummary{};
@@ -524,7 +524,7 @@ Promise<std::string> StorageManager::relocate(const std::string& oldTag, const s
     services_.locations->access(to);
     std::weak_ptr<StorageManager> weakSelf = weak_from_this();
     return runImport<std::string>(
-        {oldTag}, true, std::make_shared<JobProgression>(), [weakSelf, oldTag, to](JobProgression&) -> std::string {
+        {oldTag}, true, Progression::make(100), [weakSelf, oldTag, to](Progression&) -> std::string {
             auto self = weakSelf.lock();
             if (!self)
                 throw Failure(StorageError::couldNotFindDirectory);

@@ -22,7 +22,7 @@
 #include "locations/DataMigrating.h"
 #include "locations/ImportJobRegistry.h"
 #include "locations/ImportRunning.h"
-#include "locations/JobProgression.h"
+#include "foundation/Progression.h"
 #include "locations/LocationStoring.h"
 #include "locations/RemoteLocations.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -144,15 +144,15 @@ public:
     // the outcome is known. With a stored migration failure the work never
     // runs and the promise is rejected with that failure.
     template <typename T>
-    Promise<T> runImport(std::vector<std::string> tags, bool isVisible, std::shared_ptr<JobProgression> progression,
-                         std::function<T(JobProgression&)> work);
+    Promise<T> runImport(std::vector<std::string> tags, bool isVisible, std::shared_ptr<Progression> progression,
+                         std::function<T(Progression&)> work);
 
     // The import run every job that reads files shares (on the storage queue):
     // the run with the switches of the preferences, the system collections
     // imported as tags on the first completed run of a library, and the
     // delegate told which fonts were read again.
     ImportSummary importBody(const ImportRequest& request, bool allowMaterializingDataless, bool skipsFolderTags,
-                             JobProgression& progression);
+                             Progression& progression);
 
     // The location tag of a stored folder. Throws Failure couldNotGetDirectoryTag.
     static std::string tag(const LocationStoring::Location& location);
@@ -209,11 +209,11 @@ private:
 
 template <typename T>
 Promise<T> StorageManager::runImport(std::vector<std::string> tags, bool isVisible,
-                                     std::shared_ptr<JobProgression> progression,
-                                     std::function<T(JobProgression&)> work)
+                                     std::shared_ptr<Progression> progression,
+                                     std::function<T(Progression&)> work)
 {
     if (!progression)
-        progression = std::make_shared<JobProgression>();
+        progression = Progression::make(100);
     const std::shared_ptr<ImportJobRegistry> registry = services_.registry;
     const ImportJobRegistry::Ticket ticket =
         registry ? registry->add({std::move(tags), isVisible, progression}) : 0;

@@ -117,6 +117,12 @@ TEST_F(StorageManagerLibraryTest, LinkImportSyncRelocateAndRemove)
         EXPECT_TRUE(outcome.failures.empty());
         tags = outcome.tags;
         ASSERT_EQ(progress->loadingProgress().size(), 1u); // shown from the moment it is queued
+        // The record carries the job's own progress, counted from nothing.
+        const auto record = progress->loadingProgress().front();
+        ASSERT_TRUE(record->progression);
+        EXPECT_EQ(record->progression->fraction(), 0.0f);
+        std::vector<float> heard;
+        auto listening = record->progression->observe([&](float fraction) { heard.push_back(fraction); });
         EXPECT_EQ(progress->progress({tags[1]}).size(), 1u);
         ASSERT_EQ(tags.size(), 2u);
         EXPECT_EQ(tags[0], "//" + a.string().substr(1));
@@ -124,6 +130,10 @@ TEST_F(StorageManagerLibraryTest, LinkImportSyncRelocateAndRemove)
         settle(*outcome.job);
         EXPECT_EQ(outcome.job->value().newFontIds.size(), 4u);
         ASSERT_TRUE(drainMainQueue([&] { return progress->loadingProgress().empty(); }, 5000ms));
+        // Every file read was counted against the job's total.
+        EXPECT_EQ(record->progression->fraction(), 1.0f);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), 1.0f);
     }
     EXPECT_EQ(fontFiles(), (std::set<std::string>{"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf",
                                                   "GlyphoraTestWide-Regular.ttf", "changing.ttf"}));

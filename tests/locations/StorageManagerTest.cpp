@@ -33,7 +33,7 @@ struct RecordingImporter : ImportRunning {
     std::function<void(const ImportRequest&)> before; // may throw or block
     ImportSummary summary{{"new-1"}, {}, {"updated-1"}, {}, {}, 0};
 
-    ImportSummary run(const ImportRequest& request, const ImportRunOptions& options, JobProgression&) override
+    ImportSummary run(const ImportRequest& request, const ImportRunOptions& options, Progression&) override
     {
         if (before)
             before(request);
