@@ -402,12 +402,12 @@ std::vector<std::uint32_t> FontFace::tableTags() const
     return tags;
 }
 
-std::vector<std::uint32_t> FontFace::unreadableTableTags() const
+std::vector<FontFaceNative::TableRecord> FontFaceNative::tableDirectory(const FontFace& font)
 {
-    FT_Face face = impl_->face;
-    std::vector<std::uint32_t> unreadable;
+    FT_Face face = font.impl_->face;
+    std::vector<TableRecord> directory;
     if (!FT_IS_SFNT(face))
-        return unreadable;
+        return directory;
     // Tag 0 reads the font file itself (the decompressed font for WOFF and
     // WOFF2); a read past its end fails.
     auto read = [&](FT_ULong offset, FT_ULong count) -> std::optional<std::vector<FT_Byte>> {
@@ -426,31 +426,48 @@ std::vector<std::uint32_t> FontFace::unreadableTableTags() const
 
     FT_ULong fileSize = 0;
     if (FT_Load_Sfnt_Table(face, 0, 0, nullptr, &fileSize))
-        return unreadable;
-    FT_ULong directory = 0;
+        return directory;
+    FT_ULong start = 0;
     const std::optional<std::vector<FT_Byte>> signature = read(0, 4);
     if (!signature)
-        return unreadable;
-    if (u32(*signature, 0) == tag("ttcf")) {
-        const std::optional<std::vector<FT_Byte>> offset = read(12 + 4 * static_cast<FT_ULong>(impl_->faceIndex), 4);
+        return directory;
+    if (u32(*signature, 0) == FontFace::tag("ttcf")) {
+        const std::optional<std::vector<FT_Byte>> offset =
+            read(12 + 4 * static_cast<FT_ULong>(font.impl_->faceIndex), 4);
         if (!offset)
-            return unreadable;
-        directory = u32(*offset, 0);
+            return directory;
+        start = u32(*offset, 0);
     }
-    const std::optional<std::vector<FT_Byte>> header = read(directory, 12);
+    const std::optional<std::vector<FT_Byte>> header = read(start, 12);
     if (!header)
-        return unreadable;
+        return directory;
     // No more records than the file holds: a broken count reads no further.
-    const FT_ULong records = std::min<FT_ULong>(u16(*header, 4), (fileSize - std::min(fileSize, directory + 12)) / 16);
-    const std::optional<std::vector<FT_Byte>> entries = read(directory + 12, records * 16);
+    const FT_ULong records = std::min<FT_ULong>(u16(*header, 4), (fileSize - std::min(fileSize, start + 12)) / 16);
+    const std::optional<std::vector<FT_Byte>> entries = read(start + 12, records * 16);
     if (!entries)
-        return unreadable;
+        return directory;
+    directory.reserve(records);
+    for (std::size_t record = 0; record < records; ++record)
+        directory.push_back({u32(*entries, record * 16), u32(*entries, record * 16 + 8), u32(*entries, record * 16 + 12)});
+    return directory;
+}
+
+std::optional<FontFaceNative::TableRecord> FontFaceNative::tableRecord(const FontFace& font, std::uint32_t tag)
+{
+    for (const auto& record : tableDirectory(font))
+        if (record.tag == tag)
+            return record;
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> FontFace::unreadableTableTags() const
+{
+    std::vector<std::uint32_t> unreadable;
     const std::vector<std::uint32_t> readable = tableTags();
-    for (std::size_t record = 0; record < records; ++record) {
-        const std::uint32_t entryTag = u32(*entries, record * 16);
-        if (std::find(readable.begin(), readable.end(), entryTag) == readable.end()
-            && std::find(unreadable.begin(), unreadable.end(), entryTag) == unreadable.end())
-            unreadable.push_back(entryTag);
+    for (const auto& record : FontFaceNative::tableDirectory(*this)) {
+        if (std::find(readable.begin(), readable.end(), record.tag) == readable.end()
+            && std::find(unreadable.begin(), unreadable.end(), record.tag) == unreadable.end())
+            unreadable.push_back(record.tag);
     }
     return unreadable;
 }

@@ -17,6 +17,8 @@
 
 namespace glyphora {
 
+class FaceLanguageCache;
+
 class FontFace {
 public:
     enum class FaceError {
@@ -197,9 +199,12 @@ public:
     // --- Languages and layout features -----------------------------------------
 
     // The languages whose characters the face covers, as fontconfig names
-    // them ("en", "de", "zh-tw"), in fontconfig's order. None when fontconfig
-    // cannot read the face or finds no language set for it.
-    std::optional<std::vector<std::string>> languages() const;
+    // them ("en", "de", "zh-tw"), in fontconfig's order: the language set of
+    // fontconfig's query of the face. None when fontconfig cannot read the
+    // face's characters or does not describe the face. A reader of several
+    // faces of one file passes one cache for all of them, so that faces
+    // sharing a character map have it read once.
+    std::optional<std::vector<std::string>> languages(FaceLanguageCache* cache = nullptr) const;
 
     // One setting of an AAT feature type of the 'feat' table.
     struct AATFeatureSetting {
