@@ -32,12 +32,14 @@ std::vector<FaceLoader::Item> FaceLoader::createFontItems(const fs::path& url,
     // The faces of a collection mostly share their character map.
     auto languages = std::make_shared<FaceLanguageCache>();
     try {
-        auto first = std::make_shared<const FontFace>(url, 0);
+        // Every face is read through once and closed again.
+        constexpr auto reading = FontFace::FileReading::readWhole;
+        auto first = std::make_shared<const FontFace>(url, 0, reading);
         const int count = first->fileFaceCount();
         items.push_back(item(std::move(first), url, languages));
         for (int index = 1; index < count; ++index) {
             try {
-                items.push_back(item(std::make_shared<const FontFace>(url, index), url, languages));
+                items.push_back(item(std::make_shared<const FontFace>(url, index, reading), url, languages));
             } catch (const std::exception& error) {
                 Support::logger().warning({"Could not open face", url.string(), index, error.what()});
             }
