@@ -64,31 +64,17 @@ std::vector<std::span<const T>> chunked(const std::vector<T>& list, std::size_t 
 template <typename T>
 std::vector<std::span<const T>> chunked(std::vector<T>&& list, std::size_t size) = delete;
 
-// The results of `map` for every element, in input order. A list longer than
-// the chunk size is cut into chunks of that size, one job per chunk, and the
-// jobs run in parallel on the pool and the calling thread, which waits for all
-// of them; a shorter list is mapped in order on the calling thread. `map` runs
-// on several threads at once and must be safe for that; an exception from it
-// is passed to the caller once the running jobs have returned. A chunk size of
-// 0 throws std::invalid_argument unless the list is empty. Must not be called
-// from a thread that the jobs wait for.
+namespace detail {
+
+// The results of `map` for every element, in input order, with the elements
+// run in the given chunks of indices, one job per chunk, in parallel.
 template <std::ranges::random_access_range Range, typename Map>
-auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map)
+auto mapInChunks(const Range& list, const std::vector<std::vector<std::size_t>>& chunks, Map& map)
     -> std::vector<std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>>
 {
     using Result = std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>;
     const auto begin = std::ranges::begin(list);
     const std::size_t count = static_cast<std::size_t>(std::ranges::size(list));
-
-    if (count <= chunkSize) {
-        std::vector<Result> results;
-        results.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            results.push_back(std::invoke(map, begin[static_cast<std::ptrdiff_t>(i)]));
-        return results;
-    }
-    if (chunkSize == 0)
-        throw std::invalid_argument("parallelMap: the chunk size must be at least 1");
 
     // std::vector<bool> packs its slots into shared words, which parallel jobs
     // cannot write without a race; bytes are written instead and converted.
@@ -97,11 +83,8 @@ auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map)
     using Slot = std::conditional_t<packed, unsigned char, std::conditional_t<direct, Result, std::optional<Result>>>;
     std::vector<Slot> slots(count);
 
-    const std::size_t chunks = (count + chunkSize - 1) / chunkSize;
-    concurrentPerform(chunks, [&](std::size_t chunk) {
-        const std::size_t start = chunk * chunkSize;
-        const std::size_t end = std::min(start + chunkSize, count);
-        for (std::size_t i = start; i < end; ++i) {
+    concurrentPerform(chunks.size(), [&](std::size_t chunk) {
+        for (const std::size_t i : chunks[chunk]) {
             if constexpr (direct || packed)
                 slots[i] = std::invoke(map, begin[static_cast<std::ptrdiff_t>(i)]);
             else
@@ -122,6 +105,108 @@ auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map)
         }
         return results;
     }
+}
+
+template <std::ranges::random_access_range Range, typename Map>
+auto mapInOrder(const Range& list, Map& map)
+    -> std::vector<std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>>
+{
+    std::vector<std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>> results;
+    results.reserve(static_cast<std::size_t>(std::ranges::size(list)));
+    for (auto&& element : list)
+        results.push_back(std::invoke(map, element));
+    return results;
+}
+
+} // namespace detail
+
+// The results of `map` for every element, in input order. A list longer than
+// the chunk size is cut into chunks of that size, one job per chunk, and the
+// jobs run in parallel on the pool and the calling thread, which waits for all
+// of them; a shorter list is mapped in order on the calling thread. `map` runs
+// on several threads at once and must be safe for that; an exception from it
+// is passed to the caller once the running jobs have returned. A chunk size of
+// 0 throws std::invalid_argument unless the list is empty. Must not be called
+// from a thread that the jobs wait for.
+template <std::ranges::random_access_range Range, typename Map>
+auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map)
+    -> std::vector<std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>>
+{
+    const std::size_t count = static_cast<std::size_t>(std::ranges::size(list));
+    if (count <= chunkSize)
+        return detail::mapInOrder(list, map);
+    if (chunkSize == 0)
+        throw std::invalid_argument("parallelMap: the chunk size must be at least 1");
+
+    std::vector<std::vector<std::size_t>> chunks((count + chunkSize - 1) / chunkSize);
+    for (std::size_t i = 0; i < count; ++i)
+        chunks[i / chunkSize].push_back(i);
+    return detail::mapInChunks(list, chunks, map);
+}
+
+// The indices of `costs` dealt to as many chunks as slices of `chunkSize`
+// would make, none holding more than `chunkSize`: costliest first (the earlier
+// index among equal costs), each to the chunk with the least cost so far that
+// still has room (the first such chunk on a tie). A chunk lists its indices in
+// the order dealt. A chunk size of 0 throws std::invalid_argument unless there
+// are no costs.
+template <typename Cost>
+    requires std::is_arithmetic_v<Cost>
+std::vector<std::vector<std::size_t>> chunksByCost(std::span<const Cost> costs, std::size_t chunkSize)
+{
+    if (costs.empty())
+        return {};
+    if (chunkSize == 0)
+        throw std::invalid_argument("chunksByCost: the chunk size must be at least 1");
+    std::vector<std::size_t> order(costs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return costs[b] < costs[a]; });
+
+    std::vector<std::vector<std::size_t>> chunks((costs.size() + chunkSize - 1) / chunkSize);
+    std::vector<Cost> load(chunks.size(), Cost{});
+    for (const std::size_t i : order) {
+        std::size_t lightest = chunks.size();
+        for (std::size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+            if (chunks[chunk].size() < chunkSize && (lightest == chunks.size() || load[chunk] < load[lightest]))
+                lightest = chunk;
+        }
+        chunks[lightest].push_back(i);
+        load[lightest] += costs[i];
+    }
+    return chunks;
+}
+
+template <typename Cost>
+std::vector<std::vector<std::size_t>> chunksByCost(const std::vector<Cost>& costs, std::size_t chunkSize)
+{
+    return chunksByCost(std::span<const Cost>(costs), chunkSize);
+}
+
+// The same, for elements whose work differs widely: `costOf` estimates each
+// element's work (a number), and instead of being cut into consecutive slices
+// the list is dealt to the chunks by chunksByCost(), so that a few costly
+// elements do not hold up the run by landing in one chunk. The results are in
+// input order all the same.
+template <std::ranges::random_access_range Range, typename Map, typename CostOf>
+    requires std::is_arithmetic_v<
+        std::decay_t<std::invoke_result_t<CostOf&, std::ranges::range_reference_t<const Range>>>>
+auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map, CostOf&& costOf)
+    -> std::vector<std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>>
+{
+    using Cost = std::decay_t<std::invoke_result_t<CostOf&, std::ranges::range_reference_t<const Range>>>;
+    const auto begin = std::ranges::begin(list);
+    const std::size_t count = static_cast<std::size_t>(std::ranges::size(list));
+    if (count <= chunkSize)
+        return detail::mapInOrder(list, map);
+    if (chunkSize == 0)
+        throw std::invalid_argument("parallelMap: the chunk size must be at least 1");
+
+    std::vector<Cost> costs;
+    costs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        costs.push_back(std::invoke(costOf, begin[static_cast<std::ptrdiff_t>(i)]));
+    return detail::mapInChunks(list, chunksByCost(costs, chunkSize), map);
 }
 
 // The elements for which the predicate holds, in input order; the predicate is

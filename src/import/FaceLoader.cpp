@@ -3,6 +3,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "foundation/UUID.h"
+#include "platform/fonts/FaceLanguageCache.h"
 #include "platform/fonts/FontFace.h"
 
 namespace fs = std::filesystem;
@@ -11,10 +12,12 @@ namespace glyphora {
 
 namespace {
 
-FaceLoader::Item item(std::shared_ptr<const FontFace> font, const fs::path& url)
+FaceLoader::Item item(std::shared_ptr<const FontFace> font, const fs::path& url,
+                      const std::shared_ptr<FaceLanguageCache>& languages)
 {
     FaceLoader::Item item;
     item.extractor = std::make_shared<FontDataExtractor>(font, url);
+    item.extractor->shareLanguages(languages);
     item.cached = FontItem::CachedFontProps::fromExtractor(*item.extractor);
     item.font = std::move(font);
     return item;
@@ -26,13 +29,17 @@ std::vector<FaceLoader::Item> FaceLoader::createFontItems(const fs::path& url,
                                                           const std::vector<ManagedFont>* stored) const
 {
     std::vector<Item> items;
+    // The faces of a collection mostly share their character map.
+    auto languages = std::make_shared<FaceLanguageCache>();
     try {
-        auto first = std::make_shared<const FontFace>(url, 0);
+        // Every face is read through once and closed again.
+        constexpr auto reading = FontFace::FileReading::readWhole;
+        auto first = std::make_shared<const FontFace>(url, 0, reading);
         const int count = first->fileFaceCount();
-        items.push_back(item(std::move(first), url));
+        items.push_back(item(std::move(first), url, languages));
         for (int index = 1; index < count; ++index) {
             try {
-                items.push_back(item(std::make_shared<const FontFace>(url, index), url));
+                items.push_back(item(std::make_shared<const FontFace>(url, index, reading), url, languages));
             } catch (const std::exception& error) {
                 Support::logger().warning({"Could not open face", url.string(), index, error.what()});
             }

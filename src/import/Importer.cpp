@@ -228,12 +228,25 @@ Importer::loadCandidates(const std::vector<PreCandidate>& implicit, const std::v
                 result.second.push_back(std::move(std::get<LoadError>(outcome)));
         }
     };
-    take(parallelMap(implicit, loadChunkSize, [&](const PreCandidate& candidate) {
-        return loadCandidate(candidate, StorableBookmarkType::implicitlyImportedFile, progression);
-    }));
-    take(parallelMap(explicitly, loadChunkSize, [&](const PreCandidate& candidate) {
-        return loadCandidate(candidate, StorableBookmarkType::explicitlyImportedFile, progression);
-    }));
+    // Reading a file costs about in proportion to its size, and a few large
+    // collections would otherwise hold up the run in one chunk.
+    auto size = [](const PreCandidate& candidate) -> std::uintmax_t {
+        std::error_code error;
+        const auto bytes = fs::file_size(candidate.url, error);
+        return error ? 0 : bytes;
+    };
+    take(parallelMap(
+        implicit, loadChunkSize,
+        [&](const PreCandidate& candidate) {
+            return loadCandidate(candidate, StorableBookmarkType::implicitlyImportedFile, progression);
+        },
+        size));
+    take(parallelMap(
+        explicitly, loadChunkSize,
+        [&](const PreCandidate& candidate) {
+            return loadCandidate(candidate, StorableBookmarkType::explicitlyImportedFile, progression);
+        },
+        size));
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "parsing/GlyphMeasurer.h"
 #include "parsing/NeutralValue.h"
 #include "parsing/VariationExtractor.h"
+#include "platform/fonts/FaceLanguageCache.h"
 #include "platform/fonts/FontFace.h"
 
 #include <algorithm>
@@ -312,7 +313,7 @@ const std::vector<std::string>& FontDataExtractor::languageKeys() const
 {
     if (!languageKeys_) {
         std::optional<std::vector<std::string>> languages = guarded(
-            "languages", *font_, std::optional<std::vector<std::string>>(), [&] { return font_->languages(); });
+            "languages", *font_, std::optional<std::vector<std::string>>(), [&] { return font_->languages(languageCache_.get()); });
         if (!languages) {
             Support::logger().warning({"Could not extract languages", postScriptName()});
             languages.emplace();

@@ -35,6 +35,7 @@
 
 namespace glyphora {
 
+class FaceLanguageCache;
 class FontFace;
 
 class FontDataExtractor {
@@ -52,6 +53,11 @@ public:
 
     FontDataExtractor(const FontDataExtractor&) = delete;
     FontDataExtractor& operator=(const FontDataExtractor&) = delete;
+
+    // The extractors of one file's faces may share one cache of languages,
+    // so that faces sharing a character map have it read once. Set before
+    // the languages are first read.
+    void shareLanguages(std::shared_ptr<FaceLanguageCache> cache) { languageCache_ = std::move(cache); }
 
     const FontFace& font() const noexcept { return *font_; }
     const std::shared_ptr<const FontFace>& fontHandle() const noexcept { return font_; }
@@ -153,6 +159,7 @@ private:
     mutable std::optional<std::int64_t> numberOfGlyphs_;
     mutable std::optional<std::vector<std::string>> glyphNames_;
     mutable std::optional<double> glyphScale_;
+    std::shared_ptr<FaceLanguageCache> languageCache_;
     mutable std::optional<std::vector<std::string>> languageKeys_;
     mutable std::optional<std::vector<FontVarAxis>> variationAxes_;
     mutable std::optional<std::optional<std::string>> version_;

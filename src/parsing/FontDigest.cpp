@@ -20,6 +20,15 @@ struct DigestContextRelease {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
+// SHA-256, looked up once for the process: named by EVP_sha256(), it is
+// looked up again on every use, under a lock that every thread reading
+// fonts would wait for.
+const EVP_MD* sha256()
+{
+    static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return fetched ? fetched : EVP_sha256();
+}
+
 } // namespace
 
 std::int64_t FontDigest::version1(const std::optional<std::string>& version, const std::optional<std::string>& designer,
@@ -53,7 +62,7 @@ std::int64_t FontDigest::version2(const std::optional<Parser::Bytes>& headTable,
     std::unique_ptr<EVP_MD_CTX, DigestContextRelease> context(EVP_MD_CTX_new());
     std::array<unsigned char, EVP_MAX_MD_SIZE> hash{};
     unsigned int length = 0;
-    bool done = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
+    bool done = context && EVP_DigestInit_ex(context.get(), sha256(), nullptr) == 1;
     if (done && headTable && !headTable->empty())
         done = EVP_DigestUpdate(context.get(), headTable->data(), headTable->size()) == 1;
     if (done && fileSize) {

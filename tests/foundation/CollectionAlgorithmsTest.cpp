@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -175,6 +176,93 @@ TEST(ParallelMap, BadChunkSizeAndFailures)
                                  return v;
                              }),
                  std::runtime_error);
+}
+
+TEST(ChunksByCost, DealsTheCostliestFirstToTheLightestChunkWithRoom)
+{
+    struct Case {
+        std::vector<int> costs;
+        std::size_t chunkSize;
+        std::vector<std::vector<std::size_t>> chunks;
+    };
+    const Case cases[] = {
+        // The three costly ones go to three chunks; the rest even the loads out.
+        {{1, 1, 1, 1, 10, 10, 10}, 3, {{4, 0, 3}, {5, 1}, {6, 2}}},
+        // A full chunk takes no more, however light it is.
+        {{100, 1, 1, 1}, 2, {{0, 3}, {1, 2}}},
+        // Equal costs in index order, ties to the first chunk.
+        {{5, 5, 5, 5}, 2, {{0, 2}, {1, 3}}},
+        {{3, 1, 2}, 5, {{0, 2, 1}}},
+        {{}, 4, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chunksByCost(c.costs, c.chunkSize), c.chunks) << c.costs.size() << " by " << c.chunkSize;
+
+    // Whatever the costs: every index once, as many chunks as slices, none too big.
+    std::vector<double> costs;
+    for (int i = 0; i < 1234; ++i)
+        costs.push_back(std::fmod(i * 7919.0, 1000.0));
+    const auto chunks = chunksByCost(costs, 100);
+    ASSERT_EQ(chunks.size(), 13u);
+    std::vector<int> seen(costs.size(), 0);
+    for (const auto& chunk : chunks) {
+        EXPECT_LE(chunk.size(), 100u);
+        for (auto i : chunk)
+            ++seen.at(i);
+    }
+    EXPECT_TRUE(std::ranges::all_of(seen, [](int n) { return n == 1; }));
+
+    EXPECT_THROW(chunksByCost(std::vector<int>{1}, 0), std::invalid_argument);
+}
+
+TEST(ParallelMap, DealtByCostKeepsInputOrderAndRunsTheCostlyApart)
+{
+    // The three costliest elements lie in one slice; dealt by cost they must
+    // be in three chunks, which the probe sees running side by side.
+    std::vector<int> input(250);
+    std::iota(input.begin(), input.end(), 0);
+    std::atomic<int> started{0};
+    std::atomic<bool> metEachOther{true};
+    std::vector<std::thread::id> threads(input.size());
+    auto map = [&](int value) {
+        threads[static_cast<std::size_t>(value)] = std::this_thread::get_id();
+        if (value < 3) {
+            ++started;
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (started.load() < 3 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            if (started.load() < 3)
+                metEachOther = false;
+        }
+        return std::to_string(value);
+    };
+    auto output = parallelMap(input, 100, map, [](int value) { return value < 3 ? 1000 : 1; });
+    ASSERT_EQ(output.size(), input.size());
+    for (std::size_t i = 0; i < input.size(); ++i)
+        ASSERT_EQ(output[i], std::to_string(i)) << "slot " << i;
+    EXPECT_TRUE(metEachOther.load()) << "the costly elements ran in one chunk";
+    std::set<std::thread::id> distinct{threads[0], threads[1], threads[2]};
+    EXPECT_EQ(distinct.size(), 3u);
+
+    // A list that fits one chunk is mapped in order on the calling thread.
+    std::vector<std::size_t> order;
+    auto small = parallelMap(
+        std::vector<int>{3, 1, 2}, 100,
+        [&](int v) {
+            order.push_back(static_cast<std::size_t>(v));
+            return std::this_thread::get_id();
+        },
+        [](int v) { return v; });
+    EXPECT_EQ(order, (std::vector<std::size_t>{3, 1, 2}));
+    for (auto id : small)
+        EXPECT_EQ(id, std::this_thread::get_id());
+
+    // Failures reach the caller; a chunk size of 0 is refused.
+    std::vector<int> many(100, 1);
+    EXPECT_THROW(parallelMap(
+                     many, 10, [](int) -> int { throw std::runtime_error("cannot map"); }, [](int v) { return v; }),
+                 std::runtime_error);
+    EXPECT_THROW(parallelMap(input, 0, map, [](int v) { return v; }), std::invalid_argument);
 }
 
 TEST(ParallelFilter, KeepsMatchingElementsInOrder)

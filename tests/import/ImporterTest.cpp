@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -487,6 +488,38 @@ TEST(ImporterTest, manyChangedFilesAreRescannedInChunksAndCounted)
     EXPECT_EQ(progression.done(), 45);
     EXPECT_EQ(result.existing.size(), 45u);
     EXPECT_TRUE(result.newFonts.empty());
+}
+
+TEST(ImporterTest, manyNewFilesOfDifferentSizesComeBackInTheirOrder)
+{
+    // More files than one load chunk, of sizes in no order, so that they are
+    // read in an order of their own; the failures still come back in the
+    // order of the candidates, each once, and every file is counted.
+    TestLibrary library;
+    auto folder = scratchFolder("sizes");
+    std::vector<PreCandidate> candidates;
+    for (int i = 0; i < 250; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "note%03d.txt", i);
+        writeFile(folder / name, std::string(static_cast<std::size_t>((i * 7919) % 250 + 1) * 64, 'x'));
+        candidates.push_back({folder / name, {}, false});
+    }
+    library.link(folder);
+    copyFont("GlyphoraTestCFF-Regular.otf", folder);
+    candidates.insert(candidates.begin() + 120, PreCandidate{folder / "GlyphoraTestCFF-Regular.otf", {}, false});
+
+    CountingProgression progression;
+    auto result = Importer({}).import(candidates, &progression, false, Importer::ImportType::implicit);
+    std::vector<fs::path> expected;
+    for (const auto& candidate : candidates)
+        if (candidate.url.extension() == ".txt")
+            expected.push_back(candidate.url);
+    EXPECT_EQ(result.failed, expected);
+    ASSERT_EQ(result.loadErrors.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(result.loadErrors[i].url, expected[i]) << i;
+    EXPECT_EQ(result.newFonts.size(), 1u);
+    EXPECT_EQ(progression.done(), 251);
 }
 
 TEST(ImporterTest, theFixtureFontsFolderImportsEveryFileOnce)

@@ -61,11 +61,20 @@ void checkReadableFile(const fs::path& path)
         raise(FaceError::unknownFormat, describe(path, "the file is empty"));
 }
 
-FT_Error openFace(FreeTypeLibrary& library, const fs::path& path, FT_Long index, FT_Face* face)
+// Opens a face of the file at `path`, or of the file's bytes in `data` when
+// they are given.
+FT_Error openFace(FreeTypeLibrary& library, const fs::path& path, const std::vector<FT_Byte>* data, FT_Long index,
+                  FT_Face* face)
 {
     FT_Open_Args args{};
-    args.flags = FT_OPEN_PATHNAME;
-    args.pathname = const_cast<char*>(path.c_str());
+    if (data) {
+        args.flags = FT_OPEN_MEMORY;
+        args.memory_base = data->data();
+        args.memory_size = static_cast<FT_Long>(data->size());
+    } else {
+        args.flags = FT_OPEN_PATHNAME;
+        args.pathname = const_cast<char*>(path.c_str());
+    }
     std::lock_guard lock(library.faceLifecycleLock());
     return FT_Open_Face(library.handle(), &args, index, face);
 }
@@ -74,6 +83,23 @@ void closeFace(FreeTypeLibrary& library, FT_Face face)
 {
     std::lock_guard lock(library.faceLifecycleLock());
     FT_Done_Face(face);
+}
+
+// Reads the whole file into `data` when it is at most smallFileSize bytes;
+// false when it is larger or cannot be read.
+constexpr std::uintmax_t smallFileSize = std::uintmax_t(4) << 20;
+
+bool readSmallFile(const fs::path& path, std::vector<FT_Byte>& data)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return false;
+    const std::streamoff size = file.tellg();
+    if (size <= 0 || static_cast<std::uintmax_t>(size) > smallFileSize)
+        return false;
+    data.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    return static_cast<bool>(file.read(reinterpret_cast<char*>(data.data()), size));
 }
 
 // Whether the file begins like an sfnt font, a collection or a WOFF file.
@@ -107,7 +133,7 @@ bool hasSfntSignature(const fs::path& path)
 FT_Error countFaces(FreeTypeLibrary& library, const fs::path& path, long& count)
 {
     FT_Face face = nullptr;
-    FT_Error error = openFace(library, path, -1, &face);
+    FT_Error error = openFace(library, path, nullptr, -1, &face);
     if (error)
         return error;
     count = face->num_faces;
@@ -286,6 +312,9 @@ std::optional<std::string> fontInfoName(FT_Face face, std::uint16_t nameID)
 
 struct FontFace::Impl {
     std::shared_ptr<FreeTypeLibrary> library;
+    // The file's bytes when it is small enough to be read whole; declared
+    // before the face, which reads them until it is closed.
+    std::vector<FT_Byte> data;
     FT_Face face = nullptr;
     fs::path path;
     int faceIndex = 0;
@@ -297,7 +326,7 @@ struct FontFace::Impl {
     }
 };
 
-FontFace::FontFace(const fs::path& path, int faceIndex)
+FontFace::FontFace(const fs::path& path, int faceIndex, FileReading reading)
 {
     // The upper 16 bits of FreeType's face index select a named instance;
     // a face index never reaches into them.
@@ -309,7 +338,18 @@ FontFace::FontFace(const fs::path& path, int faceIndex)
     impl->library = FreeTypeLibrary::forThisThread();
     impl->path = path;
     impl->faceIndex = faceIndex;
-    if (FT_Error error = openFace(*impl->library, path, faceIndex, &impl->face)) {
+    // FreeType maps a file it opens by its path. A file that does not open
+    // from its bytes is opened by its path as well, where FreeType also
+    // finds the resource fork of a Macintosh font beside it.
+    FT_Error error = FT_Err_Cannot_Open_Stream;
+    if (reading == FileReading::readWhole && readSmallFile(path, impl->data))
+        error = openFace(*impl->library, path, &impl->data, faceIndex, &impl->face);
+    if (error) {
+        impl->face = nullptr;
+        impl->data = {};
+        error = openFace(*impl->library, path, nullptr, faceIndex, &impl->face);
+    }
+    if (error) {
         impl->face = nullptr;
         long count = 0;
         if (faceIndex > 0 && countFaces(*impl->library, path, count) == 0 && faceIndex >= count)
@@ -402,12 +442,12 @@ std::vector<std::uint32_t> FontFace::tableTags() const
     return tags;
 }
 
-std::vector<std::uint32_t> FontFace::unreadableTableTags() const
+std::vector<FontFaceNative::TableRecord> FontFaceNative::tableDirectory(const FontFace& font)
 {
-    FT_Face face = impl_->face;
-    std::vector<std::uint32_t> unreadable;
+    FT_Face face = font.impl_->face;
+    std::vector<TableRecord> directory;
     if (!FT_IS_SFNT(face))
-        return unreadable;
+        return directory;
     // Tag 0 reads the font file itself (the decompressed font for WOFF and
     // WOFF2); a read past its end fails.
     auto read = [&](FT_ULong offset, FT_ULong count) -> std::optional<std::vector<FT_Byte>> {
@@ -426,31 +466,48 @@ std::vector<std::uint32_t> FontFace::unreadableTableTags() const
 
     FT_ULong fileSize = 0;
     if (FT_Load_Sfnt_Table(face, 0, 0, nullptr, &fileSize))
-        return unreadable;
-    FT_ULong directory = 0;
+        return directory;
+    FT_ULong start = 0;
     const std::optional<std::vector<FT_Byte>> signature = read(0, 4);
     if (!signature)
-        return unreadable;
-    if (u32(*signature, 0) == tag("ttcf")) {
-        const std::optional<std::vector<FT_Byte>> offset = read(12 + 4 * static_cast<FT_ULong>(impl_->faceIndex), 4);
+        return directory;
+    if (u32(*signature, 0) == FontFace::tag("ttcf")) {
+        const std::optional<std::vector<FT_Byte>> offset =
+            read(12 + 4 * static_cast<FT_ULong>(font.impl_->faceIndex), 4);
         if (!offset)
-            return unreadable;
-        directory = u32(*offset, 0);
+            return directory;
+        start = u32(*offset, 0);
     }
-    const std::optional<std::vector<FT_Byte>> header = read(directory, 12);
+    const std::optional<std::vector<FT_Byte>> header = read(start, 12);
     if (!header)
-        return unreadable;
+        return directory;
     // No more records than the file holds: a broken count reads no further.
-    const FT_ULong records = std::min<FT_ULong>(u16(*header, 4), (fileSize - std::min(fileSize, directory + 12)) / 16);
-    const std::optional<std::vector<FT_Byte>> entries = read(directory + 12, records * 16);
+    const FT_ULong records = std::min<FT_ULong>(u16(*header, 4), (fileSize - std::min(fileSize, start + 12)) / 16);
+    const std::optional<std::vector<FT_Byte>> entries = read(start + 12, records * 16);
     if (!entries)
-        return unreadable;
+        return directory;
+    directory.reserve(records);
+    for (std::size_t record = 0; record < records; ++record)
+        directory.push_back({u32(*entries, record * 16), u32(*entries, record * 16 + 8), u32(*entries, record * 16 + 12)});
+    return directory;
+}
+
+std::optional<FontFaceNative::TableRecord> FontFaceNative::tableRecord(const FontFace& font, std::uint32_t tag)
+{
+    for (const auto& record : tableDirectory(font))
+        if (record.tag == tag)
+            return record;
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> FontFace::unreadableTableTags() const
+{
+    std::vector<std::uint32_t> unreadable;
     const std::vector<std::uint32_t> readable = tableTags();
-    for (std::size_t record = 0; record < records; ++record) {
-        const std::uint32_t entryTag = u32(*entries, record * 16);
-        if (std::find(readable.begin(), readable.end(), entryTag) == readable.end()
-            && std::find(unreadable.begin(), unreadable.end(), entryTag) == unreadable.end())
-            unreadable.push_back(entryTag);
+    for (const auto& record : FontFaceNative::tableDirectory(*this)) {
+        if (std::find(readable.begin(), readable.end(), record.tag) == readable.end()
+            && std::find(unreadable.begin(), unreadable.end(), record.tag) == unreadable.end())
+            unreadable.push_back(record.tag);
     }
     return unreadable;
 }

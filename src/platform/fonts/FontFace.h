@@ -17,6 +17,8 @@
 
 namespace glyphora {
 
+class FaceLanguageCache;
+
 class FontFace {
 public:
     enum class FaceError {
@@ -48,10 +50,22 @@ public:
             | (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
     }
 
+    // How a face reaches its file's bytes while it is open.
+    enum class FileReading {
+        // Mapped into memory, read where needed: for a face kept open.
+        mapped,
+        // A file of up to 4 MiB read whole when the face opens, larger ones
+        // mapped: for faces read through once and closed, many threads at
+        // once, which would otherwise wait for each other mapping and
+        // unmapping their files.
+        readWhole,
+    };
+
     // Opens face `faceIndex` (0 for a single-face file) of the font file at
     // `path`. OpenType/TrueType, collections, WOFF and WOFF2, PostScript Type 1
     // (PFA, PFB) and data-fork suitcases are read. Throws Error<FaceError>.
-    explicit FontFace(const std::filesystem::path& path, int faceIndex = 0);
+    explicit FontFace(const std::filesystem::path& path, int faceIndex = 0,
+                      FileReading reading = FileReading::mapped);
     ~FontFace();
     FontFace(FontFace&&) noexcept;
     FontFace& operator=(FontFace&&) noexcept;
@@ -197,9 +211,12 @@ public:
     // --- Languages and layout features -----------------------------------------
 
     // The languages whose characters the face covers, as fontconfig names
-    // them ("en", "de", "zh-tw"), in fontconfig's order. None when fontconfig
-    // cannot read the face or finds no language set for it.
-    std::optional<std::vector<std::string>> languages() const;
+    // them ("en", "de", "zh-tw"), in fontconfig's order: the language set of
+    // fontconfig's query of the face. None when fontconfig cannot read the
+    // face's characters or does not describe the face. A reader of several
+    // faces of one file passes one cache for all of them, so that faces
+    // sharing a character map have it read once.
+    std::optional<std::vector<std::string>> languages(FaceLanguageCache* cache = nullptr) const;
 
     // One setting of an AAT feature type of the 'feat' table.
     struct AATFeatureSetting {

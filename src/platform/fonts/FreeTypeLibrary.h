@@ -12,8 +12,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace glyphora {
 
@@ -46,6 +49,19 @@ class FontFace;
 // The FreeType face behind a handle, for the other sources of this layer.
 struct FontFaceNative {
     static FT_Face face(const FontFace& font) noexcept;
+
+    // One entry of the face's table directory, as the file states it.
+    struct TableRecord {
+        std::uint32_t tag = 0;
+        std::uint64_t offset = 0;  // from the start of the font data (decompressed for WOFF and WOFF2)
+        std::uint64_t length = 0;
+    };
+    // The face's table directory in file order; empty for a face without
+    // sfnt tables or whose directory cannot be read. At most as many records
+    // as the font data can hold.
+    static std::vector<TableRecord> tableDirectory(const FontFace& font);
+    // The directory's first record of this tag; none when it lists none.
+    static std::optional<TableRecord> tableRecord(const FontFace& font, std::uint32_t tag);
 };
 
 } // namespace glyphora

@@ -3,9 +3,11 @@
 // features with their settings.
 
 #include "platform/fonts/FontFace.h"
+#include "platform/fonts/FaceLanguageCache.h"
 
 #include "TestEnvironment.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -138,6 +140,106 @@ TEST(FaceLanguages, FromFontconfig)
     const std::optional<std::vector<std::string>> few = FontFace(font("GlyphoraTestCFF-Regular.otf")).languages();
     ASSERT_TRUE(few.has_value());
     EXPECT_THAT(*few, Not(Contains("en")));
+}
+
+// fontconfig's own query of a face, for comparison: the language set of the
+// pattern it makes of the file's face.
+std::optional<std::vector<std::string>> queriedLanguages(const fs::path& file, int index)
+{
+    int count = 0;
+    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), index, nullptr, &count);
+    if (!pattern)
+        return std::nullopt;
+    std::optional<std::vector<std::string>> codes;
+    FcLangSet* langSet = nullptr;
+    if (FcPatternGetLangSet(pattern, FC_LANG, 0, &langSet) == FcResultMatch && langSet) {
+        FcStrSet* set = FcLangSetGetLangs(langSet);
+        FcStrList* list = FcStrListCreate(set);
+        codes.emplace();
+        while (FcChar8* code = FcStrListNext(list))
+            codes->emplace_back(reinterpret_cast<const char*>(code));
+        FcStrListDone(list);
+        FcStrSetDestroy(set);
+    }
+    FcPatternDestroy(pattern);
+    return codes;
+}
+
+std::string joined(const std::optional<std::vector<std::string>>& codes)
+{
+    if (!codes)
+        return "(none)";
+    std::string text;
+    for (const auto& code : *codes)
+        text += (text.empty() ? "" : "|") + code;
+    return text;
+}
+
+TEST(FaceLanguages, TheSameAsFontconfigsQueryForEveryFixtureFace)
+{
+    // Every face that opens, the malformed ones included: read alone, with a
+    // cache for its file (as the importer reads a file's faces), and with one
+    // cache for all files, which must keep them apart.
+    FaceLanguageCache everything;
+    std::size_t faces = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fixture(""))) {
+        if (!entry.is_regular_file())
+            continue;
+        std::vector<FontFace> fileFaces;
+        try {
+            fileFaces.emplace_back(entry.path(), 0);
+            for (int index = 1; index < fileFaces.front().fileFaceCount(); ++index)
+                fileFaces.emplace_back(entry.path(), index);
+        } catch (const std::exception&) {
+            continue;
+        }
+        FaceLanguageCache thisFile;
+        for (const auto& face : fileFaces) {
+            ++faces;
+            const auto expected = queriedLanguages(face.path(), face.faceIndex());
+            const std::string where = face.path().string() + " #" + std::to_string(face.faceIndex());
+            EXPECT_EQ(joined(face.languages()), joined(expected)) << where;
+            EXPECT_EQ(joined(face.languages(&thisFile)), joined(expected)) << where << " with the file's cache";
+            EXPECT_EQ(joined(face.languages(&everything)), joined(expected)) << where << " with a shared cache";
+        }
+    }
+    EXPECT_GE(faces, 40u) << "the fixtures were not found";
+}
+
+TEST(FaceLanguages, HanLanguagesFollowTheClaimedCodePages)
+{
+    // One character map covering every Han language; the code pages decide.
+    struct Case {
+        int face;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {0, {"ja", "en", "zh-hk"}, {"ko", "zh-cn"}},  // Japanese alone
+        {1, {"ja", "ko", "zh-cn", "zh-tw"}, {}},     // two claims: no exclusion
+        {2, {"ko", "zh-hk"}, {"ja", "zh-cn", "zh-tw"}},
+        {3, {"ja", "ko", "zh-cn", "zh-tw"}, {}},
+    };
+    FaceLanguageCache cache;
+    for (const auto& c : cases) {
+        const FontFace face(font("GlyphoraTestHan.ttc"), c.face);
+        const auto languages = face.languages(&cache);
+        ASSERT_TRUE(languages.has_value()) << "face " << c.face;
+        for (const auto& code : c.present)
+            EXPECT_THAT(*languages, Contains(code)) << "face " << c.face;
+        for (const auto& code : c.absent)
+            EXPECT_THAT(*languages, Not(Contains(code))) << "face " << c.face;
+    }
+}
+
+TEST(FaceLanguages, SymbolFontsCoverNoLanguage)
+{
+    const auto symbol = FontFace(font("GlyphoraTestSymbol-Regular.ttf")).languages();
+    ASSERT_TRUE(symbol.has_value());
+    EXPECT_THAT(*symbol, IsEmpty());
+    // A Unicode map beside the symbol one is read as any font's.
+    const auto both = FontFace(font("GlyphoraTestSymbolLatin-Regular.ttf")).languages();
+    ASSERT_TRUE(both.has_value());
+    EXPECT_THAT(*both, Contains("en"));
 }
 
 TEST(FaceLanguages, LeaveTheCharacterMapAsItWas)

@@ -391,6 +391,7 @@ TEST_P(FontFaceBadFiles, RaiseAClearError)
     fs::path path = makeTempDir("bad") / "font";
     writeFile(path, c.bytes);
     EXPECT_EQ(errorOf([&] { FontFace font(path); }), c.expected);
+    EXPECT_EQ(errorOf([&] { FontFace font(path, 0, FontFace::FileReading::readWhole); }), c.expected);
     EXPECT_EQ(errorOf([&] { FontFace::faceCount(path); }), c.expected);
 }
 
@@ -469,7 +470,55 @@ TEST(FontFaceErrors, FaceIndexOutsideTheFile)
                    Case{"GlyphoraTestVariable.ttf", 0x10000}}) {
         SCOPED_TRACE(std::string(c.file) + " #" + std::to_string(c.index));
         EXPECT_EQ(errorOf([&] { FontFace font(face(c.file), c.index); }), FaceError::noSuchFace);
+        EXPECT_EQ(errorOf([&] { FontFace font(face(c.file), c.index, FontFace::FileReading::readWhole); }),
+                  FaceError::noSuchFace);
     }
+}
+
+TEST(FontFaceReading, AFileReadWholeAnswersAsAMappedOne)
+{
+    // Every fixture, the damaged ones and the suitcase included: the same
+    // faces open or fail the same way, and say the same things.
+    std::size_t compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fixture(""))) {
+        if (!entry.is_regular_file())
+            continue;
+        for (int index = 0;; ++index) {
+            SCOPED_TRACE(entry.path().string() + " #" + std::to_string(index));
+            std::optional<FontFace> mapped, whole;
+            const auto mappedError = errorOf([&] { mapped.emplace(entry.path(), index); });
+            const auto wholeError =
+                errorOf([&] { whole.emplace(entry.path(), index, FontFace::FileReading::readWhole); });
+            ASSERT_EQ(wholeError, mappedError);
+            if (!mapped)
+                break;
+            ++compared;
+            EXPECT_EQ(whole->fileFaceCount(), mapped->fileFaceCount());
+            EXPECT_EQ(whole->formatName(), mapped->formatName());
+            EXPECT_EQ(whole->postScriptName(), mapped->postScriptName());
+            for (std::uint16_t id : {1, 2, 4, 5, 6})
+                EXPECT_EQ(whole->name(id), mapped->name(id)) << "name " << id;
+            EXPECT_EQ(whole->glyphCount(), mapped->glyphCount());
+            EXPECT_EQ(whole->unitsPerEm(), mapped->unitsPerEm());
+            EXPECT_EQ(whole->boundingBox(), mapped->boundingBox());
+            EXPECT_EQ(whole->styleFacts(), mapped->styleFacts());
+            EXPECT_EQ(whole->glyphForCharacter(U'A'), mapped->glyphForCharacter(U'A'));
+            EXPECT_EQ(whole->languages(), mapped->languages());
+            EXPECT_EQ(whole->unreadableTableTags(), mapped->unreadableTableTags());
+            const auto tags = mapped->tableTags();
+            ASSERT_EQ(whole->tableTags(), tags);
+            for (const auto tag : tags) {
+                const auto wholeTable = errorOf([&] { (void)whole->copyTable(tag); });
+                ASSERT_EQ(wholeTable, errorOf([&] { (void)mapped->copyTable(tag); })) << "table " << tag;
+                if (!wholeTable) {
+                    EXPECT_EQ(whole->copyTable(tag), mapped->copyTable(tag)) << "table " << tag;
+                }
+            }
+            if (index + 1 >= mapped->fileFaceCount())
+                break;
+        }
+    }
+    EXPECT_GE(compared, 40u) << "the fixtures were not found";
 }
 
 TEST(FontFaceHandles, MoveKeepsTheFaceOpen)
