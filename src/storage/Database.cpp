@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -174,6 +175,11 @@ struct Database::Impl {
     std::vector<std::function<void()>> afterCommit; // of the open write
     std::vector<std::weak_ptr<LiveCollection>> collections;
     std::vector<const ListSchema*> lists = LibrarySchema::shared().lists();
+    // Deletion marks: a count raised when a write begins and when an object is
+    // deleted, and the count at the last deletion of each class.
+    std::uint64_t markCount = 0;
+    std::uint64_t writeMark = 0;
+    std::unordered_map<const ClassSchema*, std::uint64_t> deletionMarks;
     // Last, so that it closes first: its hooks point at the members above.
     std::unique_ptr<sqlite::Connection> connection;
 
@@ -222,7 +228,10 @@ struct Database::Impl {
         auto change = operation == SQLITE_INSERT   ? ChangeSet::RowChange::inserted
                       : operation == SQLITE_DELETE ? ChangeSet::RowChange::deleted
                                                    : ChangeSet::RowChange::updated;
-        static_cast<Impl*>(self)->changes.recordRow(cls->name, rowid, change);
+        auto* impl = static_cast<Impl*>(self);
+        if (change == ChangeSet::RowChange::deleted)
+            impl->deletionMarks[cls] = ++impl->markCount;
+        impl->changes.recordRow(cls->name, rowid, change);
     }
 
     // glyphora_list_changed(list, owner, target), called by the join tables' triggers.
@@ -396,6 +405,7 @@ void Database::write(const std::function<void()>& body)
     impl.afterCommit.clear();
     sqlite::Transaction transaction(*impl.connection);
     impl.transaction = &transaction;
+    impl.writeMark = ++impl.markCount; // other connections may have deleted since the last write
     try {
         body();
         if (!transaction.isOpen()) { // cancelled
@@ -474,6 +484,14 @@ void Database::refresh()
 bool Database::isInWriteTransaction() const
 {
     return impl_->transaction && impl_->transaction->isOpen() && impl_->connection->isInTransaction();
+}
+
+std::uint64_t Database::deletionMarkOf(const ClassSchema& cls) const
+{
+    if (!isInWriteTransaction())
+        return 0;
+    auto found = impl_->deletionMarks.find(&cls);
+    return found == impl_->deletionMarks.end() ? impl_->writeMark : std::max(impl_->writeMark, found->second);
 }
 
 // --- Objects

@@ -77,6 +77,16 @@ public:
     // Inside write(): rolls the transaction back now; nothing of it is kept or posted.
     void cancelWrite();
     bool isInWriteTransaction() const;
+    // Inside write(): a mark that stays the same for as long as no object of
+    // class T can have been deleted, so that a record seen stored under the
+    // current mark is still stored. It changes with every write and every
+    // deletion of an object of T; 0 outside a write, where another connection
+    // may delete at any time.
+    template <StoredClass T>
+    std::uint64_t deletionMark() const
+    {
+        return deletionMarkOf(schemaOf<T>());
+    }
     // Inside write(): runs the action on this thread once the write has
     // committed, after its changes went to the change bus, so that what it
     // announces is already visible to every reader. A write that throws or is
@@ -339,6 +349,7 @@ private:
     // Live collections of this instance register here, for refresh().
     void registerCollection(std::weak_ptr<LiveCollection> collection);
     void runAfterCommit();
+    std::uint64_t deletionMarkOf(const ClassSchema& cls) const;
     ObjectKey insertRow(const ClassSchema& cls, const StoredRow& row);
     ObjectKey upsertRow(const ClassSchema& cls, const StoredRow& row, bool replace);
     bool updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow& row, bool writeAll);
