@@ -336,6 +336,10 @@ void Database::setUp()
     // 100,000 faces in one transaction; with SQLite's default 2 MiB the pages
     // it changes spill to the log and are read back many times over.
     connection.execute("PRAGMA cache_size = -32768");
+    // Every list append is one statement that may fail half done, so SQLite
+    // keeps the pages it changes in a statement journal; in a temporary file
+    // that is two system calls per page, thousands of them in an import.
+    connection.execute("PRAGMA temp_store = MEMORY");
 
     FileState state = inspect(connection);
     if (state.isNew || state.version < LibrarySchema::version || !missingSchema(connection).empty()) {
