@@ -763,13 +763,14 @@ void Database::listAppend(const ClassSchema& owner, std::string_view name, Objec
     const std::string columns = " (" + ownerColumn + ", " + sqlName(list.targetColumn) + ", \"position\")";
     if (targets.size() > 1) {
         // One statement for the whole run of targets: they travel as one JSON
-        // array and take consecutive positions in its order.
+        // array and take consecutive positions in its order. The positions
+        // come from the array's keys, so the rows need no sorting.
         std::string json = "[";
         for (std::size_t i = 0; i < targets.size(); ++i)
             json += (i ? "," : "") + std::to_string(targets[i]);
         json += "]";
         auto statement = impl_->connection->prepare("INSERT INTO " + table + columns +
-                                                    " SELECT ?1, value, ?2 + key FROM json_each(?3) ORDER BY key");
+                                                    " SELECT ?1, value, ?2 + key FROM json_each(?3)");
         statement.bind({ownerKey, position, json});
         try {
             impl_->runChange(statement);
