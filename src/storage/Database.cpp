@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -789,6 +790,72 @@ void Database::listAppend(const ClassSchema& owner, std::string_view name, Objec
         statement.bind({ownerKey, target, position++});
         impl_->runChange(statement);
         impl_->recordInserted(list, ownerKey, {target});
+    }
+}
+
+void Database::listAppendMany(const ClassSchema& owner, std::string_view name, const std::vector<ListAppend>& appends)
+{
+    impl_->requireWrite();
+    const ListSchema& list = listNamed(owner, name);
+    const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
+    struct Row {
+        ObjectKey owner;
+        ObjectKey target;
+        std::int64_t position;
+    };
+    std::vector<Row> rows;
+    std::unordered_map<ObjectKey, std::int64_t> nextPositions;
+    for (const auto& append : appends) {
+        if (append.targets.empty())
+            continue;
+        auto [next, isNew] = nextPositions.try_emplace(append.owner, 0);
+        if (isNew) {
+            auto statement = impl_->connection->prepare("SELECT coalesce(max(\"position\") + 1, 0) FROM " + table +
+                                                        " WHERE " + ownerColumn + " = ?");
+            statement.bind(1, append.owner);
+            statement.step();
+            next->second = statement.columnInt(0);
+        }
+        for (ObjectKey target : append.targets)
+            rows.push_back({append.owner, target, next->second++});
+    }
+
+    // Rows go in statements of a few fixed sizes, so that each is prepared
+    // once: 128 rows, then powers of two for the rest.
+    constexpr std::size_t chunk = 128;
+    const std::string insert =
+        "INSERT INTO " + table + " (" + ownerColumn + ", " + sqlName(list.targetColumn) + ", \"position\") VALUES ";
+    std::size_t done = 0;
+    while (done < rows.size()) {
+        const std::size_t left = rows.size() - done;
+        const std::size_t count = left >= chunk ? chunk : std::bit_floor(left);
+        std::string sql = insert;
+        for (std::size_t i = 0; i < count; ++i)
+            sql += i ? ",(?,?,?)" : "(?,?,?)";
+        auto statement = impl_->connection->prepare(sql);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Row& row = rows[done + i];
+            const int first = static_cast<int>(3 * i) + 1;
+            statement.bind(first, row.owner);
+            statement.bind(first + 1, row.target);
+            statement.bind(first + 2, row.position);
+        }
+        try {
+            impl_->runChange(statement);
+        } catch (const glyphora::Error<DbError>& error) {
+            if (error.code != DbError::constraintViolation)
+                throw;
+            break; // SQLite undid the statement; the rest goes row by row
+        }
+        for (std::size_t i = done; i < done + count; ++i)
+            impl_->changes.recordList(list.ownerClass, list.name, rows[i].owner, rows[i].target);
+        done += count;
+    }
+    for (; done < rows.size(); ++done) {
+        auto statement = impl_->connection->prepare(insert + "(?,?,?)");
+        statement.bind({rows[done].owner, rows[done].target, rows[done].position});
+        impl_->runChange(statement);
+        impl_->changes.recordList(list.ownerClass, list.name, rows[done].owner, rows[done].target);
     }
 }
 

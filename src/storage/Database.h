@@ -251,6 +251,20 @@ public:
     {
         listAppend(schemaOf<O>(), list.name, owner, targets);
     }
+    // The elements to append to the list of one owner.
+    struct ListAppend {
+        ObjectKey owner = 0;
+        std::vector<ObjectKey> targets;
+    };
+    // Appends to the lists of many owners at once: the same as appendToList
+    // for each in turn (an owner may come more than once), in a few
+    // statements. When an element cannot be appended, those before it stay
+    // appended and constraintViolation is thrown.
+    template <StoredClass O, StoredClass T>
+    void appendToLists(ListOf<O, T> list, const std::vector<ListAppend>& appends)
+    {
+        listAppendMany(schemaOf<O>(), list.name, appends);
+    }
     // Inserts before the element at index; index == size appends.
     template <StoredClass O, StoredClass T>
     void insertIntoList(ListOf<O, T> list, ObjectKey owner, std::size_t index, ObjectKey target)
@@ -368,6 +382,7 @@ private:
     std::vector<KeyedRow> listRows(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     void listAppend(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey,
                     const std::vector<ObjectKey>& targets);
+    void listAppendMany(const ClassSchema& owner, std::string_view list, const std::vector<ListAppend>& appends);
     void listInsert(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey, std::size_t index,
                     ObjectKey target);
     void listRemoveAt(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey, std::size_t index);
