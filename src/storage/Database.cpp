@@ -181,6 +181,7 @@ struct Database::Impl {
     std::uint64_t markCount = 0;
     std::uint64_t writeMark = 0;
     std::unordered_map<const ClassSchema*, std::uint64_t> deletionMarks;
+    std::unordered_map<const ClassSchema*, std::string> insertStatements; // the SQL, by class
     // Last, so that it closes first: its hooks point at the members above.
     std::unique_ptr<sqlite::Connection> connection;
 
@@ -504,13 +505,17 @@ std::uint64_t Database::deletionMarkOf(const ClassSchema& cls) const
 ObjectKey Database::insertRow(const ClassSchema& cls, const StoredRow& row)
 {
     impl_->requireWrite();
-    std::string columns, placeholders;
-    for (std::size_t i = 0; i < cls.columns.size(); ++i) {
-        columns += (i ? ", " : "") + sqlName(cls.columns[i].name);
-        placeholders += i ? ", ?" : "?";
+    // Made once per class: an import inserts hundreds of faces of many columns.
+    std::string& sql = impl_->insertStatements[&cls];
+    if (sql.empty()) {
+        std::string columns, placeholders;
+        for (std::size_t i = 0; i < cls.columns.size(); ++i) {
+            columns += (i ? ", " : "") + sqlName(cls.columns[i].name);
+            placeholders += i ? ", ?" : "?";
+        }
+        sql = "INSERT INTO " + sqlName(cls.table) + " (" + columns + ") VALUES (" + placeholders + ")";
     }
-    auto statement =
-        impl_->connection->prepare("INSERT INTO " + sqlName(cls.table) + " (" + columns + ") VALUES (" + placeholders + ")");
+    auto statement = impl_->connection->prepare(sql);
     statement.bind(row);
     impl_->runChange(statement);
     return impl_->connection->lastInsertKey();
