@@ -429,8 +429,7 @@ void Database::write(const std::function<void()>& body)
         throw; // the transaction's destructor rolls back
     }
     impl.transaction = nullptr;
-    ChangeSet changes = impl.changes.build(impl.file);
-    impl.changes.clear();
+    ChangeSet changes = impl.changes.take(impl.file);
     if (!changes.isEmpty())
         ChangeBus::shared().post(changes);
     runAfterCommit();
