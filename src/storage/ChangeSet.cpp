@@ -27,7 +27,7 @@ void ChangeSet::Builder::clear()
     lists_.clear();
 }
 
-ChangeSet ChangeSet::Builder::build(std::filesystem::path database) const
+ChangeSet ChangeSet::Builder::take(std::filesystem::path database)
 {
     // The net effect on each object: present before? present after? touched in between?
     struct State {
@@ -50,10 +50,15 @@ ChangeSet ChangeSet::Builder::build(std::filesystem::path database) const
         }
         state.seen = true;
     }
+    // The elements of one list come in runs of one owner: its state is looked up once per run.
+    const ListChange* previous = nullptr;
+    State* state = nullptr;
     for (const auto& list : lists_) {
-        State& state = states[list.ownerClass][list.owner];
-        state.touched = true;
-        state.seen = true;
+        if (!previous || list.owner != previous->owner || list.ownerClass != previous->ownerClass)
+            state = &states[list.ownerClass][list.owner];
+        state->touched = true;
+        state->seen = true;
+        previous = &list;
     }
 
     ChangeSet set;
@@ -71,7 +76,8 @@ ChangeSet ChangeSet::Builder::build(std::filesystem::path database) const
         if (!changes.isEmpty())
             set.classes_.emplace(className, std::move(changes));
     }
-    set.listChanges_ = lists_;
+    set.listChanges_ = std::move(lists_);
+    clear();
     return set;
 }
 

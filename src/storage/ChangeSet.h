@@ -52,7 +52,8 @@ public:
         Mark mark() const { return {rows_.size(), lists_.size()}; }
         void rewind(Mark mark);
         void clear();
-        ChangeSet build(std::filesystem::path database) const;
+        // The net changes; the builder is left empty.
+        ChangeSet take(std::filesystem::path database);
 
     private:
         struct Row {

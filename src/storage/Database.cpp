@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -174,6 +176,12 @@ struct Database::Impl {
     std::vector<std::function<void()>> afterCommit; // of the open write
     std::vector<std::weak_ptr<LiveCollection>> collections;
     std::vector<const ListSchema*> lists = LibrarySchema::shared().lists();
+    // Deletion marks: a count raised when a write begins and when an object is
+    // deleted, and the count at the last deletion of each class.
+    std::uint64_t markCount = 0;
+    std::uint64_t writeMark = 0;
+    std::unordered_map<const ClassSchema*, std::uint64_t> deletionMarks;
+    std::unordered_map<const ClassSchema*, std::string> insertStatements; // the SQL, by class
     // Last, so that it closes first: its hooks point at the members above.
     std::unique_ptr<sqlite::Connection> connection;
 
@@ -222,7 +230,10 @@ struct Database::Impl {
         auto change = operation == SQLITE_INSERT   ? ChangeSet::RowChange::inserted
                       : operation == SQLITE_DELETE ? ChangeSet::RowChange::deleted
                                                    : ChangeSet::RowChange::updated;
-        static_cast<Impl*>(self)->changes.recordRow(cls->name, rowid, change);
+        auto* impl = static_cast<Impl*>(self);
+        if (change == ChangeSet::RowChange::deleted)
+            impl->deletionMarks[cls] = ++impl->markCount;
+        impl->changes.recordRow(cls->name, rowid, change);
     }
 
     // glyphora_list_changed(list, owner, target), called by the join tables' triggers.
@@ -327,6 +338,10 @@ void Database::setUp()
     // 100,000 faces in one transaction; with SQLite's default 2 MiB the pages
     // it changes spill to the log and are read back many times over.
     connection.execute("PRAGMA cache_size = -32768");
+    // Every list append is one statement that may fail half done, so SQLite
+    // keeps the pages it changes in a statement journal; in a temporary file
+    // that is two system calls per page, thousands of them in an import.
+    connection.execute("PRAGMA temp_store = MEMORY");
 
     FileState state = inspect(connection);
     if (state.isNew || state.version < LibrarySchema::version || !missingSchema(connection).empty()) {
@@ -396,6 +411,7 @@ void Database::write(const std::function<void()>& body)
     impl.afterCommit.clear();
     sqlite::Transaction transaction(*impl.connection);
     impl.transaction = &transaction;
+    impl.writeMark = ++impl.markCount; // other connections may have deleted since the last write
     try {
         body();
         if (!transaction.isOpen()) { // cancelled
@@ -413,8 +429,7 @@ void Database::write(const std::function<void()>& body)
         throw; // the transaction's destructor rolls back
     }
     impl.transaction = nullptr;
-    ChangeSet changes = impl.changes.build(impl.file);
-    impl.changes.clear();
+    ChangeSet changes = impl.changes.take(impl.file);
     if (!changes.isEmpty())
         ChangeBus::shared().post(changes);
     runAfterCommit();
@@ -476,18 +491,30 @@ bool Database::isInWriteTransaction() const
     return impl_->transaction && impl_->transaction->isOpen() && impl_->connection->isInTransaction();
 }
 
+std::uint64_t Database::deletionMarkOf(const ClassSchema& cls) const
+{
+    if (!isInWriteTransaction())
+        return 0;
+    auto found = impl_->deletionMarks.find(&cls);
+    return found == impl_->deletionMarks.end() ? impl_->writeMark : std::max(impl_->writeMark, found->second);
+}
+
 // --- Objects
 
 ObjectKey Database::insertRow(const ClassSchema& cls, const StoredRow& row)
 {
     impl_->requireWrite();
-    std::string columns, placeholders;
-    for (std::size_t i = 0; i < cls.columns.size(); ++i) {
-        columns += (i ? ", " : "") + sqlName(cls.columns[i].name);
-        placeholders += i ? ", ?" : "?";
+    // Made once per class: an import inserts hundreds of faces of many columns.
+    std::string& sql = impl_->insertStatements[&cls];
+    if (sql.empty()) {
+        std::string columns, placeholders;
+        for (std::size_t i = 0; i < cls.columns.size(); ++i) {
+            columns += (i ? ", " : "") + sqlName(cls.columns[i].name);
+            placeholders += i ? ", ?" : "?";
+        }
+        sql = "INSERT INTO " + sqlName(cls.table) + " (" + columns + ") VALUES (" + placeholders + ")";
     }
-    auto statement =
-        impl_->connection->prepare("INSERT INTO " + sqlName(cls.table) + " (" + columns + ") VALUES (" + placeholders + ")");
+    auto statement = impl_->connection->prepare(sql);
     statement.bind(row);
     impl_->runChange(statement);
     return impl_->connection->lastInsertKey();
@@ -741,13 +768,14 @@ void Database::listAppend(const ClassSchema& owner, std::string_view name, Objec
     const std::string columns = " (" + ownerColumn + ", " + sqlName(list.targetColumn) + ", \"position\")";
     if (targets.size() > 1) {
         // One statement for the whole run of targets: they travel as one JSON
-        // array and take consecutive positions in its order.
+        // array and take consecutive positions in its order. The positions
+        // come from the array's keys, so the rows need no sorting.
         std::string json = "[";
         for (std::size_t i = 0; i < targets.size(); ++i)
             json += (i ? "," : "") + std::to_string(targets[i]);
         json += "]";
         auto statement = impl_->connection->prepare("INSERT INTO " + table + columns +
-                                                    " SELECT ?1, value, ?2 + key FROM json_each(?3) ORDER BY key");
+                                                    " SELECT ?1, value, ?2 + key FROM json_each(?3)");
         statement.bind({ownerKey, position, json});
         try {
             impl_->runChange(statement);
@@ -766,6 +794,72 @@ void Database::listAppend(const ClassSchema& owner, std::string_view name, Objec
         statement.bind({ownerKey, target, position++});
         impl_->runChange(statement);
         impl_->recordInserted(list, ownerKey, {target});
+    }
+}
+
+void Database::listAppendMany(const ClassSchema& owner, std::string_view name, const std::vector<ListAppend>& appends)
+{
+    impl_->requireWrite();
+    const ListSchema& list = listNamed(owner, name);
+    const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
+    struct Row {
+        ObjectKey owner;
+        ObjectKey target;
+        std::int64_t position;
+    };
+    std::vector<Row> rows;
+    std::unordered_map<ObjectKey, std::int64_t> nextPositions;
+    for (const auto& append : appends) {
+        if (append.targets.empty())
+            continue;
+        auto [next, isNew] = nextPositions.try_emplace(append.owner, 0);
+        if (isNew) {
+            auto statement = impl_->connection->prepare("SELECT coalesce(max(\"position\") + 1, 0) FROM " + table +
+                                                        " WHERE " + ownerColumn + " = ?");
+            statement.bind(1, append.owner);
+            statement.step();
+            next->second = statement.columnInt(0);
+        }
+        for (ObjectKey target : append.targets)
+            rows.push_back({append.owner, target, next->second++});
+    }
+
+    // Rows go in statements of a few fixed sizes, so that each is prepared
+    // once: 128 rows, then powers of two for the rest.
+    constexpr std::size_t chunk = 128;
+    const std::string insert =
+        "INSERT INTO " + table + " (" + ownerColumn + ", " + sqlName(list.targetColumn) + ", \"position\") VALUES ";
+    std::size_t done = 0;
+    while (done < rows.size()) {
+        const std::size_t left = rows.size() - done;
+        const std::size_t count = left >= chunk ? chunk : std::bit_floor(left);
+        std::string sql = insert;
+        for (std::size_t i = 0; i < count; ++i)
+            sql += i ? ",(?,?,?)" : "(?,?,?)";
+        auto statement = impl_->connection->prepare(sql);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Row& row = rows[done + i];
+            const int first = static_cast<int>(3 * i) + 1;
+            statement.bind(first, row.owner);
+            statement.bind(first + 1, row.target);
+            statement.bind(first + 2, row.position);
+        }
+        try {
+            impl_->runChange(statement);
+        } catch (const glyphora::Error<DbError>& error) {
+            if (error.code != DbError::constraintViolation)
+                throw;
+            break; // SQLite undid the statement; the rest goes row by row
+        }
+        for (std::size_t i = done; i < done + count; ++i)
+            impl_->changes.recordList(list.ownerClass, list.name, rows[i].owner, rows[i].target);
+        done += count;
+    }
+    for (; done < rows.size(); ++done) {
+        auto statement = impl_->connection->prepare(insert + "(?,?,?)");
+        statement.bind({rows[done].owner, rows[done].target, rows[done].position});
+        impl_->runChange(statement);
+        impl_->changes.recordList(list.ownerClass, list.name, rows[done].owner, rows[done].target);
     }
 }
 

@@ -77,6 +77,16 @@ public:
     // Inside write(): rolls the transaction back now; nothing of it is kept or posted.
     void cancelWrite();
     bool isInWriteTransaction() const;
+    // Inside write(): a mark that stays the same for as long as no object of
+    // class T can have been deleted, so that a record seen stored under the
+    // current mark is still stored. It changes with every write and every
+    // deletion of an object of T; 0 outside a write, where another connection
+    // may delete at any time.
+    template <StoredClass T>
+    std::uint64_t deletionMark() const
+    {
+        return deletionMarkOf(schemaOf<T>());
+    }
     // Inside write(): runs the action on this thread once the write has
     // committed, after its changes went to the change bus, so that what it
     // announces is already visible to every reader. A write that throws or is
@@ -241,6 +251,20 @@ public:
     {
         listAppend(schemaOf<O>(), list.name, owner, targets);
     }
+    // The elements to append to the list of one owner.
+    struct ListAppend {
+        ObjectKey owner = 0;
+        std::vector<ObjectKey> targets;
+    };
+    // Appends to the lists of many owners at once: the same as appendToList
+    // for each in turn (an owner may come more than once), in a few
+    // statements. When an element cannot be appended, those before it stay
+    // appended and constraintViolation is thrown.
+    template <StoredClass O, StoredClass T>
+    void appendToLists(ListOf<O, T> list, const std::vector<ListAppend>& appends)
+    {
+        listAppendMany(schemaOf<O>(), list.name, appends);
+    }
     // Inserts before the element at index; index == size appends.
     template <StoredClass O, StoredClass T>
     void insertIntoList(ListOf<O, T> list, ObjectKey owner, std::size_t index, ObjectKey target)
@@ -339,6 +363,7 @@ private:
     // Live collections of this instance register here, for refresh().
     void registerCollection(std::weak_ptr<LiveCollection> collection);
     void runAfterCommit();
+    std::uint64_t deletionMarkOf(const ClassSchema& cls) const;
     ObjectKey insertRow(const ClassSchema& cls, const StoredRow& row);
     ObjectKey upsertRow(const ClassSchema& cls, const StoredRow& row, bool replace);
     bool updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow& row, bool writeAll);
@@ -357,6 +382,7 @@ private:
     std::vector<KeyedRow> listRows(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     void listAppend(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey,
                     const std::vector<ObjectKey>& targets);
+    void listAppendMany(const ClassSchema& owner, std::string_view list, const std::vector<ListAppend>& appends);
     void listInsert(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey, std::size_t index,
                     ObjectKey target);
     void listRemoveAt(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey, std::size_t index);

@@ -67,6 +67,7 @@ FontImportRepo::StoreResult FontImportRepo::store(std::vector<StorableFont> font
         realm_->write([&] {
             for (const auto& tag : emptied)
                 TagAttachRepo::detachStep(*realm_, tag, realm_->backLinks(ManagedTag::fonts, tag.key));
+            pending_.emplace();
             for (auto& file : fonts) {
                 auto folderTags = dirFinder_->tags(file.url);
                 if (folderTags.empty() && file.needsImportedLocation) {
@@ -93,12 +94,14 @@ FontImportRepo::StoreResult FontImportRepo::store(std::vector<StorableFont> font
                     result.stored.push_back(face);
                 }
             }
+            appendPending();
             result.updated = update(updates, migration);
             attachTags(retags, !skipsFolderTags);
         });
     } catch (...) {
         // Nothing of a transaction that was rolled back may be remembered: its
         // keys will be given again to other records.
+        pending_.reset();
         removedFontIds_.reset();
         makeHelpers();
         for (auto& file : fonts)
@@ -146,13 +149,14 @@ void FontImportRepo::applyRelations(const StorableFontRelations& relations, Mana
         font.family = family(relations.familyName, relations.localizedFamilyName).key;
     if (missing && !missing->notes.empty())
         font.notes = missing->notes;
-    if (font.key == 0)
+    const bool isNew = font.key == 0;
+    if (isNew)
         realm_->add(font);
     else
         realm_->update(font);
 
     // Tags the face lacks only: a re-read file gives its relation tags again.
-    std::vector<ObjectKey> held = realm_->listKeys(ManagedFont::tags, font.key);
+    std::vector<ObjectKey> held = isNew ? std::vector<ObjectKey>() : realm_->listKeys(ManagedFont::tags, font.key);
     std::vector<ObjectKey> tags;
     for (const auto& value : relations.tags)
         tags.push_back(tagCreator_->tag(value).key);
@@ -161,14 +165,39 @@ void FontImportRepo::applyRelations(const StorableFontRelations& relations, Mana
     if (missing)
         for (ObjectKey tag : realm_->listKeys(ManagedMissing::tags, missing->key))
             tags.push_back(tag);
-    appendLacking(font.key, held, tags);
-
-    realm_->appendToList(ManagedFont::features, font.key, keysOf(featureRepo_->features(relations.features)));
-    realm_->appendToList(ManagedFont::languages, font.key, keysOf(languageRepo_->languages(relations.languages)));
-    realm_->appendToList(ManagedFont::variationAxes, font.key, keysOf(variationRepo_->axes(relations.variationAxes)));
+    auto features = keysOf(featureRepo_->features(relations.features));
+    auto languages = keysOf(languageRepo_->languages(relations.languages));
+    auto axes = keysOf(variationRepo_->axes(relations.variationAxes));
+    if (isNew && pending_) {
+        std::vector<ObjectKey> lacking;
+        for (ObjectKey tag : tags)
+            if (tag != 0 && !holds(lacking, tag))
+                lacking.push_back(tag);
+        pending_->tags.push_back({font.key, std::move(lacking)});
+        pending_->features.push_back({font.key, std::move(features)});
+        pending_->languages.push_back({font.key, std::move(languages)});
+        pending_->variationAxes.push_back({font.key, std::move(axes)});
+    } else {
+        appendLacking(font.key, held, tags);
+        realm_->appendToList(ManagedFont::features, font.key, features);
+        realm_->appendToList(ManagedFont::languages, font.key, languages);
+        realm_->appendToList(ManagedFont::variationAxes, font.key, axes);
+    }
 
     if (missing)
         realm_->remove<ManagedMissing>(missing->key);
+}
+
+void FontImportRepo::appendPending()
+{
+    if (!pending_)
+        return;
+    PendingLists pending = std::move(*pending_);
+    pending_.reset();
+    realm_->appendToLists(ManagedFont::tags, pending.tags);
+    realm_->appendToLists(ManagedFont::features, pending.features);
+    realm_->appendToLists(ManagedFont::languages, pending.languages);
+    realm_->appendToLists(ManagedFont::variationAxes, pending.variationAxes);
 }
 
 ManagedFamily FontImportRepo::family(const std::string& name, const std::optional<std::string>& localizedName)

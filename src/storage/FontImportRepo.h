@@ -7,6 +7,7 @@
 // library. One repository serves one run, on the thread of the run; the
 // caches of the records it finds live as long as it does.
 
+#include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFont.h"
@@ -101,7 +102,15 @@ private:
     void narrowLocalizedName(ManagedFamily& family, const std::string& localizedName);
     // Appends to the face's tag list each tag it does not hold yet; `held` follows.
     void appendLacking(ObjectKey font, std::vector<ObjectKey>& held, const std::vector<ObjectKey>& tags);
+    // The list elements of faces new in this write, appended together once
+    // all new faces are stored: nothing reads those lists before.
+    struct PendingLists {
+        std::vector<Database::ListAppend> tags, features, languages, variationAxes;
+    };
+    void appendPending();
+
     std::shared_ptr<Database> realm_;
+    std::optional<PendingLists> pending_; // while the new faces of store() are stored
     std::unique_ptr<DirFinder> dirFinder_;
     std::unique_ptr<TagRepo> tagRepo_;
     std::unique_ptr<TagCreator> tagCreator_;

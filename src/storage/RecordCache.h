@@ -2,11 +2,14 @@
 // The records a repository found by primary key, kept so that a key met again
 // is not looked up again. A cached record that has since been deleted is
 // noticed and looked up anew; the cached records of one lookup are checked
-// together, in one query. Records the repository creates are not cached.
+// together, in one query, unless they were seen stored in this same write
+// with no object of their class deleted since (an import asks for the same
+// few records once per face). Records the repository creates are not cached.
 // A cache belongs to the thread of the database instance it is used with.
 
 #include "storage/Database.h"
 
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,25 +24,30 @@ public:
     // record has the key.
     std::vector<std::optional<T>> find(Database& realm, const std::vector<Key>& keys)
     {
-        std::vector<ObjectKey> cachedKeys;
+        const std::uint64_t mark = realm.deletionMark<T>();
+        std::vector<ObjectKey> uncheckedKeys;
         for (const auto& key : keys)
-            if (auto entry = entries_.find(key); entry != entries_.end())
-                cachedKeys.push_back(entry->second.key);
+            if (auto entry = entries_.find(key); entry != entries_.end() && !isCurrent(entry->second, mark))
+                uncheckedKeys.push_back(entry->second.record.key);
         std::unordered_set<ObjectKey> stillStored;
-        if (!cachedKeys.empty())
-            for (const auto& record : realm.objects<T>(cachedKeys))
+        if (!uncheckedKeys.empty())
+            for (const auto& record : realm.objects<T>(uncheckedKeys))
                 stillStored.insert(record.key);
 
         std::vector<std::optional<T>> found;
         found.reserve(keys.size());
         for (const auto& key : keys) {
-            if (auto entry = entries_.find(key); entry != entries_.end() && stillStored.count(entry->second.key)) {
-                found.push_back(entry->second);
-                continue;
+            if (auto entry = entries_.find(key); entry != entries_.end()) {
+                Entry& cached = entry->second;
+                if (isCurrent(cached, mark) || stillStored.count(cached.record.key)) {
+                    cached.mark = mark;
+                    found.push_back(cached.record);
+                    continue;
+                }
             }
             auto stored = realm.objectForPrimaryKey<T>(StoredValue(key));
             if (stored)
-                entries_[key] = *stored;
+                entries_[key] = {*stored, mark};
             else
                 entries_.erase(key);
             found.push_back(std::move(stored));
@@ -53,11 +61,17 @@ public:
     void update(const Key& key, const T& record)
     {
         if (auto entry = entries_.find(key); entry != entries_.end())
-            entry->second = record;
+            entry->second.record = record;
     }
 
 private:
-    std::unordered_map<Key, T> entries_;
+    struct Entry {
+        T record;
+        std::uint64_t mark = 0; // the deletion mark under which the record was last seen stored
+    };
+    static bool isCurrent(const Entry& entry, std::uint64_t mark) { return mark != 0 && entry.mark == mark; }
+
+    std::unordered_map<Key, Entry> entries_;
 };
 
 } // namespace glyphora

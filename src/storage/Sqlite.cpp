@@ -26,12 +26,17 @@ void forwardLog(void*, int resultCode, const char* message)
         handler(resultCode, message ? message : "");
 }
 
-// SQLite takes its log function only before it initialises, so this runs
+// SQLite takes its configuration only before it initialises, so this runs
 // before the first connection opens.
 void configureOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_LOG, forwardLog, nullptr); });
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_LOG, forwardLog, nullptr);
+        // Nothing reads SQLite's memory statistics; keeping them takes a global
+        // lock around every allocation SQLite makes, thousands per import.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
 }
 
 } // namespace

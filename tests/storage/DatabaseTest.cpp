@@ -166,6 +166,79 @@ TEST(Database, LinksAndListsOnlyReachStoredObjects)
     EXPECT_TRUE(db->listKeys(ManagedFont::tags, font.key).empty());
 }
 
+// Appending to many lists at once ends as appending to each in turn, both when
+// every element is stored and when one in the middle of a long run is not:
+// a twin library that appends one list after the other is the reference.
+TEST(Database, AppendingToManyListsIsAppendingToEachInTurn)
+{
+    constexpr ObjectKey notStored = 99999;
+    for (const bool withFailure : {false, true}) {
+        SCOPED_TRACE(withFailure ? "an element is not stored" : "all elements stored");
+        struct Library {
+            std::shared_ptr<Database> db = scratchDatabase();
+            Keys fonts, tags;
+            ChangeRecorder recorder{*db};
+        };
+        Library batched, oneByOne;
+        std::vector<Database::ListAppend> appends;
+        for (Library* library : {&batched, &oneByOne}) {
+            library->db->write([&] {
+                for (int i = 0; i < 5; ++i) {
+                    ManagedTag tag("t" + std::to_string(i), true, {});
+                    library->tags.push_back(library->db->add(tag));
+                }
+                for (int i = 0; i < 4; ++i) {
+                    auto font = makeFont("f" + std::to_string(i));
+                    library->fonts.push_back(library->db->add(font));
+                }
+                library->db->appendToList(ManagedFont::tags, library->fonts[0], library->tags[0]);
+            });
+            library->recorder.sets.clear();
+        }
+        const Keys& tags = batched.tags;
+        const Keys& fonts = batched.fonts;
+        Keys longRun, otherRun;
+        for (int i = 0; i < 150; ++i)
+            longRun.push_back(tags[static_cast<std::size_t>(i % 3)]); // duplicates stay
+        for (int i = 0; i < 140; ++i)
+            otherRun.push_back(tags[static_cast<std::size_t>(4 - i % 2)]);
+        if (withFailure)
+            otherRun[50] = notStored; // in the middle of the second run of rows
+        appends = {{fonts[0], {tags[1], tags[2]}}, {fonts[1], longRun}, {fonts[2], {}}, {fonts[0], {tags[3]}},
+                   {fonts[3], otherRun}};
+
+        batched.db->write([&] {
+            if (withFailure)
+                EXPECT_TRUE(failsWith(DbError::constraintViolation,
+                                      [&] { batched.db->appendToLists(ManagedFont::tags, appends); }));
+            else
+                batched.db->appendToLists(ManagedFont::tags, appends);
+        });
+        oneByOne.db->write([&] {
+            try {
+                for (const auto& append : appends)
+                    oneByOne.db->appendToList(ManagedFont::tags, append.owner, append.targets);
+            } catch (const Error<DbError>& error) {
+                EXPECT_EQ(error.code, DbError::constraintViolation);
+            }
+        });
+
+        for (ObjectKey font : fonts)
+            EXPECT_EQ(batched.db->listKeys(ManagedFont::tags, font), oneByOne.db->listKeys(ManagedFont::tags, font));
+        EXPECT_EQ(batched.db->listKeys(ManagedFont::tags, fonts[0]), (Keys{tags[0], tags[1], tags[2], tags[3]}));
+        EXPECT_EQ(batched.db->listKeys(ManagedFont::tags, fonts[1]), longRun);
+        EXPECT_EQ(batched.db->listKeys(ManagedFont::tags, fonts[3]).size(), withFailure ? 50u : 140u);
+        ASSERT_EQ(batched.recorder.sets.size(), 1u);
+        ASSERT_EQ(oneByOne.recorder.sets.size(), 1u);
+        EXPECT_EQ(batched.recorder.sets[0].listChanges(), oneByOne.recorder.sets[0].listChanges());
+        EXPECT_EQ(batched.recorder.sets[0].changes<ManagedFont>(), oneByOne.recorder.sets[0].changes<ManagedFont>());
+        // The elements took positions after those already in the list.
+        batched.db->write([&] { batched.db->insertIntoList(ManagedFont::tags, fonts[0], 1, tags[4]); });
+        EXPECT_EQ(batched.db->listKeys(ManagedFont::tags, fonts[0]),
+                  (Keys{tags[0], tags[4], tags[1], tags[2], tags[3]}));
+    }
+}
+
 // --- Transactions
 
 TEST(Database, ChangesNeedAWriteTransaction)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 using namespace glyphora;
 using namespace glyphora::testing;
 using Names = std::vector<std::string>;
@@ -76,6 +79,58 @@ TEST(FeatureRepo, ForgetsACachedRecordThatWasDeleted)
         EXPECT_NE(made.front().key, first);
     });
     EXPECT_EQ(db->count<ManagedFeature>(), 1);
+}
+
+// A record the cache has already handed out in a write, deleted later: in the
+// same write, by key or by a query, or by another connection between writes.
+TEST(FeatureRepo, NoticesADeletionOfACachedRecordWhereverItHappens)
+{
+    struct Case {
+        const char* what;
+        bool sameWrite;
+        std::function<void(Database&, ObjectKey)> remove;
+    };
+    const Case cases[] = {
+        {"by key in the same write", true, [](Database& db, ObjectKey key) { db.remove<ManagedFeature>(key); }},
+        {"by a query in the same write", true,
+         [](Database& db, ObjectKey) {
+             db.removeAll<ManagedFeature>(
+                 StorePredicate::compare("name", StorePredicate::Operator::equal, std::string("smcp")));
+         }},
+        {"by another connection", false,
+         [](Database& db, ObjectKey key) {
+             std::thread([&] {
+                 auto other = Database::open(db.configuration());
+                 other->write([&] { other->remove<ManagedFeature>(key); });
+             }).join();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = scratchDatabase();
+        FeatureRepo repo(db);
+        ObjectKey first = 0;
+        db->write([&] {
+            first = repo.features({"smcp"}).front().key;
+            // Found this time, and cached with the write's mark.
+            EXPECT_EQ(repo.features({"liga", "smcp"}).at(1).key, first);
+            if (c.sameWrite) {
+                c.remove(*db, first);
+                auto made = repo.features({"smcp", "liga"});
+                EXPECT_NE(made.at(0).key, first);
+                EXPECT_TRUE(allStored(*db, made));
+            }
+        });
+        if (!c.sameWrite) {
+            c.remove(*db, first);
+            db->write([&] {
+                auto made = repo.features({"smcp"});
+                EXPECT_NE(made.at(0).key, first);
+                EXPECT_TRUE(allStored(*db, made));
+            });
+        }
+        EXPECT_EQ(db->count<ManagedFeature>(), 2);
+    }
 }
 
 TEST(FeatureRepo, HasFeatureOnlyForAStoredKeyOnTheFace)
