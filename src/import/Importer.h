@@ -17,12 +17,14 @@
 #include "parsing/FontInfo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"
+#include "storage/ManagedTag.h"
 #include "storage/StorableBookmarkType.h"
 #include "storage/StorableFont.h"
 #include "storage/StorableFontUpdate.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -140,6 +142,14 @@ public:
     std::pair<std::vector<Load>, std::vector<LoadError>> loadCandidates(const std::vector<PreCandidate>& implicit,
                                                                        const std::vector<PreCandidate>& explicitly,
                                                                        ProgressUpdatable* progression) const;
+    // Reads both lists the same way, handing the files read to `take` in
+    // batches, in the same order, while later files are still being read;
+    // returns the files that could not be read, in order. `take` runs on the
+    // calling thread; an exception from it stops the reading and passes on.
+    std::vector<LoadError> loadCandidatesStreamed(const std::vector<PreCandidate>& implicit,
+                                                  const std::vector<PreCandidate>& explicitly,
+                                                  ProgressUpdatable* progression,
+                                                  const std::function<void(std::vector<StorableFont>)>& take) const;
     // Reads one file; safe on worker threads. The progression advances once.
     LoadOutcome loadCandidate(const PreCandidate& candidate, StorableBookmarkType type,
                               ProgressUpdatable* progression) const;
@@ -155,6 +165,8 @@ public:
     static StorableFontRelations relations(const FontDataExtractor& extractor, const std::vector<std::string>& tags);
 
 private:
+    // The "Last Import" tag, and the style tags when they are classified.
+    ManagedTag makeRunTags();
     std::optional<StorableFont::Instance> readFont(const FaceLoader::Item& item, const ImportCandidate& candidate,
                                                    std::optional<FontInfo>& info,
                                                    const std::shared_ptr<ManagedBookmark>& bookmark) const;
