@@ -3,7 +3,9 @@
 // sorts the files against the stored bookmarks (new, known, changed), reads
 // the faces of changed files again and those of new files in parallel
 // chunks, leaves out duplicates when asked, and stores everything in one
-// write, the new fonts also as the "Last Import" collection. A file that
+// write, the new fonts also as the "Last Import" collection. When duplicates
+// are kept, that write is open while the new files are read, and the files
+// read first are stored while the rest are still being read. A file that
 // cannot be imported never fails the run: it is reported with its reason.
 //
 // An importer serves one run on one thread (the storage queue); it opens its
@@ -124,7 +126,8 @@ public:
 
     // Runs one import on the calling thread. Throws, without storing the
     // fonts, when the stored bookmarks cannot be read, when the recent or
-    // style tags cannot be made or when the store write fails.
+    // style tags cannot be made, when reading a file throws or when the
+    // store write fails.
     ImportResult import(const std::vector<PreCandidate>& candidates, ImportProgression* progression,
                         bool skipsFolderTags, ImportType type);
 
