@@ -4,13 +4,18 @@
 // by a key, and bounded combinations of one element from each of several lists.
 
 #include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/dispatch/ConcurrentRun.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <ranges>
 #include <span>
@@ -207,6 +212,121 @@ auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map, CostOf&& c
     for (std::size_t i = 0; i < count; ++i)
         costs.push_back(std::invoke(costOf, begin[static_cast<std::ptrdiff_t>(i)]));
     return detail::mapInChunks(list, chunksByCost(costs, chunkSize), map);
+}
+
+// The same mapping, dealt to chunks by cost as above, with the results handed
+// to `consume` on the calling thread while later elements are still being
+// mapped: `consume` receives consecutive runs of results (a std::span it may
+// move from) in input order, each run as soon as every earlier element is
+// mapped, and the call returns once every result is consumed. Each chunk maps
+// its elements in input order, so that the mapped beginning of the list grows
+// evenly. The calling thread takes a chunk itself only when it has nothing to
+// consume and the pool has not taken every chunk. A list no longer than the
+// chunk size is mapped on the calling thread and consumed in one run.
+//
+// When `map` or `consume` throws, no further element is mapped, and the
+// exception is passed on once the chunks under way have returned (they
+// reference the caller's data); results already consumed stay consumed.
+template <std::ranges::random_access_range Range, typename Map, typename CostOf, typename Consume>
+    requires std::is_arithmetic_v<
+        std::decay_t<std::invoke_result_t<CostOf&, std::ranges::range_reference_t<const Range>>>>
+void parallelMapStreamed(const Range& list, std::size_t chunkSize, Map&& map, CostOf&& costOf, Consume&& consume)
+{
+    using Result = std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>;
+    using Cost = std::decay_t<std::invoke_result_t<CostOf&, std::ranges::range_reference_t<const Range>>>;
+    const auto begin = std::ranges::begin(list);
+    const std::size_t count = static_cast<std::size_t>(std::ranges::size(list));
+    if (count == 0)
+        return;
+    if (count <= chunkSize) {
+        auto results = detail::mapInOrder(list, map);
+        std::invoke(consume, std::span<Result>(results));
+        return;
+    }
+    if (chunkSize == 0)
+        throw std::invalid_argument("parallelMapStreamed: the chunk size must be at least 1");
+
+    std::vector<Cost> costs;
+    costs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        costs.push_back(std::invoke(costOf, begin[static_cast<std::ptrdiff_t>(i)]));
+    auto chunks = chunksByCost(costs, chunkSize);
+    for (auto& chunk : chunks)
+        std::ranges::sort(chunk);
+
+    std::vector<std::optional<Result>> slots(count);
+    std::mutex mutex;
+    std::condition_variable mapped;
+    std::vector<unsigned char> done(count, 0); // guarded by mutex
+    bool failed = false;                        // guarded by mutex
+    std::atomic<bool> abandoned{false};
+    const std::function<void(std::size_t)> body = [&](std::size_t chunk) {
+        for (const std::size_t i : chunks[chunk]) {
+            if (abandoned.load(std::memory_order_relaxed))
+                return;
+            try {
+                slots[i].emplace(std::invoke(map, begin[static_cast<std::ptrdiff_t>(i)]));
+            } catch (...) {
+                {
+                    std::lock_guard lock(mutex);
+                    failed = true;
+                }
+                mapped.notify_one();
+                throw;
+            }
+            {
+                std::lock_guard lock(mutex);
+                done[i] = 1;
+            }
+            mapped.notify_one();
+        }
+    };
+
+    ConcurrentRun run(chunks.size(), body, std::min(chunks.size(), ConcurrentRun::poolThreadCount()));
+    try {
+        std::vector<Result> batch;
+        std::size_t consumed = 0;
+        while (consumed < count) {
+            std::size_t end = consumed;
+            bool stalled = false;
+            {
+                std::unique_lock lock(mutex);
+                // A short wait tells a pool that is at work from one that has
+                // not started the chunks (busy, or waiting for this thread).
+                stalled = !mapped.wait_for(lock, std::chrono::milliseconds(2),
+                                           [&] { return failed || done[consumed] != 0; });
+                if (failed)
+                    break;
+                while (end < count && done[end] != 0)
+                    ++end;
+            }
+            if (stalled) {
+                run.performOne();
+                continue;
+            }
+            batch.clear();
+            batch.reserve(end - consumed);
+            for (std::size_t i = consumed; i < end; ++i) {
+                batch.push_back(std::move(*slots[i]));
+                slots[i].reset();
+            }
+            std::invoke(consume, std::span<Result>(batch));
+            consumed = end;
+        }
+    } catch (...) {
+        abandoned = true;
+        run.stop();
+        try {
+            run.wait();
+        } catch (...) {
+            // The consumer's exception is the one passed on.
+        }
+        throw;
+    }
+    // Passes on an exception from `map`.
+    abandoned = true;
+    run.stop();
+    run.wait();
 }
 
 // The elements for which the predicate holds, in input order; the predicate is

@@ -44,6 +44,15 @@ void advance(ProgressUpdatable* progression)
         progression->increment();
 }
 
+// Reading a file costs about in proportion to its size, and a few large
+// collections would otherwise hold up the run in one chunk.
+std::uintmax_t readingCost(const PreCandidate& candidate)
+{
+    std::error_code error;
+    const auto bytes = fs::file_size(candidate.url, error);
+    return error ? 0 : bytes;
+}
+
 StorableFontProps props(const FaceLoader::Item& item)
 {
     const FontDataExtractor& extractor = *item.extractor;
@@ -114,35 +123,45 @@ Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candida
                  explicitly.size(), "existing", sorted.known.size()});
 
     auto updates = rescan(sorted.changed, progression);
-    auto [loads, errors] = loadCandidates(implicit, explicitly, progression);
-
-    std::vector<fs::path> skipped;
-    if (!options_.importDuplicates)
-        std::tie(loads, skipped) = checkExisting(std::move(loads));
-
-    auto recent = tagRepo_->create({SanitizedTag(ImportTag::recent(), false)}).front();
-    if (options_.autoClassifyTags) {
-        std::vector<SanitizedTag> styles;
-        for (auto style : FontTrait::Style::allCases())
-            styles.push_back(*SanitizedTag::fromText(ImportTag::style(style)));
-        tagRepo_->create(styles);
-    }
-
-    std::vector<StorableFont> storables;
-    storables.reserve(loads.size());
-    for (auto& load : loads)
-        storables.push_back(std::move(load.storable));
     std::vector<FontImportRepo::Retag> retags;
     retags.reserve(sorted.known.size());
     for (const auto& known : sorted.known)
         retags.emplace_back(known.bookmark, ImportTag::storableTags(known.candidate.tags));
-    // The "Last Import" collection is emptied in the write that refills it,
-    // and only when the run brings fonts to put in it.
-    std::vector<ManagedTag> emptied;
-    if (!storables.empty())
-        emptied.push_back(recent);
-    auto stored = fontImportRepo_->store(std::move(storables), {recent}, updates, retags, skipsFolderTags,
-                                         bookmarkMigrationLevel, emptied);
+
+    std::vector<LoadError> errors;
+    std::vector<fs::path> skipped;
+    FontImportRepo::StoreResult stored;
+    if (options_.importDuplicates) {
+        // Nothing needs every load at once: the first files are stored while
+        // the later ones are still being read, in the same write. The workers
+        // only read files and build unsaved records, so they never wait for
+        // the write this thread holds.
+        const ManagedTag recent = makeRunTags();
+        // The "Last Import" collection is emptied in the write that refills
+        // it, when the first fonts come: only a run that brings fonts empties it.
+        stored = fontImportRepo_->store(
+            [&](const FontImportRepo::BatchSink& sink) {
+                errors = loadCandidatesStreamed(implicit, explicitly, progression, sink);
+            },
+            {recent}, updates, retags, skipsFolderTags, bookmarkMigrationLevel, {recent});
+    } else {
+        auto [loads, loadErrors] = loadCandidates(implicit, explicitly, progression);
+        errors = std::move(loadErrors);
+        std::tie(loads, skipped) = checkExisting(std::move(loads));
+
+        const ManagedTag recent = makeRunTags();
+        std::vector<StorableFont> storables;
+        storables.reserve(loads.size());
+        for (auto& load : loads)
+            storables.push_back(std::move(load.storable));
+        // The "Last Import" collection is emptied in the write that refills it,
+        // and only when the run brings fonts to put in it.
+        std::vector<ManagedTag> emptied;
+        if (!storables.empty())
+            emptied.push_back(recent);
+        stored = fontImportRepo_->store(std::move(storables), {recent}, updates, retags, skipsFolderTags,
+                                        bookmarkMigrationLevel, emptied);
+    }
 
     logger.info({"Importing done!", "new", stored.stored.size(), "duplicates", skipped.size(), "rescanned",
                  updates.size(), "unloadable", errors.size(), "unlinked", stored.unlinkedCount});
@@ -163,6 +182,18 @@ Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candida
     result.updated = std::move(stored.updated);
     result.unlinkedCount = stored.unlinkedCount;
     return result;
+}
+
+ManagedTag Importer::makeRunTags()
+{
+    auto recent = tagRepo_->create({SanitizedTag(ImportTag::recent(), false)}).front();
+    if (options_.autoClassifyTags) {
+        std::vector<SanitizedTag> styles;
+        for (auto style : FontTrait::Style::allCases())
+            styles.push_back(*SanitizedTag::fromText(ImportTag::style(style)));
+        tagRepo_->create(styles);
+    }
+    return recent;
 }
 
 Importer::Triage Importer::triage(const std::vector<PreCandidate>& candidates)
@@ -228,26 +259,46 @@ Importer::loadCandidates(const std::vector<PreCandidate>& implicit, const std::v
                 result.second.push_back(std::move(std::get<LoadError>(outcome)));
         }
     };
-    // Reading a file costs about in proportion to its size, and a few large
-    // collections would otherwise hold up the run in one chunk.
-    auto size = [](const PreCandidate& candidate) -> std::uintmax_t {
-        std::error_code error;
-        const auto bytes = fs::file_size(candidate.url, error);
-        return error ? 0 : bytes;
-    };
     take(parallelMap(
         implicit, loadChunkSize,
         [&](const PreCandidate& candidate) {
             return loadCandidate(candidate, StorableBookmarkType::implicitlyImportedFile, progression);
         },
-        size));
+        readingCost));
     take(parallelMap(
         explicitly, loadChunkSize,
         [&](const PreCandidate& candidate) {
             return loadCandidate(candidate, StorableBookmarkType::explicitlyImportedFile, progression);
         },
-        size));
+        readingCost));
     return result;
+}
+
+std::vector<Importer::LoadError> Importer::loadCandidatesStreamed(const std::vector<PreCandidate>& implicit,
+                                                                  const std::vector<PreCandidate>& explicitly,
+                                                                  ProgressUpdatable* progression,
+                                                                  const std::function<void(std::vector<StorableFont>)>& take) const
+{
+    std::vector<LoadError> errors;
+    auto stream = [&](const std::vector<PreCandidate>& candidates, StorableBookmarkType type) {
+        parallelMapStreamed(
+            candidates, loadChunkSize,
+            [&](const PreCandidate& candidate) { return loadCandidate(candidate, type, progression); }, readingCost,
+            [&](std::span<LoadOutcome> outcomes) {
+                std::vector<StorableFont> batch;
+                for (auto& outcome : outcomes) {
+                    if (auto* load = std::get_if<Load>(&outcome))
+                        batch.push_back(std::move(load->storable));
+                    else
+                        errors.push_back(std::move(std::get<LoadError>(outcome)));
+                }
+                if (!batch.empty())
+                    take(std::move(batch));
+            });
+    };
+    stream(implicit, StorableBookmarkType::implicitlyImportedFile);
+    stream(explicitly, StorableBookmarkType::explicitlyImportedFile);
+    return errors;
 }
 
 Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, StorableBookmarkType type,

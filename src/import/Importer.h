@@ -3,7 +3,9 @@
 // sorts the files against the stored bookmarks (new, known, changed), reads
 // the faces of changed files again and those of new files in parallel
 // chunks, leaves out duplicates when asked, and stores everything in one
-// write, the new fonts also as the "Last Import" collection. A file that
+// write, the new fonts also as the "Last Import" collection. When duplicates
+// are kept, that write is open while the new files are read, and the files
+// read first are stored while the rest are still being read. A file that
 // cannot be imported never fails the run: it is reported with its reason.
 //
 // An importer serves one run on one thread (the storage queue); it opens its
@@ -17,12 +19,14 @@
 #include "parsing/FontInfo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"
+#include "storage/ManagedTag.h"
 #include "storage/StorableBookmarkType.h"
 #include "storage/StorableFont.h"
 #include "storage/StorableFontUpdate.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -122,7 +126,8 @@ public:
 
     // Runs one import on the calling thread. Throws, without storing the
     // fonts, when the stored bookmarks cannot be read, when the recent or
-    // style tags cannot be made or when the store write fails.
+    // style tags cannot be made, when reading a file throws or when the
+    // store write fails.
     ImportResult import(const std::vector<PreCandidate>& candidates, ImportProgression* progression,
                         bool skipsFolderTags, ImportType type);
 
@@ -140,6 +145,14 @@ public:
     std::pair<std::vector<Load>, std::vector<LoadError>> loadCandidates(const std::vector<PreCandidate>& implicit,
                                                                        const std::vector<PreCandidate>& explicitly,
                                                                        ProgressUpdatable* progression) const;
+    // Reads both lists the same way, handing the files read to `take` in
+    // batches, in the same order, while later files are still being read;
+    // returns the files that could not be read, in order. `take` runs on the
+    // calling thread; an exception from it stops the reading and passes on.
+    std::vector<LoadError> loadCandidatesStreamed(const std::vector<PreCandidate>& implicit,
+                                                  const std::vector<PreCandidate>& explicitly,
+                                                  ProgressUpdatable* progression,
+                                                  const std::function<void(std::vector<StorableFont>)>& take) const;
     // Reads one file; safe on worker threads. The progression advances once.
     LoadOutcome loadCandidate(const PreCandidate& candidate, StorableBookmarkType type,
                               ProgressUpdatable* progression) const;
@@ -155,6 +168,8 @@ public:
     static StorableFontRelations relations(const FontDataExtractor& extractor, const std::vector<std::string>& tags);
 
 private:
+    // The "Last Import" tag, and the style tags when they are classified.
+    ManagedTag makeRunTags();
     std::optional<StorableFont::Instance> readFont(const FaceLoader::Item& item, const ImportCandidate& candidate,
                                                    std::optional<FontInfo>& info,
                                                    const std::shared_ptr<ManagedBookmark>& bookmark) const;

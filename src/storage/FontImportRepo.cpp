@@ -61,40 +61,34 @@ FontImportRepo::StoreResult FontImportRepo::store(std::vector<StorableFont> font
                                                   const std::vector<Retag>& retags, bool skipsFolderTags,
                                                   std::int64_t migration, const std::vector<ManagedTag>& emptied)
 {
+    return store([&](const BatchSink& sink) { sink(std::move(fonts)); }, tags, updates, retags, skipsFolderTags,
+                 migration, emptied);
+}
+
+FontImportRepo::StoreResult FontImportRepo::store(const BatchSource& fonts, const std::vector<ManagedTag>& tags,
+                                                  const std::vector<StorableFontUpdate>& updates,
+                                                  const std::vector<Retag>& retags, bool skipsFolderTags,
+                                                  std::int64_t migration, const std::vector<ManagedTag>& emptied)
+{
     StoreResult result;
     removedFontIds_.reset();
+    // Every file handed in, so that a rollback can forget the keys it gave them.
+    std::vector<StorableFont> received;
     try {
         realm_->write([&] {
-            for (const auto& tag : emptied)
-                TagAttachRepo::detachStep(*realm_, tag, realm_->backLinks(ManagedTag::fonts, tag.key));
-            pending_.emplace();
-            for (auto& file : fonts) {
-                auto folderTags = dirFinder_->tags(file.url);
-                if (folderTags.empty() && file.needsImportedLocation) {
-                    ++result.unlinkedCount;
-                    continue;
+            bool first = true;
+            fonts([&](std::vector<StorableFont> batch) {
+                if (first) {
+                    first = false;
+                    for (const auto& tag : emptied)
+                        TagAttachRepo::detachStep(*realm_, tag, realm_->backLinks(ManagedTag::fonts, tag.key));
                 }
-                std::vector<ManagedTag> extraTags = folderTags;
-                extraTags.insert(extraTags.end(), tags.begin(), tags.end());
-                for (auto& instance : file.instances) {
-                    ManagedFont& face = instance.managed;
-                    // The face links to its file's bookmark, which is stored
-                    // with the first face of a file new to the library.
-                    if (auto& bookmark = instance.bookmark) {
-                        bookmark->migration = migration;
-                        if (bookmark->key == 0)
-                            realm_->addOrUpdate(*bookmark);
-                        else
-                            realm_->modify<ManagedBookmark>(
-                                bookmark->key, [&](ManagedBookmark& stored) { stored.migration = migration; });
-                        face.bookmark = bookmark->key;
-                    }
-                    auto missing = missingRecord(face);
-                    applyRelations(instance.relations, face, missing, extraTags);
-                    result.stored.push_back(face);
-                }
-            }
-            appendPending();
+                // Kept before they are stored, for a rollback in the middle of the batch.
+                const std::size_t start = received.size();
+                received.insert(received.end(), std::make_move_iterator(batch.begin()),
+                                std::make_move_iterator(batch.end()));
+                storeNew(std::span<StorableFont>(received).subspan(start), tags, migration, result);
+            });
             result.updated = update(updates, migration);
             attachTags(retags, !skipsFolderTags);
         });
@@ -104,7 +98,7 @@ FontImportRepo::StoreResult FontImportRepo::store(std::vector<StorableFont> font
         pending_.reset();
         removedFontIds_.reset();
         makeHelpers();
-        for (auto& file : fonts)
+        for (auto& file : received)
             for (auto& instance : file.instances)
                 if (instance.bookmark && !realm_->isValid<ManagedBookmark>(instance.bookmark->key))
                     instance.bookmark->key = 0;
@@ -117,6 +111,39 @@ FontImportRepo::StoreResult FontImportRepo::store(std::vector<StorableFont> font
         BookmarkRelationManager::announceRemovedFonts(ids);
     }
     return result;
+}
+
+void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<ManagedTag>& tags,
+                              std::int64_t migration, StoreResult& result)
+{
+    pending_.emplace();
+    for (auto& file : files) {
+        auto folderTags = dirFinder_->tags(file.url);
+        if (folderTags.empty() && file.needsImportedLocation) {
+            ++result.unlinkedCount;
+            continue;
+        }
+        std::vector<ManagedTag> extraTags = folderTags;
+        extraTags.insert(extraTags.end(), tags.begin(), tags.end());
+        for (auto& instance : file.instances) {
+            ManagedFont& face = instance.managed;
+            // The face links to its file's bookmark, which is stored with the
+            // first face of a file new to the library.
+            if (auto& bookmark = instance.bookmark) {
+                bookmark->migration = migration;
+                if (bookmark->key == 0)
+                    realm_->addOrUpdate(*bookmark);
+                else
+                    realm_->modify<ManagedBookmark>(bookmark->key,
+                                                    [&](ManagedBookmark& stored) { stored.migration = migration; });
+                face.bookmark = bookmark->key;
+            }
+            auto missing = missingRecord(face);
+            applyRelations(instance.relations, face, missing, extraTags);
+            result.stored.push_back(face);
+        }
+    }
+    appendPending();
 }
 
 std::optional<ManagedMissing> FontImportRepo::missingRecord(const ManagedFont& font)

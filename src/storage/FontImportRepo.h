@@ -19,8 +19,10 @@
 #include "storage/StorableFontUpdate.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +72,20 @@ public:
                       const std::vector<StorableFontUpdate>& updates, const std::vector<Retag>& retags,
                       bool skipsFolderTags, std::int64_t migration, const std::vector<ManagedTag>& emptied = {});
 
+    // Stores one batch of new files inside the write of store().
+    using BatchSink = std::function<void(std::vector<StorableFont>)>;
+    // Hands the new files to the sink in batches, in their order; called once,
+    // inside the write, on the thread of the write.
+    using BatchSource = std::function<void(const BatchSink&)>;
+    // The same, with the new files coming in batches while the write is open,
+    // so that the files can still be read while the first ones are stored.
+    // The `emptied` tags lose their fonts when the first batch comes, and
+    // only then. An exception from the source rolls the whole write back and
+    // is passed on.
+    StoreResult store(const BatchSource& fonts, const std::vector<ManagedTag>& tags,
+                      const std::vector<StorableFontUpdate>& updates, const std::vector<Retag>& retags,
+                      bool skipsFolderTags, std::int64_t migration, const std::vector<ManagedTag>& emptied = {});
+
     // --- The steps of store(); each runs inside its write transaction.
 
     // Gives the face its family (the missing record's custom family, else the
@@ -102,15 +118,18 @@ private:
     void narrowLocalizedName(ManagedFamily& family, const std::string& localizedName);
     // Appends to the face's tag list each tag it does not hold yet; `held` follows.
     void appendLacking(ObjectKey font, std::vector<ObjectKey>& held, const std::vector<ObjectKey>& tags);
-    // The list elements of faces new in this write, appended together once
-    // all new faces are stored: nothing reads those lists before.
+    // Stores new files with their faces; the results go into `result`.
+    void storeNew(std::span<StorableFont> files, const std::vector<ManagedTag>& tags, std::int64_t migration,
+                  StoreResult& result);
+    // The list elements of the faces of one batch of new files, appended
+    // together once the batch is stored: nothing reads those lists before.
     struct PendingLists {
         std::vector<Database::ListAppend> tags, features, languages, variationAxes;
     };
     void appendPending();
 
     std::shared_ptr<Database> realm_;
-    std::optional<PendingLists> pending_; // while the new faces of store() are stored
+    std::optional<PendingLists> pending_; // while a batch of new faces is stored
     std::unique_ptr<DirFinder> dirFinder_;
     std::unique_ptr<TagRepo> tagRepo_;
     std::unique_ptr<TagCreator> tagCreator_;

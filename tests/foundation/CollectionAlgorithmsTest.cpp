@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <numeric>
+#include <memory>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -263,6 +266,178 @@ TEST(ParallelMap, DealtByCostKeepsInputOrderAndRunsTheCostlyApart)
                      many, 10, [](int) -> int { throw std::runtime_error("cannot map"); }, [](int v) { return v; }),
                  std::runtime_error);
     EXPECT_THROW(parallelMap(input, 0, map, [](int v) { return v; }), std::invalid_argument);
+}
+
+namespace {
+
+// What a streamed map handed to its consumer, checked as it comes.
+template <typename Result>
+struct StreamLog {
+    std::vector<Result> consumed;
+    std::size_t batches = 0;
+    bool onCallingThread = true;
+    bool emptyBatch = false;
+    const std::thread::id caller = std::this_thread::get_id();
+
+    void operator()(std::span<Result> batch)
+    {
+        ++batches;
+        emptyBatch = emptyBatch || batch.empty();
+        onCallingThread = onCallingThread && std::this_thread::get_id() == caller;
+        for (auto& result : batch)
+            consumed.push_back(std::move(result));
+    }
+};
+
+// Waits, with a generous bound that only keeps a broken build from hanging,
+// until the flag is set; whether it was.
+bool awaitFlag(const std::atomic<bool>& flag)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!flag.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return flag.load();
+}
+
+} // namespace
+
+TEST(ParallelMapStreamed, HandsTheResultsOfParallelMapInInputOrder)
+{
+    struct Case {
+        std::size_t count, chunkSize;
+        int (*cost)(int);
+    };
+    const Case cases[] = {
+        {250, 100, [](int) { return 1; }},
+        {250, 100, [](int v) { return v < 3 ? 1000 : 1; }},
+        {1000, 7, [](int v) { return (v * 7919) % 101; }},
+        {201, 100, [](int v) { return 300 - v; }},
+        {100, 100, [](int v) { return v; }}, // one chunk: on the calling thread
+        {5, 1, [](int v) { return v; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.count << " by " << c.chunkSize);
+        std::vector<int> input(c.count);
+        std::iota(input.begin(), input.end(), 0);
+        auto map = [](int v) { return std::to_string(v * 3); };
+        StreamLog<std::string> log;
+        parallelMapStreamed(input, c.chunkSize, map, c.cost, std::ref(log));
+        EXPECT_EQ(log.consumed, parallelMap(input, c.chunkSize, map, c.cost));
+        EXPECT_TRUE(log.onCallingThread);
+        EXPECT_FALSE(log.emptyBatch);
+        if (c.count <= c.chunkSize) {
+            EXPECT_EQ(log.batches, 1u);
+        }
+    }
+
+    // Move-only results are moved out to the consumer.
+    std::vector<int> numbers(300);
+    std::iota(numbers.begin(), numbers.end(), 0);
+    StreamLog<std::unique_ptr<int>> boxes;
+    parallelMapStreamed(
+        numbers, 100, [](int v) { return std::make_unique<int>(v); }, [](int) { return 1; }, std::ref(boxes));
+    ASSERT_EQ(boxes.consumed.size(), numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(*boxes.consumed[i], static_cast<int>(i));
+
+    // Nothing to consume for an empty list; a chunk size of 0 is refused.
+    StreamLog<std::string> none;
+    parallelMapStreamed(std::vector<int>{}, 0, [](int v) { return std::to_string(v); }, [](int) { return 1; },
+                        std::ref(none));
+    EXPECT_EQ(none.batches, 0u);
+    EXPECT_THROW(parallelMapStreamed(
+                     numbers, 0, [](int v) { return v; }, [](int) { return 1; }, [](std::span<int>) {}),
+                 std::invalid_argument);
+}
+
+TEST(ParallelMapStreamed, ConsumesTheFirstResultsWhileLaterOnesAreStillMapped)
+{
+    // The last element is mapped only once the consumer has had results: a
+    // map that hands its results over only at the end never gets there.
+    std::vector<int> input(250);
+    std::iota(input.begin(), input.end(), 0);
+    std::atomic<bool> consumedSome{false};
+    std::atomic<bool> lastWaitedInVain{false};
+    std::vector<int> consumed;
+    parallelMapStreamed(
+        input, 100,
+        [&](int v) {
+            if (v == 249 && !awaitFlag(consumedSome))
+                lastWaitedInVain = true;
+            return v;
+        },
+        [](int) { return 1; },
+        [&](std::span<int> batch) {
+            consumed.insert(consumed.end(), batch.begin(), batch.end());
+            consumedSome = true;
+        });
+    EXPECT_FALSE(lastWaitedInVain.load());
+    EXPECT_EQ(consumed, input);
+}
+
+TEST(ParallelMapStreamed, AFailureWaitsForTheRunningChunksAndPassesOn)
+{
+    std::vector<int> input(300);
+    std::iota(input.begin(), input.end(), 0);
+    std::atomic<int> running{0};
+
+    // The consumer fails on its first batch while every chunk is held up in
+    // the middle: the call returns only once they are done.
+    {
+        std::atomic<bool> thrown{false};
+        std::size_t calls = 0;
+        int runningAtCatch = -1;
+        try {
+            parallelMapStreamed(
+                input, 100,
+                [&](int v) {
+                    ++running;
+                    if (v >= 200)
+                        awaitFlag(thrown);
+                    --running;
+                    return v;
+                },
+                [](int) { return 1; },
+                [&](std::span<int>) {
+                    ++calls;
+                    thrown = true;
+                    throw std::logic_error("cannot store");
+                });
+        } catch (const std::logic_error& error) {
+            runningAtCatch = running.load();
+            EXPECT_STREQ(error.what(), "cannot store");
+        }
+        EXPECT_EQ(runningAtCatch, 0);
+        EXPECT_EQ(calls, 1u);
+    }
+
+    // A failing element: what came before it may be consumed, nothing after.
+    {
+        std::vector<int> consumed;
+        int runningAtCatch = -1;
+        try {
+            parallelMapStreamed(
+                input, 100,
+                [&](int v) {
+                    ++running;
+                    if (v == 150) {
+                        --running;
+                        throw std::runtime_error("cannot map");
+                    }
+                    --running;
+                    return v;
+                },
+                [](int) { return 1; },
+                [&](std::span<int> batch) { consumed.insert(consumed.end(), batch.begin(), batch.end()); });
+        } catch (const std::runtime_error& error) {
+            runningAtCatch = running.load();
+            EXPECT_STREQ(error.what(), "cannot map");
+        }
+        EXPECT_EQ(runningAtCatch, 0);
+        ASSERT_LE(consumed.size(), 150u);
+        for (std::size_t i = 0; i < consumed.size(); ++i)
+            ASSERT_EQ(consumed[i], static_cast<int>(i));
+    }
 }
 
 TEST(ParallelFilter, KeepsMatchingElementsInOrder)

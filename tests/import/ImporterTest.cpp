@@ -5,6 +5,8 @@
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
 #include "storage/FontImportRepo.h"
+#include "storage/ManagedFeature.h"
+#include "storage/ManagedLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -561,4 +563,160 @@ TEST(ImporterTest, theFixtureFontsFolderImportsEveryFileOnce)
         if (font.name.starts_with("GlyphoraTestVariable-"))
             hasAxes |= !realm->listObjects(ManagedFont::variationAxes, font.key).empty();
     EXPECT_TRUE(hasAxes);
+}
+
+namespace {
+
+// A folder of more files than one load chunk: copies of a fixture font among
+// text files, so that the run's files come back from several chunks.
+fs::path makeLargeFolder(int copies)
+{
+    auto folder = scratchFolder("large");
+    for (int i = 0; i < copies; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "Copy%03d.otf", i);
+        copyFont(i % 2 ? "GlyphoraTestCFF-Regular.otf" : "GlyphoraTestFacts-BoldItalic.ttf", folder, name);
+        if (i % 25 == 0) {
+            std::snprintf(name, sizeof name, "note%03d.txt", i);
+            writeFile(folder / name, std::string(static_cast<std::size_t>(i + 1) * 64, 'x'));
+        }
+    }
+    copyFont("GlyphoraTest.ttc", folder / "sub");
+    return folder;
+}
+
+// Gives every face a PostScript name of its own, after its file.
+class UniqueNamesLoader final : public FaceLoader {
+public:
+    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored) const override
+    {
+        auto items = FaceLoader::createFontItems(url, stored);
+        for (auto& item : items)
+            item.cached.postScriptName += "-" + url.stem().string();
+        return items;
+    }
+};
+
+// Edits the faces of one file as the test asks.
+class LateFileLoader final : public FaceLoader {
+public:
+    fs::path late;
+    std::function<void(std::vector<Item>&)> edit;
+    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored) const override
+    {
+        auto items = FaceLoader::createFontItems(url, stored);
+        if (url == late)
+            edit(items);
+        return items;
+    }
+};
+
+// What a run left in the library, face by face in the order stored: name,
+// file, family, tags, and the counts of features, languages and axes.
+Strings libraryContents(TestLibrary& library)
+{
+    Strings lines;
+    auto realm = library.db();
+    for (const auto& font : realm->objects<ManagedFont>()) {
+        std::string line = font.name + " @" + (font.bookmark ? realm->object(font.bookmark)->path : "-") + " in " +
+                           realm->object(font.family)->name + " tags";
+        for (const auto& tag : realm->listObjects(ManagedFont::tags, font.key))
+            line += " " + tag.name;
+        line += " features " + std::to_string(realm->listKeys(ManagedFont::features, font.key).size());
+        line += " languages " + std::to_string(realm->listKeys(ManagedFont::languages, font.key).size());
+        line += " axes " + std::to_string(realm->listKeys(ManagedFont::variationAxes, font.key).size());
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(ImporterTest, aRunStoredWhileReadingEqualsOneStoredAfterReading)
+{
+    // Without duplicates to leave out, a run that filters them stores only
+    // after reading every file; the default run stores while it reads.
+    const auto folder = makeLargeFolder(260);
+    auto loader = std::make_shared<UniqueNamesLoader>();
+    struct Run {
+        Importer::ImportResult result;
+        Strings contents;
+        std::int64_t total = 0, done = 0;
+    };
+    auto run = [&](bool importDuplicates) {
+        TestLibrary library;
+        library.link(folder);
+        CountingProgression progression;
+        Run run;
+        run.result = Importer({.importDuplicates = importDuplicates}, loader)
+                         .import(scan(folder), &progression, false, Importer::ImportType::implicit);
+        run.contents = libraryContents(library);
+        run.total = progression.total();
+        run.done = progression.done();
+        return run;
+    };
+    const Run streamed = run(true);
+    const Run twoPhase = run(false);
+
+    ASSERT_EQ(streamed.result.newFonts.size(), 262u); // 260 copies and the collection's two faces
+    EXPECT_EQ(names(streamed.result.newFonts), names(twoPhase.result.newFonts));
+    EXPECT_EQ(streamed.contents, twoPhase.contents);
+    EXPECT_EQ(streamed.result.failed, twoPhase.result.failed);
+    ASSERT_EQ(streamed.result.loadErrors.size(), 11u);
+    for (std::size_t i = 0; i < streamed.result.loadErrors.size(); ++i) {
+        EXPECT_EQ(streamed.result.loadErrors[i].url, twoPhase.result.loadErrors[i].url);
+        EXPECT_EQ(streamed.result.loadErrors[i].error, twoPhase.result.loadErrors[i].error);
+        EXPECT_EQ(streamed.result.loadErrors[i].reason, twoPhase.result.loadErrors[i].reason);
+    }
+    EXPECT_TRUE(streamed.result.skipped.empty() && twoPhase.result.skipped.empty());
+    EXPECT_EQ(streamed.result.unlinkedCount, twoPhase.result.unlinkedCount);
+    EXPECT_EQ(std::make_pair(streamed.total, streamed.done), std::make_pair(twoPhase.total, twoPhase.done));
+    EXPECT_EQ(streamed.done, 272);
+}
+
+TEST(ImporterTest, aRunFailingLateStoresNothingOfIt)
+{
+    const auto folder = makeLargeFolder(260);
+    struct Case {
+        const char* name;
+        // Edits the faces of the late file; the run's failure as the caller sees it.
+        std::function<void(std::vector<FaceLoader::Item>&, const std::string& storedId)> edit;
+        std::string expectedError;
+    };
+    const std::vector<Case> cases = {
+        {"a late face cannot be stored",
+         [](std::vector<FaceLoader::Item>& items, const std::string& storedId) { items.front().id = storedId; }, ""},
+        {"a late file cannot be read",
+         [](std::vector<FaceLoader::Item>&, const std::string&) { throw std::runtime_error("the disk went away"); },
+         "the disk went away"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLibrary library;
+        auto earlier = scratchFolder("earlier");
+        copyFont("GlyphoraTestWide-Regular.ttf", earlier);
+        library.link(earlier);
+        library.link(folder);
+        importFolder(earlier);
+        const std::string storedId = library.fonts().front().id;
+        const auto bookmarksBefore = library.bookmarks().size();
+
+        auto loader = std::make_shared<LateFileLoader>();
+        loader->late = folder / "Copy255.otf";
+        loader->edit = [&](std::vector<FaceLoader::Item>& items) { c.edit(items, storedId); };
+        Importer importer({}, loader);
+        std::string error = "no error";
+        try {
+            importer.import(scan(folder), nullptr, false, Importer::ImportType::implicit);
+        } catch (const std::exception& thrown) {
+            error = thrown.what();
+        }
+        EXPECT_NE(error, "no error");
+        if (!c.expectedError.empty()) {
+            EXPECT_EQ(error, c.expectedError);
+        }
+        EXPECT_EQ(library.fontNames(), std::set<std::string>{"GlyphoraTestWide-Regular"});
+        EXPECT_EQ(library.bookmarks().size(), bookmarksBefore);
+        EXPECT_EQ(library.fontsTagged("glyphora/recent"), std::multiset<std::string>{"GlyphoraTestWide-Regular"});
+    }
 }

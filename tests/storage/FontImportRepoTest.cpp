@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 using namespace glyphora;
 using namespace glyphora::testing;
@@ -507,4 +509,160 @@ TEST(FontImportRepo, AFailedRunLeavesTheLibraryAsItWas)
     auto result = repo.store(files, {lib.lastImport}, {}, {}, false, importLevel);
     EXPECT_EQ(ImportLibrary::idsOf(result.stored), (Names{"same", "other"}));
     EXPECT_EQ(lib.tags("same"), (Names{"T", "/lib", "Last Import"}));
+}
+
+namespace {
+
+// Everything a run leaves in the library that a test can compare between two
+// libraries: per face, its file, family, tags, features, languages and axes.
+Names contents(ImportLibrary& lib)
+{
+    Names lines;
+    for (const auto& font : lib.db->objects<ManagedFont>()) {
+        std::string line = font.id + " @" + (font.bookmark ? lib.db->object(font.bookmark)->path : "-") + " family " +
+                           lib.db->object(font.family)->name + " tags";
+        for (const auto& name : lib.tags(font.id))
+            line += " " + name;
+        for (const auto& name : lib.features(font.id))
+            line += " f:" + name;
+        for (const auto& name : lib.languages(font.id))
+            line += " l:" + name;
+        for (const auto& name : lib.axes(font.id))
+            line += " a:" + name;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<StorableFont> runOfFiles()
+{
+    return {
+        file("/lib/A.otf", true, {{"a", props("A", "Fam", 1), relations("Fam", {"liga"}, {"en"}, {}, {userTag("T")})}}),
+        file("/out/Unlinked.otf", true, {{"u", props("U", "U", 2), relations("U")}}),
+        file("/lib/B.ttc", true,
+             {{"b1", props("B1", "Fam", 3), relations("Fam", {"kern", "liga"}, {"de"}, {{wght, "Weight", "Weight"}})},
+              {"b2", props("B2", "Other", 4), relations("Other", {}, {"fr"}, {}, {userTag("T/Sub")})}}),
+        file("/chosen/C.otf", false, {{"c", props("C", "Fam", 5), relations("Fam", {"smcp"})}}),
+    };
+}
+
+struct Thrown : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+TEST(FontImportRepo, NewFilesInBatchesAreStoredAsInOneList)
+{
+    for (const std::size_t batchSize : {std::size_t(1), std::size_t(2), std::size_t(3)}) {
+        SCOPED_TRACE(batchSize);
+        ImportLibrary whole, batched;
+        for (auto* lib : {&whole, &batched})
+            lib->link("/lib");
+        const auto expected = whole.store(runOfFiles());
+
+        auto files = runOfFiles();
+        std::size_t batches = 0;
+        FontImportRepo repo(batched.db);
+        const auto result = repo.store(
+            [&](const FontImportRepo::BatchSink& sink) {
+                for (std::size_t start = 0; start < files.size(); start += batchSize) {
+                    // The batches before this one are in the library already, within the write.
+                    EXPECT_TRUE(batched.db->isInWriteTransaction());
+                    const auto end = std::min(files.size(), start + batchSize);
+                    sink(std::vector<StorableFont>(files.begin() + static_cast<std::ptrdiff_t>(start),
+                                                   files.begin() + static_cast<std::ptrdiff_t>(end)));
+                    ++batches;
+                }
+            },
+            {batched.lastImport}, {}, {}, false, importLevel);
+
+        EXPECT_EQ(batches, (files.size() + batchSize - 1) / batchSize);
+        EXPECT_EQ(ImportLibrary::idsOf(result.stored), ImportLibrary::idsOf(expected.stored));
+        EXPECT_EQ(ImportLibrary::idsOf(result.stored), (Names{"a", "b1", "b2", "c"}));
+        EXPECT_EQ(result.unlinkedCount, 1);
+        EXPECT_EQ(contents(batched), contents(whole));
+        EXPECT_EQ(batched.db->count<ManagedFamily>(), whole.db->count<ManagedFamily>());
+        EXPECT_EQ(batched.db->count<ManagedBookmark>(), whole.db->count<ManagedBookmark>());
+    }
+}
+
+TEST(FontImportRepo, BatchesEmptyTheRunsCollectionOnlyWhenOneComes)
+{
+    ImportLibrary lib;
+    lib.link("/lib");
+    lib.store({file("/lib/Old.otf", true, {{"old", props("Old", "Old", 9), relations("Old")}})});
+    ASSERT_EQ(lib.tags("old"), (Names{"/lib", "Last Import"}));
+
+    // A run that brings no file keeps the collection as it was.
+    FontImportRepo repo(lib.db);
+    repo.store([](const FontImportRepo::BatchSink&) {}, {lib.lastImport}, {}, {}, false, importLevel,
+               {lib.lastImport});
+    EXPECT_EQ(lib.tags("old"), (Names{"/lib", "Last Import"}));
+
+    // One that brings a file refills it.
+    repo.store(
+        [&](const FontImportRepo::BatchSink& sink) {
+            EXPECT_EQ(lib.tags("old"), (Names{"/lib", "Last Import"})); // not emptied before the batch comes
+            sink({file("/lib/New.otf", true, {{"new", props("New", "New", 8), relations("New")}})});
+        },
+        {lib.lastImport}, {}, {}, false, importLevel, {lib.lastImport});
+    EXPECT_EQ(lib.tags("old"), (Names{"/lib"}));
+    EXPECT_EQ(lib.tags("new"), (Names{"/lib", "Last Import"}));
+}
+
+TEST(FontImportRepo, AFailureAfterABatchRollsTheWholeRunBack)
+{
+    ImportLibrary lib;
+    lib.link("/lib");
+    lib.store({file("/lib/Old.otf", true, {{"old", props("Old", "Old", 9), relations("Old")}})});
+    const auto before = contents(lib);
+    const auto counts = std::make_tuple(lib.db->count<ManagedTag>(), lib.db->count<ManagedBookmark>(),
+                                        lib.db->count<ManagedFamily>(), lib.db->count<ManagedFeature>());
+
+    struct Case {
+        const char* name;
+        std::function<void(const FontImportRepo::BatchSink&)> source;
+        std::function<bool(const std::function<void()>&)> failsAsExpected;
+    };
+    const std::vector<Case> cases = {
+        {"the source throws after the first batch",
+         [](const FontImportRepo::BatchSink& sink) {
+             sink(runOfFiles());
+             throw Thrown("reading failed");
+         },
+         [](const std::function<void()>& call) {
+             try {
+                 call();
+             } catch (const Thrown& error) {
+                 return std::string(error.what()) == "reading failed";
+             }
+             return false;
+         }},
+        {"a later batch cannot be stored",
+         [](const FontImportRepo::BatchSink& sink) {
+             sink(runOfFiles());
+             sink({file("/lib/Again.otf", true, {{"a", props("Again", "Again", 7), relations("Again")}})});
+         },
+         [](const std::function<void()>& call) {
+             return static_cast<bool>(failsWith(Database::DatabaseError::constraintViolation, call));
+         }},
+    };
+    FontImportRepo repo(lib.db);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.failsAsExpected(
+            [&] { repo.store(c.source, {lib.lastImport}, {}, {}, false, importLevel, {lib.lastImport}); }));
+        EXPECT_EQ(contents(lib), before); // "Last Import" still holds the old face
+        EXPECT_EQ(std::make_tuple(lib.db->count<ManagedTag>(), lib.db->count<ManagedBookmark>(),
+                                  lib.db->count<ManagedFamily>(), lib.db->count<ManagedFeature>()),
+                  counts);
+    }
+
+    // The repository stores a run after the failures.
+    auto result = repo.store([](const FontImportRepo::BatchSink& sink) { sink(runOfFiles()); }, {lib.lastImport},
+                             {}, {}, false, importLevel, {lib.lastImport});
+    EXPECT_EQ(ImportLibrary::idsOf(result.stored), (Names{"a", "b1", "b2", "c"}));
+    EXPECT_EQ(lib.tags("a"), (Names{"T", "/lib", "Last Import"}));
+    EXPECT_EQ(lib.tags("old"), (Names{"/lib"}));
 }

@@ -1,4 +1,5 @@
 #include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/dispatch/ConcurrentRun.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/DispatchSemaphore.h"
 
@@ -6,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -82,4 +84,51 @@ TEST(ConcurrentPerform, CallersOnEveryPoolThreadStillFinish)
     for (int c = 0; c < callers; ++c)
         ASSERT_TRUE(finished.wait(hangGuard)) << "caller " << c << " deadlocked";
     EXPECT_EQ(total.load(), callers * 100);
+}
+
+TEST(ConcurrentRun, AStoppedRunSkipsWhatItHadNotHandedOut)
+{
+    // Without helpers every iteration runs on the caller, one at a time.
+    std::vector<int> ran;
+    const std::function<void(std::size_t)> body = [&](std::size_t i) { ran.push_back(static_cast<int>(i)); };
+    {
+        ConcurrentRun run(5, body, 0);
+        EXPECT_TRUE(run.performOne());
+        EXPECT_TRUE(run.performOne());
+        run.stop();
+        EXPECT_TRUE(run.performOne()); // handed out, but skipped
+        run.wait();
+        EXPECT_FALSE(run.performOne());
+    }
+    EXPECT_EQ(ran, (std::vector<int>{0, 1}));
+
+    // Waiting runs the rest; a body's failure stops the others and passes on.
+    ran.clear();
+    const std::function<void(std::size_t)> failing = [&](std::size_t i) {
+        ran.push_back(static_cast<int>(i));
+        if (i == 2)
+            throw std::runtime_error("third");
+    };
+    ConcurrentRun run(6, failing, 0);
+    EXPECT_THROW(run.wait(), std::runtime_error);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+
+    // A run left without waiting still waits for the iterations its helpers
+    // are running, which may reference the caller's data.
+    std::atomic<int> running{0};
+    std::atomic<int> entered{0};
+    const std::function<void(std::size_t)> slow = [&](std::size_t) {
+        ++running;
+        ++entered;
+        std::this_thread::sleep_for(2ms);
+        --running;
+    };
+    {
+        ConcurrentRun left(1000, slow, 2);
+        const auto deadline = std::chrono::steady_clock::now() + hangGuard;
+        while (entered.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(running.load(), 0);
+    EXPECT_LT(entered.load(), 1000);
 }
