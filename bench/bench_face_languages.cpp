@@ -9,6 +9,8 @@
 #include "platform/fonts/FaceLanguageCache.h"
 #include "platform/fonts/FontFace.h"
 
+#include "FontconfigQuery.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <chrono>
@@ -26,28 +28,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 using Languages = std::optional<std::vector<std::string>>;
-
-// The language set of fontconfig's query of one face of a file.
-Languages queried(const fs::path& file, int index)
-{
-    int count = 0;
-    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), index, nullptr, &count);
-    if (!pattern)
-        return std::nullopt;
-    Languages codes;
-    FcLangSet* langSet = nullptr;
-    if (FcPatternGetLangSet(pattern, FC_LANG, 0, &langSet) == FcResultMatch && langSet) {
-        FcStrSet* set = FcLangSetGetLangs(langSet);
-        FcStrList* list = FcStrListCreate(set);
-        codes.emplace();
-        while (FcChar8* code = FcStrListNext(list))
-            codes->emplace_back(reinterpret_cast<const char*>(code));
-        FcStrListDone(list);
-        FcStrSetDestroy(set);
-    }
-    FcPatternDestroy(pattern);
-    return codes;
-}
 
 std::string text(const Languages& languages)
 {
@@ -108,7 +88,7 @@ int main(int argc, char** argv)
     Clock::duration theirs{};
     for (const auto& face : faces) {
         const auto start = Clock::now();
-        const Languages expected = queried(face.font->path(), face.font->faceIndex());
+        const Languages expected = reference::queriedLanguages(face.font->path(), face.font->faceIndex());
         theirs += Clock::now() - start;
         if (expected != face.ours) {
             ++differing;

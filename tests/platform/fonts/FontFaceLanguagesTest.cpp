@@ -5,6 +5,7 @@
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/FaceLanguageCache.h"
 
+#include "FontconfigQuery.h"
 #include "TestEnvironment.h"
 
 #include <fontconfig/fontconfig.h>
@@ -142,29 +143,6 @@ TEST(FaceLanguages, FromFontconfig)
     EXPECT_THAT(*few, Not(Contains("en")));
 }
 
-// fontconfig's own query of a face, for comparison: the language set of the
-// pattern it makes of the file's face.
-std::optional<std::vector<std::string>> queriedLanguages(const fs::path& file, int index)
-{
-    int count = 0;
-    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), index, nullptr, &count);
-    if (!pattern)
-        return std::nullopt;
-    std::optional<std::vector<std::string>> codes;
-    FcLangSet* langSet = nullptr;
-    if (FcPatternGetLangSet(pattern, FC_LANG, 0, &langSet) == FcResultMatch && langSet) {
-        FcStrSet* set = FcLangSetGetLangs(langSet);
-        FcStrList* list = FcStrListCreate(set);
-        codes.emplace();
-        while (FcChar8* code = FcStrListNext(list))
-            codes->emplace_back(reinterpret_cast<const char*>(code));
-        FcStrListDone(list);
-        FcStrSetDestroy(set);
-    }
-    FcPatternDestroy(pattern);
-    return codes;
-}
-
 std::string joined(const std::optional<std::vector<std::string>>& codes)
 {
     if (!codes)
@@ -196,7 +174,7 @@ TEST(FaceLanguages, TheSameAsFontconfigsQueryForEveryFixtureFace)
         FaceLanguageCache thisFile;
         for (const auto& face : fileFaces) {
             ++faces;
-            const auto expected = queriedLanguages(face.path(), face.faceIndex());
+            const auto expected = reference::queriedLanguages(face.path(), face.faceIndex());
             const std::string where = face.path().string() + " #" + std::to_string(face.faceIndex());
             EXPECT_EQ(joined(face.languages()), joined(expected)) << where;
             EXPECT_EQ(joined(face.languages(&thisFile)), joined(expected)) << where << " with the file's cache";
