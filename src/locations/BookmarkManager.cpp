@@ -499,17 +499,14 @@ void BookmarkManager::resolveAndAccessFirst(const std::vector<ManagedBookmark>& 
                                             const std::function<void(const fs::path&)>& body) const
 {
     const auto list = resources(prepare(bookmarks));
-    Bookmarker::AccessStart start = bookmarker_->startAccessing(list);
-    struct StopOnExit {
-        std::function<void()>& stop;
-        ~StopOnExit() { stop(); }
-    } stopOnExit{start.stop};
-    if (!start.allAccessed)
-        throw Bookmarker::AccessingFailure(Bookmarker::failedResources(start.outcomes));
-    const auto opened = Bookmarker::accessedResources(start.outcomes);
-    if (opened.empty())
-        raise(BookmarkError::missing, bookmarks.empty() ? std::string() : bookmarks.front().path);
-    body(opened.front().url);
+    bookmarker_->withAccess(list, [&](bool allAccessed, const std::vector<Bookmarker::AccessOutcome>& outcomes) {
+        Bookmarker::requireAccess(allAccessed, outcomes, [&] {
+            const auto opened = Bookmarker::accessedResources(outcomes);
+            if (opened.empty())
+                raise(BookmarkError::missing, bookmarks.empty() ? std::string() : bookmarks.front().path);
+            body(opened.front().url);
+        });
+    });
 }
 
 Bookmarker::ResolvedResource BookmarkManager::resolveFolder(const ManagedBookmark& folderBookmark) const
