@@ -86,6 +86,15 @@ void store(BookmarkStoring& storage, const std::vector<BookmarkUpdate>& updates,
     });
 }
 
+// The log line of the store's outcome of a removal.
+void logRemoval(const Result<Void>& result)
+{
+    if (isSuccess(result))
+        Support::logger().debug({"Removal done!"});
+    else
+        Support::logger().error({"Removal failed", errorDescription(errorOf(result))});
+}
+
 // Deletes a file, or a folder with what it holds, without following links;
 // nothing there is a failure.
 void removeItem(const fs::path& url)
@@ -332,10 +341,7 @@ void BookmarkManager::remove(const std::vector<std::string>& bookmarkIds,
                              const BookmarkStoring::Completion& completion) const
 {
     storage_->remove(bookmarkIds, true, [&](const Result<Void>& result) {
-        if (isSuccess(result))
-            Support::logger().debug({"Removal done!"});
-        else
-            Support::logger().error({"Removal failed", errorDescription(errorOf(result))});
+        logRemoval(result);
         completion(result);
     });
 }
@@ -404,12 +410,7 @@ BookmarkManager::RemoveResult BookmarkManager::trash(const std::vector<TrashItem
 
     if (ids.empty())
         return result;
-    storage_->remove(ids, false, [](const Result<Void>& outcome) {
-        if (isSuccess(outcome))
-            Support::logger().debug({"Removal done!"});
-        else
-            Support::logger().error({"Removal failed", errorDescription(errorOf(outcome))});
-    });
+    storage_->remove(ids, false, logRemoval);
     return result;
 }
 
