@@ -86,6 +86,15 @@ void store(BookmarkStoring& storage, const std::vector<BookmarkUpdate>& updates,
     });
 }
 
+// The log line of the store's outcome of a removal.
+void logRemoval(const Result<Void>& result)
+{
+    if (isSuccess(result))
+        Support::logger().debug({"Removal done!"});
+    else
+        Support::logger().error({"Removal failed", errorDescription(errorOf(result))});
+}
+
 // Deletes a file, or a folder with what it holds, without following links;
 // nothing there is a failure.
 void removeItem(const fs::path& url)
@@ -332,10 +341,7 @@ void BookmarkManager::remove(const std::vector<std::string>& bookmarkIds,
                              const BookmarkStoring::Completion& completion) const
 {
     storage_->remove(bookmarkIds, true, [&](const Result<Void>& result) {
-        if (isSuccess(result))
-            Support::logger().debug({"Removal done!"});
-        else
-            Support::logger().error({"Removal failed", errorDescription(errorOf(result))});
+        logRemoval(result);
         completion(result);
     });
 }
@@ -404,12 +410,7 @@ BookmarkManager::RemoveResult BookmarkManager::trash(const std::vector<TrashItem
 
     if (ids.empty())
         return result;
-    storage_->remove(ids, false, [](const Result<Void>& outcome) {
-        if (isSuccess(outcome))
-            Support::logger().debug({"Removal done!"});
-        else
-            Support::logger().error({"Removal failed", errorDescription(errorOf(outcome))});
-    });
+    storage_->remove(ids, false, logRemoval);
     return result;
 }
 
@@ -499,17 +500,14 @@ void BookmarkManager::resolveAndAccessFirst(const std::vector<ManagedBookmark>& 
                                             const std::function<void(const fs::path&)>& body) const
 {
     const auto list = resources(prepare(bookmarks));
-    Bookmarker::AccessStart start = bookmarker_->startAccessing(list);
-    struct StopOnExit {
-        std::function<void()>& stop;
-        ~StopOnExit() { stop(); }
-    } stopOnExit{start.stop};
-    if (!start.allAccessed)
-        throw Bookmarker::AccessingFailure(Bookmarker::failedResources(start.outcomes));
-    const auto opened = Bookmarker::accessedResources(start.outcomes);
-    if (opened.empty())
-        raise(BookmarkError::missing, bookmarks.empty() ? std::string() : bookmarks.front().path);
-    body(opened.front().url);
+    bookmarker_->withAccess(list, [&](bool allAccessed, const std::vector<Bookmarker::AccessOutcome>& outcomes) {
+        Bookmarker::requireAccess(allAccessed, outcomes, [&] {
+            const auto opened = Bookmarker::accessedResources(outcomes);
+            if (opened.empty())
+                raise(BookmarkError::missing, bookmarks.empty() ? std::string() : bookmarks.front().path);
+            body(opened.front().url);
+        });
+    });
 }
 
 Bookmarker::ResolvedResource BookmarkManager::resolveFolder(const ManagedBookmark& folderBookmark) const

@@ -8,6 +8,7 @@
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
 
+#include <algorithm>
 #include <set>
 
 namespace glyphora {
@@ -22,11 +23,6 @@ std::string folderKey(const std::filesystem::path& path)
     while (!text.empty() && text.back() == '/')
         text.pop_back();
     return text + "/";
-}
-
-bool beginsWith(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 } // namespace
@@ -49,11 +45,9 @@ bool Relocator::fitsRemote(const std::optional<std::string>& tagName,
         return false;
     }
     const std::string name = tagName.value_or("");
-    if (!beginsWith(name, "//"))
+    if (!name.starts_with("//"))
         return true;
-    std::string stripped = name;
-    stripped.erase(0, stripped.find_first_not_of('/') == std::string::npos ? stripped.size()
-                                                                            : stripped.find_first_not_of('/'));
+    const std::string stripped = name.substr(std::min(name.find_first_not_of('/'), name.size()));
     // Only "Google" names a remote kind so far.
     if (stripped == "Google") {
         Logger::warning({"Cannot relocate to non-remote", stripped});
@@ -97,7 +91,7 @@ void Relocator::relocate(const ManagedDirectory& directory, const std::filesyste
     const std::string newPrefix = folderKey(newFolder);
     auto relocated = parallelMap(packages, chunkSize, [&](const Package& package) -> Relocation {
         // A file outside the old folder cannot be placed under the new one.
-        const std::string newPath = beginsWith(package.path, oldPrefix)
+        const std::string newPath = package.path.starts_with(oldPrefix)
                                         ? newPrefix + package.path.substr(oldPrefix.size())
                                         : std::string();
         try {
@@ -130,7 +124,7 @@ bool Relocator::canRelocate(const std::filesystem::path& from, const std::filesy
         const std::string key = folderKey(folder);
         if (key == oldKey)
             continue;
-        if (beginsWith(key, newKey) || beginsWith(newKey, key)) {
+        if (key.starts_with(newKey) || newKey.starts_with(key)) {
             Logger::warning({"Could not relocate to existing location", oldKey, newKey, key});
             return false;
         }
@@ -156,10 +150,7 @@ void Relocator::apply(const std::vector<Relocation>& relocations)
     }
     Logger::debug({"Relocating", std::to_string(updates.size()), "removals", std::to_string(missing.size())});
     std::exception_ptr failure;
-    store_->save(updates, missing, true, [&](const Result<Void>& result) {
-        if (!isSuccess(result))
-            failure = std::get<1>(result);
-    });
+    store_->save(updates, missing, true, [&](const Result<Void>& result) { failure = errorOf(result); });
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -172,12 +172,36 @@ ImportSummary StorageManager::importBody(const ImportRequest& request, bool allo
 }
 
 // The preference is read once per process, on first use.
-static bool preferenceAllowsDataless(std::optional<bool>& cached, std::mutex& lock)
+bool StorageManager::allowsMaterializingDataless()
 {
-    std::lock_guard guard(lock);
-    if (!cached)
-        cached = Preferences::shared().boolValue(Preferences::allowMaterializingDataless());
-    return *cached;
+    std::lock_guard guard(lock_);
+    if (!allowMaterializingDataless_)
+        allowMaterializingDataless_ = Preferences::shared().boolValue(Preferences::allowMaterializingDataless());
+    return *allowMaterializingDataless_;
+}
+
+Promise<ImportSummary> StorageManager::queueImport(std::vector<std::string> tags, ImportRequest request,
+                                                   bool skipsFolderTags, const char* debugMessage,
+                                                   Completion completion,
+                                                   std::optional<bool> allowMaterializingDataless)
+{
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    return runImport<ImportSummary>(
+        std::move(tags), true, Progression::make(100),
+        [weakSelf, request = std::move(request), skipsFolderTags, debugMessage, completion = std::move(completion),
+         allowMaterializingDataless](Progression& progression) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return ImportSummary{};
+            if (debugMessage)
+                Logger::debug(debugMessage);
+            ImportSummary summary =
+                self->importBody(request, allowMaterializingDataless.value_or(self->allowsMaterializingDataless()),
+                                 skipsFolderTags, progression);
+            if (completion)
+                completion(summary);
+            return summary;
+        });
 }
 
 // ---- Imports at the user's request
@@ -211,21 +235,7 @@ StorageManager::DirectoriesOutcome StorageManager::importDirectories(const std::
     if (request.directories.empty())
         return outcome;
 
-    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    outcome.job = runImport<ImportSummary>(
-                      outcome.tags, true, Progression::make(100),
-                      [weakSelf, request, completion](Progression& progression) {
-                          auto self = weakSelf.lock();
-                          if (!self)
-                              return ImportSummary{};
-                          Logger::debug("Start import dirs");
-                          ImportSummary summary = self->importBody(
-                              request, preferenceAllowsDataless(self->allowMaterializingDataless_, self->lock_),
-                              false, progression);
-                          if (completion)
-                              completion(summary);
-                          return summary;
-                      })
+    outcome.job = queueImport(outcome.tags, std::move(request), false, "Start import dirs", std::move(completion))
                       .catchError(DispatchQueue::main(), [queuedURLs](std::exception_ptr error) {
                           Logger::warning({"Failed importing directories", joinPaths(queuedURLs), describeError(error)});
                       });
@@ -236,20 +246,8 @@ Promise<ImportSummary> StorageManager::importLocation(const LocationStoring::Loc
                                                       const std::string& tagId, bool skipsFolderTags,
                                                       const char* debugMessage)
 {
-    const ImportRequest request{ImportRequest::Source::directories, {location.key}, {}, false};
-    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    return runImport<ImportSummary>({tagId}, true, Progression::make(100),
-                                    [weakSelf, request, skipsFolderTags, debugMessage](Progression& progression) {
-                                        auto self = weakSelf.lock();
-                                        if (!self)
-                                            return ImportSummary{};
-                                        if (debugMessage)
-                                            Logger::debug(debugMessage);
-                                        return self->importBody(
-                                            request,
-                                            preferenceAllowsDataless(self->allowMaterializingDataless_, self->lock_),
-                                            skipsFolderTags, progression);
-                                    });
+    return queueImport({tagId}, {ImportRequest::Source::directories, {location.key}, {}, false}, skipsFolderTags,
+                       debugMessage);
 }
 
 StorageManager::DirectoryOutcome StorageManager::importDirectory(const std::filesystem::path& url,
@@ -279,20 +277,9 @@ Promise<ImportSummary> StorageManager::importFiles(const std::vector<std::filesy
 {
     if (urls.empty())
         return Promise<ImportSummary>::fulfilled({});
-    const ImportRequest request{ImportRequest::Source::files, {}, urls, false};
-    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    return runImport<ImportSummary>({manualTag}, true, Progression::make(100),
-                                    [weakSelf, request, completion](Progression& progression) {
-                                        auto self = weakSelf.lock();
-                                        if (!self)
-                                            return ImportSummary{};
-                                        Logger::debug("Start import files");
-                                        // Files chosen one by one may always be fetched from the cloud.
-                                        ImportSummary summary = self->importBody(request, true, false, progression);
-                                        if (completion)
-                                            completion(summary);
-                                        return summary;
-                                    })
+    // Files chosen one by one may always be fetched from the cloud.
+    return queueImport({manualTag}, {ImportRequest::Source::files, {}, urls, false}, false, "Start import files",
+                       std::move(completion), true)
         .catchError(DispatchQueue::main(), [urls](std::exception_ptr error) {
             Logger::warning({"Failed importing files", describeError(error), joinPaths(urls)});
         });
@@ -310,18 +297,8 @@ Promise<ImportSummary> StorageManager::importFontBook()
         preferences.set(hiddenTags, Preferences::hiddenTags());
     }
 
-    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    return runImport<ImportSummary>({fontBookTag}, true, Progression::make(100),
-                                    [weakSelf](Progression& progression) {
-                                        auto self = weakSelf.lock();
-                                        if (!self)
-                                            return ImportSummary{};
-                                        Logger::debug("Start import Font Book");
-                                        return self->importBody(
-                                            {ImportRequest::Source::fontBook, {}, {}, false},
-                                            preferenceAllowsDataless(self->allowMaterializingDataless_, self->lock_),
-                                            false, progression);
-                                    })
+    return queueImport({fontBookTag}, {ImportRequest::Source::fontBook, {}, {}, false}, false,
+                       "Start import Font Book")
         .catchError(DispatchQueue::main(), [](std::exception_ptr error) {
             Logger::warning({"Failed refreshing system", describeError(error)});
         });
@@ -379,8 +356,7 @@ Promise<Void> StorageManager::queueSyncImports()
                            [weakSelf](Progression& progression) {
                                if (auto self = weakSelf.lock())
                                    self->importBody({ImportRequest::Source::imported, {}, {}, true},
-                                                    preferenceAllowsDataless(self->allowMaterializingDataless_,
-                                                                             self->lock_),
+                                                    self->allowsMaterializingDataless(),
                                                     true, progression);
                                return Void{};
                            })
@@ -421,8 +397,7 @@ void StorageManager::syncRemotes()
                                            }
                                            ImportSummary summary = self->importBody(
                                                request,
-                                               preferenceAllowsDataless(self->allowMaterializingDataless_,
-                                                                        self->lock_),
+                                               self->allowsMaterializingDataless(),
                                                true, progression);
                                            Logger::info({"Synced remote", tagId});
                                            return summary;
@@ -498,18 +473,7 @@ Promise<ImportSummary> StorageManager::refresh(const SourceTag& tag)
             Logger::warning({"Could not refresh locations", describeError(std::current_exception())});
             return Promise<ImportSummary>::rejected(Failure(StorageError::failedRefresh, std::current_exception()));
         }
-        std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-        return runImport<ImportSummary>({allTag}, true, Progression::make(100),
-                                        [weakSelf](Progression& progression) {
-                                            auto self = weakSelf.lock();
-                                            if (!self)
-                                                return ImportSummary{};
-                                            return self->importBody(
-                                                {ImportRequest::Source::imported, {}, {}, true},
-                                                preferenceAllowsDataless(self->allowMaterializingDataless_,
-                                                                         self->lock_),
-                                                true, progression);
-                                        });
+        return queueImport({allTag}, {ImportRequest::Source::imported, {}, {}, true}, true, nullptr);
     }
     case SourceTag::Kind::subdir:
     case SourceTag::Kind::other:

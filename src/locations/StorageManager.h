@@ -195,6 +195,15 @@ private:
     StorageManager(Services services, DispatchQueue queue);
     bool hasMigrationError() const;
     std::exception_ptr storedMigrationError() const;
+    // The preference "allowMaterializingDataless", read once.
+    bool allowsMaterializingDataless();
+    // Queues a visible import run of the request under the tags (the
+    // debug message, when given, logged as it starts; the completion told
+    // its summary); the switch for dataless files is the preference's unless
+    // given.
+    Promise<ImportSummary> queueImport(std::vector<std::string> tags, ImportRequest request, bool skipsFolderTags,
+                                       const char* debugMessage, Completion completion = nullptr,
+                                       std::optional<bool> allowMaterializingDataless = std::nullopt);
     Promise<ImportSummary> importLocation(const LocationStoring::Location& location, const std::string& tag,
                                           bool skipsFolderTags, const char* debugMessage);
 
