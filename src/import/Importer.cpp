@@ -1,15 +1,12 @@
 #include "import/Importer.h"
 
 #include "foundation/CollectionAlgorithms.h"
-#include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "import/ImportTag.h"
 #include "import/StyleDetector.h"
 #include "locations/BookmarkCreator.h"
 #include "locations/BookmarkManager.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
 #include "locations/FileMaterialization.h"
 #include "parsing/FontVarAxis.h"
 #include "platform/fonts/FontFace.h"
@@ -25,7 +22,6 @@
 #include "storage/TagRepo.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
