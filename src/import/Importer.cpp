@@ -247,26 +247,19 @@ Importer::loadCandidates(const std::vector<PreCandidate>& implicit, const std::v
                          ProgressUpdatable* progression) const
 {
     std::pair<std::vector<Load>, std::vector<LoadError>> result;
-    auto take = [&](std::vector<LoadOutcome> outcomes) {
+    auto load = [&](const std::vector<PreCandidate>& candidates, StorableBookmarkType type) {
+        auto outcomes = parallelMap(
+            candidates, loadChunkSize,
+            [&](const PreCandidate& candidate) { return loadCandidate(candidate, type, progression); }, readingCost);
         for (auto& outcome : outcomes) {
-            if (auto* load = std::get_if<Load>(&outcome))
-                result.first.push_back(std::move(*load));
+            if (auto* loaded = std::get_if<Load>(&outcome))
+                result.first.push_back(std::move(*loaded));
             else
                 result.second.push_back(std::move(std::get<LoadError>(outcome)));
         }
     };
-    take(parallelMap(
-        implicit, loadChunkSize,
-        [&](const PreCandidate& candidate) {
-            return loadCandidate(candidate, StorableBookmarkType::implicitlyImportedFile, progression);
-        },
-        readingCost));
-    take(parallelMap(
-        explicitly, loadChunkSize,
-        [&](const PreCandidate& candidate) {
-            return loadCandidate(candidate, StorableBookmarkType::explicitlyImportedFile, progression);
-        },
-        readingCost));
+    load(implicit, StorableBookmarkType::implicitlyImportedFile);
+    load(explicitly, StorableBookmarkType::explicitlyImportedFile);
     return result;
 }
 
