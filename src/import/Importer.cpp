@@ -466,12 +466,13 @@ std::vector<std::pair<std::string, std::vector<StorableFontUpdate::Instance>>>
 Importer::rescanChunk(const std::vector<std::string>& ids, ProgressUpdatable* progression) const
 {
     auto& logger = Support::logger();
+    auto repo = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>());
     std::vector<ManagedBookmark> bookmarks;
     std::shared_ptr<Database> realm;
     try {
         // This worker's own connection: the run's records stay on the run's thread.
         realm = Database::open();
-        bookmarks = BookmarkRepo(std::make_shared<BookmarkRelationManager>()).bookmarks(ids);
+        bookmarks = repo->bookmarks(ids);
     } catch (const std::exception& error) {
         logger.warning({"Could not load font chunk", error.what()});
         // Its files count as read, so that the run's progress reaches its total.
@@ -480,7 +481,7 @@ Importer::rescanChunk(const std::vector<std::string>& ids, ProgressUpdatable* pr
         return {};
     }
 
-    auto manager = BookmarkManager::make(std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()));
+    auto manager = BookmarkManager::make(repo);
     const auto changes = manager.resolve(bookmarks, true, true);
     std::vector<std::pair<std::string, std::vector<FaceLoader::Item>>> pairs;
     manager.bookmarker()->withAccess(BookmarkManager::resources(changes), [&](bool, const auto&) {
