@@ -78,17 +78,6 @@ StorableFontProps props(const FaceLoader::Item& item)
 
 } // namespace
 
-const char* Importer::LoadError::name(ErrorType error)
-{
-    switch (error) {
-    case ErrorType::noFontType: return "noFontType";
-    case ErrorType::noDirAccess: return "noDirAccess";
-    case ErrorType::couldNotLoad: return "couldNotLoad";
-    case ErrorType::couldNotCreateBookmark: return "couldNotCreateBookmark";
-    }
-    return "";
-}
-
 Importer::Importer(Options options, std::shared_ptr<const FaceLoader> loader)
     : options_(options), loader_(loader ? std::move(loader) : std::make_shared<const FaceLoader>()),
       dirFinder_(std::make_shared<DirFinder>(std::make_shared<DirRepo>())), fontRepo_(std::make_unique<FontRepo>()),
