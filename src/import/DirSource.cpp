@@ -5,8 +5,6 @@
 #include "foundation/Support.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
 
 namespace fs = std::filesystem;

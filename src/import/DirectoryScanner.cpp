@@ -1,5 +1,6 @@
 #include "import/DirectoryScanner.h"
 
+#include "foundation/FileSystemHelpers.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 
@@ -22,17 +23,6 @@ bool isHidden(const fs::path& path)
 {
     const std::string name = path.filename().string();
     return !name.empty() && name.front() == '.';
-}
-
-// Whether `path` is `root` or lies below it (both canonical).
-bool isWithin(const fs::path& path, const fs::path& root)
-{
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-        if (p == path.end() || *p != *r)
-            return r->empty() && std::next(r) == root.end(); // a trailing "/" of the root
-    }
-    return true;
 }
 
 void warn(const std::error_code& error, const fs::path& path)
@@ -78,6 +68,16 @@ std::vector<fs::path> DirectoryScanner::fetch()
         Support::logger().error({"Can't create directory enumerator", directory_.string(), error.message()});
         return {};
     }
+    // A folder that cannot be listed is logged and left out.
+    auto enter = [&](const fs::path& folder) {
+        fs::directory_iterator sub(folder, error);
+        if (error) {
+            warn(error, folder);
+            error.clear();
+            return;
+        }
+        stack.push_back(std::move(sub));
+    };
     while (!stack.empty() || !linkedFolders.empty()) {
         if (stack.empty()) {
             const fs::path path = linkedFolders.front();
@@ -85,13 +85,7 @@ std::vector<fs::path> DirectoryScanner::fetch()
             struct stat info{};
             if (::stat(path.c_str(), &info) != 0 || !visited.insert({info.st_dev, info.st_ino}).second)
                 continue;
-            fs::directory_iterator sub(path, error);
-            if (error) {
-                warn(error, path);
-                error.clear();
-                continue;
-            }
-            stack.push_back(std::move(sub));
+            enter(path);
             continue;
         }
         auto& it = stack.back();
@@ -122,21 +116,14 @@ std::vector<fs::path> DirectoryScanner::fetch()
             continue;
         struct stat linkInfo{};
         if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-            const fs::path target = fs::canonical(path, error);
-            if (!error && isWithin(target, root))
+            // Only a link that stays inside the location is followed.
+            if (relationship(root, path, true))
                 linkedFolders.push_back(path);
-            error.clear(); // a link out of the location is not followed
             continue;
         }
         if (!visited.insert({info.st_dev, info.st_ino}).second)
             continue; // walked already, through a link met earlier
-        fs::directory_iterator sub(path, error);
-        if (error) {
-            warn(error, path);
-            error.clear();
-            continue;
-        }
-        stack.push_back(std::move(sub));
+        enter(path);
     }
     return files;
 }

@@ -1,6 +1,5 @@
 #include "import/ImportCandidate.h"
 
-#include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "parsing/FontExtension.h"

@@ -1,15 +1,12 @@
 #include "import/Importer.h"
 
 #include "foundation/CollectionAlgorithms.h"
-#include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "import/ImportTag.h"
 #include "import/StyleDetector.h"
 #include "locations/BookmarkCreator.h"
 #include "locations/BookmarkManager.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
 #include "locations/FileMaterialization.h"
 #include "parsing/FontVarAxis.h"
 #include "platform/fonts/FontFace.h"
@@ -25,7 +22,6 @@
 #include "storage/TagRepo.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -81,17 +77,6 @@ StorableFontProps props(const FaceLoader::Item& item)
 }
 
 } // namespace
-
-const char* Importer::LoadError::name(ErrorType error)
-{
-    switch (error) {
-    case ErrorType::noFontType: return "noFontType";
-    case ErrorType::noDirAccess: return "noDirAccess";
-    case ErrorType::couldNotLoad: return "couldNotLoad";
-    case ErrorType::couldNotCreateBookmark: return "couldNotCreateBookmark";
-    }
-    return "";
-}
 
 Importer::Importer(Options options, std::shared_ptr<const FaceLoader> loader)
     : options_(options), loader_(loader ? std::move(loader) : std::make_shared<const FaceLoader>()),
@@ -251,26 +236,19 @@ Importer::loadCandidates(const std::vector<PreCandidate>& implicit, const std::v
                          ProgressUpdatable* progression) const
 {
     std::pair<std::vector<Load>, std::vector<LoadError>> result;
-    auto take = [&](std::vector<LoadOutcome> outcomes) {
+    auto load = [&](const std::vector<PreCandidate>& candidates, StorableBookmarkType type) {
+        auto outcomes = parallelMap(
+            candidates, loadChunkSize,
+            [&](const PreCandidate& candidate) { return loadCandidate(candidate, type, progression); }, readingCost);
         for (auto& outcome : outcomes) {
-            if (auto* load = std::get_if<Load>(&outcome))
-                result.first.push_back(std::move(*load));
+            if (auto* loaded = std::get_if<Load>(&outcome))
+                result.first.push_back(std::move(*loaded));
             else
                 result.second.push_back(std::move(std::get<LoadError>(outcome)));
         }
     };
-    take(parallelMap(
-        implicit, loadChunkSize,
-        [&](const PreCandidate& candidate) {
-            return loadCandidate(candidate, StorableBookmarkType::implicitlyImportedFile, progression);
-        },
-        readingCost));
-    take(parallelMap(
-        explicitly, loadChunkSize,
-        [&](const PreCandidate& candidate) {
-            return loadCandidate(candidate, StorableBookmarkType::explicitlyImportedFile, progression);
-        },
-        readingCost));
+    load(implicit, StorableBookmarkType::implicitlyImportedFile);
+    load(explicitly, StorableBookmarkType::explicitlyImportedFile);
     return result;
 }
 
@@ -477,12 +455,13 @@ std::vector<std::pair<std::string, std::vector<StorableFontUpdate::Instance>>>
 Importer::rescanChunk(const std::vector<std::string>& ids, ProgressUpdatable* progression) const
 {
     auto& logger = Support::logger();
+    auto repo = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>());
     std::vector<ManagedBookmark> bookmarks;
     std::shared_ptr<Database> realm;
     try {
         // This worker's own connection: the run's records stay on the run's thread.
         realm = Database::open();
-        bookmarks = BookmarkRepo(std::make_shared<BookmarkRelationManager>()).bookmarks(ids);
+        bookmarks = repo->bookmarks(ids);
     } catch (const std::exception& error) {
         logger.warning({"Could not load font chunk", error.what()});
         // Its files count as read, so that the run's progress reaches its total.
@@ -491,7 +470,7 @@ Importer::rescanChunk(const std::vector<std::string>& ids, ProgressUpdatable* pr
         return {};
     }
 
-    auto manager = BookmarkManager::make(std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()));
+    auto manager = BookmarkManager::make(repo);
     const auto changes = manager.resolve(bookmarks, true, true);
     std::vector<std::pair<std::string, std::vector<FaceLoader::Item>>> pairs;
     manager.bookmarker()->withAccess(BookmarkManager::resources(changes), [&](bool, const auto&) {

@@ -76,8 +76,6 @@ public:
         ErrorType error;
         // What went wrong, for the user and the log.
         std::string reason;
-
-        static const char* name(ErrorType error);
     };
     using LoadOutcome = std::variant<Load, LoadError>;
 

@@ -1,6 +1,7 @@
 #include "import/ProgressManager.h"
 
 #include "import/ImportTag.h"
+#include "library/Tag.h"
 #include "storage/DirRepo.h"
 #include "storage/ManagedTag.h"
 
@@ -41,10 +42,11 @@ std::vector<std::shared_ptr<ImportProgress>> ProgressManager::progress(const std
     // The folders of the locations that hold the requested subfolders.
     std::vector<std::string> locationPaths;
     for (const auto& tag : tags) {
-        if (ImportTag::kind(tag) != ImportTag::Kind::subdir)
+        const auto parsed = Tag::fromName(tag);
+        if (!parsed || parsed->kind() != Tag::Kind::subdir || !parsed->basePath())
             continue;
-        const std::string base = tag.substr(0, tag.find("///", 1));
-        if (!base.empty() && std::ranges::find(locationPaths, base) == locationPaths.end())
+        const std::string& base = *parsed->basePath();
+        if (std::ranges::find(locationPaths, base) == locationPaths.end())
             locationPaths.push_back(base);
     }
     std::optional<std::vector<std::string>> locationTags;

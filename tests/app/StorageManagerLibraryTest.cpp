@@ -3,6 +3,7 @@
 // sync after files were added, changed and deleted, relocating a moved
 // folder, and removing a location with its fonts.
 
+#include "ImportTestSupport.h"
 #include "TestEnvironment.h"
 #include "app/ProgressRegistry.h"
 #include "app/StorageServices.h"
@@ -59,20 +60,6 @@ protected:
     }
     void TearDown() override { DatabaseConfiguration::setDefaultConfiguration(previous); }
 
-    fs::path font(const std::string& name, const fs::path& folder, const std::string& as = {})
-    {
-        fs::create_directories(folder);
-        const fs::path target = folder / (as.empty() ? name : as);
-        fs::copy_file(testing::fixture("fonts/" + name), target, fs::copy_options::overwrite_existing);
-        return target;
-    }
-    std::set<std::string> fontNames()
-    {
-        std::set<std::string> names;
-        for (const auto& font : Database::open()->objects<ManagedFont>())
-            names.insert(font.name);
-        return names;
-    }
     std::set<std::string> bookmarkPaths()
     {
         std::set<std::string> paths;
@@ -98,10 +85,10 @@ TEST_F(StorageManagerLibraryTest, LinkImportSyncRelocateAndRemove)
 {
     const fs::path a = root / "A";
     const fs::path b = root / "B";
-    font("GlyphoraTest-Regular.ttf", a);
-    font("GlyphoraTestCFF-Regular.otf", a);
-    font("GlyphoraTestWide-Regular.ttf", b);
-    font("GlyphoraTestNames-Regular.ttf", b, "changing.ttf");
+    testing::copyFont("GlyphoraTest-Regular.ttf", a);
+    testing::copyFont("GlyphoraTestCFF-Regular.otf", a);
+    testing::copyFont("GlyphoraTestWide-Regular.ttf", b);
+    testing::copyFont("GlyphoraTestNames-Regular.ttf", b, "changing.ttf");
 
     // One manager at a time holds the locations open: the next waits until
     // the last one's queued jobs have let it go.
@@ -142,8 +129,8 @@ TEST_F(StorageManagerLibraryTest, LinkImportSyncRelocateAndRemove)
     ASSERT_TRUE(changedBefore);
 
     // Between two runs of the program: a file added, one changed, one deleted.
-    font("GlyphoraTestGSUB-Regular.ttf", a);
-    font("GlyphoraTestAAT-Regular.ttf", b, "changing.ttf");
+    testing::copyFont("GlyphoraTestGSUB-Regular.ttf", a);
+    testing::copyFont("GlyphoraTestAAT-Regular.ttf", b, "changing.ttf");
     fs::remove(a / "GlyphoraTestCFF-Regular.otf");
     ASSERT_TRUE(released());
     {

@@ -42,6 +42,24 @@ inline std::filesystem::path copyFont(const std::string& name, const std::filesy
     return target;
 }
 
+// The fonts' PostScript names, sorted.
+inline std::vector<std::string> names(const std::vector<ManagedFont>& fonts)
+{
+    std::vector<std::string> names;
+    for (const auto& font : fonts)
+        names.push_back(font.name);
+    std::ranges::sort(names);
+    return names;
+}
+
+inline std::set<std::string> nameSet(const std::vector<ManagedFont>& fonts)
+{
+    std::set<std::string> names;
+    for (const auto& font : fonts)
+        names.insert(font.name);
+    return names;
+}
+
 // A fresh library file that is the process's default store until destroyed.
 class TestLibrary {
 public:
@@ -73,13 +91,7 @@ public:
     }
 
     std::vector<ManagedFont> fonts() { return db()->objects<ManagedFont>(); }
-    std::set<std::string> fontNames()
-    {
-        std::set<std::string> names;
-        for (const auto& font : fonts())
-            names.insert(font.name);
-        return names;
-    }
+    std::set<std::string> fontNames() { return nameSet(fonts()); }
     std::set<std::string> familyNames()
     {
         std::set<std::string> names;
@@ -134,23 +146,6 @@ private:
     std::atomic<std::int64_t> total_{-1};
     std::atomic<std::int64_t> done_{0};
 };
-
-inline std::vector<std::string> names(const std::vector<ManagedFont>& fonts)
-{
-    std::vector<std::string> names;
-    for (const auto& font : fonts)
-        names.push_back(font.name);
-    std::ranges::sort(names);
-    return names;
-}
-
-inline std::set<std::string> nameSet(const std::vector<ManagedFont>& fonts)
-{
-    std::set<std::string> names;
-    for (const auto& font : fonts)
-        names.insert(font.name);
-    return names;
-}
 
 inline std::vector<std::string> fileNames(const std::vector<std::filesystem::path>& paths)
 {
