@@ -10,6 +10,7 @@
 #include "storage/FeatureRepo.h"
 #include "storage/FontRepo.h"
 #include "storage/ModelResolver.h"
+#include "storage/TagRepo.h"
 
 #include <algorithm>
 
@@ -253,7 +254,7 @@ std::vector<std::string> ActivationAction::checkType1(const std::vector<ManagedF
         return {};
     std::vector<std::string> names;
     try {
-        FeatureRepo repo(configuration_ ? Database::open(*configuration_) : Database::open());
+        FeatureRepo repo(TagRepo::openDatabase(configuration_));
         for (const ManagedFont& font : fonts)
             if (repo.hasFeature(font, "Type1"))
                 names.push_back(font.name);
@@ -289,7 +290,7 @@ void ActivationAction::handle(const ActivationResult& result, const std::string&
         ActivationRecorder::ActivationMeta meta(tagName == activationtags::tempActive);
         std::vector<ManagedFont> cleared;
         if (result.conflictResolution && !result.conflictResolution->success.empty()) {
-            FontRepo repo(configuration_ ? Database::open(*configuration_) : Database::open());
+            FontRepo repo(TagRepo::openDatabase(configuration_));
             std::vector<std::string> paths;
             for (const FontConflict& pair : result.conflictResolution->success)
                 paths.push_back(ManagedBookmark::pathOf(pair.conflict));

@@ -64,7 +64,7 @@ ActivationMonitor::ActivationMonitor(std::shared_ptr<ActivationsProvider> regist
 
 std::shared_ptr<Database> ActivationMonitor::database() const
 {
-    return configuration_ ? Database::open(*configuration_) : Database::open();
+    return TagRepo::openDatabase(configuration_);
 }
 
 void ActivationMonitor::listen()

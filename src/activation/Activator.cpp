@@ -6,6 +6,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
+#include "storage/TagRepo.h"
 
 #include <atomic>
 #include <map>
@@ -172,7 +173,7 @@ Activator::Activator(std::shared_ptr<ResolvedFileAccessing> bookmarkAccessor, st
 
 std::shared_ptr<Database> Activator::database() const
 {
-    return configuration_ ? Database::open(*configuration_) : Database::open();
+    return TagRepo::openDatabase(configuration_);
 }
 
 std::string Activator::listForm(const std::vector<ManagedFont>& fonts)

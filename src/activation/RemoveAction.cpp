@@ -8,6 +8,7 @@
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 #include "storage/ModelResolver.h"
+#include "storage/TagRepo.h"
 
 #include <algorithm>
 #include <exception>
@@ -216,7 +217,7 @@ void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vecto
             return end(TrashFailure{TrashFailure::Kind::trashFailed, error.what()});
         }
         Support::logger().info({"Trashing", false, resolved.size()});
-        auto db = self->configuration_ ? Database::open(*self->configuration_) : Database::open();
+        auto db = TagRepo::openDatabase(self->configuration_);
         std::vector<ManagedFont> fonts;
         for (const ManagedBookmark& bookmark : resolved)
             for (ManagedFont& font : db->backLinks(ManagedBookmark::fonts, bookmark.key))
@@ -226,7 +227,7 @@ void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vecto
             keys.push_back(bookmark.key);
         auto trashNow = [self, keys, progress, protectedPaths, relations, end](DeactivationResult deactivated) {
             // Read again where the deactivation reports.
-            auto db = self->configuration_ ? Database::open(*self->configuration_) : Database::open();
+            auto db = TagRepo::openDatabase(self->configuration_);
             std::vector<ManagedBookmark> still = db->objects<ManagedBookmark>(keys);
             RemoveResult result;
             try {

@@ -5,6 +5,7 @@
 #include "foundation/Support.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
+#include "storage/TagRepo.h"
 
 namespace glyphora {
 
@@ -72,7 +73,7 @@ void TagAction::applySafe(const std::vector<Tag>& tags, const std::vector<Manage
 {
     Support::logger().info({"Applying", fonts.size(), describe(tags)});
     try {
-        TagAttachRepo(configuration_ ? Database::open(*configuration_) : Database::open()).attach(attachable(tags), fonts);
+        TagAttachRepo(TagRepo::openDatabase(configuration_)).attach(attachable(tags), fonts);
     } catch (const std::exception& error) {
         std::vector<std::string> names;
         for (const ManagedFont& font : fonts)
