@@ -18,14 +18,6 @@ namespace glyphora {
 
 namespace {
 
-std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
-{
-    std::vector<std::string> names;
-    for (const ManagedFont& font : fonts)
-        names.push_back(font.name);
-    return names;
-}
-
 std::string joinParagraphs(const std::vector<std::string>& paragraphs)
 {
     std::string text;

@@ -61,14 +61,6 @@ std::vector<std::string> describe(const std::vector<RegistrationError>& errors)
     return texts;
 }
 
-std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
-{
-    std::vector<std::string> names;
-    for (const ManagedFont& font : fonts)
-        names.push_back(font.name);
-    return names;
-}
-
 std::string pathOf(const fs::path& url) { return ManagedBookmark::pathOf(url); }
 
 // The stored faces of the files still in the store, in file order and back-link order.

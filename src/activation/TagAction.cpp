@@ -1,6 +1,7 @@
 #include "activation/TagAction.h"
 
 #include "activation/ActionQueue.h"
+#include "activation/Activating.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
@@ -75,10 +76,7 @@ void TagAction::applySafe(const std::vector<Tag>& tags, const std::vector<Manage
     try {
         TagAttachRepo(TagRepo::openDatabase(configuration_)).attach(attachable(tags), fonts);
     } catch (const std::exception& error) {
-        std::vector<std::string> names;
-        for (const ManagedFont& font : fonts)
-            names.push_back(font.name);
-        Support::logger().error({"Could not apply tags", error.what(), describe(tags), "to", names});
+        Support::logger().error({"Could not apply tags", error.what(), describe(tags), "to", namesOf(fonts)});
     }
 }
 
