@@ -399,7 +399,9 @@ void Activator::registerPartition(Partition sorted, bool temporarily, std::optio
         result.conflicts = facesOf(*db, shared->conflicts);
         result.duplicates = facesOf(*db, shared->duplicates);
         result.conflictResolution = resolveResult;
-        Support::logger().debug({"Activated", self->listForm(result)});
+        // The listing reads the store and asks the registry about every font: only for a debug log.
+        if (Support::logger().hasChannel(LogWrapper::Severity::debug))
+            Support::logger().debug({"Activated", self->listForm(result)});
         callback(std::move(result));
     };
 
@@ -619,7 +621,8 @@ void Activator::deactivate(const std::vector<ManagedFont>& fonts, DeactivationCa
                 append(result.failed, facesOf(*db, {*bookmark}));
         result.alreadyInactive = facesOf(*db, inactive);
         result.protectedFonts = facesOf(*db, protectedFiles);
-        Support::logger().debug({"Deactivated", self->listForm(result)});
+        if (Support::logger().hasChannel(LogWrapper::Severity::debug))
+            Support::logger().debug({"Deactivated", self->listForm(result)});
         callback(std::move(result));
     };
 
