@@ -29,10 +29,6 @@ void ActivationRecorder::recordActivation(const std::vector<ManagedFont>& activa
     repo.setActivated(activated, meta, cleared);
 }
 
-} // namespace glyphora
-
-namespace glyphora {
-
 void ActivationRecorder::removeActivation(const std::vector<ManagedFont>& fonts) const
 {
     recordActivation({}, ActivationMeta(false), fonts);
