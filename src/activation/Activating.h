@@ -66,6 +66,16 @@ struct ConflictInfo {
     std::vector<ManagedFont> unknown;
 };
 
+// The fonts' names, in order, for reports and logs.
+inline std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
+{
+    std::vector<std::string> names;
+    names.reserve(fonts.size());
+    for (const ManagedFont& font : fonts)
+        names.push_back(font.name);
+    return names;
+}
+
 class Activating {
 public:
     using ActivationCallback = std::function<void(ActivationResult)>;

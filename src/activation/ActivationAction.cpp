@@ -10,20 +10,13 @@
 #include "storage/FeatureRepo.h"
 #include "storage/FontRepo.h"
 #include "storage/ModelResolver.h"
+#include "storage/TagRepo.h"
 
 #include <algorithm>
 
 namespace glyphora {
 
 namespace {
-
-std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
-{
-    std::vector<std::string> names;
-    for (const ManagedFont& font : fonts)
-        names.push_back(font.name);
-    return names;
-}
 
 std::string joinParagraphs(const std::vector<std::string>& paragraphs)
 {
@@ -253,7 +246,7 @@ std::vector<std::string> ActivationAction::checkType1(const std::vector<ManagedF
         return {};
     std::vector<std::string> names;
     try {
-        FeatureRepo repo(configuration_ ? Database::open(*configuration_) : Database::open());
+        FeatureRepo repo(TagRepo::openDatabase(configuration_));
         for (const ManagedFont& font : fonts)
             if (repo.hasFeature(font, "Type1"))
                 names.push_back(font.name);
@@ -289,7 +282,7 @@ void ActivationAction::handle(const ActivationResult& result, const std::string&
         ActivationRecorder::ActivationMeta meta(tagName == activationtags::tempActive);
         std::vector<ManagedFont> cleared;
         if (result.conflictResolution && !result.conflictResolution->success.empty()) {
-            FontRepo repo(configuration_ ? Database::open(*configuration_) : Database::open());
+            FontRepo repo(TagRepo::openDatabase(configuration_));
             std::vector<std::string> paths;
             for (const FontConflict& pair : result.conflictResolution->success)
                 paths.push_back(ManagedBookmark::pathOf(pair.conflict));

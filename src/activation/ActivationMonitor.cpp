@@ -64,7 +64,7 @@ ActivationMonitor::ActivationMonitor(std::shared_ptr<ActivationsProvider> regist
 
 std::shared_ptr<Database> ActivationMonitor::database() const
 {
-    return configuration_ ? Database::open(*configuration_) : Database::open();
+    return TagRepo::openDatabase(configuration_);
 }
 
 void ActivationMonitor::listen()
@@ -205,10 +205,7 @@ void ActivationMonitor::syncAndRestoreActivations(std::shared_ptr<Alerting> aler
         });
         break;
     case Restore::ask: {
-        std::vector<std::string> names;
-        for (const ManagedFont& font : fonts)
-            names.push_back(font.name);
-        names = sortedLikeFileManager(std::move(names));
+        std::vector<std::string> names = sortedLikeFileManager(namesOf(fonts));
         DispatchQueue::main().async([self, names, handle, alerter, activator, onDone] {
             self->askToRestore(names, alerter, [self, handle, alerter, activator, onDone](bool restore,
                                                                                          bool dontAskAgain) {

@@ -3,6 +3,7 @@
 #include "activation/ActivationTags.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
+#include "storage/TagRepo.h"
 
 namespace glyphora {
 
@@ -14,7 +15,7 @@ ActivationRecorder::ActivationRecorder(std::optional<DatabaseConfiguration> conf
 void ActivationRecorder::recordActivation(const std::vector<ManagedFont>& activated, const ActivationMeta& meta,
                                    const std::vector<ManagedFont>& cleared) const
 {
-    auto db = configuration_ ? Database::open(*configuration_) : Database::open();
+    auto db = TagRepo::openDatabase(configuration_);
     ProtectedTest isProtected = isProtected_;
     std::weak_ptr<Database> weak = db;
     ActivationRepo repo(db, activationtags::active, activationtags::tempActive,
@@ -27,10 +28,6 @@ void ActivationRecorder::recordActivation(const std::vector<ManagedFont>& activa
                         });
     repo.setActivated(activated, meta, cleared);
 }
-
-} // namespace glyphora
-
-namespace glyphora {
 
 void ActivationRecorder::removeActivation(const std::vector<ManagedFont>& fonts) const
 {

@@ -6,6 +6,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
+#include "storage/TagRepo.h"
 
 #include <atomic>
 #include <map>
@@ -60,14 +61,6 @@ std::vector<std::string> describe(const std::vector<RegistrationError>& errors)
     return texts;
 }
 
-std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
-{
-    std::vector<std::string> names;
-    for (const ManagedFont& font : fonts)
-        names.push_back(font.name);
-    return names;
-}
-
 std::string pathOf(const fs::path& url) { return ManagedBookmark::pathOf(url); }
 
 // The stored faces of the files still in the store, in file order and back-link order.
@@ -110,7 +103,14 @@ std::vector<ManagedBookmark> bookmarksOf(Database& database, const std::vector<M
 // file each bookmark resolved to, and its stored path besides.
 class FileIndex {
 public:
-    void add(const std::string& path, const ManagedBookmark& bookmark) { byPath_[path] = bookmark; }
+    FileIndex() = default;
+    explicit FileIndex(const std::vector<ResolvedFileAccessing::AccessedFile>& files)
+    {
+        for (const auto& file : files) {
+            byPath_[file.bookmark.path] = file.bookmark;
+            byPath_[pathOf(file.url)] = file.bookmark;
+        }
+    }
     const ManagedBookmark* find(const fs::path& url) const
     {
         auto found = byPath_.find(pathOf(url));
@@ -127,6 +127,18 @@ std::vector<fs::path> urlsOf(const std::vector<ResolvedFileAccessing::AccessedFi
     for (const auto& file : files)
         urls.push_back(file.url);
     return urls;
+}
+
+// The callback, passing on only its first call: the result is reported
+// exactly once, also when something throws after the registrar has already
+// reported on this thread.
+template <typename Outcome>
+std::function<void(Outcome)> calledOnce(std::function<void(Outcome)> inner)
+{
+    return [called = std::make_shared<std::atomic<bool>>(false), inner = std::move(inner)](Outcome result) {
+        if (!called->exchange(true))
+            inner(std::move(result));
+    };
 }
 
 } // namespace
@@ -172,7 +184,7 @@ Activator::Activator(std::shared_ptr<ResolvedFileAccessing> bookmarkAccessor, st
 
 std::shared_ptr<Database> Activator::database() const
 {
-    return configuration_ ? Database::open(*configuration_) : Database::open();
+    return TagRepo::openDatabase(configuration_);
 }
 
 std::string Activator::listForm(const std::vector<ManagedFont>& fonts)
@@ -376,13 +388,7 @@ void Activator::resolveConflicts(const std::vector<ManagedFont>& fonts, Partitio
 void Activator::registerPartition(Partition sorted, bool temporarily, std::optional<ResolveResult> resolveResult,
                                   ActivationCallback callback)
 {
-    // Called exactly once, also when something throws after the registrar
-    // has already reported on this thread.
-    callback
-        = [called = std::make_shared<std::atomic<bool>>(false), inner = std::move(callback)](ActivationResult result) {
-              if (!called->exchange(true))
-                  inner(std::move(result));
-          };
+    callback = calledOnce(std::move(callback));
     auto self = shared_from_this();
     auto shared = std::make_shared<Partition>(std::move(sorted));
     // The completion: maps the registrar's files back to stored fonts by the
@@ -406,7 +412,9 @@ void Activator::registerPartition(Partition sorted, bool temporarily, std::optio
         result.conflicts = facesOf(*db, shared->conflicts);
         result.duplicates = facesOf(*db, shared->duplicates);
         result.conflictResolution = resolveResult;
-        Support::logger().debug({"Activated", self->listForm(result)});
+        // The listing reads the store and asks the registry about every font: only for a debug log.
+        if (Support::logger().hasChannel(LogWrapper::Severity::debug))
+            Support::logger().debug({"Activated", self->listForm(result)});
         callback(std::move(result));
     };
 
@@ -418,11 +426,7 @@ void Activator::registerPartition(Partition sorted, bool temporarily, std::optio
     try {
         using AccessedFiles = std::vector<ResolvedFileAccessing::AccessedFile>;
         bookmarkAccessor_->withAccess(shared->toRegister, [&](const AccessedFiles& files) {
-            auto index = std::make_shared<FileIndex>();
-            for (const auto& file : files) {
-                index->add(file.bookmark.path, file.bookmark);
-                index->add(pathOf(file.url), file.bookmark);
-            }
+            auto index = std::make_shared<FileIndex>(files);
             registrar_->registerURLs(
                 urlsOf(files), temporarily ? RegistrationScope::session : RegistrationScope::persistent,
                 [self, index, complete](std::vector<fs::path> registered, std::vector<fs::path> failed,
@@ -579,11 +583,7 @@ void Activator::unregister(const std::vector<fs::path>& urls, UnregisterCallback
 
 void Activator::deactivate(const std::vector<ManagedFont>& fonts, DeactivationCallback callback)
 {
-    callback = [called = std::make_shared<std::atomic<bool>>(false),
-                inner = std::move(callback)](DeactivationResult result) {
-        if (!called->exchange(true))
-            inner(std::move(result));
-    };
+    callback = calledOnce(std::move(callback));
     Support::logger().debug({"Deactivating", namesOf(fonts)});
     auto db = database();
     std::vector<ManagedBookmark> inactive;
@@ -626,17 +626,14 @@ void Activator::deactivate(const std::vector<ManagedFont>& fonts, DeactivationCa
                 append(result.failed, facesOf(*db, {*bookmark}));
         result.alreadyInactive = facesOf(*db, inactive);
         result.protectedFonts = facesOf(*db, protectedFiles);
-        Support::logger().debug({"Deactivated", self->listForm(result)});
+        if (Support::logger().hasChannel(LogWrapper::Severity::debug))
+            Support::logger().debug({"Deactivated", self->listForm(result)});
         callback(std::move(result));
     };
 
     try {
         bookmarkAccessor_->withAccess(unprotected, [&](const std::vector<ResolvedFileAccessing::AccessedFile>& files) {
-            auto index = std::make_shared<FileIndex>();
-            for (const auto& file : files) {
-                index->add(file.bookmark.path, file.bookmark);
-                index->add(pathOf(file.url), file.bookmark);
-            }
+            auto index = std::make_shared<FileIndex>(files);
             unregister(urlsOf(files), [index, finish](std::vector<fs::path> done, std::vector<fs::path> failed,
                                                       std::vector<RegistrationError> errors) {
                 finish(*index, std::move(done), std::move(failed), std::move(errors));

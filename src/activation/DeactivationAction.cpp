@@ -7,18 +7,6 @@
 
 namespace glyphora {
 
-namespace {
-
-std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
-{
-    std::vector<std::string> names;
-    for (const ManagedFont& font : fonts)
-        names.push_back(font.name);
-    return names;
-}
-
-} // namespace
-
 DeactivationAction::DeactivationAction(std::shared_ptr<ActivationRecorder> tagger, std::shared_ptr<Activating> activator,
                                        std::shared_ptr<Alerting> alerter, bool silent)
     : tagger_(std::move(tagger)), activator_(std::move(activator)), alerter_(std::move(alerter)), silent_(silent)

@@ -4,6 +4,7 @@
 #include "foundation/Support.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
+#include "storage/TagRepo.h"
 
 namespace glyphora {
 
@@ -16,7 +17,7 @@ void NotesAction::store(const std::string& notes, const std::string& fontID) con
 {
     queue_.async([notes, fontID, configuration = configuration_] {
         try {
-            FontRepo repo(configuration ? Database::open(*configuration) : Database::open());
+            FontRepo repo(TagRepo::openDatabase(configuration));
             repo.setNotes(notes, fontID);
         } catch (const std::exception& error) {
             Support::logger().error({"Could not store notes", error.what()});

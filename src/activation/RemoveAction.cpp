@@ -1,13 +1,16 @@
 #include "activation/RemoveAction.h"
 
 #include "activation/ActionQueue.h"
+#include "activation/FontsResolvable.h"
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/Result.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 #include "storage/ModelResolver.h"
+#include "storage/TagRepo.h"
 
 #include <algorithm>
 #include <exception>
@@ -19,28 +22,6 @@ namespace glyphora {
 namespace {
 
 using RemoveError = BookmarkRemoving::RemoveError;
-
-std::string messageOf(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return caught.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-std::vector<ManagedBookmark> resolvedBookmarks(const Result<StoredCollection<ManagedBookmark>>& result)
-{
-    if (!isSuccess(result))
-        std::rethrow_exception(std::get<1>(result));
-    const auto& collection = std::get<0>(result);
-    std::vector<ManagedBookmark> list;
-    for (std::size_t i = 0; i < collection.size(); ++i)
-        list.push_back(collection[i]);
-    return list;
-}
 
 std::vector<std::string> firstTen(const std::vector<std::string>& texts)
 {
@@ -210,13 +191,13 @@ void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vecto
     actionQueue().async([self, handle, progress, protectedPaths, relations, end] {
         std::vector<ManagedBookmark> resolved;
         try {
-            resolved = resolvedBookmarks(handle.resolve());
+            resolved = resolvedObjects(handle.resolve());
         } catch (const std::exception& error) {
             Support::logger().warning({"Could not trash bookmarks", error.what()});
             return end(TrashFailure{TrashFailure::Kind::trashFailed, error.what()});
         }
         Support::logger().info({"Trashing", false, resolved.size()});
-        auto db = self->configuration_ ? Database::open(*self->configuration_) : Database::open();
+        auto db = TagRepo::openDatabase(self->configuration_);
         std::vector<ManagedFont> fonts;
         for (const ManagedBookmark& bookmark : resolved)
             for (ManagedFont& font : db->backLinks(ManagedBookmark::fonts, bookmark.key))
@@ -226,7 +207,7 @@ void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vecto
             keys.push_back(bookmark.key);
         auto trashNow = [self, keys, progress, protectedPaths, relations, end](DeactivationResult deactivated) {
             // Read again where the deactivation reports.
-            auto db = self->configuration_ ? Database::open(*self->configuration_) : Database::open();
+            auto db = TagRepo::openDatabase(self->configuration_);
             std::vector<ManagedBookmark> still = db->objects<ManagedBookmark>(keys);
             RemoveResult result;
             try {
@@ -320,7 +301,7 @@ void RemoveAction::deleteForGood(RemoveResult result, std::vector<RemoveError> n
     actionQueue().async([self = shared_from_this(), handle, progress, result, others, relations, completion]() mutable {
         RemoveResult deleted;
         try {
-            std::vector<ManagedBookmark> bookmarks = resolvedBookmarks(handle.resolve());
+            std::vector<ManagedBookmark> bookmarks = resolvedObjects(handle.resolve());
             Support::logger().info({"Trashing", true, bookmarks.size()});
             deleted = self->remover_->deletePermanently(bookmarks, *relations, progress.get());
         } catch (const std::exception& error) {
@@ -382,7 +363,7 @@ void RemoveAction::offerRemoval(RemoveResult result, std::vector<RemoveError> fa
                            self->remover_->remove(ids, [&](const Result<Void>& outcome) {
                                if (!isSuccess(outcome)) {
                                    Support::logger().error(
-                                       {"Could not remove fonts", messageOf(std::get<1>(outcome))});
+                                       {"Could not remove fonts", errorDescription(std::get<1>(outcome))});
                                    result.failed.insert(result.failed.end(), failures.begin(), failures.end());
                                }
                            });

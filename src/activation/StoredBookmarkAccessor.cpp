@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/Result.h"
 #include "foundation/Support.h"
 
 #include <exception>
@@ -44,17 +45,8 @@ void StoredBookmarkAccessor::withAccess(const std::vector<ManagedBookmark>& book
             if (!isSuccess(result))
                 failure = std::get<1>(result);
         });
-        if (failure) {
-            std::string message;
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception& error) {
-                message = error.what();
-            } catch (...) {
-                message = "unknown error";
-            }
-            raise(AccessError::couldNotStore, message);
-        }
+        if (failure)
+            raise(AccessError::couldNotStore, errorDescription(failure));
     }
 
     bookmarker_->withAccess(resources, [&](bool allAccessed, const std::vector<Bookmarker::AccessOutcome>& outcomes) {

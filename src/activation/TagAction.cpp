@@ -1,10 +1,12 @@
 #include "activation/TagAction.h"
 
 #include "activation/ActionQueue.h"
+#include "activation/Activating.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
+#include "storage/TagRepo.h"
 
 namespace glyphora {
 
@@ -72,12 +74,9 @@ void TagAction::applySafe(const std::vector<Tag>& tags, const std::vector<Manage
 {
     Support::logger().info({"Applying", fonts.size(), describe(tags)});
     try {
-        TagAttachRepo(configuration_ ? Database::open(*configuration_) : Database::open()).attach(attachable(tags), fonts);
+        TagAttachRepo(TagRepo::openDatabase(configuration_)).attach(attachable(tags), fonts);
     } catch (const std::exception& error) {
-        std::vector<std::string> names;
-        for (const ManagedFont& font : fonts)
-            names.push_back(font.name);
-        Support::logger().error({"Could not apply tags", error.what(), describe(tags), "to", names});
+        Support::logger().error({"Could not apply tags", error.what(), describe(tags), "to", namesOf(fonts)});
     }
 }
 

@@ -42,14 +42,6 @@ T waitFor(std::future<T>& future)
     return future.get();
 }
 
-inline std::vector<std::string> namesOf(const std::vector<ManagedFont>& fonts)
-{
-    std::vector<std::string> names;
-    for (const ManagedFont& font : fonts)
-        names.push_back(font.name);
-    return names;
-}
-
 // Answers every alert on the main queue as scripted (the first button, box
 // unticked, when nothing is scripted) and keeps what it was shown.
 class ScriptedAlerter final : public Alerting {
