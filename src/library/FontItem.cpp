@@ -12,18 +12,18 @@ namespace glyphora {
 
 namespace {
 
-// OS/2 from version 2 on: sxHeight at byte 86, sCapHeight at byte 88.
-constexpr std::size_t os2XHeightOffset = 86;
+// OS/2 from version 2 on: sCapHeight at byte 88 (the face reads sxHeight itself).
 constexpr std::size_t os2CapHeightOffset = 88;
 
-std::optional<std::int32_t> os2Value(const std::optional<std::vector<std::uint8_t>>& table, std::size_t offset)
+std::optional<std::int32_t> os2CapHeight(const std::optional<std::vector<std::uint8_t>>& table)
 {
-    if (!table || table->size() < offset + 2 || table->size() < 2)
+    if (!table || table->size() < os2CapHeightOffset + 2)
         return std::nullopt;
     const unsigned version = (unsigned((*table)[0]) << 8) | (*table)[1];
     if (version < 2)
         return std::nullopt;
-    return static_cast<std::int32_t>(static_cast<std::int16_t>((unsigned((*table)[offset]) << 8) | (*table)[offset + 1]));
+    return static_cast<std::int32_t>(
+        static_cast<std::int16_t>((unsigned((*table)[os2CapHeightOffset]) << 8) | (*table)[os2CapHeightOffset + 1]));
 }
 
 // The top of the glyph of a character, in font units; none without a glyph or ink.
@@ -86,11 +86,11 @@ FontItem::CachedFontProps FontItem::CachedFontProps::fromExtractor(const FontDat
         } catch (const std::exception&) {
             os2.reset();
         }
-        auto capHeight = os2Value(os2, os2CapHeightOffset);
+        auto capHeight = os2CapHeight(os2);
         if (!capHeight || *capHeight == 0)
             if (auto top = glyphTop(face, U'H'))
                 capHeight = *top;
-        auto xHeight = os2Value(os2, os2XHeightOffset);
+        auto xHeight = vertical.xHeight;
         if (!xHeight || *xHeight == 0)
             if (auto top = glyphTop(face, U'x'))
                 xHeight = *top;

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace fs = std::filesystem;
@@ -21,8 +22,6 @@ namespace glyphora {
 namespace {
 
 bool isReadable(const fs::path& path) { return ::access(path.c_str(), R_OK) == 0; }
-
-bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The face as the loader hands it out: its descriptor carries the shared
 // fallback list.
@@ -150,26 +149,19 @@ const ManagedFont* FontLoader::storedRecord(const std::optional<std::string>& fa
         return nullptr;
     }
     for (const auto& candidate : candidates) {
-        if (candidate.name != *faceName)
-            continue;
-        bool taken = false;
-        for (const auto& item : made)
-            taken = taken || item.id() == candidate.id;
-        if (!taken)
+        if (candidate.name == *faceName &&
+            std::none_of(made.begin(), made.end(), [&](const FontItem& item) { return item.id() == candidate.id; }))
             return &candidate;
     }
-    if (candidates.size() == 1 && startsWith(*faceName, "font00000") && startsWith(candidates.front().name, "font00000"))
+    if (candidates.size() == 1 && faceName->starts_with("font00000") && candidates.front().name.starts_with("font00000"))
         return &candidates.front();
-    if (startsWith(*faceName, "."))
+    if (faceName->starts_with("."))
         return nullptr;
     std::vector<std::string> names;
     for (const auto& candidate : candidates)
         names.push_back(candidate.name);
-    std::string joined = "[";
-    for (std::size_t i = 0; i < names.size(); ++i)
-        joined += (i ? ", " : "") + names[i];
-    joined += "]";
-    logger.warning({"Could not find stored font while loading", *faceName, joined});
+    // The log writes a list bracketed and joined with ", ".
+    logger.warning({"Could not find stored font while loading", *faceName, names});
     return nullptr;
 }
 

@@ -80,12 +80,14 @@ public:
     // serif itself. Made once per process.
     static std::shared_ptr<const std::vector<SystemFonts::FaceLocation>> sharedCascade();
 
+    // The calling thread's database instance of the loader's configuration.
+    std::shared_ptr<Database> database() const;
+
 private:
     // The stored record of one face among the candidates, or none (see the .cpp).
     const ManagedFont* storedRecord(const std::optional<std::string>& faceName,
                                     const std::vector<ManagedFont>& candidates,
                                     const std::vector<FontItem>& made) const;
-    std::shared_ptr<Database> database() const;
 
     std::shared_ptr<BookmarkSoftAccessing> bookmarkAccessor_;
     std::optional<DatabaseConfiguration> config_;

@@ -17,16 +17,6 @@ FontProvider::FontProvider(FontLoader loader, std::shared_ptr<FontCache> cache, 
 {
 }
 
-std::shared_ptr<Database> FontProvider::database() const
-{
-    return loader_.config() ? Database::open(*loader_.config()) : Database::open();
-}
-
-std::vector<FontItem> FontProvider::loadFileSet(const std::vector<ManagedBookmark>& bookmarks) const
-{
-    return loadFiles(loader_, bookmarks);
-}
-
 std::vector<FontItem> FontProvider::loadFiles(const FontLoader& loader, const std::vector<ManagedBookmark>& bookmarks)
 {
     std::vector<FontItem> items;
@@ -47,7 +37,7 @@ std::vector<FontItem> FontProvider::loadFiles(const FontLoader& loader, const st
 
 std::optional<FontItem> FontProvider::getFontItem(const ManagedFont& font)
 {
-    auto realm = database();
+    auto realm = loader_.database();
     if (!realm->isValid<ManagedFont>(font.key)) {
         Support::logger().error({"Loading invalidated managed font"});
         return std::nullopt;
@@ -59,7 +49,7 @@ std::optional<FontItem> FontProvider::getFontItem(const ManagedFont& font)
         Support::logger().error({"Can't get bookmark for managed font", font.id});
         return std::nullopt;
     }
-    auto items = loadFileSet({*bookmark});
+    auto items = loadFiles(loader_, {*bookmark});
     cache_->store(items);
     for (auto& item : items)
         if (item.id() == font.id)
@@ -69,7 +59,7 @@ std::optional<FontItem> FontProvider::getFontItem(const ManagedFont& font)
 
 std::vector<FontItem> FontProvider::getFontItems(const ManagedFont& font)
 {
-    auto realm = database();
+    auto realm = loader_.database();
     if (!realm->isValid<ManagedFont>(font.key)) {
         Support::logger().error({"Loading invalidated managed font"});
         return {};
@@ -78,14 +68,11 @@ std::vector<FontItem> FontProvider::getFontItems(const ManagedFont& font)
     if (bookmark) {
         std::vector<FontItem> siblings;
         std::set<std::string> uncached;
-        for (ObjectKey key : realm->backLinkKeys(ManagedBookmark::fonts, bookmark->key)) {
-            auto sibling = realm->object<ManagedFont>(key);
-            if (!sibling)
-                continue;
-            if (auto item = cache_->item(sibling->id))
+        for (const auto& sibling : realm->backLinks(ManagedBookmark::fonts, bookmark->key)) {
+            if (auto item = cache_->item(sibling.id))
                 siblings.push_back(std::move(*item));
             else
-                uncached.insert(sibling->id);
+                uncached.insert(sibling.id);
         }
         if (uncached.empty())
             return siblings;
@@ -94,7 +81,7 @@ std::vector<FontItem> FontProvider::getFontItems(const ManagedFont& font)
         Support::logger().error({"Can't get bookmark for managed font", font.id});
         return {};
     }
-    auto items = loadFileSet({*bookmark});
+    auto items = loadFiles(loader_, {*bookmark});
     cache_->store(items);
     return items;
 }
@@ -118,7 +105,7 @@ void FontProvider::preload(const std::vector<ManagedFont>& fonts, Completion the
 
     std::vector<std::string> bookmarkIDs;
     {
-        auto realm = database();
+        auto realm = loader_.database();
         std::unordered_set<ObjectKey> seen;
         for (const ManagedFont* font : toLoad) {
             if (!font->bookmark || !seen.insert(*font->bookmark).second)

@@ -46,9 +46,7 @@ public:
 private:
     // The items of every face of every file that could be opened, each file's
     // faces together and in its order. Never fails.
-    std::vector<FontItem> loadFileSet(const std::vector<ManagedBookmark>& bookmarks) const;
     static std::vector<FontItem> loadFiles(const FontLoader& loader, const std::vector<ManagedBookmark>& bookmarks);
-    std::shared_ptr<Database> database() const;
 
     FontLoader loader_;
     std::shared_ptr<FontCache> cache_;

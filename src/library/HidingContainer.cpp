@@ -79,8 +79,9 @@ void HidingContainer::refresh()
 
 std::optional<std::size_t> HidingContainer::positionOf(std::size_t parentRow) const
 {
-    auto found = std::find(mapping_.begin(), mapping_.end(), parentRow);
-    if (found == mapping_.end())
+    // The visible rows are ascending: refresh() takes them in parent order.
+    auto found = std::lower_bound(mapping_.begin(), mapping_.end(), parentRow);
+    if (found == mapping_.end() || *found != parentRow)
         return std::nullopt;
     return static_cast<std::size_t>(found - mapping_.begin());
 }

@@ -66,6 +66,7 @@ private:
     CollectionChangeNotifier& changes_;
     Notifier::SubscriptionPtr subscription_;
     std::vector<std::size_t> hidden_;
+    // Parent rows that are shown, ascending.
     std::vector<std::size_t> mapping_;
     std::shared_ptr<FontItemConverter> converter_;
     std::shared_ptr<Container> parent_;

@@ -7,6 +7,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
+#include "storage/DirFinder.h"
 
 #include <algorithm>
 #include <limits>
@@ -24,19 +25,10 @@ const std::vector<ImportedDirectoryFinder::Dir>& ImportedDirectoryFinder::cache(
 {
     if (cache_)
         return *cache_;
-    Database& realm = *repo_->realm();
+    DirFinder finder(repo_);
     std::vector<Dir> dirs;
-    for (const auto& directory : repo_->allDirectories(false)->objects()) {
-        auto bookmark = realm.object(directory.bookmark);
-        auto tag = realm.object(directory.tag);
-        if (!bookmark || !tag)
-            continue;
-        std::string path = bookmark->path;
-        if (path.empty() || path.back() != '/')
-            path += '/';
-        Tag directoryTag = Tag::directory(tag->name);
-        dirs.push_back({std::move(path), std::move(*tag), std::move(directoryTag)});
-    }
+    for (const auto& dir : finder.cache())
+        dirs.push_back({dir.pathPrefix, dir.managedTag, Tag::directory(dir.managedTag.name)});
     std::stable_sort(dirs.begin(), dirs.end(), [](const Dir& a, const Dir& b) { return a.path < b.path; });
     cache_ = std::move(dirs);
     return *cache_;
@@ -56,7 +48,7 @@ std::vector<fs::path> ImportedDirectoryFinder::allDirectoryURLs()
 {
     Database& realm = *repo_->realm();
     std::vector<fs::path> urls;
-    for (const auto& directory : repo_->allDirectories(false)->objects()) {
+    for (const auto& directory : realm.objects<ManagedDirectory>()) {
         if (auto bookmark = realm.object(directory.bookmark))
             urls.push_back(bookmark->url());
     }

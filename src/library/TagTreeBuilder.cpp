@@ -35,14 +35,14 @@ std::vector<Tag> listSubfolders(const fs::path& folder, const std::optional<std:
     } catch (const std::exception&) {
         return tags;
     }
+    std::string prefix = base.value_or("");
+    if (prefix.empty() || prefix.back() != '/')
+        prefix += '/';
     for (const auto& path : folders) {
         if (!base) {
             tags.push_back(Tag::subdir(std::nullopt, path.string()));
             continue;
         }
-        std::string prefix = *base;
-        if (prefix.empty() || prefix.back() != '/')
-            prefix += '/';
         const std::string& text = path.native();
         if (!text.starts_with(prefix))
             continue;

@@ -131,7 +131,10 @@ TEST(FontLoader, faceWithoutMatchingRecordIsStillAnItem)
     ASSERT_TRUE(items);
     ASSERT_EQ(items->size(), 1u);
     EXPECT_TRUE(isUUID((*items)[0].id()));
-    EXPECT_EQ(log.linesStartingWith("Could not find stored font while loading").size(), 1u);
+    const auto lines = log.linesStartingWith("Could not find stored font while loading");
+    ASSERT_EQ(lines.size(), 1u);
+    // The stored names that were candidates are listed.
+    EXPECT_NE(lines[0].find("[SomethingElse]"), std::string::npos) << lines[0];
 }
 
 TEST(FontLoader, invalidatedBookmarkLoadsNothingAndStillAdvancesProgress)

@@ -2,7 +2,7 @@
 
 #include "storage/TagRepo.h"
 
-#include "LocationsTestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@ using glyphora::testing::bookmarkRecord;
 using glyphora::testing::canonicalTempDir;
 using glyphora::testing::LogCapture;
 using glyphora::testing::StoreFixture;
+using glyphora::testing::thrownCode;
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -24,17 +25,6 @@ namespace {
 
 using Type = StorableBookmarkType;
 using DirError = ImportedDirectoryFinder::DirError;
-
-template <typename F>
-std::optional<DirError> dirError(F&& call)
-{
-    try {
-        call();
-    } catch (const Error<DirError>& error) {
-        return error.code;
-    }
-    return std::nullopt;
-}
 
 class ImportedDirectoryFinderTest : public ::testing::Test {
 protected:
@@ -155,14 +145,14 @@ TEST_F(ImportedDirectoryFinderTest, StoredFoldersAndTheirBookmarksAreLookedUpOrR
     EXPECT_EQ(finder.getBookmark(fonts).path, "/f/Fonts");
 
     LogCapture log;
-    EXPECT_EQ(dirError([&] { finder.getDir(Tag::custom("Clients")); }), DirError::couldNotFindDirectory);
+    EXPECT_EQ(thrownCode<DirError>([&] { finder.getDir(Tag::custom("Clients")); }), DirError::couldNotFindDirectory);
     EXPECT_THAT(log.linesStartingWith("Could not get dir from tag"), ElementsAre(HasSubstr("Clients")));
-    EXPECT_EQ(dirError([&] { finder.getBookmark(unbookmarked); }), DirError::couldNotGetDirectoryBookmark);
+    EXPECT_EQ(thrownCode<DirError>([&] { finder.getBookmark(unbookmarked); }), DirError::couldNotGetDirectoryBookmark);
     EXPECT_THAT(log.linesStartingWith("Could not get bookmark for dir"), ElementsAre(HasSubstr("//f/Gone")));
     EXPECT_THAT(cachedPaths(), ElementsAre("/f/Fonts/"));
     EXPECT_THAT(finder.allDirectoryURLs(), ElementsAre("/f/Fonts/"));
     // Refused before anything is resolved.
-    EXPECT_EQ(dirError([&] { finder.withAccess(unbookmarked, [](const fs::path&) {}); }),
+    EXPECT_EQ(thrownCode<DirError>([&] { finder.withAccess(unbookmarked, [](const fs::path&) {}); }),
               DirError::couldNotGetDirectoryBookmark);
 }
 

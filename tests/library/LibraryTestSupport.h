@@ -6,6 +6,7 @@
 
 #include "../locations/LocationsTestSupport.h"
 #include "TestEnvironment.h"
+#include "foundation/Error.h"
 #include "library/FontLoader.h"
 #include "locations/BookmarkManager.h"
 #include "platform/fonts/FontFace.h"
@@ -18,10 +19,24 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace glyphora::testing {
+
+// The code of the Error<Code> that the call throws; none when it returns.
+// Other exceptions pass on.
+template <typename Code, typename F>
+std::optional<Code> thrownCode(F&& call)
+{
+    try {
+        call();
+    } catch (const Error<Code>& error) {
+        return error.code;
+    }
+    return std::nullopt;
+}
 
 // The PostScript names of the faces of a file, in face order.
 inline std::vector<std::string> faceNames(const std::filesystem::path& file)

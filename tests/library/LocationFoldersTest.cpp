@@ -2,7 +2,7 @@
 
 #include "storage/TagRepo.h"
 
-#include "LocationsTestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@ using glyphora::testing::AccessFixture;
 using glyphora::testing::bookmarkRecord;
 using glyphora::testing::canonicalTempDir;
 using glyphora::testing::StoreFixture;
+using glyphora::testing::thrownCode;
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -49,17 +50,6 @@ protected:
         return stored.stored.at(0).second;
     }
     Tag tagOf(const std::string& name) { return Tag::fromDirectoryPath((dir / name).string()); }
-
-    template <typename F>
-    std::optional<DirError> dirError(F&& call)
-    {
-        try {
-            call();
-        } catch (const Error<DirError>& error) {
-            return error.code;
-        }
-        return std::nullopt;
-    }
 };
 
 } // namespace
@@ -101,13 +91,13 @@ TEST_F(LocationFoldersTest, RevealingShowsTheFolderWithItsLocationOpenMeanwhile)
     EXPECT_THROW(folders.revealInFinder(Tag::subdir(dir / "Fonts", "Gone")), std::runtime_error);
     EXPECT_EQ(access.accessor->accessedCount(), 0u);
 
-    EXPECT_EQ(dirError([&] { folders.revealInFinder(Tag::subdir(dir / "Elsewhere", "Sans")); }),
+    EXPECT_EQ(thrownCode<DirError>([&] { folders.revealInFinder(Tag::subdir(dir / "Elsewhere", "Sans")); }),
               DirError::couldNotFindDirectory);
-    EXPECT_EQ(dirError([&] { folders.revealInFinder(Tag::subdir("", dir / "Fonts")); }),
+    EXPECT_EQ(thrownCode<DirError>([&] { folders.revealInFinder(Tag::subdir("", dir / "Fonts")); }),
               DirError::couldNotFindDirectory);
-    EXPECT_EQ(dirError([&] { folders.revealInFinder(Tag::directory("//nowhere")); }),
+    EXPECT_EQ(thrownCode<DirError>([&] { folders.revealInFinder(Tag::directory("//nowhere")); }),
               DirError::couldNotFindDirectory);
-    EXPECT_EQ(dirError([&] { folders.revealInFinder(Tag::manual()); }), DirError::couldNotFindDirectory);
+    EXPECT_EQ(thrownCode<DirError>([&] { folders.revealInFinder(Tag::manual()); }), DirError::couldNotFindDirectory);
 
     // A location that is not reached: why, before any access or reveal.
     revealed.clear();

@@ -3,6 +3,7 @@
 // tags, importing and exporting descriptors, renaming, and what happens to
 // the quick collection at quit and at the next launch.
 
+#include "LibraryTestSupport.h"
 #include "TagTestLibrary.h"
 #include "foundation/Error.h"
 #include "foundation/Localization.h"
@@ -64,17 +65,6 @@ Names idsOf(const std::vector<Tag>& tags)
     for (const auto& tag : tags)
         ids.push_back(tag.id());
     return ids;
-}
-
-template <typename F>
-std::optional<TagStorage::TagError> tagErrorOf(F&& call)
-{
-    try {
-        call();
-    } catch (const Error<TagStorage::TagError>& error) {
-        return error.code;
-    }
-    return std::nullopt;
 }
 
 const Names builtInIDs = {"quick-collection", "glyphora/tagged", "glyphora/active", "glyphora/active/temporary",
@@ -305,7 +295,7 @@ TEST(TagStorage, SavingTheQuickCollectionIsOneWriteTransaction)
     lib.add(fixtureFace("GlyphoraTest-Regular.ttf"), "c", std::nullopt, false, {"quick-collection"});
     installTranslations({{"tag.saved-quick-collection", "#"}});
     CommitCounter commits;
-    auto error = tagErrorOf([&] { lib.storage->saveQuickCollection(); });
+    auto error = thrownCode<TagStorage::TagError>([&] { lib.storage->saveQuickCollection(); });
     installTranslations({{"tag.saved-quick-collection", "saved-quick-collection"}});
     EXPECT_EQ(error, TagStorage::TagError::couldNotCreate);
     EXPECT_EQ(commits.commits, 0);
