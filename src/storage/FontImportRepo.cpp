@@ -20,20 +20,9 @@ namespace glyphora {
 
 namespace {
 
-
 bool holds(const std::vector<ObjectKey>& keys, ObjectKey key)
 {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-template <typename T>
-std::vector<ObjectKey> keysOf(const std::vector<T>& records)
-{
-    std::vector<ObjectKey> keys;
-    keys.reserve(records.size());
-    for (const auto& record : records)
-        keys.push_back(record.key);
-    return keys;
 }
 
 } // namespace

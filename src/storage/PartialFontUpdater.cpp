@@ -24,16 +24,6 @@ StorePredicate countIsZero(const char* keyPath)
     return StorePredicate::compare(keyPath, Op::equal, std::int64_t{0});
 }
 
-template <typename Record>
-std::vector<ObjectKey> keysOf(const std::vector<Record>& records)
-{
-    std::vector<ObjectKey> keys;
-    keys.reserve(records.size());
-    for (const auto& record : records)
-        keys.push_back(record.key);
-    return keys;
-}
-
 } // namespace
 
 MigratableFonts::MigratableFonts(Database& realm, const StorePredicate& fonts)
