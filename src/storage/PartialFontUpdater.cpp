@@ -1,7 +1,6 @@
 #include "storage/PartialFontUpdater.h"
 
 #include "foundation/Logger.h"
-#include "foundation/TextHelpers.h"
 #include "storage/Database.h"
 #include "storage/FeatureRepo.h"
 #include "storage/LanguageRepo.h"
@@ -62,15 +61,8 @@ FontApplier PartialFontUpdaterV2::applier(const Data& data) const
         if (!data.localizedFamilyName)
             return;
         auto family = realm.object(font.family);
-        if (!family || family->localizedName == data.localizedFamilyName)
-            return;
-        // A family's localized name is what the localized names of its faces have in common.
-        std::string name = family->localizedName
-                               ? longestCommonPrefix({*family->localizedName, *data.localizedFamilyName})
-                               : *data.localizedFamilyName;
-        family->localizedName = name.empty() ? std::nullopt : std::optional<std::string>(std::move(name));
-        family->updateSortName();
-        realm.update(*family);
+        if (family && family->narrowLocalizedName(*data.localizedFamilyName))
+            realm.update(*family);
     };
 }
 
