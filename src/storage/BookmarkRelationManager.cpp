@@ -63,9 +63,7 @@ void BookmarkRelationManager::renewFolderTags(const std::vector<ManagedBookmark>
                 });
             continue;
         }
-        std::vector<ObjectKey> folderTags;
-        for (const auto& tag : finder.tags(bookmark.url()))
-            folderTags.push_back(tag.key);
+        const std::vector<ObjectKey> folderTags = keysOf(finder.tags(bookmark.url()));
         for (ObjectKey font : realm->backLinkKeys(ManagedBookmark::fonts, bookmark.key)) {
             std::vector<ObjectKey> kept;
             for (const auto& tag : realm->listObjects(ManagedFont::tags, font))

@@ -174,10 +174,7 @@ void BookmarkRepo::guardedWrite(const std::vector<ManagedBookmark>& adding,
             raise(RecursiveWriteError::recursiveWrite, "a bookmark write was asked for inside a write transaction");
         std::vector<std::string> removed;
         realm->write([&] {
-            std::vector<ObjectKey> keys;
-            for (const auto& bookmark : removing)
-                keys.push_back(bookmark.key);
-            realm->remove<ManagedBookmark>(keys);
+            realm->remove<ManagedBookmark>(keysOf(removing));
 
             removed = relationManager_->removeOrphans(markMissing, realm);
 

@@ -752,49 +752,7 @@ std::vector<Database::KeyedRow> Database::listRows(const ClassSchema& owner, std
 void Database::listAppend(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey,
                           const std::vector<ObjectKey>& targets)
 {
-    impl_->requireWrite();
-    if (targets.empty())
-        return;
-    const ListSchema& list = listNamed(owner, name);
-    const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
-    std::int64_t position = 0;
-    {
-        auto statement = impl_->connection->prepare("SELECT coalesce(max(\"position\") + 1, 0) FROM " + table +
-                                                    " WHERE " + ownerColumn + " = ?");
-        statement.bind(1, ownerKey);
-        statement.step();
-        position = statement.columnInt(0);
-    }
-    const std::string columns = " (" + ownerColumn + ", " + sqlName(list.targetColumn) + ", \"position\")";
-    if (targets.size() > 1) {
-        // One statement for the whole run of targets: they travel as one JSON
-        // array and take consecutive positions in its order. The positions
-        // come from the array's keys, so the rows need no sorting.
-        std::string json = "[";
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            json += (i ? "," : "") + std::to_string(targets[i]);
-        json += "]";
-        auto statement = impl_->connection->prepare("INSERT INTO " + table + columns +
-                                                    " SELECT ?1, value, ?2 + key FROM json_each(?3)");
-        statement.bind({ownerKey, position, json});
-        try {
-            impl_->runChange(statement);
-            impl_->recordInserted(list, ownerKey, targets);
-            return;
-        } catch (const glyphora::Error<DbError>& error) {
-            if (error.code != DbError::constraintViolation)
-                throw;
-            // SQLite undid the whole statement; element by element, those
-            // before the one that fails stay appended, as they always have.
-        }
-    }
-    const std::string insert = "INSERT INTO " + table + columns + " VALUES (?, ?, ?)";
-    for (ObjectKey target : targets) {
-        auto statement = impl_->connection->prepare(insert);
-        statement.bind({ownerKey, target, position++});
-        impl_->runChange(statement);
-        impl_->recordInserted(list, ownerKey, {target});
-    }
+    listAppendMany(owner, name, {ListAppend{ownerKey, targets}});
 }
 
 void Database::listAppendMany(const ClassSchema& owner, std::string_view name, const std::vector<ListAppend>& appends)

@@ -18,20 +18,7 @@ std::vector<ManagedFeature> FeatureRepo::features(const std::vector<std::string>
     for (const auto& name : names)
         if (seen.insert(name).second)
             unique.push_back(name);
-    std::vector<ManagedFeature> found;
-    std::vector<std::string> missing;
-    auto records = cache_.find(*realm_, unique);
-    for (std::size_t i = 0; i < unique.size(); ++i) {
-        if (records[i])
-            found.push_back(std::move(*records[i]));
-        else
-            missing.push_back(unique[i]);
-    }
-    if (missing.empty())
-        return found;
-    auto created = add(missing);
-    created.insert(created.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    return created;
+    return cache_.findOrAdd(*realm_, unique, [this](const std::vector<std::string>& missing) { return add(missing); });
 }
 
 std::optional<ManagedFeature> FeatureRepo::existingFeature(const std::string& name) { return cache_.find(*realm_, name); }

@@ -2,6 +2,7 @@
 
 #include "storage/Database.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace glyphora {
@@ -65,13 +66,19 @@ std::vector<std::string> FeatureStorage::featureNames(const FontInfo& info)
 
 int FeatureStorage::featureCount(const ManagedFont& font)
 {
-    int count = static_cast<int>(repo_.realm()->listKeys(ManagedFont::features, font.key).size());
+    // The face's list is read once; each key's record comes from the repository's cache.
+    const auto held = repo_.realm()->listKeys(ManagedFont::features, font.key);
+    auto holds = [&](const std::string& name) {
+        auto record = repo_.existingFeature(name);
+        return record && std::find(held.begin(), held.end(), record->key) != held.end();
+    };
+    int count = static_cast<int>(held.size());
     for (const auto& name : formatKeys())
-        if (repo_.hasFeature(font, name))
+        if (holds(name))
             --count;
     using Spacing = FontFeature::FigureSpacing;
     using Style = FontFeature::FigureStyle;
-    auto carries = [&](const FontFeature& feature) { return repo_.hasFeature(font, key(feature.rawValue())); };
+    auto carries = [&](const FontFeature& feature) { return holds(key(feature.rawValue())); };
     if (carries(FontFeature::figureSpacing(Spacing::proportionalFigures)) ||
         carries(FontFeature::figureSpacing(Spacing::monospacedFigures)))
         --count;

@@ -1,6 +1,5 @@
 #include "storage/FontImportRepo.h"
 
-#include "foundation/TextHelpers.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/Database.h"
 #include "storage/DirFinder.h"
@@ -20,20 +19,9 @@ namespace glyphora {
 
 namespace {
 
-
 bool holds(const std::vector<ObjectKey>& keys, ObjectKey key)
 {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-template <typename T>
-std::vector<ObjectKey> keysOf(const std::vector<T>& records)
-{
-    std::vector<ObjectKey> keys;
-    keys.reserve(records.size());
-    for (const auto& record : records)
-        keys.push_back(record.key);
-    return keys;
 }
 
 } // namespace
@@ -238,28 +226,9 @@ ManagedFamily FontImportRepo::family(const std::string& name, const std::optiona
         realm_->add(made);
         return made;
     }
-    if (localizedName)
-        narrowLocalizedName(*stored, *localizedName);
+    if (localizedName && stored->narrowLocalizedName(*localizedName))
+        realm_->update(*stored);
     return std::move(*stored);
-}
-
-// A family's localized name is the common beginning of the localized names of
-// its faces ("Gothic Pro Ext" and "Gothic Pro" leave "Gothic Pro"), or none
-// when they share none.
-void FontImportRepo::narrowLocalizedName(ManagedFamily& family, const std::string& localizedName)
-{
-    if (!family.localizedName) {
-        if (localizedName.empty())
-            return; // stays none
-        family.localizedName = localizedName;
-    } else if (*family.localizedName == localizedName) {
-        return;
-    } else {
-        std::string common = longestCommonPrefix({*family.localizedName, localizedName});
-        family.localizedName = common.empty() ? std::nullopt : std::optional<std::string>(std::move(common));
-    }
-    family.updateSortName();
-    realm_->update(family);
 }
 
 ManagedFamily FontImportRepo::customFamily(const std::string& name)
@@ -364,8 +333,9 @@ void FontImportRepo::update(ManagedFont& font, const StorableFontUpdate::Instanc
             family->isCustom = true;
             realm_->update(*family);
         }
-    } else if (instance.relations.localizedFamilyName) {
-        narrowLocalizedName(*family, *instance.relations.localizedFamilyName);
+    } else if (instance.relations.localizedFamilyName &&
+               family->narrowLocalizedName(*instance.relations.localizedFamilyName)) {
+        realm_->update(*family);
     }
 }
 

@@ -115,7 +115,6 @@ private:
     void makeHelpers();
     // The missing record of a new face: by its "//" key, else by its "/" key.
     std::optional<ManagedMissing> missingRecord(const ManagedFont& font);
-    void narrowLocalizedName(ManagedFamily& family, const std::string& localizedName);
     // Appends to the face's tag list each tag it does not hold yet; `held` follows.
     void appendLacking(ObjectKey font, std::vector<ObjectKey>& held, const std::vector<ObjectKey>& tags);
     // Stores new files with their faces; the results go into `result`.

@@ -21,20 +21,8 @@ std::vector<ManagedLanguage> LanguageRepo::languages(const std::vector<std::stri
 {
     // Significant codes only, each once, in their first order.
     const auto significant = FontLanguage::filterRedundant(codes, false);
-    std::vector<ManagedLanguage> found;
-    std::vector<std::string> missing;
-    auto records = cache_.find(*realm_, significant);
-    for (std::size_t i = 0; i < significant.size(); ++i) {
-        if (records[i])
-            found.push_back(std::move(*records[i]));
-        else
-            missing.push_back(significant[i]);
-    }
-    if (missing.empty())
-        return found;
-    auto created = add(missing);
-    created.insert(created.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    return created;
+    return cache_.findOrAdd(*realm_, significant,
+                            [this](const std::vector<std::string>& missing) { return add(missing); });
 }
 
 std::vector<ManagedLanguage> LanguageRepo::add(const std::vector<std::string>& codes)

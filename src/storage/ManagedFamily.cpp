@@ -1,24 +1,12 @@
 #include "storage/ManagedFamily.h"
 
+#include "foundation/TextHelpers.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 namespace glyphora {
 
 namespace {
-
-// The locale-independent lower-casing of the root locale.
-std::string lowercased(const std::string& text)
-{
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-    unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
-}
 
 StorePredicate fontsOf(ObjectKey family)
 {
@@ -30,6 +18,22 @@ StorePredicate fontsOf(ObjectKey family)
 const std::string& ManagedFamily::displayName() const { return localizedName ? *localizedName : name; }
 
 void ManagedFamily::updateSortName() { sortName = lowercased(localizedName.value_or("")) + lowercased(name); }
+
+bool ManagedFamily::narrowLocalizedName(const std::string& faceLocalizedName)
+{
+    if (!localizedName) {
+        if (faceLocalizedName.empty())
+            return false; // stays none
+        localizedName = faceLocalizedName;
+    } else if (*localizedName == faceLocalizedName) {
+        return false;
+    } else {
+        std::string common = longestCommonPrefix({*localizedName, faceLocalizedName});
+        localizedName = common.empty() ? std::nullopt : std::optional<std::string>(std::move(common));
+    }
+    updateSortName();
+    return true;
+}
 
 std::vector<SortDescriptor> ManagedFamily::sortedFontsOrder()
 {

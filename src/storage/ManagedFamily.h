@@ -39,6 +39,11 @@ struct ManagedFamily {
     const std::string& displayName() const;
     // The lower-cased localized name (empty when absent) followed directly by the lower-cased name.
     void updateSortName();
+    // Narrows the localized name to what it has in common with the localized
+    // name of one more face ("Gothic Pro Ext" and "Gothic Pro" leave "Gothic
+    // Pro"; none when they share nothing; a family without one takes the
+    // face's) and renews the sort name. True when the family changed.
+    bool narrowLocalizedName(const std::string& faceLocalizedName);
 
     // The order of sortedFonts(): width descending, then weight, slant and neutral ascending.
     static std::vector<SortDescriptor> sortedFontsOrder();

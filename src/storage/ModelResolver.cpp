@@ -2,20 +2,6 @@
 
 namespace glyphora {
 
-namespace {
-
-template <typename T>
-std::vector<ObjectKey> keysOf(const std::vector<T>& objects)
-{
-    std::vector<ObjectKey> keys;
-    keys.reserve(objects.size());
-    for (const auto& object : objects)
-        keys.push_back(object.key);
-    return keys;
-}
-
-} // namespace
-
 ModelResolver::ModelResolver(std::optional<DatabaseConfiguration> config) : config_(std::move(config)) {}
 
 RealmObjectResolver<ManagedFont> ModelResolver::resolvable(const std::vector<ManagedFont>& fonts) const

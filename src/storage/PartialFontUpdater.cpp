@@ -1,7 +1,6 @@
 #include "storage/PartialFontUpdater.h"
 
 #include "foundation/Logger.h"
-#include "foundation/TextHelpers.h"
 #include "storage/Database.h"
 #include "storage/FeatureRepo.h"
 #include "storage/LanguageRepo.h"
@@ -22,16 +21,6 @@ StorePredicate isNil(const char* keyPath) { return StorePredicate::compare(keyPa
 StorePredicate countIsZero(const char* keyPath)
 {
     return StorePredicate::compare(keyPath, Op::equal, std::int64_t{0});
-}
-
-template <typename Record>
-std::vector<ObjectKey> keysOf(const std::vector<Record>& records)
-{
-    std::vector<ObjectKey> keys;
-    keys.reserve(records.size());
-    for (const auto& record : records)
-        keys.push_back(record.key);
-    return keys;
 }
 
 } // namespace
@@ -72,15 +61,8 @@ FontApplier PartialFontUpdaterV2::applier(const Data& data) const
         if (!data.localizedFamilyName)
             return;
         auto family = realm.object(font.family);
-        if (!family || family->localizedName == data.localizedFamilyName)
-            return;
-        // A family's localized name is what the localized names of its faces have in common.
-        std::string name = family->localizedName
-                               ? longestCommonPrefix({*family->localizedName, *data.localizedFamilyName})
-                               : *data.localizedFamilyName;
-        family->localizedName = name.empty() ? std::nullopt : std::optional<std::string>(std::move(name));
-        family->updateSortName();
-        realm.update(*family);
+        if (family && family->narrowLocalizedName(*data.localizedFamilyName))
+            realm.update(*family);
     };
 }
 

@@ -10,6 +10,7 @@
 #include "storage/Database.h"
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,6 +57,29 @@ public:
     }
 
     std::optional<T> find(Database& realm, const Key& key) { return std::move(find(realm, std::vector<Key>{key}).front()); }
+
+    // The record of every key, made by `add` for the keys that have none: the
+    // made records first, then the stored ones, each group in the order of
+    // the keys. `add` takes the keys without a record, in order, and returns
+    // one new record per key.
+    template <typename Add>
+    std::vector<T> findOrAdd(Database& realm, const std::vector<Key>& keys, Add&& add)
+    {
+        auto records = find(realm, keys);
+        std::vector<T> found;
+        std::vector<Key> missing;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (records[i])
+                found.push_back(std::move(*records[i]));
+            else
+                missing.push_back(keys[i]);
+        }
+        if (missing.empty())
+            return found;
+        std::vector<T> made = add(missing);
+        made.insert(made.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+        return made;
+    }
 
     // Replaces the cached copy of a record the repository changed.
     void update(const Key& key, const T& record)

@@ -73,6 +73,17 @@ concept StoredClass = requires(T object) {
     { object.key } -> std::convertible_to<ObjectKey>;
 };
 
+// The object keys of records, in their order.
+template <StoredClass T>
+std::vector<ObjectKey> keysOf(const std::vector<T>& records)
+{
+    std::vector<ObjectKey> keys;
+    keys.reserve(records.size());
+    for (const auto& record : records)
+        keys.push_back(record.key);
+    return keys;
+}
+
 namespace stored {
 
 // Dates are kept as seconds since 1970 in a double; what is finer than a

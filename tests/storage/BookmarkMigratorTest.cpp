@@ -18,12 +18,7 @@ namespace {
 struct BookmarkLibrary : TagLibrary {
     BookmarkMigrator migrator{db->configuration()};
 
-    ManagedBookmark stored(const std::string& id)
-    {
-        auto found = db->objectForPrimaryKey<ManagedBookmark>(id);
-        EXPECT_TRUE(found) << id;
-        return found.value_or(ManagedBookmark());
-    }
+    ManagedBookmark stored(const std::string& id) { return storedRecord<ManagedBookmark>(*db, id); }
     void change(const std::string& id, const std::function<void(ManagedBookmark&)>& edit)
     {
         db->write([&] { db->modify<ManagedBookmark>(stored(id).key, edit); });

@@ -33,12 +33,7 @@ namespace {
 struct MigrationLibrary : TagLibrary {
     FontMigrator migrator{db->configuration()};
 
-    ManagedFont stored(const std::string& id)
-    {
-        auto found = db->objectForPrimaryKey<ManagedFont>(id);
-        EXPECT_TRUE(found) << id;
-        return found.value_or(ManagedFont());
-    }
+    ManagedFont stored(const std::string& id) { return storedRecord<ManagedFont>(*db, id); }
     void change(const std::string& id, const std::function<void(ManagedFont&)>& edit)
     {
         db->write([&] { db->modify<ManagedFont>(stored(id).key, edit); });

@@ -79,12 +79,7 @@ fs::path makeLibraryAtVersion(std::int64_t version, const std::string& sql = "")
 struct Migrated {
     std::unique_ptr<PersistentStore::Store> store;
     Database& db() { return *store->realm(); }
-    ManagedBookmark bookmark(const std::string& id)
-    {
-        auto found = db().objectForPrimaryKey<ManagedBookmark>(id);
-        EXPECT_TRUE(found) << id;
-        return found.value_or(ManagedBookmark());
-    }
+    ManagedBookmark bookmark(const std::string& id) { return storedRecord<ManagedBookmark>(db(), id); }
     ManagedFont font() { return *db().objectForPrimaryKey<ManagedFont>(std::string("f")); }
 };
 

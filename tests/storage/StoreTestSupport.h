@@ -28,6 +28,16 @@ inline DatabaseConfiguration scratchConfiguration(const std::string& name = "lib
 
 inline std::shared_ptr<Database> scratchDatabase() { return Database::open(scratchConfiguration()); }
 
+// The stored record of class T with the primary key; a failed expectation
+// and an empty record when there is none.
+template <StoredClass T>
+T storedRecord(Database& db, const std::string& id)
+{
+    auto found = db.objectForPrimaryKey<T>(id);
+    EXPECT_TRUE(found) << T::info.name << " " << id;
+    return found.value_or(T());
+}
+
 // Two records hold the same stored values; dates may differ below a microsecond.
 template <StoredClass T>
 ::testing::AssertionResult sameStoredValues(const T& expected, const T& actual)
