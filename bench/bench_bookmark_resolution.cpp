@@ -13,56 +13,26 @@
 #include "platform/bookmarks/FileBookmark.h"
 #include "storage/ManagedBookmark.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchScratch.h"
 
-#include <stdlib.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace glyphora;
+using glyphora::bench::sandbox;
+using glyphora::bench::scratchFolder;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int folderCount = 100;
 constexpr int filesPerFolder = 100;
-
-const fs::path& scratchFolder()
-{
-    // Never destroyed: the clean-up at exit still needs it.
-    static const auto* folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "glyphora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a scratch folder");
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(scratchFolder(), ignored);
-        });
-        return new fs::path(fs::canonical(pattern));
-    }();
-    return *folder;
-}
-
-void sandbox()
-{
-    const fs::path home = scratchFolder() / "home";
-    auto set = [](const char* variable, const fs::path& path) {
-        fs::create_directories(path);
-        setenv(variable, path.c_str(), 1);
-    };
-    set("HOME", home);
-    set("XDG_DATA_HOME", home / ".local/share");
-    set("XDG_CONFIG_HOME", home / ".config");
-    set("XDG_CACHE_HOME", home / ".cache");
-    set("XDG_STATE_HOME", home / ".local/state");
-    set("XDG_RUNTIME_DIR", scratchFolder() / "runtime");
-}
 
 fs::path fontPath(const fs::path& root, int n)
 {

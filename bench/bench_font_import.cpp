@@ -10,9 +10,9 @@
 #include "storage/FontImportRepo.h"
 #include "storage/ManagedDirectory.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchScratch.h"
 
-#include <stdlib.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace glyphora;
+using glyphora::bench::scratchFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,22 +33,6 @@ constexpr int featureKeys = 40, featuresPerFace = 8;
 constexpr int languageCodes = 300, languagesPerFace = 30;
 constexpr int userTags = 50;
 const std::string linkedFolder = "/library";
-
-const fs::path& scratchFolder()
-{
-    // Never destroyed: the clean-up at exit still needs it.
-    static const auto* folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "glyphora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a scratch folder");
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(scratchFolder(), ignored);
-        });
-        return new fs::path(pattern);
-    }();
-    return *folder;
-}
 
 std::shared_ptr<Database> openScratch(const std::string& name)
 {

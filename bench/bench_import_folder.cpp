@@ -14,9 +14,10 @@
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 
+#include "BenchScratch.h"
+
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,24 +34,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-fs::path makeScratch()
-{
-    std::string pattern = (fs::temp_directory_path() / "glyphora-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a scratch folder");
-    return pattern;
-}
-
-// Every program folder points into the scratch folder, so nothing of the
-// user's is read or written.
-void sandbox(const fs::path& scratch)
-{
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-        fs::create_directories(scratch / name);
-        setenv(name, (scratch / name).c_str(), 1);
-    }
-}
 
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
@@ -79,8 +62,8 @@ double fcScan(const fs::path& folder)
 int main(int argc, char** argv)
 {
     const fs::path folder = fs::canonical(argc > 1 ? argv[1] : "/usr/share/fonts");
-    const fs::path scratch = makeScratch();
-    sandbox(scratch);
+    bench::sandbox();
+    const fs::path& scratch = bench::scratchFolder();
 
     DatabaseConfiguration configuration;
     configuration.file = scratch / "library.db";
@@ -122,7 +105,5 @@ int main(int argc, char** argv)
     } else {
         std::printf("fc-scan            not available\n");
     }
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
     return 0;
 }

@@ -8,8 +8,6 @@
 #include "import/ImportTag.h"
 #include "import/Importer.h"
 #include "locations/BookmarkManager.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
 #include "platform/bookmarks/FileBookmark.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
@@ -17,7 +15,7 @@
 #include "storage/DirRepo.h"
 #include "storage/FontImportRepo.h"
 
-#include <stdlib.h>
+#include "BenchScratch.h"
 
 #include <chrono>
 #include <cstdio>
@@ -40,14 +38,8 @@ double seconds(Clock::duration duration) { return std::chrono::duration<double>(
 int main(int argc, char** argv)
 {
     const fs::path font = argc > 1 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::string pattern = (fs::temp_directory_path() / "glyphora-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return 1;
-    const fs::path scratch = pattern;
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-        fs::create_directories(scratch / name);
-        setenv(name, (scratch / name).c_str(), 1);
-    }
+    bench::sandbox();
+    const fs::path& scratch = bench::scratchFolder();
     DatabaseConfiguration configuration;
     configuration.file = scratch / "library.db";
     DatabaseConfiguration::setDefaultConfiguration(configuration);
@@ -104,7 +96,5 @@ int main(int argc, char** argv)
     std::printf("resolve all        %.3f s\n", seconds(resolved - start));
     std::printf("import one file    %.3f s (%zu faces stored)\n", seconds(done - resolved), result.newFonts.size());
     std::printf("whole job          %.3f s (goal under 1 s)\n", seconds(done - start));
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
     return 0;
 }

@@ -13,9 +13,9 @@
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchScratch.h"
 
-#include <stdlib.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 
@@ -26,27 +26,12 @@
 #include <vector>
 
 using namespace glyphora;
+using glyphora::bench::scratchFolder;
 
 namespace {
 
 constexpr int faceCount = 100'000;
 constexpr int tagCount = 100; // each on 1,000 faces
-
-const std::filesystem::path& scratchFolder()
-{
-    // Never destroyed: the clean-up at exit still needs it.
-    static const auto* folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glyphora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a scratch folder");
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratchFolder(), ignored);
-        });
-        return new std::filesystem::path(pattern);
-    }();
-    return *folder;
-}
 
 ManagedFont face(int n)
 {

@@ -188,6 +188,23 @@ std::vector<std::vector<std::size_t>> chunksByCost(const std::vector<Cost>& cost
     return chunksByCost(std::span<const Cost>(costs), chunkSize);
 }
 
+namespace detail {
+
+// The list's indices dealt to chunks by chunksByCost(), with `costOf` giving
+// each element's cost.
+template <std::ranges::random_access_range Range, typename CostOf>
+std::vector<std::vector<std::size_t>> chunksByCostOf(const Range& list, std::size_t chunkSize, CostOf& costOf)
+{
+    using Cost = std::decay_t<std::invoke_result_t<CostOf&, std::ranges::range_reference_t<const Range>>>;
+    std::vector<Cost> costs;
+    costs.reserve(static_cast<std::size_t>(std::ranges::size(list)));
+    for (auto&& element : list)
+        costs.push_back(std::invoke(costOf, element));
+    return chunksByCost(costs, chunkSize);
+}
+
+} // namespace detail
+
 // The same, for elements whose work differs widely: `costOf` estimates each
 // element's work (a number), and instead of being cut into consecutive slices
 // the list is dealt to the chunks by chunksByCost(), so that a few costly
@@ -199,19 +216,12 @@ template <std::ranges::random_access_range Range, typename Map, typename CostOf>
 auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map, CostOf&& costOf)
     -> std::vector<std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>>
 {
-    using Cost = std::decay_t<std::invoke_result_t<CostOf&, std::ranges::range_reference_t<const Range>>>;
-    const auto begin = std::ranges::begin(list);
     const std::size_t count = static_cast<std::size_t>(std::ranges::size(list));
     if (count <= chunkSize)
         return detail::mapInOrder(list, map);
     if (chunkSize == 0)
         throw std::invalid_argument("parallelMap: the chunk size must be at least 1");
-
-    std::vector<Cost> costs;
-    costs.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        costs.push_back(std::invoke(costOf, begin[static_cast<std::ptrdiff_t>(i)]));
-    return detail::mapInChunks(list, chunksByCost(costs, chunkSize), map);
+    return detail::mapInChunks(list, detail::chunksByCostOf(list, chunkSize, costOf), map);
 }
 
 // The same mapping, dealt to chunks by cost as above, with the results handed
@@ -233,7 +243,6 @@ template <std::ranges::random_access_range Range, typename Map, typename CostOf,
 void parallelMapStreamed(const Range& list, std::size_t chunkSize, Map&& map, CostOf&& costOf, Consume&& consume)
 {
     using Result = std::decay_t<std::invoke_result_t<Map&, std::ranges::range_reference_t<const Range>>>;
-    using Cost = std::decay_t<std::invoke_result_t<CostOf&, std::ranges::range_reference_t<const Range>>>;
     const auto begin = std::ranges::begin(list);
     const std::size_t count = static_cast<std::size_t>(std::ranges::size(list));
     if (count == 0)
@@ -246,11 +255,7 @@ void parallelMapStreamed(const Range& list, std::size_t chunkSize, Map&& map, Co
     if (chunkSize == 0)
         throw std::invalid_argument("parallelMapStreamed: the chunk size must be at least 1");
 
-    std::vector<Cost> costs;
-    costs.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        costs.push_back(std::invoke(costOf, begin[static_cast<std::ptrdiff_t>(i)]));
-    auto chunks = chunksByCost(costs, chunkSize);
+    auto chunks = detail::chunksByCostOf(list, chunkSize, costOf);
     for (auto& chunk : chunks)
         std::ranges::sort(chunk);
 

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,7 +16,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 
 namespace fs = std::filesystem;
 
@@ -60,6 +57,17 @@ std::string userHome()
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
         return found->pw_dir;
     return {};
+}
+
+// Sorts the items by their texts in a file manager's order, starting from
+// byte order so that texts the collation finds equal ("Fonts", "fonts") keep
+// a fixed place.
+template <typename Item, typename TextOf>
+void sortLikeFileManager(std::vector<Item>& items, TextOf textOf)
+{
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return textOf(a) < textOf(b); });
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const Item& a, const Item& b) { return localizedStandardCompare(textOf(a), textOf(b)) < 0; });
 }
 
 } // namespace
@@ -205,13 +213,8 @@ std::vector<fs::path> subdirectories(const fs::path& folder, bool relativePaths)
         folders.push_back(entry.path());
     }
 
-    // Listing order differs between file systems; start from a fixed one so
-    // that names the collation finds equal ("Fonts", "fonts") keep a stable place.
-    std::sort(folders.begin(), folders.end(),
-              [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
-    std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
-        return localizedStandardCompare(a.native(), b.native()) < 0;
-    });
+    // Listing order differs between file systems.
+    sortLikeFileManager(folders, [](const fs::path& path) -> const std::string& { return path.native(); });
 
     if (relativePaths) {
         for (auto& path : folders)
@@ -222,9 +225,7 @@ std::vector<fs::path> subdirectories(const fs::path& folder, bool relativePaths)
 
 std::vector<std::string> sortedLikeFileManager(std::vector<std::string> texts)
 {
-    std::sort(texts.begin(), texts.end());
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const std::string& a, const std::string& b) { return localizedStandardCompare(a, b) < 0; });
+    sortLikeFileManager(texts, [](const std::string& text) -> const std::string& { return text; });
     return texts;
 }
 

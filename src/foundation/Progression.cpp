@@ -1,6 +1,5 @@
 #include "foundation/Progression.h"
 
-#include "foundation/UUID.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 #include <vector>
@@ -31,13 +30,12 @@ float Progression::fraction() const
 
 std::shared_ptr<CancelableToken> Progression::observe(Listener listener)
 {
-    std::string key = UUID().uuidString();
+    const std::uint64_t key = nextListenerKey_++;
     listeners_.emplace(key, std::move(listener));
     // The token keeps the progression alive: a view holding only its token
     // can still cancel.
     auto self = shared_from_this();
-    return std::make_shared<HandlingCancellationToken>(
-        [self, key = std::move(key)] { self->listeners_.erase(key); });
+    return std::make_shared<HandlingCancellationToken>([self, key] { self->listeners_.erase(key); });
 }
 
 void Progression::setTotal(std::int64_t total)

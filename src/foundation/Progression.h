@@ -16,9 +16,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <string>
-#include <unordered_map>
 
 namespace glyphora {
 
@@ -61,7 +60,9 @@ private:
 
     std::int64_t total_ = 0;
     std::uint64_t done_ = 0;
-    std::unordered_map<std::string, Listener> listeners_;
+    // By registration, which is also the order they are notified in.
+    std::map<std::uint64_t, Listener> listeners_;
+    std::uint64_t nextListenerKey_ = 0;
     std::atomic<std::int64_t> pending_{0};
 };
 

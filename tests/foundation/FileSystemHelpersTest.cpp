@@ -1,6 +1,7 @@
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/Localization.h"
 
+#include "ReadOnlyFolder.h"
 #include "TestEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -12,13 +13,11 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace glyphora;
 using glyphora::testing::makeTempDir;
+using glyphora::testing::setImmutable;
 using glyphora::testing::writeFile;
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -30,22 +29,6 @@ bool runningAsRoot() { return ::geteuid() == 0; }
 void setMode(const fs::path& path, unsigned mode)
 {
     fs::permissions(path, static_cast<fs::perms>(mode), fs::perm_options::replace);
-}
-
-// Sets or clears the immutable flag; false when this system does not let us.
-bool setImmutable(const fs::path& path, bool on)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// A folder made read-only for a test.
+// A folder made read-only for a test, and the immutable flag that does it
+// for root.
 
 #include <filesystem>
 
@@ -9,6 +10,23 @@
 #include <unistd.h>
 
 namespace glyphora::testing {
+
+// Sets or clears the immutable flag of a file or folder; false when this
+// system does not let us.
+inline bool setImmutable(const std::filesystem::path& path, bool on)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
 
 // Makes a folder read-only to this process until destroyed: by its mode for a
 // user, by the immutable flag for root, whom modes do not stop.
@@ -38,20 +56,7 @@ public:
     bool active() const { return active_; }
 
 private:
-    bool setImmutable(bool on)
-    {
-        int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
+    bool setImmutable(bool on) { return testing::setImmutable(folder_, on); }
 
     std::filesystem::path folder_;
     bool active_ = false;

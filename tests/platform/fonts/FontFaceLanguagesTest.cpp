@@ -6,13 +6,13 @@
 #include "platform/fonts/FaceLanguageCache.h"
 
 #include "FontconfigQuery.h"
+#include "LocaleScope.h"
 #include "TestEnvironment.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +21,7 @@
 namespace fs = std::filesystem;
 using namespace glyphora;
 using glyphora::testing::fixture;
+using glyphora::testing::LocaleScope;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -29,34 +30,6 @@ using ::testing::Not;
 namespace {
 
 fs::path font(const std::string& name) { return fixture("fonts/" + name); }
-
-// Sets the locale variables for one test and restores them afterwards.
-class Environment {
-public:
-    Environment(std::map<std::string, std::optional<std::string>> values)
-    {
-        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(variable);
-            saved_[variable] = value ? std::optional<std::string>(value) : std::nullopt;
-            unsetenv(variable);
-        }
-        for (const auto& [variable, value] : values)
-            if (value)
-                setenv(variable.c_str(), value->c_str(), 1);
-    }
-    ~Environment()
-    {
-        for (const auto& [variable, value] : saved_) {
-            if (value)
-                setenv(variable.c_str(), value->c_str(), 1);
-            else
-                unsetenv(variable.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 struct UserLanguagesCase {
     const char* name;
@@ -68,7 +41,7 @@ class UserLanguages : public ::testing::TestWithParam<UserLanguagesCase> {};
 
 TEST_P(UserLanguages, FromTheLocaleVariables)
 {
-    Environment environment(GetParam().environment);
+    LocaleScope environment(GetParam().environment);
     EXPECT_EQ(FontFace::userLanguages(), GetParam().languages);
 }
 

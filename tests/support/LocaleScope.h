@@ -11,16 +11,25 @@ namespace glyphora::testing {
 
 class LocaleScope {
 public:
-    explicit LocaleScope(const char* lang, const char* language = nullptr)
+    using Variables = std::map<std::string, std::optional<std::string>>;
+
+    // Clears LANGUAGE, LC_ALL, LC_MESSAGES and LANG, then sets the variables
+    // given a value.
+    explicit LocaleScope(const Variables& variables)
     {
         for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
             const char* value = std::getenv(variable);
             saved_[variable] = value ? std::optional<std::string>(value) : std::nullopt;
             unsetenv(variable);
         }
-        setenv("LANG", lang, 1);
-        if (language)
-            setenv("LANGUAGE", language, 1);
+        for (const auto& [variable, value] : variables)
+            if (value)
+                setenv(variable.c_str(), value->c_str(), 1);
+    }
+    // LANG, and LANGUAGE when given.
+    explicit LocaleScope(const char* lang, const char* language = nullptr)
+        : LocaleScope(language ? Variables{{"LANG", lang}, {"LANGUAGE", language}} : Variables{{"LANG", lang}})
+    {
     }
     ~LocaleScope()
     {
@@ -35,7 +44,7 @@ public:
     LocaleScope& operator=(const LocaleScope&) = delete;
 
 private:
-    std::map<std::string, std::optional<std::string>> saved_;
+    Variables saved_;
 };
 
 } // namespace glyphora::testing
