@@ -54,9 +54,6 @@ void appendInterpolation(std::string& text, std::optional<double> value, int dec
 std::vector<std::string> commonComponents(const std::vector<std::string>& texts, std::u32string_view separators,
                                           bool caseSensitive);
 
-// The text in lower case by the Unicode rules of no particular language.
-std::string lowercased(std::string_view text);
-
 // The order in which a file manager lists names: case and accents ignored,
 // digits compared as numbers ("Fonts 2" before "Fonts 10"), by the collation
 // of the user's locale (the root collation for the plain "C" locale). Below
