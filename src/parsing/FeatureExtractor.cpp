@@ -224,7 +224,12 @@ std::set<std::string> FeatureExtractor::featureTags(std::optional<Parser::Bytes>
             return tags;
         }
         table.skip(2);  // script list offset
-        table.seek(table.readUInt16());
+        const std::uint16_t featureListOffset = table.readUInt16();
+        // Zero: the table has no feature list (and reading at its start would
+        // take the version for a feature count and the offsets for tags).
+        if (featureListOffset == 0)
+            return tags;
+        table.seek(featureListOffset);
         const std::uint16_t count = table.readUInt16();
         for (std::uint16_t index = 0; index < count; ++index) {
             std::string tag = table.readString(4, TextEncoding::utf8);

@@ -32,30 +32,38 @@ GSUB GSUBParser::parse(std::optional<Parser::Bytes> table) const
 
     const auto [scriptListOffset, featureListOffset, lookupListOffset] = OpenType::readLayoutHeader(parser);
 
+    // A zero offset is a list the table does not have.
     Allowance allowance;
     GSUB gsub;
-    parser.seek(lookupListOffset);
-    gsub.lookupList = openType.readLookupList(
-        parser, lookupListOffset, [](std::uint16_t rawValue) { return GSUB::lookupType(rawValue); },
-        [&](GSUB::LookupType type, Parser& subtable, std::int64_t start) {
-            return readSubtable(type, subtable, start, allowance);
-        });
-
-    parser.seek(featureListOffset);
-    const std::uint16_t featureCount = parser.readUInt16();
-    std::vector<OpenType::Feature> features;
-    for (std::uint16_t i = 0; i < featureCount; ++i) {
-        std::string tag = parser.readString(4, TextEncoding::utf8);
-        Parser feature = parser.subParser(featureListOffset + parser.readUInt16());
-        feature.skip(2); // featureParamsOffset: parameters are not inspected
-        const std::vector<std::uint16_t> indices = feature.readUInt16Array(feature.readUInt16());
-        // Every record may name the one longest feature table.
-        allowance.take(static_cast<std::int64_t>(sizeof(OpenType::Feature) + indices.size() * sizeof(std::int64_t)));
-        features.push_back({std::move(tag), std::vector<std::int64_t>(indices.begin(), indices.end())});
+    if (lookupListOffset != 0) {
+        parser.seek(lookupListOffset);
+        gsub.lookupList = openType.readLookupList(
+            parser, lookupListOffset, [](std::uint16_t rawValue) { return GSUB::lookupType(rawValue); },
+            [&](GSUB::LookupType type, Parser& subtable, std::int64_t start) {
+                return readSubtable(type, subtable, start, allowance);
+            });
     }
 
-    parser.seek(scriptListOffset);
-    gsub.scripts = openType.readScriptList(parser, scriptListOffset, features);
+    std::vector<OpenType::Feature> features;
+    if (featureListOffset != 0) {
+        parser.seek(featureListOffset);
+        const std::uint16_t featureCount = parser.readUInt16();
+        for (std::uint16_t i = 0; i < featureCount; ++i) {
+            std::string tag = parser.readString(4, TextEncoding::utf8);
+            Parser feature = parser.subParser(featureListOffset + parser.readUInt16());
+            feature.skip(2); // featureParamsOffset: parameters are not inspected
+            const std::vector<std::uint16_t> indices = feature.readUInt16Array(feature.readUInt16());
+            // Every record may name the one longest feature table.
+            allowance.take(
+                static_cast<std::int64_t>(sizeof(OpenType::Feature) + indices.size() * sizeof(std::int64_t)));
+            features.push_back({std::move(tag), std::vector<std::int64_t>(indices.begin(), indices.end())});
+        }
+    }
+
+    if (scriptListOffset != 0) {
+        parser.seek(scriptListOffset);
+        gsub.scripts = openType.readScriptList(parser, scriptListOffset, features);
+    }
     return gsub;
 }
 
@@ -197,9 +205,13 @@ OpenType::Coverage GSUBParser::coverageAt(const Parser& parser, std::int64_t pos
     return coverage;
 }
 
-OpenType::ClassDef GSUBParser::classDefAt(const Parser& parser, std::int64_t position, Allowance& allowance)
+OpenType::ClassDef GSUBParser::classDefAt(const Parser& parser, std::int64_t start, std::uint16_t offset,
+    Allowance& allowance)
 {
-    Parser table = parser.subParser(position);
+    // At offset 0 the subtable's own header would be read as class ranges.
+    if (offset == 0)
+        return {};
+    Parser table = parser.subParser(start + offset);
     OpenType::ClassDef classes = OpenType::readClassDef(table);
     for (const auto& [value, glyphs] : classes)
         allowance.take(static_cast<std::int64_t>(sizeof(value) + glyphs.size() * sizeof(GSUB::GlyphID)));

@@ -10,6 +10,11 @@
 // coverage and class-definition formats are logged as warnings, and only the
 // subtable concerned yields nothing.
 //
+// A zero offset is an absent structure, as OpenType has it: a header list at
+// offset 0 is a list the table does not have, a class definition at offset 0
+// one that assigns no glyph to any class, a rule set at offset 0 one without
+// rules.
+//
 // Fonts are outside input. Format 1 subtables with more sets than covered
 // glyphs have the extra sets ignored; an extension that wraps another
 // extension is refused (it could point back at itself); and everything the
@@ -67,7 +72,10 @@ private:
     // Tables that subtables point at, read at an absolute position and
     // counted against the allowance.
     static OpenType::Coverage coverageAt(const Parser& parser, std::int64_t position, Allowance& allowance);
-    static OpenType::ClassDef classDefAt(const Parser& parser, std::int64_t position, Allowance& allowance);
+    // The class definition at `offset` from the subtable's `start`; an empty
+    // one for offset 0.
+    static OpenType::ClassDef classDefAt(const Parser& parser, std::int64_t start, std::uint16_t offset,
+        Allowance& allowance);
     // A list of coverage offsets at the cursor, preceded by its count unless
     // `count` is given.
     static std::vector<OpenType::Coverage> coverageList(Parser& parser, std::int64_t start,

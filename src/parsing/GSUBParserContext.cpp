@@ -148,7 +148,7 @@ GSUBParser::Substitutions GSUBParser::readContextual(Parser& parser, std::int64_
         });
     } else if (format == 2) {
         parser.skip(2); // coverageOffset: the classes say which glyphs start a rule
-        const OpenType::ClassDef classes = classDefAt(parser, start + parser.readUInt16(), allowance);
+        const OpenType::ClassDef classes = classDefAt(parser, start, parser.readUInt16(), allowance);
         const std::vector<std::uint16_t> setOffsets = parser.readUInt16Array(parser.readUInt16());
         forEachClassRule(parser, start, classes, setOffsets, [&](const Glyphs& first, Parser& rule) {
             const std::uint16_t glyphCount = rule.readUInt16();
@@ -197,12 +197,11 @@ GSUBParser::Substitutions GSUBParser::readChainedContextual(Parser& parser, std:
         const std::uint16_t inputOffset = parser.readUInt16();
         const std::uint16_t lookaheadOffset = parser.readUInt16();
         // Without a backtrack or lookahead class definition every class there
-        // is empty, so every context position matches any glyph.
-        const OpenType::ClassDef backtrackClasses =
-            backtrackOffset ? classDefAt(parser, start + backtrackOffset, allowance) : OpenType::ClassDef {};
-        const OpenType::ClassDef inputClasses = classDefAt(parser, start + inputOffset, allowance);
-        const OpenType::ClassDef lookaheadClasses =
-            lookaheadOffset ? classDefAt(parser, start + lookaheadOffset, allowance) : OpenType::ClassDef {};
+        // is empty, so every context position matches any glyph; without an
+        // input class definition no rule set has a class to start from.
+        const OpenType::ClassDef backtrackClasses = classDefAt(parser, start, backtrackOffset, allowance);
+        const OpenType::ClassDef inputClasses = classDefAt(parser, start, inputOffset, allowance);
+        const OpenType::ClassDef lookaheadClasses = classDefAt(parser, start, lookaheadOffset, allowance);
         const std::vector<std::uint16_t> setOffsets = parser.readUInt16Array(parser.readUInt16());
         forEachClassRule(parser, start, inputClasses, setOffsets, [&](const Glyphs& first, Parser& rule) {
             GlyphSets backtrack = classGroups(backtrackClasses, rule.readUInt16Array(rule.readUInt16()));

@@ -100,7 +100,10 @@ struct OpenType {
     // table does not list are absent; class 0 appears only when listed.
     using ClassDef = std::map<std::uint16_t, std::vector<std::uint16_t>>;
 
-    // The offsets that open a GSUB or GPOS table (versions 1.0 and 1.1).
+    // The offsets that open a GSUB or GPOS table (versions 1.0 and 1.1),
+    // from the table's start. A zero offset means the table has no such list
+    // (several Noto fonts have no lookup list): there is nothing to read
+    // there, and the rest of the table still counts.
     struct LayoutHeader {
         std::uint16_t scriptListOffset = 0;
         std::uint16_t featureListOffset = 0;

@@ -263,7 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
         TagListCase {"notUtf8", layoutTable(1, 0, {"liga", std::string("\xFF\xFE\xFD\xFC", 4), "smcp"}), {"liga"},
                      "Could not extract OpenType Features"},
         TagListCase {"featureListPastTheEnd", TableWriter().u16s({1, 0, 0, 400}).bytes(), {},
-                     "Could not extract OpenType Features"}),
+                     "Could not extract OpenType Features"},
+        // No feature list: the header is no list of tags.
+        TagListCase {"featureListAtOffsetZero", TableWriter().u16s({1, 0, 10, 0, 0, 0}).bytes(), {}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutFeatureTags, NoTableGivesNothing)
@@ -324,7 +326,16 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase {"bad-gsub-lookup-type-9.ttf", 0,
                   {FontFeature::ligature(Ligature::commonLigatures),
                    FontFeature::alternate(Alternate::stylisticAlternates),
-                   FontFeature::alternate(Alternate::contextualAlternates)}}),
+                   FontFeature::alternate(Alternate::contextualAlternates)}},
+        // liga and ss01 in GSUB, kern in GPOS, whichever other list is absent.
+        FaceCase {"GlyphoraTestNoLookups-Regular.ttf", 0,
+                  {FontFeature::ligature(Ligature::commonLigatures),
+                   FontFeature::alternate(Alternate::stylisticAlternates)}},
+        FaceCase {"GlyphoraTestNoScripts-Regular.ttf", 0,
+                  {FontFeature::ligature(Ligature::commonLigatures),
+                   FontFeature::alternate(Alternate::stylisticAlternates)}},
+        FaceCase {"GlyphoraTestNoFeatures-Regular.ttf", 0, {}},
+        FaceCase {"GlyphoraTestNullOffsets-Regular.ttf", 0, {FontFeature::alternate(Alternate::contextualAlternates)}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(FaceFeatures, TagsOfEachTable)

@@ -337,6 +337,11 @@ TEST(FontPaletteExtractorFonts, FixtureFaces)
     };
     const std::vector<Case> cases = {
         {"fonts/GlyphoraTestColor-Regular.ttf", color},
+        // Version 1 whose type, label and entry-label arrays are all absent.
+        {"fonts/GlyphoraTestNullOffsets-Regular.ttf",
+         FontPalette{{std::nullopt, std::nullopt},
+                     {preset(std::nullopt, std::nullopt, {red, SRGBColor{0, 0, 1, 1}}),
+                      preset(std::nullopt, std::nullopt, {SRGBColor{0, 1, 0, 1}, SRGBColor{1, 1, 0, 1}})}}},
         {"fonts/GlyphoraTest-Regular.ttf", std::nullopt},
         {"fonts/GlyphoraTestVariable.ttf", std::nullopt},
         {"fontface/GlyphoraTest-Type1.pfa", std::nullopt},

@@ -75,6 +75,27 @@ TEST(GPOSParser, ReadsAFontsPositioningScripts)
         (GPOS {{{"DFLT", kerning, {}}, {"latn", kerning, {{"TRK ", std::nullopt, {kern}}}}}}));
 }
 
+// A zero offset is a list the table does not have; the other lists are read
+// as ever.
+TEST(GPOSParser, AListAtOffsetZeroIsAbsent)
+{
+    const auto scriptsNaming = [](const std::vector<Feature>& features) {
+        return std::vector<Script> {{"DFLT", LangSys {"DFLT", std::nullopt, features}, {}},
+            {"latn", LangSys {"DFLT", std::nullopt, features}, {LangSys {"TRK ", std::nullopt, features}}}};
+    };
+    struct Case {
+        const char* file;
+        GPOS expected;
+    };
+    const std::vector<Case> cases = {
+        {"GlyphoraTestNoLookups-Regular.ttf", {scriptsNaming({kern})}},
+        {"GlyphoraTestNoFeatures-Regular.ttf", {scriptsNaming({})}},
+        {"GlyphoraTestNoScripts-Regular.ttf", {{}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GPOSParser().parse(testing::sfntFixtureTable(c.file, "GPOS")), c.expected) << c.file;
+}
+
 struct FailureCase {
     const char* name;
     std::function<std::optional<Parser::Bytes>()> table;

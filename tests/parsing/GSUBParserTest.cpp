@@ -413,6 +413,60 @@ TEST(GSUBParser, ReadsTheSubstitutionsOfAnotherFont)
         (std::vector<std::vector<Substitution>> {{{{2}, In::groupSequence({}, {set({2})}, {set({3})}), Out::lookups({{0, 6}})}}}));
 }
 
+// OpenType reads a zero offset as "absent": a table without one of its
+// lists has none of it, and its other lists are read as ever. Several Noto
+// fonts have a GSUB table without a lookup list.
+TEST(GSUBParser, AListAtOffsetZeroIsAbsent)
+{
+    // Glyphs: a 2, b 3, a.sc 4, a_b 5.
+    const std::vector<GSUB::Lookup> lookups {
+        lookupOf(T::ligature, {{{{2}, In::sequence({}, {2, 3}, {}), Out::single(5)}}}), singleLookup({{2, 4}})};
+    const auto scriptsNaming = [](const std::vector<OpenType::Feature>& features) {
+        using LangSys = OpenType::Script::LangSys;
+        return std::vector<OpenType::Script> {{"DFLT", LangSys {"DFLT", std::nullopt, features}, {}},
+            {"latn", LangSys {"DFLT", std::nullopt, features}, {LangSys {"TRK ", std::nullopt, features}}}};
+    };
+    struct Case {
+        const char* file;
+        GSUB expected;
+    };
+    const std::vector<Case> cases = {
+        {"GlyphoraTestNoLookups-Regular.ttf", {{}, scriptsNaming({{"liga", {}}, {"ss01", {}}})}},
+        {"GlyphoraTestNoFeatures-Regular.ttf", {lookups, scriptsNaming({})}},
+        {"GlyphoraTestNoScripts-Regular.ttf", {lookups, {}}},
+    };
+    for (const Case& c : cases) {
+        const GSUB gsub = fixtureGSUB(c.file);
+        EXPECT_EQ(gsub.lookupList, c.expected.lookupList) << c.file;
+        EXPECT_EQ(gsub.scripts, c.expected.scripts) << c.file;
+    }
+}
+
+// A script without a default language system, an absent rule set and class
+// definitions at offset 0 in a version 1.1 table without feature variations.
+TEST(GSUBParser, StructuresAtOffsetZeroAreAbsent)
+{
+    // Glyphs: a 2, b 3, x 4, y 5, z 6, a.sc 7, b.sc 8.
+    LogCapture log;
+    const GSUB gsub = fixtureGSUB("GlyphoraTestNullOffsets-Regular.ttf");
+    const Records toSingle {{0, 0}};
+    EXPECT_EQ(gsub.lookupList, (std::vector<GSUB::Lookup> {
+        singleLookup({{2, 7}, {3, 8}}),
+        // No class definition: no glyph has a class, so no set can start.
+        lookupOf(T::context, {{}}),
+        // No backtrack or lookahead classes: any glyph there.
+        lookupOf(T::chainingContext,
+            {{{{4}, In::groupSequence({anyGlyph}, {set({4})}, {anyGlyph}), Out::lookups(toSingle)}}}),
+        lookupOf(T::chainingContext, {{}}),
+        lookupOf(T::context, {{{{5}, In::sequence({}, {5, 6}, {}), Out::lookups(toSingle)}}}),
+    }));
+    using LangSys = OpenType::Script::LangSys;
+    EXPECT_EQ(gsub.scripts, (std::vector<OpenType::Script> {
+        {"latn", std::nullopt, {LangSys {"TRK ", std::nullopt, {{"calt", {1, 2, 3, 4}}}}}}}));
+    // Once for each subtable whose sets have no class to start from.
+    EXPECT_EQ(log.count("Class def mismatch"), 2u);
+}
+
 TEST(GSUBParser, AFontsUnknownLookupTypeFailsTheTable)
 {
     try {
