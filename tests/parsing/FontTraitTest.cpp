@@ -176,6 +176,8 @@ TEST(FontTraitFaces, TraitsOfRealFaces)
         {"fonts/GlyphoraTestFacts-FlatMetrics.ttf", 0, {0.4, 0, 0}},
         // Weight class 0 in a variable face: the default of its weight axis.
         {"fonts/GlyphoraTestVariableHidden.ttf", 0, {0.4, 0, 0}},
+        // A bitmap-only face: its own OS/2 table, which FreeType leaves unread.
+        {"fonts/GlyphoraTestBitmap-LightCondensed.ttf", 0, {-0.23, -0.5, 0}},
     };
     for (const Case& c : cases) {
         const FontTrait::Traits traits = FontTrait::traits(FontFace(fixture(c.file), c.index));

@@ -138,6 +138,10 @@ TEST(VariationExtractorFixtures, NamedInstancesByAxisId)
          {FontVarInstance{"Thin Tight", {{wght, 100}, {spac, -100}}},
           FontVarInstance{"Glyphora Test Variable Hidden Bold", {{wght, 700}, {spac, 0}}},
           FontVarInstance{"Black Loose", {{wght, 900}, {spac, 50}}}}},
+        // Only the instances the font names, none of them at the default.
+        {"fonts/GlyphoraTestVariableNoInstances.ttf", {}},
+        {"fonts/GlyphoraTestVariableTwoInstances.ttf",
+         {FontVarInstance{"Light", {{wght, 300}}}, FontVarInstance{"Bold", {{wght, 700}}}}},
         {"system/DejaVuSans.ttf", {}},
     };
     for (const Case& c : cases)

@@ -306,6 +306,32 @@ std::optional<std::string> fontInfoName(FT_Face face, std::uint16_t nameID)
     }
 }
 
+// FreeType gives a face the last of its Unicode maps, a full-repertoire one
+// ((3,10) or (0,4)) first, and takes a format 14 map of variation sequences
+// for one: a face whose last Unicode record is (0,5) would map no character.
+// Such a face gets the map FreeType would pick without the format 14 ones.
+void skipVariationSequenceMap(FT_Face face)
+{
+    if (!face->charmap || FT_Get_CMap_Format(face->charmap) != 14)
+        return;
+    auto isMap = [](FT_CharMap map) {
+        return map->encoding == FT_ENCODING_UNICODE && FT_Get_CMap_Format(map) != 14;
+    };
+    auto isFullRepertoire = [](FT_CharMap map) {
+        return (map->platform_id == TT_PLATFORM_MICROSOFT && map->encoding_id == TT_MS_ID_UCS_4)
+            || (map->platform_id == TT_PLATFORM_APPLE_UNICODE && map->encoding_id == TT_APPLE_ID_UNICODE_32);
+    };
+    FT_CharMap chosen = nullptr;
+    for (FT_Int index = face->num_charmaps - 1; index >= 0 && !chosen; --index)
+        if (isMap(face->charmaps[index]) && isFullRepertoire(face->charmaps[index]))
+            chosen = face->charmaps[index];
+    for (FT_Int index = face->num_charmaps - 1; index >= 0 && !chosen; --index)
+        if (isMap(face->charmaps[index]))
+            chosen = face->charmaps[index];
+    if (chosen)
+        FT_Set_Charmap(face, chosen);
+}
+
 } // namespace
 
 // --- The handle -------------------------------------------------------------
@@ -361,6 +387,7 @@ FontFace::FontFace(const fs::path& path, int faceIndex, FileReading reading)
     if (faceIndex >= impl->face->num_faces)
         raise(FaceError::noSuchFace, describe(path, "no face " + std::to_string(faceIndex) + " among "
                                                         + std::to_string(impl->face->num_faces)));
+    skipVariationSequenceMap(impl->face);
     impl_ = std::move(impl);
 }
 
@@ -742,13 +769,6 @@ std::int32_t clampToInt32(FT_Pos value)
         std::clamp<FT_Pos>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// FreeType reports a missing OS/2 table as version 0xFFFF on some paths.
-const TT_OS2* os2Table(FT_Face face)
-{
-    auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    return os2 && os2->version != 0xFFFF ? os2 : nullptr;
-}
-
 // The length of one table of an sfnt face as its directory states it; 0
 // when it has none.
 FT_ULong tableLength(FT_Face face, std::uint32_t tag)
@@ -759,15 +779,59 @@ FT_ULong tableLength(FT_Face face, std::uint32_t tag)
     return length;
 }
 
-// FreeType fills its OS/2 and 'post' records with a fixed number of bytes
-// from where the table starts, whatever length the directory gives it, so
-// the fields of a table cut short hold the bytes of the table that follows
-// it. A field counts only when it lies within the table: these are the ends
-// of the fields read here.
-constexpr FT_ULong os2WeightClassEnd = 6;
-constexpr FT_ULong os2WidthClassEnd = 8;
-constexpr FT_ULong os2FsSelectionEnd = 64;
-constexpr FT_ULong os2XHeightEnd = 88;
+// The first bytes of a table, up to `upTo`, as the font stores them; fewer
+// when the table is shorter, none when the face has no such table or it
+// cannot be read.
+std::vector<FT_Byte> tableStart(FT_Face face, std::uint32_t tag, FT_ULong upTo)
+{
+    FT_ULong length = std::min(tableLength(face, tag), upTo);
+    std::vector<FT_Byte> bytes(length);
+    if (length == 0 || FT_Load_Sfnt_Table(face, tag, 0, bytes.data(), &length))
+        return {};
+    return bytes;
+}
+
+// The OS/2 fields read here, from the face's own table. FreeType's record of
+// it will not do: FreeType does not load the OS/2 table of an Apple
+// bitmap-only face (one with 'bhed') and leaves zeros there, drops a table it
+// cannot read whole, and fills the record of a table cut short with the bytes
+// of the table that follows. A field is present only when it lies within the
+// table.
+class OS2Fields {
+public:
+    explicit OS2Fields(FT_Face face) : bytes_(tableStart(face, FontFace::tag("OS/2"), sxHeightOffset + 2)) {}
+
+    bool exists() const noexcept { return !bytes_.empty(); }
+    std::optional<std::uint16_t> version() const { return field(0); }
+    std::optional<std::uint16_t> weightClass() const { return field(4); }
+    std::optional<std::uint16_t> widthClass() const { return field(6); }
+    std::optional<std::uint16_t> fsSelection() const { return field(62); }
+    // From version 2 on.
+    std::optional<std::int16_t> xHeight() const
+    {
+        const std::optional<std::uint16_t> value = field(sxHeightOffset);
+        if (!value || version().value_or(0) < 2)
+            return std::nullopt;
+        return static_cast<std::int16_t>(*value);
+    }
+
+private:
+    static constexpr std::size_t sxHeightOffset = 86;
+
+    std::optional<std::uint16_t> field(std::size_t offset) const
+    {
+        if (offset + 2 > bytes_.size())
+            return std::nullopt;
+        return static_cast<std::uint16_t>(bytes_[offset] << 8 | bytes_[offset + 1]);
+    }
+
+    std::vector<FT_Byte> bytes_;
+};
+
+// FreeType fills its 'post' record with a fixed number of bytes from where
+// the table starts, whatever length the directory gives it, so the fields of
+// a table cut short hold the bytes of the table that follows it: the angle
+// counts only when it lies within the table.
 constexpr FT_ULong postItalicAngleEnd = 8;
 
 // Every 16.16 value of 'fvar' fits 32 bits. FreeType 2.12 hands named
@@ -821,9 +885,7 @@ FontFace::VerticalMetrics FontFace::verticalMetrics() const
         metrics.ascender = face->ascender;
         metrics.descender = face->descender;
     }
-    if (const TT_OS2* os2 = os2Table(face);
-        os2 && os2->version >= 2 && tableLength(face, tag("OS/2")) >= os2XHeightEnd)
-        metrics.xHeight = os2->sxHeight;
+    metrics.xHeight = OS2Fields(face).xHeight();
     return metrics;
 }
 
@@ -832,15 +894,12 @@ FontFace::StyleFacts FontFace::styleFacts() const
     FT_Face face = impl_->face;
     StyleFacts facts;
     bool flagsFromOS2 = true;
-    if (const TT_OS2* os2 = os2Table(face)) {
-        const FT_ULong length = tableLength(face, tag("OS/2"));
-        if (length >= os2WeightClassEnd)
-            facts.weightClass = os2->usWeightClass;
-        if (length >= os2WidthClassEnd)
-            facts.widthClass = os2->usWidthClass;
-        if (length >= os2FsSelectionEnd) {
-            facts.italic = (os2->fsSelection & 0x0001) != 0;
-            facts.bold = (os2->fsSelection & 0x0020) != 0;
+    if (const OS2Fields os2(face); os2.exists()) {
+        facts.weightClass = os2.weightClass();
+        facts.widthClass = os2.widthClass();
+        if (const std::optional<std::uint16_t> selection = os2.fsSelection()) {
+            facts.italic = (*selection & 0x0001) != 0;
+            facts.bold = (*selection & 0x0020) != 0;
         } else {
             flagsFromOS2 = false;
         }
@@ -891,6 +950,18 @@ MMVar loadVariations(FT_Face face, FT_Library library, const fs::path& path)
     return MMVar(variations, MMVarRelease{library});
 }
 
+// How many named instances the face's 'fvar' table lists. FreeType adds the
+// default instance to them when none of them stands at the default
+// coordinates, after the listed ones; it is not one the font names.
+std::size_t fvarInstanceCount(FT_Face face)
+{
+    constexpr std::size_t instanceCountOffset = 12;
+    const std::vector<FT_Byte> header = tableStart(face, FontFace::tag("fvar"), instanceCountOffset + 2);
+    if (header.size() < instanceCountOffset + 2)
+        return 0;
+    return static_cast<std::size_t>(header[instanceCountOffset] << 8 | header[instanceCountOffset + 1]);
+}
+
 } // namespace
 
 std::vector<FontFace::VariationAxis> FontFace::variationAxes() const
@@ -931,8 +1002,11 @@ std::vector<FontFace::NamedInstance> FontFace::namedInstances() const
     std::vector<NamedInstance> instances;
     if (!variations || !variations->namedstyle)
         return instances;
-    instances.reserve(variations->num_namedstyles);
-    for (FT_UInt index = 0; index < variations->num_namedstyles; ++index) {
+    std::size_t count = variations->num_namedstyles;
+    if (FT_IS_SFNT(face))
+        count = std::min(count, fvarInstanceCount(face));
+    instances.reserve(count);
+    for (FT_UInt index = 0; index < count; ++index) {
         const FT_Var_Named_Style& style = variations->namedstyle[index];
         NamedInstance instance;
         instance.coordinates.reserve(variations->num_axis);

@@ -145,6 +145,9 @@ public:
 
     // The glyph that the face's Unicode character map gives `character`; none
     // when the face maps nothing to it (or only glyph 0) or has no Unicode map.
+    // The map is the last full-repertoire Unicode record ((3,10) or (0,4)),
+    // else the last other Unicode record, never a format 14 record of
+    // variation sequences; a Windows symbol map (3,0) is not a Unicode map.
     std::optional<unsigned> glyphForCharacter(char32_t character) const;
 
     struct GlyphMetrics {
@@ -166,7 +169,9 @@ public:
     // none; a face without them answers 0.
     VerticalMetrics verticalMetrics() const;
 
-    // What the face says about its own style.
+    // What the face says about its own style. The OS/2 fields come from the
+    // face's own table, also where FreeType leaves it unread (bitmap-only
+    // faces), each only when the table is long enough to hold it.
     struct StyleFacts {
         std::optional<std::uint16_t> weightClass;  // OS/2 usWeightClass
         std::optional<std::uint16_t> widthClass;   // OS/2 usWidthClass
@@ -204,8 +209,9 @@ public:
     // The design axes of a variable face in 'fvar' order; empty for a face
     // without variations. Throws Error<VariationError>.
     std::vector<VariationAxis> variationAxes() const;
-    // The named instances in 'fvar' order; empty for a face without them.
-    // Throws Error<VariationError>.
+    // The named instances that the face's 'fvar' table lists, in its order;
+    // empty for a face without them. The default instance is one of them only
+    // when the table lists it. Throws Error<VariationError>.
     std::vector<NamedInstance> namedInstances() const;
 
     // --- Languages and layout features -----------------------------------------

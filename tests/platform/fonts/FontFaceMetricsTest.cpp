@@ -39,6 +39,12 @@ TEST(FontFaceGlyphs, MapsCharactersThroughTheUnicodeMap)
         {"fonts/GlyphoraTest-Regular.ttf", 0x1F600, 19u},                   // from the format-12 map
         {"fonts/GlyphoraTestCFF-Regular.otf", U'1', 5u},
         {"fontface/GlyphoraTest-Type1.pfa", U'A', 1u},                      // by glyph name
+        {"fonts/GlyphoraTestFormat13-Regular.ttf", 0x1F300, 2u},            // format 13, not the BMP map
+        {"fonts/GlyphoraTestFormat13-Regular.ttf", U'a', std::nullopt},
+        // The BMP map, not the variation sequences of the last record.
+        {"fonts/GlyphoraTestSequences-Regular.ttf", U'A', 1u},
+        // A symbol map's codes are not characters.
+        {"fonts/GlyphoraTestSymbol-Regular.ttf", 0xF041, std::nullopt},
     };
     for (const Case& c : cases) {
         FontFace font = open(c.file);
@@ -83,6 +89,8 @@ TEST(FontFaceMetrics, VerticalMetricsComeFromTheTables)
         {"system/DejaVuSans.ttf", {1901, -483, std::nullopt}},
         // OS/2 version 3 has an x-height field; version 1 has none.
         {"fonts/GlyphoraTestCFF-Regular.otf", {800, -200, 0}},
+        // No outlines: no ascent or descent; the x-height of its own OS/2.
+        {"fonts/GlyphoraTestBitmap-LightCondensed.ttf", {0, 0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(open(c.file).verticalMetrics(), c.metrics) << c.file;
@@ -104,6 +112,9 @@ TEST(FontFaceMetrics, StyleFactsComeFromTheFace)
         {"fonts/GlyphoraTest.ttc", 1, Facts{700, 5, 0, false, false}},
         // No OS/2 table: nothing but the font dictionary's angle and flags.
         {"fontface/GlyphoraTest-Type1.pfa", 0, Facts{std::nullopt, std::nullopt, 0, false, false}},
+        // Bitmap-only faces, whose OS/2 table FreeType does not load.
+        {"fonts/GlyphoraTestBitmap-LightCondensed.ttf", 0, Facts{300, 3, 0, false, false}},
+        {"fonts/GlyphoraTestBitmap-Regular.ttf", 0, Facts{400, 5, 0, false, false}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(open(c.file, c.index).styleFacts(), c.facts) << c.file;
@@ -143,6 +154,10 @@ TEST(FontFaceVariations, ReadsNamedInstancesInFontOrder)
          {Instance{{100, -100}, "Thin Tight", 258}, Instance{{700, 0}, std::nullopt, 259},
           Instance{{900, 50}, "Black Loose", 260}}},
         {"fonts/GlyphoraTestCFF-Regular.otf", {}},
+        // Only those the font names: FreeType adds the default instance to
+        // them when none of them stands there.
+        {"fonts/GlyphoraTestVariableNoInstances.ttf", {}},
+        {"fonts/GlyphoraTestVariableTwoInstances.ttf", {Instance{{300}, "Light", 257}, Instance{{700}, "Bold", 258}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(open(c.file).namedInstances(), c.instances) << c.file;
