@@ -1,5 +1,5 @@
 // The 'cmap' half of GlyphExtractor: encoding records, the choice of one
-// Unicode subtable and the decoders of formats 4, 6 and 12.
+// Unicode subtable and the decoders of formats 4, 6, 12 and 13.
 
 #include "parsing/GlyphExtractor.h"
 #include "foundation/LogWrapper.h"
@@ -54,28 +54,65 @@ private:
     std::map<std::uint32_t, std::uint32_t> ranges_; // first -> last
 };
 
+// The records that FreeType takes for Unicode maps, of the formats decoded
+// here: every record of the Unicode and ISO platforms and the Windows Unicode
+// ones, BMP (3,1) and full repertoire (3,10). The codes of a Windows symbol
+// map (3,0) are not Unicode characters, and format 14 holds variation
+// sequences, not a map.
 bool isUnicodeCandidate(const CmapSubtable& subtable)
 {
     using Format = CmapSubtable::Format;
     using Platform = CmapSubtable::Platform;
-    if (subtable.format != Format::format4 && subtable.format != Format::format6 && subtable.format != Format::format12)
+    if (subtable.format != Format::format4 && subtable.format != Format::format6
+        && subtable.format != Format::format12 && subtable.format != Format::format13)
         return false;
-    if (subtable.platform == Platform::unicode)
-        return subtable.encodingID <= 4;
-    if (subtable.platform == Platform::windows)
-        return subtable.encodingID == 0 || subtable.encodingID == 1 || subtable.encodingID == 10;
-    return false;
+    if (subtable.platform == Platform::unicode || subtable.platform == Platform::iso)
+        return true;
+    return subtable.platform == Platform::windows && (subtable.encodingID == 1 || subtable.encodingID == 10);
 }
 
-// True when `candidate` is preferred over `current`: a larger format, then a
-// larger platform, then a larger encoding; a full tie keeps the earlier one.
-bool isPreferred(const CmapSubtable& candidate, const CmapSubtable& current)
+// Whether a record says it reaches past the BMP: Windows full repertoire
+// (3,10) or Unicode 2.0 full repertoire (0,4), the maps FreeType looks for
+// first.
+bool isFullRepertoire(const CmapSubtable& subtable)
 {
-    if (candidate.format != current.format)
-        return candidate.format > current.format;
-    if (candidate.platform != current.platform)
-        return candidate.platform > current.platform;
-    return candidate.encodingID > current.encodingID;
+    using Platform = CmapSubtable::Platform;
+    return (subtable.platform == Platform::windows && subtable.encodingID == 10)
+        || (subtable.platform == Platform::unicode && subtable.encodingID == 4);
+}
+
+// Format 12 and format 13 groups: a run of codes to consecutive glyphs, or
+// to one glyph (format 13). Groups come out in stored order, each code once.
+std::vector<CharGlyph> readGroups(Parser& parser, bool toOneGlyph)
+{
+    parser.skip(12); // format, reserved, length, language
+    const std::uint32_t numGroups = parser.readUInt32();
+    // Twelve bytes a group: a count the table cannot hold fails at once
+    // rather than after reading every group that is there.
+    if (numGroups > parser.remaining() / 12)
+        raise(Parser::ParserError::outOfBounds, "cmap group count exceeds the table");
+
+    MappedCodes mapped;
+    std::vector<CharGlyph> pairs;
+    for (std::uint32_t group = 0; group < numGroups; ++group) {
+        const std::uint32_t startCharCode = parser.readUInt32();
+        const std::uint32_t endCharCode = parser.readUInt32();
+        const std::uint32_t glyphID = parser.readUInt32();
+        if (endCharCode < startCharCode)
+            continue;
+        if (!toOneGlyph && std::uint64_t(glyphID) + (endCharCode - startCharCode) > 0xFFFFFFFFu)
+            continue;
+        // Codes beyond Unicode name no character; a group reaching to
+        // 0xFFFFFFFF would otherwise list four billion pairs.
+        if (startCharCode > lastUnicodeScalar)
+            continue;
+        const std::uint32_t last = std::min(endCharCode, lastUnicodeScalar);
+        mapped.claim(startCharCode, last, [&](std::uint32_t first, std::uint32_t runLast) {
+            for (std::uint32_t code = first; code <= runLast; ++code)
+                pairs.push_back({code, toOneGlyph ? glyphID : glyphID + (code - startCharCode)});
+        });
+    }
+    return pairs;
 }
 
 } // namespace
@@ -128,11 +165,16 @@ std::vector<CharGlyph> GlyphExtractor::readCmap(const Parser::Buffer& cmapTable,
     if (!cmapTable)
         return {};
     Parser parser(cmapTable);
-    std::optional<CmapSubtable> chosen;
+    // The map FreeType gives the face: the last full-repertoire record, else
+    // the last of the others, so that this reader and the face's own
+    // character lookups never disagree.
+    std::optional<CmapSubtable> lastFull;
+    std::optional<CmapSubtable> lastOther;
     for (const CmapSubtable& subtable : readCmapSubtables(parser)) {
-        if (isUnicodeCandidate(subtable) && (!chosen || isPreferred(subtable, *chosen)))
-            chosen = subtable;
+        if (isUnicodeCandidate(subtable))
+            (isFullRepertoire(subtable) ? lastFull : lastOther) = subtable;
     }
+    const std::optional<CmapSubtable> chosen = lastFull ? lastFull : lastOther;
     if (!chosen)
         return {};
 
@@ -142,7 +184,8 @@ std::vector<CharGlyph> GlyphExtractor::readCmap(const Parser::Buffer& cmapTable,
     switch (chosen->format) {
     case CmapSubtable::Format::format4: pairs = readFormat4(subtable); break;
     case CmapSubtable::Format::format6: pairs = readFormat6(subtable); break;
-    default: pairs = readFormat12(subtable); break;
+    case CmapSubtable::Format::format12: pairs = readFormat12(subtable); break;
+    default: pairs = readFormat13(subtable); break;
     }
     std::erase_if(pairs, [glyphCount](const CharGlyph& pair) { return pair.glyph == 0 || pair.glyph >= glyphCount; });
     return pairs;
@@ -222,34 +265,12 @@ std::vector<CharGlyph> GlyphExtractor::readFormat6(Parser& parser)
 
 std::vector<CharGlyph> GlyphExtractor::readFormat12(Parser& parser)
 {
-    parser.skip(12); // format, reserved, length, language
-    const std::uint32_t numGroups = parser.readUInt32();
-    // Twelve bytes a group: a count the table cannot hold fails at once
-    // rather than after reading every group that is there.
-    if (numGroups > parser.remaining() / 12)
-        raise(Parser::ParserError::outOfBounds, "cmap format 12 group count exceeds the table");
+    return readGroups(parser, false);
+}
 
-    MappedCodes mapped;
-    std::vector<CharGlyph> pairs;
-    for (std::uint32_t group = 0; group < numGroups; ++group) {
-        const std::uint32_t startCharCode = parser.readUInt32();
-        const std::uint32_t endCharCode = parser.readUInt32();
-        const std::uint32_t startGlyphID = parser.readUInt32();
-        if (endCharCode < startCharCode)
-            continue;
-        if (std::uint64_t(startGlyphID) + (endCharCode - startCharCode) > 0xFFFFFFFFu)
-            continue;
-        // Codes beyond Unicode name no character; a group reaching to
-        // 0xFFFFFFFF would otherwise list four billion pairs.
-        if (startCharCode > lastUnicodeScalar)
-            continue;
-        const std::uint32_t last = std::min(endCharCode, lastUnicodeScalar);
-        mapped.claim(startCharCode, last, [&](std::uint32_t first, std::uint32_t runLast) {
-            for (std::uint32_t code = first; code <= runLast; ++code)
-                pairs.push_back({code, startGlyphID + (code - startCharCode)});
-        });
-    }
-    return pairs;
+std::vector<CharGlyph> GlyphExtractor::readFormat13(Parser& parser)
+{
+    return readGroups(parser, true);
 }
 
 } // namespace glyphora

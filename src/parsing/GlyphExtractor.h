@@ -80,12 +80,15 @@ public:
 
     // ---- 'cmap' ----------------------------------------------------------
 
-    // The pairs of the preferred Unicode subtable (format 4, 6 or 12 under
-    // Unicode or Windows symbol, BMP or full-repertoire encodings), keeping
-    // only glyphs 1 to glyphCount - 1. No table, a version other than 0 or no
-    // usable subtable: an empty list. Throws Error<Parser::ParserError> when
-    // an encoding record or the chosen subtable cannot be read; there is no
-    // partial result.
+    // The pairs of the Unicode subtable that the face's own character
+    // lookups (FontFace) use, keeping only glyphs 1 to glyphCount - 1: among
+    // the records of formats 4, 6, 12 and 13 of the Unicode and ISO platforms
+    // and of Windows Unicode BMP (3,1) and full repertoire (3,10), the last
+    // (3,10) or (0,4) record, else the last one. A Windows symbol map (3,0)
+    // is not read: its codes are not characters. No table, a version other
+    // than 0 or no usable subtable: an empty list. Throws
+    // Error<Parser::ParserError> when an encoding record or the chosen
+    // subtable cannot be read; there is no partial result.
     static std::vector<CharGlyph> readCmap(const Parser::Buffer& cmapTable, std::uint32_t glyphCount);
     // The pairs of readCmap grouped by glyph; throws as readCmap does.
     static GlyphMap glyphMap(const Parser::Buffer& cmapTable, std::uint32_t glyphCount);
@@ -103,9 +106,11 @@ public:
     // Format 6: codes past 0xFFFF are dropped.
     // Format 12: codes are clamped to U+10FFFF; groups whose end lies below
     // their start or whose glyphs would pass 0xFFFFFFFF are skipped.
+    // Format 13: as format 12, every code of a group mapping to its one glyph.
     static std::vector<CharGlyph> readFormat4(Parser& parser);
     static std::vector<CharGlyph> readFormat6(Parser& parser);
     static std::vector<CharGlyph> readFormat12(Parser& parser);
+    static std::vector<CharGlyph> readFormat13(Parser& parser);
 
     // ---- glyph names -----------------------------------------------------
 

@@ -1,7 +1,8 @@
 // The 'cmap' reader: encoding records, the choice of one Unicode subtable,
-// the format 4, 6 and 12 decoders, and what malformed subtables give.
+// the format 4, 6, 12 and 13 decoders, and what malformed subtables give.
 
 #include "parsing/GlyphExtractor.h"
+#include "platform/fonts/FontFace.h"
 
 #include "LogLines.h"
 #include "TableBytes.h"
@@ -9,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -91,13 +94,20 @@ struct Group {
     std::uint32_t start, end, glyph;
 };
 
-Parser::Bytes format12(const std::vector<Group>& groups, std::optional<std::uint32_t> numGroups = std::nullopt)
+// Format 12 groups, or with `format` 13 the same groups of one glyph each.
+Parser::Bytes format12(const std::vector<Group>& groups, std::optional<std::uint32_t> numGroups = std::nullopt,
+    std::uint16_t format = 12)
 {
     TableWriter w;
-    w.u16(12).u16(0).u32(16 + 12 * groups.size()).u32(0).u32(numGroups.value_or(groups.size()));
+    w.u16(format).u16(0).u32(16 + 12 * groups.size()).u32(0).u32(numGroups.value_or(groups.size()));
     for (const Group& g : groups)
         w.u32(g.start).u32(g.end).u32(g.glyph);
     return w.bytes();
+}
+
+Parser::Bytes format13(const std::vector<Group>& groups, std::optional<std::uint32_t> numGroups = std::nullopt)
+{
+    return format12(groups, numGroups, 13);
 }
 
 // A format 0 or 14 subtable, which the reader lists but never decodes.
@@ -169,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Cmap, CmapFixtures,
                 {0x66, 10}, {0x69, 11}, {0xE9, 18}, {0x301, 17}, {0x1F600, 19}}},
         FixtureCase {"cffFormat4", "GlyphoraTestCFF-Regular.otf",
             {{0x20, 1}, {0x31, 5}, {0x41, 2}, {0x42, 3}, {0x61, 4}, {0x2605, 7}}},
-        FixtureCase {"variableFormat4", "GlyphoraTestVariable.ttf", {{0x20, 1}, {0x41, 2}, {0x42, 3}}}),
+        FixtureCase {"variableFormat4", "GlyphoraTestVariable.ttf", {{0x20, 1}, {0x41, 2}, {0x42, 3}}},
+        // Windows symbol (3,0) alone: no Unicode map.
+        FixtureCase {"symbolOnly", "GlyphoraTestSymbol-Regular.ttf", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cmap, FixtureFormat4AgreesWithFormat12OnTheBasicPlane)
@@ -182,6 +194,38 @@ TEST(Cmap, FixtureFormat4AgreesWithFormat12OnTheBasicPlane)
     Pairs bmp = GlyphExtractor::readFormat12(format12Subtable);
     std::erase_if(bmp, [](const CharGlyph& p) { return p.character > 0xFFFF; });
     EXPECT_EQ(GlyphExtractor::readFormat4(format4Subtable), bmp);
+}
+
+// The characters this reader finds in a face are the ones the face itself
+// maps (FreeType's reading), glyph for glyph: symbol maps, format 13,
+// variation sequences and every record order of the fixtures included.
+TEST(Cmap, FixtureFacesMapTheCharactersTheirFaceMaps)
+{
+    std::vector<std::filesystem::path> fonts;
+    for (const auto& entry : std::filesystem::directory_iterator(testing::fixture("fonts"))) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("bad-") && !name.ends_with(".json"))
+            fonts.push_back(entry.path());
+    }
+    std::sort(fonts.begin(), fonts.end());
+    ASSERT_FALSE(fonts.empty());
+    for (const std::filesystem::path& path : fonts) {
+        for (int index = 0; index < FontFace::faceCount(path); ++index) {
+            const FontFace face(path, index);
+            const std::string which = path.filename().string() + " face " + std::to_string(index);
+            std::optional<Parser::Bytes> cmap = face.copyTable(FontFace::tag("cmap"));
+            const Pairs pairs = GlyphExtractor::readCmap(
+                cmap ? std::make_shared<const Parser::Bytes>(std::move(*cmap)) : nullptr, face.glyphCount());
+            std::size_t differing = 0;
+            for (const CharGlyph& pair : pairs)
+                differing += face.glyphForCharacter(pair.character) != std::optional<unsigned>(pair.glyph);
+            std::size_t mapped = 0;
+            for (char32_t character = 0; character <= 0x10FFFF; ++character)
+                mapped += face.glyphForCharacter(character).has_value();
+            EXPECT_EQ(differing, 0u) << which;
+            EXPECT_EQ(mapped, pairs.size()) << which;
+        }
+    }
 }
 
 TEST(Cmap, GlyphCountDropsGlyphsItDoesNotHave)
@@ -287,6 +331,7 @@ Parser::Bytes mapsAToGlyph(Format format, std::uint16_t glyph)
     case Format::format4: return format4({{0x41, 0x41, std::uint16_t(glyph - 0x41)}});
     case Format::format6: return format6(0x41, {glyph});
     case Format::format12: return format12({{0x41, 0x41, glyph}});
+    case Format::format13: return format13({{0x41, 0x41, glyph}});
     default: return otherFormat(static_cast<std::uint16_t>(format));
     }
 }
@@ -309,21 +354,28 @@ TEST_P(CmapChoice, DecodesOnlyThePreferredRecord)
     EXPECT_EQ(GlyphExtractor::readCmap(cmapTable(records), 100), expected);
 }
 
+// The record FreeType gives the face as its Unicode map: the last full
+// repertoire one, (3,10) or (0,4), else the last of the others.
 INSTANTIATE_TEST_SUITE_P(Cmap, CmapChoice,
     ::testing::Values(
-        ChoiceCase {"format12BeatsFormat4", {{3, 1, Format::format4}, {3, 10, Format::format12}}, 1},
-        ChoiceCase {"format12BeatsLaterFormat4", {{3, 10, Format::format12}, {3, 1, Format::format4}}, 0},
-        ChoiceCase {"windowsBeatsUnicodeAtFormat12", {{3, 10, Format::format12}, {0, 4, Format::format12}}, 0},
-        ChoiceCase {"windowsBeatsUnicodeAtFormat4", {{0, 3, Format::format4}, {3, 1, Format::format4}}, 1},
-        ChoiceCase {"bmpBeatsSymbol", {{3, 1, Format::format4}, {3, 0, Format::format4}}, 0},
-        ChoiceCase {"firstOfTwoEqualRecords", {{3, 1, Format::format4}, {3, 1, Format::format4}}, 0},
-        ChoiceCase {"format6BeatsFormat4", {{3, 1, Format::format4}, {0, 3, Format::format6}}, 1},
+        ChoiceCase {"fullRepertoireBeatsBmp", {{3, 1, Format::format4}, {3, 10, Format::format12}}, 1},
+        ChoiceCase {"fullRepertoireBeatsALaterBmp", {{3, 10, Format::format12}, {3, 1, Format::format4}}, 0},
+        ChoiceCase {"lastOfTwoFullRepertoires", {{3, 10, Format::format12}, {0, 4, Format::format12}}, 1},
+        ChoiceCase {"lastOfTwoBmps", {{0, 3, Format::format4}, {3, 1, Format::format4}}, 1},
+        ChoiceCase {"lastOfTwoEqualRecords", {{3, 1, Format::format4}, {3, 1, Format::format4}}, 1},
+        ChoiceCase {"lastWhateverItsFormat", {{0, 3, Format::format6}, {3, 1, Format::format4}}, 1},
+        ChoiceCase {"format13", {{3, 1, Format::format4}, {3, 10, Format::format13}}, 1},
+        ChoiceCase {"unicodeFullRepertoire", {{0, 6, Format::format13}}, 0},
         ChoiceCase {"unicodeEncoding4", {{0, 4, Format::format12}}, 0},
+        ChoiceCase {"iso", {{2, 1, Format::format4}}, 0},
+        // A symbol map's codes are not characters.
+        ChoiceCase {"symbolAfterBmp", {{3, 1, Format::format4}, {3, 0, Format::format4}}, 0},
+        ChoiceCase {"symbolAlone", {{3, 0, Format::format4}}, std::nullopt},
+        // Variation sequences are no map, even as the last Unicode record.
+        ChoiceCase {"variationSequencesLast", {{0, 3, Format::format4}, {0, 5, Format::format14}}, 0},
         ChoiceCase {"onlyFormats0And14", {{1, 0, Format::format0}, {0, 5, Format::format14}}, std::nullopt},
-        ChoiceCase {"unicodeEncoding5", {{0, 5, Format::format4}}, std::nullopt},
         ChoiceCase {"windowsShiftJIS", {{3, 2, Format::format4}}, std::nullopt},
         ChoiceCase {"macintoshRoman", {{1, 0, Format::format6}}, std::nullopt},
-        ChoiceCase {"iso", {{2, 1, Format::format4}}, std::nullopt},
         ChoiceCase {"customPlatform", {{4, 0, Format::format12}}, std::nullopt},
         ChoiceCase {"ignoredRecordsDoNotWin", {{3, 1, Format::format4}, {1, 0, Format::format12}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -460,6 +512,41 @@ INSTANTIATE_TEST_SUITE_P(Cmap, CmapFormat12,
         Format12Case {"hugeGroupCount", format12({{0x41, 0x41, 1}}, 0xFFFFFFFF), std::nullopt},
         Format12Case {"oneGroupMoreThanStored", format12({{0x41, 0x41, 1}}, 2), std::nullopt},
         Format12Case {"groupCutOff", truncated(format12({{0x41, 0x41, 1}}), 2), std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- format 13 -------------------------------------------------------------------
+
+struct Format13Case {
+    const char* name;
+    Parser::Bytes subtable;
+    std::optional<Pairs> pairs;
+};
+
+class CmapFormat13 : public ::testing::TestWithParam<Format13Case> {};
+
+TEST_P(CmapFormat13, Decodes)
+{
+    const Format13Case& c = GetParam();
+    if (c.pairs) {
+        EXPECT_EQ(decode(GlyphExtractor::readFormat13, c.subtable), *c.pairs);
+    } else {
+        EXPECT_EQ(errorOf([&] { decode(GlyphExtractor::readFormat13, c.subtable); }), PE::outOfBounds);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cmap, CmapFormat13,
+    ::testing::Values(
+        Format13Case {"everyCodeOfAGroupToItsGlyph", format13({{0x41, 0x43, 5}, {0x1F600, 0x1F601, 40}}),
+            Pairs {{0x41, 5}, {0x42, 5}, {0x43, 5}, {0x1F600, 40}, {0x1F601, 40}}},
+        Format13Case {"noGroups", format13({}), Pairs {}},
+        Format13Case {"reversedGroupSkipped", format13({{0x50, 0x41, 1}, {0x61, 0x61, 9}}), Pairs {{0x61, 9}}},
+        // One glyph for every code: no glyph id to run past 0xFFFFFFFF.
+        Format13Case {"largestGlyph", format13({{0x41, 0x42, 0xFFFFFFFF}}), Pairs {{0x41, 0xFFFFFFFF}, {0x42, 0xFFFFFFFF}}},
+        Format13Case {"clampedToTheLastScalar", format13({{0x10FFFE, 0xFFFFFFFF, 1}}), Pairs {{0x10FFFE, 1}, {0x10FFFF, 1}}},
+        Format13Case {"overlapListsEachCodeOnce", format13({{0x41, 0x42, 1}, {0x40, 0x43, 2}}),
+            Pairs {{0x41, 1}, {0x42, 1}, {0x40, 2}, {0x43, 2}}},
+        Format13Case {"hugeGroupCount", format13({{0x41, 0x41, 1}}, 0xFFFFFFFF), std::nullopt},
+        Format13Case {"groupCutOff", truncated(format13({{0x41, 0x41, 1}}), 2), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Groups spanning the whole 32-bit code space, again and again: the list
