@@ -476,84 +476,71 @@ INSTANTIATE_TEST_SUITE_P(Cmap, CmapFormat6,
         Format6Case {"hugeEntryCount", TableWriter().u16(6).u16(0).u16(0).u16(0).u16(0xFFFF).u16(1).bytes(), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- format 12 -------------------------------------------------------------------
+// ---- formats 12 and 13 ------------------------------------------------------------
 
-struct Format12Case {
+struct GroupCase {
     const char* name;
+    Pairs (*reader)(Parser&);
     Parser::Bytes subtable;
     std::optional<Pairs> pairs;
 };
 
-class CmapFormat12 : public ::testing::TestWithParam<Format12Case> {};
+class CmapGroups : public ::testing::TestWithParam<GroupCase> {};
 
-TEST_P(CmapFormat12, Decodes)
+constexpr auto read12 = GlyphExtractor::readFormat12;
+constexpr auto read13 = GlyphExtractor::readFormat13;
+
+TEST_P(CmapGroups, Decode)
 {
-    const Format12Case& c = GetParam();
+    const GroupCase& c = GetParam();
     if (c.pairs) {
-        EXPECT_EQ(decode(GlyphExtractor::readFormat12, c.subtable), *c.pairs);
+        EXPECT_EQ(decode(c.reader, c.subtable), *c.pairs);
     } else {
-        EXPECT_EQ(errorOf([&] { decode(GlyphExtractor::readFormat12, c.subtable); }), PE::outOfBounds);
+        EXPECT_EQ(errorOf([&] { decode(c.reader, c.subtable); }), PE::outOfBounds);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cmap, CmapFormat12,
+INSTANTIATE_TEST_SUITE_P(Cmap, CmapGroups,
     ::testing::Values(
-        Format12Case {"groupsInOrder", format12({{0x41, 0x42, 5}, {0x1F600, 0x1F602, 40}}),
+        GroupCase {"format12GroupsInOrder", read12, format12({{0x41, 0x42, 5}, {0x1F600, 0x1F602, 40}}),
             Pairs {{0x41, 5}, {0x42, 6}, {0x1F600, 40}, {0x1F601, 41}, {0x1F602, 42}}},
-        Format12Case {"noGroups", format12({}), Pairs {}},
-        Format12Case {"reversedGroupSkipped", format12({{0x50, 0x41, 1}, {0x61, 0x61, 9}}), Pairs {{0x61, 9}}},
-        Format12Case {"glyphOverflowSkipped", format12({{0x41, 0x43, 0xFFFFFFFE}, {0x61, 0x61, 9}}), Pairs {{0x61, 9}}},
-        Format12Case {"lastGlyphExactlyFits", format12({{0x41, 0x42, 0xFFFFFFFE}}),
+        GroupCase {"format12NoGroups", read12, format12({}), Pairs {}},
+        GroupCase {"format12ReversedGroupSkipped", read12, format12({{0x50, 0x41, 1}, {0x61, 0x61, 9}}),
+            Pairs {{0x61, 9}}},
+        GroupCase {"format12GlyphOverflowSkipped", read12, format12({{0x41, 0x43, 0xFFFFFFFE}, {0x61, 0x61, 9}}),
+            Pairs {{0x61, 9}}},
+        GroupCase {"format12LastGlyphExactlyFits", read12, format12({{0x41, 0x42, 0xFFFFFFFE}}),
             Pairs {{0x41, 0xFFFFFFFE}, {0x42, 0xFFFFFFFF}}},
-        Format12Case {"clampedToTheLastScalar", format12({{0x10FFFE, 0xFFFFFFFF, 1}}), Pairs {{0x10FFFE, 1}, {0x10FFFF, 2}}},
-        Format12Case {"groupBeyondUnicodeSkipped", format12({{0x110000, 0x110005, 1}, {0x41, 0x41, 2}}), Pairs {{0x41, 2}}},
-        Format12Case {"overlapListsEachCodeOnce", format12({{0x41, 0x43, 1}, {0x40, 0x44, 10}}),
+        GroupCase {"format12ClampedToTheLastScalar", read12, format12({{0x10FFFE, 0xFFFFFFFF, 1}}),
+            Pairs {{0x10FFFE, 1}, {0x10FFFF, 2}}},
+        GroupCase {"format12GroupBeyondUnicodeSkipped", read12, format12({{0x110000, 0x110005, 1}, {0x41, 0x41, 2}}),
+            Pairs {{0x41, 2}}},
+        GroupCase {"format12OverlapListsEachCodeOnce", read12, format12({{0x41, 0x43, 1}, {0x40, 0x44, 10}}),
             Pairs {{0x41, 1}, {0x42, 2}, {0x43, 3}, {0x40, 10}, {0x44, 14}}},
-        Format12Case {"hugeGroupCount", format12({{0x41, 0x41, 1}}, 0xFFFFFFFF), std::nullopt},
-        Format12Case {"oneGroupMoreThanStored", format12({{0x41, 0x41, 1}}, 2), std::nullopt},
-        Format12Case {"groupCutOff", truncated(format12({{0x41, 0x41, 1}}), 2), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// ---- format 13 -------------------------------------------------------------------
-
-struct Format13Case {
-    const char* name;
-    Parser::Bytes subtable;
-    std::optional<Pairs> pairs;
-};
-
-class CmapFormat13 : public ::testing::TestWithParam<Format13Case> {};
-
-TEST_P(CmapFormat13, Decodes)
-{
-    const Format13Case& c = GetParam();
-    if (c.pairs) {
-        EXPECT_EQ(decode(GlyphExtractor::readFormat13, c.subtable), *c.pairs);
-    } else {
-        EXPECT_EQ(errorOf([&] { decode(GlyphExtractor::readFormat13, c.subtable); }), PE::outOfBounds);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cmap, CmapFormat13,
-    ::testing::Values(
-        Format13Case {"everyCodeOfAGroupToItsGlyph", format13({{0x41, 0x43, 5}, {0x1F600, 0x1F601, 40}}),
+        GroupCase {"format12HugeGroupCount", read12, format12({{0x41, 0x41, 1}}, 0xFFFFFFFF), std::nullopt},
+        GroupCase {"format12OneGroupMoreThanStored", read12, format12({{0x41, 0x41, 1}}, 2), std::nullopt},
+        GroupCase {"format12GroupCutOff", read12, truncated(format12({{0x41, 0x41, 1}}), 2), std::nullopt},
+        GroupCase {"format13EveryCodeOfAGroupToItsGlyph", read13, format13({{0x41, 0x43, 5}, {0x1F600, 0x1F601, 40}}),
             Pairs {{0x41, 5}, {0x42, 5}, {0x43, 5}, {0x1F600, 40}, {0x1F601, 40}}},
-        Format13Case {"noGroups", format13({}), Pairs {}},
-        Format13Case {"reversedGroupSkipped", format13({{0x50, 0x41, 1}, {0x61, 0x61, 9}}), Pairs {{0x61, 9}}},
+        GroupCase {"format13NoGroups", read13, format13({}), Pairs {}},
+        GroupCase {"format13ReversedGroupSkipped", read13, format13({{0x50, 0x41, 1}, {0x61, 0x61, 9}}),
+            Pairs {{0x61, 9}}},
         // One glyph for every code: no glyph id to run past 0xFFFFFFFF.
-        Format13Case {"largestGlyph", format13({{0x41, 0x42, 0xFFFFFFFF}}), Pairs {{0x41, 0xFFFFFFFF}, {0x42, 0xFFFFFFFF}}},
-        Format13Case {"clampedToTheLastScalar", format13({{0x10FFFE, 0xFFFFFFFF, 1}}), Pairs {{0x10FFFE, 1}, {0x10FFFF, 1}}},
-        Format13Case {"overlapListsEachCodeOnce", format13({{0x41, 0x42, 1}, {0x40, 0x43, 2}}),
+        GroupCase {"format13LargestGlyph", read13, format13({{0x41, 0x42, 0xFFFFFFFF}}),
+            Pairs {{0x41, 0xFFFFFFFF}, {0x42, 0xFFFFFFFF}}},
+        GroupCase {"format13ClampedToTheLastScalar", read13, format13({{0x10FFFE, 0xFFFFFFFF, 1}}),
+            Pairs {{0x10FFFE, 1}, {0x10FFFF, 1}}},
+        GroupCase {"format13OverlapListsEachCodeOnce", read13, format13({{0x41, 0x42, 1}, {0x40, 0x43, 2}}),
             Pairs {{0x41, 1}, {0x42, 1}, {0x40, 2}, {0x43, 2}}},
-        Format13Case {"hugeGroupCount", format13({{0x41, 0x41, 1}}, 0xFFFFFFFF), std::nullopt},
-        Format13Case {"groupCutOff", truncated(format13({{0x41, 0x41, 1}}), 2), std::nullopt}),
+        GroupCase {"format13HugeGroupCount", read13, format13({{0x41, 0x41, 1}}, 0xFFFFFFFF), std::nullopt},
+        GroupCase {"format13GroupCutOff", read13, truncated(format13({{0x41, 0x41, 1}}), 2), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Groups spanning the whole 32-bit code space, again and again: the list
 // holds each Unicode code point once.
 TEST(Cmap, FullRangeGroupsStayWithinUnicode)
 {
-    const Pairs pairs = decode(GlyphExtractor::readFormat12, format12(std::vector<Group>(2000, Group {0, 0xFFFFFFFF, 0})));
+    const Pairs pairs = decode(read12, format12(std::vector<Group>(2000, Group {0, 0xFFFFFFFF, 0})));
     ASSERT_EQ(pairs.size(), 0x110000u);
     EXPECT_EQ(pairs.back(), (CharGlyph {0x10FFFF, 0x10FFFF}));
 }
