@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -343,7 +344,7 @@ std::optional<fs::path> Registrar::fileForPostScriptName(const std::string& post
     try {
         return registry_->fileForPostScriptName(postScriptName);
     } catch (const Error<RegistryError>& error) {
-        Support::logger().error({"Could not find the font of a PostScript name", postScriptName, error.message()});
+        Support::logger().error({"Could not find the font of a PostScript name", loggableText(postScriptName), error.message()});
         raise(ListingError::listingFailed, error.message());
     }
 }

@@ -14,9 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace glyphora {
 
@@ -28,8 +28,9 @@ std::string loggableText(std::string_view text, std::size_t limit = loggableText
 // A four-byte table, feature or axis tag, as its four characters escaped.
 std::string loggableTag(std::uint32_t tag);
 
-// The first `limit` texts, each through loggableText, bracketed and joined
-// with ", ", then the number of those left out.
+// The first `limit` texts (or tags), each through loggableText (or
+// loggableTag), bracketed and joined with ", ", then the number of those left
+// out.
 template <typename Texts>
 std::string loggableList(const Texts& texts, std::size_t limit = loggableListLimit)
 {
@@ -39,7 +40,10 @@ std::string loggableList(const Texts& texts, std::size_t limit = loggableListLim
         if (count < limit) {
             if (count > 0)
                 line += ", ";
-            line += loggableText(std::string_view(text));
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(text)>, std::uint32_t>)
+                line += loggableTag(text);
+            else
+                line += loggableText(std::string_view(text));
         }
         ++count;
     }

@@ -106,4 +106,5 @@ TEST(LoggableText, TagsAndListsAreBoundedToo)
     EXPECT_TRUE(logged.ends_with("] and 65519 more")) << logged;
     EXPECT_LT(logged.size(), 400u);
     EXPECT_TRUE(onePlainLine(logged));
+    EXPECT_EQ(loggableList(std::vector<std::uint32_t>{0x47535542, 0}), "[GSUB, \\x00\\x00\\x00\\x00]");
 }

@@ -63,9 +63,10 @@ const std::set<std::string> folderFaces{
 class EditingLoader final : public FaceLoader {
 public:
     std::function<void(std::vector<Item>&)> edit;
-    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored) const override
+    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored,
+                                      std::vector<Failure>* failures) const override
     {
-        auto items = FaceLoader::createFontItems(url, stored);
+        auto items = FaceLoader::createFontItems(url, stored, failures);
         if (edit)
             edit(items);
         return items;
@@ -588,9 +589,10 @@ fs::path makeLargeFolder(int copies)
 // Gives every face a PostScript name of its own, after its file.
 class UniqueNamesLoader final : public FaceLoader {
 public:
-    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored) const override
+    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored,
+                                      std::vector<Failure>* failures) const override
     {
-        auto items = FaceLoader::createFontItems(url, stored);
+        auto items = FaceLoader::createFontItems(url, stored, failures);
         for (auto& item : items)
             item.cached.postScriptName += "-" + url.stem().string();
         return items;
@@ -602,9 +604,10 @@ class LateFileLoader final : public FaceLoader {
 public:
     fs::path late;
     std::function<void(std::vector<Item>&)> edit;
-    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored) const override
+    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored,
+                                      std::vector<Failure>* failures) const override
     {
-        auto items = FaceLoader::createFontItems(url, stored);
+        auto items = FaceLoader::createFontItems(url, stored, failures);
         if (url == late)
             edit(items);
         return items;
