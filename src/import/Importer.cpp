@@ -443,8 +443,7 @@ std::pair<std::vector<Importer::Load>, std::vector<fs::path>> Importer::checkExi
     // Against the library: one reading of every stored name.
     std::unordered_set<std::string> storedNames;
     for (const auto& font : fontRepo_->allFonts()->objects())
-        if (!font.name.empty())
-            storedNames.insert(font.name);
+        storedNames.insert(font.name);
     std::vector<Load> kept;
     std::vector<fs::path> skipped = std::move(runDuplicates);
     for (auto& load : unique) {

@@ -235,7 +235,7 @@ TEST(ImportDamagedInput, logLinesMadeFromFontDataAreShortPlainLines)
     }
     for (std::size_t i = tables; i < 65'535; ++i) {
         std::string entry(16, '\0');
-        putUInt32(entry, 0, static_cast<std::uint32_t>(i - tables) * 0x01010101u % 0x20202020u);
+        putUInt32(entry, 0, static_cast<std::uint32_t>(i - tables));
         putUInt32(entry, 8, 0x7FFF'0000);
         putUInt32(entry, 12, 16);
         bytes += entry;

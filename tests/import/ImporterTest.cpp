@@ -404,6 +404,40 @@ TEST(ImporterTest, pathsAreKeyedExactly)
     EXPECT_EQ(triage.newCandidates.front().url, lower);
 }
 
+// A source can list one new file twice (a folder linked twice, a file dropped
+// with its folder, a path spelled two ways): it is read once and stored once,
+// and never left out as a duplicate of itself.
+TEST(ImporterTest, aNewFileListedTwiceIsStoredOnceAndIsNoDuplicateOfItself)
+{
+    for (bool importDuplicates : {true, false}) {
+        SCOPED_TRACE(importDuplicates ? "duplicates kept" : "duplicates left out");
+        TestLibrary library;
+        auto folder = scratchFolder("twice");
+        auto file = copyFont("GlyphoraTest.ttc", folder);
+        auto other = copyFont("GlyphoraTestCFF-Regular.otf", folder);
+        fs::create_directory(folder / "sub");
+        library.link(folder);
+
+        CountingProgression progression;
+        Importer importer({.importDuplicates = importDuplicates});
+        auto result = importer.import({{file, {}, false}, {other, {}, false}, {folder / "sub" / ".." / file.filename(), {}, false}},
+                                      &progression, false, Importer::ImportType::implicit);
+
+        EXPECT_TRUE(result.skipped.empty()) << result.skipped.front();
+        EXPECT_TRUE(result.failed.empty());
+        EXPECT_EQ(names(result.newFonts),
+                  (Strings{"GlyphoraTestCFF-Regular", "GlyphoraTestCafe-Bold", "GlyphoraTestCafe-Regular"}));
+        EXPECT_EQ(names(library.fonts()), names(result.newFonts));
+        std::multiset<std::string> files;
+        for (const auto& bookmark : library.bookmarks())
+            if (!bookmark.isDirectory)
+                files.insert(bookmark.path);
+        EXPECT_EQ(files, (std::multiset<std::string>{file.string(), other.string()}));
+        EXPECT_EQ(progression.total(), 2);
+        EXPECT_EQ(progression.done(), 2);
+    }
+}
+
 TEST(ImporterTest, unreadableBookmarksFailTheRunInsteadOfMakingEveryFileNew)
 {
     TestLibrary library;
