@@ -272,7 +272,15 @@ void Registrar::registerURLs(const std::vector<fs::path>& urls, RegistrationScop
 
     registryQueue().async([registry = registry_, toRegister = std::move(toRegister), failed = std::move(failed),
                            errors = std::move(errors), scope, callback = std::move(callback)]() mutable {
-        collectReported(systemErrors(registry->registerFonts(toRegister, systemScope(scope))), failed, errors);
+        FontRegistry::BatchResult linked = registry->registerFonts(toRegister, systemScope(scope));
+        // A registered font is one that programs can use: a file disabled
+        // before it was registered (in a font folder once, or by another
+        // program) is switched on with its registration.
+        std::vector<SystemError> reported = systemErrors(linked);
+        if (!linked.succeeded.empty())
+            for (SystemError& error : systemErrors(registry->setEnabled(linked.succeeded, true)))
+                reported.push_back(std::move(error));
+        collectReported(std::move(reported), failed, errors);
         std::vector<fs::path> succeeded =
             confirmScopes(*registry, toRegister, systemScope(scope), /*reportUnexpected=*/true, failed, errors);
         callback(std::move(succeeded), std::move(failed), std::move(errors));
