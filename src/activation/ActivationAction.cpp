@@ -4,6 +4,7 @@
 #include "activation/ActivationTags.h"
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
@@ -290,7 +291,7 @@ void ActivationAction::handle(const ActivationResult& result, const std::string&
         }
         tagger_->recordActivation(result.success, meta, cleared);
     } catch (const std::exception& error) {
-        Support::logger().error({"Could not update activation tags", error.what(), successNames});
+        Support::logger().error({"Could not update activation tags", error.what(), loggableList(successNames)});
     }
 
     DispatchQueue::main().async([self = shared_from_this(), failed, skipped, conflicts, protectedNames, type1] {

@@ -4,6 +4,7 @@
 #include "activation/Registrar.h"
 #include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
 #include "storage/TagRepo.h"
@@ -191,7 +192,7 @@ std::string Activator::listForm(const std::vector<ManagedFont>& fonts)
 {
     auto db = database();
     std::string text = "[";
-    for (std::size_t i = 0; i < fonts.size(); ++i) {
+    for (std::size_t i = 0; i < fonts.size() && i < loggableListLimit; ++i) {
         if (i > 0)
             text += ", ";
         std::string scope = "?";
@@ -201,9 +202,12 @@ std::string Activator::listForm(const std::vector<ManagedFont>& fonts)
             } catch (const Error<Registrar::ListingError>&) {
             }
         }
-        text += fonts[i].name + " (" + scope + ")";
+        text += loggableText(fonts[i].name) + " (" + scope + ")";
     }
-    return text + "]";
+    text += "]";
+    if (fonts.size() > loggableListLimit)
+        text += " and " + std::to_string(fonts.size() - loggableListLimit) + " more";
+    return text;
 }
 
 std::string Activator::listForm(const ActivationResult& result)
@@ -303,7 +307,7 @@ Activator::Partition Activator::partition(const std::vector<ManagedFont>& fonts)
 void Activator::activate(const std::vector<ManagedFont>& fonts, bool temporarily, ConflictResolutionOption resolution,
                          ActivationCallback callback)
 {
-    Support::logger().debug({"Activating", temporarily, static_cast<int>(resolution), namesOf(fonts)});
+    Support::logger().debug({"Activating", temporarily, static_cast<int>(resolution), loggableList(namesOf(fonts))});
     Partition sorted;
     try {
         sorted = partition(fonts);
@@ -527,7 +531,7 @@ ConflictInfo Activator::findConflicts(const std::vector<ManagedBookmark>& bookma
             pairs.push_back({std::move(face), *conflict});
     }
     if (!info.unknown.empty())
-        Support::logger().error({"Could not find urls for conflicts", namesOf(info.unknown)});
+        Support::logger().error({"Could not find urls for conflicts", loggableList(namesOf(info.unknown))});
     for (FontConflict& pair : pairs) {
         bool isProtected = true; // when the folders cannot be read, leave the file alone
         try {
@@ -584,7 +588,7 @@ void Activator::unregister(const std::vector<fs::path>& urls, UnregisterCallback
 void Activator::deactivate(const std::vector<ManagedFont>& fonts, DeactivationCallback callback)
 {
     callback = calledOnce(std::move(callback));
-    Support::logger().debug({"Deactivating", namesOf(fonts)});
+    Support::logger().debug({"Deactivating", loggableList(namesOf(fonts))});
     auto db = database();
     std::vector<ManagedBookmark> inactive;
     std::vector<ManagedBookmark> protectedFiles;

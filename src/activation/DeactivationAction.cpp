@@ -2,6 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -49,7 +50,7 @@ void DeactivationAction::handle(const DeactivationResult& result)
         try {
             tagger_->removeActivation(fonts);
         } catch (const std::exception& error) {
-            Support::logger().error({"Could not remove active tag from", namesOf(result.success), error.what()});
+            Support::logger().error({"Could not remove active tag from", loggableList(namesOf(result.success)), error.what()});
         }
     }
     DispatchQueue::main().async([self = shared_from_this(), protectedNames, failedNames] {
@@ -65,7 +66,7 @@ void DeactivationAction::showAlert(const std::vector<std::string>& protectedName
 {
     if (protectedNames.empty() && failedNames.empty())
         return;
-    Support::logger().warning({"Cannot deactivate fonts", "protected", protectedNames, "failed", failedNames});
+    Support::logger().warning({"Cannot deactivate fonts", "protected", loggableList(protectedNames), "failed", loggableList(failedNames)});
     Alert alert;
     if (protectedNames.empty() || !failedNames.empty())
         alert.messageText =

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -271,7 +272,15 @@ void Registrar::registerURLs(const std::vector<fs::path>& urls, RegistrationScop
 
     registryQueue().async([registry = registry_, toRegister = std::move(toRegister), failed = std::move(failed),
                            errors = std::move(errors), scope, callback = std::move(callback)]() mutable {
-        collectReported(systemErrors(registry->registerFonts(toRegister, systemScope(scope))), failed, errors);
+        FontRegistry::BatchResult linked = registry->registerFonts(toRegister, systemScope(scope));
+        // A registered font is one that programs can use: a file disabled
+        // before it was registered (in a font folder once, or by another
+        // program) is switched on with its registration.
+        std::vector<SystemError> reported = systemErrors(linked);
+        if (!linked.succeeded.empty())
+            for (SystemError& error : systemErrors(registry->setEnabled(linked.succeeded, true)))
+                reported.push_back(std::move(error));
+        collectReported(std::move(reported), failed, errors);
         std::vector<fs::path> succeeded =
             confirmScopes(*registry, toRegister, systemScope(scope), /*reportUnexpected=*/true, failed, errors);
         callback(std::move(succeeded), std::move(failed), std::move(errors));
@@ -343,7 +352,7 @@ std::optional<fs::path> Registrar::fileForPostScriptName(const std::string& post
     try {
         return registry_->fileForPostScriptName(postScriptName);
     } catch (const Error<RegistryError>& error) {
-        Support::logger().error({"Could not find the font of a PostScript name", postScriptName, error.message()});
+        Support::logger().error({"Could not find the font of a PostScript name", loggableText(postScriptName), error.message()});
         raise(ListingError::listingFailed, error.message());
     }
 }

@@ -66,8 +66,9 @@ public:
     // The faces of the files, in order; a file without faces is logged and
     // left out.
     std::vector<Descriptor> descriptors(const std::vector<std::filesystem::path>& urls) override;
-    // Registers the files not registered in any scope yet; the others fail
-    // with alreadyRegistered. A file handed over that afterwards is in another
+    // Registers the files not registered in any scope yet, enabled (a file
+    // disabled before is switched on); the others fail with
+    // alreadyRegistered. A file handed over that afterwards is in another
     // scope than asked (or none) fails with unexpectedScope.
     void registerURLs(const std::vector<std::filesystem::path>& urls, RegistrationScope scope,
                       Callback callback) override;

@@ -3,6 +3,7 @@
 #include "activation/ActionQueue.h"
 #include "activation/Activating.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
@@ -76,7 +77,7 @@ void TagAction::applySafe(const std::vector<Tag>& tags, const std::vector<Manage
     try {
         TagAttachRepo(TagRepo::openDatabase(configuration_)).attach(attachable(tags), fonts);
     } catch (const std::exception& error) {
-        Support::logger().error({"Could not apply tags", error.what(), describe(tags), "to", namesOf(fonts)});
+        Support::logger().error({"Could not apply tags", error.what(), describe(tags), "to", loggableList(namesOf(fonts))});
     }
 }
 

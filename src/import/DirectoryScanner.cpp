@@ -3,6 +3,7 @@
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+#include "import/FileProblem.h"
 
 #include <sys/stat.h>
 
@@ -25,10 +26,12 @@ bool isHidden(const fs::path& path)
     return !name.empty() && name.front() == '.';
 }
 
-void warn(const std::error_code& error, const fs::path& path)
+void warn(const std::string& problem, const fs::path& path)
 {
-    Support::logger().warning({"File error: " + error.message(), path.string()});
+    Support::logger().warning({"File error: " + problem, path.string()});
 }
+
+void warn(const std::error_code& error, const fs::path& path) { warn(error.message(), path); }
 
 } // namespace
 
@@ -105,7 +108,11 @@ std::vector<fs::path> DirectoryScanner::fetch()
 
         struct stat info{};
         if (::stat(path.c_str(), &info) != 0) {
-            warn(std::error_code(errno, std::generic_category()), path);
+            // Say what the entry is: a dangling link, a link loop, a folder
+            // on the way that may not be searched.
+            const std::error_code error(errno, std::generic_category());
+            const std::optional<FileProblem> problem = FileProblem::of(path);
+            warn(problem ? problem->reason : error.message(), path);
             continue;
         }
         if (S_ISREG(info.st_mode)) {

@@ -6,6 +6,12 @@
 #include "platform/fonts/FaceLanguageCache.h"
 #include "platform/fonts/FontFace.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string_view>
+
 namespace fs = std::filesystem;
 
 namespace glyphora {
@@ -23,30 +29,81 @@ FaceLoader::Item item(std::shared_ptr<const FontFace> font, const fs::path& url,
     return item;
 }
 
+// The error's text without the file's path, which the face handle puts first.
+std::string reasonOf(const std::exception& error, const fs::path& url)
+{
+    std::string_view text = error.what();
+    const std::string prefix = url.string() + ": ";
+    if (text.starts_with(prefix))
+        text.remove_prefix(prefix.size());
+    return std::string(text);
+}
+
+// The number of faces a collection file lists in its header, no more than
+// the file has room for; 0 for any other file. FreeType counts the faces
+// through the first one, which may be the face that is damaged.
+int collectionFaceCount(const fs::path& url)
+{
+    std::ifstream file(url, std::ios::binary);
+    std::array<unsigned char, 12> header{};
+    if (!file.read(reinterpret_cast<char*>(header.data()), header.size()) ||
+        std::string_view(reinterpret_cast<const char*>(header.data()), 4) != "ttcf")
+        return 0;
+    const std::uint32_t listed = (std::uint32_t(header[8]) << 24) | (std::uint32_t(header[9]) << 16) |
+                                 (std::uint32_t(header[10]) << 8) | header[11];
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(url, error);
+    if (error || size < header.size())
+        return 0;
+    return static_cast<int>(std::min<std::uintmax_t>({listed, (size - header.size()) / 4, 0xFFFF}));
+}
+
 } // namespace
 
-std::vector<FaceLoader::Item> FaceLoader::createFontItems(const fs::path& url,
-                                                          const std::vector<ManagedFont>* stored) const
+std::vector<FaceLoader::Item> FaceLoader::createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored,
+                                                          std::vector<Failure>* failures) const
 {
     std::vector<Item> items;
+    std::vector<Failure> unread;
     // The faces of a collection mostly share their character map.
     auto languages = std::make_shared<FaceLanguageCache>();
+    // Every face is read through once and closed again.
+    constexpr auto reading = FontFace::FileReading::readWhole;
+    int count = 1;
     try {
-        // Every face is read through once and closed again.
-        constexpr auto reading = FontFace::FileReading::readWhole;
         auto first = std::make_shared<const FontFace>(url, 0, reading);
-        const int count = first->fileFaceCount();
+        count = first->fileFaceCount();
         items.push_back(item(std::move(first), url, languages));
-        for (int index = 1; index < count; ++index) {
-            try {
-                items.push_back(item(std::make_shared<const FontFace>(url, index, reading), url, languages));
-            } catch (const std::exception& error) {
-                Support::logger().warning({"Could not open face", url.string(), index, error.what()});
-            }
-        }
     } catch (const std::exception& error) {
-        Support::logger().debug({"Could not open font file", url.string(), error.what()});
-        return {};
+        // A collection whose first face is damaged may still hold readable ones.
+        count = collectionFaceCount(url);
+        if (count <= 1) {
+            Support::logger().debug({"Could not open font file", url.string(), error.what()});
+            if (failures)
+                failures->push_back({std::nullopt, reasonOf(error, url)});
+            return {};
+        }
+        unread.push_back({0, reasonOf(error, url)});
+    }
+    for (int index = 1; index < count; ++index) {
+        try {
+            items.push_back(item(std::make_shared<const FontFace>(url, index, reading), url, languages));
+        } catch (const std::exception& error) {
+            unread.push_back({index, reasonOf(error, url)});
+        }
+    }
+    if (!unread.empty()) {
+        // One line for the file: a collection cut short can claim thousands of faces.
+        Support::logger().warning({"Could not open faces", url.string(), static_cast<int>(unread.size()), "of", count,
+                                   "first", *unread.front().face, unread.front().reason});
+        if (failures) {
+            if (items.empty())
+                failures->push_back({std::nullopt, "no face of the collection could be read: " + unread.front().reason});
+            else
+                failures->insert(failures->end(), unread.begin(), unread.end());
+        }
+        if (items.empty())
+            return {};
     }
     std::vector<bool> taken(stored ? stored->size() : 0, false);
     for (auto& face : items) {

@@ -31,16 +31,27 @@ public:
         FontItem::CachedFontProps cached;
     };
 
+    // A face, or the whole file, that could not be read.
+    struct Failure {
+        // The face's index in the file; none when the file as a whole failed.
+        std::optional<int> face;
+        // What went wrong, without the file's path.
+        std::string reason;
+    };
+
     virtual ~FaceLoader() = default;
 
     // One item per face of the file, in face order; empty when the file
-    // cannot be read as a font (faces that cannot be opened are left out).
-    // With the stored fonts of the file's bookmark, each face takes the id of
-    // a stored font of its PostScript name, each stored font at most once, in
-    // their order; the other faces get new ids. Never throws; safe to call on
+    // cannot be read as a font. Faces that cannot be opened (a collection cut
+    // short) are left out, each added to `failures` when it is given; a file
+    // of which no face can be read adds one failure naming no face. With the
+    // stored fonts of the file's bookmark, each face takes the id of a stored
+    // font of its PostScript name, each stored font at most once, in their
+    // order; the other faces get new ids. Never throws; safe to call on
     // several threads at once.
     virtual std::vector<Item> createFontItems(const std::filesystem::path& url,
-                                              const std::vector<ManagedFont>* stored = nullptr) const;
+                                              const std::vector<ManagedFont>* stored = nullptr,
+                                              std::vector<Failure>* failures = nullptr) const;
 };
 
 } // namespace glyphora

@@ -3,6 +3,7 @@
 #include "foundation/CollectionAlgorithms.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+#include "import/FileProblem.h"
 #include "import/ImportTag.h"
 #include "import/StyleDetector.h"
 #include "locations/BookmarkCreator.h"
@@ -34,6 +35,13 @@ namespace {
 
 bool beginsWithDot(const std::string& text) { return !text.empty() && text.front() == '.'; }
 
+template <typename T>
+void moveAppend(std::vector<T>& to, std::vector<T>& from)
+{
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
 void advance(ProgressUpdatable* progression)
 {
     if (progression)
@@ -47,6 +55,15 @@ std::uintmax_t readingCost(const PreCandidate& candidate)
     std::error_code error;
     const auto bytes = fs::file_size(candidate.url, error);
     return error ? 0 : bytes;
+}
+
+// The names by which a load is a duplicate: its faces' PostScript names. A
+// face without one is like no other, so an empty name matches nothing.
+std::vector<std::string> duplicateKeys(const Importer::Load& load)
+{
+    std::vector<std::string> names = load.storable.postScriptNames();
+    std::erase(names, std::string());
+    return names;
 }
 
 StorableFontProps props(const FaceLoader::Item& item)
@@ -241,10 +258,12 @@ Importer::loadCandidates(const std::vector<PreCandidate>& implicit, const std::v
             candidates, loadChunkSize,
             [&](const PreCandidate& candidate) { return loadCandidate(candidate, type, progression); }, readingCost);
         for (auto& outcome : outcomes) {
-            if (auto* loaded = std::get_if<Load>(&outcome))
+            if (auto* loaded = std::get_if<Load>(&outcome)) {
+                moveAppend(result.second, loaded->faceErrors);
                 result.first.push_back(std::move(*loaded));
-            else
+            } else {
                 result.second.push_back(std::move(std::get<LoadError>(outcome)));
+            }
         }
     };
     load(implicit, StorableBookmarkType::implicitlyImportedFile);
@@ -265,10 +284,12 @@ std::vector<Importer::LoadError> Importer::loadCandidatesStreamed(const std::vec
             [&](std::span<LoadOutcome> outcomes) {
                 std::vector<StorableFont> batch;
                 for (auto& outcome : outcomes) {
-                    if (auto* load = std::get_if<Load>(&outcome))
+                    if (auto* load = std::get_if<Load>(&outcome)) {
+                        moveAppend(errors, load->faceErrors);
                         batch.push_back(std::move(load->storable));
-                    else
+                    } else {
                         errors.push_back(std::move(std::get<LoadError>(outcome)));
+                    }
                 }
                 if (!batch.empty())
                     take(std::move(batch));
@@ -289,9 +310,14 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
 
     using ErrorType = LoadError::ErrorType;
     auto failure = [&](ErrorType error, std::string reason) -> LoadOutcome {
-        return LoadError{preCandidate.url, error, std::move(reason)};
+        return LoadError{preCandidate.url, error, std::move(reason), std::nullopt};
     };
 
+    // What the path is, before anything opens it: a named pipe would block
+    // the reader, and "could not be read" would not tell a folder from a
+    // broken link.
+    if (auto problem = FileProblem::of(preCandidate.url))
+        return failure(problem->isNoFile() ? ErrorType::noFontType : ErrorType::couldNotLoad, problem->reason);
     auto candidate = ImportCandidate::candidate(preCandidate.url, preCandidate.tags);
     if (!candidate)
         return failure(ErrorType::noFontType, "not a font file of a kind that can be imported");
@@ -301,9 +327,11 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
     if (isExplicit && candidate->type == FontType::suit)
         return failure(ErrorType::noDirAccess, "a font suitcase is imported only with its folder");
 
-    auto items = loader_->createFontItems(candidate->url);
+    std::vector<FaceLoader::Failure> unread;
+    auto items = loader_->createFontItems(candidate->url, nullptr, &unread);
     if (items.empty())
-        return failure(ErrorType::couldNotLoad, "the file could not be read as a font");
+        return failure(ErrorType::couldNotLoad,
+                       unread.empty() ? "the file could not be read as a font" : unread.front().reason);
 
     const BookmarkScope scope = isExplicit ? BookmarkScope::secureWritable : BookmarkScope::regular;
     BookmarkCreator::Data data;
@@ -329,7 +357,10 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
     storable.url = candidate->url;
     storable.needsImportedLocation = !isExplicit && !fromSystem;
     storable.instances = std::move(instances);
-    return Load{std::move(storable), std::move(*info)};
+    std::vector<LoadError> faceErrors;
+    for (auto& face : unread)
+        faceErrors.push_back({candidate->url, ErrorType::couldNotLoad, std::move(face.reason), face.face});
+    return Load{std::move(storable), std::move(*info), std::move(faceErrors)};
 }
 
 bool Importer::isHidden(const FaceLoader::Item& item) const
@@ -384,7 +415,7 @@ std::pair<std::vector<Importer::Load>, std::vector<fs::path>> Importer::checkExi
     std::unordered_map<std::string, int> nameCount;
     for (const auto& load : loads) {
         std::set<std::string> names;
-        for (const auto& name : load.storable.postScriptNames())
+        for (const auto& name : duplicateKeys(load))
             names.insert(name);
         for (const auto& name : names)
             ++nameCount[name];
@@ -392,7 +423,7 @@ std::pair<std::vector<Importer::Load>, std::vector<fs::path>> Importer::checkExi
     std::vector<Load> unique;
     std::vector<Load> sharing;
     for (auto& load : loads) {
-        const auto names = load.storable.postScriptNames();
+        const auto names = duplicateKeys(load);
         const bool shares = std::ranges::any_of(names, [&](const auto& name) { return nameCount[name] > 1; });
         (shares ? sharing : unique).push_back(std::move(load));
     }
@@ -400,7 +431,7 @@ std::pair<std::vector<Importer::Load>, std::vector<fs::path>> Importer::checkExi
     std::vector<fs::path> runDuplicates;
     std::unordered_set<std::string> taken;
     for (auto& load : sharing) {
-        const auto names = load.storable.postScriptNames();
+        const auto names = duplicateKeys(load);
         if (std::ranges::any_of(names, [&](const auto& name) { return taken.contains(name); })) {
             runDuplicates.push_back(load.storable.url);
             continue;
@@ -416,7 +447,7 @@ std::pair<std::vector<Importer::Load>, std::vector<fs::path>> Importer::checkExi
     std::vector<Load> kept;
     std::vector<fs::path> skipped = std::move(runDuplicates);
     for (auto& load : unique) {
-        const auto names = load.storable.postScriptNames();
+        const auto names = duplicateKeys(load);
         if (std::ranges::any_of(names, [&](const auto& name) { return storedNames.contains(name); }))
             skipped.push_back(load.storable.url);
         else

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -57,14 +58,7 @@ public:
         bool allowMaterializingDataless = false;
     };
 
-    // One new file read.
-    struct Load {
-        StorableFont storable;
-        // The facts of the file's first face that was not left out.
-        FontInfo info;
-    };
-
-    // One file that could not be imported.
+    // One file, or one face of a collection, that could not be imported.
     struct LoadError {
         enum class ErrorType {
             noFontType,             // not of a font kind the library imports
@@ -76,7 +70,20 @@ public:
         ErrorType error;
         // What went wrong, for the user and the log.
         std::string reason;
+        // The face of the file that could not be read; none for the whole file.
+        std::optional<int> face;
     };
+
+    // One new file read.
+    struct Load {
+        StorableFont storable;
+        // The facts of the file's first face that was not left out.
+        FontInfo info;
+        // The faces of a collection that could not be read (one cut short);
+        // the faces that could be are stored.
+        std::vector<LoadError> faceErrors;
+    };
+
     using LoadOutcome = std::variant<Load, LoadError>;
 
     struct KnownFile {
@@ -95,7 +102,9 @@ public:
         std::vector<ManagedFont> newFonts;
         // The stored fonts of every known file whose bookmark is still stored.
         std::vector<ManagedFont> existing;
-        // The files that could not be imported, in load order, and why.
+        // The files that could not be imported, in load order, and why. A
+        // collection of which some faces could not be read is here once for
+        // each such face, and its other faces are among the stored fonts.
         std::vector<std::filesystem::path> failed;
         std::vector<LoadError> loadErrors;
         // Files left out as duplicates.

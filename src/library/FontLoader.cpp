@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "foundation/UUID.h"
 #include "locations/ExtendedSandboxProtector.h"
@@ -161,7 +162,7 @@ const ManagedFont* FontLoader::storedRecord(const std::optional<std::string>& fa
     for (const auto& candidate : candidates)
         names.push_back(candidate.name);
     // The log writes a list bracketed and joined with ", ".
-    logger.warning({"Could not find stored font while loading", *faceName, names});
+    logger.warning({"Could not find stored font while loading", loggableText(*faceName), loggableList(names)});
     return nullptr;
 }
 

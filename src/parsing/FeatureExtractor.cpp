@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "parsing/OTFeature.h"
 #include "platform/fonts/FontFace.h"
@@ -98,7 +99,7 @@ std::optional<Parser::Bytes> copyTable(const FontFace& font, std::uint32_t table
     try {
         return font.copyTable(tableTag);
     } catch (const Error<FontFace::FaceError>& error) {
-        Support::logger().warning({failure, font.postScriptName(), error.message()});
+        Support::logger().warning({failure, loggableText(font.postScriptName()), error.message()});
         return std::nullopt;
     }
 }
@@ -125,7 +126,7 @@ FeatureExtractor::Features FeatureExtractor::extract(const FontFace& font)
     try {
         tags = font.tableTags();
     } catch (const std::exception& error) {
-        Support::logger().warning({"Could not extract features", font.postScriptName(), error.what()});
+        Support::logger().warning({"Could not extract features", loggableText(font.postScriptName()), error.what()});
         return features;
     }
     if (containsTag(tags, featTag))
@@ -151,7 +152,7 @@ FeatureExtractor::Features FeatureExtractor::aatFeatures(std::optional<Parser::B
         const std::uint16_t majorVersion = table.readUInt16();
         const std::uint16_t minorVersion = table.readUInt16();
         if (majorVersion != 1 || minorVersion != 0) {
-            Support::logger().warning({"Unsupported Feat table version", majorVersion, minorVersion, postScriptName});
+            Support::logger().warning({"Unsupported Feat table version", majorVersion, minorVersion, loggableText(postScriptName)});
             return features;
         }
         const std::uint16_t count = table.readUInt16();
@@ -172,7 +173,7 @@ FeatureExtractor::Features FeatureExtractor::aatFeatures(std::optional<Parser::B
                     features.insert(*feature);
         }
     } catch (const ErrorBase& error) {
-        Support::logger().warning({"Could not extract features", postScriptName, error.message()});
+        Support::logger().warning({"Could not extract features", loggableText(postScriptName), error.message()});
     }
     return features;
 }
@@ -220,7 +221,7 @@ std::set<std::string> FeatureExtractor::featureTags(std::optional<Parser::Bytes>
         const std::uint16_t minorVersion = table.readUInt16();
         if (majorVersion != 1 || minorVersion >= 2) {
             Support::logger().warning(
-                {"Unsupported table version", tableTag, majorVersion, minorVersion, postScriptName});
+                {"Unsupported table version", loggableTag(tableTag), majorVersion, minorVersion, loggableText(postScriptName)});
             return tags;
         }
         table.skip(2);  // script list offset
@@ -237,7 +238,7 @@ std::set<std::string> FeatureExtractor::featureTags(std::optional<Parser::Bytes>
             tags.insert(std::move(tag));
         }
     } catch (const ErrorBase& error) {
-        Support::logger().warning({"Could not extract OpenType Features", postScriptName, error.message()});
+        Support::logger().warning({"Could not extract OpenType Features", loggableText(postScriptName), error.message()});
     }
     return tags;
 }
@@ -310,7 +311,7 @@ std::vector<RawFontFeature> FeatureExtractor::transformFeatures(const FontFace& 
             features.push_back(std::move(feature));
         }
     } catch (const std::exception& error) {
-        Support::logger().warning({"Could not transform font features", font.postScriptName(), error.what()});
+        Support::logger().warning({"Could not transform font features", loggableText(font.postScriptName()), error.what()});
         return {};
     }
     return features;

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/FileSystemHelpers.h"
+#include "foundation/LoggableText.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "foundation/TextHelpers.h"
@@ -85,7 +86,7 @@ T guarded(const char* what, const FontFace& font, T fallback, Compute&& compute)
             postScriptName = font.postScriptName();
         } catch (const std::exception&) {
         }
-        Support::logger().warning({"Could not read font data", what, postScriptName, font.path(), error.what()});
+        Support::logger().warning({"Could not read font data", what, loggableText(postScriptName), font.path(), error.what()});
         return fallback;
     }
 }
@@ -97,7 +98,7 @@ std::optional<Parser::Bytes> tableOf(const FontFace& font, std::uint32_t tag)
     try {
         return font.copyTable(tag);
     } catch (const Error<FontFace::FaceError>& error) {
-        Support::logger().warning({"Could not read font table", font.postScriptName(), error.message()});
+        Support::logger().warning({"Could not read font table", loggableText(font.postScriptName()), error.message()});
         return std::nullopt;
     }
 }
@@ -315,7 +316,7 @@ const std::vector<std::string>& FontDataExtractor::languageKeys() const
         std::optional<std::vector<std::string>> languages = guarded(
             "languages", *font_, std::optional<std::vector<std::string>>(), [&] { return font_->languages(languageCache_.get()); });
         if (!languages) {
-            Support::logger().warning({"Could not extract languages", postScriptName()});
+            Support::logger().warning({"Could not extract languages", loggableText(postScriptName())});
             languages.emplace();
         }
         languageKeys_ = std::move(*languages);
@@ -369,10 +370,8 @@ const FontFormat& FontDataExtractor::format() const
         const std::vector<std::uint32_t> unreadable = guarded("table directory", *font_, std::vector<std::uint32_t>(),
                                                               [&] { return font_->unreadableTableTags(); });
         if (!unreadable.empty()) {
-            std::string tags;
-            for (std::uint32_t tag : unreadable)
-                tags += (tags.empty() ? "'" : " '") + stringFromFourCharCode(tag).value_or("????") + "'";
-            Support::logger().warning({"Font tables lie outside the file", postScriptName(), font_->path(), tags});
+            Support::logger().warning({"Font tables lie outside the file", loggableText(postScriptName()),
+                                       font_->path(), loggableList(unreadable)});
         }
     }
     return *format_;

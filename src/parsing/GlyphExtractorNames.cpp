@@ -2,6 +2,7 @@
 
 #include "parsing/GlyphExtractor.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "parsing/StandardGlyphNames.h"
 #include "parsing/TextDecoder.h"
@@ -69,7 +70,7 @@ std::vector<std::string> GlyphExtractor::getGlyphNames(const TableLoader& loadTa
     try {
         return readCFFCharset(cff);
     } catch (const Error<Parser::ParserError>& error) {
-        Support::logger().error({"Could not parse CFF", std::string(postScriptName), error.message()});
+        Support::logger().error({"Could not parse CFF", loggableText(postScriptName), error.message()});
         return {};
     }
 }

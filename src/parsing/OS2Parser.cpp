@@ -1,5 +1,6 @@
 #include "parsing/OS2Parser.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 
 namespace glyphora {
@@ -12,7 +13,7 @@ std::optional<OS2Parser::OS2Values> OS2Parser::parse(std::optional<Parser::Bytes
         Parser parser(std::move(*table));
         const std::uint16_t version = parser.readUInt16();
         if (version > newestKnownVersion) {
-            Support::logger().warning({"OS/2 version not recognized", version, std::string(postScriptName)});
+            Support::logger().warning({"OS/2 version not recognized", version, loggableText(postScriptName)});
             return std::nullopt;
         }
         parser.skip(2); // xAvgCharWidth
@@ -26,7 +27,7 @@ std::optional<OS2Parser::OS2Values> OS2Parser::parse(std::optional<Parser::Bytes
         values.bSerifStyle = parser.readUInt8();
         return values;
     } catch (const Error<Parser::ParserError>&) {
-        Support::logger().warning({"Could not parse OS/2 table", std::string(postScriptName)});
+        Support::logger().warning({"Could not parse OS/2 table", loggableText(postScriptName)});
         return std::nullopt;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "platform/fonts/FontFace.h"
 
@@ -13,7 +14,7 @@ std::vector<FontVarAxis> VariationExtractor::variationAxes(const FontFace& font)
     try {
         source = font.variationAxes();
     } catch (const Error<FontFace::VariationError>& error) {
-        Support::logger().error({"Could not transform font variation axes", font.postScriptName(), error.message()});
+        Support::logger().error({"Could not transform font variation axes", loggableText(font.postScriptName()), error.message()});
         return {};
     }
     std::vector<FontVarAxis> axes;
@@ -43,7 +44,7 @@ std::vector<FontVarInstance> VariationExtractor::namedInstances(const FontFace& 
         axes = font.variationAxes();
         source = font.namedInstances();
     } catch (const Error<FontFace::VariationError>& error) {
-        Support::logger().error({"Could not transform font variation axes", font.postScriptName(), error.message()});
+        Support::logger().error({"Could not transform font variation axes", loggableText(font.postScriptName()), error.message()});
         return {};
     }
     std::vector<FontVarInstance> instances;

@@ -1,6 +1,7 @@
 #include "storage/PartialFontUpdater.h"
 
 #include "foundation/Logger.h"
+#include "foundation/LoggableText.h"
 #include "storage/Database.h"
 #include "storage/FeatureRepo.h"
 #include "storage/LanguageRepo.h"
@@ -93,7 +94,7 @@ FontApplier PartialFontUpdaterV7::applier(const Data& data) const
         if (auto family = realm.object(font.family))
             font.familyName = family->name;
         else
-            Logger::error({"Could not find family for font", font.name}, "Storage/FontMigrator", "applier(data:)",
+            Logger::error({"Could not find family for font", loggableText(font.name)}, "Storage/FontMigrator", "applier(data:)",
                           __LINE__);
         if (realm.listKeys(ManagedFont::languages, font.key).empty())
             realm.appendToList(ManagedFont::languages, font.key, keysOf(languageRepo->languages(data.languages)));

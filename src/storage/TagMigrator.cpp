@@ -1,6 +1,7 @@
 #include "storage/TagMigrator.h"
 
 #include "foundation/Logger.h"
+#include "foundation/LoggableText.h"
 #include "foundation/UnicodeScalars.h"
 #include "storage/Database.h"
 #include "storage/ManagedDirectory.h"
@@ -150,7 +151,7 @@ void TagMigrator::fixDuplicateAttachedTags()
                 const auto list = realm->listKeys(ManagedFont::tags, font.key);
                 auto copy = std::find(list.begin(), list.end(), tag.key);
                 if (copy == list.end()) {
-                    Logger::error({"Could not find tag in font attached to tag", tag.name, font.name});
+                    Logger::error({"Could not find tag in font attached to tag", tag.name, loggableText(font.name)});
                     continue;
                 }
                 realm->removeFromList(ManagedFont::tags, font.key, static_cast<std::size_t>(copy - list.begin()));

@@ -2,7 +2,6 @@
 
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
-#include "foundation/UnicodeScalars.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"
@@ -23,16 +22,6 @@ StorePredicate nameIs(const std::string& name) { return StorePredicate::compare(
 StorePredicate userOwned() { return StorePredicate::compare("isOwnedByUser", Op::equal, true); }
 
 const std::vector<SortDescriptor> byName{{"name", true}};
-
-// The text without its first `count` characters.
-std::string droppingFirst(const std::string& text, std::size_t count)
-{
-    auto characters = graphemeClusters(text);
-    std::string rest;
-    for (std::size_t i = count; i < characters.size(); ++i)
-        rest += characters[i];
-    return rest;
-}
 
 } // namespace
 
@@ -168,12 +157,18 @@ void TagRepo::rename(const ManagedTag& tag, const SanitizedTag& newName)
     // The descendants' new names, checked against every tag outside the
     // subtree: the subtree's own old names are renamed away in the same write.
     const std::string oldName = current->name;
-    const std::size_t prefixLength = graphemeCount(oldName);
     std::vector<std::pair<ObjectKey, std::string>> renamed;
     std::unordered_set<ObjectKey> subtree{current->key};
     std::vector<PredicateScalar> newNames;
     for (const auto& descendant : descendants(*current, true)) {
-        std::string name = newName.name + droppingFirst(descendant.name, prefixLength);
+        // A descendant is named by the old name, a slash and its own parts.
+        // The new name takes the old one's place byte for byte: counted in
+        // characters, a mark that joins the character after it (U+0600) would
+        // take the slash along. A stray child of a damaged library, named
+        // otherwise, keeps its name.
+        if (!descendant.name.starts_with(oldName + "/"))
+            continue;
+        std::string name = newName.name + descendant.name.substr(oldName.size());
         subtree.insert(descendant.key);
         newNames.emplace_back(name);
         renamed.emplace_back(descendant.key, std::move(name));

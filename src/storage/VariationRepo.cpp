@@ -1,6 +1,7 @@
 #include "storage/VariationRepo.h"
 
 #include "foundation/Logger.h"
+#include "foundation/LoggableText.h"
 #include "foundation/SourceLocation.h"
 #include "foundation/TextHelpers.h"
 #include "storage/Database.h"
@@ -18,7 +19,7 @@ std::optional<std::string> tagText(std::int64_t id)
 {
     if (id < 0 || id > 0xFFFFFFFFLL)
         return std::nullopt;
-    return stringFromFourCharCode(static_cast<std::uint32_t>(id));
+    return loggableTag(static_cast<std::uint32_t>(id));
 }
 
 std::int64_t lineHere(SourceLocation where = SourceLocation::current()) { return where.line(); }
@@ -34,13 +35,13 @@ void VariationRepo::applyNamingRule(const StorableVarAxis& axis, ManagedVarAxis&
     if (axis.preferredName) {
         if (record.name == *axis.preferredName)
             return;
-        Logger::info({"Updated axis name", tagText(axis.id), record.name, *axis.preferredName}, logFile, "",
+        Logger::info({"Updated axis name", tagText(axis.id), loggableText(record.name), loggableText(*axis.preferredName)}, logFile, "",
                      lineHere());
         record.name = *axis.preferredName;
         realm_->update(record);
         cache_.update(axis.id, record);
     } else if (record.name != axis.name) {
-        Logger::warning({"Axis name mismatch", tagText(axis.id), axis.name, record.name}, logFile, "", lineHere());
+        Logger::warning({"Axis name mismatch", tagText(axis.id), loggableText(axis.name), loggableText(record.name)}, logFile, "", lineHere());
     }
 }
 

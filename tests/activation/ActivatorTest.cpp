@@ -130,6 +130,19 @@ TEST_F(ActivatorTest, AFontInTheUserFontFolderIsDisabledAndEnabledAgain)
     EXPECT_TRUE(fcListsFile(file));
 }
 
+TEST_F(ActivatorTest, AFontDisabledBeforeItIsActivatedIsOfferedOnceActivated)
+{
+    fs::path file = copyFont("GlyphoraTestCFF-Regular.otf");
+    auto fonts = store(file);
+    registrar->disable({file});
+
+    ActivationResult result = activate(fonts);
+    EXPECT_THAT(namesOf(result.success), ElementsAre("GlyphoraTestCFF-Regular"));
+    EXPECT_THAT(result.failed, IsEmpty());
+    EXPECT_EQ(registrar->scopeOf(file), Scope::persistent);
+    EXPECT_TRUE(fcOffers(file));
+}
+
 TEST_F(ActivatorTest, ActiveDuplicatesAreStoppedAtSkippedOrReplaced)
 {
     fs::path activeCopy = copyFont("GlyphoraTest-Regular.ttf");

@@ -235,6 +235,35 @@ TEST_F(RegistrarTest, DisabledFilesKeepOneEntryPerFaceAndListingsReachTheSandbox
     EXPECT_EQ(registrar->fileForPostScriptName("GlyphoraTestCafe-Bold"), collection);
 }
 
+// Registering makes a font available: a file that was disabled before it was
+// registered (in a font folder once, or by another program) is enabled with
+// its registration, in either scope, rather than reported registered while
+// nothing can use it.
+TEST_F(RegistrarTest, AFileDisabledBeforeItIsRegisteredIsOfferedOnceRegistered)
+{
+    for (RegistrationScope scope : {RegistrationScope::persistent, RegistrationScope::session}) {
+        const bool persistent = scope == RegistrationScope::persistent;
+        SCOPED_TRACE(persistent ? "persistent" : "session");
+        fs::path font = copyFont("GlyphoraTestCFF-Regular.otf");
+        registrar->disable({font});
+        ASSERT_EQ(registrar->scopeOf(font), SystemScope::none);
+
+        Recorder recorder;
+        registrar->registerURLs({font}, scope, recorder.callback());
+        Outcome outcome = recorder.wait();
+        EXPECT_THAT(outcome.succeeded, ElementsAre(font));
+        EXPECT_THAT(outcome.failed, IsEmpty());
+        EXPECT_EQ(registrar->scopeOf(font), persistent ? SystemScope::persistent : SystemScope::session);
+        EXPECT_THAT(registrar->getDisabledURLs(), IsEmpty());
+        EXPECT_THAT(registrar->getActiveNames(), Contains("GlyphoraTestCFF-Regular"));
+        EXPECT_TRUE(fcOffers(font));
+
+        Recorder undo;
+        registrar->unregisterURLs({font}, undo.callback());
+        EXPECT_THAT(undo.wait().succeeded, ElementsAre(font));
+    }
+}
+
 TEST_F(RegistrarTest, FilesWithoutFacesAreLeftOutAndNothingIsSwitched)
 {
     fs::path text = makeTempDir("library") / "notes.ttf";

@@ -63,9 +63,10 @@ const std::set<std::string> folderFaces{
 class EditingLoader final : public FaceLoader {
 public:
     std::function<void(std::vector<Item>&)> edit;
-    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored) const override
+    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored,
+                                      std::vector<Failure>* failures) const override
     {
-        auto items = FaceLoader::createFontItems(url, stored);
+        auto items = FaceLoader::createFontItems(url, stored, failures);
         if (edit)
             edit(items);
         return items;
@@ -403,6 +404,40 @@ TEST(ImporterTest, pathsAreKeyedExactly)
     EXPECT_EQ(triage.newCandidates.front().url, lower);
 }
 
+// A source can list one new file twice (a folder linked twice, a file dropped
+// with its folder, a path spelled two ways): it is read once and stored once,
+// and never left out as a duplicate of itself.
+TEST(ImporterTest, aNewFileListedTwiceIsStoredOnceAndIsNoDuplicateOfItself)
+{
+    for (bool importDuplicates : {true, false}) {
+        SCOPED_TRACE(importDuplicates ? "duplicates kept" : "duplicates left out");
+        TestLibrary library;
+        auto folder = scratchFolder("twice");
+        auto file = copyFont("GlyphoraTest.ttc", folder);
+        auto other = copyFont("GlyphoraTestCFF-Regular.otf", folder);
+        fs::create_directory(folder / "sub");
+        library.link(folder);
+
+        CountingProgression progression;
+        Importer importer({.importDuplicates = importDuplicates});
+        auto result = importer.import({{file, {}, false}, {other, {}, false}, {folder / "sub" / ".." / file.filename(), {}, false}},
+                                      &progression, false, Importer::ImportType::implicit);
+
+        EXPECT_TRUE(result.skipped.empty()) << result.skipped.front();
+        EXPECT_TRUE(result.failed.empty());
+        EXPECT_EQ(names(result.newFonts),
+                  (Strings{"GlyphoraTestCFF-Regular", "GlyphoraTestCafe-Bold", "GlyphoraTestCafe-Regular"}));
+        EXPECT_EQ(names(library.fonts()), names(result.newFonts));
+        std::multiset<std::string> files;
+        for (const auto& bookmark : library.bookmarks())
+            if (!bookmark.isDirectory)
+                files.insert(bookmark.path);
+        EXPECT_EQ(files, (std::multiset<std::string>{file.string(), other.string()}));
+        EXPECT_EQ(progression.total(), 2);
+        EXPECT_EQ(progression.done(), 2);
+    }
+}
+
 TEST(ImporterTest, unreadableBookmarksFailTheRunInsteadOfMakingEveryFileNew)
 {
     TestLibrary library;
@@ -588,9 +623,10 @@ fs::path makeLargeFolder(int copies)
 // Gives every face a PostScript name of its own, after its file.
 class UniqueNamesLoader final : public FaceLoader {
 public:
-    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored) const override
+    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored,
+                                      std::vector<Failure>* failures) const override
     {
-        auto items = FaceLoader::createFontItems(url, stored);
+        auto items = FaceLoader::createFontItems(url, stored, failures);
         for (auto& item : items)
             item.cached.postScriptName += "-" + url.stem().string();
         return items;
@@ -602,9 +638,10 @@ class LateFileLoader final : public FaceLoader {
 public:
     fs::path late;
     std::function<void(std::vector<Item>&)> edit;
-    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored) const override
+    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored,
+                                      std::vector<Failure>* failures) const override
     {
-        auto items = FaceLoader::createFontItems(url, stored);
+        auto items = FaceLoader::createFontItems(url, stored, failures);
         if (url == late)
             edit(items);
         return items;

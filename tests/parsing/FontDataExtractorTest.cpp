@@ -609,12 +609,12 @@ TEST(ExtractorDamagedFaces, TablesPastTheEndAreLoggedAndLeftOut)
     EXPECT_EQ(cut.info().features, std::nullopt);
     EXPECT_DOUBLE_EQ(cut.weight(), 0.3);
     EXPECT_TRUE(
-        logged("Font tables lie outside the file", "bad-truncated-data.ttf, 'GDEF' 'GPOS' 'GSUB' 'name' 'post'"));
+        logged("Font tables lie outside the file", "bad-truncated-data.ttf, [GDEF, GPOS, GSUB, name, post]"));
 
     const FontDataExtractor noName = extractor(font("bad-table-offset-past-end.ttf"));
     EXPECT_EQ(noName.displayName(), "bad-table-offset-past-end");
     EXPECT_EQ(noName.info().formatDescription(), "OpenType (TT)");
-    EXPECT_TRUE(logged("Font tables lie outside the file", "bad-table-offset-past-end.ttf, 'name'"));
+    EXPECT_TRUE(logged("Font tables lie outside the file", "bad-table-offset-past-end.ttf, [name]"));
     EXPECT_TRUE(logged("Font has no names", "bad-table-offset-past-end.ttf"));
 
     // A sound face logs nothing of the kind.

@@ -227,6 +227,17 @@ TEST(TagRepo, RenamesSubtreesAndMovesThemInTheTree)
          {"q", "q/O'Brien", "q/O'Brien/\"x\""}, "q"},
         {"names sharing a prefix stay", {"ab/c", "abc/d"}, "ab", "z", "z", {"abc", "abc/d", "z", "z/c"},
          std::nullopt},
+        // Letters of more than one byte: the old name's length counted in
+        // bytes, code points and characters differs, and only a prefix cut
+        // exactly at the old name leaves the descendants' own parts whole.
+        {"non-ASCII subtree", {"Café/Menü/Süß", "Cafés"}, "Café", "Kaffee", "Kaffee",
+         {"Cafés", "Kaffee", "Kaffee/Menü", "Kaffee/Menü/Süß"}, std::nullopt},
+        {"non-ASCII new name", {"Menu/x"}, "Menu", "Café/Menü", "Café/Menü", {"Café", "Café/Menü", "Café/Menü/x"},
+         "Café"},
+        {"decomposed accents", {"Cafe\u0301/Menu\u0308"}, "Cafe\u0301", "Bar", "Bar", {"Bar", "Bar/Menu\u0308"},
+         std::nullopt},
+        // U+0600 joins the character after it, here the slash.
+        {"a name ending in a prefixed mark", {"x\u0600/y"}, "x\u0600", "z", "z", {"z", "z/y"}, std::nullopt},
     };
     for (const auto& c : cases) {
         TagLibrary lib;

@@ -220,6 +220,49 @@ TEST_F(FontRegistryTest, DisablingARegisteredFileHidesItsLinkAndKeepsOneEntryPer
     EXPECT_TRUE(fcListsFile(link));
 }
 
+// fontconfig lists a registered file under its link's path, and a reject rule
+// matches that path: a file disabled before it has a link must have the rule
+// for the link it will get, in either scope.
+TEST_F(FontRegistryTest, AFileDisabledBeforeItIsRegisteredStaysOffOnceRegistered)
+{
+    for (Scope scope : {Scope::persistent, Scope::session}) {
+        SCOPED_TRACE(scope == Scope::persistent ? "persistent" : "session");
+        fs::path font = copyFont("GlyphoraTestCFF-Regular.otf");
+        ASSERT_THAT(registry->setEnabled({font}, false).succeeded, ElementsAre(font));
+        // Not registered: nothing is registered and disabled yet.
+        EXPECT_THAT(registry->disabledFiles(), IsEmpty());
+
+        ASSERT_THAT(registry->registerFonts({font}, scope).succeeded, ElementsAre(font));
+        EXPECT_EQ(registry->scopeOf(font), scope);
+        EXPECT_THAT(registry->disabledFiles(), ElementsAre(font));
+        EXPECT_THAT(registry->availableFiles(false), Not(Contains(font)));
+        EXPECT_THAT(registry->activePostScriptNames(), Not(Contains("GlyphoraTestCFF-Regular")));
+        EXPECT_FALSE(fcOffers(font)); // nor in a new process
+
+        ASSERT_THAT(registry->setEnabled({font}, true).succeeded, ElementsAre(font));
+        EXPECT_THAT(registry->disabledFiles(), IsEmpty());
+        EXPECT_TRUE(fcOffers(font));
+        EXPECT_THAT(readFile(locations.configFile), Not(HasSubstr(font.filename().string())));
+        registry->unregisterFonts({font}, scope);
+    }
+}
+
+// A font put into the user's font folder and disabled before fontconfig has
+// looked at the folder again is off once fontconfig finds it.
+TEST_F(FontRegistryTest, AFontDisabledBeforeFontconfigFindsItInTheUserFontFolderStaysOff)
+{
+    registry->refresh();
+    fs::path font = copyFont("GlyphoraTestCFF-Regular.otf", {}, userFonts() / "new");
+    ASSERT_THAT(registry->setEnabled({font}, false).succeeded, ElementsAre(font));
+    registry->refresh();
+    EXPECT_EQ(registry->scopeOf(font), Scope::persistent);
+    EXPECT_THAT(registry->disabledFiles(), ElementsAre(font));
+    EXPECT_FALSE(fcListsFile(font));
+
+    ASSERT_THAT(registry->setEnabled({font}, true).succeeded, ElementsAre(font));
+    EXPECT_TRUE(fcListsFile(font));
+}
+
 TEST_F(FontRegistryTest, DisablingReachesALinkMadeByHandIntoAFontFolder)
 {
     fs::path font = copyFont("GlyphoraTest-Regular.ttf");
