@@ -126,7 +126,7 @@ void ActivationAction::confirmActivating(const std::vector<ManagedFont>& fonts,
             alert.informativeText = tr(
                 "activation.confirm.message",
                 "Activated fonts take up some system resources and having too many fonts active at once may slow "
-                "down your Mac. It is recommended to activate only the fonts you need.",
+                "down your computer. It is recommended to activate only the fonts you need.",
                 "Warning before activating very many fonts");
         alert.style = Alert::Style::warning;
         alert.showsSuppressionButton = true;
@@ -349,7 +349,7 @@ void ActivationAction::showReport(const std::vector<std::string>& failed, const 
     if (p)
         paragraphs.push_back(tr("activation.conflict.protected.description",
                                 "Duplicate fonts cannot be active at the same time. Some duplicate fonts are "
-                                "protected by macOS and cannot be replaced by other fonts with the same name.",
+                                "protected system fonts and cannot be replaced by other fonts with the same name.",
                                 "Explains protected duplicates"));
     if (s)
         paragraphs.push_back(tr("activation.duplicates.description",

@@ -76,7 +76,7 @@ void DeactivationAction::showAlert(const std::vector<std::string>& protectedName
                                "Report after deactivating system fonts");
     if (!protectedNames.empty())
         alert.informativeText = tr("deactivation.protected.description",
-                                   "The following macOS system fonts are protected and cannot be deactivated:",
+                                   "The following system fonts are protected and cannot be deactivated:",
                                    "Introduces the list of protected fonts");
     std::vector<std::string> lines;
     for (const std::string& name : failedNames)

@@ -274,8 +274,8 @@ void RemoveAction::offerFailures(RemoveResult result, std::shared_ptr<FileRelati
     Alert alert;
     alert.messageText = tr("trash.fail.title", "Could not move some fonts to Trash", "Trashing failed for some fonts");
     alert.informativeText = tr("trash.fail.noTrash",
-                               "Font files stored on a (remote) volume cannot be moved to the macOS Trash. Do you "
-                               "want to permanently delete these files? This cannot be undone.",
+                               "Font files stored on a drive or network folder without a Trash cannot be moved to "
+                               "the Trash. Do you want to permanently delete these files? This cannot be undone.",
                                "Offers to delete files that have no Trash");
     alert.style = Alert::Style::critical;
     alert.listAccessory = failureLines(noTrash);
@@ -342,7 +342,7 @@ void RemoveAction::offerRemoval(RemoveResult result, std::vector<RemoveError> fa
     alert.messageText = tr("trash.fail.title", "Could not move some fonts to Trash", "Trashing failed for some fonts");
     alert.informativeText = tr("trash.fail.message",
                                "Do you want to remove these fonts from your library? Font files may remain on your "
-                               "Mac.",
+                               "computer.",
                                "Offers to remove fonts from the library only");
     alert.style = Alert::Style::critical;
     alert.listAccessory = failureLines(failures);

@@ -66,8 +66,8 @@ Alert TagRemoveAction::confirmation(const std::vector<Tag>& tags, bool disablesC
         const Tag& tag = tags.front();
         if (tag == Tag::fontBook()) {
             alert.messageText = tr("import.fontbook.disable.title",
-                                   "Are you sure you want to remove imported Font Book fonts from Glyphora?",
-                                   "Alert title when disabling Font Book source");
+                                   "Are you sure you want to remove imported system fonts from Glyphora?",
+                                   "Alert title when disabling the system fonts source");
         } else if (tag.kind() == Tag::Kind::custom) {
             alert.messageText = formatLocalized(
                 tr("tag.delete.message", "Are you sure you want to delete %@?",
@@ -92,7 +92,8 @@ Alert TagRemoveAction::confirmation(const std::vector<Tag>& tags, bool disablesC
     std::vector<std::string> lines;
     if (removesFonts)
         lines.push_back(tr("location.remove.info",
-                           "Imported fonts will be removed from your library, but font files will remain on your Mac.",
+                           "Imported fonts will be removed from your library, but font files will remain on your "
+                           "computer.",
                            "Remove imported location info"));
     if (disablesClassification)
         lines.push_back(tr("tag.delete.style.info",

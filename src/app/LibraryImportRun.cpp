@@ -47,7 +47,7 @@ std::shared_ptr<Source> LibraryImportRun::systemSource() const
 }
 
 ImportSummary LibraryImportRun::run(const ImportRequest& request, const ImportRunOptions& options,
-                                    Progression& progression)
+                                    Progression& progression, const Finish& finish)
 {
     const BookmarkManager manager = BookmarkManager::make();
     std::shared_ptr<Source> source;
@@ -89,6 +89,8 @@ ImportSummary LibraryImportRun::run(const ImportRequest& request, const ImportRu
         summary.failed = std::move(result.failed);
         summary.skipped = std::move(result.skipped);
         summary.unlinkedCount = result.unlinkedCount;
+        if (finish)
+            finish(summary);
     });
     return summary;
 }

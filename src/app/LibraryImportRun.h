@@ -1,8 +1,9 @@
 #pragma once
 // The storage manager's import run over the program's import pipeline: the
 // source of the request lists its files while it holds their access, every
-// stored bookmark is brought up to date, and the importer stores the files in
-// one write. Runs on the storage queue.
+// stored bookmark is brought up to date, the importer stores the files in one
+// write, and the job's finishing step runs, all inside the source. Runs on
+// the storage queue.
 
 #include "locations/ImportRunning.h"
 
@@ -21,11 +22,11 @@ public:
 
     explicit LibraryImportRun(SystemSourceMaker makeSystemSource = nullptr);
 
-    // Throws the source's, the bookmark store's or the importer's error; a
-    // folder record that is no longer stored fails the run unless the
-    // request skips missing folders.
-    ImportSummary run(const ImportRequest& request, const ImportRunOptions& options,
-                      Progression& progression) override;
+    // Throws the source's, the bookmark store's, the importer's or the
+    // finishing step's error; a folder record that is no longer stored fails
+    // the run unless the request skips missing folders.
+    ImportSummary run(const ImportRequest& request, const ImportRunOptions& options, Progression& progression,
+                      const Finish& finish) override;
 
 private:
     std::shared_ptr<Source> systemSource() const;

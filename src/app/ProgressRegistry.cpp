@@ -12,6 +12,7 @@ ImportJobRegistry::Ticket ProgressRegistry::add(Job job)
     record->tags = std::move(job.tags);
     record->isVisible = job.isVisible;
     record->progression = job.progression;
+    record->messages = std::move(job.messages);
     manager_->add(record);
     entries_[++next_] = {record, std::move(job.progression)};
     return next_;
@@ -34,7 +35,7 @@ std::vector<ImportJobRegistry::Job> ProgressRegistry::jobs(const std::vector<std
         for (const auto& [ticket, entry] : entries_)
             if (entry.record == record)
                 progression = entry.progression;
-        found.push_back({record->tags, record->isVisible, progression});
+        found.push_back({record->tags, record->isVisible, progression, record->messages});
     }
     return found;
 }

@@ -22,8 +22,9 @@ StorageManager::Services makeStorageServices()
     services.importer = std::make_shared<LibraryImportRun>();
     services.locations = std::make_shared<LinkedLocations>();
     services.registry = std::make_shared<ProgressRegistry>(ProgressManager::make());
-    services.syncSystemTags = [] {
-        TagStorage(std::make_shared<TagRepo>(), std::make_shared<DirRepo>()).syncSystemTags();
+    services.openTagStorage = [] {
+        auto storage = std::make_shared<TagStorage>(std::make_shared<TagRepo>(), std::make_shared<DirRepo>());
+        return std::function<void()>([storage] { storage->syncSystemTags(); });
     };
     services.relocate = [](ObjectKey key, const std::filesystem::path& to,
                            const std::optional<std::string>& remoteName) {

@@ -230,11 +230,12 @@ struct LogWrapper::Core {
         breadcrumb(Severity::warning, message);
     }
 
-    void error(const LogItems& items, std::string_view file, std::string_view function, std::int64_t line)
+    void error(const LogItems& items, bool isReportable, std::string_view file, std::string_view function,
+               std::int64_t line)
     {
         const std::string message = format(items);
         write(Severity::error, message + " {" + contextDescription() + "}", file, function, line);
-        report(items, Severity::error, false, file, function, line);
+        report(items, Severity::error, isReportable, file, function, line);
         breadcrumb(Severity::error, message);
     }
 
@@ -308,7 +309,7 @@ LogWrapper::LogWrapper(Options options) : core_(std::make_shared<Core>())
     Logger::setDefault(
         [weak](const LogItems& items, std::string_view file, std::string_view function, std::int64_t line) {
             if (auto core = weak.lock())
-                core->error(items, file, function, line);
+                core->error(items, false, file, function, line);
         },
         [weak](const LogItems& items, std::string_view file, std::string_view, std::int64_t line) {
             if (auto core = weak.lock())
@@ -359,12 +360,17 @@ void LogWrapper::warning(const LogItems& items, std::string_view file, std::int6
 
 void LogWrapper::error(const LogItems& items, SourceLocation where)
 {
-    core_->error(items, where.file_name(), where.function_name(), where.line());
+    core_->error(items, false, where.file_name(), where.function_name(), where.line());
 }
 
 void LogWrapper::error(const LogItems& items, std::string_view file, std::string_view function, std::int64_t line)
 {
-    core_->error(items, file, function, line);
+    core_->error(items, false, file, function, line);
+}
+
+void LogWrapper::error(const LogItems& items, bool isReportable, SourceLocation where)
+{
+    core_->error(items, isReportable, where.file_name(), where.function_name(), where.line());
 }
 
 void LogWrapper::report(const LogItems& items, Severity level, bool asError, SourceLocation where)

@@ -76,6 +76,9 @@ public:
     // error-level event to the reporter and adds an error breadcrumb.
     void error(const LogItems& items, SourceLocation where = SourceLocation::current());
     void error(const LogItems& items, std::string_view file, std::string_view function, std::int64_t line);
+    // The same, but a reportable error is recorded as an error by the crash
+    // reporter (report() with `asError`) instead of sent as an event.
+    void error(const LogItems& items, bool isReportable, SourceLocation where = SourceLocation::current());
 
     // Sends the items to the issue tracker: as a recorded error when `asError`,
     // else as an event of the severity's level. Nothing without a reporter.

@@ -41,14 +41,9 @@ void DirSource::load(const Body& body)
 void DirSource::load(const std::vector<ManagedBookmark>& bookmarks, const Body& body)
 {
     const auto changes = bookmarker_.resolve(bookmarks, true, true);
-    // Renewed bookmarks are kept whatever happens next.
-    if (auto updates = BookmarkManager::resolvedPaths(changes.renewed); !updates.empty()) {
-        BookmarkRepo(std::make_shared<BookmarkRelationManager>())
-            .save(updates, {}, true, [](const Result<Void>& result) {
-                if (std::holds_alternative<std::exception_ptr>(result))
-                    Support::logger().error({"Storing bookmark updates failed"});
-            });
-    }
+    // Renewed bookmarks are kept whatever happens next; a failed write is
+    // logged and reported there, with the changes, and the load goes on.
+    bookmarker_.update(changes, false);
     if (!skipMissing_ && !changes.missing.empty()) {
         std::string paths;
         for (const auto& missing : changes.missing)

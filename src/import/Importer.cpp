@@ -93,6 +93,16 @@ StorableFontProps props(const FaceLoader::Item& item)
     return props;
 }
 
+// Of two new copies of one face, whether the first is kept over the second:
+// by their formats, and when those are equal by the path that sorts first
+// (plain byte order, which is code point order in UTF-8).
+bool isKeptOver(const Importer::Load& first, const Importer::Load& second)
+{
+    if (auto answer = first.info.formatFacts().preferenceOver(second.info.formatFacts()))
+        return *answer;
+    return first.storable.url.native() < second.storable.url.native();
+}
+
 } // namespace
 
 Importer::Importer(Options options, std::shared_ptr<const FaceLoader> loader)
@@ -410,8 +420,10 @@ std::pair<std::vector<Importer::Load>, std::vector<fs::path>> Importer::checkExi
     if (loads.empty())
         return {std::move(loads), {}};
 
-    // Within the run: loads sharing a name with another load are taken in
-    // path order, each only while none of its names was taken before.
+    // Within the run: loads sharing a name with another load are taken best
+    // format first (a WOFF or Type 1 copy only when nothing better brings its
+    // names), the path that sorts first breaking ties, each only while none of
+    // its names was taken before.
     std::unordered_map<std::string, int> nameCount;
     for (const auto& load : loads) {
         std::set<std::string> names;
@@ -427,7 +439,7 @@ std::pair<std::vector<Importer::Load>, std::vector<fs::path>> Importer::checkExi
         const bool shares = std::ranges::any_of(names, [&](const auto& name) { return nameCount[name] > 1; });
         (shares ? sharing : unique).push_back(std::move(load));
     }
-    std::ranges::stable_sort(sharing, {}, [](const Load& load) { return load.storable.url; });
+    std::ranges::stable_sort(sharing, isKeptOver);
     std::vector<fs::path> runDuplicates;
     std::unordered_set<std::string> taken;
     for (auto& load : sharing) {

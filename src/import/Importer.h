@@ -164,8 +164,10 @@ public:
     LoadOutcome loadCandidate(const PreCandidate& candidate, StorableBookmarkType type,
                               ProgressUpdatable* progression) const;
     // The loads to store and the files left out as duplicates: first those
-    // that share a PostScript name with another load of the run, then those
-    // with a face whose PostScript name is stored already.
+    // that share a PostScript name with another load of the run (of which the
+    // copy in the preferred format is kept, the path that sorts first when
+    // formats are equal), then those with a face whose PostScript name is
+    // stored already (the stored copy stays, whatever its format).
     std::pair<std::vector<Load>, std::vector<std::filesystem::path>> checkExisting(std::vector<Load> loads);
     // Reads the changed files again, 20 to a worker task.
     std::vector<StorableFontUpdate> rescan(const std::vector<std::pair<std::string, ManagedBookmark>>& changed,

@@ -39,7 +39,7 @@ std::optional<FontItem> FontProvider::getFontItem(const ManagedFont& font)
 {
     auto realm = loader_.database();
     if (!realm->isValid<ManagedFont>(font.key)) {
-        Support::logger().error({"Loading invalidated managed font"});
+        Support::logger().error({"Loading invalidated managed font"}, true);
         return std::nullopt;
     }
     if (auto cached = cache_->item(font.id))
@@ -61,7 +61,7 @@ std::vector<FontItem> FontProvider::getFontItems(const ManagedFont& font)
 {
     auto realm = loader_.database();
     if (!realm->isValid<ManagedFont>(font.key)) {
-        Support::logger().error({"Loading invalidated managed font"});
+        Support::logger().error({"Loading invalidated managed font"}, true);
         return {};
     }
     auto bookmark = realm->object<ManagedBookmark>(font.bookmark);

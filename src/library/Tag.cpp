@@ -300,7 +300,7 @@ std::string Tag::displayName() const
     case Kind::system: return tr("tag.system", "System", "Display name for 'system' tag (inversed 'user' tag)");
     case Kind::user: return tr("tag.user", "User", "Display name for 'user' tag");
     case Kind::recent: return tr("tag.recent", "Last Import", "Display name for 'last import' tag");
-    case Kind::fontBook: return tr("tag.fontBook", "Font Book", "Display name for 'Font Book' source tag");
+    case Kind::fontBook: return tr("tag.fontBook", "System Fonts", "Display name of the source of the fonts the system offers");
     case Kind::manual: return tr("tag.manual", "Manual Imports", "Display name for 'Manual' source tag");
     case Kind::inverse: break;
     }

@@ -272,7 +272,7 @@ void BookmarkManager::update(const Changes& changes, bool removeMissing) const
             entries.push_back("(" + entry.resource.url.string() + ", " + Bookmarker::name(entry.resource.scope) +
                               ", " + describe(again) + ")");
         }
-        Support::logger().error({"Storing bookmark updates failed", error, entries, removing.size()});
+        Support::logger().error({"Storing bookmark updates failed", error, entries, removing.size()}, true);
     });
 }
 

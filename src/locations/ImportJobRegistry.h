@@ -20,6 +20,8 @@ public:
         std::vector<std::string> tags;
         bool isVisible = true;
         std::shared_ptr<Progression> progression;
+        // What its progress shows while it runs (LoadingMessages.h).
+        std::vector<std::string> messages;
     };
     using Ticket = std::uint64_t;
 

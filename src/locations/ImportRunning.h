@@ -1,16 +1,19 @@
 #pragma once
 // What the storage manager's jobs ask of the import pipeline: one import run
 // over the files of one source. The run lets the source list its files while
-// it holds their access, brings every stored bookmark up to date, and
-// imports the files in one store write. It runs on the storage queue, on the
-// thread that calls it, and throws when the source, the bookmark refresh or
-// the import fails (a file that cannot be read never fails it).
+// it holds their access, brings every stored bookmark up to date, imports the
+// files in one store write and then, still inside the source, hands the
+// outcome to the job's own finishing step. It runs on the storage queue, on
+// the thread that calls it, and throws when the source, the bookmark
+// refresh, the import or the finishing step fails (a file that cannot be
+// read never fails it).
 
 #include "foundation/Progression.h"
 #include "storage/StoredObject.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,9 +64,13 @@ struct ImportSummary {
 
 class ImportRunning {
 public:
+    // Runs on the calling thread after the import stored its fonts, while the
+    // source still holds its files' access; what it throws fails the run.
+    using Finish = std::function<void(const ImportSummary&)>;
+
     virtual ~ImportRunning() = default;
     virtual ImportSummary run(const ImportRequest& request, const ImportRunOptions& options,
-                              Progression& progression) = 0;
+                              Progression& progression, const Finish& finish) = 0;
 };
 
 } // namespace glyphora

@@ -153,22 +153,24 @@ ImportSummary StorageManager::importBody(const ImportRequest& request, bool allo
     options.allowMaterializingDataless = allowMaterializingDataless;
     options.skipsFolderTags = skipsFolderTags;
 
-    ImportSummary summary = services_.importer->run(request, options, progression);
+    return services_.importer->run(request, options, progression, [&](const ImportSummary& summary) {
+        std::function<void()> syncSystemTags;
+        if (services_.openTagStorage)
+            syncSystemTags = services_.openTagStorage();
+        if (!preferences.boolValue(Preferences::hasImportedSystemCollections())) {
+            if (syncSystemTags)
+                syncSystemTags();
+            preferences.set(true, Preferences::hasImportedSystemCollections());
+        }
 
-    if (!preferences.boolValue(Preferences::hasImportedSystemCollections())) {
-        if (services_.syncSystemTags)
-            services_.syncSystemTags();
-        preferences.set(true, Preferences::hasImportedSystemCollections());
-    }
-
-    std::shared_ptr<StorageDelegate> delegate;
-    {
-        std::lock_guard lock(lock_);
-        delegate = delegate_.lock();
-    }
-    if (delegate)
-        delegate->didSynchronize(summary.updated);
-    return summary;
+        std::shared_ptr<StorageDelegate> delegate;
+        {
+            std::lock_guard lock(lock_);
+            delegate = delegate_.lock();
+        }
+        if (delegate)
+            delegate->didSynchronize(summary.updated);
+    });
 }
 
 // The preference is read once per process, on first use.

@@ -22,6 +22,7 @@
 #include "locations/DataMigrating.h"
 #include "locations/ImportJobRegistry.h"
 #include "locations/ImportRunning.h"
+#include "locations/LoadingMessages.h"
 #include "foundation/Progression.h"
 #include "locations/LocationStoring.h"
 #include "locations/RemoteLocations.h"
@@ -83,8 +84,10 @@ public:
         std::shared_ptr<RemoteLocations> remotes;
         std::shared_ptr<ImportJobRegistry> registry;
         std::function<std::unique_ptr<DataMigrating>()> makeMigrator;
-        // Imports the system's font collections as tags; reports its own failures.
-        std::function<void()> syncSystemTags;
+        // Opens the tag storage over new tag and folder stores, throwing when
+        // either cannot be opened, and returns its import of the system's
+        // font collections as tags (which reports its own failures).
+        std::function<std::function<void()>()> openTagStorage;
         // Relinks a location's folder and its fonts' bookmarks to a new
         // folder (with the new folder's remote name); throws.
         std::function<void(ObjectKey directory, const std::filesystem::path& to,
@@ -148,9 +151,11 @@ public:
                          std::function<T(Progression&)> work);
 
     // The import run every job that reads files shares (on the storage queue):
-    // the run with the switches of the preferences, the system collections
-    // imported as tags on the first completed run of a library, and the
-    // delegate told which fonts were read again.
+    // the run with the switches of the preferences and then, still inside the
+    // run's source, the tag storage opened (a failure rejects the job, though
+    // the fonts are stored), the system collections imported as tags on the
+    // first completed run of a library, and the delegate told which fonts
+    // were read again.
     ImportSummary importBody(const ImportRequest& request, bool allowMaterializingDataless, bool skipsFolderTags,
                              Progression& progression);
 
@@ -225,7 +230,7 @@ Promise<T> StorageManager::runImport(std::vector<std::string> tags, bool isVisib
         progression = Progression::make(100);
     const std::shared_ptr<ImportJobRegistry> registry = services_.registry;
     const ImportJobRegistry::Ticket ticket =
-        registry ? registry->add({std::move(tags), isVisible, progression}) : 0;
+        registry ? registry->add({std::move(tags), isVisible, progression, importLoadingMessages()}) : 0;
 
     // A queued job keeps the manager alive until it has run, so that its work
     // always runs (or fails) rather than vanishing with the manager.

@@ -4,6 +4,7 @@
 // labels them and one rule scores them, so a stored copy shows the label its
 // face had when it was read, and sorts where the face sorted.
 
+#include <optional>
 #include <string>
 
 namespace glyphora {
@@ -23,6 +24,13 @@ struct FormatFacts {
     // "WOFF2 (TT)", "OpenType (CFF)", "OpenType (TT)", "TrueType", or the
     // localised "Unknown"; the first that applies, in this order.
     std::string label() const;
+
+    // Between two copies of one face: true when this copy's format is
+    // preferred, false when the other's is, none when they agree in all of:
+    // font tables (not Type 1), not WOFF, not WOFF2, variable, colour,
+    // OpenType layout, CFF outlines, more features (in this order, the first
+    // difference decides). The same order as a stored copy's FormatInfo.
+    std::optional<bool> preferenceOver(const FormatFacts& other) const;
 };
 
 } // namespace glyphora

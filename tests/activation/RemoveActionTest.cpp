@@ -202,7 +202,7 @@ TEST_F(RemoveActionTest, RemoveAfterAFailedMoveRemovesLibraryRecordsOnly)
     auto shown = alerter->shown();
     ASSERT_THAT(shown, SizeIs(2));
     EXPECT_EQ(shown[1].informativeText,
-              "Do you want to remove these fonts from your library? Font files may remain on your Mac.");
+              "Do you want to remove these fonts from your library? Font files may remain on your computer.");
     EXPECT_THAT(*shown[1].listAccessory,
                 ElementsAre("\u26D4\uFE0F " + list[0].path, "\u2753 " + list[1].path)); // byte order
     EXPECT_THAT(remover->deleted, IsEmpty()); // never a file deleted for good

@@ -78,10 +78,10 @@ TEST_F(TagRemoveActionTest, TheConfirmationFollowsWhatGoes)
          "Tags and subtags will be removed permanently, but imported fonts will remain in your library.", "Delete",
          false},
         {{Tag::fontBook()}, false, true,
-         "Are you sure you want to remove imported Font Book fonts from Glyphora?",
-         "Imported fonts will be removed from your library, but font files will remain on your Mac.", "Remove", false},
+         "Are you sure you want to remove imported system fonts from Glyphora?",
+         "Imported fonts will be removed from your library, but font files will remain on your computer.", "Remove", false},
         {{folder, serif}, true, true, "Are you sure you want to remove the following tags?",
-         "Imported fonts will be removed from your library, but font files will remain on your Mac.\n\n"
+         "Imported fonts will be removed from your library, but font files will remain on your computer.\n\n"
          "Deleting a #style tag will disable automatic classification of fonts on import.",
          "Remove", true},
         {{}, false, false, "Are you sure you want to remove the following tags?",

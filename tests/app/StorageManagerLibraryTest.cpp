@@ -9,6 +9,7 @@
 #include "app/StorageServices.h"
 #include "import/ProgressManager.h"
 #include "foundation/Preferences.h"
+#include "locations/LoadingMessages.h"
 #include "locations/LocationRemoval.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
@@ -106,6 +107,7 @@ TEST_F(StorageManagerLibraryTest, LinkImportSyncRelocateAndRemove)
         ASSERT_EQ(progress->loadingProgress().size(), 1u); // shown from the moment it is queued
         // The record carries the job's own progress, counted from nothing.
         const auto record = progress->loadingProgress().front();
+        EXPECT_EQ(record->messages, importLoadingMessages());
         ASSERT_TRUE(record->progression);
         EXPECT_EQ(record->progression->fraction(), 0.0f);
         std::vector<float> heard;

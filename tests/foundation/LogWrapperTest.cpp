@@ -322,6 +322,31 @@ TEST_F(LogWrapperTest, ReportsAsErrorGoToTheCrashReportersErrorCapture)
     EXPECT_EQ(sink->events[0].extras["info"], nlohmann::json::array({"Could not save backup", "disk full"}));
 }
 
+TEST_F(LogWrapperTest, AReportableErrorIsRecordedAsAnErrorAndStillLogged)
+{
+    auto sink = std::make_shared<KeepingSink>();
+    CrashReporter::shared().setSink(sink);
+    LogWrapper logger(options(Severity::info));
+    auto reporter = std::make_shared<FakeReporter>();
+    logger.setReporter(reporter);
+    const int line = __LINE__ + 1;
+    logger.error({"Loading invalidated managed font", 7}, true);
+    logger.error({"Plain error"}, false);
+
+    ASSERT_EQ(sink->events.size(), 1u);
+    EXPECT_EQ(sink->events[0].kind, CrashEvent::Kind::error);
+    EXPECT_EQ(sink->events[0].message, "Loading invalidated managed font");
+    EXPECT_EQ(sink->events[0].extras["info"], nlohmann::json::array({"Loading invalidated managed font", "7"}));
+    EXPECT_EQ(sink->events[0].extras["line"], line);
+    EXPECT_THAT(sink->events[0].extras["function"].get<std::string>(), HasSubstr("TestBody"));
+    // The plain one is an event of the reporter, the reportable one is not.
+    ASSERT_EQ(reporter->reports.size(), 1u);
+    EXPECT_EQ(reporter->reports[0].message, "Plain error");
+    EXPECT_THAT(linesOf(*logger.currentLogFile()),
+                ElementsAre(HasSubstr("Loading invalidated managed font, 7 {}"), HasSubstr("Plain error {}")));
+    EXPECT_THAT(breadcrumbs(), ElementsAre("log/error/Loading invalidated managed font, 7", "log/error/Plain error"));
+}
+
 TEST_F(LogWrapperTest, BreadcrumbsAndReportsOnlyWhileAReporterIsSet)
 {
     LogWrapper logger(options(Severity::debug));

@@ -315,6 +315,97 @@ TEST(ImporterTest, duplicatesAreLeftOutWhenAsked)
     EXPECT_EQ(all.newFonts.size(), 7u);
 }
 
+namespace {
+
+// One face in four formats: CFF outlines, TrueType, WOFF2 and WOFF.
+std::string copyOfCafe(const std::string& as)
+{
+    return "GlyphoraTest-Regular" + fs::path(as).extension().string();
+}
+
+// The new files of a run holding `files`, the file names of the stored fonts'
+// files and the files skipped, with duplicates left out.
+struct DuplicateRun {
+    Strings stored;
+    Strings skipped;
+};
+
+DuplicateRun importCopies(const Strings& files, const std::string& folderName)
+{
+    TestLibrary library;
+    auto folder = scratchFolder(folderName);
+    for (const auto& file : files)
+        copyFont(copyOfCafe(file), folder, file);
+    library.link(folder);
+    auto result = importFolder(folder, nullptr, {.importDuplicates = false});
+    DuplicateRun run;
+    auto realm = library.db();
+    for (const auto& font : result.newFonts)
+        run.stored.push_back(fs::path(realm->object(font.bookmark)->path).filename().string());
+    for (const auto& url : result.skipped)
+        run.skipped.push_back(url.filename().string());
+    return run;
+}
+
+} // namespace
+
+TEST(ImporterTest, ofTheRunsCopiesOfAFaceThePreferredFormatIsKeptWhateverThePathOrder)
+{
+    struct Case {
+        const char* name;
+        Strings files;
+        std::string kept;
+        // Most preferred first: the order of the skipped files.
+        Strings skipped;
+    };
+    const Case cases[] = {
+        {"formats against path order", {"a.woff", "b.woff2", "c.ttf", "d.otf"}, "d.otf", {"c.ttf", "b.woff2", "a.woff"}},
+        {"formats in path order", {"a.otf", "b.ttf", "c.woff2", "d.woff"}, "a.otf", {"b.ttf", "c.woff2", "d.woff"}},
+        {"mixed", {"a.ttf", "b.woff", "c.otf", "d.woff2"}, "c.otf", {"a.ttf", "d.woff2", "b.woff"}},
+        {"no CFF copy", {"a.woff2", "b.woff", "c.ttf"}, "c.ttf", {"a.woff2", "b.woff"}},
+        {"WOFF2 over WOFF", {"a.woff", "b.woff2"}, "b.woff2", {"a.woff"}},
+        {"WOFF2 over WOFF, other order", {"a.woff2", "b.woff"}, "a.woff2", {"b.woff"}},
+        {"CFF over TrueType", {"a.ttf", "b.otf"}, "b.otf", {"a.ttf"}},
+        // Equal formats: the path that sorts first, in plain byte order.
+        {"equal formats", {"b.ttf", "a.ttf", "C.ttf"}, "C.ttf", {"a.ttf", "b.ttf"}},
+        {"equal formats, longer name", {"Cafe-2.woff", "Cafe.woff"}, "Cafe-2.woff", {"Cafe.woff"}},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DuplicateRun run = importCopies(c.files, "copies" + std::to_string(index++));
+        EXPECT_EQ(run.stored, Strings{c.kept});
+        EXPECT_EQ(run.skipped, c.skipped);
+    }
+}
+
+TEST(ImporterTest, aStoredCopyOfAFaceStaysAndNewCopiesAreSkippedWhateverTheirFormat)
+{
+    // Leaving out duplicates never takes a font out of the library: the copy
+    // stored first stays, even when a later run brings a better format.
+    TestLibrary library;
+    auto first = scratchFolder("stored");
+    copyFont(copyOfCafe("x.woff"), first, "Cafe.woff");
+    library.link(first);
+    ASSERT_EQ(importFolder(first, nullptr, {.importDuplicates = false}).newFonts.size(), 1u);
+
+    auto folder = scratchFolder("better");
+    for (const auto* file : {"a.otf", "b.ttf"})
+        copyFont(copyOfCafe(file), folder, file);
+    library.link(folder);
+    auto result = importFolder(folder, nullptr, {.importDuplicates = false});
+    EXPECT_TRUE(result.newFonts.empty());
+    // The run's own duplicate first, then the duplicate of the library.
+    ASSERT_EQ(result.skipped.size(), 2u);
+    EXPECT_EQ(result.skipped[0].filename(), "b.ttf");
+    EXPECT_EQ(result.skipped[1].filename(), "a.otf");
+    std::set<std::string> files;
+    auto realm = library.db();
+    for (const auto& font : library.fonts())
+        files.insert(fs::path(realm->object(font.bookmark)->path).filename().string());
+    EXPECT_EQ(files, std::set<std::string>{"Cafe.woff"});
+}
+
 TEST(ImporterTest, hiddenFacesAreLeftOutUnlessAsked)
 {
     TestLibrary library;

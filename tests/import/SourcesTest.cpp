@@ -1,5 +1,7 @@
 #include "ImportTestSupport.h"
+#include "ReportCapture.h"
 #include "activation/Registering.h"
+#include "foundation/FileSystemHelpers.h"
 #include "import/DirSource.h"
 #include "import/FontBookSource.h"
 #include "import/ImportedSource.h"
@@ -8,6 +10,7 @@
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace glyphora;
@@ -152,6 +155,39 @@ TEST(SourcesTest, aMovedFolderIsScannedAtItsNewPlaceAndItsPathStored)
     ASSERT_EQ(candidates.size(), 1u);
     EXPECT_EQ(candidates.front().url, parent / "Fonts Moved" / "a.otf");
     EXPECT_TRUE(library.bookmark(parent / "Fonts Moved"));
+}
+
+TEST(SourcesTest, aFailedWriteOfTheRenewedFoldersIsReportedWithTheChangesAndTheLoadGoesOn)
+{
+    // The library's bookmark store, except that it refuses every write.
+    struct RefusingRepo final : BookmarkRepo {
+        RefusingRepo() : BookmarkRepo(std::make_shared<BookmarkRelationManager>()) {}
+        void save(const std::vector<BookmarkUpdate>&, const std::vector<ManagedBookmark>&, bool,
+                  const Completion& completion) override
+        {
+            completion(std::make_exception_ptr(std::runtime_error("disk full")));
+        }
+    };
+    TestLibrary library;
+    auto parent = scratchFolder("refused");
+    writeFile(parent / "Fonts" / "a.otf", "a");
+    auto dir = library.link(parent / "Fonts");
+    fs::rename(parent / "Fonts", parent / "Fonts Moved");
+
+    ReportCapture log;
+    DirSource source({dir}, BookmarkManager::make(std::make_shared<RefusingRepo>()), false);
+    EXPECT_EQ(fileNames(loaded(source)), Strings{"a.otf"});
+    EXPECT_FALSE(library.bookmark(parent / "Fonts Moved")); // the stale path stays
+
+    const auto recorded = log.recordedErrors();
+    ASSERT_EQ(recorded.size(), 1u);
+    const auto& info = recorded[0].extras["info"];
+    ASSERT_EQ(info.size(), 4u);
+    EXPECT_EQ(info[0], "Storing bookmark updates failed");
+    EXPECT_EQ(info[1], "disk full");
+    EXPECT_THAT(info[2].get<std::string>(), ::testing::HasSubstr(abbreviatingHome((parent / "Fonts Moved").string())));
+    EXPECT_EQ(info[3], "0"); // nothing was to be deleted
+    EXPECT_EQ(log.linesStartingWith("Storing bookmark updates failed").size(), 1u);
 }
 
 TEST(SourcesTest, theWholeLibraryMergesFoldersAndSystemFonts)

@@ -1,4 +1,5 @@
 #include "LibraryTestSupport.h"
+#include "ReportCapture.h"
 
 #include "foundation/StackController.h"
 #include "library/FontCache.h"
@@ -105,7 +106,7 @@ TEST(FontProvider, singleLookupCachesEveryFaceOfTheFile)
 TEST(FontProvider, lookupsOfFontsThatCannotLoad)
 {
     ProviderFixture f;
-    testing::LogCapture log;
+    testing::ReportCapture log;
     auto file = f.copy("GlyphoraTest-Regular.ttf");
     f.store(file, "r-");
     ManagedFont loose;
@@ -120,7 +121,15 @@ TEST(FontProvider, lookupsOfFontsThatCannotLoad)
     ManagedFont deleted = f.font("r-0");
     f.database->write([&] { f.database->remove<ManagedFont>(deleted.key); });
     EXPECT_FALSE(f.provider.getFontItem(deleted));
-    EXPECT_EQ(log.linesStartingWith("Loading invalidated managed font").size(), 1u);
+    EXPECT_TRUE(f.provider.getFontItems(deleted).empty());
+    EXPECT_EQ(log.linesStartingWith("Loading invalidated managed font").size(), 2u);
+    // A deleted font asked for is a fault of the caller, recorded as an error;
+    // a font without a bookmark is only an event.
+    using Messages = std::vector<std::string>;
+    EXPECT_EQ(log.messages(log.recordedErrors()),
+              (Messages{"Loading invalidated managed font", "Loading invalidated managed font"}));
+    EXPECT_EQ(log.messages(log.events()),
+              (Messages{"Can't get bookmark for managed font", "Can't get bookmark for managed font"}));
 }
 
 TEST(FontProvider, siblingLookupLoadsTheFileWhenASiblingIsNotCached)

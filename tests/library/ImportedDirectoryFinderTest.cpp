@@ -125,7 +125,7 @@ TEST_F(ImportedDirectoryFinderTest, SourcesAreOrderedByDisplayNameNumbersByValue
     std::vector<std::string> names;
     for (const auto& tag : sources)
         names.push_back(tag.displayName());
-    EXPECT_THAT(names, ElementsAre("alpha", "Font Book", "Fonts 2", "Fonts 10", "Manual Imports", "System", "Zeta"));
+    EXPECT_THAT(names, ElementsAre("alpha", "Fonts 2", "Fonts 10", "Manual Imports", "System", "System Fonts", "Zeta"));
 
     // Tags without a place (a user's tag) come after every source.
     EXPECT_TRUE(finder.isOrderedBefore(Tag::directory("//f/Zeta"), Tag::custom("Clients")));

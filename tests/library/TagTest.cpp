@@ -93,7 +93,7 @@ TEST(Tag, IdsStoredNamesAndDisplayNames)
         {Tag::system(), "glyphora/system", "glyphora/system", "System"},
         {Tag::user(), "glyphora/user", "glyphora/user", "User"},
         {Tag::recent(), "glyphora/recent", "glyphora/recent", "Last Import"},
-        {Tag::fontBook(), "//font-book", "//font-book", "Font Book"},
+        {Tag::fontBook(), "//font-book", "//font-book", "System Fonts"},
         {Tag::manual(), "//manual", "//manual", "Manual Imports"},
         {Tag::inverse(Tag::tagged()), "!glyphora/tagged", "!glyphora/tagged", "Untagged"},
         {Tag::inverse(Tag::quickCollection()), "!quick-collection", "!quick-collection", "Not Collected"},

@@ -75,7 +75,7 @@ TEST(TagTreeBuilder, LaysOutAppTagsThenSourcesThenTheUsersTags)
               {Tag::manual(), Tag::fontBook()}, {"Work/Clients/Acme", "Archive"});
     // Hidden by default: the temporarily active tag, the quick collection and "Deactivated".
     EXPECT_EQ(lib.builder.root()->description(),
-              "+ [All, Last Import, +Imported Sources [Manual Imports, Font Book], +Tags [Archive, Work [Clients [Acme]]]]");
+              "+ [All, Last Import, +Imported Sources [Manual Imports, System Fonts], +Tags [Archive, Work [Clients [Acme]]]]");
     EXPECT_EQ(lib.builder.root()->children()[2], lib.builder.locationGroup());
     EXPECT_EQ(lib.builder.locationGroup()->group()->identifier, "glSidebarLocationsGroup");
     EXPECT_EQ(lib.builder.tagGroup()->group()->image, "hashtagTemplate");

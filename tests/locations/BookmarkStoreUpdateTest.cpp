@@ -4,12 +4,14 @@
 
 #include "locations/BookmarkManager.h"
 
+#include "foundation/FileSystemHelpers.h"
 #include "platform/paths/Paths.h"
 #include "platform/trash/Trash.h"
 #include "storage/ManagedMissing.h"
 
 #include "LocationsTestSupport.h"
 #include "ReadOnlyFolder.h"
+#include "ReportCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ using glyphora::testing::bookmarkRecord;
 using glyphora::testing::canonicalTempDir;
 using glyphora::testing::LogCapture;
 using glyphora::testing::ReadOnly;
+using glyphora::testing::ReportCapture;
 using glyphora::testing::readFile;
 using glyphora::testing::StoreFixture;
 using glyphora::testing::writeFile;
@@ -30,6 +33,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 using ::testing::UnorderedElementsAre;
 
@@ -154,12 +158,24 @@ TEST_F(BookmarkStoreUpdateTest, AFailedWriteIsLoggedOnceAndTheStaleDataStays)
     fs::remove(dir / "Gone.otf");
     auto changes = manager().resolve({moved, gone}, true, true);
 
-    LogCapture log;
+    ReportCapture log;
     // A write asked for inside this thread's own write transaction is refused.
     store.db->write([&] { manager().update(changes, true); });
+    const std::string change =
+        "(" + (dir / "Moved Again.otf").string() + ", regular, resolved(" + (dir / "Moved Again.otf").string() + "))";
     EXPECT_THAT(log.linesStartingWith("Storing bookmark updates failed"),
-                ElementsAre(HasSubstr("[(" + (dir / "Moved Again.otf").string() + ", regular, resolved(" +
-                                      (dir / "Moved Again.otf").string() + "))], 1")));
+                ElementsAre(HasSubstr("[" + change + "], 1")));
+    // Recorded as an error, with the store's error, the changes and the
+    // number of deletions.
+    const auto recorded = log.recordedErrors();
+    ASSERT_THAT(recorded, SizeIs(1));
+    EXPECT_TRUE(log.events().empty());
+    const auto& info = recorded[0].extras["info"];
+    ASSERT_THAT(info, SizeIs(4));
+    EXPECT_EQ(info[0], "Storing bookmark updates failed");
+    EXPECT_THAT(info[1].get<std::string>(), Not(IsEmpty()));
+    EXPECT_EQ(info[2], abbreviatingHome("[" + change + "]"));
+    EXPECT_EQ(info[3], "1");
     EXPECT_EQ(store.record("moved")->data, before);
     EXPECT_THAT(store.storedIds(), ElementsAre("moved", "gone"));
 }

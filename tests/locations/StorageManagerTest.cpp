@@ -32,13 +32,26 @@ struct RecordingImporter : ImportRunning {
     std::vector<Call> calls;
     std::function<void(const ImportRequest&)> before; // may throw or block
     ImportSummary summary{{"new-1"}, {}, {"updated-1"}, {}, {}, 0};
+    // True while the job's finishing step runs inside the source's load.
+    std::atomic<bool> insideSource{false};
 
-    ImportSummary run(const ImportRequest& request, const ImportRunOptions& options, Progression&) override
+    ImportSummary run(const ImportRequest& request, const ImportRunOptions& options, Progression&,
+                      const Finish& finish) override
     {
         if (before)
             before(request);
-        std::lock_guard lock(mutex);
-        calls.push_back({request, options});
+        {
+            std::lock_guard lock(mutex);
+            calls.push_back({request, options});
+        }
+        insideSource = true;
+        try {
+            finish(summary);
+        } catch (...) {
+            insideSource = false;
+            throw;
+        }
+        insideSource = false;
         return summary;
     }
     std::vector<Call> recorded()
@@ -197,10 +210,14 @@ struct ScriptedMigrator : DataMigrating {
 struct RecordingDelegate : StorageDelegate {
     std::mutex mutex;
     std::vector<std::vector<std::string>> calls;
+    // Whether each call came while the import's source held its files.
+    std::vector<bool> insideSource;
+    const std::atomic<bool>* loading = nullptr;
     void didSynchronize(const std::vector<std::string>& updated) override
     {
         std::lock_guard lock(mutex);
         calls.push_back(updated);
+        insideSource.push_back(loading && *loading);
     }
 };
 
@@ -253,7 +270,16 @@ protected:
         services.locations = locations;
         services.remotes = remotes;
         services.registry = registry;
-        services.syncSystemTags = [this] { ++systemTagSyncs; };
+        services.openTagStorage = [this]() -> std::function<void()> {
+            ++tagStorageOpens;
+            if (tagStorageFails)
+                throw std::runtime_error("tag store cannot be opened");
+            return [this] {
+                ++systemTagSyncs;
+                systemTagSyncInsideSource = importer->insideSource.load();
+            };
+        };
+        delegate->loading = &importer->insideSource;
         services.relocate = [this](ObjectKey key, const std::filesystem::path& to,
                                    const std::optional<std::string>& remoteName) {
             relocations.push_back({key, to, remoteName});
@@ -286,7 +312,10 @@ protected:
     StorageManager::Services services;
     std::vector<Relocation> relocations;
     bool relocateFails = false;
+    bool tagStorageFails = false;
+    std::atomic<int> tagStorageOpens{0};
     int systemTagSyncs = 0;
+    bool systemTagSyncInsideSource = false;
 };
 
 TEST_F(StorageManagerTest, MakingOpensLocationAccessAndTeardownClosesIt)
@@ -419,6 +448,53 @@ TEST_F(StorageManagerTest, TheSystemCollectionsAreImportedOnTheFirstCompletedRun
     ASSERT_TRUE(settle(first) && settle(second));
     EXPECT_EQ(systemTagSyncs, 1);
     EXPECT_TRUE(Preferences::shared().boolValue(Preferences::hasImportedSystemCollections()));
+    // The tag storage is opened by every run, and the collections and the
+    // delegate are handled while the run's source still holds its files.
+    EXPECT_EQ(tagStorageOpens.load(), 2);
+    EXPECT_TRUE(systemTagSyncInsideSource);
+    EXPECT_EQ(delegate->insideSource, (std::vector<bool>{true, true}));
+}
+
+TEST_F(StorageManagerTest, ATagStorageThatCannotBeOpenedRejectsTheJobAfterTheImport)
+{
+    Preferences::shared().set(false, Preferences::hasImportedSystemCollections());
+    tagStorageFails = true;
+    auto manager = makeManager();
+    auto job = manager->importFiles({"/a.otf"});
+    ASSERT_TRUE(settle(job));
+    ASSERT_TRUE(job.isRejected());
+    try {
+        std::rethrow_exception(job.error());
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "tag store cannot be opened");
+    }
+    EXPECT_EQ(importer->recorded().size(), 1u); // the import itself ran
+    EXPECT_EQ(systemTagSyncs, 0);
+    EXPECT_FALSE(Preferences::shared().boolValue(Preferences::hasImportedSystemCollections()));
+    EXPECT_TRUE(delegate->calls.empty());
+    ASSERT_TRUE(drainMainQueue([&] { return registry->entries.empty(); }, 2000ms));
+
+    // Once it opens again, the next run completes and catches up.
+    tagStorageFails = false;
+    auto next = manager->importFiles({"/b.otf"});
+    ASSERT_TRUE(settle(next));
+    EXPECT_TRUE(next.isFulfilled());
+    EXPECT_EQ(systemTagSyncs, 1);
+    EXPECT_EQ(delegate->calls.size(), 1u);
+}
+
+TEST_F(StorageManagerTest, EveryJobsProgressCarriesTheImportLoadingMessages)
+{
+    auto manager = makeManager();
+    auto files = manager->importFiles({"/a.otf"});
+    auto fontBook = manager->importFontBook();
+    auto started = manager->start();
+    ASSERT_TRUE(settle(files) && settle(fontBook) && settle(started));
+    ASSERT_EQ(registry->everAdded.size(), 3u);
+    for (const auto& job : registry->everAdded)
+        EXPECT_EQ(job.messages, importLoadingMessages());
+    ASSERT_EQ(importLoadingMessages().size(), 31u);
+    EXPECT_EQ(importLoadingMessages().front(), "Detecting glyphoras...");
 }
 
 TEST_F(StorageManagerTest, ADroppedDelegateIsNotCalled)

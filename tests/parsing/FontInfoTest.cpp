@@ -122,6 +122,73 @@ TEST(FontInfoLabel, FromTheFactsAStoredCopyKeeps)
     EXPECT_FALSE(woffCFF.formatFacts().isTrueType);
 }
 
+// Between two copies of a face the first fact in which they differ decides;
+// each case pits a fact against every later one that favours the other copy.
+TEST(FormatFactsPreference, TheFirstFactThatDiffersDecides)
+{
+    FormatFacts plain; // a static OpenType copy without features
+    auto with = [&](auto change) {
+        FormatFacts f = plain;
+        change(f);
+        return f;
+    };
+    const FormatFacts type1 = with([](FormatFacts& f) { f.hasTables = false; });
+    const FormatFacts woff = with([](FormatFacts& f) { f.isWoff = true; });
+    const FormatFacts woff2 = with([](FormatFacts& f) { f.isWoff2 = true; });
+    const FormatFacts variable = with([](FormatFacts& f) { f.isVariable = true; });
+    const FormatFacts color = with([](FormatFacts& f) { f.isColor = true; });
+    const FormatFacts layout = with([](FormatFacts& f) { f.hasOpenTypeFeatures = true; });
+    const FormatFacts cff = with([](FormatFacts& f) { f.isCFF = true; });
+    const FormatFacts featured = with([](FormatFacts& f) { f.featureCount = 3; });
+    // A copy that loses on one fact but wins every later one.
+    auto everythingAfter = [&](int rule) {
+        FormatFacts f = plain;
+        f.isVariable = rule < 3;
+        f.isColor = rule < 4;
+        f.hasOpenTypeFeatures = rule < 5;
+        f.isCFF = rule < 6;
+        f.featureCount = 9;
+        return f;
+    };
+    struct Case {
+        const char* name;
+        FormatFacts better;
+        FormatFacts worse;
+    };
+    const std::vector<Case> cases = {
+        {"tables over Type 1", with([](FormatFacts& f) { f.isWoff = true; }), [&] {
+             FormatFacts f = everythingAfter(0);
+             f.hasTables = false;
+             return f;
+         }()},
+        {"not WOFF over WOFF", woff2, [&] {
+             FormatFacts f = everythingAfter(1);
+             f.isWoff = true;
+             return f;
+         }()},
+        {"not WOFF2 over WOFF2", plain, [&] {
+             FormatFacts f = everythingAfter(2);
+             f.isWoff2 = true;
+             return f;
+         }()},
+        {"variable", variable, everythingAfter(3)},
+        {"colour", color, everythingAfter(4)},
+        {"OpenType layout", layout, everythingAfter(5)},
+        {"CFF outlines", cff, with([](FormatFacts& f) { f.featureCount = 9; })},
+        {"more features", featured, plain},
+        {"WOFF2 over WOFF", woff2, woff},
+        {"WOFF over Type 1", woff, type1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.better.preferenceOver(c.worse), std::optional<bool>(true)) << c.name;
+        EXPECT_EQ(c.worse.preferenceOver(c.better), std::optional<bool>(false)) << c.name;
+    }
+    // TrueType outlines are no fact of their own: only CFF counts.
+    const FormatFacts trueType = with([](FormatFacts& f) { f.isTrueType = true; });
+    EXPECT_EQ(trueType.preferenceOver(plain), std::nullopt);
+    EXPECT_EQ(plain.preferenceOver(plain), std::nullopt);
+}
+
 TEST(FontInfoLabel, UnknownIsLocalised)
 {
     glyphora::testing::TranslationMarkers markers(
