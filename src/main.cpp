@@ -6,5 +6,6 @@ int main(int argc, char** argv)
 {
     // The preferences and the logger come first: everything after them logs.
     glyphora::Support::logger().info({"Glyphora starting"});
+    glyphora::Support::increaseFileDescriptorLimit();
     return glyphora::runApplication(argc, argv);
 }

@@ -2,8 +2,6 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 
-#include <vector>
-
 namespace glyphora {
 
 std::shared_ptr<Progression> Progression::make(std::int64_t total)
@@ -30,12 +28,11 @@ float Progression::fraction() const
 
 std::shared_ptr<CancelableToken> Progression::observe(Listener listener)
 {
-    const std::uint64_t key = nextListenerKey_++;
-    listeners_.emplace(key, std::move(listener));
+    const std::uint64_t key = listeners_.add(std::move(listener));
     // The token keeps the progression alive: a view holding only its token
     // can still cancel.
     auto self = shared_from_this();
-    return std::make_shared<HandlingCancellationToken>([self, key] { self->listeners_.erase(key); });
+    return std::make_shared<HandlingCancellationToken>([self, key] { self->listeners_.remove(key); });
 }
 
 void Progression::setTotal(std::int64_t total)
@@ -76,14 +73,7 @@ void Progression::deliver()
 
 void Progression::notifyListeners()
 {
-    // A snapshot: listeners added or cancelled during the pass change the
-    // next pass only.
-    std::vector<Listener> snapshot;
-    snapshot.reserve(listeners_.size());
-    for (const auto& [key, listener] : listeners_)
-        snapshot.push_back(listener);
-    for (const auto& listener : snapshot)
-        listener(fraction());
+    listeners_.notify([this] { return fraction(); });
 }
 
 } // namespace glyphora

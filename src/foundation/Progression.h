@@ -11,12 +11,12 @@
 //
 // total, done and the listeners are written on the main thread only.
 
+#include "foundation/ProgressListeners.h"
 #include "foundation/ProgressObservable.h"
 #include "foundation/ProgressUpdatable.h"
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 
 namespace glyphora {
@@ -60,9 +60,7 @@ private:
 
     std::int64_t total_ = 0;
     std::uint64_t done_ = 0;
-    // By registration, which is also the order they are notified in.
-    std::map<std::uint64_t, Listener> listeners_;
-    std::uint64_t nextListenerKey_ = 0;
+    ProgressListeners listeners_;
     std::atomic<std::int64_t> pending_{0};
 };
 

@@ -1,9 +1,15 @@
 #include "foundation/Support.h"
 
+#include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -55,6 +61,40 @@ void resetLoggerForTesting()
     if (current)
         Preferences::shared().storage()->setProblemHandler(nullptr);
     current = nullptr;
+}
+
+namespace {
+
+rlimit openFileLimits()
+{
+    rlimit limits{};
+    if (::getrlimit(RLIMIT_NOFILE, &limits) != 0)
+        raise(LimitError::couldNotGetRLimit, std::string("getrlimit: ") + std::strerror(errno));
+    return limits;
+}
+
+} // namespace
+
+void raiseFileDescriptorLimit(std::uint64_t wanted)
+{
+    rlimit limits = openFileLimits();
+    const std::uint64_t old = limits.rlim_cur;
+    if (old >= wanted)
+        return;
+    limits.rlim_cur = std::min<std::uint64_t>(wanted, limits.rlim_max);
+    if (::setrlimit(RLIMIT_NOFILE, &limits) != 0)
+        raise(LimitError::couldNotSetRLimit, std::string("setrlimit: ") + std::strerror(errno));
+    const std::uint64_t now = openFileLimits().rlim_cur;
+    logger().debug({"Set RLimit", wanted, old, "=>", now});
+}
+
+void increaseFileDescriptorLimit() noexcept
+{
+    try {
+        raiseFileDescriptorLimit(2048);
+    } catch (const std::exception& error) {
+        logger().error({"Could not set resource limit", error.what()});
+    }
 }
 
 } // namespace glyphora::Support

@@ -21,7 +21,7 @@ std::shared_ptr<ImportProgress> ImportProgress::combined(const std::vector<std::
         if (record->progression)
             progressions.push_back(record->progression);
     }
-    whole->progression = std::make_shared<CombinedProgression>(std::move(progressions));
+    whole->progression = CombinedProgression::make(std::move(progressions));
     whole->onComplete = [](const std::shared_ptr<ImportProgress>&) {};
     return whole;
 }

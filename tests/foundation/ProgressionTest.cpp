@@ -199,6 +199,23 @@ TEST_F(ProgressionTest, ListenerRegisteredDuringAPassWaitsForTheNext)
     EXPECT_EQ(late.fractions.size(), 1u);
 }
 
+TEST_F(ProgressionTest, ListenerCancelledDuringAPassIsStillCalledInIt)
+{
+    // The pass visits the listeners it started with, in registration order:
+    // the first cancels the second, which has not been visited yet.
+    auto progression = Progression::make(10);
+    Heard second;
+    std::shared_ptr<CancelableToken> secondToken;
+    auto firstToken = progression->observe([&](float) { secondToken->cancel(); });
+    secondToken = progression->observe(second.listener());
+    progression->increment();
+    drainAll();
+    EXPECT_EQ(second.fractions.size(), 1u);
+    progression->increment();
+    drainAll();
+    EXPECT_EQ(second.fractions.size(), 1u);
+}
+
 TEST_F(ProgressionTest, CancelUnregistersAndASecondCancelRemovesNothing)
 {
     auto progression = Progression::make(10);
@@ -243,57 +260,129 @@ TEST_F(ProgressionTest, PendingIncrementsOfAReleasedProgressionAreDropped)
 
 // --- CombinedProgression ---
 
+std::shared_ptr<Progression> progressionAt(std::int64_t total, std::int64_t done)
+{
+    auto part = Progression::make(total);
+    part->increment(done);
+    return part;
+}
+
 TEST_F(ProgressionTest, CombinedStateAndFractionAnswerForTheWhole)
 {
     struct Case {
         const char* name;
-        std::vector<std::pair<std::int64_t, std::int64_t>> parts; // total, done
+        std::vector<std::pair<std::int64_t, std::int64_t>> sources; // total, done
         ProgressState state;
         float fraction;
     };
     const Case cases[] = {
-        {"no parts", {}, ProgressState::idle, 0.0f},
+        {"no sources: nothing left to do", {}, ProgressState::finished, 1.0f},
         {"all idle", {{0, 0}, {0, 0}}, ProgressState::idle, 0.0f},
         {"one running", {{4, 4}, {4, 1}}, ProgressState::running, 0.625f},
-        {"one idle, one finished", {{0, 0}, {2, 2}}, ProgressState::idle, 0.5f},
+        {"running beside idle", {{0, 0}, {4, 1}}, ProgressState::running, 0.125f},
+        {"finished and idle is idle", {{0, 0}, {2, 2}}, ProgressState::idle, 0.5f},
         {"all finished", {{2, 2}, {3, 5}}, ProgressState::finished, 1.0f},
+        {"halves and wholes", {{2, 1}, {4, 4}}, ProgressState::running, 0.75f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::shared_ptr<ProgressObservable>> parts;
-        for (const auto& [total, done] : c.parts) {
-            auto part = Progression::make(total);
-            part->increment(done);
-            parts.push_back(part);
-        }
+        std::vector<std::shared_ptr<ProgressObservable>> sources;
+        for (const auto& [total, done] : c.sources)
+            sources.push_back(progressionAt(total, done));
         drainAll();
-        CombinedProgression combined(parts);
-        EXPECT_EQ(combined.state(), c.state);
-        EXPECT_FLOAT_EQ(combined.fraction(), c.fraction);
+        auto combined = CombinedProgression::make(sources);
+        EXPECT_EQ(combined->state(), c.state);
+        EXPECT_FLOAT_EQ(combined->fraction(), c.fraction);
     }
 }
 
-TEST_F(ProgressionTest, CombinedObserveHearsEveryPartUntilCancelled)
+TEST_F(ProgressionTest, CombinedWithoutSourcesNeverNotifies)
 {
-    auto first = Progression::make(2);
-    auto second = Progression::make(4);
-    CombinedProgression combined({first, second});
+    auto combined = CombinedProgression::make({});
     Heard heard;
-    auto token = combined.observe(heard.listener());
-
-    first->increment();
+    auto token = combined->observe(heard.listener());
     drainAll();
-    second->increment(2);
-    drainAll();
-    ASSERT_EQ(heard.fractions.size(), 2u);
-    EXPECT_FLOAT_EQ(heard.fractions[0], 0.25f);
-    EXPECT_FLOAT_EQ(heard.fractions[1], 0.5f);
-
+    EXPECT_TRUE(heard.fractions.empty());
     token->cancel();
-    first->increment();
-    second->increment();
+}
+
+TEST_F(ProgressionTest, CombinedListenersHearTheWholeWhenEitherSourceReports)
+{
+    auto half = progressionAt(2, 1);
+    auto whole = progressionAt(4, 3);
     drainAll();
-    EXPECT_EQ(heard.fractions.size(), 2u);
+    auto combined = CombinedProgression::make({half, whole});
+    Heard first, second;
+    auto firstToken = combined->observe(first.listener());
+    auto secondToken = combined->observe(second.listener());
+
+    whole->increment();
+    drainAll();
+    EXPECT_EQ(first.fractions, std::vector<float>{0.75f});
+    EXPECT_EQ(second.fractions, std::vector<float>{0.75f});
+
+    half->increment();
+    drainAll();
+    EXPECT_EQ(first.fractions, (std::vector<float>{0.75f, 1.0f}));
+    EXPECT_EQ(combined->state(), ProgressState::finished);
+}
+
+TEST_F(ProgressionTest, CombinedCancelledTokenIsSkippedLater)
+{
+    auto source = Progression::make(4);
+    auto combined = CombinedProgression::make({source});
+    Heard cancelled, kept;
+    auto cancelledToken = combined->observe(cancelled.listener());
+    auto keptToken = combined->observe(kept.listener());
+    source->increment();
+    drainAll();
+    cancelledToken->cancel();
+    cancelledToken->cancel();
+    source->increment();
+    drainAll();
+    EXPECT_EQ(cancelled.fractions, std::vector<float>{0.25f});
+    EXPECT_EQ(kept.fractions, (std::vector<float>{0.25f, 0.5f}));
+}
+
+TEST_F(ProgressionTest, CombinedIsSilentOnceReleased)
+{
+    auto source = Progression::make(4);
+    Heard heard;
+    std::shared_ptr<CancelableToken> token;
+    std::weak_ptr<CombinedProgression> weak;
+    {
+        auto combined = CombinedProgression::make({source});
+        weak = combined;
+        token = combined->observe(heard.listener());
+    }
+    // Neither the source's observation nor the token keeps the whole alive.
+    EXPECT_TRUE(weak.expired());
+    source->increment();
+    drainAll();
+    EXPECT_TRUE(heard.fractions.empty());
+    token->cancel(); // after the release: does nothing
+
+    // The source notifies its other listeners as before.
+    Heard direct;
+    auto directToken = source->observe(direct.listener());
+    source->increment();
+    drainAll();
+    EXPECT_EQ(direct.fractions, std::vector<float>{0.5f});
+}
+
+TEST_F(ProgressionTest, CombinedOverACombinedProgressionRelaysTheLeaves)
+{
+    // A whole is a source like any other: a leaf's report reaches the top.
+    auto leaf = progressionAt(2, 0);
+    auto inner = CombinedProgression::make({progressionAt(2, 2), leaf});
+    auto outer = CombinedProgression::make({inner, progressionAt(0, 0)});
+    drainAll();
+    Heard heard;
+    auto token = outer->observe(heard.listener());
+    leaf->increment();
+    drainAll();
+    EXPECT_EQ(heard.fractions, std::vector<float>{0.375f}); // ((1 + 0.5) / 2 + 0) / 2
+    EXPECT_EQ(outer->state(), ProgressState::running);
 }
 
 } // namespace

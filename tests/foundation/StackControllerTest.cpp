@@ -239,3 +239,46 @@ TEST(StackController, JobsStillRunAfterTheControllerIsGone)
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(ran.wait(hangGuard)) << "job " << i << " was lost";
 }
+
+// The font provider's loads: one at a time, the latest request first.
+TEST(StackController, FontProviderStackServesTheLatestRequestFirstOneAtATime)
+{
+    StackController& stack = StackController::fontProviderStack();
+    EXPECT_EQ(&stack, &StackController::fontProviderStack()); // made once
+
+    Recorder recorder;
+    std::atomic<int> running{0}, most{0};
+    auto counted = [&](StackController::Job job) {
+        return [&, job = std::move(job)] {
+            const int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            job();
+            --running;
+        };
+    };
+
+    DispatchSemaphore loading(0), finishLoad(0);
+    stack.push(counted(recorder.blocking("running", loading, finishLoad)));
+    ASSERT_TRUE(loading.wait(hangGuard));
+
+    // Hold the stack's queue with a grouped job, so that both requests are
+    // recorded before the operator looks at the stack again.
+    DispatchSemaphore holding(0), releaseHold(0), groupDone(0);
+    stack.push([&] {
+        holding.signal();
+        releaseHold.wait();
+    }, true);
+    stack.runGroup([&] { groupDone.signal(); });
+    ASSERT_TRUE(holding.wait(hangGuard));
+    stack.push(counted(recorder.job("first")));
+    stack.push(counted(recorder.job("second")));
+    releaseHold.signal();
+    ASSERT_TRUE(groupDone.wait(hangGuard));
+
+    finishLoad.signal();
+    ASSERT_TRUE(recorder.waitForJobs(3));
+    EXPECT_EQ(recorder.order(), (std::vector<std::string>{"running", "second", "first"}));
+    EXPECT_EQ(most.load(), 1);
+}

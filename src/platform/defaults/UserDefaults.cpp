@@ -254,6 +254,12 @@ std::optional<DefaultsValue> UserDefaults::object(const std::string& key) const
     return std::nullopt;
 }
 
+DefaultsValue::Dictionary UserDefaults::persistentDomain() const
+{
+    std::lock_guard lock(mutex_);
+    return persistent_;
+}
+
 void UserDefaults::set(const std::string& key, DefaultsValue value)
 {
     std::unique_lock lock(mutex_);

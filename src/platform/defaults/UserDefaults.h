@@ -45,6 +45,8 @@ public:
 
     // The stored value, else the registered default, else nothing.
     std::optional<DefaultsValue> object(const std::string& key) const;
+    // Every stored value, without the registered defaults.
+    DefaultsValue::Dictionary persistentDomain() const;
     // Stores the value and rewrites the file (unless the value is unchanged).
     void set(const std::string& key, DefaultsValue value);
     // Removes the stored value; reads then see the registered default.

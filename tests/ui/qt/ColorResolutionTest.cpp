@@ -1,4 +1,4 @@
-#include "ui/ColorResolution.h"
+#include "ui/qt/ColorResolution.h"
 
 #include <gtest/gtest.h>
 

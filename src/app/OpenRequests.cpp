@@ -1,0 +1,50 @@
+#include "app/OpenRequests.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace glyphora {
+
+std::vector<fs::path> OpenRequests::acceptedPaths(const std::vector<std::string>& paths)
+{
+    std::vector<fs::path> accepted;
+    std::size_t malformed = 0, notAbsolute = 0, missing = 0;
+    const std::size_t looked = std::min(paths.size(), maximumPaths);
+    for (std::size_t index = 0; index < looked; ++index) {
+        const std::string& path = paths[index];
+        // A NUL byte would end the path early for the system: another file.
+        if (path.size() > maximumPathBytes || path.find('\0') != std::string::npos) {
+            ++malformed;
+            continue;
+        }
+        if (path.empty() || path.front() != '/') {
+            ++notAbsolute;
+            continue;
+        }
+        std::error_code error;
+        if (!fs::exists(path, error)) {
+            ++missing;
+            continue;
+        }
+        accepted.emplace_back(path);
+    }
+    const std::size_t beyond = paths.size() - looked;
+    if (malformed + notAbsolute + missing + beyond > 0)
+        Support::logger().warning({"Dropped paths of open request", "too long or with NUL", malformed,
+                                   "not absolute", notAbsolute, "missing", missing, "beyond the limit", beyond});
+    return accepted;
+}
+
+OpenRequests::Destination OpenRequests::destination(const std::vector<fs::path>& files)
+{
+    if (files.size() == 1 && files.front().extension() == ".glyphora-backup")
+        return Destination::backupImporter;
+    return Destination::coordinator;
+}
+
+} // namespace glyphora

@@ -1,0 +1,35 @@
+#pragma once
+// Files that reach the program to be opened: from its command line, and from
+// a second start that hands its files over the instance socket. What comes
+// over the socket is outside input: only the paths that can name a file of
+// the user are kept.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+struct OpenRequests {
+    // Bounds of one request.
+    static constexpr std::size_t maximumPaths = 10'000;
+    static constexpr std::size_t maximumPathBytes = 4096;
+
+    // The paths to open, in order: absolute, at most maximumPathBytes long,
+    // free of NUL bytes, and naming something that exists. Only the first
+    // maximumPaths entries are looked at. What is dropped is logged as one
+    // warning with a count for each reason.
+    static std::vector<std::filesystem::path> acceptedPaths(const std::vector<std::string>& paths);
+
+    enum class Destination {
+        backupImporter, // restores the backup, after asking
+        coordinator,    // the running coordinator's open(urls)
+    };
+    // Exactly one file whose extension is "glyphora-backup" (case counts) is
+    // a backup to restore; anything else, two backups as well, goes to the
+    // coordinator.
+    static Destination destination(const std::vector<std::filesystem::path>& files);
+};
+
+} // namespace glyphora

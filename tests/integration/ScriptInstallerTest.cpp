@@ -1,0 +1,171 @@
+#include "integration/ScriptInstaller.h"
+
+#include "foundation/Error.h"
+#include "platform/paths/Paths.h"
+
+#include "LogFileCapture.h"
+#include "TestEnvironment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace glyphora;
+namespace fs = std::filesystem;
+using glyphora::testing::makeTempDir;
+using glyphora::testing::writeFile;
+using ::testing::SizeIs;
+
+namespace {
+
+using RemoveError = ScriptInstaller::RemoveError;
+
+// A scripts folder with three installed scripts, and a folder beside it.
+class ScriptInstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = makeTempDir("scripts");
+        folder = root / "scripts";
+        outside = root / "elsewhere";
+        for (const char* name : {"a.sh", "b.sh", "c.sh"})
+            writeFile(folder / name, "#!/bin/sh\n");
+        writeFile(outside / "keep.sh", "#!/bin/sh\n");
+    }
+
+    std::optional<RemoveError> removing(const fs::path& script) const
+    {
+        try {
+            ScriptInstaller(folder).remove(script);
+            return std::nullopt;
+        } catch (const Error<RemoveError>& error) {
+            return error.code;
+        }
+    }
+
+    fs::path root, folder, outside;
+};
+
+TEST_F(ScriptInstallerTest, RemovesOnlyFilesDirectlyInTheScriptsFolder)
+{
+    fs::create_directory(folder / "sub");
+    writeFile(folder / "sub" / "inner.sh", "x");
+    fs::create_symlink(outside / "keep.sh", folder / "link.sh");
+    fs::create_directory_symlink(outside, folder / "linked");
+
+    struct Case {
+        const char* name;
+        fs::path script;
+        std::optional<RemoveError> error;
+        fs::path gone;              // removed by the call, when it succeeds
+        std::vector<fs::path> kept; // still there afterwards
+    };
+    const Case cases[] = {
+        {"an installed script", folder / "a.sh", std::nullopt, folder / "a.sh", {folder / "b.sh"}},
+        {"a link: the link goes, its target stays", folder / "link.sh", std::nullopt, folder / "link.sh",
+         {outside / "keep.sh"}},
+        {"a file in another folder", outside / "keep.sh", RemoveError::outsideScriptsFolder, {},
+         {outside / "keep.sh"}},
+        {"out of the folder through ..", folder / ".." / "elsewhere" / "keep.sh", RemoveError::outsideScriptsFolder,
+         {}, {outside / "keep.sh"}},
+        {"through a linked folder", folder / "linked" / "keep.sh", RemoveError::outsideScriptsFolder, {},
+         {outside / "keep.sh"}},
+        {"a script in a subfolder", folder / "sub" / "inner.sh", RemoveError::outsideScriptsFolder, {},
+         {folder / "sub" / "inner.sh"}},
+        {"the folder itself", folder / "sub" / "..", RemoveError::outsideScriptsFolder, {}, {folder}},
+        {"a relative name", "b.sh", RemoveError::outsideScriptsFolder, {}, {folder / "b.sh"}},
+        {"a folder inside it", folder / "sub", RemoveError::notRemoved, {}, {folder / "sub" / "inner.sh"}},
+        {"a missing script", folder / "missing.sh", RemoveError::notRemoved, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glyphora::testing::LogCapture log;
+        EXPECT_EQ(removing(c.script), c.error);
+        if (!c.error) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(c.gone)));
+        }
+        for (const auto& kept : c.kept)
+            EXPECT_TRUE(fs::exists(kept)) << kept;
+        EXPECT_THAT(log.linesStartingWith("Could not remove script"), SizeIs(c.error ? 1 : 0));
+    }
+}
+
+TEST_F(ScriptInstallerTest, TheProgramsInstallerUsesTheScriptsFolder)
+{
+    const fs::path script = paths::scripts() / "helper.sh";
+    writeFile(script, "#!/bin/sh\n");
+    ScriptInstaller().remove(script);
+    EXPECT_FALSE(fs::exists(script));
+}
+
+TEST_F(ScriptInstallerTest, AListStopsAtTheFirstFailureAndThrowsIt)
+{
+    ScriptInstaller installer(folder);
+    int completions = 0;
+    const ScriptInstaller::Completion count = [&](const Result<Void>&) { ++completions; };
+
+    // The second of three fails: the first is gone, the third stays.
+    fs::remove(folder / "b.sh");
+    EXPECT_THROW(installer.remove({folder / "a.sh", folder / "b.sh", folder / "c.sh"}, count), Error<RemoveError>);
+    EXPECT_FALSE(fs::exists(folder / "a.sh"));
+    EXPECT_TRUE(fs::exists(folder / "c.sh"));
+    EXPECT_EQ(completions, 0);
+
+    installer.remove({folder / "c.sh"}, count);
+    EXPECT_FALSE(fs::exists(folder / "c.sh"));
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(ScriptInstallerTest, AsAContinuationTheCompletionHearsOnceOfEveryOutcome)
+{
+    struct EarlierFailure : std::runtime_error {
+        EarlierFailure() : std::runtime_error("no access") {}
+    };
+    const std::exception_ptr earlierError = std::make_exception_ptr(EarlierFailure());
+
+    struct Case {
+        const char* name;
+        Result<Void> earlier;
+        bool secondMissing;
+        std::function<bool(const std::exception_ptr&)> expected; // null: success
+        std::vector<bool> present;                               // a, b, c afterwards
+    };
+    const auto isRemoveError = [](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Error<RemoveError>& failure) {
+            return failure.code == RemoveError::notRemoved;
+        } catch (...) {
+            return false;
+        }
+    };
+    const Case cases[] = {
+        {"the earlier error is passed on unchanged", earlierError, false,
+         [&](const std::exception_ptr& error) { return error == earlierError; }, {true, true, true}},
+        {"the second of three fails", success(), true, isRemoveError, {false, false, true}},
+        {"all removed", success(), false, nullptr, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.secondMissing)
+            fs::remove(folder / "b.sh");
+        std::vector<Result<Void>> heard;
+        EXPECT_NO_THROW(ScriptInstaller(folder).remove(c.earlier, {folder / "a.sh", folder / "b.sh", folder / "c.sh"},
+                                                       [&](const Result<Void>& result) { heard.push_back(result); }));
+        ASSERT_THAT(heard, SizeIs(1));
+        if (c.expected)
+            EXPECT_TRUE(c.expected(errorOf(heard[0])));
+        else
+            EXPECT_TRUE(isSuccess(heard[0]));
+        const std::vector<bool> present{fs::exists(folder / "a.sh"), fs::exists(folder / "b.sh"),
+                                        fs::exists(folder / "c.sh")};
+        EXPECT_EQ(present, c.present);
+    }
+}
+
+} // namespace
