@@ -22,12 +22,32 @@
 #include "parsing/ReverseCharLookup.h"
 #include "platform/fonts/FontFace.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace glyphora::fuzzing {
+
+// The work one input may cause. A real font can be large (a CJK collection
+// of 27 MB: four faces whose CFF tables hold 15 MB each) and a hostile one can
+// list 65,535 tables; both must stay well inside the fuzzer's timeout (10 s)
+// under the sanitizers. The readers themselves see every byte of what they
+// read; the harness chooses how much it hands them.
+// Faces of a collection read: the first and one more show how the readers
+// take a face index.
+inline constexpr int maxFaces = 2;
+// Tables read per face, in directory order: sound fonts have about twenty.
+inline constexpr std::size_t maxTables = 64;
+// Bytes of one table (or of the input as a table) handed to the table
+// readers: the headers, offsets and first records of every table fit.
+inline constexpr std::size_t maxTableBytes = std::size_t(1) << 16;
+// Comparisons the tracing of substitutions back to text may do for one
+// table: a CJK font's GSUB spends the panel's whole budget (2^24) in some
+// 12 s under the sanitizers.
+inline constexpr std::int64_t maxTracingWork = std::int64_t(1) << 18;
 
 template <typename F>
 inline void tolerate(F&& read)
@@ -41,7 +61,8 @@ inline void tolerate(F&& read)
 
 // A substitution table, then what the features panel does with it: expand a
 // feature and trace the first few expanded inputs back to text (for the
-// first few features: each may take its whole work budget).
+// first few features), through one lookup for the font as the panel keeps
+// one, so that all the tracing spends from one work budget.
 inline void inspectSubstitutions(const Parser::Bytes& bytes)
 {
     auto gsub = std::make_shared<const GSUB>(GSUBParser().parse(bytes));
@@ -49,17 +70,21 @@ inline void inspectSubstitutions(const Parser::Bytes& bytes)
     for (const OpenType::Script& script : gsub->scripts)
         if (script.defaultLangSys)
             features.insert(features.end(), script.defaultLangSys->features.begin(), script.defaultLangSys->features.end());
+    ReverseCharLookup lookup(nullptr, gsub, features, maxTracingWork);
     for (std::size_t f = 0; f < features.size() && f < 4; ++f) {
         const std::vector<GSUB::ExpandedSubstitution> expanded = gsub->expandedSubstitutions(features[f].lookupIndices);
         for (std::size_t i = 0; i < expanded.size() && i < 4; ++i)
-            ReverseCharLookup(nullptr, gsub, features).resolve(expanded[i]);
+            lookup.resolve(expanded[i]);
     }
 }
 
-// The bytes of one table through every reader that takes table bytes.
-inline void readTables(const Parser::Bytes& bytes, std::uint32_t glyphCount)
+// The bytes of one table through every reader that takes table bytes, at
+// most maxTableBytes of them.
+inline void readTables(const Parser::Bytes& whole, std::uint32_t glyphCount)
 {
-    auto buffer = std::make_shared<const Parser::Bytes>(bytes);
+    auto buffer = std::make_shared<const Parser::Bytes>(
+        whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(whole.size(), maxTableBytes)));
+    const Parser::Bytes& bytes = *buffer;
     tolerate([&] { NameExtractor::extract(bytes); });
     tolerate([&] { OS2Parser::parse(bytes); });
     tolerate([&] { FontPaletteExtractor::extract(bytes, bytes); });
@@ -90,33 +115,41 @@ inline void readTables(const Parser::Bytes& bytes, std::uint32_t glyphCount)
     });
 }
 
+// Every reader of a face, on its own and through its tables.
+inline void readFace(const FontFace& face)
+{
+    FormatExtractor().extract(face);
+    tolerate([&] { FontPaletteExtractor::extract(face); });
+    face.postScriptName();
+    face.name(1);
+    const unsigned glyphs = face.glyphCount();
+    const std::vector<std::uint32_t> tags = face.tableTags();
+    for (std::size_t t = 0; t < tags.size() && t < maxTables; ++t) {
+        if (auto table = face.copyTable(tags[t]))
+            readTables(*table, glyphs);
+    }
+    GlyphExtractor::getGlyphNames([&](std::uint32_t tag) -> Parser::Buffer {
+        auto table = face.copyTable(tag);
+        return table ? std::make_shared<const Parser::Bytes>(std::move(*table)) : nullptr;
+    });
+    FeatureExtractor::transformFeatures(face);
+}
+
 // Every face of the font file at `path`, as the importer and the detail
-// views read it.
+// views read it. Each face is opened once: FreeType takes over a second to
+// open a face whose directory lists 65,535 tables.
 inline void readFontFile(const std::filesystem::path& path)
 {
     tolerate([&] { FontType::fromContent(path); });
     tolerate([&] {
-        int faces = FontFace::faceCount(path);
-        for (int index = 0; index < faces && index < 4; ++index) {
-            FontFace face(path, index);
-            FormatExtractor().extract(face);
-            tolerate([&] { FontPaletteExtractor::extract(face); });
-            face.postScriptName();
-            face.name(1);
-            const unsigned glyphs = face.glyphCount();
-            for (std::uint32_t tag : face.tableTags()) {
-                if (auto table = face.copyTable(tag))
-                    readTables(*table, glyphs);
-            }
-            GlyphExtractor::getGlyphNames([&](std::uint32_t tag) -> Parser::Buffer {
-                auto table = face.copyTable(tag);
-                return table ? std::make_shared<const Parser::Bytes>(std::move(*table)) : nullptr;
-            });
-            FeatureExtractor::transformFeatures(face);
-        }
-        // Everything the importer reads of a face; the extractor never throws.
-        for (int index = 0; index < faces && index < 4; ++index) {
-            const FontDataExtractor extractor(std::make_shared<const FontFace>(path, index));
+        auto face = std::make_shared<const FontFace>(path, 0);
+        const int faces = face->fileFaceCount();
+        for (int index = 0; index < faces && index < maxFaces; ++index) {
+            if (index > 0)
+                face = std::make_shared<const FontFace>(path, index);
+            tolerate([&] { readFace(*face); });
+            // Everything the importer reads of a face; the extractor never throws.
+            const FontDataExtractor extractor(face);
             extractor.displayName();
             extractor.localizedFamilyName();
             extractor.digest();

@@ -72,10 +72,10 @@ std::optional<CharLookup> ReverseCharLookup::ResolvePartial::resolvedCharacters(
 }
 
 ReverseCharLookup::ReverseCharLookup(std::shared_ptr<const GlyphExtractor::GlyphMap> glyphMap,
-    std::shared_ptr<const GSUB> gsub, std::vector<OpenType::Feature> features)
+    std::shared_ptr<const GSUB> gsub, std::vector<OpenType::Feature> features, std::int64_t budget)
     : glyphMap(glyphMap ? std::move(glyphMap) : std::make_shared<const GlyphExtractor::GlyphMap>()),
       gsub(gsub ? std::move(gsub) : std::make_shared<const GSUB>()),
-      features(std::move(features))
+      features(std::move(features)), budget_(budget)
 {
 }
 

@@ -70,9 +70,10 @@ public:
     // The matching one instance may do.
     static constexpr std::int64_t workBudget = std::int64_t(1) << 24;
 
-    // Only `features` are searched, in the order given.
+    // Only `features` are searched, in the order given; the matching does at
+    // most `budget` comparisons in all.
     ReverseCharLookup(std::shared_ptr<const GlyphExtractor::GlyphMap> glyphMap, std::shared_ptr<const GSUB> gsub,
-        std::vector<OpenType::Feature> features);
+        std::vector<OpenType::Feature> features, std::int64_t budget = workBudget);
 
     // Text for one expanded substitution's input with its context: each
     // position's characters, or fallbackChar where none are found.
@@ -123,7 +124,7 @@ private:
 
     // Glyphs traced by deeper lookups, with the text found for them.
     std::unordered_map<GlyphID, CharLookup> cache_;
-    GSUB::WorkBudget budget_ {workBudget};
+    GSUB::WorkBudget budget_;
 };
 
 } // namespace glyphora

@@ -6,6 +6,7 @@
 
 #include "ImportTestSupport.h"
 #include "LogFileCapture.h"
+#include "ManyTablesFont.h"
 #include "import/DirectoryScanner.h"
 #include "import/Importer.h"
 
@@ -218,29 +219,8 @@ TEST(ImportDamagedInput, logLinesMadeFromFontDataAreShortPlainLines)
 {
     TestLibrary library;
     auto folder = scratchFolder("tables");
-    // A face whose table directory claims 65,535 tables: its own, then
-    // entries whose tags are NUL and control bytes, all past the end.
-    std::string font = readFile(fixture("fonts/GlyphoraTest-Regular.ttf"));
-    const std::size_t tables = (static_cast<unsigned char>(font[4]) << 8) | static_cast<unsigned char>(font[5]);
-    const std::size_t added = (65'535 - tables) * 16;
-    std::string bytes = font.substr(0, 12 + tables * 16);
-    putUInt16(bytes, 4, 65'535);
-    for (std::size_t i = 0; i < tables; ++i) {
-        const std::size_t at = 12 + i * 16 + 8;
-        const std::uint32_t offset = (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24) |
-                                     (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-                                     (static_cast<unsigned char>(bytes[at + 2]) << 8) |
-                                     static_cast<unsigned char>(bytes[at + 3]);
-        putUInt32(bytes, at, static_cast<std::uint32_t>(offset + added));
-    }
-    for (std::size_t i = tables; i < 65'535; ++i) {
-        std::string entry(16, '\0');
-        putUInt32(entry, 0, static_cast<std::uint32_t>(i - tables));
-        putUInt32(entry, 8, 0x7FFF'0000);
-        putUInt32(entry, 12, 16);
-        bytes += entry;
-    }
-    bytes += font.substr(12 + tables * 16);
+    // A face whose table directory claims 65,535 tables, the added ones past the end.
+    const std::string bytes = withTableDirectoryOf65535(readFile(fixture("fonts/GlyphoraTest-Regular.ttf")), false);
     const fs::path file = folder / "many-tables.ttf";
     writeFile(file, bytes);
     library.link(folder);

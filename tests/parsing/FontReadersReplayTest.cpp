@@ -4,6 +4,7 @@
 
 #include "FontReaders.h"
 
+#include "ManyTablesFont.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,20 @@ TEST(FontReadersReplay, FuzzerFindingsStayFixed)
 {
     for (const std::filesystem::path& path : filesIn("fuzz"))
         EXPECT_EQ(escapedFrom(path), std::nullopt) << path.filename();
+}
+
+// The inputs the harness bounds its work for: a directory of 65,535 tables,
+// past the end of the file and inside it. (Their time is measured with the
+// fuzzer's own binary; here they only have to read as any input does.)
+TEST(FontReadersReplay, DirectoriesOfEveryPossibleTableReadWithoutSurprises)
+{
+    const std::string font = glyphora::testing::readFile(glyphora::testing::fixture("fonts/GlyphoraTest-Regular.ttf"));
+    const std::filesystem::path folder = glyphora::testing::makeTempDir("many-tables");
+    for (bool inside : {false, true}) {
+        const std::filesystem::path path = folder / (inside ? "inside.ttf" : "past-the-end.ttf");
+        glyphora::testing::writeFile(path, glyphora::testing::withTableDirectoryOf65535(font, inside));
+        EXPECT_EQ(escapedFrom(path), std::nullopt) << path.filename();
+    }
 }
 
 TEST(FontReadersReplay, FixtureFontsReadWithoutSurprises)

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -531,9 +532,11 @@ std::vector<std::uint32_t> FontFace::unreadableTableTags() const
 {
     std::vector<std::uint32_t> unreadable;
     const std::vector<std::uint32_t> readable = tableTags();
+    // A directory can list 65,535 tables: each tag is looked up in a set, not
+    // in the list made so far.
+    std::unordered_set<std::uint32_t> seen(readable.begin(), readable.end());
     for (const auto& record : FontFaceNative::tableDirectory(*this)) {
-        if (std::find(readable.begin(), readable.end(), record.tag) == readable.end()
-            && std::find(unreadable.begin(), unreadable.end(), record.tag) == unreadable.end())
+        if (seen.insert(record.tag).second)
             unreadable.push_back(record.tag);
     }
     return unreadable;
