@@ -4,6 +4,7 @@
 #include "foundation/Logger.h"
 #include "storage/ChangeBus.h"
 #include "storage/ChangeSet.h"
+#include "storage/FileIntegrity.h"
 #include "storage/LibrarySchema.h"
 #include "storage/LiveCollection.h"
 #include "storage/PredicateCompiler.h"
@@ -21,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+
+#include <unistd.h>
 
 namespace glyphora {
 
@@ -68,8 +71,7 @@ FileState inspect(sqlite::Connection& connection)
     if (applicationId == 0 && version == 0 && objects == 0)
         return {true, 0};
     if (applicationId != LibrarySchema::applicationId)
-        raise(DbError::openFailed, "the file is not a Glyphora library (application id " +
-                                     std::to_string(applicationId) + ")");
+        sqlite::raiseFailure(sqlite::Failure::notALibrary);
     if (version < 0 || version > LibrarySchema::version)
         raise(DbError::unsupportedVersion, "the library has schema version " + std::to_string(version) +
                                              ", newer than " + std::to_string(LibrarySchema::version));
@@ -92,7 +94,7 @@ void checkHeader(const fs::path& file)
         return; // an empty file is an empty database
     static const char magic[] = "SQLite format 3";
     if (size < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, magic, sizeof magic) != 0)
-        raise(DbError::openFailed, "the file is not a database");
+        sqlite::raiseFailure(sqlite::Failure::damaged); // or never was a database: either way it is not usable
     // The write and read versions of the file format: 1 and 2 are all that
     // SQLite 3 knows; anything above comes from a newer SQLite.
     if (header[18] > 2 || header[19] > 2)
@@ -106,11 +108,34 @@ void checkHeader(const fs::path& file)
     if (applicationId == 0)
         return; // a new library, or another program's database: the connection tells
     if (applicationId != static_cast<std::uint32_t>(LibrarySchema::applicationId))
-        raise(DbError::openFailed, "the file is not a Glyphora library (application id " +
-                                       std::to_string(applicationId) + ")");
+        sqlite::raiseFailure(sqlite::Failure::notALibrary);
     if (version > static_cast<std::uint32_t>(LibrarySchema::version))
         raise(DbError::unsupportedVersion, "the library has schema version " + std::to_string(version) +
                                                ", newer than " + std::to_string(LibrarySchema::version));
+}
+
+// A library needs its folder writable as well as its file: SQLite keeps its
+// log and shared index beside the file. Checked before SQLite opens the file,
+// which would otherwise fail only at the first write or, for a read-only
+// file, leave those companions behind. A file that does not exist yet is made.
+void checkWritable(const fs::path& file)
+{
+    auto refused = [](const fs::path& path, int mode) {
+        return ::access(path.c_str(), mode) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+    };
+    if (refused(file.parent_path(), W_OK | X_OK))
+        sqlite::raiseFailure(sqlite::Failure::folderNotWritable);
+    if (refused(file, W_OK))
+        sqlite::raiseFailure(sqlite::Failure::fileNotWritable);
+}
+
+// Whether the file's log holds anything: changes committed by a connection
+// that ended without folding them into the file.
+bool hasLog(const fs::path& file)
+{
+    std::error_code error;
+    const auto size = fs::file_size(file.string() + "-wal", error);
+    return !error && size > 0;
 }
 
 // The file's tables with their columns, and its indexes.
@@ -182,8 +207,33 @@ struct Database::Impl {
     std::uint64_t writeMark = 0;
     std::unordered_map<const ClassSchema*, std::uint64_t> deletionMarks;
     std::unordered_map<const ClassSchema*, std::string> insertStatements; // the SQL, by class
-    // Last, so that it closes first: its hooks point at the members above.
+    // The file's log held changes from before this instance opened it.
+    bool hadLog = false;
+    // The opening failed: the file is to be left as it was.
+    bool refused = false;
+    // The file's check found it sound: writes need not ask again.
+    bool sound = false;
+    // After the members above, so that it closes first: its hooks point at them.
     std::unique_ptr<sqlite::Connection> connection;
+    // Last, so that a check of the file in the background has ended before the
+    // connection closes.
+    std::shared_ptr<FileIntegrity> integrity;
+
+    ~Impl()
+    {
+        if (!connection)
+            return;
+        bool damaged = false;
+        if (integrity) {
+            if (integrity.use_count() == 1)
+                integrity->stop(); // a check never outlives the file's last connection
+            damaged = integrity->verdict() == FileIntegrity::Verdict::damaged;
+        }
+        // The last connection folds the log into the file when it closes; a
+        // refused or damaged file is left as it was, its log beside it.
+        if (hadLog && (refused || damaged))
+            sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
 
     void checkThread() const
     {
@@ -310,10 +360,19 @@ std::shared_ptr<Database> Database::open(const DatabaseConfiguration& configurat
     try {
         database->setUp();
     } catch (const glyphora::Error<DbError>& error) {
-        if (error.code == DbError::unsupportedVersion || error.code == DbError::unsupportedFileFormat ||
-            error.code == DbError::openFailed)
-            throw;
-        raise(DbError::openFailed, file.string() + ": " + error.message());
+        database->impl_->refused = true;
+        switch (error.code) {
+        case DbError::unsupportedVersion:
+        case DbError::unsupportedFileFormat:
+        case DbError::openFailed:
+        case DbError::damaged:
+        case DbError::notWritable:
+        case DbError::diskFull: throw;
+        default: raise(DbError::openFailed, error.message());
+        }
+    } catch (...) {
+        database->impl_->refused = true;
+        throw;
     }
     std::erase_if(threadInstances, [](const auto& entry) { return entry.second.expired(); });
     threadInstances[file] = database;
@@ -321,17 +380,23 @@ std::shared_ptr<Database> Database::open(const DatabaseConfiguration& configurat
 }
 
 // Checks the file before anything writes to it, then creates or updates its
-// schema when needed. A file that is not a library of this or an older version
-// is left exactly as it was: nothing is written before inspect() accepts it.
-// The update of an older file is one transaction, in the file's own journal
-// mode: when it fails, the file is left byte for byte as it was.
+// schema when needed. A file that is not a library of this or an older version,
+// that cannot be written or that is damaged is left exactly as it was: nothing
+// is written before inspect() and the integrity check accept it. The update of
+// an older file is one transaction, in the file's own journal mode: when it
+// fails, the file is left byte for byte as it was.
 void Database::setUp()
 {
     Impl& impl = *impl_;
     checkHeader(impl.file);
+    checkWritable(impl.file);
+    impl.hadLog = hasLog(impl.file);
 
     impl.connection = std::make_unique<sqlite::Connection>(impl.file, sqlite::Connection::Mode::readWriteCreate);
     sqlite::Connection& connection = *impl.connection;
+    // Asked before anything is read, which would make the log files beside it.
+    if (connection.isReadOnly())
+        sqlite::raiseFailure(sqlite::Failure::fileNotWritable);
     connection.setBusyTimeout(impl.configuration.busyTimeout);
     connection.execute("PRAGMA foreign_keys = ON");
     // An import run writes across the large join-table indexes of a library of
@@ -344,7 +409,23 @@ void Database::setUp()
     connection.execute("PRAGMA temp_store = MEMORY");
 
     FileState state = inspect(connection);
-    if (state.isNew || state.version < LibrarySchema::version || !missingSchema(connection).empty()) {
+    const bool needsSchema =
+        state.isNew || state.version < LibrarySchema::version || !missingSchema(connection).empty();
+    const bool inLogMode = std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) == "wal";
+    impl.integrity = FileIntegrity::of(impl.file);
+    if (state.isNew) {
+        impl.integrity->setSound();
+    } else if (needsSchema || !inLogMode) {
+        // This opening writes: the file is checked first.
+        if (impl.integrity->checkNow(connection) == FileIntegrity::Verdict::damaged)
+            sqlite::raiseFailure(sqlite::Failure::damaged);
+    } else {
+        // Reads go ahead; writes wait for the verdict (see write()).
+        impl.integrity->checkInBackground();
+        if (impl.integrity->verdict() == FileIntegrity::Verdict::damaged)
+            sqlite::raiseFailure(sqlite::Failure::damaged);
+    }
+    if (needsSchema) {
         sqlite::Transaction transaction(connection);
         // Another connection may have set the file up while this one waited for the lock.
         state = inspect(connection);
@@ -373,7 +454,7 @@ void Database::setUp()
         transaction.commit();
         runAfterCommit();
     }
-    if (std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) != "wal")
+    if (!inLogMode)
         connection.execute("PRAGMA journal_mode = WAL");
     impl.changes.clear();
     impl.installHooks();
@@ -407,6 +488,13 @@ void Database::write(const std::function<void()>& body)
     impl.checkThread();
     if (impl.connection->isInTransaction())
         raise(DbError::recursiveWrite, "a write was asked for inside a write transaction");
+    if (!impl.sound) {
+        // Nothing is written into a damaged file.
+        const auto verdict = impl.integrity->checkNow(*impl.connection);
+        if (verdict == FileIntegrity::Verdict::damaged)
+            sqlite::raiseFailure(sqlite::Failure::damaged);
+        impl.sound = verdict == FileIntegrity::Verdict::sound;
+    }
     impl.changes.clear();
     impl.afterCommit.clear();
     sqlite::Transaction transaction(*impl.connection);

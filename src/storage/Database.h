@@ -39,8 +39,11 @@ class Connection;
 
 class Database {
 public:
+    // The message of a failure of the file itself (damaged, notWritable,
+    // diskFull, openFailed, busy, sqliteFailure) tells a user its cause and
+    // never quotes SQL; the log keeps SQLite's code and the statement.
     enum class DatabaseError {
-        openFailed,            // the file cannot be opened, is not a database, is damaged or is another program's
+        openFailed,            // the file cannot be opened, is not a database or is another program's
         unsupportedVersion,    // the file was written by a newer version of the program
         recursiveWrite,        // write() while this thread's instance is already writing
         notInWriteTransaction, // a change outside write()
@@ -50,8 +53,11 @@ public:
         constraintViolation,   // a duplicate primary key, or a link to an object that is not stored
         busy,                  // another connection kept the write lock beyond the busy timeout
         invalidQuery,          // an unknown key path, a value of the wrong type, an unfilled $variable
-        sqliteFailure,         // any other failure SQLite reports (I/O, disk full, damage found later)
+        sqliteFailure,         // any other failure SQLite reports (an I/O error, ...)
         unsupportedFileFormat, // the file is in a newer SQLite file format than this SQLite reads or writes
+        damaged,               // the file's pages are damaged: found by its integrity check or by a read
+        notWritable,           // the file or its folder cannot be written
+        diskFull,              // a write found no space left on the disk
     };
 
     // The instance of this thread for the default configuration or the given one,

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/FileSystemHelpers.h"
+#include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
@@ -23,8 +24,10 @@ PersistentStore::PersistentStore(std::optional<std::filesystem::path> userScript
         RealmMigrator(userScriptsDir).migrate(migration, static_cast<std::uint64_t>(oldVersion));
     };
     DatabaseConfiguration::setDefaultConfiguration(config_);
-    // SQLite's own messages, each as one item on the channel of its level.
-    sqlite::setLogHandler([](int resultCode, const std::string& message) {
+    // SQLite's own messages, each as one item on the channel of its level,
+    // after SQLite's result code.
+    sqlite::setLogHandler([](int resultCode, const std::string& text) {
+        const std::string message = "(" + std::to_string(resultCode) + ") " + text;
         switch (logLevel(resultCode)) {
         case LogLevel::info: Logger::info({message}); break;
         case LogLevel::warning: Logger::warning({message}); break;
@@ -40,6 +43,8 @@ PersistentStore::LogLevel PersistentStore::logLevel(int sqliteResultCode)
     switch (sqliteResultCode & 0xff) {
     case SQLITE_NOTICE: return LogLevel::info;
     case SQLITE_WARNING: return LogLevel::warning;
+    // A statement stopped on purpose, such as the check of a file that was closed meanwhile.
+    case SQLITE_INTERRUPT: return LogLevel::debug;
     default: return LogLevel::error;
     }
 }
@@ -78,12 +83,15 @@ std::unique_ptr<PersistentStore::Store> PersistentStore::create()
             Logger::warning({"Could not load newer realm schema version", error.message()});
             raise(StoreError::unsupportedVersion, error.message());
         }
+        // The message tells the user the cause; SQLite's own log lines before
+        // this one keep its code and the statement.
         Logger::error({"Could not load realm", static_cast<int>(error.code), error.message()});
-        raise(StoreError::couldNotInitialise, error.message() + " [" + fileListing() + "]");
+        raise(StoreError::couldNotInitialise, error.message());
     } catch (const std::exception& error) {
-        const std::string listing = fileListing();
-        Logger::error({"Could not load realm unknown", listing, error.what()});
-        raise(StoreError::couldNotInitialise, std::string(error.what()) + " [" + listing + "]");
+        Logger::error({"Could not load realm unknown", fileListing(), error.what()});
+        raise(StoreError::couldNotInitialise,
+              tr("library.error.cannot-load", "The library could not be opened.",
+                 "Opening the library database failed for a reason other than its file."));
     }
 }
 

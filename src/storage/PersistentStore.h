@@ -57,7 +57,12 @@ public:
     // Creates and closes the library when its file does not exist yet; does nothing when it does.
     void createIfNeeded();
     // Opens the library on the calling thread, creating or updating it. Throws
-    // Error<StoreError>, logged first; a failure leaves the file as it was.
+    // Error<StoreError>, logged first, whose message tells the user the cause
+    // ("The library file is damaged.", "The library folder cannot be
+    // written."); a failure leaves the file as it was, with no companion files
+    // left beside it that it did not have. A library that needs no update is
+    // read at once while its integrity is checked on another thread; a write
+    // waits for that check and fails when the file is damaged (see Database).
     std::unique_ptr<Store> create();
 
     // The Logger level at which a message of SQLite's log with this result code is written.

@@ -1,12 +1,15 @@
 #include "storage/Sqlite.h"
 
 #include "foundation/Error.h"
+#include "foundation/Localization.h"
 #include "foundation/Locks.h"
+#include "foundation/Logger.h"
 #include "storage/Database.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <mutex>
 
@@ -39,7 +42,70 @@ void configureOnce()
     });
 }
 
+// The failure that SQLite's result code stands for; systemError is the errno
+// of the system call that failed, which tells a full disk and a write-protected
+// file apart from other I/O errors.
+Failure failureOf(int resultCode, int systemError)
+{
+    switch (resultCode & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return Failure::damaged;
+    case SQLITE_FULL: return Failure::diskFull;
+    case SQLITE_READONLY:
+        return resultCode == SQLITE_READONLY_DIRECTORY ? Failure::folderNotWritable : Failure::fileNotWritable;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Failure::busy;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        switch (systemError) {
+        case ENOSPC:
+        case EDQUOT: return Failure::diskFull;
+        case EROFS:
+        case EACCES:
+        case EPERM: return Failure::fileNotWritable;
+        default: return (resultCode & 0xff) == SQLITE_CANTOPEN ? Failure::cannotOpen : Failure::readWriteError;
+        }
+    default: return Failure::failed;
+    }
+}
+
 } // namespace
+
+void raiseFailure(Failure failure)
+{
+    using DbError = Database::DatabaseError;
+    switch (failure) {
+    case Failure::damaged:
+        raise(DbError::damaged, tr("library.error.damaged", "The library file is damaged.",
+                                   "The library database file cannot be read: its content is corrupt."));
+    case Failure::fileNotWritable:
+        raise(DbError::notWritable, tr("library.error.file-not-writable", "The library file cannot be written.",
+                                       "The library database file is write-protected."));
+    case Failure::folderNotWritable:
+        raise(DbError::notWritable,
+              tr("library.error.folder-not-writable", "The library folder cannot be written.",
+                 "The folder of the library database file is write-protected; the database keeps files beside it."));
+    case Failure::diskFull:
+        raise(DbError::diskFull, tr("library.error.disk-full", "The disk is full.",
+                                    "The library database could not be changed: no space is left on its disk."));
+    case Failure::cannotOpen:
+        raise(DbError::openFailed, tr("library.error.cannot-open", "The library file cannot be opened.",
+                                      "The library database file is missing or cannot be opened."));
+    case Failure::notALibrary:
+        raise(DbError::openFailed, tr("library.error.not-a-library", "The library file belongs to another program.",
+                                      "The library database file is a database of another program."));
+    case Failure::readWriteError:
+        raise(DbError::sqliteFailure,
+              tr("library.error.read-write", "The library file could not be read or written.",
+                 "The system reported an error while reading or writing the library database file."));
+    case Failure::busy:
+        raise(DbError::busy, tr("library.error.busy", "The library is busy: another program is changing it.",
+                                "Another process kept the library database locked for too long."));
+    case Failure::failed: break;
+    }
+    raise(DbError::sqliteFailure, tr("library.error.failed", "The library could not be read or changed.",
+                                     "An unexpected error of the library database."));
+}
 
 void setLogHandler(std::function<void(int resultCode, const std::string& message)> handler)
 {
@@ -142,11 +208,11 @@ Connection::Connection(const std::filesystem::path& file, Mode mode)
                 (mode == Mode::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        // SQLite has logged the file, its code and the system's error.
+        const Failure failure = failureOf(rc, db_ ? sqlite3_system_errno(db_) : 0);
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        raise(Database::DatabaseError::openFailed,
-              "cannot open " + file.string() + ": " + message + " (code " + std::to_string(rc) + ")");
+        raiseFailure(failure == Failure::failed ? Failure::cannotOpen : failure);
     }
 }
 
@@ -215,20 +281,25 @@ ObjectKey Connection::lastInsertKey() const { return sqlite3_last_insert_rowid(d
 
 std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
 
+bool Connection::isReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
 bool Connection::isInTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 void Connection::fail(int resultCode, std::string_view context) const
 {
-    std::string message = sqlite3_extended_errcode(db_) == resultCode ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
-    message += " (code " + std::to_string(resultCode) + ")";
-    if (!context.empty())
-        message += " in: " + std::string(context);
-    switch (resultCode & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: raise(Database::DatabaseError::busy, message);
-    case SQLITE_CONSTRAINT: raise(Database::DatabaseError::constraintViolation, message);
-    default: raise(Database::DatabaseError::sqliteFailure, message);
-    }
+    const bool current = sqlite3_extended_errcode(db_) == resultCode;
+    const char* message = current ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
+    // The constraint that failed ("UNIQUE constraint failed: font.id") is what
+    // callers tell apart; it names a column, never the statement.
+    if ((resultCode & 0xff) == SQLITE_CONSTRAINT)
+        raise(Database::DatabaseError::constraintViolation, message);
+    // SQLite logs a statement that fails as it runs, but not one that fails
+    // as it ends, such as a COMMIT on a full disk.
+    if (resultCode != SQLITE_INTERRUPT)
+        Logger::error({"The library store failed", "(" + std::to_string(resultCode) + ") " + message,
+                       std::string(context)});
+    const Failure failure = failureOf(resultCode, sqlite3_system_errno(db_));
+    raiseFailure(failure);
 }
 
 void Connection::check(int resultCode, std::string_view context) const

@@ -1,9 +1,10 @@
 #pragma once
 // The thin layer over the SQLite C API that the store stands on: a connection,
 // a prepared statement with bound parameters, and a write transaction, each
-// owning its handle. Failures are thrown as Database::DatabaseError with
-// SQLite's code and message. Used only inside src/storage; the SQLite header
-// itself stays in Sqlite.cpp.
+// owning its handle. Failures are thrown as Database::DatabaseError with a
+// text that tells a user what went wrong and never quotes SQL; the log keeps
+// SQLite's code, its message and the statement.
+// Used only inside src/storage; the SQLite header itself stays in Sqlite.cpp.
 
 #include "storage/StoredObject.h"
 
@@ -75,13 +76,18 @@ public:
     StoredValue queryValue(std::string_view sql);
 
     void setBusyTimeout(std::chrono::milliseconds timeout);
+    // True when SQLite opened the file for reading only: it could not open it for writing.
+    bool isReadOnly() const;
     ObjectKey lastInsertKey() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     std::int64_t changes() const;
     // True while a transaction is open (SQLite is not in autocommit mode).
     bool isInTransaction() const;
 
-    // Throws the error that SQLite's result code stands for, with its message.
+    // Throws the error that SQLite's result code stands for, with the text of
+    // its cause; the log keeps the code, SQLite's message and context (the
+    // statement or step that failed). A failed constraint is not logged: its
+    // callers expect some.
     [[noreturn]] void fail(int resultCode, std::string_view context) const;
     void check(int resultCode, std::string_view context) const;
 
@@ -110,6 +116,21 @@ private:
 } // namespace glyphora::sqlite
 
 namespace glyphora::sqlite {
+
+// The failures of the library file that a user is told of.
+enum class Failure {
+    damaged,           // Database::DatabaseError::damaged
+    fileNotWritable,   // notWritable
+    folderNotWritable, // notWritable
+    diskFull,          // diskFull
+    cannotOpen,        // openFailed
+    notALibrary,       // openFailed: another program's database
+    readWriteError,    // sqliteFailure: the system failed to read or write the file
+    busy,              // busy
+    failed,            // sqliteFailure: any other failure
+};
+// Throws the failure as its Database::DatabaseError with its user text.
+[[noreturn]] void raiseFailure(Failure failure);
 
 // Receives SQLite's own log messages (its result code and text) from any
 // thread. SQLite's log is configured once, before the first connection of the

@@ -1,3 +1,4 @@
+#include "LibraryFileSupport.h"
 #include "StoreTestSupport.h"
 #include "storage/DirRepo.h"
 #include "storage/FontRepo.h"
@@ -20,8 +21,11 @@
 
 using namespace glyphora;
 using glyphora::testing::failsWith;
+using glyphora::testing::makeLibrary;
 using glyphora::testing::makeTempDir;
+using glyphora::testing::pragma;
 using glyphora::testing::readFile;
+using glyphora::testing::setPragma;
 using glyphora::testing::writeFile;
 using StoreError = PersistentStore::StoreError;
 using LogLevel = PersistentStore::LogLevel;
@@ -37,36 +41,6 @@ struct StoreFixture {
     fs::path file = makeTempDir("persistent") / "library.sqlite";
     PersistentStore store{std::nullopt, file};
 };
-
-std::int64_t pragma(const fs::path& file, const std::string& name)
-{
-    // Read-write, so that closing it removes the "-wal" and "-shm" files it opened.
-    sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
-    auto value = raw.queryValue("PRAGMA " + name);
-    return std::get<std::int64_t>(value);
-}
-
-// A library with enough rows to span many pages, closed.
-void makeLibrary(const fs::path& file)
-{
-    DatabaseConfiguration configuration;
-    configuration.file = file;
-    auto db = Database::open(configuration);
-    db->write([&] {
-        for (int i = 0; i < 300; ++i) {
-            ManagedFont font;
-            font.id = "font-" + std::to_string(i);
-            font.notes = std::string(200, 'n');
-            db->add(font);
-        }
-    });
-}
-
-void setPragma(const fs::path& file, const std::string& assignment)
-{
-    sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
-    raw.execute("PRAGMA " + assignment);
-}
 
 } // namespace
 
@@ -130,15 +104,18 @@ TEST(PersistentStore, CreateIfNeededOpensNothingWhenTheFileExists)
     EXPECT_EQ(readFile(occupied.file), bytes);
 }
 
-// A file that cannot be opened as this library fails with the error of its kind
-// and stays exactly as it was.
+// A file that cannot be opened as this library fails with the error of its kind,
+// whose message tells the cause, and stays exactly as it was. (Damaged
+// libraries: LibraryFileTest.)
 TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
 {
+    const std::string notALibrary = "The library file belongs to another program.";
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> make;
         StoreError expected;
         const char* logged;
+        std::string message; // for couldNotInitialise
     };
     const Case cases[] = {
         {"not a database",
@@ -148,29 +125,13 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
                  text += "This is a text file, not a database. ";
              writeFile(file, text);
          },
-         StoreError::couldNotInitialise, "Could not load realm"},
-        {"truncated",
-         [](const fs::path& file) {
-             makeLibrary(file);
-             fs::resize_file(file, fs::file_size(file) / 2);
-         },
-         StoreError::couldNotInitialise, "Could not load realm"},
-        {"damaged",
-         [](const fs::path& file) {
-             makeLibrary(file);
-             // The page header and cell pointers of the schema table, after the file header.
-             std::string bytes = readFile(file);
-             for (std::size_t i = 100; i < 140; ++i)
-                 bytes[i] = '\xff';
-             writeFile(file, bytes);
-         },
-         StoreError::couldNotInitialise, "Could not load realm"},
+         StoreError::couldNotInitialise, "Could not load realm", "The library file is damaged."},
         {"schema version 13",
          [](const fs::path& file) {
              makeLibrary(file);
              setPragma(file, "user_version = 13");
          },
-         StoreError::unsupportedVersion, "Could not load newer realm schema version"},
+         StoreError::unsupportedVersion, "Could not load newer realm schema version", ""},
         {"a newer file format",
          [](const fs::path& file) {
              makeLibrary(file);
@@ -179,25 +140,25 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
              bytes[18] = bytes[19] = 3;
              writeFile(file, bytes);
          },
-         StoreError::unsupportedVersion, "Could not load realm version"},
+         StoreError::unsupportedVersion, "Could not load realm version", ""},
         {"another program's database",
          [](const fs::path& file) {
              sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
              raw.execute("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')");
          },
-         StoreError::couldNotInitialise, "Could not load realm"},
+         StoreError::couldNotInitialise, "Could not load realm", notALibrary},
         {"another program's database in WAL mode",
          [](const fs::path& file) {
              sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
              raw.execute("PRAGMA journal_mode = WAL; CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')");
          },
-         StoreError::couldNotInitialise, "Could not load realm"},
+         StoreError::couldNotInitialise, "Could not load realm", notALibrary},
         {"another program's marked database",
          [](const fs::path& file) {
              sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
              raw.execute("PRAGMA application_id = 1234; PRAGMA user_version = 3; CREATE TABLE t (a)");
          },
-         StoreError::couldNotInitialise, "Could not load realm"},
+         StoreError::couldNotInitialise, "Could not load realm", notALibrary},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,8 +173,7 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
         } catch (const Error<StoreError>& error) {
             EXPECT_EQ(error.code, c.expected) << error.message();
             if (c.expected == StoreError::couldNotInitialise) {
-                EXPECT_THAT(error.message(), ::testing::HasSubstr(", -wal "));
-                EXPECT_THAT(error.message(), ::testing::HasSubstr(", -shm "));
+                EXPECT_EQ(error.message(), c.message);
             }
         }
         EXPECT_EQ(readFile(fixture.file), before);
@@ -253,28 +213,39 @@ TEST(PersistentStore, SQLiteMessagesReachTheLogAtTheirLevel)
         {SQLITE_NOTICE, LogLevel::info},          {SQLITE_NOTICE_RECOVER_WAL, LogLevel::info},
         {SQLITE_WARNING, LogLevel::warning},      {SQLITE_WARNING_AUTOINDEX, LogLevel::warning},
         {SQLITE_ERROR, LogLevel::error},          {SQLITE_CORRUPT, LogLevel::error},
-        {SQLITE_IOERR_SHORT_READ, LogLevel::error},
+        {SQLITE_IOERR_SHORT_READ, LogLevel::error}, {SQLITE_INTERRUPT, LogLevel::debug},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PersistentStore::logLevel(c.code), c.level) << c.code;
 
     StoreFixture fixture;
     sqlite::Connection raw(makeTempDir("log") / "scratch.sqlite", sqlite::Connection::Mode::readWriteCreate);
-    EXPECT_ANY_THROW(raw.prepare("SELECT * FROM nowhere"));
+    try {
+        raw.prepare("SELECT * FROM nowhere");
+        ADD_FAILURE() << "prepared";
+    } catch (const Error<Database::DatabaseError>& error) {
+        EXPECT_EQ(error.code, Database::DatabaseError::sqliteFailure);
+        EXPECT_EQ(error.message(), "The library could not be read or changed.");
+    }
+    // SQLite's own line, one item after its code, and the store's line: the
+    // code and SQLite's message, then the statement that the error leaves out.
     auto lines = fixture.log.lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().level, Captured::error);
-    ASSERT_EQ(lines.back().items.size(), 1u);
-    EXPECT_THAT(lines.back().items[0], ::testing::HasSubstr("no such table"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].level, Captured::error);
+    ASSERT_EQ(lines[0].items.size(), 1u);
+    EXPECT_THAT(lines[0].items[0], ::testing::StartsWith("(1) no such table: nowhere"));
+    EXPECT_EQ(lines[1].level, Captured::error);
+    EXPECT_EQ(lines[1].items, (std::vector<std::string>{"The library store failed", "(1) no such table: nowhere",
+                                                        "SELECT * FROM nowhere"}));
     // SQLite's notices and warnings reach their own channels.
     sqlite3_log(SQLITE_NOTICE, "a notice %d", 1);
     sqlite3_log(SQLITE_WARNING, "a warning");
     lines = fixture.log.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2].level, Captured::info);
-    EXPECT_EQ(lines[lines.size() - 2].items, std::vector<std::string>{"a notice 1"});
+    EXPECT_EQ(lines[lines.size() - 2].items, std::vector<std::string>{"(27) a notice 1"});
     EXPECT_EQ(lines.back().level, Captured::warning);
-    EXPECT_EQ(lines.back().items, std::vector<std::string>{"a warning"});
+    EXPECT_EQ(lines.back().items, std::vector<std::string>{"(28) a warning"});
 }
 
 // --- Opening files of older versions and files that lack parts of the schema

@@ -1,0 +1,113 @@
+// Opening a library of 10,000 and of 100,000 faces, made as the import fills
+// it (ImportRuns.h):
+//  - the check of its pages, SQLite's quick_check, as the store runs it;
+//  - the opening as the main thread sees it, while the check runs beside it;
+//  - the opening up to the end of its first write, which waits for the check.
+// Every opening is the first of the file in the process, so each checks again.
+
+#include "storage/Database.h"
+#include "storage/FileIntegrity.h"
+#include "storage/ManagedTag.h"
+#include "storage/Sqlite.h"
+
+#include "BenchScratch.h"
+#include "ImportRuns.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace glyphora;
+using namespace glyphora::bench;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The library of this many faces, made once per run of the benchmark.
+const fs::path& library(std::int64_t faces)
+{
+    static std::map<std::int64_t, fs::path> files;
+    auto [found, isNew] = files.try_emplace(faces);
+    if (isNew) {
+        found->second = scratchFolder() / ("library-" + std::to_string(faces) + ".sqlite");
+        makeLibrary(found->second, static_cast<int>(faces / facesPerRun));
+    }
+    return found->second;
+}
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void setCounters(benchmark::State& state, const fs::path& file)
+{
+    state.counters["faces"] = static_cast<double>(state.range(0));
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
+}
+
+// A write: the first after opening waits for the check.
+ObjectKey addTag(Database& db)
+{
+    ManagedTag tag("Opened", true, {});
+    db.write([&] { db.add(tag); });
+    return tag.key;
+}
+
+void removeTag(Database& db, ObjectKey key)
+{
+    db.write([&] { db.remove<ManagedTag>(key); });
+}
+
+void BM_QuickCheck(benchmark::State& state)
+{
+    const fs::path& file = library(state.range(0));
+    for (auto _ : state) {
+        sqlite::Connection connection(file, sqlite::Connection::Mode::readOnly);
+        auto findings = FileIntegrity::quickCheck(connection);
+        if (!findings.empty())
+            state.SkipWithError("the library is damaged");
+    }
+    setCounters(state, file);
+}
+BENCHMARK(BM_QuickCheck)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenOnTheMainThread(benchmark::State& state)
+{
+    const fs::path& file = library(state.range(0));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto db = openLibrary(file);
+        benchmark::DoNotOptimize(db->count<ManagedTag>());
+        state.SetIterationTime(secondsSince(start));
+        state.PauseTiming();
+        removeTag(*db, addTag(*db)); // the check ends before the library closes
+        db.reset();
+        state.ResumeTiming();
+    }
+    setCounters(state, file);
+}
+BENCHMARK(BM_OpenOnTheMainThread)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_OpenAndWriteOnce(benchmark::State& state)
+{
+    const fs::path& file = library(state.range(0));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto db = openLibrary(file);
+        const ObjectKey tag = addTag(*db);
+        state.SetIterationTime(secondsSince(start));
+        state.PauseTiming();
+        removeTag(*db, tag);
+        db.reset();
+        state.ResumeTiming();
+    }
+    setCounters(state, file);
+}
+BENCHMARK(BM_OpenAndWriteOnce)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
