@@ -1,0 +1,149 @@
+"""The link-line check on small made-up trees: it passes a tree whose link
+lines name exactly what each folder includes, and fails, naming the file,
+the include and the folder, on each way a link line can lie."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SOURCE = Path(os.environ.get("GLYPHORA_SOURCE_DIR", Path(__file__).resolve().parents[2]))
+CHECKER = SOURCE / "tools" / "linklines" / "check_link_lines.py"
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(CHECKER.parent))
+import check_link_lines  # noqa: E402
+
+# A tree that passes: a base layer, foundation over it, a facility layer,
+# storage over all three (across lines, with comments), a program on top.
+CMAKE = """\
+glyphora_library(platform_paths DIR platform/paths DEPS Threads::Threads)
+glyphora_library(foundation DEPS glyphora_platform_paths nlohmann_json::nlohmann_json)
+glyphora_library(platform_fonts DIR platform/fonts DEPS glyphora_foundation PkgConfig::FREETYPE)
+# storage: the "#" in this comment and the one below are not arguments.
+glyphora_library(storage DEPS glyphora_foundation  # glyphora_platform_paths
+  glyphora_platform_fonts
+  SQLite::SQLite3)
+add_executable(glyphora main.cpp)
+target_link_libraries(glyphora PRIVATE glyphora_storage)
+"""
+FILES = {
+    "platform/paths/Paths.h": "#pragma once\n#include <filesystem>\n",
+    "platform/paths/Paths.cpp": '#include "platform/paths/Paths.h"\n',
+    "foundation/Log.h": "#pragma once\n#include <string>\n",
+    "foundation/Log.cpp": '#include "foundation/Log.h"\n#include "platform/paths/Paths.h"\n',
+    "platform/fonts/FontFace.h": '#pragma once\n#include "foundation/Log.h"\n',
+    "platform/fonts/FontFace.cpp": '#include "platform/fonts/FontFace.h"\n#include <ft2build.h>\n',
+    "storage/Database.h": '#pragma once\n#include "foundation/Log.h"\n',
+    "storage/Database.cpp": ('#include "storage/Database.h"\n'
+                             '  #  include "platform/fonts/FontFace.h"\n#include <sqlite3.h>\n'
+                             '// #include "platform/paths/Paths.h" is a comment, not an include\n'),
+    "main.cpp": '#include "storage/Database.h"\n',
+}
+
+
+class LinkLineCheck(unittest.TestCase):
+    def setUp(self):
+        self.make_tree()
+
+    def make_tree(self):
+        scratch = tempfile.TemporaryDirectory(prefix="linklines-")
+        self.addCleanup(scratch.cleanup)
+        self.root = Path(scratch.name)
+        self.write("CMakeLists.txt", CMAKE)
+        for name, text in FILES.items():
+            self.write(name, text)
+
+    def write(self, name, text):
+        path = self.root / "src" / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text)
+
+    def edit(self, name, old, new):
+        path = self.root / "src" / name
+        text = path.read_text()
+        self.assertIn(old, text)
+        path.write_text(text.replace(old, new))
+
+    def run_checker(self):
+        return subprocess.run([sys.executable, str(CHECKER), str(self.root)], capture_output=True, text=True)
+
+    def test_a_truthful_tree_passes(self):
+        self.assertEqual(check_link_lines.check(self.root), [])
+        result = self.run_checker()
+        self.assertEqual((result.returncode, result.stdout), (0, ""))
+
+    def test_an_undeclared_include_fails_naming_file_include_and_folder(self):
+        self.edit("storage/Database.cpp", "#include <sqlite3.h>", '#include <sqlite3.h>\n#include "platform/paths/Paths.h"')
+        result = self.run_checker()
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.splitlines(), [
+            'src/storage/Database.cpp: includes "platform/paths/Paths.h" of src/platform/paths, '
+            "but glyphora_storage (src/storage) does not link glyphora_platform_paths"])
+
+    def test_an_undeclared_include_in_a_header_or_the_program_fails(self):
+        cases = [
+            ("storage/Database.h", "src/storage/Database.h", "glyphora_storage (src/storage)"),
+            ("main.cpp", "src/main.cpp", "glyphora (src)"),
+        ]
+        for name, shown, target in cases:
+            with self.subTest(name):
+                self.make_tree()
+                self.write(name, (self.root / "src" / name).read_text() + '#include "platform/paths/Paths.h"\n')
+                faults = check_link_lines.check(self.root)
+                self.assertEqual(len(faults), 1, faults)
+                self.assertTrue(faults[0].startswith(f'{shown}: includes "platform/paths/Paths.h"'), faults)
+                self.assertIn(f"but {target} does not link glyphora_platform_paths", faults[0])
+
+    def test_a_declared_dependency_that_nothing_includes_fails(self):
+        self.edit("CMakeLists.txt", "SQLite::SQLite3)", "glyphora_platform_paths SQLite::SQLite3)")
+        self.assertEqual(check_link_lines.check(self.root), [
+            "glyphora_storage (src/storage) links glyphora_platform_paths, "
+            "but no file in src/storage includes anything of src/platform/paths"])
+        self.assertEqual(self.run_checker().returncode, 1)
+
+    def test_a_dependency_added_by_target_link_libraries_counts(self):
+        self.edit("CMakeLists.txt", "PRIVATE glyphora_storage)", "PRIVATE glyphora_storage glyphora_foundation)")
+        self.assertEqual(check_link_lines.check(self.root), [
+            "glyphora (src) links glyphora_foundation, but no file in src includes anything of src/foundation"])
+
+    def test_a_nested_folder_belongs_to_its_own_library(self):
+        # ui/qt is a library of its own: ui including it must link it, and
+        # an include of ui/qt is not an include of ui.
+        self.edit("CMakeLists.txt", "add_executable", "glyphora_library(ui DEPS glyphora_foundation)\n"
+                  "glyphora_library(ui_qt DIR ui/qt DEPS glyphora_ui Qt6::Widgets)\nadd_executable")
+        self.write("ui/Palette.h", '#pragma once\n#include "foundation/Log.h"\n')
+        self.write("ui/Palette.cpp", '#include "ui/Palette.h"\n')
+        self.write("ui/qt/View.cpp", '#include "ui/Palette.h"\n#include <QWidget>\n')
+        self.assertEqual(check_link_lines.check(self.root), [])
+        self.write("ui/Palette.cpp", '#include "ui/Palette.h"\n#include "ui/qt/View.h"\n')
+        self.assertEqual(check_link_lines.check(self.root), [
+            'src/ui/Palette.cpp: includes "ui/qt/View.h" of src/ui/qt, '
+            "but glyphora_ui (src/ui) does not link glyphora_ui_qt"])
+
+    def test_qt_in_an_engine_folder_fails(self):
+        cases = [
+            ("include", lambda: self.write("storage/Database.cpp", FILES["storage/Database.cpp"] + "#include <QString>\n"),
+             "src/storage/Database.cpp: includes <QString>, but src/storage is free of Qt"),
+            ("link", lambda: self.edit("CMakeLists.txt", "SQLite::SQLite3)", "SQLite::SQLite3 Qt6::Core)"),
+             "glyphora_storage (src/storage) links Qt6::Core, but src/storage is free of Qt"),
+        ]
+        for name, spoil, fault in cases:
+            with self.subTest(name):
+                self.make_tree()
+                spoil()
+                self.assertEqual(check_link_lines.check(self.root), [fault])
+
+    def test_a_base_layer_over_foundation_fails(self):
+        self.edit("CMakeLists.txt", "DIR platform/paths DEPS", "DIR platform/paths DEPS glyphora_foundation")
+        self.write("platform/paths/Paths.cpp", FILES["platform/paths/Paths.cpp"] + '#include "foundation/Log.h"\n')
+        faults = check_link_lines.check(self.root)
+        self.assertEqual(len(faults), 1, faults)
+        self.assertTrue(faults[0].startswith(
+            "glyphora_platform_paths (src/platform/paths) links glyphora_foundation, but the base platform layers"))
+
+
+if __name__ == "__main__":
+    unittest.main()

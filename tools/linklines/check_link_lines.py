@@ -1,0 +1,195 @@
+#!/usr/bin/python3
+"""Checks that each folder's link line tells the truth.
+
+Every folder under src/ is one static library, declared in a CMakeLists.txt
+with glyphora_library(<name> [DIR <folder>] [DEPS <targets>...]); a program
+there is declared with add_executable() and target_link_libraries(). A file
+that includes "storage/Database.h" uses the folder storage, so its own
+library must link glyphora_storage; a glyphora_* dependency that no file of
+the folder includes must go. Third-party dependencies are not compared.
+Two layering rules of the architecture are checked on the way: the engine's
+folders neither include Qt nor link it, and the base platform layers, which
+sit under foundation, link only one another.
+
+Usage: check_link_lines.py [SOURCE_DIR]  (the folder holding src/; default:
+this script's repository). Prints one line per fault and exits with 1 if
+there is any.
+"""
+
+import re
+import sys
+from pathlib import Path
+
+# The folders that never include Qt, whatever lives in them later.
+QT_FREE = {
+    "foundation", "parsing", "storage", "library", "locations", "import", "activation", "exchange", "remote",
+    "platform/dispatch", "platform/notify", "platform/paths", "platform/defaults", "platform/support",
+    "platform/fonts", "platform/bookmarks", "platform/trash", "platform/fontreg",
+}
+# The platform layers below foundation: they may link only one another.
+BASE_LAYERS = {"platform/dispatch", "platform/notify", "platform/paths", "platform/defaults", "platform/support"}
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
+COMMAND = re.compile(r"\b([A-Za-z_][A-Za-z0-9_]*)\s*\(")
+LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES"}
+
+
+class Target:
+    def __init__(self, name, folder, files):
+        self.name = name
+        self.folder = folder      # relative to src/, "" for a program at the top
+        self.files = files        # paths relative to src/
+        self.deps = []
+
+
+def strip_cmake_comments(text):
+    """Drops line comments outside quoted arguments (CMake's bracket
+    comments are not used in this project)."""
+    out, quoted = [], False
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c == '"' and (i == 0 or text[i - 1] != "\\"):
+            quoted = not quoted
+        elif c == "#" and not quoted:
+            end = text.find("\n", i)
+            i = len(text) if end < 0 else end
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def cmake_commands(text):
+    """Yields (command, arguments) for every command call in a CMake file."""
+    text = strip_cmake_comments(text)
+    pos = 0
+    while True:
+        match = COMMAND.search(text, pos)
+        if not match:
+            return
+        depth, i = 1, match.end()
+        while i < len(text) and depth:
+            depth += {"(": 1, ")": -1}.get(text[i], 0)
+            i += 1
+        body = text[match.end():i - 1]
+        yield match.group(1).lower(), [arg.strip('"') for arg in re.findall(r'"[^"]*"|[^\s"]+', body)]
+        pos = i
+
+
+def keyword_args(args, keywords):
+    """Splits arguments after the first into {keyword: [values]}."""
+    groups, current = {}, None
+    for arg in args[1:]:
+        if arg in keywords:
+            current = groups.setdefault(arg, [])
+        elif current is not None:
+            current.append(arg)
+    return groups
+
+
+def folder_files(src, folder):
+    """The files a glyphora_library builds from: its folder's sources and
+    headers, not those of subfolders (which are libraries of their own)."""
+    directory = src / folder
+    if not directory.is_dir():
+        return []
+    return sorted(str(path.relative_to(src)) for path in directory.iterdir()
+                  if path.is_file() and path.suffix in SOURCE_SUFFIXES)
+
+
+def read_targets(src):
+    targets = {}
+    for cmake_file in sorted(src.rglob("CMakeLists.txt")):
+        here = cmake_file.parent.relative_to(src)
+        links = []
+        for command, args in cmake_commands(cmake_file.read_text(encoding="utf-8")):
+            if command == "glyphora_library" and args:
+                groups = keyword_args(args, {"DIR", "DEPS"})
+                folder = (groups.get("DIR") or [args[0]])[0]
+                target = Target("glyphora_" + args[0], folder, folder_files(src, folder))
+                target.deps += groups.get("DEPS", [])
+                targets[target.name] = target
+            elif command == "add_executable" and len(args) > 1:
+                files = [str((here / arg)) for arg in args[1:] if arg.endswith(SOURCE_SUFFIXES)]
+                folder = str(here) if str(here) != "." else ""
+                targets[args[0]] = Target(args[0], folder, [f.removeprefix("./") for f in files])
+            elif command == "target_link_libraries" and args:
+                links.append(args)
+        for args in links:
+            if args[0] in targets:
+                targets[args[0]].deps += [arg for arg in args[1:] if arg not in LINK_KEYWORDS]
+    return targets
+
+
+def owner_of(include, libraries):
+    """The library whose folder holds the included file: the longest folder
+    that the include's own folder starts with."""
+    parts = include.split("/")[:-1]
+    for length in range(len(parts), 0, -1):
+        owner = libraries.get("/".join(parts[:length]))
+        if owner:
+            return owner
+    return None
+
+
+def is_qt(dep):
+    return dep.startswith(("Qt5::", "Qt6::", "Qt::")) or (dep.startswith("glyphora_") and dep.endswith("_qt"))
+
+
+def check(source_dir):
+    """Returns the faults of the tree at source_dir, one message each."""
+    src = Path(source_dir) / "src"
+    targets = read_targets(src)
+    libraries = {t.folder: t for t in targets.values() if t.name.startswith("glyphora_")}
+    faults = []
+    for target in sorted(targets.values(), key=lambda t: t.name):
+        where = f"src/{target.folder}" if target.folder else "src"
+        declared = [dep for dep in target.deps if dep.startswith("glyphora_") and dep in targets]
+        used = set()
+        for name in target.files:
+            path = src / name
+            if not path.is_file():
+                continue
+            for bracket, include in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+                if bracket == "<" and target.folder in QT_FREE and re.match(r"Q[A-Za-z]*(/|$)", include):
+                    faults.append(f"src/{name}: includes <{include}>, but {where} is free of Qt")
+                    continue
+                owner = owner_of(include, libraries) if bracket == '"' else None
+                if owner is None or owner is target:
+                    continue
+                used.add(owner.name)
+                if owner.name not in declared:
+                    faults.append(f'src/{name}: includes "{include}" of src/{owner.folder}, '
+                                  f"but {target.name} ({where}) does not link {owner.name}")
+        for dep in declared:
+            if dep not in used:
+                faults.append(f"{target.name} ({where}) links {dep}, but no file in {where} includes "
+                              f"anything of src/{targets[dep].folder}")
+        if target.folder in QT_FREE:
+            faults += [f"{target.name} ({where}) links {dep}, but {where} is free of Qt"
+                       for dep in target.deps if is_qt(dep)]
+        if target.folder in BASE_LAYERS:
+            faults += [f"{target.name} ({where}) links {dep}, but the base platform layers "
+                       f"({', '.join(sorted(BASE_LAYERS))}) link only one another"
+                       for dep in declared if targets[dep].folder not in BASE_LAYERS]
+    return faults
+
+
+def main(argv):
+    source_dir = Path(argv[1]) if len(argv) > 1 else Path(__file__).resolve().parents[2]
+    if not (source_dir / "src" / "CMakeLists.txt").is_file():
+        print(f"{source_dir}: no src/CMakeLists.txt", file=sys.stderr)
+        return 2
+    faults = check(source_dir)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} link line fault(s): each folder's DEPS in src/CMakeLists.txt "
+              "must name exactly the folders its files include", file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
