@@ -63,19 +63,6 @@ std::map<std::string, const Importer::LoadError*> errorsByName(const Importer::I
     return errors;
 }
 
-// Blanks the PostScript name of every face, as of a font that names none.
-class NamelessLoader final : public FaceLoader {
-public:
-    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored,
-                                      std::vector<Failure>* failures) const override
-    {
-        auto items = FaceLoader::createFontItems(url, stored, failures);
-        for (auto& item : items)
-            item.cached.postScriptName.clear();
-        return items;
-    }
-};
-
 } // namespace
 
 TEST(ImportDamagedInput, eachFaceOfACollectionCutShortIsAFailureAndTheOthersAreStored)
@@ -196,7 +183,12 @@ TEST(ImportDamagedInput, facesWithoutAPostScriptNameAreNeverDuplicates)
     const fs::path second = copyFont("GlyphoraTestFacts-Condensed.ttf", folder);
     const fs::path collection = copyFont("GlyphoraTest.ttc", folder);
     library.link(folder);
-    auto loader = std::make_shared<NamelessLoader>();
+    // Every face read as one of a font that names none.
+    auto loader = std::make_shared<EditingLoader>();
+    loader->edit = [](std::vector<FaceLoader::Item>& items) {
+        for (auto& item : items)
+            item.cached.postScriptName.clear();
+    };
 
     // Within one run: neither file is the other's duplicate, nor the two
     // nameless faces of the collection each other's.

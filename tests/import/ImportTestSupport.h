@@ -4,6 +4,7 @@
 // scratch folders, and a progression that counts.
 
 #include "TestEnvironment.h"
+#include "import/FaceLoader.h"
 #include "import/ImportProgression.h"
 #include "import/ImportTag.h"
 #include "platform/bookmarks/FileBookmark.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,6 +147,21 @@ public:
 private:
     std::atomic<std::int64_t> total_{-1};
     std::atomic<std::int64_t> done_{0};
+};
+
+// Reads files as the importer does, then edits their faces as the test asks
+// (hidden faces, clashing ids, missing names).
+class EditingLoader final : public FaceLoader {
+public:
+    std::function<void(std::vector<Item>&)> edit;
+    std::vector<Item> createFontItems(const std::filesystem::path& url, const std::vector<ManagedFont>* stored,
+                                      std::vector<Failure>* failures) const override
+    {
+        auto items = FaceLoader::createFontItems(url, stored, failures);
+        if (edit)
+            edit(items);
+        return items;
+    }
 };
 
 inline std::vector<std::string> fileNames(const std::vector<std::filesystem::path>& paths)

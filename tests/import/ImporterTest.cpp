@@ -59,20 +59,6 @@ const std::set<std::string> folderFaces{
     "GlyphoraTestFacts-BoldItalic", "GlyphoraTestFacts-Condensed", "GlyphoraTestCFF-Regular",
     "GlyphoraTestCafe-Regular",     "GlyphoraTestCafe-Bold",       "GlyphoraTestWide-Regular"};
 
-// Renames faces as the test asks, to make hidden faces or clashing ids.
-class EditingLoader final : public FaceLoader {
-public:
-    std::function<void(std::vector<Item>&)> edit;
-    std::vector<Item> createFontItems(const fs::path& url, const std::vector<ManagedFont>* stored,
-                                      std::vector<Failure>* failures) const override
-    {
-        auto items = FaceLoader::createFontItems(url, stored, failures);
-        if (edit)
-            edit(items);
-        return items;
-    }
-};
-
 } // namespace
 
 TEST(ImporterTest, importsAFolderIntoTheLibrary)
