@@ -99,8 +99,12 @@ std::unique_ptr<Importer> Importer::make(bool autoClassifyTags, bool importDupli
 Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candidates, ImportProgression* progression,
                                         bool skipsFolderTags, ImportType type)
 {
+    using Stage = ImportTimings::Stage;
     auto& logger = Support::logger();
-    Triage sorted = triage(candidates);
+    Triage sorted = [&] {
+        ImportTimings::Scope timed(timings_, Stage::triage);
+        return triage(candidates);
+    }();
     if (progression)
         progression->setTotal(static_cast<std::int64_t>(sorted.newCandidates.size() + sorted.changed.size()));
     auto [implicit, explicitly] = classify(std::move(sorted.newCandidates), type);
@@ -122,15 +126,24 @@ Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candida
         // only read files and build unsaved records, so they never wait for
         // the write this thread holds.
         const ManagedTag recent = makeRunTags();
+        ImportTimings::Scope storeTimed(timings_, Stage::store);
         // The "Last Import" collection is emptied in the write that refills
         // it, when the first fonts come: only a run that brings fonts empties it.
         stored = fontImportRepo_->store(
             [&](const FontImportRepo::BatchSink& sink) {
-                errors = loadCandidatesStreamed(implicit, explicitly, progression, sink);
+                ImportTimings::Scope loadingTimed(timings_, Stage::loading);
+                errors = loadCandidatesStreamed(implicit, explicitly, progression,
+                                                [&](std::vector<StorableFont> batch) {
+                                                    ImportTimings::Scope timed(timings_, Stage::storedWhileLoading);
+                                                    sink(std::move(batch));
+                                                });
             },
             {recent}, updates, retags, skipsFolderTags, bookmarkMigrationLevel, {recent});
     } else {
-        auto [loads, loadErrors] = loadCandidates(implicit, explicitly, progression);
+        auto [loads, loadErrors] = [&] {
+            ImportTimings::Scope timed(timings_, Stage::loading);
+            return loadCandidates(implicit, explicitly, progression);
+        }();
         errors = std::move(loadErrors);
         std::tie(loads, skipped) = checkExisting(std::move(loads));
 
@@ -144,6 +157,7 @@ Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candida
         std::vector<ManagedTag> emptied;
         if (!storables.empty())
             emptied.push_back(recent);
+        ImportTimings::Scope timed(timings_, Stage::store);
         stored = fontImportRepo_->store(std::move(storables), {recent}, updates, retags, skipsFolderTags,
                                         bookmarkMigrationLevel, emptied);
     }
@@ -286,6 +300,7 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
         ProgressUpdatable* progression;
         ~Advance() { advance(progression); }
     } advanceWhenDone{progression};
+    ImportTimings::Scope timed(timings_, ImportTimings::Stage::reading);
 
     using ErrorType = LoadError::ErrorType;
     auto failure = [&](ErrorType error, std::string reason) -> LoadOutcome {
@@ -301,7 +316,11 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
     if (isExplicit && candidate->type == FontType::suit)
         return failure(ErrorType::noDirAccess, "a font suitcase is imported only with its folder");
 
-    auto items = loader_->createFontItems(candidate->url);
+    std::vector<FaceLoader::Item> items;
+    {
+        ImportTimings::Scope opening(timings_, ImportTimings::Stage::opening);
+        items = loader_->createFontItems(candidate->url);
+    }
     if (items.empty())
         return failure(ErrorType::couldNotLoad, "the file could not be read as a font");
 
@@ -355,6 +374,11 @@ std::optional<StorableFont::Instance> Importer::readFont(const FaceLoader::Item&
         return std::nullopt;
     auto tags = styleTags(item);
     tags.insert(tags.end(), candidate.tags.begin(), candidate.tags.end());
+    if (timings_) {
+        // Read here only to be timed; relations() takes them from the extractor.
+        ImportTimings::Scope timed(timings_, ImportTimings::Stage::languages);
+        item.extractor->languageKeys();
+    }
     auto faceRelations = relations(*item.extractor, tags);
     if (!info)
         info = item.extractor->info();

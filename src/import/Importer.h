@@ -15,6 +15,7 @@
 #include "import/FaceLoader.h"
 #include "import/ImportCandidate.h"
 #include "import/ImportProgression.h"
+#include "import/ImportTimings.h"
 #include "import/PreCandidate.h"
 #include "parsing/FontInfo.h"
 #include "storage/ManagedBookmark.h"
@@ -122,6 +123,10 @@ public:
 
     const Options& options() const noexcept { return options_; }
 
+    // The run adds the time of its stages to `timings` (which must outlive
+    // the run); none by default.
+    void setTimings(ImportTimings* timings) noexcept { timings_ = timings; }
+
     // Runs one import on the calling thread. Throws, without storing the
     // fonts, when the stored bookmarks cannot be read, when the recent or
     // style tags cannot be made, when reading a file throws or when the
@@ -184,6 +189,7 @@ private:
     std::unique_ptr<FontImportRepo> fontImportRepo_;
     std::unique_ptr<BookmarkRepo> bookmarkRepo_;
     std::unique_ptr<TagRepo> tagRepo_;
+    ImportTimings* timings_ = nullptr;
 };
 
 } // namespace glyphora
