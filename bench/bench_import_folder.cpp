@@ -170,6 +170,7 @@ struct Run {
     std::size_t readFiles = 0; // of a kind the import reads
     std::size_t faces = 0, failed = 0, duplicates = 0;
     double wall = 0, cpu = 0, scan = 0;
+    long faults = 0, waits = 0; // page faults, and the times a thread waited
     ImportTimings timings;
     double fcWall = -1;
     std::size_t fcFaces = 0;
@@ -194,6 +195,8 @@ void importOnce(const fs::path& folder, const fs::path& library, Run& run)
     // The folder is linked first, as a folder import does before its job.
     link(folder);
 
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     const double cpuStart = processCpuSeconds();
     const auto start = Clock::now();
     std::vector<PreCandidate> candidates;
@@ -208,6 +211,10 @@ void importOnce(const fs::path& folder, const fs::path& library, Run& run)
     }
     run.wall = seconds(Clock::now() - start);
     run.cpu = processCpuSeconds() - cpuStart;
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    run.faults = after.ru_minflt + after.ru_majflt - before.ru_minflt - before.ru_majflt;
+    run.waits = after.ru_nvcsw - before.ru_nvcsw;
 
     run.files = candidates.size();
     run.faces = result.newFonts.size();
@@ -248,11 +255,7 @@ void importOnce(const fs::path& folder, const fs::path& library, Run& run)
         run.differences.push_back("only fc-scan:    " + name + " (" + fileOf[name] + ")");
 }
 
-double total(const Run& run, Stage stage, bool cpu = false)
-{
-    const auto sum = run.timings.total(stage);
-    return seconds(cpu ? sum.cpu : sum.wall);
-}
+double total(const Run& run, Stage stage) { return seconds(run.timings.total(stage).time); }
 
 } // namespace
 
@@ -299,11 +302,14 @@ int main(int argc, char** argv)
                 first.failed, first.duplicates, first.fcFaces);
     std::printf("cores         %u, import pool %zu threads and the run's thread\n",
                 std::thread::hardware_concurrency(), ConcurrentRun::poolThreadCount());
-    std::printf("\nSeconds; stages on the run's thread are wall time, per-file stages are CPU time summed over\n"
-                "the threads that read the files. \"store\" is the write as far as the run waits for it.\n\n");
-    std::printf("run  import    cpu  cores  fc-scan  ratio |  scan triage reading  store | per file: read   open  langs\n");
+    std::printf("\nSeconds of wall time; the per-file stages are summed over the threads that read the files.\n"
+                "\"reading\" and \"store\" split the run's thread: reading files, and writing the store (as far\n"
+                "as the run waits for it). \"faults\" counts the import's page faults, \"waits\" the times one of\n"
+                "its threads gave up its core to wait (for a lock, a page, a disk write).\n\n");
+    std::printf("run  import    cpu  cores  fc-scan  ratio |  scan triage reading  store | per file: read   open  langs"
+                " | faults  waits\n");
 
-    std::vector<double> wall, cpu, cores, fc, ratio, scan, triage, reading, store, read, open, langs;
+    std::vector<double> wall, cpu, cores, fc, ratio, scan, triage, reading, store, read, open, langs, faults, waits;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Run& run = results[i];
         // The batches stored while files are read hold up the reading on the
@@ -320,16 +326,19 @@ int main(int argc, char** argv)
         triage.push_back(total(run, Stage::triage));
         reading.push_back(loading);
         store.push_back(storing);
-        read.push_back(total(run, Stage::reading, true));
-        open.push_back(total(run, Stage::opening, true));
-        langs.push_back(total(run, Stage::languages, true));
-        std::printf("%3zu %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f |       %6.3f %6.3f %6.3f\n", i + 1,
-                    wall.back(), cpu.back(), cores.back(), fc.back(), ratio.back(), scan.back(), triage.back(),
-                    reading.back(), store.back(), read.back(), open.back(), langs.back());
+        read.push_back(total(run, Stage::reading));
+        open.push_back(total(run, Stage::opening));
+        langs.push_back(total(run, Stage::languages));
+        faults.push_back(double(run.faults));
+        waits.push_back(double(run.waits));
+        std::printf("%3zu %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f |       %6.3f %6.3f %6.3f | %6.0f %6.0f\n",
+                    i + 1, wall.back(), cpu.back(), cores.back(), fc.back(), ratio.back(), scan.back(), triage.back(),
+                    reading.back(), store.back(), read.back(), open.back(), langs.back(), faults.back(), waits.back());
     }
-    std::printf("med %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f |       %6.3f %6.3f %6.3f\n",
+    std::printf("med %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f |       %6.3f %6.3f %6.3f | %6.0f %6.0f\n",
                 median(wall), median(cpu), median(cores), median(fc), median(ratio), median(scan), median(triage),
-                median(reading), median(store), median(read), median(open), median(langs));
+                median(reading), median(store), median(read), median(open), median(langs), median(faults),
+                median(waits));
     std::printf("\nimport / fc-scan on the same files: %.2fx median (goal at most 0.5x)\n", median(ratio));
     std::printf("faces per second %.0f (median)\n", first.faces / median(wall));
     rusage usage{};

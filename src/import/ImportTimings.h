@@ -1,16 +1,16 @@
 #pragma once
 // Where the time of an import run goes. A run given one of these adds the
-// time of each of its stages to it; a run without one (the program's case)
-// only tests a null pointer where a stage begins. Safe to add to from the
-// run's thread and its workers at once.
+// wall time of each of its stages to it; a run without one (the program's
+// case) only tests a null pointer where a stage begins. Safe to add to from
+// the run's thread and its workers at once.
 //
-// Each stage counts wall time and the CPU time of the thread that ran it.
 // Stages on the run's thread (triage, store, loading, storedWhileLoading)
 // are stretches of that thread and may nest: when the new files are stored
-// while they are read, the store holds the loading, which holds the
-// batches stored meanwhile. The per-file stages (reading, opening,
-// languages) run on the workers and are summed over every file, so their
-// total may exceed the run's wall time when the files are read in parallel.
+// while they are read, the store holds the loading, which holds the batches
+// stored meanwhile. The per-file stages (reading, opening, languages) run on
+// the workers and are summed over every file, so their total exceeds the
+// run's wall time when the files are read in parallel. Only wall time is
+// taken: a thread's CPU clock costs a system call, too much for each face.
 
 #include <array>
 #include <atomic>
@@ -34,8 +34,7 @@ public:
     static constexpr std::size_t stageCount = 7;
 
     struct Total {
-        std::chrono::nanoseconds wall{0};
-        std::chrono::nanoseconds cpu{0};
+        std::chrono::nanoseconds time{0};
         std::int64_t count = 0;
     };
 
@@ -46,40 +45,42 @@ public:
         Scope(ImportTimings* timings, Stage stage) noexcept : timings_(timings), stage_(stage)
         {
             if (timings_)
-                start_ = now();
+                start_ = std::chrono::steady_clock::now();
         }
         ~Scope()
         {
-            if (timings_) {
-                const Point end = now();
-                timings_->add(stage_, end.wall - start_.wall, end.cpu - start_.cpu);
-            }
+            if (timings_)
+                timings_->add(stage_, std::chrono::steady_clock::now() - start_);
         }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
-        struct Point {
-            std::chrono::nanoseconds wall{0};
-            std::chrono::nanoseconds cpu{0};
-        };
-        static Point now() noexcept;
-
         ImportTimings* timings_;
         Stage stage_;
-        Point start_;
+        std::chrono::steady_clock::time_point start_;
     };
 
-    void add(Stage stage, std::chrono::nanoseconds wall, std::chrono::nanoseconds cpu) noexcept;
-    Total total(Stage stage) const noexcept;
+    void add(Stage stage, std::chrono::nanoseconds time) noexcept
+    {
+        auto& counter = counters_[static_cast<std::size_t>(stage)];
+        counter.time.fetch_add(time.count(), std::memory_order_relaxed);
+        counter.count.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    Total total(Stage stage) const noexcept
+    {
+        const auto& counter = counters_[static_cast<std::size_t>(stage)];
+        return {std::chrono::nanoseconds(counter.time.load(std::memory_order_relaxed)),
+                counter.count.load(std::memory_order_relaxed)};
+    }
 
 private:
-    struct Counters {
-        std::atomic<std::int64_t> wall{0};
-        std::atomic<std::int64_t> cpu{0};
+    struct Counter {
+        std::atomic<std::int64_t> time{0};
         std::atomic<std::int64_t> count{0};
     };
-    std::array<Counters, stageCount> counters_;
+    std::array<Counter, stageCount> counters_;
 };
 
 } // namespace glyphora
