@@ -1,10 +1,14 @@
 #include "import/FaceLoader.h"
 
+#include "foundation/CollectionAlgorithms.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "foundation/UUID.h"
 #include "platform/fonts/FaceLanguageCache.h"
 #include "platform/fonts/FontFace.h"
+
+#include <numeric>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -32,18 +36,27 @@ std::vector<FaceLoader::Item> FaceLoader::createFontItems(const fs::path& url,
     // The faces of a collection mostly share their character map.
     auto languages = std::make_shared<FaceLanguageCache>();
     try {
-        // Every face is read through once and closed again.
-        constexpr auto reading = FontFace::FileReading::readWhole;
-        auto first = std::make_shared<const FontFace>(url, 0, reading);
-        const int count = first->fileFaceCount();
+        // Every face is read through once and closed again; the file is read
+        // once for all its faces.
+        const auto file = FontFace::readFile(url);
+        auto first = std::make_shared<const FontFace>(file, 0);
+        std::vector<int> others(std::size_t(first->fileFaceCount() - 1));
+        std::iota(others.begin(), others.end(), 1);
         items.push_back(item(std::move(first), url, languages));
-        for (int index = 1; index < count; ++index) {
+        // A collection's faces are opened in parallel: opening one face of a
+        // large collection (a CJK one) takes longer than reading most files,
+        // and one thread alone would finish it long after the others.
+        auto opened = parallelMap(others, 1, [&](int index) -> std::optional<Item> {
             try {
-                items.push_back(item(std::make_shared<const FontFace>(url, index, reading), url, languages));
+                return item(std::make_shared<const FontFace>(file, index), url, languages);
             } catch (const std::exception& error) {
                 Support::logger().warning({"Could not open face", url.string(), index, error.what()});
+                return std::nullopt;
             }
-        }
+        });
+        for (auto& face : opened)
+            if (face)
+                items.push_back(std::move(*face));
     } catch (const std::exception& error) {
         Support::logger().debug({"Could not open font file", url.string(), error.what()});
         return {};
