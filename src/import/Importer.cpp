@@ -40,13 +40,17 @@ void advance(ProgressUpdatable* progression)
         progression->increment();
 }
 
-// Reading a file costs about in proportion to its size, and a few large
-// collections would otherwise hold up the run in one chunk.
+// New files go to the workers one at a time, the large ones first: reading
+// a large collection takes longer than reading many files, and one started
+// last would hold up the end of the run. The others follow in input order, so
+// that the beginning of the list, which the store takes as it comes, grows
+// steadily while they are read.
 std::uintmax_t readingCost(const PreCandidate& candidate)
 {
+    constexpr std::uintmax_t large = std::uintmax_t(1) << 20;
     std::error_code error;
     const auto bytes = fs::file_size(candidate.url, error);
-    return error ? 0 : bytes;
+    return !error && bytes >= large ? bytes : 0;
 }
 
 StorableFontProps props(const FaceLoader::Item& item)
@@ -185,14 +189,12 @@ Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candida
 
 ManagedTag Importer::makeRunTags()
 {
-    auto recent = tagRepo_->create({SanitizedTag(ImportTag::recent(), false)}).front();
-    if (options_.autoClassifyTags) {
-        std::vector<SanitizedTag> styles;
+    // One write for all of them: each write waits for the disk.
+    std::vector<SanitizedTag> tags{SanitizedTag(ImportTag::recent(), false)};
+    if (options_.autoClassifyTags)
         for (auto style : FontTrait::Style::allCases())
-            styles.push_back(*SanitizedTag::fromText(ImportTag::style(style)));
-        tagRepo_->create(styles);
-    }
-    return recent;
+            tags.push_back(*SanitizedTag::fromText(ImportTag::style(style)));
+    return tagRepo_->create(tags).front();
 }
 
 Importer::Triage Importer::triage(const std::vector<PreCandidate>& candidates)
@@ -335,11 +337,18 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
     auto bookmark = std::make_shared<ManagedBookmark>(bookmarkRepo_->makeBookmark(candidate->url, data, type, scope));
     bookmark->isContainer = items.size() > 1;
 
+    // The faces of a collection are read in parallel, as they were opened.
+    auto read = parallelMap(items, 1, [&](const FaceLoader::Item& item) { return readFont(item, *candidate, bookmark); });
     std::optional<FontInfo> info;
     std::vector<StorableFont::Instance> instances;
-    for (const auto& item : items)
-        if (auto instance = readFont(item, *candidate, info, bookmark))
-            instances.push_back(std::move(*instance));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!read[i])
+            continue;
+        // The first face that is not left out decides the load's facts.
+        if (!info)
+            info = items[i].extractor->info();
+        instances.push_back(std::move(*read[i]));
+    }
     if (instances.empty() || !info)
         return failure(ErrorType::couldNotLoad, "every face of the file is hidden");
 
@@ -367,7 +376,6 @@ std::vector<std::string> Importer::styleTags(const FaceLoader::Item& item) const
 }
 
 std::optional<StorableFont::Instance> Importer::readFont(const FaceLoader::Item& item, const ImportCandidate& candidate,
-                                                         std::optional<FontInfo>& info,
                                                          const std::shared_ptr<ManagedBookmark>& bookmark) const
 {
     if (isHidden(item))
@@ -380,8 +388,6 @@ std::optional<StorableFont::Instance> Importer::readFont(const FaceLoader::Item&
         item.extractor->languageKeys();
     }
     auto faceRelations = relations(*item.extractor, tags);
-    if (!info)
-        info = item.extractor->info();
     return StorableFont::Instance(item.id, bookmark, props(item), std::move(faceRelations));
 }
 

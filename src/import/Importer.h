@@ -107,7 +107,9 @@ public:
         std::int64_t unlinkedCount = 0;
     };
 
-    static constexpr std::size_t loadChunkSize = 100;
+    // New files are handed to the workers one at a time (the largest first),
+    // so that every core reads until the last file is read.
+    static constexpr std::size_t loadChunkSize = 1;
     static constexpr std::size_t rescanChunkSize = 20;
     static constexpr std::int64_t bookmarkMigrationLevel = 19;
 
@@ -173,8 +175,8 @@ public:
 private:
     // The "Last Import" tag, and the style tags when they are classified.
     ManagedTag makeRunTags();
+    // One face of a new file; none when it is left out. Safe on worker threads.
     std::optional<StorableFont::Instance> readFont(const FaceLoader::Item& item, const ImportCandidate& candidate,
-                                                   std::optional<FontInfo>& info,
                                                    const std::shared_ptr<ManagedBookmark>& bookmark) const;
     std::optional<StorableFontUpdate::Instance> updateInstance(const FaceLoader::Item& item) const;
     std::vector<std::pair<std::string, std::vector<StorableFontUpdate::Instance>>>
