@@ -93,8 +93,11 @@ void closeFace(FreeTypeLibrary& library, FT_Face face)
     FT_Done_Face(face);
 }
 
-// Files up to this size are read whole, larger ones mapped.
-constexpr std::uintmax_t smallFileSize = std::uintmax_t(4) << 20;
+// Files up to this size are read whole, larger ones mapped: a face reads
+// only part of a large file, and copying all of it costs more fresh memory
+// than mapping it (NotoSerifTangut, 3.4 MB, took longer read whole than
+// most collections).
+constexpr std::uintmax_t smallFileSize = std::uintmax_t(1) << 20;
 
 // Whether the file begins like an sfnt font, a collection or a WOFF file.
 // FreeType calls a broken file of these kinds an unknown format; for the

@@ -54,7 +54,7 @@ public:
     enum class FileReading {
         // Mapped into memory, read where needed: for a face kept open.
         mapped,
-        // A file of up to 4 MiB read whole when the face opens, larger ones
+        // A file of up to 1 MiB read whole when the face opens, larger ones
         // mapped: for faces read through once and closed, many threads at
         // once, which would otherwise wait for each other mapping and
         // unmapping their files.
@@ -69,7 +69,7 @@ public:
 
     // The bytes of one font file, read once so that several of its faces (a
     // collection's) open from them, as FileReading::readWhole reads them for
-    // one face: a file of up to 4 MiB read whole, a larger one mapped. Each
+    // one face: a file of up to 1 MiB read whole, a larger one mapped. Each
     // face opened from them holds them until it closes.
     class FileData;
     // Throws Error<FaceError> for what is not a readable file, like the
