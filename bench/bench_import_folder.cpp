@@ -20,6 +20,7 @@
 #include "import/Importer.h"
 #include "platform/bookmarks/FileBookmark.h"
 #include "platform/dispatch/ConcurrentRun.h"
+#include "platform/dispatch/MainQueue.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
@@ -215,6 +216,11 @@ void importOnce(const fs::path& folder, const fs::path& library, Run& run)
     getrusage(RUSAGE_SELF, &after);
     run.faults = after.ru_minflt + after.ru_majflt - before.ru_minflt - before.ru_majflt;
     run.waits = after.ru_nvcsw - before.ru_nvcsw;
+
+    // The program's main loop takes the run's change notices as they come;
+    // here they are taken after the run, outside its time.
+    while (drainMainQueue() > 0) {
+    }
 
     run.files = candidates.size();
     run.faces = result.newFonts.size();
