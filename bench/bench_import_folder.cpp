@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -238,7 +239,7 @@ void importOnce(const fs::path& folder, const fs::path& library, Run& run)
             read.push_back(candidate.url);
     run.readFiles = read.size();
 
-    const FcScan scan = fcScan(read);
+    const FcScan scan = read.empty() ? FcScan{} : fcScan(read);
     run.fcWall = scan.seconds;
     run.fcFaces = scan.faces.size();
 
@@ -315,38 +316,38 @@ int main(int argc, char** argv)
     std::printf("run  import    cpu  cores  fc-scan  ratio |  scan triage reading  store | per file: read   open  langs"
                 " | faults  waits\n");
 
-    std::vector<double> wall, cpu, cores, fc, ratio, scan, triage, reading, store, read, open, langs, faults, waits;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const Run& run = results[i];
+    // The figures of each run, a row each, in the columns of the heading.
+    std::vector<std::vector<double>> rows;
+    for (const Run& run : results) {
         // The batches stored while files are read hold up the reading on the
         // run's thread; the rest of the store write comes before or after it.
         const double whileLoading = total(run, Stage::storedWhileLoading);
-        const double loading = total(run, Stage::loading) - whileLoading;
-        const double storing = total(run, Stage::store) - total(run, Stage::loading) + whileLoading;
-        wall.push_back(run.wall);
-        cpu.push_back(run.cpu);
-        cores.push_back(run.cpu / run.wall);
-        fc.push_back(run.fcWall);
-        ratio.push_back(run.fcWall > 0 ? run.wall / run.fcWall : 0);
-        scan.push_back(run.scan);
-        triage.push_back(total(run, Stage::triage));
-        reading.push_back(loading);
-        store.push_back(storing);
-        read.push_back(total(run, Stage::reading));
-        open.push_back(total(run, Stage::opening));
-        langs.push_back(total(run, Stage::languages));
-        faults.push_back(double(run.faults));
-        waits.push_back(double(run.waits));
-        std::printf("%3zu %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f |       %6.3f %6.3f %6.3f | %6.0f %6.0f\n",
-                    i + 1, wall.back(), cpu.back(), cores.back(), fc.back(), ratio.back(), scan.back(), triage.back(),
-                    reading.back(), store.back(), read.back(), open.back(), langs.back(), faults.back(), waits.back());
+        const double loading = total(run, Stage::loading);
+        rows.push_back({run.wall, run.cpu, run.cpu / run.wall, run.fcWall, run.fcWall > 0 ? run.wall / run.fcWall : 0,
+                        run.scan, total(run, Stage::triage), loading - whileLoading,
+                        total(run, Stage::store) - loading + whileLoading, total(run, Stage::reading),
+                        total(run, Stage::opening), total(run, Stage::languages), double(run.faults),
+                        double(run.waits)});
     }
-    std::printf("med %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f |       %6.3f %6.3f %6.3f | %6.0f %6.0f\n",
-                median(wall), median(cpu), median(cores), median(fc), median(ratio), median(scan), median(triage),
-                median(reading), median(store), median(read), median(open), median(langs), median(faults),
-                median(waits));
-    std::printf("\nimport / fc-scan on the same files: %.2fx median (goal at most 0.5x)\n", median(ratio));
-    std::printf("faces per second %.0f (median)\n", first.faces / median(wall));
+    auto print = [](const std::string& label, const std::vector<double>& v) {
+        std::printf("%3s %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f |       %6.3f %6.3f %6.3f"
+                    " | %6.0f %6.0f\n",
+                    label.c_str(), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+                    v[13]);
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        print(std::to_string(i + 1), rows[i]);
+    std::vector<double> medians;
+    for (std::size_t column = 0; column < rows.front().size(); ++column) {
+        std::vector<double> values;
+        for (const auto& row : rows)
+            values.push_back(row[column]);
+        medians.push_back(median(std::move(values)));
+    }
+    print("med", medians);
+    const double medianRatio = medians[4], medianWall = medians[0];
+    std::printf("\nimport / fc-scan on the same files: %.2fx median (goal at most 0.5x)\n", medianRatio);
+    std::printf("faces per second %.0f (median)\n", first.faces / medianWall);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident %.1f MiB\n", usage.ru_maxrss / 1024.0);
@@ -354,7 +355,9 @@ int main(int argc, char** argv)
     bool agree = true;
     for (const auto& run : results)
         agree = agree && run.differences.empty() && run.faces == run.fcFaces && run.fcWall >= 0;
-    if (first.fcWall < 0) {
+    if (first.readFiles == 0) {
+        std::printf("no font file to compare\n");
+    } else if (first.fcWall < 0) {
         std::printf("fc-scan could not run\n");
     } else if (agree) {
         std::printf("faces agree: the import stored every face fc-scan lists, by PostScript name\n");

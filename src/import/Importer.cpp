@@ -338,7 +338,8 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
     bookmark->isContainer = items.size() > 1;
 
     // The faces of a collection are read in parallel, as they were opened.
-    auto read = parallelMap(items, 1, [&](const FaceLoader::Item& item) { return readFont(item, *candidate, bookmark); });
+    auto read = parallelMap(items, 1,
+                            [&](const FaceLoader::Item& item) { return readFont(item, *candidate, bookmark); });
     std::optional<FontInfo> info;
     std::vector<StorableFont::Instance> instances;
     for (std::size_t i = 0; i < items.size(); ++i) {
