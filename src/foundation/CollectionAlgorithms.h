@@ -17,6 +17,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <queue>
 #include <ranges>
 #include <span>
 #include <stdexcept>
@@ -169,15 +170,21 @@ std::vector<std::vector<std::size_t>> chunksByCost(std::span<const Cost> costs, 
     std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return costs[b] < costs[a]; });
 
     std::vector<std::vector<std::size_t>> chunks((costs.size() + chunkSize - 1) / chunkSize);
-    std::vector<Cost> load(chunks.size(), Cost{});
+    // The chunks that still have room, by their cost so far and then their
+    // position: the top one takes the next index. A full chunk leaves.
+    using Open = std::pair<Cost, std::size_t>;
+    std::vector<Open> open;
+    open.reserve(chunks.size());
+    for (std::size_t chunk = 0; chunk < chunks.size(); ++chunk)
+        open.emplace_back(Cost{}, chunk);
+    std::priority_queue<Open, std::vector<Open>, std::greater<>> lightest(std::greater<>(), std::move(open));
     for (const std::size_t i : order) {
-        std::size_t lightest = chunks.size();
-        for (std::size_t chunk = 0; chunk < chunks.size(); ++chunk) {
-            if (chunks[chunk].size() < chunkSize && (lightest == chunks.size() || load[chunk] < load[lightest]))
-                lightest = chunk;
-        }
-        chunks[lightest].push_back(i);
-        load[lightest] += costs[i];
+        auto [load, chunk] = lightest.top();
+        lightest.pop();
+        chunks[chunk].push_back(i);
+        load += costs[i];
+        if (chunks[chunk].size() < chunkSize)
+            lightest.emplace(load, chunk);
     }
     return chunks;
 }

@@ -1,5 +1,6 @@
 #include "import/FaceLoader.h"
 
+#include "foundation/CollectionAlgorithms.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "foundation/UUID.h"
@@ -10,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <numeric>
+#include <optional>
 #include <string_view>
 
 namespace fs = std::filesystem;
@@ -67,16 +70,17 @@ std::vector<FaceLoader::Item> FaceLoader::createFontItems(const fs::path& url, c
     std::vector<Failure> unread;
     // The faces of a collection mostly share their character map.
     auto languages = std::make_shared<FaceLanguageCache>();
-    // Every face is read through once and closed again.
-    constexpr auto reading = FontFace::FileReading::readWhole;
     int count = 1;
+    std::shared_ptr<const FontFace::FileData> file;
     try {
-        auto first = std::make_shared<const FontFace>(url, 0, reading);
+        // The file is read once for all its faces.
+        file = FontFace::readFile(url);
+        auto first = std::make_shared<const FontFace>(file, 0);
         count = first->fileFaceCount();
         items.push_back(item(std::move(first), url, languages));
     } catch (const std::exception& error) {
         // A collection whose first face is damaged may still hold readable ones.
-        count = collectionFaceCount(url);
+        count = file ? collectionFaceCount(url) : 0;
         if (count <= 1) {
             Support::logger().debug({"Could not open font file", url.string(), error.what()});
             if (failures)
@@ -85,12 +89,27 @@ std::vector<FaceLoader::Item> FaceLoader::createFontItems(const fs::path& url, c
         }
         unread.push_back({0, reasonOf(error, url)});
     }
-    for (int index = 1; index < count; ++index) {
+    // A collection's faces are opened in parallel: opening one face of a
+    // large collection (a CJK one) takes longer than reading most files,
+    // and one thread alone would finish it long after the others.
+    std::vector<int> others(std::size_t(std::max(count - 1, 0)));
+    std::iota(others.begin(), others.end(), 1);
+    struct Opened {
+        std::optional<Item> item;
+        std::optional<Failure> failure;
+    };
+    auto opened = parallelMap(others, 1, [&](int index) -> Opened {
         try {
-            items.push_back(item(std::make_shared<const FontFace>(url, index, reading), url, languages));
+            return {item(std::make_shared<const FontFace>(file, index), url, languages), std::nullopt};
         } catch (const std::exception& error) {
-            unread.push_back({index, reasonOf(error, url)});
+            return {std::nullopt, Failure{index, reasonOf(error, url)}};
         }
+    });
+    for (auto& face : opened) {
+        if (face.item)
+            items.push_back(std::move(*face.item));
+        else if (face.failure)
+            unread.push_back(std::move(*face.failure));
     }
     if (!unread.empty()) {
         // One line for the file: a collection cut short can claim thousands of faces.

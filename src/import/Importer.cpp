@@ -48,13 +48,17 @@ void advance(ProgressUpdatable* progression)
         progression->increment();
 }
 
-// Reading a file costs about in proportion to its size, and a few large
-// collections would otherwise hold up the run in one chunk.
+// New files go to the workers one at a time, the large ones first: reading
+// a large collection takes longer than reading many files, and one started
+// last would hold up the end of the run. The others follow in input order, so
+// that the beginning of the list, which the store takes as it comes, grows
+// steadily while they are read.
 std::uintmax_t readingCost(const PreCandidate& candidate)
 {
+    constexpr std::uintmax_t large = std::uintmax_t(1) << 20;
     std::error_code error;
     const auto bytes = fs::file_size(candidate.url, error);
-    return error ? 0 : bytes;
+    return !error && bytes >= large ? bytes : 0;
 }
 
 // The names by which a load is a duplicate: its faces' PostScript names. A
@@ -126,8 +130,12 @@ std::unique_ptr<Importer> Importer::make(bool autoClassifyTags, bool importDupli
 Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candidates, ImportProgression* progression,
                                         bool skipsFolderTags, ImportType type)
 {
+    using Stage = ImportTimings::Stage;
     auto& logger = Support::logger();
-    Triage sorted = triage(candidates);
+    Triage sorted = [&] {
+        ImportTimings::Scope timed(timings_, Stage::triage);
+        return triage(candidates);
+    }();
     if (progression)
         progression->setTotal(static_cast<std::int64_t>(sorted.newCandidates.size() + sorted.changed.size()));
     auto [implicit, explicitly] = classify(std::move(sorted.newCandidates), type);
@@ -149,15 +157,24 @@ Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candida
         // only read files and build unsaved records, so they never wait for
         // the write this thread holds.
         const ManagedTag recent = makeRunTags();
+        ImportTimings::Scope storeTimed(timings_, Stage::store);
         // The "Last Import" collection is emptied in the write that refills
         // it, when the first fonts come: only a run that brings fonts empties it.
         stored = fontImportRepo_->store(
             [&](const FontImportRepo::BatchSink& sink) {
-                errors = loadCandidatesStreamed(implicit, explicitly, progression, sink);
+                ImportTimings::Scope loadingTimed(timings_, Stage::loading);
+                errors = loadCandidatesStreamed(implicit, explicitly, progression,
+                                                [&](std::vector<StorableFont> batch) {
+                                                    ImportTimings::Scope timed(timings_, Stage::storedWhileLoading);
+                                                    sink(std::move(batch));
+                                                });
             },
             {recent}, updates, retags, skipsFolderTags, bookmarkMigrationLevel, {recent});
     } else {
-        auto [loads, loadErrors] = loadCandidates(implicit, explicitly, progression);
+        auto [loads, loadErrors] = [&] {
+            ImportTimings::Scope timed(timings_, Stage::loading);
+            return loadCandidates(implicit, explicitly, progression);
+        }();
         errors = std::move(loadErrors);
         std::tie(loads, skipped) = checkExisting(std::move(loads));
 
@@ -171,6 +188,7 @@ Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candida
         std::vector<ManagedTag> emptied;
         if (!storables.empty())
             emptied.push_back(recent);
+        ImportTimings::Scope timed(timings_, Stage::store);
         stored = fontImportRepo_->store(std::move(storables), {recent}, updates, retags, skipsFolderTags,
                                         bookmarkMigrationLevel, emptied);
     }
@@ -198,14 +216,12 @@ Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candida
 
 ManagedTag Importer::makeRunTags()
 {
-    auto recent = tagRepo_->create({SanitizedTag(ImportTag::recent(), false)}).front();
-    if (options_.autoClassifyTags) {
-        std::vector<SanitizedTag> styles;
+    // One write for all of them: each write waits for the disk.
+    std::vector<SanitizedTag> tags{SanitizedTag(ImportTag::recent(), false)};
+    if (options_.autoClassifyTags)
         for (auto style : FontTrait::Style::allCases())
-            styles.push_back(*SanitizedTag::fromText(ImportTag::style(style)));
-        tagRepo_->create(styles);
-    }
-    return recent;
+            tags.push_back(*SanitizedTag::fromText(ImportTag::style(style)));
+    return tagRepo_->create(tags).front();
 }
 
 Importer::Triage Importer::triage(const std::vector<PreCandidate>& candidates)
@@ -317,6 +333,7 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
         ProgressUpdatable* progression;
         ~Advance() { advance(progression); }
     } advanceWhenDone{progression};
+    ImportTimings::Scope timed(timings_, ImportTimings::Stage::reading);
 
     using ErrorType = LoadError::ErrorType;
     auto failure = [&](ErrorType error, std::string reason) -> LoadOutcome {
@@ -338,7 +355,11 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
         return failure(ErrorType::noDirAccess, "a font suitcase is imported only with its folder");
 
     std::vector<FaceLoader::Failure> unread;
-    auto items = loader_->createFontItems(candidate->url, nullptr, &unread);
+    std::vector<FaceLoader::Item> items;
+    {
+        ImportTimings::Scope opening(timings_, ImportTimings::Stage::opening);
+        items = loader_->createFontItems(candidate->url, nullptr, &unread);
+    }
     if (items.empty())
         return failure(ErrorType::couldNotLoad,
                        unread.empty() ? "the file could not be read as a font" : unread.front().reason);
@@ -354,11 +375,19 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
     auto bookmark = std::make_shared<ManagedBookmark>(bookmarkRepo_->makeBookmark(candidate->url, data, type, scope));
     bookmark->isContainer = items.size() > 1;
 
+    // The faces of a collection are read in parallel, as they were opened.
+    auto read = parallelMap(items, 1,
+                            [&](const FaceLoader::Item& item) { return readFont(item, *candidate, bookmark); });
     std::optional<FontInfo> info;
     std::vector<StorableFont::Instance> instances;
-    for (const auto& item : items)
-        if (auto instance = readFont(item, *candidate, info, bookmark))
-            instances.push_back(std::move(*instance));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!read[i])
+            continue;
+        // The first face that is not left out decides the load's facts.
+        if (!info)
+            info = items[i].extractor->info();
+        instances.push_back(std::move(*read[i]));
+    }
     if (instances.empty() || !info)
         return failure(ErrorType::couldNotLoad, "every face of the file is hidden");
 
@@ -389,16 +418,18 @@ std::vector<std::string> Importer::styleTags(const FaceLoader::Item& item) const
 }
 
 std::optional<StorableFont::Instance> Importer::readFont(const FaceLoader::Item& item, const ImportCandidate& candidate,
-                                                         std::optional<FontInfo>& info,
                                                          const std::shared_ptr<ManagedBookmark>& bookmark) const
 {
     if (isHidden(item))
         return std::nullopt;
     auto tags = styleTags(item);
     tags.insert(tags.end(), candidate.tags.begin(), candidate.tags.end());
+    if (timings_) {
+        // Read here only to be timed; relations() takes them from the extractor.
+        ImportTimings::Scope timed(timings_, ImportTimings::Stage::languages);
+        item.extractor->languageKeys();
+    }
     auto faceRelations = relations(*item.extractor, tags);
-    if (!info)
-        info = item.extractor->info();
     return StorableFont::Instance(item.id, bookmark, props(item), std::move(faceRelations));
 }
 

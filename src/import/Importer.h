@@ -15,6 +15,7 @@
 #include "import/FaceLoader.h"
 #include "import/ImportCandidate.h"
 #include "import/ImportProgression.h"
+#include "import/ImportTimings.h"
 #include "import/PreCandidate.h"
 #include "parsing/FontInfo.h"
 #include "storage/ManagedBookmark.h"
@@ -115,7 +116,9 @@ public:
         std::int64_t unlinkedCount = 0;
     };
 
-    static constexpr std::size_t loadChunkSize = 100;
+    // New files are handed to the workers one at a time (the largest first),
+    // so that every core reads until the last file is read.
+    static constexpr std::size_t loadChunkSize = 1;
     static constexpr std::size_t rescanChunkSize = 20;
     static constexpr std::int64_t bookmarkMigrationLevel = 19;
 
@@ -130,6 +133,10 @@ public:
                                           bool allowMaterializingDataless);
 
     const Options& options() const noexcept { return options_; }
+
+    // The run adds the time of its stages to `timings` (which must outlive
+    // the run); none by default.
+    void setTimings(ImportTimings* timings) noexcept { timings_ = timings; }
 
     // Runs one import on the calling thread. Throws, without storing the
     // fonts, when the stored bookmarks cannot be read, when the recent or
@@ -179,8 +186,8 @@ public:
 private:
     // The "Last Import" tag, and the style tags when they are classified.
     ManagedTag makeRunTags();
+    // One face of a new file; none when it is left out. Safe on worker threads.
     std::optional<StorableFont::Instance> readFont(const FaceLoader::Item& item, const ImportCandidate& candidate,
-                                                   std::optional<FontInfo>& info,
                                                    const std::shared_ptr<ManagedBookmark>& bookmark) const;
     std::optional<StorableFontUpdate::Instance> updateInstance(const FaceLoader::Item& item) const;
     std::vector<std::pair<std::string, std::vector<StorableFontUpdate::Instance>>>
@@ -195,6 +202,7 @@ private:
     std::unique_ptr<FontImportRepo> fontImportRepo_;
     std::unique_ptr<BookmarkRepo> bookmarkRepo_;
     std::unique_ptr<TagRepo> tagRepo_;
+    ImportTimings* timings_ = nullptr;
 };
 
 } // namespace glyphora

@@ -6,13 +6,13 @@ namespace glyphora {
 
 void ChangeSet::Builder::recordRow(const std::string& className, ObjectKey key, RowChange change)
 {
-    rows_.push_back({className, key, change});
+    rows_.push_back({&className, key, change});
 }
 
 void ChangeSet::Builder::recordList(const std::string& ownerClass, const std::string& list, ObjectKey owner,
                                     ObjectKey target)
 {
-    lists_.push_back({ownerClass, list, owner, target});
+    lists_.push_back({&ownerClass, &list, owner, target});
 }
 
 void ChangeSet::Builder::rewind(Mark mark)
@@ -38,7 +38,7 @@ ChangeSet ChangeSet::Builder::take(std::filesystem::path database)
     };
     std::map<std::string, std::map<ObjectKey, State>, std::less<>> states;
     for (const auto& row : rows_) {
-        State& state = states[row.className][row.key];
+        State& state = states[*row.className][row.key];
         switch (row.change) {
         case RowChange::inserted:
             if (!state.seen)
@@ -51,11 +51,11 @@ ChangeSet ChangeSet::Builder::take(std::filesystem::path database)
         state.seen = true;
     }
     // The elements of one list come in runs of one owner: its state is looked up once per run.
-    const ListChange* previous = nullptr;
+    const List* previous = nullptr;
     State* state = nullptr;
     for (const auto& list : lists_) {
-        if (!previous || list.owner != previous->owner || list.ownerClass != previous->ownerClass)
-            state = &states[list.ownerClass][list.owner];
+        if (!previous || list.owner != previous->owner || *list.ownerClass != *previous->ownerClass)
+            state = &states[*list.ownerClass][list.owner];
         state->touched = true;
         state->seen = true;
         previous = &list;
@@ -76,7 +76,9 @@ ChangeSet ChangeSet::Builder::take(std::filesystem::path database)
         if (!changes.isEmpty())
             set.classes_.emplace(className, std::move(changes));
     }
-    set.listChanges_ = std::move(lists_);
+    set.listChanges_.reserve(lists_.size());
+    for (const auto& list : lists_)
+        set.listChanges_.push_back({*list.ownerClass, *list.list, list.owner, list.target});
     clear();
     return set;
 }

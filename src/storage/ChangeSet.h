@@ -40,6 +40,8 @@ public:
     enum class RowChange { inserted, updated, deleted };
 
     // Collects the raw changes of one transaction in the order SQLite reports them.
+    // The class and list names are the schema's: the builder refers to them
+    // until take(), and they must outlive it.
     class Builder {
     public:
         void recordRow(const std::string& className, ObjectKey key, RowChange change);
@@ -57,12 +59,20 @@ public:
 
     private:
         struct Row {
-            std::string className;
+            const std::string* className;
             ObjectKey key;
             RowChange change;
         };
+        // An import records tens of thousands of these (every language of
+        // every face): small plain records, made into ListChange once.
+        struct List {
+            const std::string* ownerClass;
+            const std::string* list;
+            ObjectKey owner;
+            ObjectKey target;
+        };
         std::vector<Row> rows_;
-        std::vector<ListChange> lists_;
+        std::vector<List> lists_;
     };
 
     ChangeSet() = default;

@@ -52,7 +52,26 @@ struct ConcurrentRun::State {
         while (takeOne()) {
         }
     }
+
+    bool hasMore() const
+    {
+        return next.load(std::memory_order_relaxed) < count && !stopped.load(std::memory_order_relaxed);
+    }
 };
+
+namespace {
+
+// A helper takes one iteration, then goes to the back of the pool's queue
+// while iterations are left, so that work queued in the meantime is not held
+// up until the run ends: a run started inside an iteration (the faces of one
+// large collection among many files) gets the threads that come free.
+void help(const std::shared_ptr<ConcurrentRun::State>& state)
+{
+    if (state->takeOne() && state->hasMore())
+        dispatch_detail::ThreadPool::shared().submit([state] { help(state); });
+}
+
+} // namespace
 
 ConcurrentRun::ConcurrentRun(std::size_t iterations, const std::function<void(std::size_t)>& body,
                              std::size_t helpers)
@@ -60,7 +79,7 @@ ConcurrentRun::ConcurrentRun(std::size_t iterations, const std::function<void(st
 {
     auto& pool = dispatch_detail::ThreadPool::shared();
     for (std::size_t i = 0; i < helpers && i < iterations; ++i)
-        pool.submit([state = state_] { state->work(); });
+        pool.submit([state = state_] { help(state); });
 }
 
 ConcurrentRun::~ConcurrentRun()

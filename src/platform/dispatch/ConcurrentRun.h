@@ -21,7 +21,9 @@ namespace glyphora {
 class ConcurrentRun {
 public:
     // Starts `helpers` pool jobs (at most one per pool thread is useful) that
-    // take iterations until none is left. `body` must outlive the run.
+    // take iterations until none is left, each job one iteration at a time,
+    // going to the back of the pool's queue between two. `body` must outlive
+    // the run.
     ConcurrentRun(std::size_t iterations, const std::function<void(std::size_t)>& body, std::size_t helpers);
     ~ConcurrentRun();
     ConcurrentRun(const ConcurrentRun&) = delete;

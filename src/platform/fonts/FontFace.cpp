@@ -20,8 +20,16 @@
 #include <limits>
 #include <cstdlib>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace fs = std::filesystem;
 
@@ -64,14 +72,14 @@ void checkReadableFile(const fs::path& path)
 
 // Opens a face of the file at `path`, or of the file's bytes in `data` when
 // they are given.
-FT_Error openFace(FreeTypeLibrary& library, const fs::path& path, const std::vector<FT_Byte>* data, FT_Long index,
+FT_Error openFace(FreeTypeLibrary& library, const fs::path& path, std::span<const FT_Byte> data, FT_Long index,
                   FT_Face* face)
 {
     FT_Open_Args args{};
-    if (data) {
+    if (!data.empty()) {
         args.flags = FT_OPEN_MEMORY;
-        args.memory_base = data->data();
-        args.memory_size = static_cast<FT_Long>(data->size());
+        args.memory_base = data.data();
+        args.memory_size = static_cast<FT_Long>(data.size());
     } else {
         args.flags = FT_OPEN_PATHNAME;
         args.pathname = const_cast<char*>(path.c_str());
@@ -86,22 +94,11 @@ void closeFace(FreeTypeLibrary& library, FT_Face face)
     FT_Done_Face(face);
 }
 
-// Reads the whole file into `data` when it is at most smallFileSize bytes;
-// false when it is larger or cannot be read.
-constexpr std::uintmax_t smallFileSize = std::uintmax_t(4) << 20;
-
-bool readSmallFile(const fs::path& path, std::vector<FT_Byte>& data)
-{
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return false;
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || static_cast<std::uintmax_t>(size) > smallFileSize)
-        return false;
-    data.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    return static_cast<bool>(file.read(reinterpret_cast<char*>(data.data()), size));
-}
+// Files up to this size are read whole, larger ones mapped: a face reads
+// only part of a large file, and copying all of it costs more fresh memory
+// than mapping it (NotoSerifTangut, 3.4 MB, took longer read whole than
+// most collections).
+constexpr std::uintmax_t smallFileSize = std::uintmax_t(1) << 20;
 
 // Whether the file begins like an sfnt font, a collection or a WOFF file.
 // FreeType calls a broken file of these kinds an unknown format; for the
@@ -134,7 +131,7 @@ bool hasSfntSignature(const fs::path& path)
 FT_Error countFaces(FreeTypeLibrary& library, const fs::path& path, long& count)
 {
     FT_Face face = nullptr;
-    FT_Error error = openFace(library, path, nullptr, -1, &face);
+    FT_Error error = openFace(library, path, {}, -1, &face);
     if (error)
         return error;
     count = face->num_faces;
@@ -337,11 +334,70 @@ void skipVariationSequenceMap(FT_Face face)
 
 // --- The handle -------------------------------------------------------------
 
+// The bytes of a file read whole, or mapped; none when it could not be read
+// so (the face is then opened by its path).
+class FontFace::FileData {
+public:
+    explicit FileData(fs::path path) : path(std::move(path)) {}
+    ~FileData()
+    {
+        if (mapping)
+            munmap(mapping, size);
+    }
+    FileData(const FileData&) = delete;
+    FileData& operator=(const FileData&) = delete;
+
+    std::span<const FT_Byte> bytes() const noexcept
+    {
+        return {mapping ? static_cast<const FT_Byte*>(mapping) : read.get(), size};
+    }
+
+    const fs::path path;
+    std::unique_ptr<FT_Byte[]> read;
+    void* mapping = nullptr;
+    std::size_t size = 0;
+};
+
+std::shared_ptr<const FontFace::FileData> FontFace::readFile(const fs::path& path)
+{
+    checkReadableFile(path);
+    auto file = std::make_shared<FileData>(path);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return file;
+    struct stat status{};
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        if (size <= smallFileSize) {
+            // Not zeroed first: every byte is read over.
+            file->read.reset(new FT_Byte[size]);
+            std::size_t done = 0;
+            while (done < size) {
+                const ssize_t count = ::pread(descriptor, file->read.get() + done, size - done, off_t(done));
+                if (count < 0 && errno == EINTR)
+                    continue;
+                if (count <= 0)
+                    break;
+                done += std::size_t(count);
+            }
+            if (done == size)
+                file->size = size;
+            else
+                file->read.reset();
+        } else if (void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0); mapping != MAP_FAILED) {
+            file->mapping = mapping;
+            file->size = size;
+        }
+    }
+    ::close(descriptor);
+    return file;
+}
+
 struct FontFace::Impl {
     std::shared_ptr<FreeTypeLibrary> library;
-    // The file's bytes when it is small enough to be read whole; declared
+    // The file's bytes when they were read once for all its faces; declared
     // before the face, which reads them until it is closed.
-    std::vector<FT_Byte> data;
+    std::shared_ptr<const FileData> file;
     FT_Face face = nullptr;
     fs::path path;
     int faceIndex = 0;
@@ -355,12 +411,23 @@ struct FontFace::Impl {
 
 FontFace::FontFace(const fs::path& path, int faceIndex, FileReading reading)
 {
+    open(reading == FileReading::readWhole ? readFile(path) : nullptr, path, faceIndex);
+}
+
+FontFace::FontFace(std::shared_ptr<const FileData> file, int faceIndex)
+{
+    const fs::path path = file->path;
+    open(std::move(file), path, faceIndex);
+}
+
+void FontFace::open(std::shared_ptr<const FileData> file, const fs::path& path, int faceIndex)
+{
     // The upper 16 bits of FreeType's face index select a named instance;
     // a face index never reaches into them.
     if (faceIndex < 0 || faceIndex > 0xFFFF)
         raise(FaceError::noSuchFace, describe(path, "no face " + std::to_string(faceIndex)));
-    checkReadableFile(path);
-
+    if (!file)
+        checkReadableFile(path); // readFile() checked it
     auto impl = std::make_unique<Impl>();
     impl->library = FreeTypeLibrary::forThisThread();
     impl->path = path;
@@ -369,12 +436,14 @@ FontFace::FontFace(const fs::path& path, int faceIndex, FileReading reading)
     // from its bytes is opened by its path as well, where FreeType also
     // finds the resource fork of a Macintosh font beside it.
     FT_Error error = FT_Err_Cannot_Open_Stream;
-    if (reading == FileReading::readWhole && readSmallFile(path, impl->data))
-        error = openFace(*impl->library, path, &impl->data, faceIndex, &impl->face);
+    if (file && file->size > 0) {
+        error = openFace(*impl->library, path, file->bytes(), faceIndex, &impl->face);
+        impl->file = std::move(file);
+    }
     if (error) {
         impl->face = nullptr;
-        impl->data = {};
-        error = openFace(*impl->library, path, nullptr, faceIndex, &impl->face);
+        impl->file = nullptr;
+        error = openFace(*impl->library, path, {}, faceIndex, &impl->face);
     }
     if (error) {
         impl->face = nullptr;

@@ -54,7 +54,7 @@ public:
     enum class FileReading {
         // Mapped into memory, read where needed: for a face kept open.
         mapped,
-        // A file of up to 4 MiB read whole when the face opens, larger ones
+        // A file of up to 1 MiB read whole when the face opens, larger ones
         // mapped: for faces read through once and closed, many threads at
         // once, which would otherwise wait for each other mapping and
         // unmapping their files.
@@ -66,6 +66,18 @@ public:
     // (PFA, PFB) and data-fork suitcases are read. Throws Error<FaceError>.
     explicit FontFace(const std::filesystem::path& path, int faceIndex = 0,
                       FileReading reading = FileReading::mapped);
+
+    // The bytes of one font file, read once so that several of its faces (a
+    // collection's) open from them, as FileReading::readWhole reads them for
+    // one face: a file of up to 1 MiB read whole, a larger one mapped. Each
+    // face opened from them holds them until it closes.
+    class FileData;
+    // Throws Error<FaceError> for what is not a readable file, like the
+    // constructor; a file that cannot be read so is opened by its path.
+    static std::shared_ptr<const FileData> readFile(const std::filesystem::path& path);
+    // Opens face `faceIndex` of the file whose bytes `file` holds; throws
+    // like the constructor above.
+    FontFace(std::shared_ptr<const FileData> file, int faceIndex);
     ~FontFace();
     FontFace(FontFace&&) noexcept;
     FontFace& operator=(FontFace&&) noexcept;
@@ -256,6 +268,8 @@ public:
 private:
     friend struct FontFaceNative;
     struct Impl;
+    // Opens the face from `file` when it holds the bytes, else by its path.
+    void open(std::shared_ptr<const FileData> file, const std::filesystem::path& path, int faceIndex);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -64,6 +66,51 @@ TEST(ConcurrentPerform, RethrowsTheFirstFailureAfterTheRunningIterations)
     }
     // Only the failed iteration is still counted: every other one had returned.
     EXPECT_EQ(running.load(), 1);
+}
+
+TEST(ConcurrentPerform, ARunInsideAnIterationGetsThreadsBeforeTheOuterRunEnds)
+{
+    // The outer run keeps every pool thread busy with many short iterations;
+    // the run started in its first iteration (a collection's faces among many
+    // files) has a second iteration that must start on another thread while
+    // the outer run still has iterations to hand out, not only after it.
+    constexpr std::size_t outerCount = 20000;
+    const auto mainThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::set<std::thread::id> engaged; // pool threads at work on the outer run
+    std::atomic<std::size_t> outerStarted{0};
+    std::atomic<bool> secondStarted{false};
+    std::atomic<std::size_t> outerStartedThen{outerCount};
+    concurrentPerform(outerCount, [&](std::size_t i) {
+        if (std::this_thread::get_id() != mainThread) {
+            std::lock_guard lock(mutex);
+            engaged.insert(std::this_thread::get_id());
+        }
+        ++outerStarted;
+        if (i != 0) {
+            std::this_thread::sleep_for(100us);
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + hangGuard;
+        auto allEngaged = [&] {
+            std::lock_guard lock(mutex);
+            return engaged.size() >= ConcurrentRun::poolThreadCount();
+        };
+        while (!allEngaged() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(100us);
+        const auto caller = std::this_thread::get_id();
+        concurrentPerform(2, [&](std::size_t nested) {
+            if (nested == 1) {
+                if (std::this_thread::get_id() != caller)
+                    outerStartedThen = outerStarted.load();
+                secondStarted = true;
+                return;
+            }
+            while (!secondStarted.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(100us);
+        });
+    });
+    EXPECT_LT(outerStartedThen.load(), outerCount);
 }
 
 TEST(ConcurrentPerform, CallersOnEveryPoolThreadStillFinish)

@@ -443,12 +443,15 @@ TEST(FontFaceErrors, PathsThatAreNotReadableFontFiles)
     fs::path dir = makeTempDir("paths");
     EXPECT_EQ(errorOf([&] { FontFace font(dir / "missing.ttf"); }), FaceError::fileNotFound);
     EXPECT_EQ(errorOf([&] { FontFace::faceCount(dir / "missing.ttf"); }), FaceError::fileNotFound);
+    EXPECT_EQ(errorOf([&] { FontFace::readFile(dir / "missing.ttf"); }), FaceError::fileNotFound);
     EXPECT_EQ(errorOf([&] { FontFace font(dir); }), FaceError::unreadableFile);
+    EXPECT_EQ(errorOf([&] { FontFace::readFile(dir); }), FaceError::unreadableFile);
 
     // Opening a pipe would wait for a writer for ever.
     fs::path pipe = dir / "pipe.ttf";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(errorOf([&] { FontFace font(pipe); }), FaceError::unreadableFile);
+    EXPECT_EQ(errorOf([&] { FontFace::readFile(pipe); }), FaceError::unreadableFile);
 
     if (geteuid() != 0) {
         fs::path locked = dir / "locked.ttf";
@@ -475,24 +478,47 @@ TEST(FontFaceErrors, FaceIndexOutsideTheFile)
     }
 }
 
+// Says the same things as `mapped`.
+void expectSameFace(const FontFace& whole, const FontFace& mapped)
+{
+    EXPECT_EQ(whole.fileFaceCount(), mapped.fileFaceCount());
+    EXPECT_EQ(whole.formatName(), mapped.formatName());
+    EXPECT_EQ(whole.postScriptName(), mapped.postScriptName());
+    for (std::uint16_t id : {1, 2, 4, 5, 6})
+        EXPECT_EQ(whole.name(id), mapped.name(id)) << "name " << id;
+    EXPECT_EQ(whole.glyphCount(), mapped.glyphCount());
+    EXPECT_EQ(whole.boundingBox(), mapped.boundingBox());
+    EXPECT_EQ(whole.languages(), mapped.languages());
+    const auto tags = mapped.tableTags();
+    ASSERT_EQ(whole.tableTags(), tags);
+    for (const auto tag : tags)
+        EXPECT_EQ(whole.copyTable(tag), mapped.copyTable(tag)) << "table " << tag;
+}
+
 TEST(FontFaceReading, AFileReadWholeAnswersAsAMappedOne)
 {
     // Every fixture, the damaged ones and the suitcase included: the same
-    // faces open or fail the same way, and say the same things.
+    // faces open or fail the same way, and say the same things, also when
+    // every face of a file opens from one reading of it.
     std::size_t compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(fixture(""))) {
         if (!entry.is_regular_file())
             continue;
+        std::shared_ptr<const FontFace::FileData> file;
+        const auto readError = errorOf([&] { file = FontFace::readFile(entry.path()); });
         for (int index = 0;; ++index) {
             SCOPED_TRACE(entry.path().string() + " #" + std::to_string(index));
-            std::optional<FontFace> mapped, whole;
+            std::optional<FontFace> mapped, whole, shared;
             const auto mappedError = errorOf([&] { mapped.emplace(entry.path(), index); });
             const auto wholeError =
                 errorOf([&] { whole.emplace(entry.path(), index, FontFace::FileReading::readWhole); });
             ASSERT_EQ(wholeError, mappedError);
+            // A file that is no font file at all fails the reading already.
+            ASSERT_EQ(file ? errorOf([&] { shared.emplace(file, index); }) : readError, mappedError);
             if (!mapped)
                 break;
             ++compared;
+            expectSameFace(*shared, *mapped);
             EXPECT_EQ(whole->fileFaceCount(), mapped->fileFaceCount());
             EXPECT_EQ(whole->formatName(), mapped->formatName());
             EXPECT_EQ(whole->postScriptName(), mapped->postScriptName());
@@ -519,6 +545,28 @@ TEST(FontFaceReading, AFileReadWholeAnswersAsAMappedOne)
         }
     }
     EXPECT_GE(compared, 40u) << "the fixtures were not found";
+}
+
+TEST(FontFaceReading, TheFacesOfOneReadingKeepItWhileTheyAreOpen)
+{
+    // A collection padded beyond the size that is read whole, so that its
+    // bytes are mapped; and the same collection as it is, read whole.
+    const fs::path dir = makeTempDir("reading");
+    const std::string collection = readFile(face("GlyphoraTest.ttc"));
+    writeFile(dir / "large.ttc", collection + std::string(std::size_t(5) << 20, '\0'));
+    writeFile(dir / "small.ttc", collection);
+    for (const char* name : {"large.ttc", "small.ttc"}) {
+        SCOPED_TRACE(name);
+        auto file = FontFace::readFile(dir / name);
+        std::vector<FontFace> faces;
+        faces.emplace_back(file, 0);
+        faces.emplace_back(file, 1);
+        EXPECT_EQ(errorOf([&] { FontFace font(file, 2); }), FaceError::noSuchFace);
+        file.reset();
+        // The faces still read the bytes: the reading lives as long as they do.
+        for (int index = 0; index < 2; ++index)
+            expectSameFace(faces[std::size_t(index)], FontFace(dir / name, index));
+    }
 }
 
 TEST(FontFaceHandles, MoveKeepsTheFaceOpen)

@@ -1,0 +1,86 @@
+#pragma once
+// Where the time of an import run goes. A run given one of these adds the
+// wall time of each of its stages to it; a run without one (the program's
+// case) only tests a null pointer where a stage begins. Safe to add to from
+// the run's thread and its workers at once.
+//
+// Stages on the run's thread (triage, store, loading, storedWhileLoading)
+// are stretches of that thread and may nest: when the new files are stored
+// while they are read, the store holds the loading, which holds the batches
+// stored meanwhile. The per-file stages (reading, opening, languages) run on
+// the workers and are summed over every file, so their total exceeds the
+// run's wall time when the files are read in parallel. Only wall time is
+// taken: a thread's CPU clock costs a system call, too much for each face.
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace glyphora {
+
+class ImportTimings {
+public:
+    enum class Stage : std::size_t {
+        triage,             // the candidates sorted against the stored bookmarks
+        store,              // the store write, from its start to its commit
+        loading,            // from the first new file read to the last
+        storedWhileLoading, // the batches of new files stored while later ones are read
+        reading,            // one new file read into unsaved records, per file
+        opening,            // the faces of one file opened, their names and metrics read
+        languages,          // the languages of one face
+    };
+    static constexpr std::size_t stageCount = 7;
+
+    struct Total {
+        std::chrono::nanoseconds time{0};
+        std::int64_t count = 0;
+    };
+
+    // Times the stage from construction to destruction; nothing when
+    // `timings` is null.
+    class Scope {
+    public:
+        Scope(ImportTimings* timings, Stage stage) noexcept : timings_(timings), stage_(stage)
+        {
+            if (timings_)
+                start_ = std::chrono::steady_clock::now();
+        }
+        ~Scope()
+        {
+            if (timings_)
+                timings_->add(stage_, std::chrono::steady_clock::now() - start_);
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ImportTimings* timings_;
+        Stage stage_;
+        std::chrono::steady_clock::time_point start_;
+    };
+
+    void add(Stage stage, std::chrono::nanoseconds time) noexcept
+    {
+        auto& counter = counters_[static_cast<std::size_t>(stage)];
+        counter.time.fetch_add(time.count(), std::memory_order_relaxed);
+        counter.count.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    Total total(Stage stage) const noexcept
+    {
+        const auto& counter = counters_[static_cast<std::size_t>(stage)];
+        return {std::chrono::nanoseconds(counter.time.load(std::memory_order_relaxed)),
+                counter.count.load(std::memory_order_relaxed)};
+    }
+
+private:
+    struct Counter {
+        std::atomic<std::int64_t> time{0};
+        std::atomic<std::int64_t> count{0};
+    };
+    std::array<Counter, stageCount> counters_;
+};
+
+} // namespace glyphora
