@@ -6,6 +6,7 @@
 #include "storage/ChangeSet.h"
 #include "storage/LibrarySchema.h"
 #include "storage/LiveCollection.h"
+#include "storage/NotifierThread.h"
 #include "storage/PredicateCompiler.h"
 #include "storage/SchemaMigration.h"
 #include "storage/Sqlite.h"
@@ -182,6 +183,7 @@ struct Database::Impl {
     std::uint64_t writeMark = 0;
     std::unordered_map<const ClassSchema*, std::uint64_t> deletionMarks;
     std::unordered_map<const ClassSchema*, std::string> insertStatements; // the SQL, by class
+    std::unique_ptr<NotifierThread> notifier; // made when a collection is first observed
     // Last, so that it closes first: its hooks point at the members above.
     std::unique_ptr<sqlite::Connection> connection;
 
@@ -473,11 +475,25 @@ void Database::registerCollection(std::weak_ptr<LiveCollection> collection)
     impl_->collections.push_back(std::move(collection));
 }
 
+NotifierThread& Database::notifierThread()
+{
+    impl_->checkThread();
+    if (!impl_->notifier) {
+        DatabaseConfiguration configuration = impl_->configuration;
+        configuration.file = impl_->file;
+        configuration.migration = nullptr; // this instance has brought the file up to date already
+        impl_->notifier = std::make_unique<NotifierThread>(std::move(configuration));
+    }
+    return *impl_->notifier;
+}
+
 void Database::refresh()
 {
     impl_->checkThread();
     if (impl_->connection->isInTransaction())
         return;
+    if (impl_->notifier)
+        impl_->notifier->jobs()->catchUp();
     std::vector<std::shared_ptr<LiveCollection>> alive;
     for (const auto& weak : impl_->collections)
         if (auto collection = weak.lock())

@@ -1,0 +1,98 @@
+#include "storage/NotifierThread.h"
+
+#include "foundation/Logger.h"
+#include "storage/Database.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+
+namespace glyphora {
+
+void NotifierThread::Jobs::add(std::shared_ptr<Job> job)
+{
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+}
+
+void NotifierThread::Jobs::remove(const Job* job)
+{
+    std::lock_guard lock(mutex_);
+    std::erase_if(jobs_, [&](const std::shared_ptr<Job>& each) { return each.get() == job; });
+}
+
+void NotifierThread::Jobs::wake()
+{
+    std::lock_guard lock(mutex_);
+    ++requested_;
+    wakeup_.notify_one();
+}
+
+void NotifierThread::Jobs::catchUp()
+{
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = requested_;
+    passEnded_.wait(lock, [&] { return stopping_ || completed_ >= target; });
+}
+
+NotifierThread::NotifierThread(DatabaseConfiguration configuration)
+    : thread_([jobs = jobs_, configuration = std::move(configuration)] { runLoop(jobs, configuration); })
+{
+}
+
+NotifierThread::~NotifierThread()
+{
+    {
+        std::lock_guard lock(jobs_->mutex_);
+        jobs_->stopping_ = true;
+        jobs_->wakeup_.notify_one();
+        jobs_->passEnded_.notify_all();
+    }
+    thread_.join();
+}
+
+void NotifierThread::runLoop(const std::shared_ptr<Jobs>& jobs, const DatabaseConfiguration& configuration)
+{
+    pthread_setname_np(pthread_self(), "live notifier");
+    // Opened at the first pass and closed on this thread when it stops.
+    std::shared_ptr<Database> db;
+    for (;;) {
+        std::vector<std::shared_ptr<Job>> pass;
+        std::uint64_t target = 0;
+        {
+            std::unique_lock lock(jobs->mutex_);
+            jobs->wakeup_.wait(lock, [&] { return jobs->stopping_ || jobs->requested_ > jobs->completed_; });
+            if (jobs->stopping_)
+                break;
+            target = jobs->requested_;
+            pass = jobs->jobs_;
+        }
+        std::exception_ptr failure;
+        if (!db) {
+            try {
+                db = Database::open(configuration);
+            } catch (...) {
+                failure = std::current_exception(); // tried again at the next pass
+            }
+        }
+        for (const auto& job : pass) {
+            // A job reports its own failures to its owner; anything else is a fault of ours.
+            try {
+                if (failure)
+                    job->fail(failure);
+                else
+                    job->run(*db);
+            } catch (const std::exception& error) {
+                Logger::error({"Live collection notifier failed", configuration.file, error.what()});
+            } catch (...) {
+                Logger::error({"Live collection notifier failed", configuration.file});
+            }
+        }
+        pass.clear(); // a job removed meanwhile ends here, before the pass counts as ended
+        std::lock_guard lock(jobs->mutex_);
+        jobs->completed_ = target;
+        jobs->passEnded_.notify_all();
+    }
+}
+
+} // namespace glyphora
