@@ -499,7 +499,7 @@ void Database::refresh()
         if (auto collection = weak.lock())
             alive.push_back(std::move(collection));
     for (const auto& collection : alive)
-        collection->deliverIfObserved();
+        collection->deliverPending();
 }
 
 bool Database::isInWriteTransaction() const

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 namespace glyphora {
 
@@ -183,8 +184,10 @@ struct LiveCollection::Handover {
 };
 
 // The collection's side that other threads reach: the change bus calls
-// receive() on committing threads, and while the collection is observed the
-// notifier thread runs it as a job. Everything under `mutex` except where said.
+// receive() on committing threads (the collection's own listener, and the
+// notifier thread's while it is observed), and while the collection is
+// observed it is a job of the notifier thread. Everything under `mutex`
+// except where said.
 struct LiveCollection::Inbox final : NotifierThread::Job {
     std::filesystem::path file;
     std::shared_ptr<const Plan> plan;
@@ -202,58 +205,55 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
     bool readWhole = false;       // the next run reads the whole result
     ModifiedByClass modified;     // modified rows of the modifying classes, since the last run began
     std::unordered_set<ObjectKey> changedRows; // own rows inserted, modified or deleted, likewise
-    MainQueueAnnouncement announcement; // while a run is due or under way
-    bool deliveryPosted = false;
     std::shared_ptr<const Snapshot> delivered; // what the owner took last in this observation
+    // The snapshot delivered before it: the notifier thread lets it go, so that
+    // a large snapshot is freed there rather than on the owner's thread.
+    std::shared_ptr<const Snapshot> retired;
     std::optional<Handover> pending;           // ready, not yet taken
     std::uint64_t taken = 0;                   // counts handovers taken
 
     std::optional<OrderedKeys> ordered; // the notifier thread's own
 
-    void receive(const ChangeSet& changes)
+    bool concerns(const ChangeSet& changes) const { return changes.database() == file && plan->isRelevant(changes); }
+
+    // Any committing thread, from the collection's own listener.
+    void markStale(const ChangeSet& changes)
     {
-        if (changes.database() != file || !plan->isRelevant(changes))
+        if (!concerns(changes))
             return;
-        bool post = false;
-        std::shared_ptr<NotifierThread::Jobs> wake;
-        {
-            std::lock_guard lock(mutex);
-            stale = true;
-            if (!attached)
-                return;
-            for (const auto& name : plan->modifyingClasses) {
-                const auto& keys = changes.changes(name).modifications;
-                if (!keys.empty()) {
-                    auto& into = modified[name];
-                    into.insert(into.end(), keys.begin(), keys.end());
-                }
-            }
-            if (plan->followsRows) {
-                const auto& own = changes.changes(plan->cls->name);
-                for (const auto* keys : {&own.insertions, &own.modifications, &own.deletions})
-                    changedRows.insert(keys->begin(), keys->end());
-            }
-            dirty = true;
-            if (!announcement)
-                announcement = announceMainQueueWork();
-            wake = jobs;
-            post = !deliveryPosted;
-            deliveryPosted = true;
-        }
-        // Queued now, behind what the main queue already holds and ahead of what
-        // is queued after the commit: a pump that waits for the announced run
-        // delivers the change there.
-        if (post)
-            postDelivery();
-        wake->wake();
+        std::lock_guard lock(mutex);
+        stale = true;
     }
 
-    void postDelivery() const
+    // Any committing thread, from the notifier thread's listener; true when a run is due.
+    bool receive(const ChangeSet& changes) override
     {
-        DispatchQueue::main().async([weak = owner] {
-            if (auto collection = weak.lock())
-                collection->deliverPending();
-        });
+        if (!concerns(changes))
+            return false;
+        std::lock_guard lock(mutex);
+        if (!attached)
+            return false;
+        for (const auto& name : plan->modifyingClasses) {
+            const auto& keys = changes.changes(name).modifications;
+            if (!keys.empty()) {
+                auto& into = modified[name];
+                into.insert(into.end(), keys.begin(), keys.end());
+            }
+        }
+        if (plan->followsRows) {
+            const auto& own = changes.changes(plan->cls->name);
+            for (const auto* keys : {&own.insertions, &own.modifications, &own.deletions})
+                changedRows.insert(keys->begin(), keys->end());
+        }
+        dirty = true;
+        return true;
+    }
+
+    // The main thread.
+    void deliver() override
+    {
+        if (auto collection = owner.lock())
+            collection->deliverPending();
     }
 
     // --- Owner's thread
@@ -273,8 +273,6 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
         changedRows.clear();
         delivered.reset();
         pending.reset();
-        if (!announcement)
-            announcement = announceMainQueueWork();
         jobs->add(self);
         jobs->wake();
         return true;
@@ -294,42 +292,42 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
             return;
         attached = false;
         ++attachment;
-        stale = true; // commits from now on reach only the flag
+        stale = true; // the snapshot the owner holds may be behind
         modified.clear();
         changedRows.clear();
         delivered.reset();
+        retired.reset();
         pending.reset();
-        announcement.reset();
         jobs->remove(this);
     }
 
-    std::optional<Handover> take(bool queuedDelivery)
+    std::optional<Handover> take()
     {
         std::lock_guard lock(mutex);
-        if (queuedDelivery)
-            deliveryPosted = false;
         if (!pending)
             return std::nullopt;
         std::optional<Handover> handover = std::move(pending);
         pending.reset();
         if (!handover->failure)
-            delivered = handover->snapshot;
+            retired = std::exchange(delivered, handover->snapshot);
         ++taken;
         return handover;
     }
 
     // --- Notifier thread
 
-    void run(Database& db) override
+    bool run(Database& db) override
     {
         ModifiedByClass modifiedRows;
         std::unordered_set<ObjectKey> changed;
         bool whole = false;
         std::uint64_t runAttachment = 0;
+        std::shared_ptr<const Snapshot> done;
         {
             std::lock_guard lock(mutex);
+            done = std::move(retired);
             if (!attached || !dirty)
-                return;
+                return false;
             dirty = false;
             modifiedRows.swap(modified);
             changed.swap(changedRows);
@@ -356,20 +354,20 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
             failure = std::current_exception();
             ordered.reset();
         }
-        publish(runAttachment, std::move(fresh), modifiedKeys, failure);
+        return publish(runAttachment, std::move(fresh), modifiedKeys, failure);
     }
 
-    void fail(const std::exception_ptr& failure) override
+    bool fail(const std::exception_ptr& failure) override
     {
         std::uint64_t runAttachment = 0;
         {
             std::lock_guard lock(mutex);
             if (!attached || !dirty)
-                return;
+                return false;
             dirty = false;
             runAttachment = attachment;
         }
-        publish(runAttachment, nullptr, {}, failure);
+        return publish(runAttachment, nullptr, {}, failure);
     }
 
     Snapshot read(Database& db, bool whole, const std::unordered_set<ObjectKey>& changed)
@@ -386,10 +384,10 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
         return {ordered->keys(), true};
     }
 
-    // Makes the change from the snapshot the owner will hold when it takes it:
-    // the one it took last, or, when a handover is still waiting, the one that
-    // handover leads from, so that the two fold into one change.
-    void publish(std::uint64_t runAttachment, std::shared_ptr<const Snapshot> fresh,
+    // Makes the change from the snapshot the owner holds when it takes it, the
+    // one it took last; a handover still waiting leads from that one too and
+    // folds into the new one. True when a handover waits for the owner.
+    bool publish(std::uint64_t runAttachment, std::shared_ptr<const Snapshot> fresh,
                  const std::unordered_set<ObjectKey>& modifiedKeys, const std::exception_ptr& failure)
     {
         for (;;) {
@@ -399,12 +397,12 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
             {
                 std::lock_guard lock(mutex);
                 if (!attached || attachment != runAttachment)
-                    return; // ended, or begun again with a run of its own
+                    return false; // ended, or begun again with a run of its own
                 if (pending && pending->failure)
-                    return; // the observation ends with that error
-                base = pending ? pending->base : delivered;
+                    return true; // the observation ends with that error
+                base = delivered;
                 if (pending)
-                    modifiedSinceBase = pending->modified;
+                    modifiedSinceBase = pending->modified; // a waiting handover leads from it too
                 takenBefore = taken;
             }
             Handover handover;
@@ -418,28 +416,18 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
                     handover.modified = std::move(modifiedSinceBase);
                 }
             }
-            bool post = false;
-            MainQueueAnnouncement done;
-            {
-                std::lock_guard lock(mutex);
-                if (!attached || attachment != runAttachment)
-                    return;
-                if (taken != takenBefore)
-                    continue; // the owner took a handover meanwhile: start from what it holds now
-                const bool nothing =
-                    !failure && base && handover.update.isEmpty() && base->valid == handover.snapshot->valid;
-                if (nothing)
-                    pending.reset();
-                else
-                    pending = std::move(handover);
-                post = pending && !deliveryPosted;
-                deliveryPosted = deliveryPosted || post;
-                if (!dirty)
-                    done = std::move(announcement);
-            }
-            if (post)
-                postDelivery();
-            return; // `done` withdraws the announcement once the delivery is queued
+            std::lock_guard lock(mutex);
+            if (!attached || attachment != runAttachment)
+                return false;
+            if (taken != takenBefore)
+                continue; // the owner took a handover meanwhile: start from what it holds now
+            const bool nothing =
+                !failure && base && handover.update.isEmpty() && base->valid == handover.snapshot->valid;
+            if (nothing)
+                pending.reset();
+            else
+                pending = std::move(handover);
+            return pending.has_value();
         }
     }
 };
@@ -515,7 +503,7 @@ void LiveCollection::start()
     inbox->plan = plan_;
     inbox->owner = weak_from_this();
     inbox_ = inbox;
-    listener_ = ChangeBus::shared().subscribe([inbox](const ChangeSet& changes) { inbox->receive(changes); });
+    listener_ = ChangeBus::shared().subscribe([inbox](const ChangeSet& changes) { inbox->markStale(changes); });
     database_->registerCollection(weak_from_this());
 }
 
@@ -610,19 +598,7 @@ bool LiveCollection::isValid()
 void LiveCollection::deliverPending()
 {
     const auto self = shared_from_this(); // an observer may release the last owner
-    if (auto handover = inbox_->take(true))
-        apply(*handover);
-}
-
-void LiveCollection::deliverIfObserved()
-{
-    {
-        std::lock_guard lock(inbox_->mutex);
-        if (inbox_->activeObservers == 0)
-            return;
-    }
-    const auto self = shared_from_this();
-    if (auto handover = inbox_->take(false))
+    if (auto handover = inbox_->take())
         apply(*handover);
 }
 
@@ -657,7 +633,7 @@ void LiveCollection::deliverInitial(const std::shared_ptr<Observer>& observer)
     const auto self = shared_from_this();
     if (!observer->active.load() || observer->initialDelivered)
         return;
-    deliverIfObserved(); // what the notifier thread has ready comes first
+    deliverPending(); // what the notifier thread has ready comes first
     // Before the first snapshot of the notifier thread, that snapshot brings the initial.
     if (!synced_ || !observer->active.load() || observer->initialDelivered)
         return;

@@ -106,7 +106,7 @@ protected:
 
 private:
     friend class NotificationToken;
-    friend class Database; // deliverIfObserved()
+    friend class Database; // deliverPending()
     struct Plan;
     struct Snapshot;
     struct Handover;
@@ -117,8 +117,6 @@ private:
     void refresh();
     // Takes on the change that the notifier thread has ready, if any, and tells the observers.
     void deliverPending();
-    // The same, when the collection is observed.
-    void deliverIfObserved();
     void apply(Handover& handover);
     void deliverInitial(const std::shared_ptr<Observer>& observer);
     void deliver(const std::shared_ptr<Observer>& observer, const CollectionChange& change);

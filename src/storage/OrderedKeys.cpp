@@ -97,22 +97,44 @@ private:
 
 OrderedKeys::OrderedKeys(std::vector<bool> ascending) : ascending_(std::move(ascending)) {}
 
-int OrderedKeys::compare(ObjectKey leftKey, const StoredValue* leftValues, ObjectKey rightKey,
-                         const StoredValue* rightValues) const
+int OrderedKeys::compare(ObjectKey leftKey, const StoredValue* leftValues, const Entry& right) const
 {
+    const StoredValue* rightValues = valuesAt(right.slot);
     for (std::size_t i = 0; i < ascending_.size(); ++i) {
         if (const int order = compareValues(leftValues[i], rightValues[i]))
             return ascending_[i] ? order : -order;
     }
-    return threeWay(leftKey, rightKey);
+    return threeWay(leftKey, right.key);
+}
+
+std::size_t OrderedKeys::store(StoredValue* values)
+{
+    const std::size_t width = ascending_.size();
+    if (width == 0)
+        return 0;
+    std::size_t slot = 0;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = values_.size() / width;
+        values_.resize(values_.size() + width);
+    }
+    std::move(values, values + width, values_.begin() + static_cast<std::ptrdiff_t>(slot * width));
+    return slot;
 }
 
 void OrderedKeys::assign(Rows rows)
 {
-    if (rows.values.size() != rows.keys.size() * ascending_.size())
+    const std::size_t width = ascending_.size();
+    if (rows.values.size() != rows.keys.size() * width)
         throw std::invalid_argument("ordered rows need one value per sort property");
-    keys_ = std::move(rows.keys);
+    entries_.clear();
+    entries_.reserve(rows.keys.size());
+    for (std::size_t i = 0; i < rows.keys.size(); ++i)
+        entries_.push_back({rows.keys[i], width ? i : 0});
     values_ = std::move(rows.values);
+    freeSlots_.clear();
 }
 
 void OrderedKeys::replace(const std::unordered_set<ObjectKey>& changed, Rows rows)
@@ -120,41 +142,54 @@ void OrderedKeys::replace(const std::unordered_set<ObjectKey>& changed, Rows row
     const std::size_t width = ascending_.size();
     if (rows.values.size() != rows.keys.size() * width)
         throw std::invalid_argument("ordered rows need one value per sort property");
-    std::vector<std::size_t> incoming(rows.keys.size());
-    std::iota(incoming.begin(), incoming.end(), std::size_t{0});
-    std::sort(incoming.begin(), incoming.end(), [&](std::size_t a, std::size_t b) {
-        return compare(rows.keys[a], rows.values.data() + a * width, rows.keys[b], rows.values.data() + b * width) < 0;
-    });
 
-    // One merge of the kept elements with the incoming ones, both in order.
-    std::vector<ObjectKey> keys;
-    std::vector<StoredValue> values;
-    keys.reserve(keys_.size() + incoming.size());
-    values.reserve(values_.size() + incoming.size() * width);
-    auto take = [&](ObjectKey key, StoredValue* from) {
-        keys.push_back(key);
-        for (std::size_t i = 0; i < width; ++i)
-            values.push_back(std::move(from[i]));
-    };
-    const KeyFilter leaving(changed);
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        if (leaving.contains(keys_[i]))
-            continue;
-        StoredValue* kept = values_.data() + i * width;
-        while (next < incoming.size()) {
-            const std::size_t row = incoming[next];
-            if (compare(rows.keys[row], rows.values.data() + row * width, keys_[i], kept) >= 0)
-                break;
-            take(rows.keys[row], rows.values.data() + row * width);
-            ++next;
+    if (!changed.empty()) {
+        const KeyFilter leaving(changed);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const Entry entry = entries_[i];
+            if (!leaving.contains(entry.key)) {
+                entries_[kept++] = entry;
+            } else if (width) {
+                freeSlots_.push_back(entry.slot);
+                auto values = values_.begin() + static_cast<std::ptrdiff_t>(entry.slot * width);
+                std::fill(values, values + static_cast<std::ptrdiff_t>(width), StoredValue{});
+            }
         }
-        take(keys_[i], kept);
+        entries_.resize(kept);
     }
-    for (; next < incoming.size(); ++next)
-        take(rows.keys[incoming[next]], rows.values.data() + incoming[next] * width);
-    keys_ = std::move(keys);
-    values_ = std::move(values);
+
+    std::vector<Entry> incoming;
+    incoming.reserve(rows.keys.size());
+    for (std::size_t i = 0; i < rows.keys.size(); ++i)
+        incoming.push_back({rows.keys[i], store(rows.values.data() + i * width)});
+    auto before = [&](const Entry& left, const Entry& right) {
+        return compare(left.key, valuesAt(left.slot), right) < 0;
+    };
+    std::sort(incoming.begin(), incoming.end(), before);
+
+    // A few rows go in where a search places them; many in one merge.
+    constexpr std::size_t fewRows = 32;
+    if (incoming.size() <= fewRows) {
+        for (const Entry& entry : incoming) {
+            auto at = std::partition_point(entries_.begin(), entries_.end(),
+                                           [&](const Entry& other) { return before(other, entry); });
+            entries_.insert(at, entry);
+        }
+        return;
+    }
+    std::vector<Entry> merged(entries_.size() + incoming.size());
+    std::merge(entries_.begin(), entries_.end(), incoming.begin(), incoming.end(), merged.begin(), before);
+    entries_ = std::move(merged);
+}
+
+std::vector<ObjectKey> OrderedKeys::keys() const
+{
+    std::vector<ObjectKey> keys;
+    keys.reserve(entries_.size());
+    for (const Entry& entry : entries_)
+        keys.push_back(entry.key);
+    return keys;
 }
 
 } // namespace glyphora

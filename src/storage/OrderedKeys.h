@@ -34,17 +34,27 @@ public:
     // (in any order, each key once, every key among `changed`) where the order places them.
     void replace(const std::unordered_set<ObjectKey>& changed, Rows rows);
 
-    const std::vector<ObjectKey>& keys() const { return keys_; }
-    std::size_t size() const { return keys_.size(); }
-
-    // <0, 0 or >0 as the first row sorts before, with or after the second.
-    int compare(ObjectKey leftKey, const StoredValue* leftValues, ObjectKey rightKey,
-                const StoredValue* rightValues) const;
+    // The keys, in order.
+    std::vector<ObjectKey> keys() const;
+    std::size_t size() const { return entries_.size(); }
 
 private:
+    // An element: its key and where its values are kept. Elements move when
+    // others come and go; their values stay where they are.
+    struct Entry {
+        ObjectKey key;
+        std::size_t slot;
+    };
+
+    const StoredValue* valuesAt(std::size_t slot) const { return values_.data() + slot * ascending_.size(); }
+    int compare(ObjectKey leftKey, const StoredValue* leftValues, const Entry& right) const;
+    // Moves one row's values into a free slot.
+    std::size_t store(StoredValue* values);
+
     std::vector<bool> ascending_;
-    std::vector<ObjectKey> keys_;
-    std::vector<StoredValue> values_; // ascending_.size() per key, in the order of keys_
+    std::vector<Entry> entries_;
+    std::vector<StoredValue> values_; // ascending_.size() per slot
+    std::vector<std::size_t> freeSlots_;
 };
 
 } // namespace glyphora
