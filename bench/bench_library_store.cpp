@@ -1,11 +1,14 @@
 // The library store at the size of a large collection: 100,000 faces.
 //  - storing them in one transaction;
-//  - a live result of all faces sorted by name, from the commit of a change
-//    of one face to the delivery of that change on the main queue (the goal
-//    is one frame, 16 ms): a face whose place stays, and one that moves;
+//  - one and three observed live results of all faces, from the commit of a
+//    change of one face on a writer thread to its delivery on the main queue,
+//    and the main thread's time for it (the goals: under 1 ms of main-thread
+//    time and 8 ms from the commit for one result, three no dearer than one
+//    on the main thread): a face whose place stays, and one that moves;
 //  - the faces of one tag, as the tag's live set and as a query.
 
 #include "foundation/Logger.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "storage/Database.h"
 #include "storage/FontTagResults.h"
@@ -17,11 +20,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -111,53 +117,137 @@ void BM_StoreFacesInOneTransaction(benchmark::State& state)
 }
 BENCHMARK(BM_StoreFacesInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Arg 0: a change of notes, the face keeps its place (a modification).
-// Arg 1: a rename that moves the face to another place (a deletion and an insertion).
-// The time is from the commit (when the write returns) to the delivery on the
-// main queue; "write_ms" is the write transaction itself.
-void BM_LiveResultDeliversOneChangedFace(benchmark::State& state)
+// Observed live results of all faces, kept current off the main thread; a
+// writer thread changes one face per iteration, while the main thread runs as
+// the application's event loop does: it sleeps until the main queue wakes it
+// and drains what is there, without waiting for work under way elsewhere.
+// Arg 0: how many results are observed (1 or 3, each of all faces, in
+// different orders). Arg 1: 0 changes a face's notes (a modification in
+// every result), 1 renames it so that it moves in the result sorted by name.
+// The time is from the commit (when the write returns on the writer thread)
+// to the delivery of the change to the last observer. Counters, medians over
+// the iterations: "latency_ms" that time, "main_ms" the main thread's time
+// spent draining the main queue for that change (until the queue is empty
+// after the last delivery), "write_ms" the write transaction.
+void BM_LiveResultsDeliverOneChangedFace(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
+    using Milliseconds = std::chrono::duration<double, std::milli>;
     Library& lib = library();
-    auto results = LiveResults<ManagedFont>::make(lib.db, {{}, {{"name", true}}});
-    std::size_t delivered = 0;
-    std::size_t lastSize = 0;
-    auto token = results->observe([&](const CollectionChange& change) {
-        if (auto* update = change.asUpdate()) {
-            ++delivered;
-            lastSize = update->deletions.size() + update->insertions.size() + update->modifications.size();
-        }
+    const auto observedCount = static_cast<std::size_t>(state.range(0));
+    const bool moves = state.range(1) == 1;
+    const std::vector<std::vector<SortDescriptor>> orders = {
+        {{"name", true}}, {{"familyName", true}, {"name", true}}, {{"weight", false}}};
+
+    // The event loop: woken by the main queue's hook, it drains.
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool wakeup = false;
+    setMainQueueWakeup([&] {
+        std::lock_guard lock(mutex);
+        wakeup = true;
+        woken.notify_one();
     });
-    while (drainMainQueue() > 0) {
+    auto waitForWakeup = [&](Clock::time_point deadline) {
+        std::unique_lock lock(mutex);
+        woken.wait_until(lock, deadline, [&] { return wakeup; });
+        wakeup = false;
+    };
+
+    std::vector<std::shared_ptr<LiveResults<ManagedFont>>> results;
+    std::vector<std::shared_ptr<NotificationToken>> tokens;
+    std::vector<std::size_t> updates(observedCount, 0);
+    std::size_t initials = 0;
+    Clock::time_point lastDelivery;
+    for (std::size_t i = 0; i < observedCount; ++i) {
+        results.push_back(LiveResults<ManagedFont>::make(lib.db, {{}, orders[i]}));
+        tokens.push_back(results.back()->observe([&, i](const CollectionChange& change) {
+            if (change.isInitial())
+                ++initials;
+            if (change.asUpdate()) {
+                ++updates[i];
+                lastDelivery = Clock::now();
+            }
+        }));
     }
-    const bool moves = state.range(0) == 1;
+    // The first snapshots are read off the main thread too; wait for them.
+    drainMainQueue([&] { return initials == observedCount; }, std::chrono::minutes(2));
+
+    DispatchQueue writer("bench writer");
+    const auto configuration = lib.db->configuration();
+    std::shared_ptr<Database> writerDb; // the writer thread's instance, used there only
     static int round = 0; // every run of the benchmark writes new values
-    double writing = 0;
+    std::vector<double> latencies, mainTimes, writeTimes;
     for (auto _ : state) {
         const ObjectKey key = lib.faces[static_cast<std::size_t>(round * 997 % faceCount)];
-        const std::size_t before = delivered;
-        const auto started = Clock::now();
-        lib.db->write([&] {
-            lib.db->modify<ManagedFont>(key, [&](ManagedFont& font) {
-                if (moves)
-                    font.name = "Moved" + std::to_string(round) + font.name;
-                else
-                    font.notes = "note " + std::to_string(round);
+        const auto before = updates;
+        std::atomic<bool> committed{false};
+        Clock::time_point writeStarted, writeEnded;
+        writer.async([&, key, name = "Moved" + std::to_string(round), notes = "note " + std::to_string(round)] {
+            if (!writerDb)
+                writerDb = Database::open(configuration);
+            writeStarted = Clock::now();
+            writerDb->write([&] {
+                writerDb->modify<ManagedFont>(key, [&](ManagedFont& font) {
+                    if (moves)
+                        font.name = name + font.name;
+                    else
+                        font.notes = notes;
+                });
             });
+            writeEnded = Clock::now();
+            committed = true;
         });
-        const auto committed = Clock::now();
-        while (delivered == before)
-            drainMainQueue();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - committed).count());
-        writing += std::chrono::duration<double, std::milli>(committed - started).count();
+        auto allDelivered = [&] {
+            for (std::size_t i = 0; i < observedCount; ++i)
+                if (updates[i] == before[i])
+                    return false;
+            return true;
+        };
+        Clock::duration busy{};
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (!(allDelivered() && committed) && Clock::now() < deadline) {
+            waitForWakeup(deadline);
+            const auto drainStarted = Clock::now();
+            drainMainQueueNow();
+            busy += Clock::now() - drainStarted;
+        }
+        for (;;) { // what is left on the queue for this change
+            const auto drainStarted = Clock::now();
+            const std::size_t ran = drainMainQueueNow();
+            busy += Clock::now() - drainStarted;
+            if (ran == 0)
+                break;
+        }
+        if (!allDelivered()) {
+            state.SkipWithError("a change was not delivered");
+            break;
+        }
+        const double latency = Milliseconds(lastDelivery - writeEnded).count();
+        state.SetIterationTime(latency / 1000);
+        latencies.push_back(latency);
+        mainTimes.push_back(Milliseconds(busy).count());
+        writeTimes.push_back(Milliseconds(writeEnded - writeStarted).count());
         ++round;
     }
-    if (lastSize != (moves ? 2u : 1u))
-        state.SkipWithError("the delivered change has the wrong size");
-    state.counters["faces"] = static_cast<double>(results->count());
-    state.counters["write_ms"] = writing / static_cast<double>(state.iterations());
+    writer.sync([&] { writerDb.reset(); }); // the writer's instance closes on its thread
+    setMainQueueWakeup({});
+    auto median = [](std::vector<double> values) {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["latency_ms"] = median(latencies);
+    state.counters["main_ms"] = median(mainTimes);
+    state.counters["write_ms"] = median(writeTimes);
+    state.counters["faces"] = static_cast<double>(results.front()->count());
 }
-BENCHMARK(BM_LiveResultDeliversOneChangedFace)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveResultsDeliverOneChangedFace)
+    ->ArgsProduct({{1, 3}, {0, 1}})
+    ->ArgNames({"observed", "moves"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FacesOfOneTagAsItsLiveSet(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include "storage/FileIntegrity.h"
 #include "storage/LibrarySchema.h"
 #include "storage/LiveCollection.h"
+#include "storage/NotifierThread.h"
 #include "storage/PredicateCompiler.h"
 #include "storage/SchemaMigration.h"
 #include "storage/Sqlite.h"
@@ -213,6 +214,7 @@ struct Database::Impl {
     bool refused = false;
     // The file's check found it sound: writes need not ask again.
     bool sound = false;
+    std::unique_ptr<NotifierThread> notifier; // made when a collection is first observed
     // After the members above, so that it closes first: its hooks point at them.
     std::unique_ptr<sqlite::Connection> connection;
     // Last, so that a check of the file in the background has ended before the
@@ -561,17 +563,31 @@ void Database::registerCollection(std::weak_ptr<LiveCollection> collection)
     impl_->collections.push_back(std::move(collection));
 }
 
+NotifierThread& Database::notifierThread()
+{
+    impl_->checkThread();
+    if (!impl_->notifier) {
+        DatabaseConfiguration configuration = impl_->configuration;
+        configuration.file = impl_->file;
+        configuration.migration = nullptr; // this instance has brought the file up to date already
+        impl_->notifier = std::make_unique<NotifierThread>(std::move(configuration));
+    }
+    return *impl_->notifier;
+}
+
 void Database::refresh()
 {
     impl_->checkThread();
     if (impl_->connection->isInTransaction())
         return;
+    if (impl_->notifier)
+        impl_->notifier->jobs()->catchUp();
     std::vector<std::shared_ptr<LiveCollection>> alive;
     for (const auto& weak : impl_->collections)
         if (auto collection = weak.lock())
             alive.push_back(std::move(collection));
     for (const auto& collection : alive)
-        collection->deliverIfObserved();
+        collection->deliverPending();
 }
 
 bool Database::isInWriteTransaction() const

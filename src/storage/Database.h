@@ -31,6 +31,7 @@ namespace glyphora {
 struct ClassSchema;
 
 class LiveCollection;
+class NotifierThread;
 class SchemaMigration;
 
 namespace sqlite {
@@ -103,9 +104,9 @@ public:
 
     // Brings this thread's observed live collections up to date with every
     // commit so far and tells their observers now, rather than on a later turn
-    // of the main queue. Unobserved collections catch up on their next read
-    // anyway. Does nothing inside a write transaction, whose reads would see
-    // uncommitted rows.
+    // of the main queue: waits for the notifier thread to finish with those
+    // commits. Unobserved collections catch up on their next read anyway. Does
+    // nothing inside a write transaction, whose own changes are not committed.
     void refresh();
 
     // --- Objects (changes only inside write())
@@ -368,6 +369,9 @@ private:
     sqlite::Connection& connection();
     // Live collections of this instance register here, for refresh().
     void registerCollection(std::weak_ptr<LiveCollection> collection);
+    // The thread that brings the observed live collections of this instance's
+    // file up to date, made at the first call; it stops when the instance goes.
+    NotifierThread& notifierThread();
     void runAfterCommit();
     std::uint64_t deletionMarkOf(const ClassSchema& cls) const;
     ObjectKey insertRow(const ClassSchema& cls, const StoredRow& row);

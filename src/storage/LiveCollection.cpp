@@ -7,8 +7,11 @@
 #include "storage/ChangeBus.h"
 #include "storage/Database.h"
 #include "storage/LibrarySchema.h"
+#include "storage/NotifierThread.h"
+#include "storage/OrderedKeys.h"
 #include "storage/PredicateCompiler.h"
 #include "storage/SnapshotDiff.h"
+#include "storage/Sqlite.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,10 +19,12 @@
 #include <mutex>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 namespace glyphora {
 
 using DbError = Database::DatabaseError;
+using ModifiedByClass = std::unordered_map<std::string, std::vector<ObjectKey>>;
 
 struct LiveCollection::Observer {
     explicit Observer(Callback callback) : callback(std::move(callback)) {}
@@ -28,21 +33,28 @@ struct LiveCollection::Observer {
     bool initialDelivered = false; // owner thread only
 };
 
-// What reaches the collection from committing threads: filled by the change
-// bus listener on any thread, emptied on the collection's own thread.
-struct LiveCollection::Inbox {
-    std::filesystem::path file;
-    // Fixed at start: the classes whose changes can touch the collection, and
-    // those whose modified rows make the collection's objects modified.
+struct LiveCollection::Snapshot {
+    std::vector<ObjectKey> keys;
+    bool valid = true; // false for a back link whose owner is gone
+};
+
+// How the collection is read, fixed when it is made; shared with the notifier
+// thread, which reads it on its own database instance.
+struct LiveCollection::Plan {
+    Source source;
+    const ClassSchema* cls = nullptr;
+    const ClassSchema* ownerClass = nullptr;
+    std::string backLinkProperty; // the source's link or list that the back link follows
+    bool backLinkViaList = false;
+    // The classes whose changes can touch the collection, and those whose
+    // modified rows make the collection's objects modified.
     std::set<std::string, std::less<>> relevantClasses;
     std::set<std::string, std::less<>> modifyingClasses;
-    std::weak_ptr<LiveCollection> owner;
-
-    std::mutex mutex;
-    bool stale = false;        // a relevant commit since the snapshot was taken
-    bool deliveryPosted = false;
-    std::unordered_map<std::string, std::vector<ObjectKey>> modified; // by class, since the last delivery
-    std::atomic<int> activeObservers{0};
+    // A query whose filter and order read only the class's own properties: its
+    // result changes only with the class's own rows, so the rows a commit
+    // changed can be placed in memory (OrderedKeys).
+    bool followsRows = false;
+    std::vector<bool> ascending; // of each sort property, when followsRows
 
     bool isRelevant(const ChangeSet& changes) const
     {
@@ -52,31 +64,371 @@ struct LiveCollection::Inbox {
         return false;
     }
 
-    void receive(const ChangeSet& changes)
+    Snapshot fetch(Database& db) const
     {
-        if (changes.database() != file || !isRelevant(changes))
-            return;
-        bool post = false;
-        {
-            std::lock_guard lock(mutex);
-            stale = true;
-            if (activeObservers.load() > 0) {
-                for (const auto& name : modifyingClasses) {
-                    const auto& keys = changes.changes(name).modifications;
-                    if (!keys.empty()) {
-                        auto& into = modified[name];
-                        into.insert(into.end(), keys.begin(), keys.end());
-                    }
-                }
-                post = !deliveryPosted;
-                deliveryPosted = true;
+        if (!source.isBackLink())
+            return {db.selectKeys(*cls, source.predicate, source.sortedBy), true};
+        if (!db.rowExists(*ownerClass, source.owner))
+            return {{}, false};
+        if (backLinkViaList) {
+            Snapshot snapshot;
+            for (const auto& row : db.backLinkRows(*ownerClass, source.backLink, source.owner, false))
+                snapshot.keys.push_back(row.key);
+            return snapshot;
+        }
+        auto ofOwner = StorePredicate::compare(backLinkProperty, StorePredicate::Operator::equal, source.owner);
+        return {db.selectKeys(*cls, source.predicate && ofOwner, source.sortedBy), true};
+    }
+
+    // The objects that match with the values of the sort properties: all of
+    // them in order, or those among `among` in any order.
+    OrderedKeys::Rows orderedRows(Database& db, const std::unordered_set<ObjectKey>* among) const
+    {
+        PredicateCompiler compiler(*cls);
+        CompiledSQL where = compiler.compile(source.predicate);
+        std::string sql = "SELECT o." + sqlName(LibrarySchema::keyColumn);
+        for (const auto& descriptor : source.sortedBy)
+            sql += ", o." + sqlName(descriptor.keyPath);
+        sql += " FROM " + sqlName(cls->table) + " AS o WHERE (" + where.sql + ")";
+        std::string keys;
+        if (among) {
+            // Any number of keys travels as one JSON array.
+            sql += " AND o." + sqlName(LibrarySchema::keyColumn) + " IN (SELECT value FROM json_each(?))";
+            keys = "[";
+            for (ObjectKey key : *among)
+                keys += (keys.size() > 1 ? "," : "") + std::to_string(key);
+            keys += "]";
+        } else {
+            sql += " " + compiler.orderBy(source.sortedBy);
+        }
+        auto statement = db.connection().prepare(sql);
+        statement.bind(where.bindings);
+        if (among)
+            statement.bind(static_cast<int>(where.bindings.size()) + 1, keys);
+        OrderedKeys::Rows rows;
+        const int width = static_cast<int>(source.sortedBy.size());
+        while (statement.step()) {
+            rows.keys.push_back(statement.columnInt(0));
+            for (int i = 1; i <= width; ++i)
+                rows.values.push_back(statement.column(i));
+        }
+        return rows;
+    }
+
+    // The keys of the collection's class that were modified themselves or refer
+    // to a modified row through a link or a list.
+    std::unordered_set<ObjectKey> modifiedKeys(Database& db, const ModifiedByClass& modified) const
+    {
+        std::unordered_set<ObjectKey> keys;
+        auto of = [&](const std::string& className) -> const std::vector<ObjectKey>* {
+            auto found = modified.find(className);
+            return found == modified.end() || found->second.empty() ? nullptr : &found->second;
+        };
+        auto asList = [](const std::vector<ObjectKey>& targets) {
+            std::vector<PredicateScalar> list(targets.begin(), targets.end());
+            return list;
+        };
+        if (const auto* own = of(cls->name))
+            keys.insert(own->begin(), own->end());
+        for (const auto& column : cls->columns) {
+            if (column.kind != ValueKind::link)
+                continue;
+            if (const auto* targets = of(column.linkTarget)) {
+                auto referring = db.selectKeys(
+                    *cls, StorePredicate::compare(column.name, StorePredicate::Operator::in, asList(*targets)), {});
+                keys.insert(referring.begin(), referring.end());
             }
         }
-        if (post)
-            DispatchQueue::main().async([weak = owner] {
-                if (auto collection = weak.lock())
-                    collection->deliverPending();
-            });
+        for (const auto& list : cls->lists) {
+            if (const auto* targets = of(list.targetClass)) {
+                auto listing = db.selectKeys(
+                    *cls, StorePredicate::any(list.name, StorePredicate::Operator::in, asList(*targets)), {});
+                keys.insert(listing.begin(), listing.end());
+            }
+        }
+        return keys;
+    }
+};
+
+namespace {
+
+// Whether the predicate reads nothing but properties of the class's own row.
+bool readsOwnRow(const StorePredicate& predicate, const ClassSchema& cls)
+{
+    switch (predicate.kind()) {
+    case StorePredicate::Kind::truePredicate:
+    case StorePredicate::Kind::falsePredicate:
+        return true;
+    case StorePredicate::Kind::comparison:
+        return predicate.quantifier() == StorePredicate::Quantifier::direct && cls.column(predicate.keyPath());
+    case StorePredicate::Kind::conjunction:
+    case StorePredicate::Kind::disjunction:
+    case StorePredicate::Kind::negation:
+        return std::all_of(predicate.subpredicates().begin(), predicate.subpredicates().end(),
+                           [&](const StorePredicate& part) { return readsOwnRow(part, cls); });
+    }
+    return false;
+}
+
+} // namespace
+
+// What the notifier thread hands to the owner: the collection as of a commit,
+// and the change that leads to it from `base`, the snapshot the owner holds
+// when it takes the handover. A first snapshot of an observation has no base.
+struct LiveCollection::Handover {
+    std::shared_ptr<const Snapshot> snapshot;
+    std::shared_ptr<const Snapshot> base;
+    CollectionChange::Update update;
+    std::unordered_set<ObjectKey> modified; // every key found modified since base
+    std::exception_ptr failure;
+};
+
+// The collection's side that other threads reach: the change bus calls
+// receive() on committing threads (the collection's own listener, and the
+// notifier thread's while it is observed), and while the collection is
+// observed it is a job of the notifier thread. Everything under `mutex`
+// except where said.
+struct LiveCollection::Inbox final : NotifierThread::Job {
+    std::filesystem::path file;
+    std::shared_ptr<const Plan> plan;
+    std::weak_ptr<LiveCollection> owner; // locked on the owner's thread only
+
+    std::mutex mutex;
+    bool stale = false; // a relevant commit since the owner's own query
+    int activeObservers = 0;
+
+    // While observed.
+    std::shared_ptr<NotifierThread::Jobs> jobs; // set on the owner's thread at the first observation
+    bool attached = false;
+    std::uint64_t attachment = 0; // counts attachments and detachments
+    bool dirty = false;           // a relevant commit since the last run began
+    bool readWhole = false;       // the next run reads the whole result
+    ModifiedByClass modified;     // modified rows of the modifying classes, since the last run began
+    std::unordered_set<ObjectKey> changedRows; // own rows inserted, modified or deleted, likewise
+    std::shared_ptr<const Snapshot> delivered; // what the owner took last in this observation
+    // The snapshot delivered before it: the notifier thread lets it go, so that
+    // a large snapshot is freed there rather than on the owner's thread.
+    std::shared_ptr<const Snapshot> retired;
+    std::optional<Handover> pending;           // ready, not yet taken
+    std::uint64_t taken = 0;                   // counts handovers taken
+
+    std::optional<OrderedKeys> ordered; // the notifier thread's own
+
+    bool concerns(const ChangeSet& changes) const { return changes.database() == file && plan->isRelevant(changes); }
+
+    // Any committing thread, from the collection's own listener.
+    void markStale(const ChangeSet& changes)
+    {
+        if (!concerns(changes))
+            return;
+        std::lock_guard lock(mutex);
+        stale = true;
+    }
+
+    // Any committing thread, from the notifier thread's listener; true when a run is due.
+    bool receive(const ChangeSet& changes) override
+    {
+        if (!concerns(changes))
+            return false;
+        std::lock_guard lock(mutex);
+        if (!attached)
+            return false;
+        for (const auto& name : plan->modifyingClasses) {
+            const auto& keys = changes.changes(name).modifications;
+            if (!keys.empty()) {
+                auto& into = modified[name];
+                into.insert(into.end(), keys.begin(), keys.end());
+            }
+        }
+        if (plan->followsRows) {
+            const auto& own = changes.changes(plan->cls->name);
+            for (const auto* keys : {&own.insertions, &own.modifications, &own.deletions})
+                changedRows.insert(keys->begin(), keys->end());
+        }
+        dirty = true;
+        return true;
+    }
+
+    // The main thread.
+    void deliver() override
+    {
+        if (auto collection = owner.lock())
+            collection->deliverPending();
+    }
+
+    // --- Owner's thread
+
+    // True when it begins an observation.
+    bool observerAdded(const std::shared_ptr<Inbox>& self, const std::shared_ptr<NotifierThread::Jobs>& notifierJobs)
+    {
+        std::lock_guard lock(mutex);
+        if (activeObservers++ > 0)
+            return false;
+        jobs = notifierJobs;
+        attached = true;
+        ++attachment;
+        dirty = true;
+        readWhole = true;
+        modified.clear();
+        changedRows.clear();
+        delivered.reset();
+        pending.reset();
+        jobs->add(self);
+        jobs->wake();
+        return true;
+    }
+
+    // Any thread.
+    void observerRemoved()
+    {
+        std::lock_guard lock(mutex);
+        if (--activeObservers == 0)
+            detach();
+    }
+
+    void detach()
+    {
+        if (!attached)
+            return;
+        attached = false;
+        ++attachment;
+        stale = true; // the snapshot the owner holds may be behind
+        modified.clear();
+        changedRows.clear();
+        delivered.reset();
+        retired.reset();
+        pending.reset();
+        jobs->remove(this);
+    }
+
+    std::optional<Handover> take()
+    {
+        std::lock_guard lock(mutex);
+        if (!pending)
+            return std::nullopt;
+        std::optional<Handover> handover = std::move(pending);
+        pending.reset();
+        if (!handover->failure)
+            retired = std::exchange(delivered, handover->snapshot);
+        ++taken;
+        return handover;
+    }
+
+    // --- Notifier thread
+
+    bool run(Database& db) override
+    {
+        ModifiedByClass modifiedRows;
+        std::unordered_set<ObjectKey> changed;
+        bool whole = false;
+        std::uint64_t runAttachment = 0;
+        std::shared_ptr<const Snapshot> done;
+        {
+            std::lock_guard lock(mutex);
+            done = std::move(retired);
+            if (!attached || !dirty)
+                return false;
+            dirty = false;
+            modifiedRows.swap(modified);
+            changed.swap(changedRows);
+            whole = readWhole;
+            readWhole = false;
+            runAttachment = attachment;
+        }
+        std::shared_ptr<const Snapshot> fresh;
+        std::unordered_set<ObjectKey> modifiedKeys;
+        std::exception_ptr failure;
+        try {
+            // One read transaction: every query of the run sees the same commit.
+            sqlite::Connection& connection = db.connection();
+            connection.execute("BEGIN");
+            try {
+                fresh = std::make_shared<const Snapshot>(read(db, whole, changed));
+                modifiedKeys = plan->modifiedKeys(db, modifiedRows);
+            } catch (...) {
+                connection.execute("ROLLBACK");
+                throw;
+            }
+            connection.execute("COMMIT");
+        } catch (...) {
+            failure = std::current_exception();
+            ordered.reset();
+        }
+        return publish(runAttachment, std::move(fresh), modifiedKeys, failure);
+    }
+
+    bool fail(const std::exception_ptr& failure) override
+    {
+        std::uint64_t runAttachment = 0;
+        {
+            std::lock_guard lock(mutex);
+            if (!attached || !dirty)
+                return false;
+            dirty = false;
+            runAttachment = attachment;
+        }
+        return publish(runAttachment, nullptr, {}, failure);
+    }
+
+    Snapshot read(Database& db, bool whole, const std::unordered_set<ObjectKey>& changed)
+    {
+        if (!plan->followsRows)
+            return plan->fetch(db);
+        // Placing many rows one by one costs more than reading the result again.
+        if (whole || !ordered || changed.size() > ordered->size() / 4) {
+            ordered.emplace(plan->ascending);
+            ordered->assign(plan->orderedRows(db, nullptr));
+        } else if (!changed.empty()) {
+            ordered->replace(changed, plan->orderedRows(db, &changed));
+        }
+        return {ordered->keys(), true};
+    }
+
+    // Makes the change from the snapshot the owner holds when it takes it, the
+    // one it took last; a handover still waiting leads from that one too and
+    // folds into the new one. True when a handover waits for the owner.
+    bool publish(std::uint64_t runAttachment, std::shared_ptr<const Snapshot> fresh,
+                 const std::unordered_set<ObjectKey>& modifiedKeys, const std::exception_ptr& failure)
+    {
+        for (;;) {
+            std::shared_ptr<const Snapshot> base;
+            std::unordered_set<ObjectKey> modifiedSinceBase;
+            std::uint64_t takenBefore = 0;
+            {
+                std::lock_guard lock(mutex);
+                if (!attached || attachment != runAttachment)
+                    return false; // ended, or begun again with a run of its own
+                if (pending && pending->failure)
+                    return true; // the observation ends with that error
+                base = delivered;
+                if (pending)
+                    modifiedSinceBase = pending->modified; // a waiting handover leads from it too
+                takenBefore = taken;
+            }
+            Handover handover;
+            handover.failure = failure;
+            if (!failure) {
+                handover.snapshot = fresh;
+                handover.base = base;
+                if (base) {
+                    modifiedSinceBase.insert(modifiedKeys.begin(), modifiedKeys.end());
+                    handover.update = diffSnapshots(base->keys, fresh->keys, modifiedSinceBase);
+                    handover.modified = std::move(modifiedSinceBase);
+                }
+            }
+            std::lock_guard lock(mutex);
+            if (!attached || attachment != runAttachment)
+                return false;
+            if (taken != takenBefore)
+                continue; // the owner took a handover meanwhile: start from what it holds now
+            const bool nothing =
+                !failure && base && handover.update.isEmpty() && base->valid == handover.snapshot->valid;
+            if (nothing)
+                pending.reset();
+            else
+                pending = std::move(handover);
+            return pending.has_value();
+        }
     }
 };
 
@@ -90,7 +442,7 @@ std::shared_ptr<LiveCollection> LiveCollection::make(std::shared_ptr<Database> d
 }
 
 LiveCollection::LiveCollection(std::shared_ptr<Database> database, Source source)
-    : database_(std::move(database)), source_(std::move(source))
+    : database_(std::move(database)), source_(std::move(source)), snapshot_(std::make_shared<const Snapshot>())
 {
     const LibrarySchema& schema = LibrarySchema::shared();
     auto classNamed = [&](const std::string& name) -> const ClassSchema& {
@@ -100,100 +452,134 @@ LiveCollection::LiveCollection(std::shared_ptr<Database> database, Source source
             raise(DbError::invalidQuery, "not a stored class: " + name);
         }
     };
-    class_ = &classNamed(source_.className);
+    auto plan = std::make_shared<Plan>();
+    plan->source = source_;
+    plan->cls = &classNamed(source_.className);
+    const ClassSchema& cls = *plan->cls;
     if (source_.isBackLink()) {
-        ownerClass_ = &classNamed(source_.ownerClass);
-        const BackLinkSchema* backLink = ownerClass_->backLink(source_.backLink);
-        if (!backLink || backLink->sourceClass != class_->name)
+        plan->ownerClass = &classNamed(source_.ownerClass);
+        const BackLinkSchema* backLink = plan->ownerClass->backLink(source_.backLink);
+        if (!backLink || backLink->sourceClass != cls.name)
             raise(DbError::invalidQuery,
                   source_.ownerClass + " has no back link " + source_.backLink + " to " + source_.className);
-        backLinkProperty_ = backLink->sourceProperty;
-        backLinkViaList_ = backLink->viaList;
-        if (backLinkViaList_ && (source_.predicate != StorePredicate() || !source_.sortedBy.empty()))
+        plan->backLinkProperty = backLink->sourceProperty;
+        plan->backLinkViaList = backLink->viaList;
+        if (plan->backLinkViaList && (source_.predicate != StorePredicate() || !source_.sortedBy.empty()))
             raise(DbError::invalidQuery, "the back link " + source_.backLink + " keeps the order of its list");
     }
     // Unknown key paths fail here rather than at the first read.
-    PredicateCompiler compiler(*class_);
+    PredicateCompiler compiler(cls);
     compiler.compile(source_.predicate);
     compiler.orderBy(source_.sortedBy);
+
+    plan->relevantClasses.insert(cls.name);
+    plan->modifyingClasses.insert(cls.name);
+    for (const auto& column : cls.columns)
+        if (column.kind == ValueKind::link) {
+            plan->relevantClasses.insert(column.linkTarget);
+            plan->modifyingClasses.insert(column.linkTarget);
+        }
+    for (const auto& list : cls.lists) {
+        plan->relevantClasses.insert(list.targetClass);
+        plan->modifyingClasses.insert(list.targetClass);
+    }
+    for (const auto& backLink : cls.backLinks)
+        plan->relevantClasses.insert(backLink.sourceClass);
+    if (plan->ownerClass)
+        plan->relevantClasses.insert(plan->ownerClass->name);
+
+    plan->followsRows = !source_.isBackLink() && readsOwnRow(source_.predicate, cls) &&
+                        std::all_of(source_.sortedBy.begin(), source_.sortedBy.end(),
+                                    [&](const SortDescriptor& sort) { return cls.column(sort.keyPath); });
+    for (const auto& sort : source_.sortedBy)
+        plan->ascending.push_back(sort.ascending);
+    plan_ = std::move(plan);
 }
 
 void LiveCollection::start()
 {
     auto inbox = std::make_shared<Inbox>();
     inbox->file = database_->file();
+    inbox->plan = plan_;
     inbox->owner = weak_from_this();
-    inbox->relevantClasses.insert(class_->name);
-    inbox->modifyingClasses.insert(class_->name);
-    for (const auto& column : class_->columns)
-        if (column.kind == ValueKind::link) {
-            inbox->relevantClasses.insert(column.linkTarget);
-            inbox->modifyingClasses.insert(column.linkTarget);
-        }
-    for (const auto& list : class_->lists) {
-        inbox->relevantClasses.insert(list.targetClass);
-        inbox->modifyingClasses.insert(list.targetClass);
-    }
-    for (const auto& backLink : class_->backLinks)
-        inbox->relevantClasses.insert(backLink.sourceClass);
-    if (ownerClass_)
-        inbox->relevantClasses.insert(ownerClass_->name);
     inbox_ = inbox;
-    listener_ = ChangeBus::shared().subscribe([inbox](const ChangeSet& changes) { inbox->receive(changes); });
+    listener_ = ChangeBus::shared().subscribe([inbox](const ChangeSet& changes) { inbox->markStale(changes); });
     database_->registerCollection(weak_from_this());
 }
 
-LiveCollection::~LiveCollection() = default;
+LiveCollection::~LiveCollection()
+{
+    std::lock_guard lock(inbox_->mutex);
+    inbox_->detach();
+}
 
 // --- Reading
 
 void LiveCollection::ensureCurrent()
 {
     if (!loaded_) {
-        refresh();
+        refresh(); // observed too, until the notifier thread's first snapshot arrives
         return;
     }
-    // Observed, the snapshot changes only when a change is delivered.
-    if (inbox_->activeObservers.load() > 0)
-        return;
     bool stale = false;
     {
         std::lock_guard lock(inbox_->mutex);
-        stale = inbox_->stale;
+        // Observed, the snapshot changes only when a change is delivered.
+        stale = inbox_->activeObservers == 0 && inbox_->stale;
     }
     if (stale)
         refresh();
 }
 
+void LiveCollection::refresh()
+{
+    {
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->stale = false;
+    }
+    try {
+        snapshot_ = std::make_shared<const Snapshot>(plan_->fetch(*database_));
+        loaded_ = true;
+        positions_.reset();
+    } catch (const std::exception& error) {
+        // The snapshot stays as it was; the next read tries again.
+        Logger::warning({"Reading a live collection failed", error.what()});
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->stale = true;
+    }
+}
+
 std::size_t LiveCollection::count()
 {
     ensureCurrent();
-    return keys_.size();
+    return snapshot_->keys.size();
 }
 
 const std::vector<ObjectKey>& LiveCollection::keys()
 {
     ensureCurrent();
-    return keys_;
+    return snapshot_->keys;
 }
 
 ObjectKey LiveCollection::keyAt(std::size_t position)
 {
     ensureCurrent();
-    if (position >= keys_.size())
+    const auto& keys = snapshot_->keys;
+    if (position >= keys.size())
         raise(DbError::indexOutOfRange,
-              "position " + std::to_string(position) + " in a collection of " + std::to_string(keys_.size()));
-    return keys_[position];
+              "position " + std::to_string(position) + " in a collection of " + std::to_string(keys.size()));
+    return keys[position];
 }
 
 std::optional<std::size_t> LiveCollection::position(ObjectKey key)
 {
     ensureCurrent();
     if (!positions_) {
+        const auto& keys = snapshot_->keys;
         positions_.emplace();
-        positions_->reserve(keys_.size());
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-            positions_->emplace(keys_[i], i); // the first occurrence stays
+        positions_->reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            positions_->emplace(keys[i], i); // the first occurrence stays
     }
     auto found = positions_->find(key);
     if (found == positions_->end())
@@ -204,135 +590,42 @@ std::optional<std::size_t> LiveCollection::position(ObjectKey key)
 bool LiveCollection::isValid()
 {
     ensureCurrent();
-    return valid_;
-}
-
-std::vector<ObjectKey> LiveCollection::fetch()
-{
-    Database& db = *database_;
-    if (!source_.isBackLink())
-        return db.selectKeys(*class_, source_.predicate, source_.sortedBy);
-    if (!db.rowExists(*ownerClass_, source_.owner)) {
-        valid_ = false;
-        return {};
-    }
-    valid_ = true;
-    if (backLinkViaList_) {
-        std::vector<ObjectKey> keys;
-        for (const auto& row : db.backLinkRows(*ownerClass_, source_.backLink, source_.owner, false))
-            keys.push_back(row.key);
-        return keys;
-    }
-    auto ofOwner = StorePredicate::compare(backLinkProperty_, StorePredicate::Operator::equal, source_.owner);
-    return db.selectKeys(*class_, source_.predicate && ofOwner, source_.sortedBy);
-}
-
-// The keys of the collection's class that were modified themselves or refer
-// to a modified row through a link or a list.
-std::vector<ObjectKey>
-LiveCollection::modifiedKeys(const std::unordered_map<std::string, std::vector<ObjectKey>>& modified)
-{
-    std::vector<ObjectKey> keys;
-    auto of = [&](const std::string& className) -> const std::vector<ObjectKey>* {
-        auto found = modified.find(className);
-        return found == modified.end() || found->second.empty() ? nullptr : &found->second;
-    };
-    auto asList = [](const std::vector<ObjectKey>& targets) {
-        std::vector<PredicateScalar> list(targets.begin(), targets.end());
-        return list;
-    };
-    if (const auto* own = of(class_->name))
-        keys.insert(keys.end(), own->begin(), own->end());
-    for (const auto& column : class_->columns) {
-        if (column.kind != ValueKind::link)
-            continue;
-        if (const auto* targets = of(column.linkTarget)) {
-            auto referring = database_->selectKeys(
-                *class_, StorePredicate::compare(column.name, StorePredicate::Operator::in, asList(*targets)), {});
-            keys.insert(keys.end(), referring.begin(), referring.end());
-        }
-    }
-    for (const auto& list : class_->lists) {
-        if (const auto* targets = of(list.targetClass)) {
-            auto listing = database_->selectKeys(
-                *class_, StorePredicate::any(list.name, StorePredicate::Operator::in, asList(*targets)), {});
-            keys.insert(keys.end(), listing.begin(), listing.end());
-        }
-    }
-    return keys;
+    return snapshot_->valid;
 }
 
 // --- Delivering
 
-std::exception_ptr LiveCollection::refresh()
-{
-    std::unordered_map<std::string, std::vector<ObjectKey>> modified;
-    {
-        std::lock_guard lock(inbox_->mutex);
-        inbox_->stale = false;
-        modified.swap(inbox_->modified);
-    }
-    std::vector<ObjectKey> fresh;
-    std::unordered_set<ObjectKey> modifiedSet;
-    try {
-        fresh = fetch();
-        if (loaded_) {
-            auto keys = modifiedKeys(modified);
-            modifiedSet.insert(keys.begin(), keys.end());
-        }
-    } catch (...) {
-        auto failure = std::current_exception();
-        {
-            std::lock_guard lock(inbox_->mutex);
-            inbox_->stale = true; // an unobserved read tries again
-        }
-        const auto observers = observers_;
-        for (const auto& observer : observers)
-            if (observer->initialDelivered)
-                fail(observer, failure);
-        return failure;
-    }
-    if (!loaded_) {
-        keys_ = std::move(fresh);
-        loaded_ = true;
-        positions_.reset();
-        return nullptr;
-    }
-    CollectionChange::Update update = diffSnapshots(keys_, fresh, modifiedSet);
-    if (fresh != keys_)
-        positions_.reset();
-    keys_ = std::move(fresh);
-    if (update.isEmpty())
-        return nullptr;
-    const auto change = CollectionChange::update(std::move(update));
-    const auto observers = observers_;
-    for (const auto& observer : observers)
-        if (observer->initialDelivered && observer->active.load())
-            deliver(observer, change);
-    return nullptr;
-}
-
-bool LiveCollection::takeStale()
-{
-    std::lock_guard lock(inbox_->mutex);
-    inbox_->deliveryPosted = false;
-    return inbox_->stale;
-}
-
 void LiveCollection::deliverPending()
 {
     const auto self = shared_from_this(); // an observer may release the last owner
-    if (takeStale() || !loaded_)
-        refresh();
+    if (auto handover = inbox_->take())
+        apply(*handover);
 }
 
-void LiveCollection::deliverIfObserved()
+void LiveCollection::apply(Handover& handover)
 {
-    if (inbox_->activeObservers.load() == 0 || !loaded_)
+    const auto observers = observers_;
+    if (handover.failure) {
+        for (const auto& observer : observers)
+            fail(observer, handover.failure);
         return;
-    const auto self = shared_from_this(); // an observer may release the last owner
-    if (takeStale())
-        refresh();
+    }
+    snapshot_ = std::move(handover.snapshot);
+    loaded_ = true;
+    synced_ = true;
+    positions_.reset();
+    if (handover.base && !handover.update.isEmpty()) {
+        const auto change = CollectionChange::update(std::move(handover.update));
+        for (const auto& observer : observers)
+            if (observer->initialDelivered && observer->active.load())
+                deliver(observer, change);
+    }
+    // Observers waiting for the first snapshot load this one whole.
+    for (const auto& observer : observers)
+        if (!observer->initialDelivered && observer->active.load()) {
+            observer->initialDelivered = true;
+            deliver(observer, CollectionChange::initial());
+        }
 }
 
 void LiveCollection::deliverInitial(const std::shared_ptr<Observer>& observer)
@@ -340,14 +633,9 @@ void LiveCollection::deliverInitial(const std::shared_ptr<Observer>& observer)
     const auto self = shared_from_this();
     if (!observer->active.load() || observer->initialDelivered)
         return;
-    // The initial state is the current one: bring everyone up to date first.
-    if (takeStale() || !loaded_) {
-        if (auto failure = refresh()) {
-            fail(observer, failure);
-            return;
-        }
-    }
-    if (!observer->active.load())
+    deliverPending(); // what the notifier thread has ready comes first
+    // Before the first snapshot of the notifier thread, that snapshot brings the initial.
+    if (!synced_ || !observer->active.load() || observer->initialDelivered)
         return;
     observer->initialDelivered = true;
     deliver(observer, CollectionChange::initial());
@@ -380,7 +668,9 @@ std::shared_ptr<NotificationToken> LiveCollection::observe(Callback callback)
     std::erase_if(observers_, [](const std::shared_ptr<Observer>& observer) { return !observer->active.load(); });
     auto observer = std::make_shared<Observer>(std::move(callback));
     observers_.push_back(observer);
-    inbox_->activeObservers.fetch_add(1);
+    // A new observation starts from the notifier thread's first snapshot.
+    if (inbox_->observerAdded(inbox_, database_->notifierThread().jobs()))
+        synced_ = false;
     DispatchQueue::main().async([weak = weak_from_this(), weakObserver = std::weak_ptr(observer)] {
         auto collection = weak.lock();
         auto observer = weakObserver.lock();
@@ -390,7 +680,7 @@ std::shared_ptr<NotificationToken> LiveCollection::observe(Callback callback)
     return std::shared_ptr<NotificationToken>(new NotificationToken(shared_from_this(), observer));
 }
 
-void LiveCollection::observerEnded() { inbox_->activeObservers.fetch_sub(1); }
+void LiveCollection::observerEnded() { inbox_->observerRemoved(); }
 
 // --- Tokens
 

@@ -8,10 +8,21 @@
 // It holds a snapshot of the objects' keys, which count(), keys() and the
 // positions read. Unobserved, the snapshot is brought up to date on the first
 // read after a committed change that can touch it. Observed (observe(), on the
-// main thread), it changes only on the main queue, where each relevant commit
-// is re-queried and handed to the observers as the positions that were
-// deleted, inserted and modified; positions stay valid until that delivery.
-// Each observer first receives an initial change of its own, on the main queue.
+// main thread), the main thread never runs its query: the notifier thread of
+// the library file (see NotifierThread) runs it after each relevant commit,
+// on a database instance of its own, and compares the result with the
+// snapshot last delivered; the main queue then receives the finished change
+// with the snapshot it belongs to, and the collection takes on that snapshot
+// exactly when it hands the change to its observers as the positions that
+// were deleted, inserted and modified. Positions stay valid until that
+// delivery. Commits that follow one another before the main queue takes their
+// change arrive as one change from the snapshot it holds. Each observer first
+// receives an initial change of its own, on the main queue, once the notifier
+// thread has read the collection.
+//
+// A query whose filter and order read only properties of its own class
+// follows the rows that commits inserted, changed or deleted without running
+// the whole query again; others run it again.
 //
 // A change is relevant when it touches the class, a class it links to or
 // lists, or a class that links to it. An object counts as modified when its
@@ -37,7 +48,6 @@ namespace glyphora {
 
 class Database;
 class NotificationToken;
-struct ClassSchema;
 
 class LiveCollection : public std::enable_shared_from_this<LiveCollection> {
 public:
@@ -96,33 +106,31 @@ protected:
 
 private:
     friend class NotificationToken;
-    friend class Database; // refresh()
+    friend class Database; // deliverPending()
+    struct Plan;
+    struct Snapshot;
+    struct Handover;
     struct Inbox;
 
     void ensureCurrent();
-    // Re-queries and tells the initialised observers; the error when the query failed.
-    std::exception_ptr refresh();
-    bool takeStale();
+    // Runs the query on this thread, for a read.
+    void refresh();
+    // Takes on the change that the notifier thread has ready, if any, and tells the observers.
     void deliverPending();
-    // Delivers a pending change now when the collection is observed.
-    void deliverIfObserved();
+    void apply(Handover& handover);
     void deliverInitial(const std::shared_ptr<Observer>& observer);
     void deliver(const std::shared_ptr<Observer>& observer, const CollectionChange& change);
     void fail(const std::shared_ptr<Observer>& observer, const std::exception_ptr& failure);
-    std::vector<ObjectKey> fetch();
-    std::vector<ObjectKey> modifiedKeys(const std::unordered_map<std::string, std::vector<ObjectKey>>& modified);
+    // Any thread.
     void observerEnded();
 
     std::shared_ptr<Database> database_;
     Source source_;
-    const ClassSchema* class_ = nullptr;
-    const ClassSchema* ownerClass_ = nullptr;
-    std::string backLinkProperty_; // the source's link or list that the back link follows
-    bool backLinkViaList_ = false;
+    std::shared_ptr<const Plan> plan_; // shared with the notifier thread, never changed
 
-    std::vector<ObjectKey> keys_;
+    std::shared_ptr<const Snapshot> snapshot_;
     bool loaded_ = false;
-    bool valid_ = true;
+    bool synced_ = false; // the snapshot came from the notifier thread since the observation began
     std::optional<std::unordered_map<ObjectKey, std::size_t>> positions_;
 
     std::vector<std::shared_ptr<Observer>> observers_;

@@ -115,6 +115,25 @@ public:
         return arrived_.wait_until(lock, deadline, [&] { return !items_.empty(); });
     }
 
+    void announce()
+    {
+        std::lock_guard lock(mutex_);
+        ++announced_;
+    }
+
+    void withdraw()
+    {
+        std::lock_guard lock(mutex_);
+        if (--announced_ == 0)
+            announcementsSettled_.notify_all();
+    }
+
+    void waitForAnnouncedWork()
+    {
+        std::unique_lock lock(mutex_);
+        announcementsSettled_.wait(lock, [&] { return announced_ == 0; });
+    }
+
     void setWakeup(std::function<void()> wakeup)
     {
         {
@@ -149,6 +168,8 @@ private:
     std::condition_variable arrived_;
     std::deque<std::function<void()>> items_;
     bool wakeupOutstanding_ = false;
+    std::size_t announced_ = 0;
+    std::condition_variable announcementsSettled_;
 
     std::mutex wakeupMutex_;
     std::function<void()> wakeup_;
@@ -196,7 +217,41 @@ std::size_t drainMainQueue()
 {
     if (!isMainThread())
         throw std::logic_error("drainMainQueue() called off the main thread");
+    mainCore().waitForAnnouncedWork();
     return mainCore().drain();
+}
+
+std::size_t drainMainQueueNow()
+{
+    if (!isMainThread())
+        throw std::logic_error("drainMainQueueNow() called off the main thread");
+    return mainCore().drain();
+}
+
+MainQueueAnnouncement announceMainQueueWork()
+{
+    mainCore().announce();
+    MainQueueAnnouncement announcement;
+    announcement.active_ = true;
+    return announcement;
+}
+
+MainQueueAnnouncement& MainQueueAnnouncement::operator=(MainQueueAnnouncement&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        active_ = other.active_;
+        other.active_ = false;
+    }
+    return *this;
+}
+
+void MainQueueAnnouncement::reset()
+{
+    if (active_) {
+        active_ = false;
+        mainCore().withdraw();
+    }
 }
 
 bool drainMainQueue(const std::function<bool()>& until, std::chrono::milliseconds timeout)

@@ -3,7 +3,12 @@
 //
 // Work posted to DispatchQueue::main() waits until the main thread drains the
 // queue. The application lets the Qt event loop drain it (the wake-up hook
-// schedules a drain); tests call drainMainQueue() as a pump.
+// schedules a drain of drainMainQueueNow()); tests call drainMainQueue() as a pump.
+//
+// A thread that has started work whose result it will post to the main queue
+// (a live collection being brought up to date off the main thread) announces
+// it; a pump by hand then waits for that result rather than stopping early,
+// while the event loop never waits: the posting wakes it.
 
 #include <chrono>
 #include <cstddef>
@@ -19,11 +24,39 @@ void markMainThread();
 void assertMainThread(const char* what);
 
 // Runs, on the calling thread, the main-queue work that was pending when the
-// call began (work posted meanwhile waits for the next drain). Returns how
-// many items ran. Must be called on the main thread: anywhere else it throws
-// std::logic_error. An exception from an item passes to the caller; the items
-// after it stay queued.
+// call began (work posted meanwhile waits for the next drain). Work that is
+// announced counts as pending: the call first waits until no announcement is
+// outstanding. Returns how many items ran. Must be called on the main thread:
+// anywhere else it throws std::logic_error. An exception from an item passes
+// to the caller; the items after it stay queued.
 std::size_t drainMainQueue();
+
+// The same without waiting for announced work, for an event loop: the work
+// wakes it when it is posted.
+std::size_t drainMainQueueNow();
+
+// Main-queue work under way on some thread: from announceMainQueueWork() until
+// the handle is destroyed or reset(), which its holder does once it has posted
+// the work or knows there is none to post. Movable; any thread.
+class MainQueueAnnouncement {
+public:
+    MainQueueAnnouncement() = default;
+    ~MainQueueAnnouncement() { reset(); }
+    MainQueueAnnouncement(MainQueueAnnouncement&& other) noexcept : active_(other.active_) { other.active_ = false; }
+    MainQueueAnnouncement& operator=(MainQueueAnnouncement&& other) noexcept;
+    MainQueueAnnouncement(const MainQueueAnnouncement&) = delete;
+    MainQueueAnnouncement& operator=(const MainQueueAnnouncement&) = delete;
+
+    explicit operator bool() const { return active_; }
+    // Withdraws the announcement; nothing when it is not active.
+    void reset();
+
+private:
+    friend MainQueueAnnouncement announceMainQueueWork();
+    bool active_ = false;
+};
+
+[[nodiscard]] MainQueueAnnouncement announceMainQueueWork();
 
 // Drains the main queue as work arrives until `until` returns true or the
 // timeout has passed; returns the last answer of `until`, which is asked

@@ -163,6 +163,29 @@ TEST_F(MainQueue, DrainUntilGivesUpAtTheTimeout)
     EXPECT_FALSE(ran);
 }
 
+// Work announced by another thread: the pump by hand waits for it, the event
+// loop's drain does not, and an announcement withdrawn with nothing posted
+// lets the pump go on. An announcement moves with its handle.
+TEST_F(MainQueue, TheHandPumpWaitsForAnnouncedWork)
+{
+    std::promise<void> go;
+    auto poster = std::async(std::launch::async, [announced = announceMainQueueWork(), go = go.get_future()]() mutable {
+        go.wait();
+        DispatchQueue::main().async([] {});
+        MainQueueAnnouncement moved = std::move(announced);
+        EXPECT_TRUE(moved);
+        EXPECT_FALSE(announced);
+    });
+    EXPECT_EQ(drainMainQueueNow(), 0u);
+    go.set_value();
+    EXPECT_EQ(drainMainQueue(), 1u);
+    poster.get();
+
+    auto withdrawn = announceMainQueueWork();
+    std::thread([&] { withdrawn.reset(); }).join();
+    EXPECT_EQ(drainMainQueue(), 0u);
+}
+
 TEST_F(MainQueue, SyncFromAnotherThreadRunsOnTheMainThread)
 {
     const auto mainId = std::this_thread::get_id();
