@@ -345,6 +345,7 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
     // broken link.
     if (auto problem = FileProblem::of(preCandidate.url))
         return failure(problem->isNoFile() ? ErrorType::noFontType : ErrorType::couldNotLoad, problem->reason);
+
     auto candidate = ImportCandidate::candidate(preCandidate.url, preCandidate.tags);
     if (!candidate)
         return failure(ErrorType::noFontType, "not a font file of a kind that can be imported");

@@ -47,7 +47,7 @@ void TagMigrator::fixInvalidTags()
         if (invalid == 0)
             continue;
         const auto validFonts = realm->backLinkKeys(ManagedTag::fonts, old.key);
-        Logger::warning({"Found invalid tag", old.name, static_cast<std::int64_t>(validFonts.size()) + invalid,
+        Logger::warning({"Found invalid tag", loggableText(old.name), static_cast<std::int64_t>(validFonts.size()) + invalid,
                          invalid});
 
         // A tag that is its own parent cannot hand that link on.
@@ -87,7 +87,7 @@ void TagMigrator::fixRecursiveTags()
         auto parent = realm->object(tag.parent);
         if (!parent || parent->name != tag.name)
             continue;
-        Logger::error({"Found recursive tag", tag.name});
+        Logger::error({"Found recursive tag", loggableText(tag.name)});
 
         realm->write([&] {
             Link<ManagedTag> proper;
@@ -138,7 +138,7 @@ void TagMigrator::fixDuplicateAttachedTags()
     for (const auto& tag : tags)
         if (hasDuplicateAttachments(*realm, tag))
             names.push_back(tag.name);
-    Logger::warning({"Found tags with dup fonts", names});
+    Logger::warning({"Found tags with dup fonts", loggableList(names)});
 
     realm->write([&] {
         for (const auto& tag : tags) {
@@ -151,7 +151,7 @@ void TagMigrator::fixDuplicateAttachedTags()
                 const auto list = realm->listKeys(ManagedFont::tags, font.key);
                 auto copy = std::find(list.begin(), list.end(), tag.key);
                 if (copy == list.end()) {
-                    Logger::error({"Could not find tag in font attached to tag", tag.name, loggableText(font.name)});
+                    Logger::error({"Could not find tag in font attached to tag", loggableText(tag.name), loggableText(font.name)});
                     continue;
                 }
                 realm->removeFromList(ManagedFont::tags, font.key, static_cast<std::size_t>(copy - list.begin()));

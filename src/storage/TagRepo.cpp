@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
+#include "foundation/LoggableText.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"
@@ -115,7 +116,7 @@ void TagRepo::import(const std::vector<TagDescriptor>& tagDescriptors)
         for (const auto& descriptor : tagDescriptors) {
             auto sanitized = SanitizedTag::fromText(descriptor.tag);
             if (!sanitized) {
-                Logger::error({"Could not sanitize tag", descriptor.tag});
+                Logger::error({"Could not sanitize tag", loggableText(descriptor.tag)});
                 continue;
             }
             const ManagedTag tag = creator.tag(*sanitized);
