@@ -6,6 +6,11 @@
 // used on the thread that opened it; stored records are plain values and
 // reach another thread as keys, read again there.
 //
+// The first opening of a file in the process checks its pages (see
+// FileIntegrity): in the background when the opening writes nothing, so that
+// reads go ahead at once. A damaged file is refused when the opening finds the
+// damage, and otherwise no write is ever made to it.
+//
 // Reads run on the latest committed state, plus this connection's own
 // uncommitted writes while it is writing. Every change runs inside write(),
 // one BEGIN IMMEDIATE transaction; when it commits, what it changed is posted
@@ -79,7 +84,9 @@ public:
 
     // Runs body inside one write transaction and commits it. When body throws,
     // the transaction is rolled back and the error passes on. Throws
-    // recursiveWrite when this thread's instance is already writing.
+    // recursiveWrite when this thread's instance is already writing. Until the
+    // file's check has ended, the first write of an instance waits for it, and
+    // throws damaged without writing when it found damage.
     void write(const std::function<void()>& body);
     // Inside write(): rolls the transaction back now; nothing of it is kept or posted.
     void cancelWrite();

@@ -83,8 +83,8 @@ std::unique_ptr<PersistentStore::Store> PersistentStore::create()
             Logger::warning({"Could not load newer realm schema version", error.message()});
             raise(StoreError::unsupportedVersion, error.message());
         }
-        // The message tells the user the cause; SQLite's own log lines before
-        // this one keep its code and the statement.
+        // The message tells the user the cause; the lines logged before this
+        // one keep SQLite's code and the statement.
         Logger::error({"Could not load realm", static_cast<int>(error.code), error.message()});
         raise(StoreError::couldNotInitialise, error.message());
     } catch (const std::exception& error) {
