@@ -10,6 +10,7 @@
 #include "foundation/Logger.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "storage/ChangeBus.h"
 #include "storage/Database.h"
 #include "storage/FontTagResults.h"
 #include "storage/LiveResults.h"
@@ -79,6 +80,13 @@ struct Library {
     std::shared_ptr<Database> db = openScratch("shared.sqlite");
     std::vector<ObjectKey> faces;
     std::vector<ManagedTag> tags;
+    // When the last write to the library committed: the change bus calls its
+    // listeners right after the commit, oldest first, and this one is older
+    // than the notifier thread's.
+    std::atomic<std::chrono::steady_clock::rep> lastCommit{0};
+    std::shared_ptr<void> commitClock = ChangeBus::shared().subscribe([this](const ChangeSet&) {
+        lastCommit = std::chrono::steady_clock::now().time_since_epoch().count();
+    });
 
     Library()
     {
@@ -124,8 +132,8 @@ BENCHMARK(BM_StoreFacesInOneTransaction)->Unit(benchmark::kMillisecond)->Iterati
 // Arg 0: how many results are observed (1 or 3, each of all faces, in
 // different orders). Arg 1: 0 changes a face's notes (a modification in
 // every result), 1 renames it so that it moves in the result sorted by name.
-// The time is from the commit (when the write returns on the writer thread)
-// to the delivery of the change to the last observer. Counters, medians over
+// The time is from the commit on the writer thread to the delivery of the
+// change to the last observer. Counters, medians over
 // the iterations: "latency_ms" that time, "main_ms" the main thread's time
 // spent draining the main queue for that change (until the queue is empty
 // after the last delivery), "write_ms" the write transaction.
@@ -143,11 +151,12 @@ void BM_LiveResultsDeliverOneChangedFace(benchmark::State& state)
     std::mutex mutex;
     std::condition_variable woken;
     bool wakeup = false;
-    setMainQueueWakeup([&] {
+    auto wake = [&] {
         std::lock_guard lock(mutex);
         wakeup = true;
         woken.notify_one();
-    });
+    };
+    setMainQueueWakeup(wake);
     auto waitForWakeup = [&](Clock::time_point deadline) {
         std::unique_lock lock(mutex);
         woken.wait_until(lock, deadline, [&] { return wakeup; });
@@ -197,6 +206,7 @@ void BM_LiveResultsDeliverOneChangedFace(benchmark::State& state)
             });
             writeEnded = Clock::now();
             committed = true;
+            wake(); // the change may have been delivered before the write returned
         });
         auto allDelivered = [&] {
             for (std::size_t i = 0; i < observedCount; ++i)
@@ -223,7 +233,8 @@ void BM_LiveResultsDeliverOneChangedFace(benchmark::State& state)
             state.SkipWithError("a change was not delivered");
             break;
         }
-        const double latency = Milliseconds(lastDelivery - writeEnded).count();
+        const Clock::time_point commit{Clock::duration(lib.lastCommit.load())};
+        const double latency = Milliseconds(lastDelivery - commit).count();
         state.SetIterationTime(latency / 1000);
         latencies.push_back(latency);
         mainTimes.push_back(Milliseconds(busy).count());

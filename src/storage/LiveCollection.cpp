@@ -173,11 +173,11 @@ bool readsOwnRow(const StorePredicate& predicate, const ClassSchema& cls)
 } // namespace
 
 // What the notifier thread hands to the owner: the collection as of a commit,
-// and the change that leads to it from `base`, the snapshot the owner holds
-// when it takes the handover. A first snapshot of an observation has no base.
+// and the change that leads to it from the snapshot the owner holds when it
+// takes the handover; none for the first snapshot of an observation.
 struct LiveCollection::Handover {
     std::shared_ptr<const Snapshot> snapshot;
-    std::shared_ptr<const Snapshot> base;
+    bool first = false;
     CollectionChange::Update update;
     std::unordered_set<ObjectKey> modified; // every key found modified since base
     std::exception_ptr failure;
@@ -346,7 +346,12 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
                 fresh = std::make_shared<const Snapshot>(read(db, whole, changed));
                 modifiedKeys = plan->modifiedKeys(db, modifiedRows);
             } catch (...) {
-                connection.execute("ROLLBACK");
+                if (connection.isInTransaction()) {
+                    try {
+                        connection.execute("ROLLBACK");
+                    } catch (...) { // the query's own error is the one to tell
+                    }
+                }
                 throw;
             }
             connection.execute("COMMIT");
@@ -409,7 +414,7 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
             handover.failure = failure;
             if (!failure) {
                 handover.snapshot = fresh;
-                handover.base = base;
+                handover.first = !base;
                 if (base) {
                     modifiedSinceBase.insert(modifiedKeys.begin(), modifiedKeys.end());
                     handover.update = diffSnapshots(base->keys, fresh->keys, modifiedSinceBase);
@@ -533,6 +538,11 @@ void LiveCollection::ensureCurrent()
 
 void LiveCollection::refresh()
 {
+    // When the query fails, the snapshot stays as it was and the next read tries again.
+    auto markStale = [&] {
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->stale = true;
+    };
     {
         std::lock_guard lock(inbox_->mutex);
         inbox_->stale = false;
@@ -542,10 +552,11 @@ void LiveCollection::refresh()
         loaded_ = true;
         positions_.reset();
     } catch (const std::exception& error) {
-        // The snapshot stays as it was; the next read tries again.
         Logger::warning({"Reading a live collection failed", error.what()});
-        std::lock_guard lock(inbox_->mutex);
-        inbox_->stale = true;
+        markStale();
+    } catch (...) {
+        Logger::warning({"Reading a live collection failed"});
+        markStale();
     }
 }
 
@@ -614,7 +625,7 @@ void LiveCollection::apply(Handover& handover)
     loaded_ = true;
     synced_ = true;
     positions_.reset();
-    if (handover.base && !handover.update.isEmpty()) {
+    if (!handover.first && !handover.update.isEmpty()) {
         const auto change = CollectionChange::update(std::move(handover.update));
         for (const auto& observer : observers)
             if (observer->initialDelivered && observer->active.load())

@@ -8,8 +8,9 @@
 // It holds a snapshot of the objects' keys, which count(), keys() and the
 // positions read. Unobserved, the snapshot is brought up to date on the first
 // read after a committed change that can touch it. Observed (observe(), on the
-// main thread), the main thread never runs its query: the notifier thread of
-// the library file (see NotifierThread) runs it after each relevant commit,
+// main thread), the main thread does not run its query (unless it reads the
+// collection before the first snapshot has come): the notifier thread of the
+// library file (see NotifierThread) runs it after each relevant commit,
 // on a database instance of its own, and compares the result with the
 // snapshot last delivered; the main queue then receives the finished change
 // with the snapshot it belongs to, and the collection takes on that snapshot
