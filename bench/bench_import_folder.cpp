@@ -194,6 +194,10 @@ void importOnce(const fs::path& folder, const fs::path& library, Run& run)
     DatabaseConfiguration configuration;
     configuration.file = library;
     DatabaseConfiguration::setDefaultConfiguration(configuration);
+    // The program keeps its library open all along (its views read it), so
+    // that the import's own connection closes without folding the log into
+    // the file; this one does the same here.
+    const auto open = Database::open();
     // The folder is linked first, as a folder import does before its job.
     link(folder);
 

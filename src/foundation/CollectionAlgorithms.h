@@ -238,7 +238,9 @@ auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map, CostOf&& c
 // mapped, and the call returns once every result is consumed. Each chunk maps
 // its elements in input order, so that the mapped beginning of the list grows
 // evenly. The calling thread takes a chunk itself only when it has nothing to
-// consume and the pool has not taken every chunk. A list no longer than the
+// consume and the pool has not taken every chunk, and then the last chunk
+// left: the costly first ones stay with the pool, so that the consumer is
+// never held up long. A list no longer than the
 // chunk size is mapped on the calling thread and consumed in one run.
 //
 // When `map` or `consume` throws, no further element is mapped, and the
@@ -313,7 +315,7 @@ void parallelMapStreamed(const Range& list, std::size_t chunkSize, Map&& map, Co
                     ++end;
             }
             if (stalled) {
-                run.performOne();
+                run.performLast();
                 continue;
             }
             batch.clear();

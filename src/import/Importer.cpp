@@ -9,6 +9,7 @@
 #include "locations/BookmarkCreator.h"
 #include "locations/BookmarkManager.h"
 #include "locations/FileMaterialization.h"
+#include "parsing/FontExtension.h"
 #include "parsing/FontVarAxis.h"
 #include "platform/fonts/FontFace.h"
 #include "storage/BookmarkRelationManager.h"
@@ -48,14 +49,20 @@ void advance(ProgressUpdatable* progression)
         progression->increment();
 }
 
-// New files go to the workers one at a time, the large ones first: reading
-// a large collection takes longer than reading many files, and one started
-// last would hold up the end of the run. The others follow in input order, so
-// that the beginning of the list, which the store takes as it comes, grows
-// steadily while they are read.
+// New files go to the workers one at a time in input order, so that the
+// beginning of the list, which the store takes as it comes, grows steadily
+// while they are read; the faces of a collection are read in parallel when
+// its turn comes. A large file of a single face goes first: nothing shares
+// its reading, and one started last would hold up the end of the run.
 std::uintmax_t readingCost(const PreCandidate& candidate)
 {
     constexpr std::uintmax_t large = std::uintmax_t(1) << 20;
+    if (const auto extension = FontExtension::fromPath(candidate.url)) {
+        const auto type = extension->fontType();
+        if (type && (*type == FontType::ttc || *type == FontType::otc || *type == FontType::dfont ||
+                     *type == FontType::suit))
+            return 0;
+    }
     std::error_code error;
     const auto bytes = fs::file_size(candidate.url, error);
     return !error && bytes >= large ? bytes : 0;

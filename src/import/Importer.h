@@ -116,8 +116,9 @@ public:
         std::int64_t unlinkedCount = 0;
     };
 
-    // New files are handed to the workers one at a time (the largest first),
-    // so that every core reads until the last file is read.
+    // New files are handed to the workers one at a time, in input order but
+    // for large files of one face, which go first: every core reads until the
+    // last file is read, and the store takes the files as they come.
     static constexpr std::size_t loadChunkSize = 1;
     static constexpr std::size_t rescanChunkSize = 20;
     static constexpr std::int64_t bookmarkMigrationLevel = 19;

@@ -4,19 +4,29 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 
 namespace glyphora {
 
 struct ConcurrentRun::State {
-    State(std::size_t count, const std::function<void(std::size_t)>& body) : count(count), body(&body) {}
+    State(std::size_t count, const std::function<void(std::size_t)>& body)
+        : count(count), body(&body), left(std::uint64_t(count) << 32)
+    {
+        if (count > 0xFFFFFFFF)
+            throw std::length_error("ConcurrentRun: too many iterations");
+    }
 
     const std::size_t count;
     // Only dereferenced for a claimed iteration that runs, and the owner waits
     // for every claimed iteration; helpers that start late claim nothing.
     const std::function<void(std::size_t)>* const body;
-    std::atomic<std::size_t> next{0};
+    // The iterations not handed out yet, [first, end): the first in the low
+    // half, the end in the high half, so that either end moves in one step.
+    std::atomic<std::uint64_t> left;
     std::atomic<bool> stopped{false};
 
     std::mutex mutex;
@@ -24,12 +34,27 @@ struct ConcurrentRun::State {
     std::size_t completed = 0;
     std::exception_ptr failure;
 
-    // Takes one iteration; false when none is left.
-    bool takeOne()
+    // Hands out the first iteration left, or the last; none when none is left.
+    std::optional<std::size_t> claim(bool last)
     {
-        const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
-        if (index >= count)
+        std::uint64_t range = left.load(std::memory_order_relaxed);
+        for (;;) {
+            const std::uint64_t first = range & 0xFFFFFFFF, end = range >> 32;
+            if (first >= end)
+                return std::nullopt;
+            const std::uint64_t rest = last ? range - (std::uint64_t(1) << 32) : range + 1;
+            if (left.compare_exchange_weak(range, rest, std::memory_order_relaxed))
+                return static_cast<std::size_t>(last ? end - 1 : first);
+        }
+    }
+
+    // Takes one iteration, the first left or the last; false when none is left.
+    bool takeOne(bool last = false)
+    {
+        const std::optional<std::size_t> claimed = claim(last);
+        if (!claimed)
             return false;
+        const std::size_t index = *claimed;
         std::exception_ptr error;
         if (!stopped.load(std::memory_order_relaxed)) {
             try {
@@ -55,7 +80,8 @@ struct ConcurrentRun::State {
 
     bool hasMore() const
     {
-        return next.load(std::memory_order_relaxed) < count && !stopped.load(std::memory_order_relaxed);
+        const std::uint64_t range = left.load(std::memory_order_relaxed);
+        return (range & 0xFFFFFFFF) < (range >> 32) && !stopped.load(std::memory_order_relaxed);
     }
 };
 
@@ -97,6 +123,8 @@ ConcurrentRun::~ConcurrentRun()
 std::size_t ConcurrentRun::poolThreadCount() { return dispatch_detail::ThreadPool::shared().threadCount(); }
 
 bool ConcurrentRun::performOne() { return state_->takeOne(); }
+
+bool ConcurrentRun::performLast() { return state_->takeOne(true); }
 
 void ConcurrentRun::stop() { state_->stopped = true; }
 

@@ -2,7 +2,8 @@
 // Iterations run on the global pool while the calling thread is free for
 // other work: body(i) runs once for every i in [0, iterations), handed out in
 // ascending order to the pool's helpers and to whoever calls performOne() or
-// wait(). Used where the caller consumes results as they come; a caller that
+// wait(), and in descending order from the end to whoever calls
+// performLast(). Used where the caller consumes results as they come; a caller that
 // has nothing else to do takes iterations itself, so that it never depends on
 // pool threads that have not started.
 //
@@ -35,6 +36,10 @@ public:
     // Takes the next iteration and runs it on the calling thread (skipped once
     // the run has stopped); false when every iteration had been handed out.
     bool performOne();
+    // The same with the last iteration not handed out yet: for a caller that
+    // helps now and then and should leave the first (costliest) ones to the
+    // pool.
+    bool performLast();
     // Hands out no further iteration bodies.
     void stop();
     // Takes the remaining iterations on the calling thread, waits for those

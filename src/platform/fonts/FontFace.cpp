@@ -362,7 +362,8 @@ std::shared_ptr<const FontFace::FileData> FontFace::readFile(const fs::path& pat
 {
     checkReadableFile(path);
     auto file = std::make_shared<FileData>(path);
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a file swapped for a pipe since it was checked would wait for a writer.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         return file;
     struct stat status{};

@@ -133,6 +133,21 @@ TEST(ConcurrentPerform, CallersOnEveryPoolThreadStillFinish)
     EXPECT_EQ(total.load(), callers * 100);
 }
 
+TEST(ConcurrentRun, PerformLastTakesFromTheEnd)
+{
+    // Without helpers: the two ends meet, and every iteration runs once.
+    std::vector<int> ran;
+    const std::function<void(std::size_t)> body = [&](std::size_t i) { ran.push_back(static_cast<int>(i)); };
+    ConcurrentRun run(5, body, 0);
+    EXPECT_TRUE(run.performLast());
+    EXPECT_TRUE(run.performOne());
+    EXPECT_TRUE(run.performLast());
+    run.wait();
+    EXPECT_FALSE(run.performLast());
+    EXPECT_FALSE(run.performOne());
+    EXPECT_EQ(ran, (std::vector<int>{4, 0, 3, 1, 2}));
+}
+
 TEST(ConcurrentRun, AStoppedRunSkipsWhatItHadNotHandedOut)
 {
     // Without helpers every iteration runs on the caller, one at a time.
