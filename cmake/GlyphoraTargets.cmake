@@ -1,4 +1,6 @@
 set(GLYPHORA_WARNINGS -Wall -Wextra)
+option(GLYPHORA_UNITY_BUILD "Compile the test programs' files in batches" ON)
+set(GLYPHORA_UNITY_BATCH 8 CACHE STRING "Files in one batch of a unity build")
 
 # glyphora_library(<name> [DIR <folder under src>] [DEPS <targets>...])
 # One static library per source folder: every .cpp in the folder belongs to it,
@@ -15,6 +17,18 @@ function(glyphora_library name)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${target} PRIVATE ${GLYPHORA_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    # The standard headers are most of what every engine file parses: one
+    # precompiled header of them, made by the first library and reused by all.
+    get_property(donor GLOBAL PROPERTY GLYPHORA_PCH_LIBRARY)
+    if(donor)
+      target_precompile_headers(${target} REUSE_FROM ${donor})
+    else()
+      target_precompile_headers(${target} PRIVATE
+        <algorithm> <array> <atomic> <chrono> <cstdint> <filesystem> <functional> <iterator> <map> <memory>
+        <mutex> <optional> <set> <shared_mutex> <span> <sstream> <string> <string_view> <unordered_map>
+        <unordered_set> <utility> <variant> <vector>)
+      set_property(GLOBAL PROPERTY GLYPHORA_PCH_LIBRARY ${target})
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -22,11 +36,15 @@ function(glyphora_library name)
   endif()
 endfunction()
 
-# glyphora_test(<folder> [DEPS <targets>...])
+# glyphora_test(<folder> [DEPS <targets>...] [ALONE <files>...])
 # One test executable per folder under tests/, every .cpp in it, with a main
 # that points every XDG folder and HOME at a private temporary folder.
+# The files are compiled in batches (GLYPHORA_UNITY_BUILD), except those named
+# ALONE: each of them declares a helper at file scope (in its anonymous
+# namespace, or a `using` alias) under a name that another file of the folder
+# uses for something else, and would not compile in one batch with it.
 function(glyphora_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -36,11 +54,26 @@ function(glyphora_test folder)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${GLYPHORA_WARNINGS})
   target_link_libraries(${target} PRIVATE glyphora_testsupport ${ARG_DEPS} GTest::gmock)
-  # GoogleTest, GoogleMock and the JSON library dominate every test's compile
-  # time; compiling them once per test program keeps CI on two cores fast.
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
-    <filesystem> <functional> <map> <memory> <optional> <string> <vector>)
+  # Every test program shares the one precompiled header of the test support
+  # library (tests/CMakeLists.txt), made with -fPIC as Qt asks of its users.
+  target_compile_options(${target} PRIVATE -fPIC)
+  target_precompile_headers(${target} REUSE_FROM glyphora_testsupport)
+  if(GLYPHORA_UNITY_BUILD)
+    # A batch of test files compiles as one: the templates they all
+    # instantiate (matchers, printers, the JSON library) are compiled once.
+    # A new file whose file-scope helper clashes with another file's either
+    # renames it or joins the ALONE list. GCC warns about a fixture in the
+    # anonymous namespace of an included file, which is what a batch is.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GLYPHORA_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    foreach(file ${ARG_ALONE})
+      set(file ${PROJECT_SOURCE_DIR}/tests/${folder}/${file})
+      if(NOT EXISTS ${file})
+        message(FATAL_ERROR "glyphora_test(${folder}): ALONE names ${file}, which does not exist")
+      endif()
+      set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${folder}."
