@@ -269,12 +269,14 @@ Activator::Partition Activator::partition(const std::vector<ManagedFont>& fonts)
     DuplicateSelecting::Selection selection = duplicateSelector_->preferredFonts(inactive, *db);
     partition.duplicates = std::move(selection.others);
 
+    // Unnamed faces never clash: an empty PostScript name is no name.
     std::set<std::string> activeNames;
     for (const ManagedFont& face : facesOf(*db, partition.active))
-        activeNames.insert(face.name);
+        if (!face.name.empty())
+            activeNames.insert(face.name);
     auto carriesOneOf = [&](const ManagedBookmark& bookmark, const std::set<std::string>& names) {
         for (const ManagedFont& face : db->backLinks(ManagedBookmark::fonts, bookmark.key))
-            if (names.contains(face.name))
+            if (!face.name.empty() && names.contains(face.name))
                 return true;
         return false;
     };

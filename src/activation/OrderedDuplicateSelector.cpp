@@ -12,11 +12,18 @@ namespace glyphora {
 DuplicateSelecting::Selection OrderedDuplicateSelector::preferredFonts(const std::vector<ManagedBookmark>& bookmarks,
                                                                        Database& database)
 {
+    // A face without a PostScript name duplicates nothing: an empty name says
+    // nothing about which font it is. A file whose faces are all unnamed is
+    // still activated.
     std::vector<std::set<std::string>> names(bookmarks.size());
+    std::vector<bool> hasFaces(bookmarks.size(), false);
     std::map<std::string, int> carriers;
     for (std::size_t i = 0; i < bookmarks.size(); ++i) {
-        for (const ManagedFont& font : database.backLinks(ManagedBookmark::fonts, bookmarks[i].key))
-            names[i].insert(font.name);
+        for (const ManagedFont& font : database.backLinks(ManagedBookmark::fonts, bookmarks[i].key)) {
+            hasFaces[i] = true;
+            if (!font.name.empty())
+                names[i].insert(font.name);
+        }
         for (const std::string& name : names[i])
             ++carriers[name];
     }
@@ -25,7 +32,7 @@ DuplicateSelecting::Selection OrderedDuplicateSelector::preferredFonts(const std
     std::set<std::string> taken;
     // Files that share no name with another file of the list first.
     for (std::size_t i = 0; i < bookmarks.size(); ++i) {
-        bool alone = !names[i].empty();
+        bool alone = hasFaces[i];
         for (const std::string& name : names[i])
             alone = alone && carriers[name] == 1;
         if (alone) {
@@ -34,7 +41,7 @@ DuplicateSelecting::Selection OrderedDuplicateSelector::preferredFonts(const std
         }
     }
     for (std::size_t i = 0; i < bookmarks.size(); ++i) {
-        if (names[i].empty() || preferred[i])
+        if (!hasFaces[i] || preferred[i])
             continue;
         bool free = true;
         for (const std::string& name : names[i])
@@ -47,7 +54,7 @@ DuplicateSelecting::Selection OrderedDuplicateSelector::preferredFonts(const std
 
     Selection selection;
     for (std::size_t i = 0; i < bookmarks.size(); ++i) {
-        if (names[i].empty())
+        if (!hasFaces[i])
             continue;
         (preferred[i] ? selection.preferred : selection.others).push_back(bookmarks[i]);
     }

@@ -108,6 +108,35 @@ TEST_F(ActivatorTest, OfTwoInactiveCopiesInOneRequestOneIsRegisteredAndTheOtherI
     EXPECT_THAT(result.conflicts, IsEmpty());
 }
 
+TEST_F(ActivatorTest, FacesWithoutPostScriptNamesAreNeverDuplicatesOfEachOther)
+{
+    // Two different fonts whose faces carry no PostScript name: an empty name
+    // says nothing about which font a face is.
+    auto unnamed = [this](const fs::path& file) {
+        auto fonts = store(file);
+        db->write([&] {
+            for (ManagedFont& font : fonts) {
+                font.name.clear();
+                db->update(font);
+            }
+        });
+        return fonts;
+    };
+    auto first = unnamed(copyFont("GlyphoraTest-Regular.ttf"));
+    auto second = unnamed(copyFont("GlyphoraTestCFF-Regular.otf"));
+    auto third = unnamed(copyFont("GlyphoraTestWide-Regular.ttf"));
+
+    // In one request...
+    ActivationResult together = activate({first[0], second[0]});
+    EXPECT_THAT(together.success, SizeIs(2));
+    EXPECT_THAT(together.duplicates, IsEmpty());
+    // ...and against fonts already active.
+    ActivationResult later = activate({third[0]});
+    EXPECT_THAT(later.success, SizeIs(1));
+    EXPECT_THAT(later.duplicates, IsEmpty());
+    EXPECT_THAT(later.conflicts, IsEmpty());
+}
+
 TEST_F(ActivatorTest, AFontInTheUserFontFolderIsDisabledAndEnabledAgain)
 {
     fs::path file = copyFont("GlyphoraTestWide-Regular.ttf", {}, userFonts());
