@@ -46,8 +46,10 @@ TEST(MutexProtected, ValueHandsOutCopies)
 
 namespace {
 
-// Whether a second holder gets in while the first holds the lock.
-bool secondEntersWhileHeld(Locking& lock, bool firstReads, bool secondReads)
+// Whether a second holder gets in while the first holds the lock. One that
+// may enter is given as long as a loaded machine needs to start its thread;
+// one that must not is watched for 50 ms, which a wrong lock cannot hide from.
+bool secondEntersWhileHeld(Locking& lock, bool firstReads, bool secondReads, bool mayEnter)
 {
     firstReads ? lock.readLock() : lock.writeLock();
     std::atomic<bool> entered{false};
@@ -56,7 +58,9 @@ bool secondEntersWhileHeld(Locking& lock, bool firstReads, bool secondReads)
         entered = true;
         lock.unlock();
     });
-    std::this_thread::sleep_for(50ms);
+    auto deadline = std::chrono::steady_clock::now() + (mayEnter ? 10s : 50ms);
+    while (!entered.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
     bool result = entered.load();
     lock.unlock();
     other.join();
@@ -83,6 +87,6 @@ TEST(Locks, ExclusionRules)
     };
     for (const auto& c : cases) {
         auto lock = c.make();
-        EXPECT_EQ(secondEntersWhileHeld(*lock, c.firstReads, c.secondReads), c.entersWhileHeld) << c.name;
+        EXPECT_EQ(secondEntersWhileHeld(*lock, c.firstReads, c.secondReads, c.entersWhileHeld), c.entersWhileHeld) << c.name;
     }
 }
