@@ -1,6 +1,11 @@
 set(GLYPHORA_WARNINGS -Wall -Wextra)
 option(GLYPHORA_UNITY_BUILD "Compile the test programs' files in batches" ON)
 set(GLYPHORA_UNITY_BATCH 8 CACHE STRING "Files in one batch of a unity build")
+# The test programs' own code is compiled for debugging, not speed: GoogleTest's
+# macros cost -O2 twice the compile time for no gain at run time, where the
+# engine's libraries (still -O2) do the work. The support library's
+# precompiled header is made with the same level, as GCC requires.
+set(GLYPHORA_TEST_OPTIMIZATION -Og)
 
 # glyphora_library(<name> [DIR <folder under src>] [DEPS <targets>...])
 # One static library per source folder: every .cpp in the folder belongs to it,
@@ -56,7 +61,7 @@ function(glyphora_test folder)
   target_link_libraries(${target} PRIVATE glyphora_testsupport ${ARG_DEPS} GTest::gmock)
   # Every test program shares the one precompiled header of the test support
   # library (tests/CMakeLists.txt), made with -fPIC as Qt asks of its users.
-  target_compile_options(${target} PRIVATE -fPIC)
+  target_compile_options(${target} PRIVATE -fPIC ${GLYPHORA_TEST_OPTIMIZATION})
   target_precompile_headers(${target} REUSE_FROM glyphora_testsupport)
   if(GLYPHORA_UNITY_BUILD)
     # A batch of test files compiles as one: the templates they all
