@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/MainQueuePump.h"
+#include "ui/qt/MainQueuePump.h"
 
 #include <QApplication>
 #include <QMainWindow>

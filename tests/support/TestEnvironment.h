@@ -8,6 +8,13 @@
 
 namespace glyphora::testing {
 
+// Makes the private world and points the environment at it: call before
+// anything reads HOME, the XDG folders or fontconfig.
+void setUpSandbox();
+// Runs every test, then removes the sandbox (kept when
+// GLYPHORA_KEEP_TEST_SANDBOX is set).
+int runAllTestsInSandbox(int& argc, char** argv);
+
 // The temporary folder that stands for this process's home.
 const std::filesystem::path& sandboxRoot();
 // A fresh, empty folder under the sandbox for one test.

@@ -2,7 +2,8 @@
 """Checks that each folder's link line tells the truth.
 
 Every folder under src/ is one static library, declared in a CMakeLists.txt
-with glyphora_library(<name> [DIR <folder>] [DEPS <targets>...]); a program
+with glyphora_library(<name> [DIR <folder>] [DEPS <targets>...]), the Qt
+half of a view folder with glyphora_qt_library(<folder> [DEPS ...]); a program
 there is declared with add_executable() and target_link_libraries(). A file
 that includes "storage/Database.h" uses the folder storage, so its own
 library must link glyphora_storage; a glyphora_* dependency that no file of
@@ -110,6 +111,13 @@ def read_targets(src):
                 folder = (groups.get("DIR") or [args[0]])[0]
                 target = Target("glyphora_" + args[0], folder, folder_files(src, folder))
                 target.deps += groups.get("DEPS", [])
+                targets[target.name] = target
+            elif command == "glyphora_qt_library" and args:
+                # The Qt half of a view folder: src/<folder>/qt, always on Qt.
+                groups = keyword_args(args, {"DEPS"})
+                folder = args[0] + "/qt"
+                target = Target("glyphora_" + args[0].replace("/", "_") + "_qt", folder, folder_files(src, folder))
+                target.deps += groups.get("DEPS", []) + ["Qt6::Widgets"]
                 targets[target.name] = target
             elif command == "add_executable" and len(args) > 1:
                 files = [str((here / arg)) for arg in args[1:] if arg.endswith(SOURCE_SUFFIXES)]

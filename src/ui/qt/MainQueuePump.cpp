@@ -1,4 +1,4 @@
-#include "app/MainQueuePump.h"
+#include "ui/qt/MainQueuePump.h"
 
 #include "platform/dispatch/MainQueue.h"
 
