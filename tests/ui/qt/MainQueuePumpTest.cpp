@@ -2,7 +2,6 @@
 // under test: the event loop drains the main queue through it.
 
 #include "LogFileCapture.h"
-#include "qt/EventWaits.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "ui/qt/MainQueuePump.h"
@@ -19,7 +18,6 @@
 #include <vector>
 
 using namespace glyphora;
-using glyphora::testing::waitUntil;
 
 namespace {
 
