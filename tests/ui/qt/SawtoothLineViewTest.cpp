@@ -116,6 +116,7 @@ TEST(SawtoothLineView, StrokesInItsColourRedUnlessSet)
     auto [bluePixels, blueDistance] = inkAgainst(view, blue);
     EXPECT_EQ(bluePixels, redPixels);
     EXPECT_LE(blueDistance, 4);
+    view.resize(300, 24);
     view.setAutoFillBackground(true);
     glyphora::testing::saveShot(view, QStringLiteral("sawtooth-line"));
 }
