@@ -116,8 +116,9 @@ void FontProvider::preload(const std::vector<ManagedFont>& fonts, Completion the
     }
     auto bookmarks = ModelResolver(loader_.config()).resolvableBookmarkIDs(std::move(bookmarkIDs));
 
-    // The cache belongs to the main thread; the worker reaches it only
-    // inside its synchronous hand-over, while the provider lives.
+    // The cache belongs to the main thread: the worker hands its items over
+    // through the main queue and goes on at once. It never waits for the
+    // main thread, which may itself be waiting, or no longer draining.
     std::weak_ptr<FontCache> cache = cache_;
     stack_->push([loader = loader_, bookmarks = std::move(bookmarks), cached = std::move(cached),
                   then = std::move(then), cache]() mutable {
@@ -133,7 +134,8 @@ void FontProvider::preload(const std::vector<ManagedFont>& fonts, Completion the
             // The completion still comes, with the fonts that were cached.
             Support::logger().error({"Could not load bookmarks"});
         }
-        DispatchQueue::main().sync([&] {
+        DispatchQueue::main().async([loaded = std::move(loaded), cached = std::move(cached), then = std::move(then),
+                                     cache = std::move(cache)]() mutable {
             if (auto shared = cache.lock())
                 shared->store(loaded);
             // A face that was cached and loaded again is handed back once,
@@ -149,7 +151,7 @@ void FontProvider::preload(const std::vector<ManagedFont>& fonts, Completion the
             try {
                 then(std::move(items));
             } catch (const std::exception& error) {
-                // A stack job must not throw; the failure stays with its caller's log.
+                // The failure stays with its caller's log.
                 Support::logger().error({"Font preload completion failed", error.what()});
             }
         });

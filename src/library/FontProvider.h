@@ -8,8 +8,8 @@
 // Loading a file loads all of its faces, so that the other faces of a file
 // are answered from the cache. Every operation is called on the main thread
 // with stored fonts read there; the worker reads the bookmarks again in its
-// own database instance and hands its items back with a synchronous call to
-// the main queue, where the cache is written.
+// own database instance and posts its items to the main queue, where the
+// cache is written; it never waits for the main thread.
 
 #include "foundation/StackController.h"
 #include "library/FontCache.h"

@@ -1,6 +1,6 @@
 #include "ActivationTestSupport.h"
 
-#include "../locations/LocationsTestSupport.h"
+#include "LocationsTestSupport.h"
 #include "activation/ActionQueue.h"
 #include "activation/ActivationMonitor.h"
 #include "foundation/FileSystemHelpers.h"

@@ -3,7 +3,7 @@
 // sync after files were added, changed and deleted, relocating a moved
 // folder, and removing a location with its fonts.
 
-#include "ImportTestSupport.h"
+#include "ImportFixtures.h"
 #include "TestEnvironment.h"
 #include "app/ProgressRegistry.h"
 #include "app/StorageServices.h"

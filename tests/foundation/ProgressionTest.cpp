@@ -230,6 +230,16 @@ TEST_F(ProgressionTest, CancelUnregistersAndASecondCancelRemovesNothing)
     EXPECT_EQ(kept.fractions.size(), 1u);
 }
 
+TEST_F(ProgressionTest, DroppingATokenWithoutCancellingLeavesItsListener)
+{
+    auto progression = Progression::make(10);
+    Heard heard;
+    progression->observe(heard.listener()).reset();
+    progression->increment();
+    drainAll();
+    EXPECT_EQ(heard.fractions, std::vector<float>{0.1f});
+}
+
 TEST_F(ProgressionTest, TokenKeepsTheProgressionAlive)
 {
     auto progression = Progression::make(10);

@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "ImportFixtures.h"
 #include "import/DirectoryScanner.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "ImportFixtures.h"
 #include "locations/FileRelationManager.h"
 
 #include <gtest/gtest.h>

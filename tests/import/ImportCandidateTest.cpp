@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "ImportFixtures.h"
 #include "import/ImportCandidate.h"
 #include "import/ImportTag.h"
 

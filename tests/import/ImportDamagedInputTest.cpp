@@ -4,7 +4,7 @@
 // PostScript name are never duplicates, and the log lines made from font data
 // stay short.
 
-#include "ImportTestSupport.h"
+#include "ImportFixtures.h"
 #include "LogFileCapture.h"
 #include "ManyTablesFont.h"
 #include "import/DirectoryScanner.h"

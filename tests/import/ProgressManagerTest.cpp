@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "ImportFixtures.h"
 #include "import/ProgressManager.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "ImportFixtures.h"
 #include "ReportCapture.h"
 #include "activation/Registering.h"
 #include "foundation/FileSystemHelpers.h"

@@ -4,6 +4,7 @@
 #include "foundation/StackController.h"
 #include "library/FontCache.h"
 #include "library/FontProvider.h"
+#include "platform/dispatch/DispatchSemaphore.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,31 @@ TEST(FontProvider, preloadsAnswerNewestFirst)
     drainMainQueue([&] { return order.size() == 3; }, 10s);
 
     EXPECT_EQ(order, (std::vector<std::string>{"c-0", "b-0", "a-0"}));
+}
+
+// A worker hands its items to the main queue and goes on: a main thread
+// that waits for the stack without draining is not a deadlock, and the
+// answers come in the order the loads ended once the queue drains.
+TEST(FontProvider, workerHandsOverWithoutWaitingForTheMainThread)
+{
+    ProviderFixture f;
+    f.store(f.copy("GlyphoraTest.ttc"), "a-");
+    f.store(f.copy("GlyphoraTestCFF-Regular.otf"), "b-");
+
+    Gate gate;
+    gate.close(f.stack);
+    // Newest first: the marker, pushed before the loads, runs after both.
+    DispatchSemaphore loadsEnded(0);
+    f.stack.push([&] { loadsEnded.signal(); });
+    std::vector<std::string> order;
+    for (const char* id : {"a-0", "b-0"})
+        f.provider.preload({f.font(id)}, [&order, id](std::vector<FontItem>) { order.push_back(id); });
+    gate.open();
+
+    ASSERT_TRUE(loadsEnded.wait(10s)) << "a load waited for the main thread";
+    EXPECT_TRUE(order.empty());
+    drainMainQueue([&] { return order.size() == 2; }, 10s);
+    EXPECT_EQ(order, (std::vector<std::string>{"b-0", "a-0"}));
 }
 
 TEST(FontProvider, placeholderIsMadeOnceAndCachedUnderTheEmptyId)

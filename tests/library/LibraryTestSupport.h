@@ -4,7 +4,7 @@
 // with stored bookmarks and font records, and the bookmark manager through
 // which the loader reaches them.
 
-#include "../locations/LocationsTestSupport.h"
+#include "LocationsTestSupport.h"
 #include "TestEnvironment.h"
 #include "foundation/Error.h"
 #include "library/FontLoader.h"

@@ -1,4 +1,4 @@
-#include "../locations/LocationsTestSupport.h"
+#include "LocationsTestSupport.h"
 #include "TestEnvironment.h"
 #include "library/UTIParser.h"
 

@@ -13,8 +13,10 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace glyphora {
 
@@ -79,7 +81,9 @@ public:
 
     bool isCurrent() const override { return isMainThread(); }
 
-    std::size_t drain()
+    // Without a deadline, runs every item pending at the start. With one, stops
+    // once it has passed after an item, and wakes the loop for what is left.
+    std::size_t drain(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt)
     {
         std::size_t pending = 0;
         {
@@ -103,6 +107,10 @@ public:
             } catch (...) {
                 rewakeIfPending();
                 throw;
+            }
+            if (deadline && ran < pending && std::chrono::steady_clock::now() >= *deadline) {
+                wakeIfNotOutstanding();
+                break;
             }
         }
         return ran;
@@ -134,13 +142,15 @@ public:
         announcementsSettled_.wait(lock, [&] { return announced_ == 0; });
     }
 
-    void setWakeup(std::function<void()> wakeup)
+    std::function<void()> setWakeup(std::function<void()> wakeup)
     {
+        std::function<void()> previous;
         {
             std::lock_guard lock(wakeupMutex_);
-            wakeup_ = std::move(wakeup);
+            previous = std::exchange(wakeup_, std::move(wakeup));
         }
         rewakeIfPending();
+        return previous;
     }
 
 private:
@@ -158,6 +168,19 @@ private:
         {
             std::lock_guard lock(mutex_);
             wake = !items_.empty();
+            wakeupOutstanding_ = wakeupOutstanding_ || wake;
+        }
+        if (wake)
+            callWakeup();
+    }
+
+    // Work left behind by a drain that ran out of time: one wake-up is enough.
+    void wakeIfNotOutstanding()
+    {
+        bool wake = false;
+        {
+            std::lock_guard lock(mutex_);
+            wake = !items_.empty() && !wakeupOutstanding_;
             wakeupOutstanding_ = wakeupOutstanding_ || wake;
         }
         if (wake)
@@ -228,6 +251,13 @@ std::size_t drainMainQueueNow()
     return mainCore().drain();
 }
 
+std::size_t drainMainQueueUntil(std::chrono::steady_clock::time_point deadline)
+{
+    if (!isMainThread())
+        throw std::logic_error("drainMainQueueUntil() called off the main thread");
+    return mainCore().drain(deadline);
+}
+
 MainQueueAnnouncement announceMainQueueWork()
 {
     mainCore().announce();
@@ -274,6 +304,9 @@ bool drainMainQueue(const std::function<bool()>& until, std::chrono::millisecond
     }
 }
 
-void setMainQueueWakeup(std::function<void()> wakeup) { mainCore().setWakeup(std::move(wakeup)); }
+std::function<void()> setMainQueueWakeup(std::function<void()> wakeup)
+{
+    return mainCore().setWakeup(std::move(wakeup));
+}
 
 } // namespace glyphora

@@ -35,6 +35,12 @@ std::size_t drainMainQueue();
 // wakes it when it is posted.
 std::size_t drainMainQueueNow();
 
+// The same, but it stops once `deadline` has passed after an item (an item
+// that is pending always runs), so that an event loop can let input and
+// painting in between bursts of work. What is left calls the wake-up hook, so
+// the loop takes it up on its next turn.
+std::size_t drainMainQueueUntil(std::chrono::steady_clock::time_point deadline);
+
 // Main-queue work under way on some thread: from announceMainQueueWork() until
 // the handle is destroyed or reset(), which its holder does once it has posted
 // the work or knows there is none to post. Movable; any thread.
@@ -68,7 +74,8 @@ bool drainMainQueue(const std::function<bool()>& until, std::chrono::millisecond
 // is outstanding since the last drain began; it should arrange for the main
 // thread to call drainMainQueue() soon. It must not post to the main queue
 // itself. An empty function removes the hook; once that call returns, the old
-// hook is not running and will not be called again.
-void setMainQueueWakeup(std::function<void()> wakeup);
+// hook is not running and will not be called again. Returns the old hook, so
+// that a hook installed for a while can hand back to the one before it.
+std::function<void()> setMainQueueWakeup(std::function<void()> wakeup);
 
 } // namespace glyphora

@@ -140,6 +140,39 @@ TEST_F(MainQueue, InstallingAHookWakesForWorkAlreadyWaiting)
     EXPECT_EQ(wakeups.load(), 1);
 }
 
+TEST_F(MainQueue, ADrainWithADeadlineLeavesTheRestForTheNextWakeup)
+{
+    std::atomic<int> wakeups{0};
+    setMainQueueWakeup([&] { ++wakeups; });
+    std::vector<int> ran;
+    for (int i = 0; i < 3; ++i)
+        DispatchQueue::main().async([&ran, i] { ran.push_back(i); });
+    EXPECT_EQ(wakeups.load(), 1);
+
+    // A deadline already past still runs one item; the rest asks for a turn.
+    EXPECT_EQ(drainMainQueueUntil(std::chrono::steady_clock::now()), 1u);
+    EXPECT_EQ(ran, std::vector<int>{0});
+    EXPECT_EQ(wakeups.load(), 2);
+    // Time enough: the rest runs, and nothing is left to wake for.
+    EXPECT_EQ(drainMainQueueUntil(std::chrono::steady_clock::now() + hangGuard), 2u);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(wakeups.load(), 2);
+}
+
+TEST_F(MainQueue, InstallingAHookHandsBackTheOneBefore)
+{
+    std::atomic<int> outer{0}, inner{0};
+    EXPECT_FALSE(setMainQueueWakeup([&] { ++outer; }));
+    auto previous = setMainQueueWakeup([&] { ++inner; });
+    DispatchQueue::main().async([] {});
+    EXPECT_EQ(inner.load(), 1);
+    drainMainQueue();
+    setMainQueueWakeup(std::move(previous));
+    DispatchQueue::main().async([] {});
+    EXPECT_EQ(outer.load(), 1);
+    EXPECT_EQ(inner.load(), 1);
+}
+
 TEST_F(MainQueue, DrainUntilPumpsWorkAsItArrives)
 {
     std::atomic<int> done{0};

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the import tests: a temporary library that is the default
+// Shared pieces of the import tests and others: a temporary library that is the default
 // store while it lives, linked folders in it, fixture fonts copied into
 // scratch folders, and a progression that counts.
 

@@ -1,0 +1,117 @@
+#include "ui/qt/PopoverController.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace glyphora {
+
+namespace {
+PopoverController* shownPopover = nullptr;
+} // namespace
+
+// Qt closes a popup on Escape and on a click outside it: every close that the
+// controller did not ask for is the user's.
+class PopoverFrame final : public QFrame {
+public:
+    explicit PopoverFrame(PopoverController* controller) : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint), controller_(controller)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setFrameShape(QFrame::StyledPanel);
+    }
+
+    void closeByProgram()
+    {
+        byProgram_ = true;
+        close();
+    }
+
+    void detach() { controller_ = nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QFrame::closeEvent(event);
+        if (!event->isAccepted())
+            return;
+        if (auto* controller = std::exchange(controller_, nullptr))
+            controller->frameClosed(!byProgram_);
+    }
+
+private:
+    PopoverController* controller_;
+    bool byProgram_ = false;
+};
+
+PopoverController::PopoverController(QWidget* content) : frame_(new PopoverFrame(this))
+{
+    auto* layout = new QVBoxLayout(frame_);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(content);
+}
+
+PopoverController::~PopoverController()
+{
+    if (!frame_)
+        return;
+    frame_->detach();
+    if (shownPopover == this)
+        shownPopover = nullptr;
+    frame_->closeByProgram();
+}
+
+void PopoverController::show(QWidget& anchor)
+{
+    if (!frame_)
+        return;
+    if (shownPopover && shownPopover != this)
+        shownPopover->close();
+    shownPopover = this;
+
+    frame_->adjustSize();
+    const QSize size = frame_->size();
+    const QPoint below = anchor.mapToGlobal(QPoint(0, anchor.height()));
+    QPoint at = below;
+    const QScreen* screen = anchor.screen() ? anchor.screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        if (below.y() + size.height() > room.bottom() + 1) {
+            const int above = anchor.mapToGlobal(QPoint(0, 0)).y() - size.height();
+            if (above >= room.top())
+                at.setY(above);
+        }
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+    }
+    frame_->move(at);
+    frame_->show();
+}
+
+void PopoverController::close()
+{
+    if (frame_)
+        frame_->closeByProgram();
+}
+
+QFrame* PopoverController::popover() const { return frame_.data(); }
+
+PopoverController* PopoverController::shown() { return shownPopover; }
+
+void PopoverController::frameClosed(bool byUser)
+{
+    // Everything is let go before the owner hears of it: onDismiss may
+    // delete this controller.
+    frame_ = nullptr;
+    if (shownPopover == this)
+        shownPopover = nullptr;
+    std::function<void()> dismiss = std::exchange(onDismiss, nullptr);
+    if (byUser && dismiss)
+        dismiss();
+}
+
+} // namespace glyphora

@@ -1,0 +1,54 @@
+#pragma once
+// A transient popover: a popup frame around a content widget, shown next to
+// an anchor widget, that tells its owner when the user dismisses it. The user
+// dismisses it with Escape or a click outside it; then onDismiss runs once.
+// Closing it by program (close(), another popover showing, the controller
+// going away) does not call onDismiss. Once closed, the frame and its content
+// are deleted and onDismiss is let go, with whatever it holds.
+//
+// One popover at a time: showing one closes, by program, the one shown
+// before. Main thread only.
+
+#include <QPointer>
+
+#include <functional>
+
+class QFrame;
+class QWidget;
+
+namespace glyphora {
+
+class PopoverFrame;
+
+class PopoverController {
+public:
+    // The frame is made now and takes the content, which it deletes with itself.
+    explicit PopoverController(QWidget* content);
+    // Closes the popover by program.
+    ~PopoverController();
+    PopoverController(const PopoverController&) = delete;
+    PopoverController& operator=(const PopoverController&) = delete;
+
+    // Runs when the user dismisses the popover; it may delete the controller.
+    std::function<void()> onDismiss;
+
+    // Shows the popover below the anchor, left edges aligned, or above it
+    // when there is no room below, kept on the anchor's screen. Nothing
+    // happens once the popover has closed.
+    void show(QWidget& anchor);
+    // Closes by program: onDismiss is not called.
+    void close();
+
+    // The popup frame; none once it has closed.
+    QFrame* popover() const;
+    // The popover on screen, if any.
+    static PopoverController* shown();
+
+private:
+    friend class PopoverFrame;
+    void frameClosed(bool byUser);
+
+    QPointer<PopoverFrame> frame_;
+};
+
+} // namespace glyphora
