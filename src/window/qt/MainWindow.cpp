@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDataStream>
 #include <QScreen>
 #include <QWindow>
 
@@ -33,6 +34,22 @@ std::optional<ScreenArea> screenArea(const QScreen* screen)
     if (!screen)
         return std::nullopt;
     return ScreenArea{toRect(screen->geometry()), toRect(screen->availableGeometry())};
+}
+
+// Qt restores a frame from a cut-off record without complaint, as a window of
+// no size in the corner: the record's header and both rectangles must read.
+bool isReadableFrame(const QByteArray& bytes)
+{
+    constexpr quint32 frameRecordMagic = 0x1D9D0CB;
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    QRect frame;
+    QRect normal;
+    stream >> magic >> major >> minor >> frame >> normal;
+    return stream.status() == QDataStream::Ok && magic == frameRecordMagic && frame.isValid() && normal.isValid();
 }
 
 } // namespace
@@ -111,9 +128,10 @@ void MainWindow::placeOnFirstShow()
 
     bool restored = false;
     if (auto stored = defaults_->object(frameAutosaveName)) {
-        if (const auto* bytes = stored->data())
-            restored = restoreGeometry(QByteArray(reinterpret_cast<const char*>(bytes->data()),
-                                                  static_cast<qsizetype>(bytes->size())));
+        if (const auto* bytes = stored->data()) {
+            const QByteArray record(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+            restored = isReadableFrame(record) && restoreGeometry(record);
+        }
     }
     if (restored) {
         constrainFrame(geometry());

@@ -9,9 +9,11 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolBar>
 
 namespace glyphora {
@@ -21,6 +23,22 @@ namespace {
 constexpr int fadeDurationMs = 400;
 // The strip's height: a compact title bar.
 constexpr int stripHeight = 38;
+
+// A thin chevron in the button's text colour, pointing to the leading side.
+QIcon backArrow(const QPalette& palette, bool rightToLeft)
+{
+    const int side = 16;
+    QPixmap pixmap(side * 2, side * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette.color(QPalette::ButtonText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double tip = rightToLeft ? 10.5 : 5.5;
+    const double tail = rightToLeft ? 5.5 : 10.5;
+    painter.drawPolyline(QPolygonF({QPointF(tail, 3), QPointF(tip, 8), QPointF(tail, 13)}));
+    return QIcon(pixmap);
+}
 
 QEasingCurve fadeCurve()
 {
@@ -54,7 +72,7 @@ TitlebarManager::TitlebarManager(MainWindow& window)
     const bool rightToLeft = QApplication::layoutDirection() == Qt::RightToLeft;
     backButton_->setObjectName(QStringLiteral("back"));
     backButton_->setText(windowText("titlebar.back", "Back", "Back button text"));
-    backButton_->setIcon(window.style()->standardIcon(rightToLeft ? QStyle::SP_ArrowForward : QStyle::SP_ArrowBack));
+    backButton_->setIcon(backArrow(backButton_->palette(), rightToLeft));
     backButton_->setFocusPolicy(Qt::NoFocus);
     backButton_->adjustSize();
     backOpacity_->setOpacity(0);

@@ -1,11 +1,16 @@
 #include "platform/defaults/UserDefaults.h"
 #include "qt/SaveShot.h"
 #include "window/WindowFrameRules.h"
+#include "window/qt/ActionRouter.h"
+#include "window/qt/MainMenu.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/TitlebarManager.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLineEdit>
+#include <QSplitter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -45,6 +50,17 @@ protected:
         return window;
     }
 
+    // Opened at the default size centred on its screen: the window system may
+    // push a window wider than the screen right by its frame's border.
+    static void expectCentredDefault(const MainWindow& window)
+    {
+        const QRect expected = expectedFirstFrame(*window.screen());
+        const QRect actual = window.geometry();
+        EXPECT_EQ(actual.size(), expected.size());
+        EXPECT_EQ(actual.y(), expected.y());
+        EXPECT_NEAR(actual.x(), expected.x(), actual.x() - window.frameGeometry().x());
+    }
+
     static QRect expectedFirstFrame(const QScreen& screen)
     {
         auto rect = [](const QRect& r) {
@@ -71,7 +87,7 @@ TEST_F(MainWindowFrameTest, OpensCentredAtTheDefaultSizeThenWhereItWasLeft)
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_NE(window->screen(), nullptr);
-        EXPECT_EQ(window->geometry(), expectedFirstFrame(*window->screen()));
+        expectCentredDefault(*window);
         EXPECT_EQ(window->objectName(), "MainWindow");
         EXPECT_EQ(window->windowTitle(), "Glyphora");
 
@@ -91,11 +107,24 @@ TEST_F(MainWindowFrameTest, OpensCentredAtTheDefaultSizeThenWhereItWasLeft)
 
 TEST_F(MainWindowFrameTest, AFrameThatCannotBeRestoredOpensCentred)
 {
-    defaults_->set("MainWindow", DefaultsValue::Data{0x01, 0xd9, 0xd0, 0xcb, 0x00, 0x03});
-    auto window = makeWindow();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->geometry(), expectedFirstFrame(*window->screen()));
+    struct Case {
+        const char* name;
+        DefaultsValue stored;
+    };
+    const Case cases[] = {
+        // Qt would restore this as a window of no size in the corner.
+        {"a record cut off after its header", DefaultsValue::Data{0x01, 0xd9, 0xd0, 0xcb, 0x00, 0x03, 0x00, 0x00}},
+        {"bytes that are no record", DefaultsValue::Data{'n', 'o', 't', ' ', 'a', ' ', 'f', 'r', 'a', 'm', 'e'}},
+        {"a value of another kind", DefaultsValue(std::string("880x750"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults_->set("MainWindow", c.stored);
+        auto window = makeWindow();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        expectCentredDefault(*window);
+    }
 }
 
 TEST_F(MainWindowFrameTest, AFrameTallerThanTheScreenIsCutToItsAvailableHeight)
@@ -169,12 +198,25 @@ TEST_F(MainWindowFrameTest, FocusGivenToTheWindowGoesToThePreferredResponder)
 
 TEST_F(MainWindowFrameTest, TheWindowShellWithAndWithoutTheBackButton)
 {
-    auto window = makeWindow();
+    // The shell as the application assembles it: menu, title strip, and a
+    // content whose sidebar is 200 pixels wide.
+    MainWindow shell(defaults_);
+    ActionRouter router(shell);
+    MainMenu menu(shell, router);
+    auto* content = new QSplitter;
+    auto* sidebar = new QFrame;
+    sidebar->setFrameShape(QFrame::StyledPanel);
+    content->addWidget(sidebar);
+    content->addWidget(new QWidget);
+    content->setSizes({200, 680});
+    shell.setCentralWidget(content);
+    MainWindow* window = &shell;
     TitlebarManager titlebar(*window);
     titlebar.setAnimationsEnabled(false);
     titlebar.setSidebarSize(200);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_FALSE(titlebar.backButton().isVisible());
     glyphora::testing::saveShot(*window, "window-shell");
 
     titlebar.setOnBack([] {});
