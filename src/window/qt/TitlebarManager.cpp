@@ -1,0 +1,191 @@
+#include "window/qt/TitlebarManager.h"
+
+#include "ui/TitlebarLayout.h"
+#include "window/qt/MainWindow.h"
+#include "window/qt/WindowText.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLayout>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolBar>
+
+namespace glyphora {
+
+namespace {
+
+constexpr int fadeDurationMs = 400;
+// The strip's height: a compact title bar.
+constexpr int stripHeight = 38;
+
+// A thin chevron in the button's text colour, pointing to the leading side.
+QIcon backArrow(const QPalette& palette, bool rightToLeft)
+{
+    const int side = 16;
+    QPixmap pixmap(side * 2, side * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette.color(QPalette::ButtonText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double tip = rightToLeft ? 10.5 : 5.5;
+    const double tail = rightToLeft ? 5.5 : 10.5;
+    painter.drawPolyline(QPolygonF({QPointF(tail, 3), QPointF(tip, 8), QPointF(tail, 13)}));
+    return QIcon(pixmap);
+}
+
+QEasingCurve fadeCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.39, 0.33), QPointF(0.34, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+} // namespace
+
+TitlebarManager::TitlebarManager(MainWindow& window)
+    : QObject(&window), window_(window), toolbar_(new QToolBar(&window)), strip_(new QWidget),
+      backButton_(new QPushButton(strip_)), titleLabel_(new QLabel(strip_)),
+      backOpacity_(new QGraphicsOpacityEffect(backButton_)),
+      animationsEnabled_(QApplication::isEffectEnabled(Qt::UI_General))
+{
+    toolbar_->setObjectName(QStringLiteral("mainToolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->toggleViewAction()->setVisible(false);
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolbar_->setContentsMargins(0, 0, 0, 0);
+    toolbar_->layout()->setContentsMargins(0, 0, 0, 0);
+    toolbar_->layout()->setSpacing(0);
+    strip_->setObjectName(QStringLiteral("titlebarStrip"));
+    strip_->setFixedHeight(stripHeight);
+    strip_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    toolbar_->addWidget(strip_);
+    window.addToolBar(Qt::TopToolBarArea, toolbar_);
+
+    const bool rightToLeft = QApplication::layoutDirection() == Qt::RightToLeft;
+    backButton_->setObjectName(QStringLiteral("back"));
+    backButton_->setText(windowText("titlebar.back", "Back", "Back button text"));
+    backButton_->setIcon(backArrow(backButton_->palette(), rightToLeft));
+    backButton_->setFocusPolicy(Qt::NoFocus);
+    backButton_->adjustSize();
+    backOpacity_->setOpacity(0);
+    backButton_->setGraphicsEffect(backOpacity_);
+    backButton_->hide();
+    connect(backButton_, &QPushButton::clicked, this, [this] {
+        if (onBack_)
+            onBack_();
+    });
+
+    titleLabel_->setObjectName(QStringLiteral("titleItem"));
+    QFont titleFont = titleLabel_->font();
+    titleFont.setBold(true);
+    titleLabel_->setFont(titleFont);
+    setTitle(window.windowTitle());
+
+    window.installEventFilter(this);
+    strip_->installEventFilter(this);
+    connect(&window, &MainWindow::fullScreenChanged, this, [this] { updateLayout(); });
+    updateLayout();
+}
+
+TitlebarManager::~TitlebarManager()
+{
+    window_.removeEventFilter(this);
+}
+
+void TitlebarManager::setTitle(const QString& title)
+{
+    titleLabel_->setText(title);
+    titleLabel_->adjustSize();
+    updateLayout();
+}
+
+void TitlebarManager::setSidebarSize(double width)
+{
+    sidebarSize_ = width;
+    updateLayout();
+}
+
+void TitlebarManager::updateLayout()
+{
+    const double padding = TitlebarLayout::backItemLeadingPadding(sidebarSize_, window_.isFullScreenState());
+    const bool rightToLeft = QApplication::layoutDirection() == Qt::RightToLeft;
+    const int backX = qRound(TitlebarLayout::K + padding);
+    const int backY = (strip_->height() - backButton_->height()) / 2;
+    // Leading is on the right in a right-to-left layout.
+    backButton_->move(rightToLeft ? strip_->width() - backX - backButton_->width() : backX, backY);
+
+    // The title's centre is given in window coordinates.
+    const double centre = TitlebarLayout::titleCenterX(window_.width(), sidebarSize_, rightToLeft);
+    const int stripX = strip_->mapTo(&window_, QPoint(0, 0)).x();
+    titleLabel_->move(qRound(centre - stripX - titleLabel_->width() / 2.0),
+                      (strip_->height() - titleLabel_->height()) / 2);
+}
+
+void TitlebarManager::setOnBack(std::function<void()> handler)
+{
+    onBack_ = std::move(handler);
+    if (onBack_)
+        backButton_->show();
+    fadeBackButton(onBack_ ? 1.0 : 0.0);
+}
+
+void TitlebarManager::fadeBackButton(double target)
+{
+    const auto finish = [this] {
+        if (!onBack_)
+            backButton_->hide();
+    };
+    if (fade_)
+        fade_->stop();
+    // Already there (also when a fade was cut short at its target): no
+    // animation, but a button left transparent is hidden, never clickable.
+    if (qFuzzyCompare(backOpacity_->opacity() + 1, target + 1)) {
+        finish();
+        return;
+    }
+    if (!animationsEnabled_) {
+        backOpacity_->setOpacity(target);
+        finish();
+        return;
+    }
+    auto* animation = new QPropertyAnimation(backOpacity_, "opacity", this);
+    animation->setDuration(fadeDurationMs);
+    animation->setEasingCurve(fadeCurve());
+    animation->setEndValue(target);
+    connect(animation, &QPropertyAnimation::finished, this, finish);
+    fade_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TitlebarManager::setWindowActive(bool active)
+{
+    titleActive_ = active;
+    QPalette palette = titleLabel_->palette();
+    const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Disabled;
+    palette.setColor(QPalette::WindowText, window_.palette().color(group, QPalette::WindowText));
+    titleLabel_->setPalette(palette);
+    backButton_->setEnabled(active);
+}
+
+bool TitlebarManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_) {
+        if (event->type() == QEvent::Resize)
+            updateLayout();
+        else if (event->type() == QEvent::ActivationChange)
+            setWindowActive(window_.isActiveWindow());
+    } else if (watched == strip_ && event->type() == QEvent::Resize) {
+        updateLayout();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace glyphora

@@ -1,0 +1,183 @@
+#include "FakeDesktopServices.h"
+#include "LogFileCapture.h"
+#include "platform/desktop/qt/DesktopNotifier.h"
+#include "platform/desktop/qt/SleepMonitor.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace glyphora;
+
+namespace {
+
+// A private bus of our own: a dbus-daemon started for the test and ended with it.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                       QStringLiteral("--print-address=1")});
+        if (!daemon_.waitForStarted() || !daemon_.waitForReadyRead(20000))
+            return;
+        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        for (const QString& name : names_)
+            QDBusConnection::disconnectFromBus(name);
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    bool isRunning() const { return !address_.isEmpty(); }
+
+    // A new connection to the bus.
+    QDBusConnection connect(const QString& name)
+    {
+        names_.push_back(name);
+        return QDBusConnection::connectToBus(address_, name);
+    }
+
+private:
+    QProcess daemon_;
+    QString address_;
+    QStringList names_;
+};
+
+class RecordingAlerter : public Alerting {
+public:
+    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
+    {
+        alerts.push_back(alert);
+        if (done)
+            done(AlertResponse{});
+    }
+    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
+                      std::shared_ptr<ProgressUpdatable>) override
+    {
+    }
+    std::vector<Alert> alerts;
+};
+
+class DesktopNotifierTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(bus_.isRunning()) << "dbus-daemon did not start"; }
+
+    // The service on a connection of its own, as a desktop's would be.
+    std::unique_ptr<FakeNotificationServer> startServer(QStringList capabilities)
+    {
+        auto server = std::make_unique<FakeNotificationServer>(std::move(capabilities));
+        QDBusConnection connection = bus_.connect(QStringLiteral("notification-server"));
+        EXPECT_TRUE(connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"), server.get(),
+                                              QDBusConnection::ExportAllSlots));
+        EXPECT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        return server;
+    }
+
+    std::unique_ptr<DesktopNotifier> makeNotifier(bool active = false)
+    {
+        DesktopNotifier::Options options;
+        options.bus = bus_.connect(QStringLiteral("application"));
+        options.applicationIsActive = [active] { return active; };
+        return std::make_unique<DesktopNotifier>(alerter_, options);
+    }
+
+    PrivateBus bus_;
+    RecordingAlerter alerter_;
+};
+
+TEST_F(DesktopNotifierTest, ANotificationOfTheSameKindReplacesTheLastOne)
+{
+    auto server = startServer({QStringLiteral("body"), QStringLiteral("actions")});
+    auto notifier = makeNotifier();
+    const std::string kind = "com.tallowmere.glyphora.switch.fail";
+
+    notifier->notify("Could not switch font", "Font A is missing", kind);
+    // The second request comes before the first has its id: it still waits
+    // for it, and replaces the first.
+    notifier->notify("Could not switch font", "Font B is missing", kind);
+    notifier->notify("Export finished", "3 fonts", "another.kind");
+    QTRY_COMPARE_WITH_TIMEOUT(server->calls.size(), size_t(3), 20000);
+
+    const auto& calls = server->calls;
+    EXPECT_EQ(calls[0].appName, "Glyphora");
+    EXPECT_EQ(calls[0].replacesId, 0u);
+    EXPECT_EQ(calls[0].summary, "Could not switch font");
+    EXPECT_EQ(calls[0].body, "Font A is missing");
+    EXPECT_EQ(calls[0].timeout, -1);
+    EXPECT_EQ(calls[1].replacesId, 41u);
+    EXPECT_EQ(calls[1].body, "Font B is missing");
+    EXPECT_EQ(calls[2].replacesId, 0u) << "another kind replaces nothing";
+    QTRY_COMPARE_WITH_TIMEOUT(notifier->notificationId("another.kind"), std::optional<std::uint32_t>(42), 20000);
+    EXPECT_EQ(notifier->notificationId(kind), 41u);
+    EXPECT_TRUE(alerter_.alerts.empty());
+}
+
+TEST_F(DesktopNotifierTest, WithoutAServiceThatShowsABodyNothingIsShownAndTheRefusalIsLogged)
+{
+    struct Case {
+        const char* name;
+        bool withServer;
+    };
+    for (const Case c : {Case{"no notification service", false}, Case{"a service without bodies", true}}) {
+        SCOPED_TRACE(c.name);
+        glyphora::testing::LogCapture logCapture;
+        std::unique_ptr<FakeNotificationServer> server;
+        if (c.withServer)
+            server = startServer({QStringLiteral("actions")});
+        auto notifier = makeNotifier();
+        notifier->notify("Title", "Body", "kind");
+        QTRY_VERIFY_WITH_TIMEOUT(!logCapture.linesStartingWith("Not authorized for notification").empty(), 20000);
+        if (server) {
+            EXPECT_TRUE(server->calls.empty());
+        }
+        EXPECT_EQ(notifier->notificationId("kind"), std::nullopt);
+        QDBusConnection::disconnectFromBus(QStringLiteral("notification-server"));
+    }
+}
+
+TEST_F(DesktopNotifierTest, WhileTheApplicationIsActiveTheMessageIsAnAlertInstead)
+{
+    auto server = startServer({QStringLiteral("body")});
+    auto notifier = makeNotifier(true);
+    notifier->notify("Could not switch font", "Font A is missing", "kind");
+    QTRY_COMPARE_WITH_TIMEOUT(alerter_.alerts.size(), size_t(1), 20000);
+    EXPECT_EQ(alerter_.alerts[0].messageText, "Could not switch font");
+    EXPECT_EQ(alerter_.alerts[0].informativeText, "Font A is missing");
+    EXPECT_EQ(alerter_.alerts[0].style, Alert::Style::informational);
+    EXPECT_TRUE(server->calls.empty());
+}
+
+TEST_F(DesktopNotifierTest, SleepAndWakeArriveFromTheLoginManager)
+{
+    FakeLoginManager manager;
+    QDBusConnection logind = bus_.connect(QStringLiteral("login-manager"));
+    ASSERT_TRUE(logind.registerObject(QStringLiteral("/org/freedesktop/login1"), &manager,
+                                      QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
+
+    std::vector<bool> seen;
+    SleepMonitor monitor([&](bool sleeping) { seen.push_back(sleeping); }, bus_.connect(QStringLiteral("system")));
+    ASSERT_TRUE(monitor.isListening());
+    emit manager.PrepareForSleep(true);
+    emit manager.PrepareForSleep(false);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), size_t(2), 20000);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST(SleepMonitor, WithoutABusNothingIsFollowedAndNothingFails)
+{
+    SleepMonitor monitor([](bool) {}, QDBusConnection(QStringLiteral("not-connected")));
+    EXPECT_FALSE(monitor.isListening());
+}
+
+} // namespace
+
