@@ -2,7 +2,7 @@
 
 #include "window/MainMenuLayout.h"
 #include "window/qt/ActionRouter.h"
-#include "window/qt/WindowText.h"
+#include "ui/qt/UiText.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -18,7 +18,7 @@ const char* const commandProperty = "glyphoraCommand";
 
 QString textOf(const MenuText& text)
 {
-    return windowText(text.key, text.english, text.comment);
+    return uiText(text.key, text.english, text.comment);
 }
 
 std::optional<MenuCommand> commandOf(const QAction& action)

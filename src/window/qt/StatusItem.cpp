@@ -4,7 +4,7 @@
 #include "foundation/Support.h"
 #include "window/qt/ApplicationWindows.h"
 #include "window/qt/MainWindow.h"
-#include "window/qt/WindowText.h"
+#include "ui/qt/UiText.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -102,7 +102,7 @@ void StatusItem::fillMenu()
     // Rebuilt at every opening; it only ever offers Quit.
     menu_->clear();
     QAction* quit =
-        menu_->addAction(windowText("app.quit", "Quit Glyphora", "Quit app action on status bar item"));
+        menu_->addAction(uiText("app.quit", "Quit Glyphora", "Quit app action on status bar item"));
     connect(quit, &QAction::triggered, this, [this] {
         if (actions_.quit)
             actions_.quit();

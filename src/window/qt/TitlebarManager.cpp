@@ -2,7 +2,7 @@
 
 #include "ui/TitlebarLayout.h"
 #include "window/qt/MainWindow.h"
-#include "window/qt/WindowText.h"
+#include "ui/qt/UiText.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -71,7 +71,7 @@ TitlebarManager::TitlebarManager(MainWindow& window)
 
     const bool rightToLeft = QApplication::layoutDirection() == Qt::RightToLeft;
     backButton_->setObjectName(QStringLiteral("back"));
-    backButton_->setText(windowText("titlebar.back", "Back", "Back button text"));
+    backButton_->setText(uiText("titlebar.back", "Back", "Back button text"));
     backButton_->setIcon(backArrow(backButton_->palette(), rightToLeft));
     backButton_->setFocusPolicy(Qt::NoFocus);
     backButton_->adjustSize();
