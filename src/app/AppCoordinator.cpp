@@ -5,30 +5,16 @@
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
+#include "foundation/Result.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchWorkItem.h"
 #include "storage/BookmarkRelationManager.h"
 
-#include <cerrno>
-#include <mutex>
 #include <system_error>
 
 namespace glyphora {
 
 namespace {
-
-std::string describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorBase& failure) {
-        return failure.describe();
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 bool isOutOfSpace(const std::exception& error)
 {
@@ -282,7 +268,7 @@ Promise<Void> AppCoordinator::synchronize()
     return storageManager_->start().then(
         DispatchQueue::main(), [](const Void&) { Support::logger().info({"Synchronizing done"}); },
         [weak](std::exception_ptr error) {
-            Support::logger().warning({"Could not bootstrap storage", describe(error)});
+            Support::logger().warning({"Could not bootstrap storage", errorDescription(error)});
             auto self = weak.lock();
             if (!self)
                 return;

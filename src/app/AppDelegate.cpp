@@ -6,6 +6,7 @@
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
+#include "foundation/Result.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchWorkItem.h"
 #include "storage/PersistentStore.h"
@@ -18,19 +19,6 @@ const std::string& quitTitle()
 {
     static const std::string title = tr("launch.fail.quit", "Quit", "Quit app action");
     return title;
-}
-
-std::string describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorBase& failure) {
-        return failure.describe();
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 } // namespace
@@ -183,7 +171,7 @@ void AppDelegate::launchFailed(std::exception_ptr error)
         });
         return;
     }
-    Support::logger().error({"Could not launch app", describe(error)});
+    Support::logger().error({"Could not launch app", errorDescription(error)});
     switchToRegularMode([this, alive] {
         if (alive.lock())
             showLaunchFailed();

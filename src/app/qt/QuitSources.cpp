@@ -3,7 +3,6 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 
-#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -30,7 +29,7 @@ void onQuitSignal(int signal)
 
 } // namespace
 
-QuitSources::QuitSources(QuitRequest requestQuit) : requestQuit_(std::move(requestQuit))
+QuitSources::QuitSources(QuitRequest requestQuit, QDBusConnection bus) : requestQuit_(std::move(requestQuit))
 {
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         Support::logger().warning({"Could not make the signal pipe: signals end the program at once"});
@@ -51,7 +50,6 @@ QuitSources::QuitSources(QuitRequest requestQuit) : requestQuit_(std::move(reque
         });
     }
 
-    QDBusConnection bus = QDBusConnection::systemBus();
     if (bus.isConnected())
         observesShutdown_ = bus.connect(QStringLiteral("org.freedesktop.login1"),
                                         QStringLiteral("/org/freedesktop/login1"),

@@ -8,6 +8,7 @@
 //   system bus this source is left out quietly.
 // One instance per process, on the main thread.
 
+#include <QDBusConnection>
 #include <QObject>
 
 #include <functional>
@@ -23,7 +24,8 @@ class QuitSources final : public QObject {
 public:
     using QuitRequest = std::function<void(const std::string& reason)>;
 
-    explicit QuitSources(QuitRequest requestQuit);
+    // systemBus: where logind announces a shutdown.
+    explicit QuitSources(QuitRequest requestQuit, QDBusConnection systemBus = QDBusConnection::systemBus());
     ~QuitSources() override;
 
     // Whether logind's shutdown announcement is observed.
