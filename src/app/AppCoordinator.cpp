@@ -114,32 +114,30 @@ std::shared_ptr<OverviewCoordinator> AppCoordinator::overviewCoordinator()
 
 std::shared_ptr<FontWindowMember> AppCoordinator::duplicateFinder()
 {
-    if (!duplicateFinder_) {
-        auto alerts = factory_->makeAlerter(CoordinatorFactory::AlertWindow::duplicateFinder);
-        duplicateFinder_ = factory_->makeFontWindowMember(CoordinatorFactory::AlertWindow::duplicateFinder, alerts,
-                                                          makeFontDelegate(alerts));
-    }
+    if (!duplicateFinder_)
+        duplicateFinder_ = buildFontWindowMember(CoordinatorFactory::AlertWindow::duplicateFinder);
     return duplicateFinder_;
 }
 
 std::shared_ptr<FontWindowMember> AppCoordinator::familyEditor()
 {
-    if (!familyEditor_) {
-        auto alerts = factory_->makeAlerter(CoordinatorFactory::AlertWindow::familyEditor);
-        familyEditor_ = factory_->makeFontWindowMember(CoordinatorFactory::AlertWindow::familyEditor, alerts,
-                                                       makeFontDelegate(alerts));
-    }
+    if (!familyEditor_)
+        familyEditor_ = buildFontWindowMember(CoordinatorFactory::AlertWindow::familyEditor);
     return familyEditor_;
 }
 
 std::shared_ptr<FontWindowMember> AppCoordinator::pairingStudio()
 {
-    if (!pairingStudio_) {
-        auto alerts = factory_->makeAlerter(CoordinatorFactory::AlertWindow::pairingStudio);
-        pairingStudio_ = factory_->makeFontWindowMember(CoordinatorFactory::AlertWindow::pairingStudio, alerts,
-                                                        makeFontDelegate(alerts));
-    }
+    if (!pairingStudio_)
+        pairingStudio_ = buildFontWindowMember(CoordinatorFactory::AlertWindow::pairingStudio);
     return pairingStudio_;
+}
+
+std::shared_ptr<FontWindowMember> AppCoordinator::buildFontWindowMember(CoordinatorFactory::AlertWindow window)
+{
+    // Its own alerter, on its own window, and a font delegate that reports through it.
+    auto alerts = factory_->makeAlerter(window);
+    return factory_->makeFontWindowMember(window, alerts, makeFontDelegate(alerts));
 }
 
 std::shared_ptr<FontDelegate> AppCoordinator::makeFontDelegate(std::shared_ptr<Alerting> alerts)
@@ -158,11 +156,8 @@ std::shared_ptr<FontDelegate> AppCoordinator::fontDelegate()
 
 std::shared_ptr<FontWindowMember> AppCoordinator::collectedDelegate()
 {
-    if (!collectedDelegate_) {
-        auto alerts = factory_->makeAlerter(CoordinatorFactory::AlertWindow::keyWindow);
-        collectedDelegate_ = factory_->makeFontWindowMember(CoordinatorFactory::AlertWindow::keyWindow, alerts,
-                                                            makeFontDelegate(alerts));
-    }
+    if (!collectedDelegate_)
+        collectedDelegate_ = buildFontWindowMember(CoordinatorFactory::AlertWindow::keyWindow);
     return collectedDelegate_;
 }
 

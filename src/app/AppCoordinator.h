@@ -117,6 +117,7 @@ public:
 private:
     explicit AppCoordinator(Environment environment);
     NotificationCenter& center() const;
+    std::shared_ptr<FontWindowMember> buildFontWindowMember(CoordinatorFactory::AlertWindow window);
     std::vector<std::string> enabledAutoActivationApps() const;
 
     Environment environment_;
