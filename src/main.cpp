@@ -1,11 +1,22 @@
-#include "app/Application.h"
+#include "app/qt/Application.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     // The preferences and the logger come first: everything after them logs.
     glyphora::Support::logger().info({"Glyphora starting"});
     glyphora::Support::increaseFileDescriptorLimit();
-    return glyphora::runApplication(argc, argv);
+    const int code = glyphora::runApplication(argc, argv);
+    // The queues' threads may still run a job (the start-up import of the
+    // system's fonts, a deactivation cut off by the quit's fallback): the
+    // process ends here without tearing down, under them, the objects that
+    // static destruction would destroy. Every store write is one
+    // transaction, so a job cut off leaves the library as it was before it.
+    glyphora::Support::logger().flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -40,6 +40,25 @@ std::vector<fs::path> OpenRequests::acceptedPaths(const std::vector<std::string>
     return accepted;
 }
 
+std::string OpenRequests::encode(const std::vector<fs::path>& paths)
+{
+    std::string message;
+    for (const auto& path : paths) {
+        message += path.native();
+        message += '\0';
+    }
+    return message;
+}
+
+std::vector<std::string> OpenRequests::decode(std::string_view message)
+{
+    std::vector<std::string> paths;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = message.find('\0', begin)) != std::string_view::npos; begin = end + 1)
+        paths.emplace_back(message.substr(begin, end - begin));
+    return paths;
+}
+
 OpenRequests::Destination OpenRequests::destination(const std::vector<fs::path>& files)
 {
     if (files.size() == 1 && files.front().extension() == ".glyphora-backup")

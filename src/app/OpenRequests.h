@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyphora {
@@ -21,6 +22,17 @@ struct OpenRequests {
     // maximumPaths entries are looked at. What is dropped is logged as one
     // warning with a count for each reason.
     static std::vector<std::filesystem::path> acceptedPaths(const std::vector<std::string>& paths);
+
+    // What a second start sends over the instance socket: each path followed
+    // by a NUL byte (no path can hold one). No path at all asks the running
+    // program to bring its window forward.
+    static std::string encode(const std::vector<std::filesystem::path>& paths);
+    // The paths of a message; a last entry without its NUL (a sender cut
+    // off) is dropped.
+    static std::vector<std::string> decode(std::string_view message);
+    // The most the receiver reads of one message: every allowed path at its
+    // longest with its NUL. What comes after is dropped.
+    static constexpr std::size_t maximumMessageBytes = maximumPaths * (maximumPathBytes + 1);
 
     enum class Destination {
         backupImporter, // restores the backup, after asking

@@ -91,4 +91,19 @@ TEST(OpenRequests, ASingleBackupGoesToTheImporter)
         EXPECT_EQ(OpenRequests::destination(c.files), c.destination) << c.name;
 }
 
+TEST(OpenRequests, TheSocketMessageCarriesAnyPathBytesAndDropsAnEntryCutOff)
+{
+    // Non-UTF-8 bytes, a newline and a blank are path bytes like any other.
+    const Paths paths{"/tmp/caf\xe9.otf", "/tmp/two\nlines.ttf", "/tmp/a b.otf"};
+    const std::string message = OpenRequests::encode(paths);
+    EXPECT_EQ(OpenRequests::decode(message),
+              (std::vector<std::string>{"/tmp/caf\xe9.otf", "/tmp/two\nlines.ttf", "/tmp/a b.otf"}));
+    // A sender cut off in its last path: that path is not guessed at.
+    EXPECT_EQ(OpenRequests::decode(message.substr(0, message.size() - 3)),
+              (std::vector<std::string>{"/tmp/caf\xe9.otf", "/tmp/two\nlines.ttf"}));
+    // No path at all: a bare reopen.
+    EXPECT_TRUE(OpenRequests::encode({}).empty());
+    EXPECT_TRUE(OpenRequests::decode("").empty());
+}
+
 } // namespace

@@ -1,0 +1,396 @@
+#include "app/AppCoordinator.h"
+
+#include "app/StorageServices.h"
+#include "foundation/FileAccessor.h"
+#include "foundation/Localization.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
+#include "foundation/Result.h"
+#include "foundation/Support.h"
+#include "platform/dispatch/DispatchWorkItem.h"
+#include "storage/BookmarkRelationManager.h"
+
+#include <system_error>
+
+namespace glyphora {
+
+namespace {
+
+bool isOutOfSpace(const std::exception& error)
+{
+    if (const auto* failure = dynamic_cast<const std::system_error*>(&error))
+        return failure->code() == std::errc::no_space_on_device;
+    return false;
+}
+
+} // namespace
+
+AppCoordinator::AppCoordinator(Environment environment)
+    : environment_(std::move(environment)), factory_(environment_.factory)
+{
+}
+
+AppCoordinator::~AppCoordinator() = default;
+
+std::shared_ptr<AppCoordinator> AppCoordinator::make(Environment environment)
+{
+    if (!environment.openStore)
+        environment.openStore = [] { return MainStorage::sharedPersistentStore().create(); };
+    if (!environment.storageServices)
+        environment.storageServices = makeStorageServices;
+    if (!environment.mainQueue)
+        environment.mainQueue = TimedQueue::main();
+
+    std::shared_ptr<AppCoordinator> coordinator(new AppCoordinator(std::move(environment)));
+    Environment& env = coordinator->environment_;
+    std::shared_ptr<PersistentStore::Store> store = env.openStore();
+    coordinator->storage_ = MainStorage::make(store);
+    coordinator->tagStorage_ = coordinator->factory_->makeTagStorage(*store);
+    coordinator->storageManager_ = StorageManager::make(env.storageServices(), env.storageQueue);
+    coordinator->storageManager_->setDelegate(std::weak_ptr<StorageDelegate>(coordinator));
+    return coordinator;
+}
+
+NotificationCenter& AppCoordinator::center() const
+{
+    return environment_.center ? *environment_.center : NotificationCenter::defaultCenter();
+}
+
+// --- Members built on first use
+
+std::shared_ptr<Router> AppCoordinator::router()
+{
+    if (!router_)
+        router_ = factory_->makeRouter();
+    return router_;
+}
+
+std::shared_ptr<MainWindowController> AppCoordinator::mainWindowController()
+{
+    if (!mainWindowController_)
+        mainWindowController_ = factory_->makeMainWindowController();
+    return mainWindowController_;
+}
+
+std::shared_ptr<MainViewController> AppCoordinator::mainViewController()
+{
+    if (!mainViewController_) {
+        auto controller = factory_->makeMainViewController(router());
+        controller->delegate = weak_from_this();
+        mainViewController_ = controller;
+        // Its titles go to the main window's title bar.
+        controller->display = mainWindowController();
+    }
+    return mainViewController_;
+}
+
+std::shared_ptr<SplitViewController> AppCoordinator::splitViewController()
+{
+    if (!splitViewController_) {
+        auto sidebar = sidebarCoordinator();
+        splitViewController_ = factory_->makeSplitViewController(sidebar, mainViewController());
+    }
+    return splitViewController_;
+}
+
+std::shared_ptr<SidebarCoordinator> AppCoordinator::sidebarCoordinator()
+{
+    if (!sidebarCoordinator_) {
+        auto coordinator = factory_->makeSidebarCoordinator(storage_, fontDelegate());
+        coordinator->delegate = weak_from_this();
+        sidebarCoordinator_ = coordinator;
+    }
+    return sidebarCoordinator_;
+}
+
+std::shared_ptr<OverviewCoordinator> AppCoordinator::overviewCoordinator()
+{
+    if (!overviewCoordinator_) {
+        auto routes = router();
+        overviewCoordinator_ = factory_->makeOverviewCoordinator(routes, storage_, fontDelegate());
+    }
+    return overviewCoordinator_;
+}
+
+std::shared_ptr<FontWindowMember> AppCoordinator::duplicateFinder()
+{
+    if (!duplicateFinder_)
+        duplicateFinder_ = buildFontWindowMember(CoordinatorFactory::AlertWindow::duplicateFinder);
+    return duplicateFinder_;
+}
+
+std::shared_ptr<FontWindowMember> AppCoordinator::familyEditor()
+{
+    if (!familyEditor_)
+        familyEditor_ = buildFontWindowMember(CoordinatorFactory::AlertWindow::familyEditor);
+    return familyEditor_;
+}
+
+std::shared_ptr<FontWindowMember> AppCoordinator::pairingStudio()
+{
+    if (!pairingStudio_)
+        pairingStudio_ = buildFontWindowMember(CoordinatorFactory::AlertWindow::pairingStudio);
+    return pairingStudio_;
+}
+
+std::shared_ptr<FontWindowMember> AppCoordinator::buildFontWindowMember(CoordinatorFactory::AlertWindow window)
+{
+    // Its own alerter, on its own window, and a font delegate that reports through it.
+    auto alerts = factory_->makeAlerter(window);
+    return factory_->makeFontWindowMember(window, alerts, makeFontDelegate(alerts));
+}
+
+std::shared_ptr<FontDelegate> AppCoordinator::makeFontDelegate(std::shared_ptr<Alerting> alerts)
+{
+    return factory_->makeFontDelegate(storage_, std::move(alerts), activator());
+}
+
+std::shared_ptr<FontDelegate> AppCoordinator::fontDelegate()
+{
+    if (!fontDelegate_) {
+        auto alerts = alerter();
+        fontDelegate_ = makeFontDelegate(alerts);
+    }
+    return fontDelegate_;
+}
+
+std::shared_ptr<FontWindowMember> AppCoordinator::collectedDelegate()
+{
+    if (!collectedDelegate_)
+        collectedDelegate_ = buildFontWindowMember(CoordinatorFactory::AlertWindow::keyWindow);
+    return collectedDelegate_;
+}
+
+std::shared_ptr<Activator> AppCoordinator::activator()
+{
+    if (!activator_)
+        activator_ = factory_->makeActivator();
+    return activator_;
+}
+
+std::shared_ptr<AutoActivationManager> AppCoordinator::autoActivator()
+{
+    if (!autoActivator_) {
+        auto manager = factory_->makeAutoActivator();
+        if (!manager)
+            Support::logger().warning({"Could not get auto activation manager"});
+        autoActivator_ = manager;
+    }
+    return *autoActivator_;
+}
+
+std::shared_ptr<Alerting> AppCoordinator::alerter()
+{
+    if (!alerter_)
+        alerter_ = factory_->makeAlerter(CoordinatorFactory::AlertWindow::mainWindow);
+    return alerter_;
+}
+
+std::shared_ptr<AlertingMember> AppCoordinator::importChooser()
+{
+    if (!importChooser_)
+        importChooser_ = factory_->makeAlertingMember(nullptr);
+    return importChooser_;
+}
+
+std::shared_ptr<AlertingMember> AppCoordinator::importDropHandler()
+{
+    if (!importDropHandler_)
+        importDropHandler_ = factory_->makeAlertingMember(alerter());
+    return importDropHandler_;
+}
+
+std::shared_ptr<AlertingMember> AppCoordinator::exportChooser()
+{
+    if (!exportChooser_)
+        exportChooser_ = factory_->makeAlertingMember(alerter());
+    return exportChooser_;
+}
+
+// --- Start-up
+
+void AppCoordinator::start()
+{
+    tagStorage_->createDefaultAppTags();
+    // The restore after the synchronisation runs on the storage queue and
+    // uses these two: they are built here, on the main thread, first.
+    activator();
+    alerter();
+    synchronize();
+    startActivation();
+
+    // Fonts removed from the library (on any thread) leave the font cache on the main queue.
+    std::weak_ptr<AppCoordinator> weak = weak_from_this();
+    removedFontsObserver_ = center().addObserver(
+        BookmarkRelationManager::didRemovedFonts, nullptr, [weak](const Notification& notification) {
+            auto found = notification.userInfo.find(BookmarkRelationManager::idsKey);
+            if (found == notification.userInfo.end())
+                return;
+            const auto* ids = std::get_if<std::vector<std::string>>(&found->second);
+            if (!ids)
+                return;
+            DispatchQueue::main().async([weak, ids = *ids] {
+                if (auto self = weak.lock())
+                    self->storage_->fontCache()->remove(ids);
+            });
+        });
+
+    // The menus' members.
+    collectedDelegate();
+    importChooser();
+    exportChooser();
+
+    mainWindowController()->content = splitViewController();
+    if (auto window = mainWindowController()->window) {
+        window->setContentSize(initialWidth, initialHeight);
+        window->center();
+        // Last, so that a frame saved by an earlier run replaces the centred default.
+        window->setFrameAutosaveName(frameAutosaveName);
+    }
+
+    router()->push(OverviewCoordinator::controller);
+
+    const std::string lastSelected = Preferences::shared().string(Preferences::lastSelectedTag());
+    sidebarCoordinator()->select({Tag::fromName(lastSelected).value_or(Tag::all())});
+
+    center().post(appReadyNotification, this);
+}
+
+Promise<Void> AppCoordinator::synchronize()
+{
+    Support::logger().info({"Synchronizing..."});
+    std::weak_ptr<AppCoordinator> weak = weak_from_this();
+    return storageManager_->start().then(
+        DispatchQueue::main(), [](const Void&) { Support::logger().info({"Synchronizing done"}); },
+        [weak](std::exception_ptr error) {
+            Support::logger().warning({"Could not bootstrap storage", errorDescription(error)});
+            auto self = weak.lock();
+            if (!self)
+                return;
+            Alert alert;
+            alert.style = Alert::Style::critical;
+            alert.messageText = tr("storage.error.title", "Could not synchronize imported locations",
+                                   "Alert title when the imported locations could not be synchronized at launch");
+            alert.informativeText =
+                tr("storage.error.description",
+                   "Glyphora couldn't initialize your imported locations. Please restart the app to try again or "
+                   "contact support if this issue persists.",
+                   "Alert text when the imported locations could not be synchronized at launch");
+            self->alerter()->show(alert, std::nullopt, [](AlertResponse) {});
+        });
+}
+
+std::vector<std::string> AppCoordinator::enabledAutoActivationApps() const
+{
+    return Preferences::shared().stringArray(Preferences::autoActivation());
+}
+
+void AppCoordinator::startActivation()
+{
+    activator()->monitor()->listen();
+    // The desktop has no per-program switch for automatic font activation:
+    // there is no system setting to turn off for this program.
+    const auto apps = enabledAutoActivationApps();
+    if (apps.empty())
+        return;
+    auto manager = autoActivator();
+    if (!manager)
+        return;
+    manager->start(apps, std::nullopt);
+}
+
+void AppCoordinator::stopAutoActivation()
+{
+    activator()->monitor()->stopListening();
+    if (enabledAutoActivationApps().empty())
+        return;
+    if (auto manager = autoActivator())
+        manager->stop();
+}
+
+void AppCoordinator::didSynchronize(const std::vector<std::string>& updated)
+{
+    // Both were built on the main thread before the first synchronisation
+    // was queued, and are never replaced.
+    std::shared_ptr<Activator> service = activator_;
+    std::shared_ptr<Alerting> alerts = alerter_;
+    if (service)
+        service->monitor()->restoreAfterSync(alerts, service, nullptr);
+    std::weak_ptr<AppCoordinator> weak = weak_from_this();
+    DispatchQueue::main().async([weak, updated] {
+        if (auto self = weak.lock())
+            self->storage_->fontCache()->remove(updated);
+    });
+}
+
+// --- Windows and files
+
+void AppCoordinator::showMainWindow()
+{
+    if (auto window = mainWindowController()->window)
+        window->showWindow();
+}
+
+void AppCoordinator::open(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag)
+{
+    (void)tag;
+    Support::logger().info({"Importing", urls.size(), "urls"});
+    const std::shared_ptr<FileAccessor>& accessor = FileAccessor::shared();
+    accessor->markAccessed(urls);
+    storageManager_->importFiles(urls).always(DispatchQueue::main(),
+                                              [accessor, urls] { accessor->stopAccessing(urls); });
+}
+
+// --- Termination
+
+TerminateReply AppCoordinator::shouldAppTerminate(std::function<void()> terminate)
+{
+    Support::logger().info({"Termination cleanup..."});
+    // The first of the clean-up's end and the fallback answers; the other
+    // then does nothing (both run on the main queue).
+    auto answered = std::make_shared<bool>(false);
+    auto fallback = std::make_shared<DispatchWorkItem>([answered, terminate] {
+        if (*answered)
+            return;
+        *answered = true;
+        Support::logger().error({"Termination cleanup took too long"});
+        terminate();
+    });
+    terminationCleanup([answered, fallback, terminate] {
+        if (*answered)
+            return;
+        *answered = true;
+        Support::logger().info({"Termination cleanup done"});
+        fallback->cancel();
+        terminate();
+    });
+    environment_.mainQueue->asyncAfter(terminationTimeout, fallback);
+    return TerminateReply::later;
+}
+
+void AppCoordinator::terminationCleanup(std::function<void()> done)
+{
+    center().post(appTerminationCleanupNotification, this);
+    stopAutoActivation();
+    try {
+        tagStorage_->saveQuickCollection();
+    } catch (const std::exception& error) {
+        Support::logger().error({"Could not save Quick Collection", error.what()});
+    }
+    if (environment_.autoBackup) {
+        try {
+            environment_.autoBackup();
+        } catch (const std::exception& error) {
+            if (isOutOfSpace(error))
+                Support::logger().warning({"No space for auto backup", error.what()});
+            else
+                Support::logger().error({"Could not save auto backup", error.what()});
+        }
+    }
+    if (Preferences::shared().boolValue(Preferences::deactivateTemporaryOnQuit()))
+        fontDelegate()->clear(Tag::tempActive(), std::move(done));
+    else
+        environment_.mainQueue->async(std::make_shared<DispatchWorkItem>(std::move(done)));
+}
+
+} // namespace glyphora

@@ -1,0 +1,150 @@
+#pragma once
+// The composition root of the library window. Creating it opens the library
+// store and builds the storage facade and the storage manager; every other
+// member is built on first use, once, and kept until the coordinator ends
+// (asking for a member that needs another builds that one first). start()
+// assembles the main window and starts the synchronisation of the locations
+// and font activation; shouldAppTerminate() runs the termination clean-up
+// with a fallback that ends the program 5 s after the request at the latest.
+//
+// Everything runs on the main thread, except didSynchronize(), which the
+// storage manager calls on its queue: the members it uses (the activator and
+// the alerter) are built on the main thread before the synchronisation starts.
+
+#include "app/AppManager.h"
+#include "app/CoordinatorFactory.h"
+#include "app/CoordinatorMembers.h"
+#include "foundation/Promise.h"
+#include "locations/StorageManager.h"
+#include "platform/notify/NotificationCenter.h"
+#include "ui/TimedQueue.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+class AppCoordinator final : public AppManager,
+                             public StorageDelegate,
+                             public std::enable_shared_from_this<AppCoordinator> {
+public:
+    static constexpr const char* appReadyNotification = "appReadyNotification";
+    static constexpr const char* appTerminationCleanupNotification = "appTerminationCleanupNotification";
+    static constexpr int initialWidth = 880;
+    static constexpr int initialHeight = 750;
+    static constexpr const char* frameAutosaveName = "MainWindow";
+    static constexpr std::chrono::seconds terminationTimeout{5};
+
+    struct Environment {
+        std::shared_ptr<CoordinatorFactory> factory;
+        // Opens the library store; throws Error<PersistentStore::StoreError>.
+        // By default the program's one store.
+        std::function<std::unique_ptr<PersistentStore::Store>()> openStore;
+        // The storage manager's collaborators (by default the program's own)
+        // and its queue (by default the process's storage queue).
+        std::function<StorageManager::Services()> storageServices;
+        std::optional<DispatchQueue> storageQueue;
+        // The main queue on its clock: the termination fallback waits on it.
+        std::shared_ptr<TimedQueue> mainQueue;
+        // Writes the automatic backup at quit; throws what the backup
+        // exporter throws. None until the program has a backup exporter.
+        std::function<void()> autoBackup;
+        // Where the coordinator posts and observes; the process-wide centre by default.
+        NotificationCenter* center = nullptr;
+    };
+
+    // Opens the store and builds the storage facade and the storage manager.
+    // Throws the store's Error<PersistentStore::StoreError>, or what the
+    // storage manager throws when it cannot start; nothing is left built.
+    static std::shared_ptr<AppCoordinator> make(Environment environment);
+    ~AppCoordinator() override;
+    AppCoordinator(const AppCoordinator&) = delete;
+    AppCoordinator& operator=(const AppCoordinator&) = delete;
+
+    const std::shared_ptr<MainStorage>& storage() const { return storage_; }
+    const std::shared_ptr<StorageManager>& storageManager() const { return storageManager_; }
+    const std::shared_ptr<TagStorage>& tagStorage() const { return tagStorage_; }
+
+    // --- Members built on first use
+    std::shared_ptr<Router> router();
+    std::shared_ptr<MainWindowController> mainWindowController();
+    std::shared_ptr<SplitViewController> splitViewController();
+    std::shared_ptr<MainViewController> mainViewController();
+    std::shared_ptr<SidebarCoordinator> sidebarCoordinator();
+    std::shared_ptr<OverviewCoordinator> overviewCoordinator();
+    std::shared_ptr<FontWindowMember> duplicateFinder();
+    std::shared_ptr<FontWindowMember> familyEditor();
+    std::shared_ptr<FontWindowMember> pairingStudio();
+    std::shared_ptr<FontDelegate> makeFontDelegate(std::shared_ptr<Alerting> alerter);
+    std::shared_ptr<FontDelegate> fontDelegate();
+    std::shared_ptr<FontWindowMember> collectedDelegate();
+    std::shared_ptr<Activator> activator();
+    // None when it could not be built; a failed build is not retried.
+    std::shared_ptr<AutoActivationManager> autoActivator();
+    std::shared_ptr<Alerting> alerter();
+    std::shared_ptr<AlertingMember> importChooser();
+    std::shared_ptr<AlertingMember> importDropHandler();
+    std::shared_ptr<AlertingMember> exportChooser();
+
+    // --- AppManager
+    bool isMainApp() const override { return true; }
+    void start() override;
+    void showMainWindow() override;
+    TerminateReply shouldAppTerminate(std::function<void()> terminate) override;
+    // Logs the count, counts access to every file and imports them; access
+    // is released when the import has ended.
+    void open(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag) override;
+
+    // The clean-up at quit: the clean-up notification, auto activation
+    // stopped, the quick collection saved, the automatic backup, and the
+    // temporarily active fonts deactivated when the preference asks for it.
+    // `done` runs once, on the main queue, never before this returns.
+    void terminationCleanup(std::function<void()> done);
+
+    // Starts the start-up synchronisation of the locations; the outcome is
+    // logged (a failure also shown) on the main queue.
+    Promise<Void> synchronize();
+    void startActivation();
+    void stopAutoActivation();
+
+    // --- StorageDelegate (storage queue)
+    void didSynchronize(const std::vector<std::string>& updated) override;
+
+private:
+    explicit AppCoordinator(Environment environment);
+    NotificationCenter& center() const;
+    std::shared_ptr<FontWindowMember> buildFontWindowMember(CoordinatorFactory::AlertWindow window);
+    std::vector<std::string> enabledAutoActivationApps() const;
+
+    Environment environment_;
+    std::shared_ptr<CoordinatorFactory> factory_;
+    std::shared_ptr<MainStorage> storage_;
+    std::shared_ptr<TagStorage> tagStorage_;
+    std::shared_ptr<StorageManager> storageManager_;
+
+    std::shared_ptr<Router> router_;
+    std::shared_ptr<MainWindowController> mainWindowController_;
+    std::shared_ptr<SplitViewController> splitViewController_;
+    std::shared_ptr<MainViewController> mainViewController_;
+    std::shared_ptr<SidebarCoordinator> sidebarCoordinator_;
+    std::shared_ptr<OverviewCoordinator> overviewCoordinator_;
+    std::shared_ptr<FontWindowMember> duplicateFinder_;
+    std::shared_ptr<FontWindowMember> familyEditor_;
+    std::shared_ptr<FontWindowMember> pairingStudio_;
+    std::shared_ptr<FontDelegate> fontDelegate_;
+    std::shared_ptr<FontWindowMember> collectedDelegate_;
+    std::shared_ptr<Activator> activator_;
+    std::optional<std::shared_ptr<AutoActivationManager>> autoActivator_;
+    std::shared_ptr<Alerting> alerter_;
+    std::shared_ptr<AlertingMember> importChooser_;
+    std::shared_ptr<AlertingMember> importDropHandler_;
+    std::shared_ptr<AlertingMember> exportChooser_;
+
+    NotificationCenter::Token removedFontsObserver_;
+};
+
+} // namespace glyphora

@@ -1,0 +1,323 @@
+#include "app/AppDelegate.h"
+
+#include "app/LastWindowRule.h"
+#include "app/OpenRequests.h"
+#include "foundation/Error.h"
+#include "foundation/Localization.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
+#include "foundation/Result.h"
+#include "foundation/Support.h"
+#include "platform/dispatch/DispatchWorkItem.h"
+#include "storage/PersistentStore.h"
+
+namespace glyphora {
+
+namespace {
+
+const std::string& quitTitle()
+{
+    static const std::string title = tr("launch.fail.quit", "Quit", "Quit app action");
+    return title;
+}
+
+} // namespace
+
+AppDelegate::LaunchOptions AppDelegate::launchOptions(const std::vector<std::string>& arguments, bool altHeld)
+{
+    LaunchOptions options;
+    options.supportTools = altHeld;
+    std::vector<std::string> files;
+    bool switches = true;
+    for (const std::string& argument : arguments) {
+        if (switches && argument == "--") {
+            switches = false;
+        } else if (switches && argument == "--background") {
+            options.background = true;
+        } else if (switches && argument == "--support-tools") {
+            options.supportTools = true;
+        } else if (switches && argument.starts_with("-")) {
+            Support::logger().warning({"Unknown option", argument});
+        } else {
+            std::error_code error;
+            const auto absolute = std::filesystem::absolute(argument, error);
+            files.push_back(error ? argument : absolute.native());
+        }
+    }
+    for (auto& file : OpenRequests::acceptedPaths(files))
+        options.files.push_back(std::move(file));
+    return options;
+}
+
+AppDelegate::AppDelegate(Environment environment, LaunchOptions options)
+    : environment_(std::move(environment)), options_(std::move(options))
+{
+    if (!environment_.mainQueue)
+        environment_.mainQueue = TimedQueue::main();
+}
+
+bool AppDelegate::shouldLaunchTools()
+{
+    if (!shouldLaunchTools_)
+        shouldLaunchTools_ = options_.supportTools;
+    return *shouldLaunchTools_;
+}
+
+bool AppDelegate::shouldLaunchHidden()
+{
+    if (!shouldLaunchHidden_) {
+        bool hidden = Preferences::shared().boolValue(Preferences::backgroundMode()) && options_.background;
+        if (hidden && !environment_.shell->isSystemTrayAvailable()) {
+            // Hidden without a tray icon, nothing could bring it forward again.
+            Support::logger().warning({"No system tray: launching in the foreground"});
+            hidden = false;
+        }
+        shouldLaunchHidden_ = hidden;
+    }
+    return *shouldLaunchHidden_;
+}
+
+bool AppDelegate::backgroundModeUsable() const
+{
+    return Preferences::shared().boolValue(Preferences::backgroundMode()) &&
+           environment_.shell->isSystemTrayAvailable();
+}
+
+void AppDelegate::willFinishLaunching()
+{
+    const bool tools = shouldLaunchTools();
+    const bool hidden = shouldLaunchHidden();
+    Support::logger().info({"Launching", tools ? "tools" : "app", hidden ? "hidden" : ""});
+}
+
+void AppDelegate::didFinishLaunching()
+{
+    if (shouldLaunchTools()) {
+        appManager_ = environment_.makeSupportTools();
+    } else {
+        try {
+            appManager_ = environment_.makeCoordinator();
+        } catch (...) {
+            launchFailed(std::current_exception());
+            return;
+        }
+    }
+    Support::logger().info({"App launched"});
+    appManager_->start();
+
+    // Files opened at launch bring the program forward.
+    const bool staysInBackground = appManager_->isMainApp() && shouldLaunchHidden() && openURLs_.empty();
+    if (!staysInBackground) {
+        std::weak_ptr<bool> alive = alive_;
+        switchToRegularMode([this, alive] {
+            if (alive.lock())
+                completeLaunch();
+        });
+    }
+
+    if (appManager_->isMainApp()) {
+        // The preference may change on any thread; the tray is touched on the main queue.
+        std::weak_ptr<bool> alive = alive_;
+        backgroundModeSub_ =
+            Preferences::shared().notifier(Preferences::backgroundMode()).subscribe([this, alive](const Void&) {
+                DispatchQueue::main().async([this, alive] {
+                    if (alive.lock())
+                        environment_.shell->setupStatusItem();
+                });
+            });
+        environment_.shell->setupStatusItem();
+    }
+}
+
+void AppDelegate::switchToRegularMode(std::function<void()> continuation)
+{
+    // The desktop has no activation policy to switch: the window is shown by
+    // the continuation. The count keeps a last window closed meanwhile from
+    // ending the program.
+    ++terminationPrevention_;
+    std::weak_ptr<bool> alive = alive_;
+    environment_.mainQueue->async(std::make_shared<DispatchWorkItem>([this, alive, continuation] {
+        if (!alive.lock())
+            return;
+        continuation();
+        --terminationPrevention_;
+    }));
+}
+
+void AppDelegate::completeLaunch()
+{
+    appManager_->showMainWindow();
+    if (!openURLs_.empty()) {
+        std::vector<std::filesystem::path> held;
+        held.swap(openURLs_);
+        handleOpen(held);
+    }
+}
+
+void AppDelegate::launchFailed(std::exception_ptr error)
+{
+    bool newerVersion = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error<PersistentStore::StoreError>& failure) {
+        newerVersion = failure.code == PersistentStore::StoreError::unsupportedVersion;
+    } catch (...) {
+    }
+    std::weak_ptr<bool> alive = alive_;
+    if (newerVersion) {
+        switchToRegularMode([this, alive] {
+            if (alive.lock())
+                showUpdateNeeded();
+        });
+        return;
+    }
+    Support::logger().error({"Could not launch app", errorDescription(error)});
+    switchToRegularMode([this, alive] {
+        if (alive.lock())
+            showLaunchFailed();
+    });
+}
+
+void AppDelegate::showUpdateNeeded()
+{
+    Alert alert;
+    alert.style = Alert::Style::critical;
+    alert.messageText = tr("launch.fail.version.title", "App update needed",
+                           "App could not launch due to newer app data version warning title");
+    alert.informativeText = tr("launch.fail.version.message",
+                               "Glyphora could not launch because your app library is stored in an unsupported "
+                               "format. The current app is unable to open this library. Perhaps you've previously "
+                               "used a newer version of Glyphora.\n\nTo launch the app please update to the latest "
+                               "version first.",
+                               "App could not launch due to newer app data version warning message");
+    alert.buttons = {tr("launch.fail.update", "Check for updates",
+                        "App could not launch due to data version mismatch, try to update"),
+                     quitTitle()};
+    std::weak_ptr<bool> alive = alive_;
+    environment_.alerts->show(alert, std::nullopt, [this, alive](AlertResponse response) {
+        if (!alive.lock())
+            return;
+        if (response.code != AlertResponse::firstButton) {
+            requestQuit(regularTermination);
+            return;
+        }
+        // The program is updated by the system's package manager; with no
+        // window and no tray nothing could reach it after this answer.
+        Alert how;
+        how.style = Alert::Style::informational;
+        how.messageText = tr("launch.fail.update.how.title", "Update Glyphora with your package manager",
+                             "Title of the answer to Check for updates when the library is too new");
+        how.informativeText = tr("launch.fail.update.how.message",
+                                 "Glyphora is updated through your system's package manager or software centre. "
+                                 "Install the latest version there, then open Glyphora again.",
+                                 "Text of the answer to Check for updates when the library is too new");
+        environment_.alerts->show(how, std::nullopt, [this, alive](AlertResponse) {
+            if (alive.lock())
+                requestQuit(regularTermination);
+        });
+    });
+}
+
+void AppDelegate::showLaunchFailed()
+{
+    Alert alert;
+    alert.style = Alert::Style::critical;
+    alert.messageText = tr("launch.fail.title", "Could not launch Glyphora", "App could not launch warning title");
+    alert.informativeText = tr("launch.fail.message",
+                               "Glyphora couldn't access your app library. The database permissions might be "
+                               "incorrect or the data might be unreadable.\n\nPlease contact support if this issue "
+                               "persists.",
+                               "App could not launch warning message");
+    alert.buttons = {tr("launch.fail.support", "Contact Support", "App could not launch, contact support action"),
+                     quitTitle()};
+    std::weak_ptr<bool> alive = alive_;
+    environment_.alerts->show(alert, std::nullopt, [this, alive](AlertResponse response) {
+        if (!alive.lock())
+            return;
+        if (response.code == AlertResponse::firstButton)
+            Support::logger().warning({"The feedback window is not available: quitting"});
+        requestQuit(regularTermination);
+    });
+}
+
+void AppDelegate::handleOpen(const std::vector<std::filesystem::path>& urls)
+{
+    Support::logger().info({"Open urls", urls.size()});
+    if (!appManager_) {
+        Support::logger().info({"Delay open urls", urls.size()});
+        openURLs_.insert(openURLs_.end(), urls.begin(), urls.end());
+        return;
+    }
+    if (OpenRequests::destination(urls) == OpenRequests::Destination::backupImporter) {
+        environment_.restoreBackup(urls.front());
+        return;
+    }
+    appManager_->open(urls, std::nullopt);
+}
+
+void AppDelegate::handleSecondStart(const std::vector<std::filesystem::path>& urls)
+{
+    if (urls.empty()) {
+        Support::logger().info({"Reopen"});
+        if (appManager_)
+            appManager_->showMainWindow();
+        return;
+    }
+    handleOpen(urls);
+}
+
+void AppDelegate::requestQuit(const std::string& reason)
+{
+    Support::logger().info({"App should terminate", reason});
+    if (terminating_) {
+        Support::logger().info({"Termination already under way"});
+        return;
+    }
+    ApplicationShell* shell = environment_.shell;
+    if (!appManager_) {
+        terminating_ = true;
+        shell->terminate();
+        return;
+    }
+    terminating_ = true;
+    if (appManager_->shouldAppTerminate([shell] { shell->terminate(); }) == TerminateReply::now)
+        shell->terminate();
+}
+
+void AppDelegate::lastWindowClosed()
+{
+    LastWindowState state;
+    state.terminationPrevention = terminationPrevention_;
+    state.backgroundMode = backgroundModeUsable();
+    state.hasAppManager = appManager_ != nullptr;
+    state.isMainApp = appManager_ && appManager_->isMainApp();
+    switch (lastWindowDecision(state)) {
+    case LastWindowDecision::keepRunning:
+        return;
+    case LastWindowDecision::switchToBackground:
+        // Nothing to switch on the desktop: the tray icon stays, the window is gone.
+        Support::logger().info({"Running in the background"});
+        return;
+    case LastWindowDecision::terminate:
+        requestQuit(regularTermination);
+        return;
+    }
+}
+
+void AppDelegate::terminateApp()
+{
+    std::weak_ptr<bool> alive = alive_;
+    environment_.mainQueue->async(std::make_shared<DispatchWorkItem>([this, alive] {
+        if (alive.lock())
+            requestQuit(regularTermination);
+    }));
+}
+
+void AppDelegate::willTerminate()
+{
+    // Preferences are written as they change: nothing is left to synchronise.
+    Support::logger().debug({"App will terminate"});
+    backgroundModeSub_.reset();
+}
+
+} // namespace glyphora

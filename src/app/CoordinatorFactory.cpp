@@ -1,0 +1,89 @@
+#include "app/CoordinatorFactory.h"
+
+#include "activation/Registrar.h"
+#include "activation/StoredBookmarkAccessor.h"
+#include "locations/Bookmarker.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
+
+namespace glyphora {
+
+std::shared_ptr<TagStorage> CoordinatorFactory::makeTagStorage(const PersistentStore::Store& store)
+{
+    return std::make_shared<TagStorage>(store.tagRepo(), store.dirRepo());
+}
+
+std::shared_ptr<Activator> CoordinatorFactory::makeActivator()
+{
+    auto bookmarks = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>());
+    auto accessor = std::make_shared<StoredBookmarkAccessor>(std::make_shared<Bookmarker>(), bookmarks);
+    return std::make_shared<Activator>(accessor, std::make_shared<Registrar>());
+}
+
+std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator()
+{
+    return std::make_shared<AutoActivationManager>();
+}
+
+std::shared_ptr<FontDelegate> CoordinatorFactory::makeFontDelegate(std::shared_ptr<MainStorage> storage,
+                                                                   std::shared_ptr<Alerting> alerter,
+                                                                   std::shared_ptr<Activator> activator)
+{
+    return std::make_shared<FontDelegate>(std::move(storage), std::move(alerter), std::move(activator));
+}
+
+std::shared_ptr<Router> CoordinatorFactory::makeRouter()
+{
+    return std::make_shared<Router>();
+}
+
+std::shared_ptr<MainWindowController> CoordinatorFactory::makeMainWindowController()
+{
+    auto controller = std::make_shared<MainWindowController>();
+    controller->window = makeMainWindow();
+    return controller;
+}
+
+std::shared_ptr<MainViewController> CoordinatorFactory::makeMainViewController(std::shared_ptr<Router> router)
+{
+    auto controller = std::make_shared<MainViewController>();
+    controller->router = std::move(router);
+    return controller;
+}
+
+std::shared_ptr<SplitViewController> CoordinatorFactory::makeSplitViewController(
+    std::shared_ptr<SidebarCoordinator> sidebar, std::shared_ptr<MainViewController> content)
+{
+    return std::make_shared<SplitViewController>(SplitViewController{std::move(sidebar), std::move(content)});
+}
+
+std::shared_ptr<SidebarCoordinator> CoordinatorFactory::makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
+                                                                               std::shared_ptr<FontDelegate> fontDelegate)
+{
+    auto coordinator = std::make_shared<SidebarCoordinator>();
+    coordinator->storage = std::move(storage);
+    coordinator->fontDelegate = std::move(fontDelegate);
+    return coordinator;
+}
+
+std::shared_ptr<OverviewCoordinator> CoordinatorFactory::makeOverviewCoordinator(
+    std::shared_ptr<Router> router, std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
+{
+    return std::make_shared<OverviewCoordinator>(
+        OverviewCoordinator{std::move(router), std::move(storage), std::move(fontDelegate)});
+}
+
+std::shared_ptr<FontWindowMember> CoordinatorFactory::makeFontWindowMember(AlertWindow window,
+                                                                           std::shared_ptr<Alerting> alerter,
+                                                                           std::shared_ptr<FontDelegate> fontDelegate)
+{
+    (void)window;
+    return std::make_shared<FontWindowMember>(FontWindowMember{std::move(alerter), std::move(fontDelegate)});
+}
+
+std::shared_ptr<AlertingMember> CoordinatorFactory::makeAlertingMember(std::shared_ptr<Alerting> alerter)
+{
+    return std::make_shared<AlertingMember>(AlertingMember{std::move(alerter)});
+}
+
+} // namespace glyphora

@@ -1,0 +1,63 @@
+#pragma once
+// Makes the members of the coordinator. The coordinator decides when each is
+// built and wires them; the factory only makes them, so that the views give
+// it real windows and alerts and tests see what is built when. The members
+// of later parts of the program are stand-ins (CoordinatorMembers.h).
+// Main thread only.
+
+#include "app/CoordinatorMembers.h"
+#include "library/TagStorage.h"
+#include "storage/PersistentStore.h"
+
+#include <memory>
+
+namespace glyphora {
+
+class CoordinatorFactory {
+public:
+    // The window on which a member's alerts appear.
+    enum class AlertWindow {
+        mainWindow,
+        keyWindow,       // whichever of the program's windows has the focus
+        duplicateFinder, // the member's own window, none while it is closed
+        familyEditor,
+        pairingStudio,   // the studio window that has the focus
+    };
+
+    virtual ~CoordinatorFactory() = default;
+
+    // The views' parts.
+    virtual std::shared_ptr<Alerting> makeAlerter(AlertWindow window) = 0;
+    // None where the program runs without views.
+    virtual std::shared_ptr<MainWindowPresenting> makeMainWindow() = 0;
+
+    // The tag storage over the opened store's repositories.
+    virtual std::shared_ptr<TagStorage> makeTagStorage(const PersistentStore::Store& store);
+    // The activation service over the store's bookmarks and the system's font registry.
+    virtual std::shared_ptr<Activator> makeActivator();
+    // None when the program cannot serve automatic activation.
+    virtual std::shared_ptr<AutoActivationManager> makeAutoActivator();
+    virtual std::shared_ptr<FontDelegate> makeFontDelegate(std::shared_ptr<MainStorage> storage,
+                                                           std::shared_ptr<Alerting> alerter,
+                                                           std::shared_ptr<Activator> activator);
+
+    virtual std::shared_ptr<Router> makeRouter();
+    virtual std::shared_ptr<MainWindowController> makeMainWindowController();
+    virtual std::shared_ptr<MainViewController> makeMainViewController(std::shared_ptr<Router> router);
+    virtual std::shared_ptr<SplitViewController> makeSplitViewController(std::shared_ptr<SidebarCoordinator> sidebar,
+                                                                         std::shared_ptr<MainViewController> content);
+    virtual std::shared_ptr<SidebarCoordinator> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
+                                                                       std::shared_ptr<FontDelegate> fontDelegate);
+    virtual std::shared_ptr<OverviewCoordinator> makeOverviewCoordinator(std::shared_ptr<Router> router,
+                                                                         std::shared_ptr<MainStorage> storage,
+                                                                         std::shared_ptr<FontDelegate> fontDelegate);
+    // The duplicate finder, family editor, pairing studio and the main
+    // menu's font entries.
+    virtual std::shared_ptr<FontWindowMember> makeFontWindowMember(AlertWindow window,
+                                                                   std::shared_ptr<Alerting> alerter,
+                                                                   std::shared_ptr<FontDelegate> fontDelegate);
+    // The import chooser, the import drop handler and the export chooser.
+    virtual std::shared_ptr<AlertingMember> makeAlertingMember(std::shared_ptr<Alerting> alerter);
+};
+
+} // namespace glyphora

@@ -1,0 +1,121 @@
+#pragma once
+// The controllers that the coordinator builds on first use. The windows,
+// menus and panels that later parts of the program bring are small stand-ins
+// here: each keeps what the coordinator wires into it, so that the wiring and
+// the order of building hold already and the real controllers take their
+// places one by one. Main thread only, unless a member says otherwise.
+
+#include "activation/Activator.h"
+#include "app/MainWindowPresenting.h"
+#include "foundation/Alerting.h"
+#include "library/MainStorage.h"
+#include "library/Tag.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+class AppCoordinator;
+struct SplitViewController;
+
+// The navigation stack of the main content area.
+struct Router {
+    // The content controllers on the stack, by name, the bottom one first.
+    std::vector<std::string> routes;
+    void push(std::string route) { routes.push_back(std::move(route)); }
+};
+
+// The font actions of one window: their alerts go to that window; the
+// activation service is the coordinator's.
+class FontDelegate {
+public:
+    FontDelegate(std::shared_ptr<MainStorage> storage, std::shared_ptr<Alerting> alerter,
+                 std::shared_ptr<Activator> activator);
+    virtual ~FontDelegate() = default;
+
+    const std::shared_ptr<Alerting>& alerter() const { return alerter_; }
+    const std::shared_ptr<Activator>& activator() const { return activator_; }
+
+    // Takes the tag off every font that carries it, quietly. For the two
+    // activation tags this deactivates the fonts. The completion runs once,
+    // on the main queue, when that has finished.
+    virtual void clear(const Tag& tag, std::function<void()> completion);
+
+private:
+    std::shared_ptr<MainStorage> storage_;
+    std::shared_ptr<Alerting> alerter_;
+    std::shared_ptr<Activator> activator_;
+};
+
+// The controller of the main window.
+struct MainWindowController {
+    // The window; none where the views are not present.
+    std::shared_ptr<MainWindowPresenting> window;
+    // The content view controller, once start() has set it.
+    std::shared_ptr<SplitViewController> content;
+};
+
+// The main content area with its toolbar.
+struct MainViewController {
+    std::shared_ptr<Router> router;
+    // Where the routes show their titles: the main window's title bar.
+    std::weak_ptr<MainWindowController> display;
+    std::weak_ptr<AppCoordinator> delegate;
+};
+
+// The sidebar with its sources.
+struct SidebarCoordinator {
+    std::shared_ptr<MainStorage> storage;
+    std::shared_ptr<FontDelegate> fontDelegate;
+    std::weak_ptr<AppCoordinator> delegate;
+    // The selected sources.
+    std::vector<Tag> selection;
+    void select(std::vector<Tag> tags) { selection = std::move(tags); }
+};
+
+// The sidebar beside the main content.
+struct SplitViewController {
+    std::shared_ptr<SidebarCoordinator> sidebar;
+    std::shared_ptr<MainViewController> content;
+};
+
+// The font overview of the selected source.
+struct OverviewCoordinator {
+    // The name of its content controller on the router.
+    static constexpr const char* controller = "overview";
+    std::shared_ptr<Router> router;
+    std::shared_ptr<MainStorage> storage;
+    std::shared_ptr<FontDelegate> fontDelegate;
+};
+
+// A member with a window or menu of its own: the duplicate finder, the family
+// editor, the pairing studio, the main menu's font entries.
+struct FontWindowMember {
+    std::shared_ptr<Alerting> alerter;
+    std::shared_ptr<FontDelegate> fontDelegate;
+};
+
+// The import and export menus and the drop handler of the main window.
+struct AlertingMember {
+    std::shared_ptr<Alerting> alerter;
+};
+
+// Automatic activation for the programs the user chose.
+class AutoActivationManager {
+public:
+    virtual ~AutoActivationManager() = default;
+    // Starts serving the programs; installScripts is false after the program
+    // was updated (install the scripts first), absent otherwise.
+    virtual void start(const std::vector<std::string>& apps, std::optional<bool> installScripts);
+    virtual void stop();
+    const std::vector<std::string>& running() const { return running_; }
+
+private:
+    std::vector<std::string> running_;
+};
+
+} // namespace glyphora

@@ -1,0 +1,81 @@
+#include "app/qt/Application.h"
+
+#include "app/AppCoordinator.h"
+#include "app/AppDelegate.h"
+#include "app/SupportToolsCoordinator.h"
+#include "app/qt/DesktopCoordinatorFactory.h"
+#include "app/qt/DesktopShell.h"
+#include "app/qt/GlyphoraApplication.h"
+#include "app/qt/InstanceServer.h"
+#include "app/qt/MessageBoxAlerter.h"
+#include "app/qt/QuitSources.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "ui/qt/MainQueuePump.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace glyphora {
+
+int runApplication(int argc, char** argv)
+{
+    GlyphoraApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Glyphora"));
+    QApplication::setOrganizationDomain(QStringLiteral("tallowmere.com"));
+    QApplication::setDesktopFileName(QStringLiteral("glyphora"));
+    // Whether the last window ends the program is the delegate's decision.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::vector<std::string> arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.emplace_back(argv[index]);
+    const bool altHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    const AppDelegate::LaunchOptions options = AppDelegate::launchOptions(arguments, altHeld);
+
+    const std::filesystem::path socket = InstanceServer::defaultSocketPath();
+    if (InstanceServer::forward(socket, options.files)) {
+        Support::logger().info({"Handed over to the running program", options.files.size()});
+        return 0;
+    }
+
+    MainQueuePump mainQueuePump(application);
+    DesktopShell shell;
+    auto factory = std::make_shared<DesktopCoordinatorFactory>();
+    AppDelegate::Environment environment;
+    environment.shell = &shell;
+    environment.alerts = std::make_shared<MessageBoxAlerter>();
+    environment.makeCoordinator = [factory]() -> std::shared_ptr<AppManager> {
+        AppCoordinator::Environment coordinatorEnvironment;
+        coordinatorEnvironment.factory = factory;
+        return AppCoordinator::make(std::move(coordinatorEnvironment));
+    };
+    environment.makeSupportTools = [] {
+        return std::make_shared<SupportToolsCoordinator>(
+            std::make_shared<PlaceholderWindow>(QStringLiteral("Glyphora Support Tools")));
+    };
+    environment.restoreBackup = [](const std::filesystem::path& backup) {
+        Support::logger().warning({"Restoring backups is not available yet", backup});
+    };
+    AppDelegate delegate(std::move(environment), options);
+
+    InstanceServer server(socket, [&delegate](const std::vector<std::filesystem::path>& files) {
+        delegate.handleSecondStart(files);
+    });
+    server.listen();
+    QuitSources quitSources([&delegate](const std::string& reason) { delegate.requestQuit(reason); });
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, [&delegate] { delegate.lastWindowClosed(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&delegate] { delegate.willTerminate(); });
+
+    QTimer::singleShot(0, &application, [&delegate, &options] {
+        delegate.willFinishLaunching();
+        // Files named at launch arrive before the launch has finished: they
+        // wait until the main window shows.
+        if (!options.files.empty())
+            delegate.handleOpen(options.files);
+        delegate.didFinishLaunching();
+    });
+    return application.exec();
+}
+
+} // namespace glyphora

@@ -1,0 +1,38 @@
+#include "app/qt/DesktopCoordinatorFactory.h"
+
+#include "app/qt/MessageBoxAlerter.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+namespace glyphora {
+
+std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow window)
+{
+    switch (window) {
+    case AlertWindow::mainWindow: {
+        // The factory outlives the coordinator and so every alerter it made.
+        return std::make_shared<MessageBoxAlerter>([this]() -> QWidget* {
+            QWidget* widget = mainWindow_ ? mainWindow_->widget() : nullptr;
+            return widget && widget->isVisible() ? widget : nullptr;
+        });
+    }
+    case AlertWindow::keyWindow:
+        return std::make_shared<MessageBoxAlerter>([] { return QApplication::activeWindow(); });
+    case AlertWindow::duplicateFinder:
+    case AlertWindow::familyEditor:
+    case AlertWindow::pairingStudio:
+        // Their windows come with them; until then their alerts are application-modal.
+        break;
+    }
+    return std::make_shared<MessageBoxAlerter>();
+}
+
+std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow()
+{
+    if (!mainWindow_)
+        mainWindow_ = std::make_shared<PlaceholderWindow>(QStringLiteral("Glyphora"));
+    return mainWindow_;
+}
+
+} // namespace glyphora

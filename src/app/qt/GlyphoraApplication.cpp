@@ -1,0 +1,48 @@
+#include "app/qt/GlyphoraApplication.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QEvent>
+
+#include <exception>
+
+namespace glyphora {
+
+namespace {
+
+void reportException(const std::string& description, const std::string& what)
+{
+    LogWrapper& logger = Support::logger();
+    logger.error({"Exception in event handler", what, description}, /*isReportable*/ true);
+    // Without an issue tracker the logger reports nothing: the crash
+    // reporter records it directly.
+    if (!logger.reporter())
+        LogWrapper::capture("Exception in event handler: " + description, {{"event", what}});
+}
+
+} // namespace
+
+GlyphoraApplication::GlyphoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GlyphoraApplication::notify(QObject* receiver, QEvent* event)
+{
+    return deliverGuarded([&] { return QApplication::notify(receiver, event); },
+                          "event " + std::to_string(event ? static_cast<int>(event->type()) : -1));
+}
+
+bool GlyphoraApplication::deliverGuarded(const std::function<bool()>& delivery, const std::string& what)
+{
+    try {
+        return delivery();
+    } catch (const std::exception& error) {
+        reportException(error.what(), what);
+    } catch (...) {
+        reportException("unknown exception", what);
+    }
+    return false;
+}
+
+} // namespace glyphora

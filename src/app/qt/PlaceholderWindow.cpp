@@ -1,0 +1,44 @@
+#include "app/qt/PlaceholderWindow.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+namespace glyphora {
+
+PlaceholderWindow::PlaceholderWindow(const QString& title) : window_(std::make_unique<QMainWindow>())
+{
+    window_->setWindowTitle(title);
+}
+
+PlaceholderWindow::~PlaceholderWindow() = default;
+
+void PlaceholderWindow::setContentSize(int width, int height)
+{
+    window_->resize(width, height);
+}
+
+void PlaceholderWindow::center()
+{
+    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window_->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window_->move(frame.topLeft());
+}
+
+void PlaceholderWindow::setFrameAutosaveName(const std::string& name)
+{
+    // Saving and restoring the frame comes with the real main window.
+    autosaveName_ = name;
+}
+
+void PlaceholderWindow::showWindow()
+{
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+} // namespace glyphora

@@ -1,0 +1,310 @@
+// The delegate's launch, file routing and quit over fakes of the desktop and
+// of the running mode; the launch alerts over real library files that cannot
+// be opened.
+
+#include "AppTestSupport.h"
+#include "LogFileCapture.h"
+#include "ManualTimedQueue.h"
+#include "TestEnvironment.h"
+#include "app/AppCoordinator.h"
+#include "app/AppDelegate.h"
+#include "foundation/Preferences.h"
+#include "platform/dispatch/MainQueue.h"
+#include "storage/Database.h"
+#include "storage/DatabaseConfiguration.h"
+#include "storage/PersistentStore.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace glyphora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LogCapture;
+using testing::ManualTimedQueue;
+using testing::RecordingAlerts;
+using testing::RecordingAppManager;
+using testing::RecordingShell;
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Preferences::shared().set(false, Preferences::backgroundMode());
+        environment.shell = &shell;
+        environment.alerts = alerts;
+        environment.makeCoordinator = [this]() -> std::shared_ptr<AppManager> { return manager; };
+        environment.makeSupportTools = [this]() -> std::shared_ptr<AppManager> {
+            manager->mainApp = false;
+            return manager;
+        };
+        environment.restoreBackup = [this](const fs::path& backup) { restored.push_back(backup); };
+        environment.mainQueue = clock;
+    }
+    void TearDown() override { Preferences::shared().set(false, Preferences::backgroundMode()); }
+
+    AppDelegate& launch(AppDelegate::LaunchOptions options = {})
+    {
+        delegate = std::make_unique<AppDelegate>(environment, std::move(options));
+        delegate->willFinishLaunching();
+        delegate->didFinishLaunching();
+        return *delegate;
+    }
+
+    RecordingShell shell;
+    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
+    std::shared_ptr<RecordingAppManager> manager = std::make_shared<RecordingAppManager>();
+    std::shared_ptr<ManualTimedQueue> clock = std::make_shared<ManualTimedQueue>();
+    std::vector<fs::path> restored;
+    AppDelegate::Environment environment;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppDelegateTest, FilesHandedOverDuringTheLaunchWaitUntilTheMainWindowShows)
+{
+    LogCapture log;
+    const fs::path font = testing::makeTempDir("open") / "Sample.otf";
+    delegate = std::make_unique<AppDelegate>(environment, AppDelegate::LaunchOptions{});
+    delegate->willFinishLaunching();
+    delegate->handleOpen({font});
+    EXPECT_EQ(delegate->heldBackFiles(), std::vector<fs::path>{font});
+    EXPECT_EQ(log.count("Delay open urls, 1"), 1u);
+
+    delegate->didFinishLaunching();
+    EXPECT_EQ(manager->calls, std::vector<std::string>{"start"});
+    // A window closed before the window shows must not end the program.
+    EXPECT_EQ(delegate->terminationPrevention(), 1);
+    clock->runDue();
+    EXPECT_EQ(manager->calls, (std::vector<std::string>{"start", "showMainWindow", "open"}));
+    EXPECT_EQ(manager->opened, std::vector<std::vector<fs::path>>{{font}});
+    EXPECT_TRUE(delegate->heldBackFiles().empty());
+    EXPECT_EQ(delegate->terminationPrevention(), 0);
+}
+
+TEST_F(AppDelegateTest, OneBackupFileIsRestoredAndEverythingElseGoesToTheRunningMode)
+{
+    struct Case {
+        std::vector<fs::path> files;
+        bool restores;
+    };
+    const Case cases[] = {
+        {{"/tmp/x.glyphora-backup"}, true},
+        {{"/tmp/x.GLYPHORA-BACKUP"}, false},
+        {{"/tmp/x.glyphora-backup", "/tmp/y.glyphora-backup"}, false},
+        {{"/tmp/x.glyphora-backup", "/tmp/font.otf"}, false},
+    };
+    launch();
+    clock->runDue();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.front().string() + " and " + std::to_string(c.files.size() - 1) + " more");
+        restored.clear();
+        manager->opened.clear();
+        delegate->handleOpen(c.files);
+        if (c.restores) {
+            EXPECT_EQ(restored, c.files);
+            EXPECT_TRUE(manager->opened.empty());
+        } else {
+            EXPECT_TRUE(restored.empty());
+            EXPECT_EQ(manager->opened, std::vector<std::vector<fs::path>>{c.files});
+        }
+    }
+    // A bare second start brings the window forward.
+    manager->calls.clear();
+    delegate->handleSecondStart({});
+    EXPECT_EQ(manager->calls, std::vector<std::string>{"showMainWindow"});
+}
+
+TEST_F(AppDelegateTest, TheBackgroundLaunchNeedsThePreferenceTheSwitchAndATray)
+{
+    struct Case {
+        const char* name;
+        bool preference;
+        bool backgroundSwitch;
+        bool tray;
+        bool showsWindow;
+    };
+    const Case cases[] = {
+        {"login launch in background mode", true, true, true, false},
+        {"no tray on the desktop", true, true, false, true},
+        {"background mode off", false, true, true, true},
+        {"started by hand", true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Preferences::shared().set(c.preference, Preferences::backgroundMode());
+        shell.trayAvailable = c.tray;
+        manager = std::make_shared<RecordingAppManager>();
+        AppDelegate::LaunchOptions options;
+        options.background = c.backgroundSwitch;
+        launch(options);
+        clock->runDue();
+        const bool shown = std::count(manager->calls.begin(), manager->calls.end(), "showMainWindow") == 1;
+        EXPECT_EQ(shown, c.showsWindow);
+        EXPECT_EQ(log.count("No system tray: launching in the foreground"),
+                  c.preference && c.backgroundSwitch && !c.tray ? 1u : 0u);
+    }
+}
+
+TEST_F(AppDelegateTest, TheRunningModeDecidesWhenTheProgramEnds)
+{
+    LogCapture log;
+    launch();
+    delegate->requestQuit("Logout");
+    EXPECT_EQ(shell.terminations, 0);
+    // A second request while the first is answered changes nothing.
+    delegate->requestQuit("Shutdown");
+    EXPECT_EQ(std::count(manager->calls.begin(), manager->calls.end(), "shouldAppTerminate"), 1);
+    manager->terminate();
+    EXPECT_EQ(shell.terminations, 1);
+    EXPECT_EQ(log.count("App should terminate, Logout"), 1u);
+    EXPECT_EQ(log.count("App should terminate, Shutdown"), 1u);
+}
+
+TEST_F(AppDelegateTest, TheSupportToolsAndAFailedLaunchEndAtOnce)
+{
+    manager->reply = TerminateReply::now;
+    AppDelegate::LaunchOptions tools;
+    tools.supportTools = true;
+    launch(tools);
+    EXPECT_FALSE(delegate->appManager()->isMainApp());
+    delegate->requestQuit(AppDelegate::regularTermination);
+    EXPECT_EQ(shell.terminations, 1);
+}
+
+TEST_F(AppDelegateTest, ClosingTheLastWindowEndsTheProgramUnlessItRunsInTheBackground)
+{
+    struct Case {
+        const char* name;
+        bool backgroundMode;
+        bool tray;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"foreground", false, true, true},
+        {"background mode with a tray", true, true, false},
+        // Without a tray nothing could reach the program again.
+        {"background mode without a tray", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences::shared().set(c.backgroundMode, Preferences::backgroundMode());
+        shell.trayAvailable = c.tray;
+        shell.terminations = 0;
+        manager = std::make_shared<RecordingAppManager>();
+        manager->reply = TerminateReply::now;
+        launch();
+        clock->runDue();
+        delegate->lastWindowClosed();
+        EXPECT_EQ(shell.terminations, c.ends ? 1 : 0);
+    }
+}
+
+TEST_F(AppDelegateTest, TheCommandLineGivesTheModeAndTheExistingFiles)
+{
+    const fs::path folder = testing::makeTempDir("arguments");
+    testing::writeFile(folder / "a.otf", "x");
+    const fs::path current = fs::current_path();
+    fs::current_path(folder);
+    LogCapture log;
+    const auto options = AppDelegate::launchOptions(
+        {"--background", "a.otf", "--frobnicate", "missing.otf", "--", "--support-tools"}, false);
+    fs::current_path(current);
+    EXPECT_TRUE(options.background);
+    EXPECT_FALSE(options.supportTools);
+    // After "--" a switch is a file name (that does not exist here).
+    EXPECT_EQ(options.files, std::vector<fs::path>{fs::absolute(folder / "a.otf")});
+    EXPECT_EQ(log.count("Unknown option, --frobnicate"), 1u);
+
+    EXPECT_TRUE(AppDelegate::launchOptions({"--support-tools"}, false).supportTools);
+    EXPECT_TRUE(AppDelegate::launchOptions({}, /*altHeld*/ true).supportTools);
+}
+
+// The launch alerts over library files the coordinator cannot open.
+class LaunchFailureTest : public AppDelegateTest {
+protected:
+    void SetUp() override
+    {
+        AppDelegateTest::SetUp();
+        previous = DatabaseConfiguration::defaultConfiguration();
+        file = testing::makeTempDir("launch") / "library.sqlite";
+        environment.makeCoordinator = [this]() -> std::shared_ptr<AppManager> {
+            PersistentStore store(std::nullopt, file);
+            AppCoordinator::Environment coordinator;
+            coordinator.factory = std::make_shared<testing::RecordingFactory>();
+            coordinator.openStore = [&store] { return store.create(); };
+            return AppCoordinator::make(std::move(coordinator));
+        };
+    }
+    void TearDown() override
+    {
+        DatabaseConfiguration::setDefaultConfiguration(previous);
+        AppDelegateTest::TearDown();
+    }
+
+    void makeNewerLibrary()
+    {
+        {
+            DatabaseConfiguration configuration;
+            configuration.file = file;
+            Database::open(configuration);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 13", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    DatabaseConfiguration previous;
+    fs::path file;
+};
+
+TEST_F(LaunchFailureTest, ALibraryOfANewerVersionAsksForAnUpdateAndQuitsAfterTheAnswer)
+{
+    makeNewerLibrary();
+    struct Case {
+        int answer;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {AlertResponse::secondButton, {"App update needed"}},
+        // On Linux the package manager updates the program: the answer says so.
+        {AlertResponse::firstButton, {"App update needed", "Update Glyphora with your package manager"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        alerts->shown.clear();
+        alerts->answers = {c.answer};
+        shell.terminations = 0;
+        launch();
+        EXPECT_EQ(delegate->appManager(), nullptr);
+        clock->runDue();
+        EXPECT_EQ(alerts->titles(), c.titles);
+        EXPECT_EQ(alerts->shown.front().buttons, (std::vector<std::string>{"Check for updates", "Quit"}));
+        EXPECT_EQ(shell.terminations, 1);
+    }
+}
+
+TEST_F(LaunchFailureTest, AnUnreadableLibraryCannotLaunch)
+{
+    LogCapture log;
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "This is a text file, not a library. ";
+    testing::writeFile(file, text);
+    alerts->answers = {AlertResponse::secondButton};
+    launch();
+    clock->runDue();
+    EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Could not launch Glyphora"});
+    EXPECT_EQ(alerts->shown.front().buttons, (std::vector<std::string>{"Contact Support", "Quit"}));
+    EXPECT_EQ(log.count("Could not launch app"), 1u);
+    EXPECT_EQ(shell.terminations, 1);
+    // Files handed over now wait: there is nothing to open them.
+    delegate->handleOpen({"/tmp/font.otf"});
+    EXPECT_EQ(delegate->heldBackFiles().size(), 1u);
+}
+
+} // namespace
+} // namespace glyphora
