@@ -8,10 +8,15 @@
 #include "app/qt/GlyphoraApplication.h"
 #include "app/qt/InstanceServer.h"
 #include "app/qt/MessageBoxAlerter.h"
+#include "app/qt/PlaceholderWindow.h"
 #include "app/qt/QuitSources.h"
+#include "foundation/AttentionManager.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "ui/qt/MainQueuePump.h"
+#include "window/qt/ApplicationWindows.h"
+#include "window/qt/StatusItem.h"
 
 #include <QFile>
 #include <QTimer>
@@ -40,8 +45,35 @@ int runApplication(int argc, char** argv)
     }
 
     MainQueuePump mainQueuePump(application);
-    DesktopShell shell;
+    // The delegate is made after the shell and the factory, which reach it
+    // through this pointer; both end before it.
+    AppDelegate* running = nullptr;
+    auto quit = [&running] {
+        if (running)
+            running->requestQuit(AppDelegate::regularTermination);
+    };
+
+    // The tray icon exists while the backgroundMode preference is on (and the
+    // desktop shows tray icons): a left click brings the main window forward,
+    // its menu offers Quit.
+    std::unique_ptr<StatusItem> statusItem;
+    AttentionManager::shared().setStatusItemGetter(
+        [&statusItem]() -> AttentionManager::StatusButton* { return statusItem.get(); });
+    DesktopShell shell([&statusItem, &running, quit] {
+        const bool wanted = Preferences::shared().boolValue(Preferences::backgroundMode());
+        if (wanted && !statusItem) {
+            statusItem = StatusItem::make({[&running] {
+                                               if (running)
+                                                   running->handleSecondStart({});
+                                           },
+                                           quit});
+        } else if (!wanted) {
+            statusItem.reset();
+        }
+        AttentionManager::shared().refresh();
+    });
     auto factory = std::make_shared<DesktopCoordinatorFactory>();
+    factory->setQuitHandler(quit);
     AppDelegate::Environment environment;
     environment.shell = &shell;
     environment.alerts = std::make_shared<MessageBoxAlerter>();
@@ -58,13 +90,17 @@ int runApplication(int argc, char** argv)
         Support::logger().warning({"Restoring backups is not available yet", backup});
     };
     AppDelegate delegate(std::move(environment), options);
+    running = &delegate;
 
     InstanceServer server(socket, [&delegate](const std::vector<std::filesystem::path>& files) {
         delegate.handleSecondStart(files);
     });
     server.listen();
     QuitSources quitSources([&delegate](const std::string& reason) { delegate.requestQuit(reason); });
-    QObject::connect(&application, &QGuiApplication::lastWindowClosed, [&delegate] { delegate.lastWindowClosed(); });
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, [&delegate] {
+        checkShouldTerminateAfterLastWindowClosed(applicationIsHidden());
+        delegate.lastWindowClosed();
+    });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&delegate] { delegate.willTerminate(); });
 
     QTimer::singleShot(0, &application, [&delegate, &options] {
@@ -75,7 +111,11 @@ int runApplication(int argc, char** argv)
             delegate.handleOpen(options.files);
         delegate.didFinishLaunching();
     });
-    return application.exec();
+    const int status = application.exec();
+    AttentionManager::shared().setStatusItemGetter(nullptr);
+    statusItem.reset();
+    running = nullptr;
+    return status;
 }
 
 } // namespace glyphora

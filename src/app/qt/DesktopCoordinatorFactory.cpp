@@ -1,6 +1,7 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
 #include "app/qt/MessageBoxAlerter.h"
+#include "window/qt/MainWindow.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -13,7 +14,7 @@ std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow win
     case AlertWindow::mainWindow: {
         // The factory outlives the coordinator and so every alerter it made.
         return std::make_shared<MessageBoxAlerter>([this]() -> QWidget* {
-            QWidget* widget = mainWindow_ ? mainWindow_->widget() : nullptr;
+            QWidget* widget = mainWindow_ ? static_cast<QWidget*>(mainWindow_->widget()) : nullptr;
             return widget && widget->isVisible() ? widget : nullptr;
         });
     }
@@ -30,8 +31,10 @@ std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow win
 
 std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow()
 {
-    if (!mainWindow_)
-        mainWindow_ = std::make_shared<PlaceholderWindow>(QStringLiteral("Glyphora"));
+    if (!mainWindow_) {
+        mainWindow_ = std::make_shared<ShellMainWindow>();
+        mainWindow_->setQuitHandler(quit_);
+    }
     return mainWindow_;
 }
 

@@ -3,7 +3,9 @@
 // window each member belongs to, and the main window.
 
 #include "app/CoordinatorFactory.h"
-#include "app/qt/PlaceholderWindow.h"
+#include "app/qt/ShellMainWindow.h"
+
+#include <functional>
 
 #include <memory>
 
@@ -15,10 +17,13 @@ public:
     // Made once; later calls return the same window.
     std::shared_ptr<MainWindowPresenting> makeMainWindow() override;
 
-    const std::shared_ptr<PlaceholderWindow>& mainWindow() const { return mainWindow_; }
+    const std::shared_ptr<ShellMainWindow>& mainWindow() const { return mainWindow_; }
+    // Where the window's Quit goes (the life cycle's quit request).
+    void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
 private:
-    std::shared_ptr<PlaceholderWindow> mainWindow_;
+    std::shared_ptr<ShellMainWindow> mainWindow_;
+    std::function<void()> quit_;
 };
 
 } // namespace glyphora

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
+#include "window/qt/MainWindow.h"
 #include "app/qt/MessageBoxAlerter.h"
 #include "qt/SaveShot.h"
 #include "storage/DatabaseConfiguration.h"
