@@ -98,6 +98,8 @@ public:
     const std::shared_ptr<AppManager>& appManager() const { return appManager_; }
     const std::vector<std::filesystem::path>& heldBackFiles() const { return openURLs_; }
     int terminationPrevention() const { return terminationPrevention_; }
+    // Whether a quit request is being answered (windows then close as planned).
+    bool isTerminating() const { return terminating_; }
 
 private:
     void switchToRegularMode(std::function<void()> continuation);

@@ -98,6 +98,9 @@ int runApplication(int argc, char** argv)
     server.listen();
     QuitSources quitSources([&delegate](const std::string& reason) { delegate.requestQuit(reason); });
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, [&delegate] {
+        // Windows closing while the program ends are expected.
+        if (delegate.isTerminating())
+            return;
         checkShouldTerminateAfterLastWindowClosed(applicationIsHidden());
         delegate.lastWindowClosed();
     });
