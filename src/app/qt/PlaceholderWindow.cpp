@@ -18,14 +18,19 @@ void PlaceholderWindow::setContentSize(int width, int height)
     window_->resize(width, height);
 }
 
-void PlaceholderWindow::center()
+void centreOnScreen(QWidget& window)
 {
-    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect frame = window_->frameGeometry();
+    QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
-    window_->move(frame.topLeft());
+    window.move(frame.topLeft());
+}
+
+void PlaceholderWindow::center()
+{
+    centreOnScreen(*window_);
 }
 
 void PlaceholderWindow::setFrameAutosaveName(const std::string& name)

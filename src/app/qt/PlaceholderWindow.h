@@ -9,8 +9,12 @@
 
 class QMainWindow;
 class QString;
+class QWidget;
 
 namespace glyphora {
+
+// Centres a top-level window, frame included, on its screen's available area.
+void centreOnScreen(QWidget& window);
 
 class PlaceholderWindow final : public MainWindowPresenting {
 public:

@@ -1,12 +1,12 @@
 #include "app/qt/ShellMainWindow.h"
 
+#include "app/qt/PlaceholderWindow.h"
+
 #include "window/qt/ActionRouter.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/TitlebarManager.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace glyphora {
 
@@ -39,12 +39,7 @@ void ShellMainWindow::setContentSize(int width, int height)
 
 void ShellMainWindow::center()
 {
-    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window_->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window_->move(frame.topLeft());
+    centreOnScreen(*window_);
 }
 
 void ShellMainWindow::setFrameAutosaveName(const std::string&)
