@@ -500,96 +500,121 @@ Theme Theme::forStyle(DisplayTheme::Style style, const std::optional<SRGBColor>&
     return theme;
 }
 
+namespace {
+
+// What a re-based theme takes from its source theme, apart from the parts
+// that derived() and content() choose differently.
+struct Rebasing {
+    Color primary;
+    Color secondary;
+    // Chroma factors of the carried roles.
+    double title, action, actionPressed, actionDisabled, label, labelAction, interface, interfacePressed,
+        placeholder;
+    Color sidebarSecondaryLabel;
+    Color gridBackground;
+    Color previewTypography;
+    Color sinkHighlight;
+};
+
+// The source theme's roles carried onto the new base: a light theme stays
+// light and a dark one dark, whatever the base.
+Theme rebased(const Theme& source, const Color& newBase, const Color& tint, const Color::ContrastMatcher& matcher,
+              const Rebasing& r)
+{
+    auto carried = [&](const SRGBColor& role, double chromaFactor) { return matcher.match(role, chromaFactor); };
+    const Color title = carried(source.Title, r.title);
+    return build({{
+                      .Base = newBase,
+                      .Primary = r.primary,
+                      .Secondary = r.secondary,
+                      .Title = title,
+                      .PrimaryPressed = blend(newBase, 0.7, r.primary),
+                      .PrimaryDim = blend(newBase, 0.15, r.primary),
+                      .SecondaryDim = blend(newBase, 0.15, r.secondary),
+                      .Highlight = title,
+                      .HighlightDim = blend(newBase, 0.1, title),
+                      .Action = carried(source.Action, r.action),
+                      .ActionPressed = carried(source.ActionPressed, r.actionPressed),
+                      .ActionDisabled = carried(source.ActionDisabled, r.actionDisabled),
+                      .SidebarLabel = Color::sys(source.SidebarLabel),
+                      .SidebarActive = carried(source.SidebarActive, 0.8),
+                      .SidebarActiveBase = blend(Color::sys(source.SidebarActiveBase), 0.02, tint),
+                      .SidebarSecondaryLabel = r.sidebarSecondaryLabel,
+                      .Label = carried(source.Label, r.label),
+                      .LabelAction = carried(source.LabelAction, r.labelAction),
+                      .Interface = carried(source.Interface, r.interface),
+                      .InterfacePressed = carried(source.InterfacePressed, r.interfacePressed),
+                      .TextFieldBackground = carried(source.TextFieldBackground, 1.0),
+                      .TextFieldPlaceholder = carried(source.TextFieldPlaceholder, r.placeholder),
+                      .PopoverBase = newBase,
+                      .GridBackground = r.gridBackground,
+                      .PreviewBorder = carried(source.PreviewBorder, 1.0),
+                      .PreviewBackground = newBase,
+                      .PreviewTypography = r.previewTypography,
+                      .PreviewMissing = carried(source.PreviewMissing, 0.9),
+                      .rowSeparator = carried(source.rowSeparator, 1.0),
+                      .SinkHighlight = r.sinkHighlight,
+                  },
+                  source.SidebarLabelVibrant, source.isDark, source.isHighContrast});
+}
+
+} // namespace
+
 Theme Theme::derived(const SRGBColor& background) const
 {
     const Color base = Color::sys(Base);
     const Color tint = Color::sys(background);
     const Color newBase = blend(base, 0.15, tint);
     const Color::ContrastMatcher matcher(*this, newBase);
-    auto carried = [&](const SRGBColor& role, double chromaFactor) { return matcher.match(role, chromaFactor); };
-    const Color primary = Color::sys(Primary);
-    const Color secondary = Color::sys(Secondary);
-    const Color title = carried(Title, 2.0);
-    return build({{
-                      .Base = newBase,
-                      .Primary = primary,
-                      .Secondary = secondary,
-                      .Title = title,
-                      .PrimaryPressed = blend(newBase, 0.7, primary),
-                      .PrimaryDim = blend(newBase, 0.15, primary),
-                      .SecondaryDim = blend(newBase, 0.15, secondary),
-                      .Highlight = title,
-                      .HighlightDim = blend(newBase, 0.1, title),
-                      .Action = carried(Action, 1.5),
-                      .ActionPressed = carried(ActionPressed, 1.5),
-                      .ActionDisabled = carried(ActionDisabled, 1.2),
-                      .SidebarLabel = Color::sys(SidebarLabel),
-                      .SidebarActive = carried(SidebarActive, 0.8),
-                      .SidebarActiveBase = blend(Color::sys(SidebarActiveBase), 0.02, tint),
-                      .SidebarSecondaryLabel = carried(SidebarSecondaryLabel, 0.3),
-                      .Label = carried(Label, 1.3),
-                      .LabelAction = carried(LabelAction, 1.2),
-                      .Interface = carried(Interface, 1.2),
-                      .InterfacePressed = carried(InterfacePressed, 1.2),
-                      .TextFieldBackground = carried(TextFieldBackground, 1.0),
-                      .TextFieldPlaceholder = carried(TextFieldPlaceholder, 1.2),
-                      .PopoverBase = newBase,
-                      .GridBackground = blend(base, 0.38, tint),
-                      .PreviewBorder = carried(PreviewBorder, 1.0),
-                      .PreviewBackground = newBase,
-                      .PreviewTypography = carried(PreviewTypography, 1.2),
-                      .PreviewMissing = carried(PreviewMissing, 0.9),
-                      .rowSeparator = carried(rowSeparator, 1.0),
-                      .SinkHighlight = Color::contrast(newBase, -0.1, 1.0),
-                  },
-                  SidebarLabelVibrant, isDark, isHighContrast});
+    // Text takes on more of the tint than in the content theme.
+    return rebased(*this, newBase, tint, matcher,
+                   {
+                       .primary = Color::sys(Primary),
+                       .secondary = Color::sys(Secondary),
+                       .title = 2.0,
+                       .action = 1.5,
+                       .actionPressed = 1.5,
+                       .actionDisabled = 1.2,
+                       .label = 1.3,
+                       .labelAction = 1.2,
+                       .interface = 1.2,
+                       .interfacePressed = 1.2,
+                       .placeholder = 1.2,
+                       .sidebarSecondaryLabel = matcher.match(SidebarSecondaryLabel, 0.3),
+                       .gridBackground = blend(base, 0.38, tint),
+                       .previewTypography = matcher.match(PreviewTypography, 1.2),
+                       .sinkHighlight = Color::contrast(newBase, -0.1, 1.0),
+                   });
 }
 
 Theme Theme::content(const std::optional<SRGBColor>& foreground, const std::optional<SRGBColor>& background) const
 {
     if (!foreground && !background)
         return *this;
+    // The background's alpha decides how much of it covers the base.
     const SRGBColor backgroundColor = background.value_or(Base);
     const Color tint = Color::sys(backgroundColor);
     const Color newBase = blend(Color::sys(Base), backgroundColor.alpha, tint);
     const Color::ContrastMatcher matcher(*this, newBase);
-    auto carried = [&](const SRGBColor& role, double chromaFactor) { return matcher.match(role, chromaFactor); };
-    const Color primary = Color::colorFit(Color::sys(Primary), newBase);
-    const Color secondary = Color::colorFit(Color::sys(Secondary), newBase);
-    const Color title = carried(Title, 1.0);
-    return build({{
-                      .Base = newBase,
-                      .Primary = primary,
-                      .Secondary = secondary,
-                      .Title = title,
-                      .PrimaryPressed = blend(newBase, 0.7, primary),
-                      .PrimaryDim = blend(newBase, 0.15, primary),
-                      .SecondaryDim = blend(newBase, 0.15, secondary),
-                      .Highlight = title,
-                      .HighlightDim = blend(newBase, 0.1, title),
-                      .Action = carried(Action, 1.0),
-                      .ActionPressed = carried(ActionPressed, 1.0),
-                      .ActionDisabled = carried(ActionDisabled, 1.0),
-                      .SidebarLabel = Color::sys(SidebarLabel),
-                      .SidebarActive = carried(SidebarActive, 0.8),
-                      .SidebarActiveBase = blend(Color::sys(SidebarActiveBase), 0.02, tint),
-                      .SidebarSecondaryLabel = Color::sys(SidebarSecondaryLabel),
-                      .Label = carried(Label, 1.0),
-                      .LabelAction = carried(LabelAction, 1.0),
-                      .Interface = carried(Interface, 0.9),
-                      .InterfacePressed = carried(InterfacePressed, 1.0),
-                      .TextFieldBackground = carried(TextFieldBackground, 1.0),
-                      .TextFieldPlaceholder = carried(TextFieldPlaceholder, 1.0),
-                      .PopoverBase = newBase,
-                      .GridBackground = Color::contrast(newBase, 0.2, 1.0),
-                      .PreviewBorder = carried(PreviewBorder, 1.0),
-                      .PreviewBackground = newBase,
-                      .PreviewTypography = Color::sys(foreground.value_or(PreviewTypography)),
-                      .PreviewMissing = carried(PreviewMissing, 0.9),
-                      .rowSeparator = carried(rowSeparator, 1.0),
-                      .SinkHighlight = Color::sys(Base),
-                  },
-                  SidebarLabelVibrant, isDark, isHighContrast});
+    return rebased(*this, newBase, tint, matcher,
+                   {
+                       .primary = Color::colorFit(Color::sys(Primary), newBase),
+                       .secondary = Color::colorFit(Color::sys(Secondary), newBase),
+                       .title = 1.0,
+                       .action = 1.0,
+                       .actionPressed = 1.0,
+                       .actionDisabled = 1.0,
+                       .label = 1.0,
+                       .labelAction = 1.0,
+                       .interface = 0.9,
+                       .interfacePressed = 1.0,
+                       .placeholder = 1.0,
+                       .sidebarSecondaryLabel = Color::sys(SidebarSecondaryLabel),
+                       .gridBackground = Color::contrast(newBase, 0.2, 1.0),
+                       // The foreground is used as it is, without a contrast correction.
+                       .previewTypography = Color::sys(foreground.value_or(PreviewTypography)),
+                       .sinkHighlight = Color::sys(Base),
+                   });
 }
 
 const Theme& Theme::current()

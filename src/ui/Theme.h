@@ -98,7 +98,8 @@ struct Theme : ThemeRoles<SRGBColor> {
     // The high-contrast theme of the given desktop colours (the dark or the
     // light column).
     static Theme highContrast(bool dark, const SystemColors& colors);
-    // Tests only: the next reads build the built-in themes again.
+    // Tests only: the next reads build the built-in themes again, and the
+    // current themes are the day theme again.
     static void resetBuiltInsForTesting();
 
     // The interface theme of a style: its built-in theme, re-based on the
