@@ -1,5 +1,7 @@
 #include "ui/Theme.h"
 
+#include "foundation/Preferences.h"
+
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -559,6 +561,11 @@ Theme rebased(const Theme& source, const Color& newBase, const Color& tint, cons
 }
 
 } // namespace
+
+Theme Theme::forStyle(DisplayTheme::Style style, const std::optional<SRGBColor>& background)
+{
+    return forStyle(style, background, Preferences::shared().boolValue(Preferences::displayInterfaceTinting()));
+}
 
 Theme Theme::derived(const SRGBColor& background) const
 {

@@ -106,6 +106,8 @@ struct Theme : ThemeRoles<SRGBColor> {
     // background when interface tinting is on and a background is given.
     static Theme forStyle(DisplayTheme::Style style, const std::optional<SRGBColor>& background,
                           bool interfaceTinting);
+    // The same with the "displayInterfaceTinting" preference of the shared store.
+    static Theme forStyle(DisplayTheme::Style style, const std::optional<SRGBColor>& background);
 
     // This theme re-based on 15 percent of the given colour, light or dark as
     // this theme is.

@@ -39,13 +39,13 @@ std::string colorText(const std::optional<SRGBColor>& color)
     return nlohmann::json::array({color->red, color->green, color->blue, color->alpha}).dump();
 }
 
-} // namespace
-
 std::string describe(const DisplayTheme& theme)
 {
     return std::string(styleName(theme.style)) + " (foreground " + colorText(theme.foreground) + ", background " +
            colorText(theme.background) + ")";
 }
+
+} // namespace
 
 const std::array<ThemeManager::ThemeSetting, 5>& ThemeManager::ThemeSetting::allCases()
 {

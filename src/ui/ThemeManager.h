@@ -95,6 +95,4 @@ private:
     std::vector<Subscriber> subscribers_;
 };
 
-std::string describe(const DisplayTheme& theme);
-
 } // namespace glyphora

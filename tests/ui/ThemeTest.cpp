@@ -1,5 +1,7 @@
 #include "ui/Theme.h"
 
+#include "foundation/Preferences.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -285,6 +287,13 @@ TEST_F(ThemeTest, ForStyleTintsOnlyWhenAskedAndGivenABackground)
     EXPECT_EQ(Theme::forStyle(Style::systemLight, std::nullopt, true), Theme::systemLight());
     EXPECT_EQ(Theme::forStyle(Style::day, blue, true), Theme::day().derived(blue));
     EXPECT_NE(Theme::forStyle(Style::day, blue, true), Theme::day());
+
+    // Without the switch given, the shared preference decides (on by default).
+    auto& prefs = Preferences::shared();
+    EXPECT_EQ(Theme::forStyle(Style::day, blue), Theme::day().derived(blue));
+    prefs.set(false, Preferences::displayInterfaceTinting());
+    EXPECT_EQ(Theme::forStyle(Style::day, blue), Theme::day());
+    prefs.set(true, Preferences::displayInterfaceTinting());
 }
 
 TEST_F(ThemeTest, DebugDescription)
