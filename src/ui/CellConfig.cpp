@@ -1,0 +1,44 @@
+#include "ui/CellConfig.h"
+
+#include "foundation/Preferences.h"
+
+namespace glyphora {
+
+std::string CellConfig::Activation::image(bool highContrast) const
+{
+    switch (kind) {
+    case Kind::half:
+        if (!highContrast)
+            return "bulletMiniHalfTemplate";
+        return alternate ? "activatedHalfTempTemplate" : "activatedHalfTemplate";
+    case Kind::full:
+        if (!highContrast)
+            return "bulletMiniTemplate";
+        return alternate ? "activatedFullTempTemplate" : "activatedFullTemplate";
+    case Kind::hidden:
+        return "bulletMiniTemplate";
+    case Kind::none:
+        return highContrast ? "activatedNoneTemplate" : "bulletMiniTemplate";
+    case Kind::isProtected:
+        return highContrast ? "activatedLockTemplate" : "lockedMiniTemplate";
+    case Kind::unknown:
+        break;
+    }
+    return "questionMiniTemplate";
+}
+
+CellConfig::Action CellConfig::Action::forCellActionPrimary(long long value)
+{
+    if (value == 2)
+        return {ActionType::details, "magnifyTemplate", HoverState::Modifier::none, false};
+    if (value == 1)
+        return {ActionType::collect, "collectionMiniTemplate", HoverState::Modifier::command, false};
+    return {ActionType::collect, "collectionMiniTemplate", HoverState::Modifier::none, false};
+}
+
+CellConfig::Action CellConfig::Action::primary()
+{
+    return forCellActionPrimary(Preferences::shared().integer(Preferences::cellActionPrimary()));
+}
+
+} // namespace glyphora

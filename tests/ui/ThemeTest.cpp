@@ -1,0 +1,318 @@
+#include "ui/Theme.h"
+
+#include "foundation/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace glyphora;
+using Color = Theme::Color;
+using Style = DisplayTheme::Style;
+
+namespace {
+
+constexpr double themeTolerance = 1e-5;
+
+void expectThemeColor(const SRGBColor& actual, const SRGBColor& expected, double tolerance = themeTolerance)
+{
+    EXPECT_NEAR(actual.red, expected.red, tolerance);
+    EXPECT_NEAR(actual.green, expected.green, tolerance);
+    EXPECT_NEAR(actual.blue, expected.blue, tolerance);
+    EXPECT_NEAR(actual.alpha, expected.alpha, tolerance);
+}
+
+SRGBColor rgb255(int r, int g, int b)
+{
+    return {r / 255.0, g / 255.0, b / 255.0, 1};
+}
+
+SRGBColor grey255(int w, double alpha = 1)
+{
+    return {w / 255.0, w / 255.0, w / 255.0, alpha};
+}
+
+// The plain mix of encoded components, written out independently of the code.
+SRGBColor mixed(const SRGBColor& a, double t, const SRGBColor& b)
+{
+    return {(1 - t) * a.red + t * b.red, (1 - t) * a.green + t * b.green, (1 - t) * a.blue + t * b.blue,
+            (1 - t) * a.alpha + t * b.alpha};
+}
+
+// Desktop colours no default uses, so that a role taken from the wrong one shows.
+SystemColors fixedDesktopColors(bool dark)
+{
+    if (dark)
+        return {grey255(250), grey255(10), grey255(240, 0.9), grey255(160), grey255(30), rgb255(10, 90, 250)};
+    return {grey255(5), grey255(251), grey255(20, 0.85), grey255(110), grey255(245), rgb255(0, 100, 230)};
+}
+
+class ThemeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SystemColors::resetForTesting();
+        Theme::resetBuiltInsForTesting();
+    }
+    void TearDown() override
+    {
+        SystemColors::resetForTesting();
+        Theme::resetBuiltInsForTesting();
+    }
+};
+
+TEST_F(ThemeTest, RecipesResolveToSRGB)
+{
+    const SystemColors colors = fixedDesktopColors(false);
+    expectThemeColor(Color::rgb(0, 180, 236).resolve(colors), {0, 0.70588, 0.92549, 1});
+    expectThemeColor(Color::white(0, 0.75).resolve(colors), {0, 0, 0, 0.75});
+    expectThemeColor(Color::sys(SystemColor::secondaryLabel).resolve(colors), grey255(110));
+
+    const Color whiteRecipe = Color::white(255);
+    const Color cyan = Color::rgb(0, 180, 236);
+    // Plain mixing of encoded components, not of linear light.
+    expectThemeColor(Color::blend(whiteRecipe, 0.15, cyan).resolve(colors), {0.85, 0.95588, 0.98882, 1});
+    EXPECT_EQ(Color::blend(whiteRecipe, 1, cyan).resolve(colors), rgb255(0, 180, 236));
+    EXPECT_EQ(Color::blend(whiteRecipe, 0, cyan).resolve(colors), grey255(255));
+    EXPECT_EQ(Color::blend(whiteRecipe, -0.5, cyan).resolve(colors), grey255(255));
+}
+
+TEST_F(ThemeTest, ContrastMovesLightnessAndIsOpaque)
+{
+    const SystemColors colors = fixedDesktopColors(false);
+    const SRGBColor translucent{0.8, 0.3, 0.2, 0.4};
+    struct Case {
+        const char* name;
+        double contrast;
+        double expectedLightness; // < 0: the source's own lightness
+    };
+    const double sourceLightness = colorcontrast::lightness(translucent);
+    const GoldenRatioShade shade = SRGBColor::goldenRatioShade(sourceLightness, 0.5 * 141.4213562 - 40);
+    const Case cases[] = {
+        {"contrast 0 keeps the lightness", 0, sourceLightness},
+        // L about 50 is below 63: a positive contrast goes lighter.
+        {"positive goes to the far side", 0.5, shade.lighter},
+        // A negative contrast pushes a dark colour darker.
+        {"negative goes further to its own end", -0.5, shade.darker},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SRGBColor result = Color::contrast(Color::sys(translucent), c.contrast, 1).resolve(colors);
+        EXPECT_EQ(result.alpha, 1);
+        EXPECT_NEAR(colorcontrast::lightness(result), c.expectedLightness, 0.05);
+    }
+}
+
+TEST_F(ThemeTest, ColorFitOnlyChangesWhatIsNotLegible)
+{
+    const SystemColors colors = fixedDesktopColors(false);
+    const Color grey = Color::rgb(128, 128, 128);
+    // Lc of a colour on itself is -40, below the 30 a grey needs: the grey
+    // (L 53.59, below 63) goes to the lighter side at contrast 30.
+    const SRGBColor fitted = Color::colorFit(grey, grey).resolve(colors);
+    EXPECT_NEAR(colorcontrast::lightness(fitted), 79.14, 0.01);
+    EXPECT_EQ(fitted.alpha, 1);
+
+    // Black on white is legible: untouched, alpha included.
+    const SRGBColor translucentBlack{0, 0, 0, 0.5};
+    EXPECT_EQ(Color::colorFit(Color::sys(translucentBlack), Color::white(255)).resolve(colors), translucentBlack);
+}
+
+TEST_F(ThemeTest, ContrastValueIsSignedByTheSideOfTheBase)
+{
+    const SRGBColor white = grey255(255);
+    const SRGBColor black = grey255(0);
+    const SRGBColor cyan = rgb255(0, 180, 236);
+    EXPECT_EQ(Color::contrastValue(cyan, cyan), 0);
+    EXPECT_GT(Color::contrastValue(black, white), 0.99); // the far side, the whole range
+    EXPECT_GT(Color::contrastValue(grey255(200), grey255(29)), 0);
+    EXPECT_LT(Color::contrastValue(grey255(10), grey255(29)), 0); // darker than a dark base
+    // A fully transparent colour is the base itself.
+    EXPECT_EQ(Color::contrastValue({0, 0, 0, 0}, white), 0);
+
+    // A contrast recipe of the base with that value lands on the colour's lightness.
+    const SRGBColor grey = grey255(90);
+    const SRGBColor back =
+        Color::contrast(Color::sys(white), Color::contrastValue(grey, white), 1).resolve(fixedDesktopColors(false));
+    EXPECT_NEAR(colorcontrast::lightness(back), colorcontrast::lightness(grey), 0.01);
+}
+
+TEST_F(ThemeTest, BuiltInRoles)
+{
+    struct Case {
+        const char* role;
+        SRGBColor (*read)(const Theme&);
+        SRGBColor expected;
+    };
+#define ROLE(name) #name, [](const Theme& t) { return t.name; }
+    const Case day[] = {
+        {ROLE(Base), grey255(255)},
+        {ROLE(Primary), rgb255(0, 180, 236)},
+        {ROLE(Title), rgb255(36, 44, 48)},
+        {ROLE(PrimaryDim), mixed(grey255(255), 0.15, rgb255(0, 180, 236))},
+        {ROLE(LabelAction), mixed(grey255(255), 0.7, rgb255(118, 121, 123))},
+        {ROLE(SidebarLabel), grey255(0, 0.75)},
+        {ROLE(SidebarActiveBase), grey255(0, 0.06)},
+        {ROLE(SidebarSecondaryLabel), grey255(0, 0.5)},
+        {ROLE(PreviewMissing), mixed(grey255(255), 0.45, rgb255(118, 121, 123))},
+        {ROLE(SinkHighlight), rgb255(250, 249, 251)},
+    };
+    const Case night[] = {
+        {ROLE(Base), grey255(29)},
+        {ROLE(Primary), rgb255(0, 182, 238)},
+        {ROLE(PrimaryPressed), rgb255(0, 137, 169)},
+        {ROLE(HighlightDim), mixed(grey255(29), 0.1, grey255(235))},
+        {ROLE(SidebarActive), grey255(255, 0.92)},
+        {ROLE(SidebarActiveBase), grey255(255, 0.09)},
+        {ROLE(rowSeparator), mixed(grey255(29), 0.7, grey255(0))},
+        {ROLE(PopoverBase), grey255(17)},
+    };
+    const Case print[] = {
+        {ROLE(Base), grey255(255)},
+        {ROLE(Primary), SystemColors::defaults(Appearance::light).systemBlue},
+        {ROLE(SecondaryDim), rgb255(235, 68, 13)},
+        {ROLE(Label), grey255(130)},
+        {ROLE(LabelAction), grey255(170)},
+        {ROLE(Interface), grey255(215)},
+    };
+#undef ROLE
+    struct Table {
+        const char* name;
+        const Theme& theme;
+        const Case* begin;
+        const Case* end;
+        bool dark;
+        double overlay;
+    };
+    const Table tables[] = {
+        {"day", Theme::day(), std::begin(day), std::end(day), false, 0.04},
+        {"night", Theme::night(), std::begin(night), std::end(night), true, 0.4},
+        {"print", Theme::print(), std::begin(print), std::end(print), false, 0.04},
+    };
+    for (const auto& table : tables) {
+        SCOPED_TRACE(table.name);
+        for (const Case* c = table.begin; c != table.end; ++c) {
+            SCOPED_TRACE(c->role);
+            expectThemeColor(c->read(table.theme), c->expected);
+        }
+        EXPECT_EQ(table.theme.isDark, table.dark);
+        EXPECT_EQ(table.theme.Appearance, table.dark ? Appearance::dark : Appearance::light);
+        EXPECT_EQ(table.theme.overlayOpacity, table.overlay);
+        EXPECT_FALSE(table.theme.isHighContrast);
+    }
+    EXPECT_TRUE(Theme::day().SidebarLabelVibrant);
+    EXPECT_FALSE(Theme::print().SidebarLabelVibrant);
+}
+
+TEST_F(ThemeTest, HighContrastTakesTheDesktopColoursOfItsAppearance)
+{
+    const SystemColors light = fixedDesktopColors(false);
+    const SystemColors dark = fixedDesktopColors(true);
+    SystemColors::install(Appearance::light, light);
+    SystemColors::install(Appearance::dark, dark);
+
+    const Theme& systemLight = Theme::systemLight();
+    expectThemeColor(systemLight.Base, light.textBackground);
+    expectThemeColor(systemLight.Primary, light.systemBlue);
+    expectThemeColor(systemLight.PrimaryPressed, mixed(light.textBackground, 0.7, light.systemBlue));
+    expectThemeColor(systemLight.Title, light.text);
+    expectThemeColor(systemLight.Action, light.label);
+    expectThemeColor(systemLight.SinkHighlight, light.controlBackground);
+    expectThemeColor(systemLight.rowSeparator, mixed(light.textBackground, 0.1, light.text));
+    expectThemeColor(systemLight.SidebarActiveBase, grey255(0, 0.07));
+    EXPECT_TRUE(systemLight.isHighContrast);
+    EXPECT_FALSE(systemLight.isDark);
+    EXPECT_FALSE(systemLight.SidebarLabelVibrant);
+
+    const Theme& systemDark = Theme::systemDark();
+    expectThemeColor(systemDark.Base, dark.textBackground);
+    expectThemeColor(systemDark.Primary, rgb255(0, 151, 255));
+    expectThemeColor(systemDark.PrimaryDim, mixed(dark.textBackground, 0.15, rgb255(0, 151, 255)));
+    expectThemeColor(systemDark.ActionDisabled, dark.secondaryLabel);
+    expectThemeColor(systemDark.rowSeparator, mixed(dark.textBackground, 0.7, grey255(0)));
+    expectThemeColor(systemDark.GridBackground, grey255(20));
+    EXPECT_TRUE(systemDark.isDark);
+    EXPECT_EQ(systemDark.overlayOpacity, 0.4);
+
+    // Built once: a later palette does not change them.
+    SystemColors::install(Appearance::light, SystemColors::defaults(Appearance::light));
+    expectThemeColor(Theme::systemLight().Base, light.textBackground);
+}
+
+TEST_F(ThemeTest, DerivedThemeKeepsItsBrightness)
+{
+    const Theme tinted = Theme::night().derived(grey255(255));
+    EXPECT_TRUE(tinted.isDark);
+    EXPECT_EQ(tinted.Appearance, Appearance::dark);
+    EXPECT_EQ(tinted.overlayOpacity, 0.4);
+    // 85 percent of white(29) and 15 percent of white.
+    expectThemeColor(tinted.Base, grey255(63), 0.002);
+    expectThemeColor(tinted.Primary, Theme::night().Primary);
+    expectThemeColor(tinted.GridBackground, mixed(grey255(29), 0.38, grey255(255)));
+    // Text stays light on the (still dark) base.
+    EXPECT_GT(colorcontrast::lightness(tinted.Title), colorcontrast::lightness(tinted.Base) + 40);
+
+    const Color::ContrastMatcher matcher(Theme::night(), Color::white(255));
+    EXPECT_NEAR(matcher.contrastAdjustment(), 0.19, 0.01);
+}
+
+TEST_F(ThemeTest, ContentTheme)
+{
+    const Theme& day = Theme::day();
+    EXPECT_EQ(day.content(std::nullopt, std::nullopt), day);
+
+    // Only a foreground: the base stays, every carried role keeps its lightness.
+    const SRGBColor red = rgb255(200, 0, 0);
+    const Theme withForeground = day.content(red, std::nullopt);
+    expectThemeColor(withForeground.Base, day.Base);
+    expectThemeColor(withForeground.PreviewTypography, red);
+    EXPECT_NEAR(colorcontrast::lightness(withForeground.Label), colorcontrast::lightness(day.Label), 0.05);
+
+    // A fully transparent background covers nothing of the base.
+    const Theme clear = day.content(std::nullopt, SRGBColor{0, 0, 0, 0});
+    expectThemeColor(clear.Base, day.Base);
+
+    // A dark background under a light theme: text is carried to stay legible.
+    const Theme onBlack = day.content(std::nullopt, grey255(0));
+    expectThemeColor(onBlack.Base, grey255(0));
+    expectThemeColor(onBlack.SinkHighlight, day.Base);
+    EXPECT_GT(colorcontrast::lightness(onBlack.Title), 70);
+    EXPECT_FALSE(onBlack.isDark);
+}
+
+TEST_F(ThemeTest, ForStyleTintsOnlyWhenAskedAndGivenABackground)
+{
+    const SRGBColor blue = rgb255(20, 40, 200);
+    EXPECT_EQ(Theme::forStyle(Style::night, blue, false), Theme::night());
+    EXPECT_EQ(Theme::forStyle(Style::systemLight, std::nullopt, true), Theme::systemLight());
+    EXPECT_EQ(Theme::forStyle(Style::day, blue, true), Theme::day().derived(blue));
+    EXPECT_NE(Theme::forStyle(Style::day, blue, true), Theme::day());
+
+    // Without the switch given, the shared preference decides (on by default).
+    auto& prefs = Preferences::shared();
+    EXPECT_EQ(Theme::forStyle(Style::day, blue), Theme::day().derived(blue));
+    prefs.set(false, Preferences::displayInterfaceTinting());
+    EXPECT_EQ(Theme::forStyle(Style::day, blue), Theme::day());
+    prefs.set(true, Preferences::displayInterfaceTinting());
+}
+
+TEST_F(ThemeTest, DebugDescription)
+{
+    const std::string text = Theme::day().debugDescription();
+    EXPECT_EQ(text.rfind("Theme\nBase             Lc -40, 0 - sRGB 1 1 1 1\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nSidebarSecondary Lc "), std::string::npos);
+    EXPECT_EQ(text.find("SidebarSecondaryLabel"), std::string::npos);
+    // One line per colour role after the heading.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 30);
+}
+
+TEST_F(ThemeTest, CurrentThemesStartAsDay)
+{
+    EXPECT_EQ(Theme::current(), Theme::day());
+    EXPECT_EQ(Theme::currentContent(), Theme::day());
+    Theme::setCurrent(Theme::night());
+    EXPECT_EQ(Theme::current(), Theme::night());
+    EXPECT_EQ(Theme::currentContent(), Theme::day());
+}
+
+} // namespace
