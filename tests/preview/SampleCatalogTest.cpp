@@ -66,6 +66,7 @@ TEST(SampleCatalogTest, SampleChoice)
 {
     const CharacterSet cyrillicOnly = sampleCatalogCharacters({{0x400, 0x4FF}});
     const CharacterSet hanzi = sampleCatalogCharacters({{0x20, 0x7E}, {0x3105, 0x3129}, {0x4E00, 0x9FFF}, {0x58F9, 0x58F9}});
+    const CharacterSet none;
     const CharacterSet symbols = sampleCatalogCharacters({{0x0621, 0x064A}, {0x2701, 0x27BF}});
     struct Case {
         const char* what;
@@ -77,8 +78,8 @@ TEST(SampleCatalogTest, SampleChoice)
     };
     const std::vector<Case> cases{
         {"German through its alias", {"de-CH", "fr"}, "Latin-Regular", {{"de", "fr"}}, latin, "en"},
-        {"emoji by name without coverage", {"en-US"}, "NotoColorEmoji", std::nullopt, CharacterSet(), "emoji"},
-        {"name not in the table", {"en-US"}, "NotoColorEmojiX", std::nullopt, CharacterSet(), nullptr},
+        {"emoji by name without coverage", {"en-US"}, "NotoColorEmoji", std::nullopt, none, "emoji"},
+        {"name not in the table", {"en-US"}, "NotoColorEmojiX", std::nullopt, none, nullptr},
         {"font's own language", {"en-US"}, "Cyr", {{"ru"}}, cyrillicOnly, "ru"},
         {"alias of a font language", {"en-US"}, "Cyr", {{"uk"}}, cyrillicOnly, "ru"},
         {"user language declared but not drawable", {"ru"}, "Lat", {{"ru", "de"}}, latin, "en"},
