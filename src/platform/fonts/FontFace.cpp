@@ -928,6 +928,18 @@ std::optional<unsigned> FontFace::glyphForCharacter(char32_t character) const
     return glyph;
 }
 
+CharacterSet FontFace::characterSet() const
+{
+    CharacterSet characters;
+    FT_Face face = impl_->face;
+    if (!face->charmap || face->charmap->encoding != FT_ENCODING_UNICODE)
+        return characters;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
+        characters.insert(static_cast<std::uint32_t>(c));
+    return characters;
+}
+
 std::optional<FontFace::GlyphMetrics> FontFace::glyphMetrics(unsigned glyph) const
 {
     FT_Face face = impl_->face;

@@ -7,6 +7,8 @@
 // only one thread may use a given handle at a time. Separate handles can be
 // used in parallel. A moved-from handle may only be destroyed or assigned to.
 
+#include "foundation/CharacterSet.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -161,6 +163,9 @@ public:
     // else the last other Unicode record, never a format 14 record of
     // variation sequences; a Windows symbol map (3,0) is not a Unicode map.
     std::optional<unsigned> glyphForCharacter(char32_t character) const;
+    // Every character to which that map gives a glyph other than 0; empty
+    // without a Unicode map.
+    CharacterSet characterSet() const;
 
     struct GlyphMetrics {
         std::int32_t advance = 0;            // horizontal advance width
