@@ -145,6 +145,9 @@ const char* operatorText(StorePredicate::Operator op)
     case Op::beginsWith: return "BEGINSWITH";
     case Op::equalCaseInsensitive: return "==[c]";
     case Op::containsCaseInsensitive: return "CONTAINS[cd]";
+    case Op::beginsWithFolded: return "BEGINSWITH[cd]";
+    case Op::endsWithFolded: return "ENDSWITH[cd]";
+    case Op::equalFolded: return "==[cd]";
     }
     return "?";
 }
@@ -298,6 +301,20 @@ bool matchOne(StorePredicate::Operator op, const PredicateScalar& actual, const 
     case Op::containsCaseInsensitive:
         return actualText && expectedText &&
                foldForComparison(*actualText, true).find(foldForComparison(*expectedText, true)) != std::string::npos;
+    case Op::beginsWithFolded:
+    case Op::endsWithFolded:
+    case Op::equalFolded: {
+        if (!actualText || !expectedText)
+            return false;
+        const std::string value = foldForComparison(*actualText, true);
+        const std::string term = foldForComparison(*expectedText, true);
+        if (op == Op::equalFolded)
+            return value == term;
+        if (term.size() > value.size())
+            return false;
+        return op == Op::beginsWithFolded ? value.compare(0, term.size(), term) == 0
+                                          : value.compare(value.size() - term.size(), term.size(), term) == 0;
+    }
     default: break;
     }
     auto result = order(actual, rhs);

@@ -40,6 +40,9 @@ public:
         beginsWith,           // text prefix, exact case
         equalCaseInsensitive, // ==[c]: Unicode case folding
         containsCaseInsensitive, // CONTAINS[cd]: case and accent folding
+        beginsWithFolded,        // BEGINSWITH[cd]
+        endsWithFolded,          // ENDSWITH[cd]
+        equalFolded,             // ==[cd]
     };
 
     // How a key path that reaches a list ("languages.name", "tags.name") is tested:
@@ -103,7 +106,7 @@ public:
 
 // Unicode case folding (and, with stripAccents, removal of combining marks after
 // canonical decomposition), shared by in-memory evaluation and the store's
-// SQL function so both agree on ==[c] and CONTAINS[cd].
+// SQL function so both agree on ==[c] and the [cd] operators.
 std::string foldForComparison(const std::string& text, bool stripAccents);
 
 } // namespace glyphora

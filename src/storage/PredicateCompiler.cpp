@@ -250,7 +250,8 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
         value);
     const bool isNil = std::holds_alternative<std::monostate>(scalar);
 
-    if (op == Op::beginsWith || op == Op::equalCaseInsensitive || op == Op::containsCaseInsensitive) {
+    if (op == Op::beginsWith || op == Op::equalCaseInsensitive || op == Op::containsCaseInsensitive ||
+        op == Op::beginsWithFolded || op == Op::endsWithFolded || op == Op::equalFolded) {
         auto* text = std::get_if<std::string>(&scalar);
         if (kind != ValueKind::text || !text)
             invalid("a text comparison needs a text property and a text value, for " + keyPath);
@@ -263,10 +264,24 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
             bindings.emplace_back(Bytes(text->begin(), text->end()));
             return "coalesce(substr(CAST(" + e + " AS BLOB), 1, ?) = ?, 0)";
         }
-        const bool stripAccents = op == Op::containsCaseInsensitive;
+        if (op == Op::beginsWithFolded || op == Op::endsWithFolded) {
+            const std::string term = foldForComparison(*text, true);
+            if (term.empty())
+                return "(" + e + " IS NOT NULL)";
+            // The folded value's first or last bytes against the folded term: no
+            // pattern, so "%" and "_" are plain text here too.
+            const std::string folded = std::string(foldFunction) + "(" + e + ", 1)";
+            const auto length = static_cast<std::int64_t>(term.size());
+            bindings.emplace_back(length);
+            bindings.emplace_back(length);
+            bindings.emplace_back(Bytes(term.begin(), term.end()));
+            return "coalesce(length(CAST(" + folded + " AS BLOB)) >= ? AND substr(CAST(" + folded + " AS BLOB), " +
+                   (op == Op::beginsWithFolded ? "1, ?" : "-?") + ") = ?, 0)";
+        }
+        const bool stripAccents = op == Op::containsCaseInsensitive || op == Op::equalFolded;
         bindings.emplace_back(foldForComparison(*text, stripAccents));
         std::string folded = std::string(foldFunction) + "(" + e + ", " + (stripAccents ? "1" : "0") + ")";
-        if (op == Op::equalCaseInsensitive)
+        if (op == Op::equalCaseInsensitive || op == Op::equalFolded)
             return "coalesce(" + folded + " = ?, 0)";
         return "coalesce(instr(" + folded + ", ?) > 0, 0)";
     }

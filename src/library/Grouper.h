@@ -1,0 +1,163 @@
+#pragma once
+// The partition of a live result set into groups of elements sharing a key
+// (fonts into families), and the translation of the set's changes, given in
+// element positions, into changes of group rows.
+//
+// Groups are ordered by the position of their first element in the set; each
+// holds its elements in set order and is never empty. A group's row therefore
+// follows its first element: when that changes, the row is reported deleted at
+// its old place and inserted at its new one. A group that gains or loses
+// another element is reported modified. The reported change keeps the
+// CollectionChange contract: ascending lists, deletions and modifications as
+// rows before the change, insertions as rows after it, and no row both
+// deleted and modified.
+//
+// Main thread only, as the result set it follows.
+
+#include "storage/CollectionChange.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace glyphora {
+
+template <typename Element>
+class Grouper {
+public:
+    using Index = CollectionChange::Index;
+    using KeyOf = std::function<std::string(const Element&)>;
+    // The element at a position of the set, and the set's size.
+    struct Source {
+        std::function<Element(std::size_t)> at;
+        std::size_t count;
+    };
+
+    struct GroupPath {
+        std::size_t group;
+        std::size_t item;
+        bool operator==(const GroupPath&) const = default;
+    };
+
+    explicit Grouper(KeyOf keyOf) : keyOf_(std::move(keyOf)) {}
+
+    const std::vector<std::vector<Element>>& groups() const { return groups_; }
+    const std::vector<GroupPath>& mapping() const { return mapping_; }
+    std::optional<std::size_t> groupIndex(const std::string& key) const
+    {
+        auto found = groupMap_.find(key);
+        return found == groupMap_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    }
+
+    void rebuild(const Source& source)
+    {
+        groups_.clear();
+        mapping_.clear();
+        groupMap_.clear();
+        keys_.clear();
+        mapping_.reserve(source.count);
+        for (std::size_t position = 0; position < source.count; ++position) {
+            Element element = source.at(position);
+            std::string key = keyOf_(element);
+            auto [found, isNew] = groupMap_.try_emplace(key, groups_.size());
+            const std::size_t group = found->second;
+            if (isNew) {
+                groups_.emplace_back();
+                keys_.push_back(std::move(key));
+            }
+            mapping_.push_back({group, groups_[group].size()});
+            groups_[group].push_back(std::move(element));
+        }
+    }
+
+    // Deletions and modifications are positions before the change, insertions
+    // positions after it (both ascending); `source` is the set after the change.
+    CollectionChange::Update apply(const Source& source, const std::vector<Index>& deletions,
+                                   const std::vector<Index>& insertions, const std::vector<Index>& modifications)
+    {
+        std::set<std::size_t> deleted, inserted, modified;
+        std::set<std::string> reinserted;
+        bool regroup = !deletions.empty() || !insertions.empty();
+
+        for (auto m : modifications) {
+            const auto now = static_cast<std::size_t>(translatedIndex(m, deletions, insertions));
+            Element element = source.at(now);
+            const std::string key = keyOf_(element);
+            const GroupPath old = mapping_[static_cast<std::size_t>(m)];
+            const auto target = groupIndex(key);
+            if (target == old.group) {
+                // Groups hold copies: keep the member current when no rebuild follows.
+                groups_[old.group][old.item] = std::move(element);
+                modified.insert(old.group);
+                continue;
+            }
+            // The element moved to another group.
+            if (old.item != 0) {
+                modified.insert(old.group);
+            } else {
+                deleted.insert(old.group);
+                reinserted.insert(keys_[old.group]);
+            }
+            if (target)
+                deleted.insert(*target);
+            reinserted.insert(key);
+            regroup = true;
+        }
+
+        if (regroup) {
+            const auto oldMapping = std::move(mapping_);
+            const auto oldMap = std::move(groupMap_);
+            const auto oldKeys = std::move(keys_);
+            rebuild(source);
+
+            for (const auto& key : reinserted)
+                if (auto group = groupIndex(key))
+                    inserted.insert(*group);
+            for (auto p : insertions) {
+                const GroupPath now = mapping_[static_cast<std::size_t>(p)];
+                auto old = oldMap.find(keys_[now.group]);
+                if (old == oldMap.end()) {
+                    inserted.insert(now.group);
+                } else if (now.item != 0) {
+                    modified.insert(old->second);
+                } else {
+                    deleted.insert(old->second);
+                    inserted.insert(now.group);
+                }
+            }
+            for (auto d : deletions) {
+                const GroupPath old = oldMapping[static_cast<std::size_t>(d)];
+                if (old.item != 0) {
+                    modified.insert(old.group);
+                } else {
+                    deleted.insert(old.group);
+                    if (auto group = groupIndex(oldKeys[old.group]))
+                        inserted.insert(*group);
+                }
+            }
+        }
+
+        for (auto row : deleted)
+            modified.erase(row);
+        auto list = [](const std::set<std::size_t>& rows) {
+            return std::vector<Index>(rows.begin(), rows.end());
+        };
+        return {list(deleted), list(inserted), list(modified)};
+    }
+
+private:
+    KeyOf keyOf_;
+    std::vector<std::vector<Element>> groups_;
+    std::vector<GroupPath> mapping_;
+    std::unordered_map<std::string, std::size_t> groupMap_;
+    // The key of each group, by row.
+    std::vector<std::string> keys_;
+};
+
+} // namespace glyphora

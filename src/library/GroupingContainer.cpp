@@ -1,0 +1,147 @@
+#include "library/GroupingContainer.h"
+
+#include <algorithm>
+
+namespace glyphora {
+
+GroupingContainer::PrimaryFontRule GroupingContainer::primaryFontRule(Ordering::Subordering subordering,
+                                                                      Ordering::Key key)
+{
+    using Key = Ordering::Key;
+    const bool byNeutral =
+        subordering == Ordering::Subordering::neutral &&
+        (key == Key::postScriptName || key == Key::fontVariant || key == Key::location || key == Key::file ||
+         key == Key::path || key == Key::imported || key == Key::random);
+    if (byNeutral)
+        return [](const std::vector<ManagedFont>& fonts) -> std::optional<ManagedFont> {
+            auto smallest = std::min_element(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
+                return a.neutral < b.neutral;
+            });
+            return smallest == fonts.end() ? std::nullopt : std::optional<ManagedFont>(*smallest);
+        };
+    return [](const std::vector<ManagedFont>& fonts) -> std::optional<ManagedFont> {
+        return fonts.empty() ? std::nullopt : std::optional<ManagedFont>(fonts.front());
+    };
+}
+
+std::string GroupingContainer::familyKey(const ManagedFont& font)
+{
+    // A family's name is its primary key, so its stored key names it as well
+    // and needs no read of the family.
+    return font.family ? std::to_string(*font.family) : "?";
+}
+
+GroupingContainer::GroupingContainer(std::vector<Tag> providingTags, Ordering ordering,
+                                     std::shared_ptr<FontItemConverter> converter, PrimaryFontRule getPrimaryFont,
+                                     TagChecker tagChecker, std::shared_ptr<FontResults> results)
+    : providingTags_(std::move(providingTags)), ordering_(std::move(ordering)), converter_(std::move(converter)),
+      getPrimaryFont_(std::move(getPrimaryFont)), tagChecker_(std::move(tagChecker)),
+      changeNotifier_(std::make_shared<CollectionChangeNotifier>()), notifier_(changeNotifier_),
+      results_(std::move(results)), grouper_(familyKey)
+{
+}
+
+GroupingContainer::~GroupingContainer() { stopObserving(); }
+
+void GroupingContainer::observe(const std::shared_ptr<GroupingContainer>& container)
+{
+    std::weak_ptr<GroupingContainer> weak = container;
+    container->results_->observe([weak](const CollectionChange& change) {
+        if (auto self = weak.lock())
+            self->handle(change);
+    });
+}
+
+void GroupingContainer::stopObserving() { results_->invalidate(); }
+
+Grouper<ManagedFont>::Source GroupingContainer::source() const
+{
+    return {[this](std::size_t position) { return (*results_)[position]; }, results_->count()};
+}
+
+void GroupingContainer::handle(const CollectionChange& change)
+{
+    if (change.isInitial()) {
+        grouper_.rebuild(source());
+        changeNotifier_->notify(change);
+    } else if (const auto* update = change.asUpdate()) {
+        auto rows = grouper_.apply(source(), update->deletions, update->insertions, update->modifications);
+        changeNotifier_->notify(CollectionChange::update(std::move(rows)));
+    } else {
+        // The grouping stays as it was.
+        changeNotifier_->notify(change);
+    }
+}
+
+ManagedFont GroupingContainer::managed(std::size_t row) const
+{
+    const auto& fonts = grouper_.groups()[row];
+    return getPrimaryFont_(fonts).value_or(fonts.front());
+}
+
+std::optional<FontItem> GroupingContainer::item(std::size_t row) const { return converter_->getFontItem(managed(row)); }
+
+std::vector<FontItem> GroupingContainer::items() const
+{
+    std::vector<FontItem> converted;
+    for (std::size_t row = 0; row < count(); ++row)
+        if (auto item = converter_->getFontItem(managed(row)))
+            converted.push_back(std::move(*item));
+    return converted;
+}
+
+StoredCollection<ManagedFont> GroupingContainer::primaries() const
+{
+    std::vector<ManagedFont> fonts;
+    fonts.reserve(count());
+    for (std::size_t row = 0; row < count(); ++row)
+        fonts.push_back(managed(row));
+    return StoredCollection<ManagedFont>(std::move(fonts));
+}
+
+Match GroupingContainer::tagMatch(std::size_t row, const Tag& tag) const
+{
+    const auto& fonts = grouper_.groups()[row];
+    if (fonts.empty())
+        return Match::none;
+    const bool first = isTagged(fonts.front(), tag);
+    for (std::size_t i = 1; i < fonts.size(); ++i)
+        if (isTagged(fonts[i], tag) != first)
+            return Match::some;
+    return first ? Match::all : Match::none;
+}
+
+bool GroupingContainer::isTagged(const ManagedFont& font, const Tag& tag) const
+{
+    return tagChecker_ && tagChecker_(font, tag);
+}
+
+std::optional<std::size_t> GroupingContainer::index(const std::string& fontID) const
+{
+    const auto& groups = grouper_.groups();
+    for (std::size_t row = 0; row < groups.size(); ++row)
+        for (const auto& font : groups[row])
+            if (font.id == fontID)
+                return row;
+    return std::nullopt;
+}
+
+void GroupingContainer::fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const
+{
+    std::vector<ManagedFont> fonts;
+    fonts.reserve(rows.size());
+    for (std::size_t row : rows)
+        fonts.push_back(managed(row));
+    converter_->preload(fonts, std::move(completion));
+}
+
+std::vector<ManagedFont> GroupingContainer::count(const Tag& taggedWith) const
+{
+    std::vector<ManagedFont> fonts;
+    for (const auto& group : grouper_.groups())
+        if (std::any_of(group.begin(), group.end(), [&](const ManagedFont& f) { return isTagged(f, taggedWith); }))
+            fonts.insert(fonts.end(), group.begin(), group.end());
+    return fonts;
+}
+
+} // namespace glyphora

@@ -1,0 +1,207 @@
+// The family rows of a live store query: rows follow the store's writes
+// change by change, and the rows' fonts answer tag questions as families.
+
+#include "LibraryTestSupport.h"
+
+#include "library/GroupingContainer.h"
+#include "platform/dispatch/MainQueue.h"
+#include "storage/FontRepo.h"
+#include "storage/ManagedFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+namespace glyphora {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A row as a list shows it: the family and the font standing for it.
+struct FamilyRow {
+    std::string family;
+    std::string primary;
+    bool operator==(const FamilyRow&) const = default;
+};
+
+struct GroupingFixture : testing::LibraryFixture {
+    std::map<std::string, ObjectKey> families;
+    std::shared_ptr<GroupingContainer> container;
+    std::vector<CollectionChange> changes;
+    Notifier::SubscriptionPtr subscription;
+    std::set<std::pair<std::string, std::string>> tagged; // (font id, tag id)
+
+    GroupingFixture()
+    {
+        database->write([&] {
+            for (const char* name : {"A", "B", "C", "D"}) {
+                ManagedFamily family;
+                family.name = name;
+                families[name] = database->add(family);
+            }
+        });
+    }
+
+    void addFont(const std::string& id, const std::string& family, double neutral = 0)
+    {
+        database->write([&] {
+            ManagedFont font;
+            font.id = id;
+            font.name = id;
+            font.neutral = neutral;
+            if (!family.empty())
+                font.family = families.at(family);
+            database->add(font);
+        });
+    }
+    void setFamily(const std::string& id, const std::string& family)
+    {
+        ManagedFont font = this->font(id);
+        font.family = family.empty() ? Link<ManagedFamily>() : Link<ManagedFamily>(families.at(family));
+        database->write([&] { database->addOrUpdate(font); });
+    }
+    void removeFont(const std::string& id)
+    {
+        database->write([&] { database->remove<ManagedFont>(font(id).key); });
+    }
+
+    void load(GroupingContainer::PrimaryFontRule rule = GroupingContainer::primaryFontRule(
+                  Ordering::Subordering::appearance, Ordering::Key::name))
+    {
+        auto results = FontRepo(database).results(std::nullopt, {{"id", true}});
+        container = std::make_shared<GroupingContainer>(
+            std::vector<Tag>{}, Ordering{}, nullptr, std::move(rule),
+            [this](const ManagedFont& font, const Tag& tag) { return tagged.count({font.id, tag.id()}) > 0; },
+            results);
+        subscription =
+            container->notifier()->subscribe([this](const CollectionChange& change) { changes.push_back(change); });
+        GroupingContainer::observe(container);
+        settle();
+    }
+    void settle()
+    {
+        const auto before = changes.size();
+        drainMainQueue([&] { return changes.size() > before; }, 10s);
+        ASSERT_EQ(changes.size(), before + 1);
+    }
+
+    std::string familyName(const ManagedFont& font)
+    {
+        for (const auto& [name, key] : families)
+            if (font.family && *font.family == key)
+                return name;
+        return "?";
+    }
+    std::vector<FamilyRow> rows()
+    {
+        std::vector<FamilyRow> shown;
+        for (std::size_t row = 0; row < container->count(); ++row)
+            shown.push_back({familyName(container->managed(row)), container->managed(row).id});
+        return shown;
+    }
+};
+
+} // namespace
+
+TEST(GroupingContainer, ShowsOneRowPerFamilyWithFamilylessFontsTogether)
+{
+    GroupingFixture f;
+    for (auto [id, family] : {std::pair{"f1", "B"}, {"f2", ""}, {"f3", "A"}, {"f4", "B"}, {"f5", ""}})
+        f.addFont(id, family);
+    f.load();
+    EXPECT_TRUE(f.changes[0].isInitial());
+    EXPECT_EQ(f.rows(), (std::vector<FamilyRow>{{"B", "f1"}, {"?", "f2"}, {"A", "f3"}}));
+    EXPECT_TRUE(f.container->isGrouping());
+    EXPECT_EQ(f.container->managedList(1).size(), 2u);
+    EXPECT_EQ(f.container->index("f5"), 1u);
+    EXPECT_FALSE(f.container->index("nope"));
+    EXPECT_EQ(f.container->primaries().size(), 3u);
+    EXPECT_EQ(f.container->managedFonts().size(), 5u);
+}
+
+TEST(GroupingContainer, AFamilyAnswersTagQuestionsForAllItsFonts)
+{
+    GroupingFixture f;
+    for (auto id : {"a1", "a2", "a3"})
+        f.addFont(id, "A");
+    f.addFont("b1", "B");
+    f.tagged = {{"a1", "Work"}, {"a3", "Work"}};
+    f.load();
+    const Tag work = Tag::custom("Work");
+    EXPECT_EQ(f.container->tagMatch(0, work), Match::some);
+    EXPECT_EQ(f.container->tagMatch(1, work), Match::none);
+    f.tagged.insert({"a2", "Work"});
+    EXPECT_EQ(f.container->tagMatch(0, work), Match::all);
+    f.tagged = {{"a2", "Work"}};
+    std::vector<std::string> ids;
+    for (const auto& font : f.container->count(work))
+        ids.push_back(font.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"a1", "a2", "a3"}));
+}
+
+TEST(GroupingContainer, NeutralRuleChoosesTheSmallestNeutralValue)
+{
+    GroupingFixture f;
+    f.addFont("a1", "A", 3);
+    f.addFont("a2", "A", 1);
+    f.addFont("a3", "A", 1);
+    f.load(GroupingContainer::primaryFontRule(Ordering::Subordering::neutral, Ordering::Key::file));
+    EXPECT_EQ(f.container->managed(0).id, "a2");
+    f.load(GroupingContainer::primaryFontRule(Ordering::Subordering::neutral, Ordering::Key::designer));
+    EXPECT_EQ(f.container->managed(0).id, "a1");
+}
+
+// Applying each delivered change to a copy of the rows shown before it gives
+// exactly the rows shown after it, while the store adds, removes and edits
+// fonts and moves them between families.
+TEST(GroupingContainer, EveryDeliveredChangeTurnsTheOldRowsIntoTheNew)
+{
+    GroupingFixture f;
+    std::mt19937 random(7);
+    const std::vector<std::string> familyNames = {"", "A", "B", "C", "D"};
+    auto anyFamily = [&] { return familyNames[random() % familyNames.size()]; };
+    std::vector<std::string> ids;
+    int next = 0;
+    auto newId = [&] {
+        char id[8];
+        std::snprintf(id, sizeof id, "f%03d", next++);
+        return std::string(id);
+    };
+    for (int i = 0; i < 8; ++i) {
+        ids.push_back(newId());
+        f.addFont(ids.back(), anyFamily());
+    }
+    // Ids are inserted at random places of the id order.
+    std::shuffle(ids.begin(), ids.end(), random);
+    f.load();
+
+    for (int round = 0; round < 40; ++round) {
+        auto shown = f.rows();
+        const auto action = random() % 4;
+        if (action == 0 || ids.size() < 3) {
+            std::string id = "f" + std::to_string(random() % 1000);
+            if (f.database->objectForPrimaryKey<ManagedFont>(id))
+                continue;
+            ids.push_back(id);
+            f.addFont(id, anyFamily());
+        } else if (action == 1) {
+            const auto at = random() % ids.size();
+            f.removeFont(ids[at]);
+            ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            f.setFamily(ids[random() % ids.size()], anyFamily());
+        }
+        f.settle();
+        const auto* update = f.changes.back().asUpdate();
+        ASSERT_TRUE(update) << "round " << round;
+        const auto now = f.rows();
+        for (auto it = update->deletions.rbegin(); it != update->deletions.rend(); ++it)
+            shown.erase(shown.begin() + *it);
+        for (auto at : update->insertions)
+            shown.insert(shown.begin() + at, now[static_cast<std::size_t>(at)]);
+        ASSERT_EQ(shown, now) << "round " << round;
+    }
+}
+
+} // namespace glyphora
