@@ -1,0 +1,58 @@
+#pragma once
+// Property sorters of the in-memory list order (see PropSortRemapper): each
+// computes one comparable property from the fonts of a row (one font, or a
+// whole family) and compares two of them for its direction.
+
+#include "storage/ManagedFont.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+// Texts in the order a file manager lists names; an empty text goes after
+// every other when ascending and before every other when descending.
+struct StringSorter {
+    bool ascending = true;
+    int compare(const std::string& a, const std::string& b) const;
+};
+
+// One text per font (none when the font has no value); a row sorts by the
+// least of its texts when ascending and by the greatest otherwise (plain
+// string order), "" when no font has one.
+struct StringPropSorter {
+    bool ascending = true;
+    std::function<std::optional<std::string>(const ManagedFont&)> propExtractor;
+
+    std::string prop(const std::vector<ManagedFont>& fonts) const;
+    int compare(const std::string& a, const std::string& b) const { return StringSorter{ascending}.compare(a, b); }
+};
+
+// The lightest and heaviest weight of a row, times 1000, without NaN weights;
+// both -1000 when none is left. Ascending: by the lightest, then the heaviest;
+// descending: by the heaviest, then the lightest, larger first.
+struct WeightPropSorter {
+    struct Range {
+        int min;
+        int max;
+        bool operator==(const Range&) const = default;
+    };
+    bool ascending = true;
+
+    Range prop(const std::vector<ManagedFont>& fonts) const;
+    int compare(const Range& a, const Range& b) const;
+};
+
+// The earliest activation date of a row when ascending, the latest otherwise;
+// none when no font was ever activated. Never-activated rows go first when
+// ascending and last when descending.
+struct LastActivatedPropSorter {
+    bool ascending = true;
+
+    std::optional<Date> prop(const std::vector<ManagedFont>& fonts) const;
+    int compare(const std::optional<Date>& a, const std::optional<Date>& b) const;
+};
+
+} // namespace glyphora
