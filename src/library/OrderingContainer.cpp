@@ -1,0 +1,156 @@
+#include "library/OrderingContainer.h"
+
+#include "foundation/TextHelpers.h"
+#include "library/PropSorters.h"
+#include "storage/Database.h"
+#include "storage/ManagedFamily.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace glyphora {
+
+OrderingContainer::OrderingContainer(std::shared_ptr<Container> parent, std::unique_ptr<IndexRemapper> remapper,
+                                     Ordering ordering, std::function<std::string(const ManagedFont&)> familySortName)
+    : remapper_(std::move(remapper)), parent_(std::move(parent)), ordering_(ordering),
+      familySortName_(std::move(familySortName)), changeNotifier_(std::make_shared<CollectionChangeNotifier>()),
+      notifier_(changeNotifier_)
+{
+}
+
+std::shared_ptr<OrderingContainer> OrderingContainer::make(std::shared_ptr<Container> parent,
+                                                           std::unique_ptr<IndexRemapper> remapper, Ordering ordering,
+                                                           std::function<std::string(const ManagedFont&)> familySortName)
+{
+    std::shared_ptr<OrderingContainer> container(
+        new OrderingContainer(std::move(parent), std::move(remapper), ordering, std::move(familySortName)));
+    std::weak_ptr<OrderingContainer> weak = container;
+    container->subscription_ = container->parent_->notifier()->subscribe([weak](const CollectionChange& change) {
+        if (auto strong = weak.lock())
+            strong->handle(change);
+    });
+    return container;
+}
+
+RemapperSource OrderingContainer::source() const
+{
+    return {[this] { return parent_->count(); },
+            [this](RemapperSource::Index row) { return parent_->managedList(static_cast<std::size_t>(row)); },
+            [this](RemapperSource::Index row, bool isNew) {
+                const auto parentRow = static_cast<std::size_t>(row);
+                if (!isNew)
+                    return familySortName_(parent_->managed(parentRow));
+                const auto fonts = parent_->managedList(parentRow);
+                return fonts.empty() ? std::string() : familySortName_(fonts.front());
+            }};
+}
+
+void OrderingContainer::handle(const CollectionChange& change)
+{
+    if (change.isInitial()) {
+        remapper_->rebuild(source());
+        changeNotifier_->notify(change);
+    } else if (const auto* update = change.asUpdate()) {
+        auto rows = remapper_->apply(source(), update->deletions, update->insertions, update->modifications);
+        changeNotifier_->notify(CollectionChange::update(std::move(rows)));
+    } else {
+        // The order stays as it was.
+        changeNotifier_->notify(change);
+    }
+}
+
+std::vector<FontItem> OrderingContainer::items() const
+{
+    std::vector<FontItem> converted;
+    for (std::size_t row = 0; row < count(); ++row)
+        if (auto item = this->item(row))
+            converted.push_back(std::move(*item));
+    return converted;
+}
+
+StoredCollection<ManagedFont> OrderingContainer::primaries() const
+{
+    const auto parentPrimaries = parent_->primaries();
+    std::vector<ManagedFont> fonts;
+    fonts.reserve(count());
+    for (std::size_t row = 0; row < count(); ++row)
+        fonts.push_back(parentPrimaries[parentIndex(row)]);
+    return StoredCollection<ManagedFont>(std::move(fonts));
+}
+
+std::optional<std::size_t> OrderingContainer::index(const std::string& fontID) const
+{
+    if (count() == 0)
+        return std::nullopt;
+    const auto parentRow = parent_->index(fontID);
+    if (!parentRow)
+        return std::nullopt;
+    return indexForParentIndex(*parentRow);
+}
+
+void OrderingContainer::fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const
+{
+    std::vector<std::size_t> parentRows;
+    parentRows.reserve(rows.size());
+    for (std::size_t row : rows)
+        parentRows.push_back(parentIndex(row));
+    parent_->fontItem(parentRows, std::move(completion));
+}
+
+std::uint64_t randomOrderSeed(const std::vector<Tag>& providingTags, std::uint64_t storageSeed)
+{
+    std::vector<std::string> ids;
+    for (const auto& tag : providingTags)
+        ids.push_back(tag.id());
+    std::sort(ids.begin(), ids.end());
+    std::string joined;
+    for (const auto& id : ids)
+        joined += id;
+    return storageSeed * static_cast<std::uint64_t>(djb2hash(joined));
+}
+
+std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base, const Ordering& ordering,
+                                                std::shared_ptr<Database> database)
+{
+    using Key = Ordering::Key;
+    const bool ascending = ordering.ascending;
+    auto familySortName = [database](const ManagedFont& font) {
+        auto family = database->object(font.family);
+        return family ? family->sortName : std::string();
+    };
+    auto wrap = [&](std::unique_ptr<IndexRemapper> remapper) -> std::shared_ptr<Container> {
+        return OrderingContainer::make(base, std::move(remapper), ordering, familySortName);
+    };
+    switch (ordering.key) {
+    case Key::name:
+    case Key::path:
+    case Key::imported: return base; // the store returns these in order
+    case Key::random:
+        return wrap(std::make_unique<ShufflingIndexRemapper>(
+            randomOrderSeed(base->providingTags(), Ordering::randomSeed())));
+    case Key::postScriptName:
+    case Key::family:
+    case Key::manufacturer:
+    case Key::designer:
+    case Key::file:
+    case Key::notes: {
+        const Key key = ordering.key;
+        StringPropSorter sorter{ascending, [key, database](const ManagedFont& font) {
+                                    return Ordering::textValue(key, font, *database);
+                                }};
+        return wrap(std::make_unique<SortingIndexRemapper<StringPropSorter>>(std::move(sorter)));
+    }
+    case Key::weight: return wrap(std::make_unique<SortingIndexRemapper<WeightPropSorter>>(WeightPropSorter{ascending}));
+    case Key::lastActivated:
+        return wrap(std::make_unique<SortingIndexRemapper<LastActivatedPropSorter>>(LastActivatedPropSorter{ascending}));
+    case Key::activation:
+    case Key::fontVariant:
+    case Key::fontType:
+    case Key::version:
+    case Key::location:
+    case Key::quickCollection: break;
+    }
+    throw std::invalid_argument("no in-memory order for the key " + std::string(Ordering::rawValue(ordering.key)));
+}
+
+} // namespace glyphora

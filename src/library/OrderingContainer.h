@@ -1,0 +1,152 @@
+#pragma once
+// A font list that shows the rows of another container, its parent, in its
+// own order without copying them: an index remapper turns display rows into
+// parent rows and back, and every change the parent reports is turned into
+// display-row changes delivered through the container's own notifier
+// (deletions and modifications ascending, as rows before the change;
+// insertions ascending, as rows after it).
+//
+// Main thread only. Empty until the parent's first initial delivery; the
+// container follows the parent while it lives (the subscription holds it weakly).
+
+#include "library/Container.h"
+#include "library/PropSortRemapper.h"
+#include "library/RandomRemapper.h"
+#include "storage/CollectionChangeNotifier.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace glyphora {
+
+class Database;
+
+class IndexRemapper {
+public:
+    using Index = CollectionChange::Index;
+    virtual ~IndexRemapper() = default;
+    virtual Index count() const = 0;
+    virtual Index map(Index row) const = 0;
+    virtual Index reverse(Index parentRow) const = 0;
+    // The parent's rows anew.
+    virtual void rebuild(const RemapperSource& source) = 0;
+    // A parent update in parent rows, answered in display rows.
+    virtual CollectionChange::Update apply(const RemapperSource& source, const std::vector<Index>& deletions,
+                                           const std::vector<Index>& insertions,
+                                           const std::vector<Index>& modifications) = 0;
+};
+
+template <typename Sorter>
+class SortingIndexRemapper final : public IndexRemapper {
+public:
+    explicit SortingIndexRemapper(Sorter sorter) : remapper_(std::move(sorter)) {}
+    Index count() const override { return remapper_.count(); }
+    Index map(Index row) const override { return remapper_.map(row); }
+    Index reverse(Index parentRow) const override { return remapper_.reverse(parentRow); }
+    void rebuild(const RemapperSource& source) override { remapper_.rebuild(source); }
+    CollectionChange::Update apply(const RemapperSource& source, const std::vector<Index>& deletions,
+                                   const std::vector<Index>& insertions,
+                                   const std::vector<Index>& modifications) override
+    {
+        return remapper_.apply(source, deletions, insertions, modifications);
+    }
+
+private:
+    PropSortRemapper<Sorter> remapper_;
+};
+
+class ShufflingIndexRemapper final : public IndexRemapper {
+public:
+    explicit ShufflingIndexRemapper(std::uint64_t seed) : remapper_(RandomRemapper::generator(seed)) {}
+    Index count() const override { return remapper_.count(); }
+    Index map(Index row) const override { return remapper_.map(row); }
+    Index reverse(Index parentRow) const override { return remapper_.reverse(parentRow); }
+    void rebuild(const RemapperSource& source) override { remapper_.reset(static_cast<Index>(source.count())); }
+    CollectionChange::Update apply(const RemapperSource&, const std::vector<Index>& deletions,
+                                   const std::vector<Index>& insertions,
+                                   const std::vector<Index>& modifications) override
+    {
+        return remapper_.apply(deletions, insertions, modifications);
+    }
+
+private:
+    RandomRemapper remapper_;
+};
+
+class OrderingContainer final : public Container {
+public:
+    // Starts following the parent's changes at once. `familySortName` gives
+    // the family sort name of a font ("" without a family): new rows that sort
+    // equal to others are placed by it.
+    static std::shared_ptr<OrderingContainer> make(std::shared_ptr<Container> parent,
+                                                   std::unique_ptr<IndexRemapper> remapper, Ordering ordering,
+                                                   std::function<std::string(const ManagedFont&)> familySortName);
+
+    std::size_t parentIndex(std::size_t row) const
+    {
+        return static_cast<std::size_t>(remapper_->map(static_cast<IndexRemapper::Index>(row)));
+    }
+    std::size_t indexForParentIndex(std::size_t parentRow) const
+    {
+        return static_cast<std::size_t>(remapper_->reverse(static_cast<IndexRemapper::Index>(parentRow)));
+    }
+
+    std::size_t count() const override { return static_cast<std::size_t>(remapper_->count()); }
+    const std::vector<Tag>& providingTags() const override { return parent_->providingTags(); }
+    const Ordering& ordering() const override { return ordering_; }
+    bool isGrouping() const override { return parent_->isGrouping(); }
+    const std::shared_ptr<Notifier>& notifier() const override { return notifier_; }
+
+    std::optional<FontItem> item(std::size_t row) const override { return parent_->item(parentIndex(row)); }
+    std::vector<FontItem> items() const override;
+    StoredCollection<ManagedFont> managedFonts() const override { return parent_->managedFonts(); }
+    StoredCollection<ManagedFont> primaries() const override;
+    AnyResolvable<StoredCollection<ManagedFont>> resolver() const override { return parent_->resolver(); }
+    ManagedFont managed(std::size_t row) const override { return parent_->managed(parentIndex(row)); }
+    std::vector<ManagedFont> managedList(std::size_t row) const override
+    {
+        return parent_->managedList(parentIndex(row));
+    }
+
+    Match tagMatch(std::size_t row, const Tag& tag) const override { return parent_->tagMatch(parentIndex(row), tag); }
+    bool isTagged(const ManagedFont& font, const Tag& tag) const override { return parent_->isTagged(font, tag); }
+    std::optional<std::size_t> index(const std::string& fontID) const override;
+    void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override;
+    std::vector<ManagedFont> count(const Tag& taggedWith) const override { return parent_->count(taggedWith); }
+    std::vector<ManagedFont> filtered(const std::unordered_set<std::string>& ids) const override
+    {
+        return parent_->filtered(ids);
+    }
+
+    // What the parent delivered: remaps and reports the display rows that changed.
+    void handle(const CollectionChange& change);
+
+private:
+    OrderingContainer(std::shared_ptr<Container> parent, std::unique_ptr<IndexRemapper> remapper, Ordering ordering,
+                      std::function<std::string(const ManagedFont&)> familySortName);
+    RemapperSource source() const;
+
+    std::unique_ptr<IndexRemapper> remapper_;
+    std::shared_ptr<Container> parent_;
+    Ordering ordering_;
+    std::function<std::string(const ManagedFont&)> familySortName_;
+    std::shared_ptr<CollectionChangeNotifier> changeNotifier_;
+    std::shared_ptr<Notifier> notifier_;
+    Notifier::SubscriptionPtr subscription_;
+};
+
+// The seed of a random list order: the storage's random seed times the DJB2
+// hash of the providing tags' ids, sorted and joined (wrapping), so the same
+// tags give the same order until the user draws a new random order.
+std::uint64_t randomOrderSeed(const std::vector<Tag>& providingTags, std::uint64_t storageSeed);
+
+// The list a loader shows for a base container: the base itself for the keys
+// the store sorts by (name, path, imported), else an OrderingContainer over it
+// with the key's in-memory order. Throws std::invalid_argument for the keys
+// whose in-memory order is not available (activation, fontVariant, fontType,
+// version, location, quickCollection).
+std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base, const Ordering& ordering,
+                                                std::shared_ptr<Database> database);
+
+} // namespace glyphora

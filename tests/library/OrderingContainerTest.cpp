@@ -1,0 +1,132 @@
+// Font lists ordered in memory over a live family list: which keys get their
+// own order, and how the ordered list reports the rows that changed.
+
+#include "LibraryTestSupport.h"
+
+#include "library/GroupingContainer.h"
+#include "library/OrderingContainer.h"
+#include "platform/dispatch/MainQueue.h"
+#include "storage/FontRepo.h"
+#include "storage/ManagedFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace glyphora {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct OrderedListFixture : testing::LibraryFixture {
+    std::map<std::string, ObjectKey> families;
+    std::shared_ptr<GroupingContainer> base;
+    std::shared_ptr<Container> ordered;
+    std::vector<CollectionChange> changes;
+    Notifier::SubscriptionPtr subscription;
+
+    OrderedListFixture()
+    {
+        database->write([&] {
+            for (const char* name : {"A", "C", "D", "E"}) {
+                ManagedFamily family;
+                family.name = std::string("family ") + name;
+                family.sortName = name;
+                families[name] = database->add(family);
+            }
+        });
+        auto results = FontRepo(database).results(std::nullopt, {{"id", true}});
+        base = std::make_shared<GroupingContainer>(
+            std::vector<Tag>{}, Ordering{}, nullptr,
+            GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
+            [](const ManagedFont&, const Tag&) { return false; }, results);
+    }
+
+    void addFont(const std::string& id, const std::string& family, const std::string& designer)
+    {
+        database->write([&] {
+            ManagedFont font;
+            font.id = id;
+            font.name = id;
+            font.designer = designer;
+            font.family = families.at(family);
+            database->add(font);
+        });
+    }
+    void load(Ordering ordering)
+    {
+        ordered = makeOrderedContainer(base, ordering, database);
+        subscription =
+            ordered->notifier()->subscribe([this](const CollectionChange& change) { changes.push_back(change); });
+        GroupingContainer::observe(base);
+        settle();
+    }
+    void settle()
+    {
+        const auto before = changes.size();
+        drainMainQueue([&] { return changes.size() > before; }, 10s);
+        ASSERT_EQ(changes.size(), before + 1);
+    }
+    std::vector<std::string> shownIDs()
+    {
+        std::vector<std::string> ids;
+        for (std::size_t row = 0; row < ordered->count(); ++row)
+            ids.push_back(ordered->managed(row).id);
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST(OrderedContainer, StoreSortedKeysGiveTheBaseContainer)
+{
+    OrderedListFixture f;
+    for (auto key : {Ordering::Key::name, Ordering::Key::path, Ordering::Key::imported})
+        EXPECT_EQ(makeOrderedContainer(f.base, {key, false}, f.database), f.base) << Ordering::rawValue(key);
+    EXPECT_NE(makeOrderedContainer(f.base, {Ordering::Key::designer, true}, f.database), f.base);
+}
+
+TEST(OrderedContainer, SortsByDesignerAndMapsChanges)
+{
+    OrderedListFixture f;
+    f.addFont("1", "A", "B");
+    f.addFont("2", "C", "A");
+    f.addFont("3", "E", "C");
+    f.load({Ordering::Key::designer, true});
+    EXPECT_TRUE(f.changes.back().isInitial());
+    EXPECT_EQ(f.shownIDs(), (std::vector<std::string>{"2", "1", "3"}));
+    EXPECT_EQ(f.ordered->index("3"), 2u);
+    EXPECT_EQ(f.ordered->primaries()[0].id, "2");
+    EXPECT_EQ(f.ordered->managedFonts()[0].id, "1"); // the parent's order
+
+    f.database->write([&] { f.database->remove<ManagedFont>(f.font("1").key); });
+    f.settle();
+    EXPECT_EQ(*f.changes.back().asUpdate(), (CollectionChange::Update{{1}, {}, {}}));
+    EXPECT_EQ(f.shownIDs(), (std::vector<std::string>{"2", "3"}));
+}
+
+TEST(OrderedContainer, NewRowOfEqualPropertyGoesByFamilySortName)
+{
+    OrderedListFixture f;
+    f.addFont("1", "A", "X");
+    f.addFont("2", "C", "X");
+    f.addFont("3", "E", "X");
+    f.load({Ordering::Key::designer, true});
+
+    f.addFont("4", "D", "X");
+    f.settle();
+    EXPECT_EQ(*f.changes.back().asUpdate(), (CollectionChange::Update{{}, {2}, {}}));
+    EXPECT_EQ(f.shownIDs(), (std::vector<std::string>{"1", "2", "4", "3"}));
+}
+
+TEST(OrderedContainer, EmptyUntilTheParentDelivers)
+{
+    OrderedListFixture f;
+    f.addFont("1", "A", "X");
+    auto ordered = makeOrderedContainer(f.base, {Ordering::Key::weight, true}, f.database);
+    EXPECT_EQ(ordered->count(), 0u);
+    EXPECT_FALSE(ordered->index("1"));
+    EXPECT_TRUE(ordered->items().empty());
+}
+
+} // namespace glyphora
