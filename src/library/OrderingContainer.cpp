@@ -143,10 +143,13 @@ std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base,
     case Key::weight: return wrap(std::make_unique<SortingIndexRemapper<WeightPropSorter>>(WeightPropSorter{ascending}));
     case Key::lastActivated:
         return wrap(std::make_unique<SortingIndexRemapper<LastActivatedPropSorter>>(LastActivatedPropSorter{ascending}));
-    case Key::activation:
     case Key::fontVariant:
+        return wrap(std::make_unique<SortingIndexRemapper<StyleRangePropSorter>>(StyleRangePropSorter{ascending}));
     case Key::fontType:
+        return wrap(std::make_unique<SortingIndexRemapper<FontTypePropSorter>>(FontTypePropSorter{ascending}));
     case Key::version:
+        return wrap(std::make_unique<SortingIndexRemapper<VersionPropSorter>>(VersionPropSorter{ascending}));
+    case Key::activation:
     case Key::location:
     case Key::quickCollection: break;
     }

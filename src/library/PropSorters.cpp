@@ -1,14 +1,17 @@
 #include "library/PropSorters.h"
 
 #include "foundation/TextHelpers.h"
+#include "parsing/FontTrait.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace glyphora {
 
 namespace {
 int sign(int value) { return (value > 0) - (value < 0); }
+int threeWay(int a, int b) { return (a > b) - (a < b); }
 } // namespace
 
 int StringSorter::compare(const std::string& a, const std::string& b) const
@@ -51,10 +54,9 @@ WeightPropSorter::Range WeightPropSorter::prop(const std::vector<ManagedFont>& f
 
 int WeightPropSorter::compare(const Range& a, const Range& b) const
 {
-    auto three = [](int x, int y) { return (x > y) - (x < y); };
     if (ascending)
-        return a.min != b.min ? three(a.min, b.min) : three(a.max, b.max);
-    return a.max != b.max ? three(b.max, a.max) : three(b.min, a.min);
+        return a.min != b.min ? threeWay(a.min, b.min) : threeWay(a.max, b.max);
+    return a.max != b.max ? threeWay(b.max, a.max) : threeWay(b.min, a.min);
 }
 
 std::optional<Date> LastActivatedPropSorter::prop(const std::vector<ManagedFont>& fonts) const
@@ -72,5 +74,74 @@ int LastActivatedPropSorter::compare(const std::optional<Date>& a, const std::op
     const int order = a == b ? 0 : (!a || (b && *a < *b)) ? -1 : 1;
     return ascending ? order : -order;
 }
+
+std::string VersionPropSorter::prop(const std::vector<ManagedFont>& fonts) const
+{
+    std::set<std::optional<std::string>> seen;
+    std::optional<std::string> chosen;
+    for (const auto& font : fonts) {
+        if (!seen.insert(font.version).second)
+            continue;
+        auto shown = font.displayVersion();
+        if (shown && (!chosen || (ascending ? *shown < *chosen : *shown > *chosen)))
+            chosen = std::move(shown);
+    }
+    return chosen.value_or(std::string());
+}
+
+int StyleRangePropSorter::prop(const std::vector<ManagedFont>& fonts) const
+{
+    std::set<std::string> names;
+    std::optional<double> lo, hi;
+    for (const auto& font : fonts) {
+        names.insert(font.name);
+        if (std::isnan(font.weight))
+            continue;
+        lo = lo ? std::min(*lo, font.weight) : font.weight;
+        hi = hi ? std::max(*hi, font.weight) : font.weight;
+    }
+    const double heaviest = hi.value_or(-1.0), lightest = lo.value_or(-1.0);
+    const auto spread = static_cast<int>((FontTrait::cssWeight(heaviest) - FontTrait::cssWeight(lightest)) / 10);
+    const auto top = static_cast<int>((heaviest + 1) * 50);
+    return static_cast<int>(names.size()) * 1'000'000 + spread * 10'000 + top * 100 +
+           static_cast<int>(std::min<std::size_t>(fonts.size(), 99));
+}
+
+int StyleRangePropSorter::compare(int a, int b) const { return ascending ? threeWay(a, b) : threeWay(b, a); }
+
+int FontTypePropSorter::classCode(int rank)
+{
+    if (rank == 999)
+        return 6;
+    if (rank >= 700)
+        return 5;
+    if (rank >= 400)
+        return 4;
+    if (rank < 150)
+        return 0;
+    const int w = rank <= 224 ? rank - 150 : rank - 225;
+    if (w < 18 || (w >= 36 && w <= 53))
+        return 1;
+    if (w <= 35)
+        return 2;
+    return 3;
+}
+
+int FontTypePropSorter::prop(const std::vector<ManagedFont>& fonts) const
+{
+    if (fonts.empty())
+        return 1000;
+    std::set<int> codes;
+    for (const auto& font : fonts) {
+        // A negative value marks the family's primary font.
+        const double neutral = font.neutral < 0 ? font.neutral + 2'000'000'000.0 : font.neutral;
+        const auto rank = static_cast<int>(static_cast<std::int64_t>(neutral) % 1000);
+        codes.insert(classCode(rank));
+    }
+    const int count = static_cast<int>(codes.size());
+    return ascending ? *codes.begin() * 100 + count : *codes.rbegin() * 100 - count;
+}
+
+int FontTypePropSorter::compare(int a, int b) const { return ascending ? threeWay(a, b) : threeWay(b, a); }
 
 } // namespace glyphora

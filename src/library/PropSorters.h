@@ -55,4 +55,39 @@ struct LastActivatedPropSorter {
     int compare(const std::optional<Date>& a, const std::optional<Date>& b) const;
 };
 
+// The displayed version of a row: one font per distinct stored version, the
+// least displayed version when ascending and the greatest otherwise (plain
+// string order), "" when none; compared as a StringSorter compares.
+struct VersionPropSorter {
+    bool ascending = true;
+
+    std::string prop(const std::vector<ManagedFont>& fonts) const;
+    int compare(const std::string& a, const std::string& b) const { return StringSorter{ascending}.compare(a, b); }
+};
+
+// How much of a style range a row covers, as one score: distinct names first,
+// then the spread of weights on the 1...1000 scale, then the heaviest weight,
+// then the number of fonts (at most 99). Smaller first when ascending.
+struct StyleRangePropSorter {
+    bool ascending = true;
+
+    int prop(const std::vector<ManagedFont>& fonts) const;
+    int compare(int a, int b) const;
+};
+
+// The file type of a row, from the rank the import stored in the last three
+// digits of each font's style-ordering value: variable fonts, CFF outlines,
+// TrueType with features, TrueType without, WOFF2, WOFF, PostScript Type 1.
+// A row mixing classes sorts after the rows of its lowest class alone
+// (ascending) or before those of its highest class alone (descending); 1000
+// for a row without fonts.
+struct FontTypePropSorter {
+    bool ascending = true;
+
+    // The class code, 0 (variable) to 6 (PostScript Type 1), of a stored rank.
+    static int classCode(int rank);
+    int prop(const std::vector<ManagedFont>& fonts) const;
+    int compare(int a, int b) const;
+};
+
 } // namespace glyphora

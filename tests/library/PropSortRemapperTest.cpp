@@ -236,3 +236,66 @@ TEST(PropSortRemapperChanges, ReportedChangesReproduceTheShownRows)
         }
     }
 }
+
+TEST(VersionPropSorterProp, OneVersionPerStoredTextAndNumericOrder)
+{
+    auto withVersion = [](std::optional<std::string> version) {
+        ManagedFont font;
+        font.version = std::move(version);
+        return font;
+    };
+    const std::vector<ManagedFont> family{withVersion("Version 1.10;hotconv"), withVersion(std::nullopt),
+                                          withVersion("1.9")};
+    EXPECT_EQ(VersionPropSorter{true}.prop(family), "1.10"); // plain string order picks the row's value
+    EXPECT_EQ(VersionPropSorter{false}.prop(family), "1.9");
+    EXPECT_EQ(VersionPropSorter{true}.prop({withVersion(std::nullopt)}), "");
+    // Rows compare their values by number: 1.9 before 1.10 ascending.
+    EXPECT_LT(VersionPropSorter{true}.compare("1.9", "1.10"), 0);
+    EXPECT_GT(VersionPropSorter{false}.compare("1.9", "1.10"), 0);
+}
+
+TEST(StyleRangePropSorterProp, NamesThenSpreadThenHeaviestThenCount)
+{
+    auto style = [](std::string name, double weight) {
+        ManagedFont font;
+        font.name = std::move(name);
+        font.weight = weight;
+        return font;
+    };
+    StyleRangePropSorter sorter{true};
+    // Two names, 400 to 700 (spread 30), heaviest 0.4 (70), three fonts.
+    EXPECT_EQ(sorter.prop({style("R", 0), style("B", 0.4), style("B", std::nan(""))}), 2'000'000 + 30 * 10'000 + 70 * 100 + 3);
+    // No weights: both ends -1.0, so no spread and no top.
+    EXPECT_EQ(sorter.prop({style("R", std::nan(""))}), 1'000'000 + 1);
+    EXPECT_EQ(sorter.prop({}), 0);
+    EXPECT_LT(sorter.compare(1, 2), 0);
+    EXPECT_GT(StyleRangePropSorter{false}.compare(1, 2), 0);
+}
+
+TEST(FontTypePropSorterProp, ClassesAndMixedRows)
+{
+    struct Case {
+        int rank, code;
+    } codes[] = {
+        {0, 0},   {149, 0}, {150, 1}, {167, 1}, {168, 2}, {185, 2}, {186, 1}, {203, 1}, {204, 3}, {224, 3},
+        {225, 1}, {242, 1}, {243, 2}, {260, 2}, {261, 1}, {278, 1}, {279, 3}, {399, 3}, {400, 4}, {699, 4},
+        {700, 5}, {998, 5}, {999, 6},
+    };
+    for (const auto& c : codes)
+        EXPECT_EQ(FontTypePropSorter::classCode(c.rank), c.code) << c.rank;
+
+    auto ranked = [](double neutral) {
+        ManagedFont font;
+        font.neutral = neutral;
+        return font;
+    };
+    // A primary font's negative value is lifted by 2,000,000,000 before its last digits count.
+    EXPECT_EQ(FontTypePropSorter{true}.prop({ranked(12'000'150.0 - 2'000'000'000.0)}), 101);
+    const std::vector<ManagedFont> mixed{ranked(3'000'150), ranked(5'000'400)};
+    EXPECT_EQ(FontTypePropSorter{true}.prop(mixed), 102);
+    EXPECT_EQ(FontTypePropSorter{false}.prop(mixed), 398);
+    EXPECT_EQ(FontTypePropSorter{true}.prop({}), 1000);
+    // Mixed CFF row after pure CFF rows, before TrueType ones.
+    EXPECT_GT(FontTypePropSorter{true}.compare(102, 101), 0);
+    EXPECT_LT(FontTypePropSorter{true}.compare(102, 201), 0);
+}
