@@ -110,7 +110,7 @@ std::uint64_t randomOrderSeed(const std::vector<Tag>& providingTags, std::uint64
 }
 
 std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base, const Ordering& ordering,
-                                                std::shared_ptr<Database> database)
+                                                std::shared_ptr<Database> database, TagChecker carriesTag)
 {
     using Key = Ordering::Key;
     const bool ascending = ordering.ascending;
@@ -149,9 +149,11 @@ std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base,
         return wrap(std::make_unique<SortingIndexRemapper<FontTypePropSorter>>(FontTypePropSorter{ascending}));
     case Key::version:
         return wrap(std::make_unique<SortingIndexRemapper<VersionPropSorter>>(VersionPropSorter{ascending}));
+    case Key::quickCollection:
+        return wrap(std::make_unique<SortingIndexRemapper<TagPropSorter>>(
+            TagPropSorter{std::move(carriesTag), Tag::quickCollection(), ascending}));
     case Key::activation:
-    case Key::location:
-    case Key::quickCollection: break;
+    case Key::location: break;
     }
     throw std::invalid_argument("no in-memory order for the key " + std::string(Ordering::rawValue(ordering.key)));
 }

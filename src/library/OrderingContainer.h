@@ -144,8 +144,9 @@ std::uint64_t randomOrderSeed(const std::vector<Tag>& providingTags, std::uint64
 // The list a loader shows for a base container: the base itself for the keys
 // the store sorts by (name, path, imported), else an OrderingContainer over it
 // with the key's in-memory order. Throws std::invalid_argument for the keys
-// whose in-memory order is not available (activation, location, quickCollection).
+// whose in-memory order is not available (activation, location).
+// `carriesTag` answers whether a font carries a tag, as the tag storage does..
 std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base, const Ordering& ordering,
-                                                std::shared_ptr<Database> database);
+                                                std::shared_ptr<Database> database, TagChecker carriesTag);
 
 } // namespace glyphora

@@ -142,6 +142,18 @@ int FontTypePropSorter::prop(const std::vector<ManagedFont>& fonts) const
     return ascending ? *codes.begin() * 100 + count : *codes.rbegin() * 100 - count;
 }
 
+bool TagPropSorter::prop(const std::vector<ManagedFont>& fonts) const
+{
+    return std::all_of(fonts.begin(), fonts.end(), [this](const ManagedFont& font) { return carries(font, tag); });
+}
+
+int TagPropSorter::compare(bool a, bool b) const
+{
+    // Ascending puts the rows that carry the tag first.
+    const int order = threeWay(b, a);
+    return ascending ? order : -order;
+}
+
 int FontTypePropSorter::compare(int a, int b) const { return ascending ? threeWay(a, b) : threeWay(b, a); }
 
 } // namespace glyphora

@@ -3,6 +3,7 @@
 // computes one comparable property from the fonts of a row (one font, or a
 // whole family) and compares two of them for its direction.
 
+#include "library/Tag.h"
 #include "storage/ManagedFont.h"
 
 #include <functional>
@@ -88,6 +89,18 @@ struct FontTypePropSorter {
     static int classCode(int rank);
     int prop(const std::vector<ManagedFont>& fonts) const;
     int compare(int a, int b) const;
+};
+
+// Whether every font of a row carries a tag (true for a row without fonts);
+// rows that do go first when ascending and last otherwise. `carries` answers
+// for one font, as the tag storage does.
+struct TagPropSorter {
+    std::function<bool(const ManagedFont&, const Tag&)> carries;
+    Tag tag;
+    bool ascending = true;
+
+    bool prop(const std::vector<ManagedFont>& fonts) const;
+    int compare(bool a, bool b) const;
 };
 
 } // namespace glyphora

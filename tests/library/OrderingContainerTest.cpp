@@ -22,6 +22,7 @@ struct OrderedListFixture : testing::LibraryFixture {
     std::map<std::string, ObjectKey> families;
     std::shared_ptr<GroupingContainer> base;
     std::shared_ptr<Container> ordered;
+    TagChecker noTags = [](const ManagedFont&, const Tag&) { return false; };
     std::vector<CollectionChange> changes;
     Notifier::SubscriptionPtr subscription;
 
@@ -55,7 +56,7 @@ struct OrderedListFixture : testing::LibraryFixture {
     }
     void load(Ordering ordering)
     {
-        ordered = makeOrderedContainer(base, ordering, database);
+        ordered = makeOrderedContainer(base, ordering, database, noTags);
         subscription =
             ordered->notifier()->subscribe([this](const CollectionChange& change) { changes.push_back(change); });
         GroupingContainer::observe(base);
@@ -82,8 +83,8 @@ TEST(OrderedContainer, StoreSortedKeysGiveTheBaseContainer)
 {
     OrderedListFixture f;
     for (auto key : {Ordering::Key::name, Ordering::Key::path, Ordering::Key::imported})
-        EXPECT_EQ(makeOrderedContainer(f.base, {key, false}, f.database), f.base) << Ordering::rawValue(key);
-    EXPECT_NE(makeOrderedContainer(f.base, {Ordering::Key::designer, true}, f.database), f.base);
+        EXPECT_EQ(makeOrderedContainer(f.base, {key, false}, f.database, f.noTags), f.base) << Ordering::rawValue(key);
+    EXPECT_NE(makeOrderedContainer(f.base, {Ordering::Key::designer, true}, f.database, f.noTags), f.base);
 }
 
 TEST(OrderedContainer, SortsByDesignerAndMapsChanges)
@@ -123,7 +124,7 @@ TEST(OrderedContainer, EmptyUntilTheParentDelivers)
 {
     OrderedListFixture f;
     f.addFont("1", "A", "X");
-    auto ordered = makeOrderedContainer(f.base, {Ordering::Key::weight, true}, f.database);
+    auto ordered = makeOrderedContainer(f.base, {Ordering::Key::weight, true}, f.database, f.noTags);
     EXPECT_EQ(ordered->count(), 0u);
     EXPECT_FALSE(ordered->index("1"));
     EXPECT_TRUE(ordered->items().empty());

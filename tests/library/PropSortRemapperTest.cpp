@@ -299,3 +299,23 @@ TEST(FontTypePropSorterProp, ClassesAndMixedRows)
     EXPECT_GT(FontTypePropSorter{true}.compare(102, 101), 0);
     EXPECT_LT(FontTypePropSorter{true}.compare(102, 201), 0);
 }
+
+TEST(TagPropSorterProp, RowCarriesTheTagOnlyWhenEveryFontDoes)
+{
+    auto named = [](std::string name) {
+        ManagedFont font;
+        font.name = std::move(name);
+        return font;
+    };
+    auto inQuickCollection = [](const ManagedFont& font, const Tag& tag) {
+        return tag == Tag::quickCollection() && font.name.starts_with("q");
+    };
+    TagPropSorter ascending{inQuickCollection, Tag::quickCollection(), true};
+    EXPECT_TRUE(ascending.prop({named("q1"), named("q2")}));
+    EXPECT_FALSE(ascending.prop({named("q1"), named("x")}));
+    EXPECT_TRUE(ascending.prop({}));
+
+    EXPECT_LT(ascending.compare(true, false), 0);
+    EXPECT_EQ(ascending.compare(true, true), 0);
+    EXPECT_GT((TagPropSorter{inQuickCollection, Tag::quickCollection(), false}.compare(true, false)), 0);
+}
