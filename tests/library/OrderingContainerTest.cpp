@@ -4,6 +4,7 @@
 #include "LibraryTestSupport.h"
 
 #include "library/GroupingContainer.h"
+#include "foundation/TextHelpers.h"
 #include "library/OrderingContainer.h"
 #include "platform/dispatch/MainQueue.h"
 #include "storage/FontRepo.h"
@@ -128,6 +129,36 @@ TEST(OrderedContainer, EmptyUntilTheParentDelivers)
     EXPECT_EQ(ordered->count(), 0u);
     EXPECT_FALSE(ordered->index("1"));
     EXPECT_TRUE(ordered->items().empty());
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+
+// The random order is drawn from a seed that the source tags decide, whatever
+// order the tags come in, so a list looks the same on every load.
+TEST(RandomOrderSeed, SameTagsInAnyOrderGiveTheSameSeed)
+{
+    const std::vector<Tag> tags{Tag::custom("b"), Tag::custom("a")};
+    const std::vector<Tag> swapped{Tag::custom("a"), Tag::custom("b")};
+    EXPECT_EQ(randomOrderSeed(tags, 7), randomOrderSeed(swapped, 7));
+    const auto hash = static_cast<std::uint64_t>(djb2hash(swapped[0].id() + swapped[1].id()));
+    EXPECT_EQ(randomOrderSeed(tags, 7), 7 * hash);
+    // Wrapping multiplication, not saturation.
+    EXPECT_EQ(randomOrderSeed({}, ~std::uint64_t{0}), ~std::uint64_t{0} * 5381u);
+}
+
+TEST(OrderedContainer, RandomOrderReportsNewRowsLast)
+{
+    OrderedListFixture f;
+    for (const char* id : {"1", "2", "3"})
+        f.addFont(id, id[0] == '1' ? "A" : id[0] == '2' ? "C" : "E", "X");
+    f.load({Ordering::Key::random, true});
+    ASSERT_EQ(f.ordered->count(), 3u);
+    f.addFont("4", "D", "X");
+    f.settle();
+    EXPECT_EQ(*f.changes.back().asUpdate(), (CollectionChange::Update{{}, {3}, {}}));
+    EXPECT_EQ(f.ordered->managed(3).id, "4");
 }
 
 } // namespace glyphora
