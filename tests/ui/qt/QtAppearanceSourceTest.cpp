@@ -91,7 +91,7 @@ namespace {
 // its own, so that the source's blocking read gets its answer.
 class PrivateBusWithPortal {
 public:
-    explicit PrivateBusWithPortal(uint scheme)
+    PrivateBusWithPortal(uint scheme, bool hasReadOne = true)
     {
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
@@ -104,8 +104,8 @@ public:
         // Made, registered and answered on the portal's thread.
         QMetaObject::invokeMethod(
             &worker_,
-            [this, scheme] {
-                portal_ = new FakeSettingsPortal(scheme);
+            [this, scheme, hasReadOne] {
+                portal_ = new FakeSettingsPortal(scheme, hasReadOne);
                 QDBusConnection server =
                     QDBusConnection::connectToBus(address_, QStringLiteral("glyphora-portal-server"));
                 ok_ = server.registerService(QStringLiteral("org.freedesktop.portal.Desktop")) &&
@@ -179,4 +179,29 @@ TEST_F(QtAppearanceSourceTest, ThePortalSchemeOverridesThePaletteAndItsChangesAr
     ASSERT_TRUE(glyphora::testing::waitUntil([&] { return changes > 1; }));
     EXPECT_TRUE(source.desktopAppearance().dark);
     EXPECT_EQ(source.desktopAppearance().colorScheme, "default");
+}
+
+TEST_F(QtAppearanceSourceTest, TheSchemeIsReadFromNewerAndOlderPortals)
+{
+    struct Case {
+        bool hasReadOne;
+        uint scheme;
+        bool dark;
+        const char* name;
+    };
+    // The palette is light throughout.
+    const Case cases[] = {
+        {true, 1, true, "prefer-dark"},
+        {false, 1, true, "prefer-dark"},
+        {false, 2, false, "prefer-light"},
+        {false, 0, false, "default"},
+    };
+    for (const auto& c : cases) {
+        PrivateBusWithPortal bus(c.scheme, c.hasReadOne);
+        ASSERT_TRUE(bus.isRunning()) << "dbus-daemon or the fake portal did not start";
+        QtAppearanceSource source(bus.client());
+        EXPECT_TRUE(source.hasPortal()) << c.hasReadOne << c.scheme;
+        EXPECT_EQ(source.desktopAppearance().dark, c.dark) << c.hasReadOne << c.scheme;
+        EXPECT_EQ(source.desktopAppearance().colorScheme, c.name) << c.hasReadOne << c.scheme;
+    }
 }
