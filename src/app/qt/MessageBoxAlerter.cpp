@@ -1,6 +1,6 @@
 #include "app/qt/MessageBoxAlerter.h"
 
-#include "foundation/Localization.h"
+#include "ui/qt/UiText.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -54,7 +54,7 @@ void MessageBoxAlerter::show(const Alert& alert, const std::optional<std::string
     QCheckBox* suppression = nullptr;
     if (alert.showsSuppressionButton) {
         suppression = new QCheckBox(
-            text(tr("alert.suppression", "Do not ask again", "Check box of an alert that can be silenced")), box);
+            uiText("alert.suppression", "Do not ask again", "Check box of an alert that can be silenced"), box);
         box->setCheckBox(suppression);
     }
     std::vector<QAbstractButton*> buttons;

@@ -7,7 +7,9 @@ namespace glyphora {
 
 QString uiText(std::string_view key, std::string_view english, std::string_view comment)
 {
-    return toQString(tr(key, english, comment));
+    // The engine's localisation function, named in full: inside Qt code the
+    // unqualified name could be taken for Qt's own.
+    return toQString(glyphora::tr(key, english, comment));
 }
 
 } // namespace glyphora
