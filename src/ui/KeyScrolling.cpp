@@ -4,55 +4,46 @@
 
 namespace glyphora {
 
-std::optional<KeyScrollCommand> keyScrollCommand(NavigationKey key, NavigationModifiers modifiers)
+namespace {
+
+// What a key is bound to alone, with Shift, with Control (Shift or not) and
+// with Alt (Shift or not).
+struct KeyBinding {
+    KeyScrollCommand plain;
+    KeyScrollCommand shifted;
+    std::optional<KeyScrollCommand> control;
+    std::optional<KeyScrollCommand> alt;
+};
+
+KeyBinding bindingOf(NavigationKey key)
 {
     using C = KeyScrollCommand;
+    switch (key) {
+    case NavigationKey::down: return {C::moveDown, C::moveDownAndModifySelection, {}, C::moveToEndOfParagraph};
+    case NavigationKey::up: return {C::moveUp, C::moveUpAndModifySelection, {}, C::moveToBeginningOfParagraph};
+    case NavigationKey::right: return {C::moveRight, C::moveRightAndModifySelection, C::moveToEndOfLine, {}};
+    case NavigationKey::left: return {C::moveLeft, C::moveLeftAndModifySelection, C::moveToBeginningOfLine, {}};
+    case NavigationKey::pageDown: return {C::scrollPageDown, C::pageDownAndModifySelection, {}, {}};
+    case NavigationKey::pageUp: return {C::scrollPageUp, C::pageUpAndModifySelection, {}, {}};
+    case NavigationKey::end: return {C::scrollToEndOfDocument, C::scrollToEndOfDocument, C::moveToEndOfDocument, {}};
+    case NavigationKey::home:
+        return {C::scrollToBeginningOfDocument, C::scrollToBeginningOfDocument, C::moveToBeginningOfDocument, {}};
+    }
+    return {C::moveDown, C::moveDown, {}, {}};
+}
+
+} // namespace
+
+std::optional<KeyScrollCommand> keyScrollCommand(NavigationKey key, NavigationModifiers modifiers)
+{
     if (modifiers.other || (modifiers.control && modifiers.alt))
         return std::nullopt;
-    const bool shift = modifiers.shift;
-    switch (key) {
-    case NavigationKey::down:
-        if (modifiers.control)
-            return std::nullopt;
-        if (modifiers.alt)
-            return C::moveToEndOfParagraph;
-        return shift ? C::moveDownAndModifySelection : C::moveDown;
-    case NavigationKey::up:
-        if (modifiers.control)
-            return std::nullopt;
-        if (modifiers.alt)
-            return C::moveToBeginningOfParagraph;
-        return shift ? C::moveUpAndModifySelection : C::moveUp;
-    case NavigationKey::right:
-        if (modifiers.alt)
-            return std::nullopt;
-        if (modifiers.control)
-            return C::moveToEndOfLine;
-        return shift ? C::moveRightAndModifySelection : C::moveRight;
-    case NavigationKey::left:
-        if (modifiers.alt)
-            return std::nullopt;
-        if (modifiers.control)
-            return C::moveToBeginningOfLine;
-        return shift ? C::moveLeftAndModifySelection : C::moveLeft;
-    case NavigationKey::pageDown:
-        if (modifiers.control || modifiers.alt)
-            return std::nullopt;
-        return shift ? C::pageDownAndModifySelection : C::scrollPageDown;
-    case NavigationKey::pageUp:
-        if (modifiers.control || modifiers.alt)
-            return std::nullopt;
-        return shift ? C::pageUpAndModifySelection : C::scrollPageUp;
-    case NavigationKey::end:
-        if (modifiers.alt)
-            return std::nullopt;
-        return modifiers.control ? C::moveToEndOfDocument : C::scrollToEndOfDocument;
-    case NavigationKey::home:
-        if (modifiers.alt)
-            return std::nullopt;
-        return modifiers.control ? C::moveToBeginningOfDocument : C::scrollToBeginningOfDocument;
-    }
-    return std::nullopt;
+    const KeyBinding binding = bindingOf(key);
+    if (modifiers.control)
+        return binding.control;
+    if (modifiers.alt)
+        return binding.alt;
+    return modifiers.shift ? binding.shifted : binding.plain;
 }
 
 void perform(KeyScrollCommand command, KeyScrollable& target)
