@@ -21,7 +21,7 @@ int pixels(double width)
 
 SplitView::SplitView(QWidget* sidebarContent, QWidget* content, const SidebarSplitSettings& settings,
                      NotificationCenter& center, QWidget* parent)
-    : QSplitter(Qt::Horizontal, parent), sidebar_(new QWidget), content_(content), settings_(settings), center_(center)
+    : QSplitter(Qt::Horizontal, parent), sidebar_(new QWidget), settings_(settings), center_(center)
 {
     setObjectName(QStringLiteral("splitView"));
     sidebar_->setObjectName(QStringLiteral("sidebar"));
@@ -33,7 +33,7 @@ SplitView::SplitView(QWidget* sidebarContent, QWidget* content, const SidebarSpl
     // reaches onSplitterMoved, which applies the sidebar's own limits.
     sidebar_->setMinimumWidth(1);
     addWidget(sidebar_);
-    addWidget(content_);
+    addWidget(content);
     setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     setCollapsible(0, true);
@@ -95,7 +95,8 @@ void SplitView::setSidebarWidth(double width)
         const QList<int> current = sizes();
         const int total = current.size() == 2 ? current[0] + current[1] : 0;
         sidebarWidth_ = target;
-        setSizes({pixels(target), std::max(total - pixels(target), 1)});
+        // Before the first layout the content takes whatever is left later.
+        setSizes({pixels(target), total > 0 ? std::max(total - pixels(target), 1) : QWIDGETSIZE_MAX / 2});
     }
     post(target > 0 ? N::sidebarDidExpand : N::sidebarDidCollapse);
 }

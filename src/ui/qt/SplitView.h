@@ -28,15 +28,11 @@ public:
     SplitView(QWidget* sidebarContent, QWidget* content, const SidebarSplitSettings& settings,
               NotificationCenter& center = NotificationCenter::defaultCenter(), QWidget* parent = nullptr);
 
-    QWidget& sidebar() const { return *sidebar_; }
-    QWidget& content() const { return *content_; }
-
     // The sidebar's width as last set (0: closed); it holds before the first
     // layout too.
     double sidebarWidth() const { return sidebarWidth_; }
     bool isCollapsed() const { return sidebarWidth_ == 0; }
     double sidebarUserSize() const { return sidebarUserSize_; }
-    const SidebarSplitSettings& settings() const { return settings_; }
 
     bool isGestureEnabled() const { return gestureEnabled_; }
     void setGestureEnabled(bool enabled) { gestureEnabled_ = enabled; }
@@ -45,10 +41,9 @@ public:
     // closes it for a width of 0 or less.
     void expandSidebar(std::optional<double> width = std::nullopt);
 
-    // The colours of the current interface theme.
-    void applyTheme();
-
 private:
+    // The colours of the interface theme in force.
+    void applyTheme();
     void post(const char* name, UserInfo userInfo = {});
     // Lays the sidebar out `width` wide (floored, at least 0) with the
     // notifications of an open or a close.
@@ -56,7 +51,6 @@ private:
     void onSplitterMoved();
 
     QWidget* sidebar_;
-    QWidget* content_;
     SidebarSplitSettings settings_;
     NotificationCenter& center_;
     double sidebarWidth_ = 0;

@@ -153,6 +153,10 @@ TEST_F(SplitViewControllerTest, FollowsNothingBeforeItsViewIsAskedFor)
     // Whatever the main queue holds has run.
     waitUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_TRUE(controller->view().isGestureEnabled());
+    // The toggle before the first layout holds once the view is shown.
+    EXPECT_EQ(show(*controller, 800).sizes().value(0), 0);
+    controller->toggleSidebar();
+    EXPECT_EQ(controller->view().sizes().value(0), 160);
 }
 
 TEST_F(SplitViewControllerTest, TheGestureFollowsItsPreferenceFromAnyThread)
