@@ -30,11 +30,25 @@ QMenu* TableHeaderView::menuAt(const QPoint& position) const
 
 void TableHeaderView::paintEvent(QPaintEvent* event)
 {
-    if (background_) {
-        QPainter painter(viewport());
-        painter.fillRect(viewport()->rect(), *background_);
+    if (!background_) {
+        QHeaderView::paintEvent(event);
+        return;
     }
-    QHeaderView::paintEvent(event);
+    // Our background everywhere, the empty area past the last section too
+    // (the style would paint that its own way), then the sections' titles.
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), *background_);
+    const bool horizontal = orientation() == Qt::Horizontal;
+    for (int visual = 0; visual < count(); ++visual) {
+        const int logical = logicalIndex(visual);
+        if (isSectionHidden(logical))
+            continue;
+        const int start = sectionViewportPosition(logical);
+        const QRect rect = horizontal ? QRect(start, 0, sectionSize(logical), viewport()->height())
+                                      : QRect(0, start, viewport()->width(), sectionSize(logical));
+        if (rect.intersects(event->rect()))
+            paintSection(&painter, rect, logical);
+    }
 }
 
 void TableHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
