@@ -56,6 +56,23 @@ void drawLock(QPainter& p, double scale)
     p.restore();
 }
 
+void drawMinus(QPainter& p, double length, bool ring)
+{
+    if (ring)
+        drawRing(p, 11);
+    p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(side / 2 - length / 2, side / 2), QPointF(side / 2 + length / 2, side / 2));
+}
+
+// Two overlapping letter boxes: one font beside another.
+void drawCompare(QPainter& p)
+{
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1.5, 3.5, 7, 7), 1.5, 1.5);
+    p.drawRoundedRect(QRectF(5.5, 3.5, 7, 7), 1.5, 1.5);
+}
+
 void drawQuestion(QPainter& p)
 {
     QFont font;
@@ -90,6 +107,15 @@ bool drawTemplate(QPainter& p, const QString& name)
         drawLock(p, 1.1);
     } else if (name == QLatin1String("lockedMiniTemplate")) {
         drawLock(p, 0.8);
+    } else if (name == QLatin1String("activatedMiniTemplate")) {
+        drawRing(p, 9);
+        drawBullet(p, 4);
+    } else if (name == QLatin1String("minusMiniTemplate")) {
+        drawMinus(p, 7, false);
+    } else if (name == QLatin1String("activatedMinusTemplate")) {
+        drawMinus(p, 6, true);
+    } else if (name == QLatin1String("compareMini")) {
+        drawCompare(p);
     } else if (name == QLatin1String("questionMiniTemplate")) {
         drawQuestion(p);
     } else {

@@ -70,7 +70,8 @@ TEST(ActivationIndicatorTest, ShowsTheIconInItsTint)
     for (const char* name : {"bulletMiniTemplate", "bulletMiniHalfTemplate", "activatedFullTemplate",
                              "activatedFullTempTemplate", "activatedHalfTemplate", "activatedHalfTempTemplate",
                              "activatedNoneTemplate", "activatedLockTemplate", "lockedMiniTemplate",
-                             "questionMiniTemplate"})
+                             "questionMiniTemplate", "activatedMiniTemplate", "minusMiniTemplate",
+                             "activatedMinusTemplate", "compareMini"})
         EXPECT_FALSE(templateImage(QString::fromLatin1(name), 2).isNull()) << name;
     EXPECT_TRUE(templateImage(QStringLiteral("noSuchTemplate"), 1).isNull());
     EXPECT_EQ(templateImage(QStringLiteral("bulletMiniTemplate"), 2).size(), QSize(28, 28));
