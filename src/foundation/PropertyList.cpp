@@ -1,6 +1,7 @@
 #include "foundation/PropertyList.h"
 
 #include "foundation/Error.h"
+#include "foundation/UnicodeScalars.h"
 
 #include <bit>
 #include <cstring>
@@ -39,39 +40,7 @@ std::vector<char16_t> toUtf16(const std::string& text)
 {
     std::vector<char16_t> units;
     units.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = bytes[i];
-        char32_t scalar = 0xFFFD;
-        std::size_t length = 1;
-        std::size_t extra = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            scalar = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, minimum = 0x80, scalar = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, minimum = 0x800, scalar = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, minimum = 0x10000, scalar = lead & 0x07;
-        } else {
-            scalar = 0xFFFD;
-        }
-        if (extra > 0) {
-            bool ok = i + extra < size;
-            for (std::size_t k = 1; ok && k <= extra; ++k) {
-                if ((bytes[i + k] & 0xC0) != 0x80)
-                    ok = false;
-                else
-                    scalar = (scalar << 6) | (bytes[i + k] & 0x3F);
-            }
-            if (ok && scalar >= minimum && scalar <= 0x10FFFF && (scalar < 0xD800 || scalar > 0xDFFF))
-                length = extra + 1;
-            else
-                scalar = 0xFFFD;
-        }
+    for (char32_t scalar : unicodeScalars(text)) {
         if (scalar >= 0x10000) {
             scalar -= 0x10000;
             units.push_back(static_cast<char16_t>(0xD800 + (scalar >> 10)));
@@ -79,28 +48,8 @@ std::vector<char16_t> toUtf16(const std::string& text)
         } else {
             units.push_back(static_cast<char16_t>(scalar));
         }
-        i += length;
     }
     return units;
-}
-
-void appendUtf8(std::string& out, char32_t scalar)
-{
-    if (scalar < 0x80) {
-        out.push_back(static_cast<char>(scalar));
-    } else if (scalar < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (scalar >> 6)));
-        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-    } else if (scalar < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (scalar >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (scalar >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
-    }
 }
 
 // ---- writing -------------------------------------------------------------
@@ -499,7 +448,7 @@ private:
             } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 raise(ReadError::badObject, "lone surrogate");
             }
-            appendUtf8(text, unit);
+            appendUTF8(text, unit);
         }
         return text;
     }
