@@ -1,6 +1,7 @@
 #include "ui/ColorManager.h"
 
 #include "ManualTimedQueue.h"
+#include "FixedAppearanceSource.h"
 #include "TestEnvironment.h"
 #include "foundation/Logger.h"
 #include "platform/defaults/UserDefaults.h"
@@ -18,17 +19,6 @@ using glyphora::testing::ManualTimedQueue;
 
 namespace {
 
-class ColorTestAppearance : public AppearanceSource {
-public:
-    DesktopAppearance desktopAppearance() const override { return {}; }
-    std::optional<Appearance> applicationAppearance() const override { return std::nullopt; }
-    void setApplicationAppearance(std::optional<Appearance>) override {}
-    SimpleNotifier<Void>::SubscriptionPtr observeDesktop(std::function<void()> onChange) override
-    {
-        return notifier.subscribe([onChange](const Void&) { onChange(); });
-    }
-    SimpleNotifier<Void> notifier;
-};
 
 // The panel as the user works it.
 class FakeColorPanel : public ColorPanel {
@@ -80,7 +70,7 @@ protected:
     {
         unsetenv("GLYPHORA_APPEARANCE");
         Theme::resetBuiltInsForTesting();
-        themes = ThemeManager::make(prefs, std::make_shared<ColorTestAppearance>());
+        themes = ThemeManager::make(prefs, std::make_shared<glyphora::testing::FixedAppearanceSource>());
         themes->subscribe([this](const DisplayTheme&) { ++applies; });
         manager = ColorManager::make(panel, queue);
         manager->configureColorPanel(themes);

@@ -2,6 +2,7 @@
 
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
+#include "FixedAppearanceSource.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 #include "ui/Theme.h"
@@ -19,17 +20,6 @@ using namespace glyphora;
 
 namespace {
 
-class PanelTestAppearance : public AppearanceSource {
-public:
-    DesktopAppearance desktopAppearance() const override { return {}; }
-    std::optional<Appearance> applicationAppearance() const override { return std::nullopt; }
-    void setApplicationAppearance(std::optional<Appearance>) override {}
-    SimpleNotifier<Void>::SubscriptionPtr observeDesktop(std::function<void()> onChange) override
-    {
-        return notifier.subscribe([onChange](const Void&) { onChange(); });
-    }
-    SimpleNotifier<Void> notifier;
-};
 
 QPoint panelTestCentre(const Rect& rect)
 {
@@ -43,7 +33,7 @@ protected:
         : prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("panel") / "preferences.json"))
     {
         Theme::resetBuiltInsForTesting();
-        themes = ThemeManager::make(prefs, std::make_shared<PanelTestAppearance>());
+        themes = ThemeManager::make(prefs, std::make_shared<glyphora::testing::FixedAppearanceSource>());
         manager = ColorManager::make(panel);
         panel.attach(manager);
         manager->configureColorPanel(themes);
