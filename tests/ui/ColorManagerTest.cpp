@@ -19,7 +19,6 @@ using glyphora::testing::ManualTimedQueue;
 
 namespace {
 
-
 // The panel as the user works it.
 class FakeColorPanel : public ColorPanel {
 public:

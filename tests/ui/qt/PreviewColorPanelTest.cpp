@@ -20,7 +20,6 @@ using namespace glyphora;
 
 namespace {
 
-
 QPoint panelTestCentre(const Rect& rect)
 {
     return QPoint(static_cast<int>(rect.origin.x + rect.size.width / 2),
