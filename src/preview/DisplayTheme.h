@@ -1,21 +1,6 @@
 #pragma once
-// The colours of a preview: a style and two optional custom colours. The
-// foreground also fills exported glyphs.
+// The colours of a preview are the display theme of the interface layer: one
+// type, so that previews and the theme manager hand the same value around.
+// The foreground also fills exported glyphs.
 
-#include "foundation/SRGBColor.h"
-
-#include <optional>
-
-namespace glyphora {
-
-struct DisplayTheme {
-    enum class Style { day, night, systemLight, systemDark };
-
-    Style style = Style::day;
-    std::optional<SRGBColor> foreground;
-    std::optional<SRGBColor> background;
-
-    friend bool operator==(const DisplayTheme&, const DisplayTheme&) = default;
-};
-
-} // namespace glyphora
+#include "ui/DisplayTheme.h"

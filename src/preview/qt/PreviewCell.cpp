@@ -1,0 +1,339 @@
+#include "preview/qt/PreviewCell.h"
+
+#include "ui/qt/ActivationIndicator.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/QtConversions.h"
+#include "ui/qt/TemplateImages.h"
+#include "ui/qt/UiText.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+namespace glyphora {
+
+namespace {
+
+constexpr double titleHeight = 21;
+constexpr double titleInset = 21; // from the leading edge
+constexpr double titleTop = 9;
+
+QFont titleFont(const QFont& base)
+{
+    QFont font = base;
+    font.setPointSizeF(13);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void colourButton(QToolButton& button, const Theme& theme)
+{
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::ButtonText, toQColor(theme.Action));
+    palette.setColor(QPalette::Button, toQColor(theme.Interface));
+    button.setPalette(palette);
+}
+
+} // namespace
+
+PreviewCell::PreviewCell(std::unique_ptr<PreviewImageSource> source, QWidget* parent)
+    : PreviewCellLight(std::move(source), parent)
+{
+    // Rounded: what lies outside the corners is the parent's.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    activationIndicator_ = std::make_unique<ActivationIndicator>(isRTL());
+    activationIndicator_->setHost(this);
+
+    familyButton_ = new QToolButton(this);
+    familyButton_->setAutoRaise(true);
+    familyButton_->setToolTip(uiText("font.family.tooltip", "Show Family", "Tooltip for family button"));
+    familyButton_->resize(25, 29);
+    familyButton_->hide();
+    connect(familyButton_, &QToolButton::clicked, this, &PreviewCell::familyRequested);
+
+    compareButton_ = new QToolButton(this);
+    compareButton_->setAutoRaise(true);
+    compareButton_->setCheckable(true);
+    compareButton_->setToolTip(uiText("font.compare.tooltip", "Toggle Font Compare", "Tooltip for compare button"));
+    compareButton_->resize(26, 29);
+    compareButton_->setIconSize(QSize(14, 14));
+    compareButton_->hide();
+    connect(compareButton_, &QToolButton::clicked, this, &PreviewCell::compareRequested);
+
+    updateTheme();
+}
+
+PreviewCell::~PreviewCell() = default;
+
+void PreviewCell::setTitle(std::optional<std::string> title)
+{
+    if (title == title_)
+        return;
+    title_ = std::move(title);
+    titleInvalid_ = true;
+}
+
+void PreviewCell::showTitle()
+{
+    if (!titleInvalid_)
+        return;
+    shownTitle_ = title_;
+    titleInvalid_ = false;
+    update(titleRect().toAlignedRect());
+}
+
+void PreviewCell::setFamilyCount(int count)
+{
+    if (count == familyCount_)
+        return;
+    familyCount_ = count;
+    updateFamilyButton();
+}
+
+void PreviewCell::updateFamilyButton()
+{
+    if (familyCount_ < 2) {
+        familyButton_->hide();
+    } else {
+        const QString text = QString::number(familyCount_);
+        if (familyButton_->text() != text)
+            familyButton_->setText(text);
+        const int side = familyCount_ >= 10 ? 5 : 7;
+        familyButton_->setStyleSheet(QStringLiteral("QToolButton { padding: 1px %1px; }").arg(side));
+        familyButton_->show();
+    }
+    updateTheme();
+    layoutParts();
+}
+
+void PreviewCell::setActivationState(const CellConfig::Activation& activation)
+{
+    if (activation == activation_)
+        return;
+    activation_ = activation;
+    stickyActivation_ = false;
+    updateActivationIndicator(false);
+    stickyActivation_ = true;
+}
+
+void PreviewCell::setShowCompareButton(bool show)
+{
+    showCompareButton_ = show;
+    compareButton_->setVisible(show);
+    updateCompareState();
+    layoutParts();
+}
+
+void PreviewCell::updateCompareState()
+{
+    const auto& compared = displayConfig().compareItem;
+    const auto& item = fontItem();
+    const bool same = compared.has_value() == item.has_value() && (!compared || compared->id() == item->id());
+    compareButton_->setChecked(same);
+}
+
+void PreviewCell::setHighlight(CellConfig::Highlight highlight, double duration)
+{
+    chrome_.highlight = highlight;
+    const bool flash =
+        highlight == CellConfig::Highlight::primaryFlash || highlight == CellConfig::Highlight::secondaryFlash;
+    QPointer<PreviewCell> self(this);
+    refresh(duration, [self, flash] {
+        if (!self || !flash)
+            return;
+        self->chrome_.highlight = CellConfig::Highlight::none;
+        self->refresh(0.2);
+    });
+}
+
+void PreviewCell::refresh(double duration, std::function<void()> completion)
+{
+    // The new look applies at once; the completion follows when the
+    // refresh's time is over.
+    updateBorder();
+    updateActivationIndicator(true);
+    if (!completion)
+        return;
+    QTimer::singleShot(static_cast<int>(duration * 1000), this, std::move(completion));
+}
+
+void PreviewCell::updateBorder()
+{
+    borderColor_ = PreviewCellChrome::borderColor(chrome_, theme());
+    borderWidth_ = PreviewCellChrome::borderWidth(chrome_, window() ? devicePixelRatioF() : 1.0);
+    update();
+}
+
+void PreviewCell::updateActivationIndicator(bool animated)
+{
+    if (stickyActivation_)
+        return;
+    // Shift with the hover is the pointer handling's to tell; without it the
+    // plain hover look shows.
+    const auto look = PreviewCellChrome::activationLook(activation_, chrome_, animated, false, theme());
+    activationIndicator_->icon = QString::fromStdString(look.icon);
+    activationIndicator_->iconColor = toQColor(look.color);
+    activationIndicator_->updateContents();
+}
+
+void PreviewCell::reset(const std::string& title)
+{
+    setTitle(title);
+    setFontItem(std::nullopt);
+    if (familyCount_ != 0) {
+        familyCount_ = 0;
+        updateFamilyButton();
+    }
+    setActivationState(CellConfig::Activation::unknown());
+    setImage(std::nullopt);
+}
+
+void PreviewCell::prepareForReuse()
+{
+    if (chrome_.selection != CellConfig::Selection::none) {
+        chrome_.selection = CellConfig::Selection::none;
+        updateBorder();
+    }
+}
+
+void PreviewCell::configure(const DisplayConfig& config, const std::optional<std::string>& text)
+{
+    PreviewCellLight::configure(config, text);
+    if (showCompareButton_)
+        updateCompareState();
+}
+
+bool PreviewCell::renderIfNeeded(QSizeF size, bool useBounds, bool grouped)
+{
+    if (PreviewCellLight::renderIfNeeded(size, useBounds, grouped))
+        return true;
+    showTitle();
+    return false;
+}
+
+void PreviewCell::renderPreview(QSizeF size, bool useBounds, bool grouped, std::function<void()> completion)
+{
+    if (!fontItem()) {
+        // A placeholder shows only its title and indicators.
+        state_.flags.previewDisplayInvalid = false;
+        state_.flags.previewInvalid = false;
+        showTitle();
+        update();
+        return;
+    }
+    PreviewCellLight::renderPreview(size, useBounds, grouped, std::move(completion));
+}
+
+void PreviewCell::imageInstalled()
+{
+    // A new title shows together with the new image, never before it.
+    showTitle();
+}
+
+void PreviewCell::updateTheme()
+{
+    const Theme& theme = this->theme();
+    stickyActivation_ = false;
+    refresh(0.2);
+    colourButton(*familyButton_, theme);
+    colourButton(*compareButton_, theme);
+    compareButton_->setIcon(QIcon(QPixmap::fromImage(
+        tintedTemplateImage(QStringLiteral("compareMini"), toQColor(theme.Action), devicePixelRatioF()))));
+    activationIndicator_->updateContents();
+    update();
+}
+
+QRectF PreviewCell::titleRect() const
+{
+    const double w = width();
+    double titleWidth = 0;
+    double left = 0;
+    if (!isRTL()) {
+        const double x = titleInset;
+        titleWidth = familyCount_ < 2 ? w - 6 - x : familyButton_->geometry().left() - 2 - x;
+        left = x;
+    } else {
+        const double x = w - titleInset;
+        titleWidth = familyCount_ >= 2 ? x - (familyButton_->geometry().right() + 1) - 2 : x - 6;
+        left = x - titleWidth;
+    }
+    return QRectF(left, titleTop, std::max(0.0, titleWidth), titleHeight);
+}
+
+void PreviewCell::layoutParts()
+{
+    const int w = width();
+    if (familyCount_ >= 2)
+        familyButton_->move(isRTL() ? 3 : w - 3 - familyButton_->width(), 3);
+    if (showCompareButton_) {
+        int reference = 0;
+        if (familyCount_ < 2)
+            reference = isRTL() ? 0 : w;
+        else
+            reference = isRTL() ? familyButton_->geometry().right() + 1 : familyButton_->geometry().left();
+        compareButton_->move(isRTL() ? reference + 3 : reference - 3 - compareButton_->width(), 3);
+    }
+    activationIndicator_->setPosition(QPointF(isRTL() ? w - 4 : 4, 10));
+}
+
+void PreviewCell::resizeEvent(QResizeEvent* event)
+{
+    PreviewCellLight::resizeEvent(event);
+    layoutParts();
+}
+
+void PreviewCell::changeEvent(QEvent* event)
+{
+    PreviewCellLight::changeEvent(event);
+    if (event->type() != QEvent::LayoutDirectionChange || activationIndicator_->isRTL() == isRTL())
+        return;
+    // The indicator is placed by its leading edge, which just changed sides.
+    const QString icon = activationIndicator_->icon;
+    const QColor color = activationIndicator_->iconColor;
+    activationIndicator_ = std::make_unique<ActivationIndicator>(isRTL());
+    activationIndicator_->setHost(this);
+    activationIndicator_->icon = icon;
+    activationIndicator_->iconColor = color;
+    activationIndicator_->updateContents();
+    layoutParts();
+    update();
+}
+
+void PreviewCell::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.setClipPath(shape);
+    paintPreview(painter);
+
+    if (shownTitle_) {
+        painter.save();
+        const QRectF area = titleRect();
+        painter.setClipRect(area, Qt::IntersectClip);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(titleFont(font()));
+        painter.setPen(toQColor(theme().Label));
+        // Clipped at the title's width, not elided: the name runs out of view.
+        painter.drawText(QRectF(area.left() - (isRTL() ? 400 - area.width() : 0), area.top(), 400, area.height()),
+                         (isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
+                         toQString(*shownTitle_));
+        painter.restore();
+    }
+    activationIndicator_->paint(painter);
+
+    painter.setClipping(false);
+    if (borderWidth_ > 0) {
+        const double inset = borderWidth_ / 2;
+        painter.setPen(QPen(toQColor(borderColor_), borderWidth_));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
+                                cornerRadius - inset);
+    }
+}
+
+} // namespace glyphora

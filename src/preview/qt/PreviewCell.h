@@ -1,0 +1,111 @@
+#pragma once
+// The full preview cell: the sample of PreviewCellLight with the font's name
+// along the top, a family button with the number of faces (two or more), an
+// optional compare button, the activation indicator in the leading top
+// corner and a border that tells selection, hover, press and highlight.
+// Owners write the state and call refresh(); the pointer handling that moves
+// hover and press lives with the cell's owner. Main thread only.
+
+#include "preview/PreviewCellChrome.h"
+#include "preview/qt/PreviewCellLight.h"
+#include "ui/CellConfig.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QToolButton;
+
+namespace glyphora {
+
+class ActivationIndicator;
+
+class PreviewCell : public PreviewCellLight {
+    Q_OBJECT
+
+public:
+    static constexpr double cornerRadius = 8;
+
+    PreviewCell(std::unique_ptr<PreviewImageSource> source, QWidget* parent = nullptr);
+    ~PreviewCell() override;
+
+    const std::optional<std::string>& title() const { return title_; }
+    // The title shows with the next bitmap (at once without a font).
+    void setTitle(std::optional<std::string> title);
+    int familyCount() const { return familyCount_; }
+    void setFamilyCount(int count);
+    CellConfig::Selection selection() const { return chrome_.selection; }
+    // Stored only: the owner follows with updateBorder().
+    void setSelection(CellConfig::Selection selection) { chrome_.selection = selection; }
+    const CellConfig::Activation& activationState() const { return activation_; }
+    // A change shows the new state's plain look and then holds it (sticky)
+    // until the pointer or the keys give a reason to change it.
+    void setActivationState(const CellConfig::Activation& activation);
+    void setAlwaysShowBorder(bool always) { chrome_.alwaysShowBorder = always; }
+    bool showsCompareButton() const { return showCompareButton_; }
+    void setShowCompareButton(bool show);
+    CellConfig::Highlight highlight() const { return chrome_.highlight; }
+    // A flash falls back to none by itself once the refresh is over.
+    void setHighlight(CellConfig::Highlight highlight, double duration);
+    // Moved by the pointer handling.
+    void setHoverPart(PreviewCellChrome::HoverPart part) { chrome_.hover = part; }
+    void setMouseDown(bool down) { chrome_.isMouseDown = down; }
+    bool stickyActivationState() const { return stickyActivation_; }
+    void setStickyActivationState(bool sticky) { stickyActivation_ = sticky; }
+
+    // The border, action and activation looks for the state, then the
+    // completion after `duration` seconds.
+    void refresh(double duration, std::function<void()> completion = nullptr);
+    void updateBorder();
+    void updateActivationIndicator(bool animated);
+    // A placeholder for a slot whose font is not loaded yet.
+    void reset(const std::string& title);
+    void prepareForReuse();
+
+    // What the cell shows now.
+    SRGBColor borderColor() const { return borderColor_; }
+    double borderWidth() const { return borderWidth_; }
+    const std::optional<std::string>& shownTitle() const { return shownTitle_; }
+    QRectF titleRect() const;
+    ActivationIndicator& activationIndicator() { return *activationIndicator_; }
+    QToolButton* familyButton() const { return familyButton_; }
+    QToolButton* compareButton() const { return compareButton_; }
+
+    void configure(const DisplayConfig& config, const std::optional<std::string>& text) override;
+    bool renderIfNeeded(QSizeF size, bool useBounds, bool grouped = false) override;
+    void renderPreview(QSizeF size, bool useBounds, bool grouped, std::function<void()> completion) override;
+
+signals:
+    void compareRequested();
+    void familyRequested();
+
+protected:
+    void updateTheme() override;
+    void imageInstalled() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool isRTL() const { return layoutDirection() == Qt::RightToLeft; }
+    void layoutParts();
+    void updateFamilyButton();
+    void showTitle();
+    void updateCompareState();
+
+    std::optional<std::string> title_;
+    std::optional<std::string> shownTitle_;
+    bool titleInvalid_ = false;
+    int familyCount_ = 1;
+    CellConfig::Activation activation_ = CellConfig::Activation::hidden();
+    bool stickyActivation_ = false;
+    bool showCompareButton_ = false;
+    PreviewCellChrome::State chrome_;
+    SRGBColor borderColor_;
+    double borderWidth_ = 1;
+    std::unique_ptr<ActivationIndicator> activationIndicator_;
+    QToolButton* familyButton_ = nullptr;
+    QToolButton* compareButton_ = nullptr;
+};
+
+} // namespace glyphora

@@ -1,0 +1,132 @@
+#include "preview/qt/PreviewCellLight.h"
+
+#include "ui/qt/ColorResolution.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace glyphora {
+
+PreviewCellLight::PreviewCellLight(std::unique_ptr<PreviewImageSource> source, QWidget* parent)
+    : QWidget(parent), source_(std::move(source))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PreviewCellLight::~PreviewCellLight()
+{
+    // A running render stops, and its result is dropped.
+    source_->cancel();
+}
+
+void PreviewCellLight::setFontItem(std::optional<FontItem> item)
+{
+    state_.setFontItem(std::move(item));
+}
+
+void PreviewCellLight::configure(const DisplayConfig& config, const std::optional<std::string>& text)
+{
+    if (state_.configure(config, text))
+        updateTheme();
+}
+
+bool PreviewCellLight::renderIfNeeded(QSizeF size, bool useBounds, bool grouped)
+{
+    if (state_.flags.previewLayoutInvalid) {
+        state_.flags.previewLayoutInvalid = false;
+        update();
+    }
+    if (useBounds)
+        size = QSizeF(this->size());
+    const Size wanted{size.width(), size.height()};
+    const Size last = image_ ? Size{image_->drawn.boundsWidth, image_->drawn.boundsHeight} : Size{};
+    if (!state_.needsRender(wanted, last, false))
+        return false;
+    renderPreview(size, false, grouped, nullptr);
+    return true;
+}
+
+void PreviewCellLight::renderPreview(QSizeF size, bool useBounds, bool grouped, std::function<void()> completion)
+{
+    if (!state_.fontItem())
+        return;
+    if (useBounds)
+        size = QSizeF(this->size());
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    PreviewImageSource::Request request{*state_.fontItem(), state_.displayConfig(), size.width(), size.height(),
+                                        devicePixelRatioF(), state_.flags.previewInvalid, grouped};
+    source_->request(request, [this, completion = std::move(completion)](PreviewImage rendered) {
+        renderedScale_ = rendered.image.devicePixelRatio();
+        image_ = std::move(rendered);
+        const auto transform = layerTransform();
+        state_.renderFinished(transform && transform->dirty);
+        imageInstalled();
+        update();
+        if (completion)
+            completion();
+    });
+}
+
+void PreviewCellLight::setImage(std::optional<PreviewImage> image)
+{
+    image_ = std::move(image);
+    update();
+}
+
+std::optional<PreviewGeometry::LayerTransform> PreviewCellLight::layerTransform() const
+{
+    if (!image_)
+        return std::nullopt;
+    const DisplayConfig& config = state_.displayConfig();
+    const double width = this->width();
+    const double height = this->height();
+    const TrackingShare share =
+        PreviewGeometry::trackingShare(config.tracking, image_->normSize.typoWidth, image_->characterCount);
+    const double fitted = PreviewGeometry::fittedPointSize(config, image_->normSize, share.extra, width, height);
+    const double lineWidth = (image_->normSize.typoWidth + share.extra) * fitted;
+    return PreviewGeometry::layerTransform(image_->drawn, config.alignment, fitted, lineWidth, width, height,
+                                           image_->drawn.boundsWidth, image_->drawn.boundsHeight);
+}
+
+void PreviewCellLight::paintPreview(QPainter& painter) const
+{
+    painter.fillRect(rect(), toQColor(theme().PreviewBackground));
+    const auto transform = layerTransform();
+    if (!transform)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, transform->scale != 1);
+    painter.translate(transform->positionX, transform->positionY);
+    painter.scale(transform->scale, transform->scale);
+    painter.translate(-transform->anchorX * transform->boundsWidth, -transform->anchorY * transform->boundsHeight);
+    painter.drawImage(QRectF(0, 0, transform->boundsWidth, transform->boundsHeight), image_->image);
+    painter.restore();
+}
+
+void PreviewCellLight::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintPreview(painter);
+}
+
+void PreviewCellLight::resizeEvent(QResizeEvent* event)
+{
+    if (event->size() != event->oldSize())
+        state_.sizeChanged();
+    QWidget::resizeEvent(event);
+}
+
+bool PreviewCellLight::event(QEvent* event)
+{
+    // Moved to a screen of another scale after a render: render again at
+    // the new scale, for the cell's size.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        if (state_.hasRendered && renderedScale_ != devicePixelRatioF())
+            renderPreview(QSizeF(), true, false, nullptr);
+    }
+    return QWidget::event(event);
+}
+
+} // namespace glyphora

@@ -1,0 +1,68 @@
+#pragma once
+// One font sample on screen: the cell holds the font, the preview settings
+// and its bitmap, decides from what changed whether the sample must be
+// measured again, drawn again or only moved and scaled, asks its image
+// source for renders and paints the newest bitmap with the layout transform
+// that a fresh render would give for the current size. No title, border or
+// controls: PreviewCell adds those. Main thread only.
+
+#include "preview/PreviewCellState.h"
+#include "preview/qt/PreviewImageSource.h"
+#include "ui/Theme.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace glyphora {
+
+class PreviewCellLight : public QWidget {
+    Q_OBJECT
+
+public:
+    PreviewCellLight(std::unique_ptr<PreviewImageSource> source, QWidget* parent = nullptr);
+    ~PreviewCellLight() override;
+
+    const std::optional<FontItem>& fontItem() const { return state_.fontItem(); }
+    void setFontItem(std::optional<FontItem> item);
+    const DisplayConfig& displayConfig() const { return state_.displayConfig(); }
+    virtual void configure(const DisplayConfig& config, const std::optional<std::string>& text);
+
+    // Starts a render when something is invalid or the size is new (the
+    // cell's own size with `useBounds`); returns whether it did.
+    virtual bool renderIfNeeded(QSizeF size, bool useBounds, bool grouped = false);
+    virtual void renderPreview(QSizeF size, bool useBounds, bool grouped, std::function<void()> completion);
+
+    const PreviewCellFlags& flags() const { return state_.flags; }
+    bool hasRendered() const { return state_.hasRendered; }
+    const std::optional<PreviewImage>& image() const { return image_; }
+    void setImage(std::optional<PreviewImage> image);
+    // How the bitmap shows at the current size: none without a bitmap.
+    std::optional<PreviewGeometry::LayerTransform> layerTransform() const;
+
+    // The theme of the previews (the content theme in force).
+    static const Theme& theme() { return Theme::currentContent(); }
+
+protected:
+    // The theme changed: subclasses recolour their parts.
+    virtual void updateTheme() {}
+    // A new bitmap was installed.
+    virtual void imageInstalled() {}
+    // Draws the background and the bitmap.
+    void paintPreview(QPainter& painter) const;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+    PreviewCellState state_;
+
+private:
+    std::unique_ptr<PreviewImageSource> source_;
+    std::optional<PreviewImage> image_;
+    qreal renderedScale_ = 0;
+};
+
+} // namespace glyphora

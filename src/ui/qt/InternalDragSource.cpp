@@ -1,0 +1,105 @@
+#include "ui/qt/InternalDragSource.h"
+
+#include "ui/qt/FontItemMimeData.h"
+
+#include <QCursor>
+#include <QDrag>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTimer>
+
+namespace glyphora {
+
+namespace {
+
+// How often the pointer is looked at during a drag, for "dragMoved".
+constexpr int movePollMilliseconds = 30;
+
+} // namespace
+
+bool allowsInternalDrop(const QObject* source)
+{
+    const auto* internal = dynamic_cast<const InternalDragSource*>(source);
+    return !internal || internal->allowsInternalDrop();
+}
+
+bool allowsInternalDrop(const QDropEvent& event)
+{
+    return allowsInternalDrop(event.source());
+}
+
+bool fontDragAllowsInternalDrop(Qt::KeyboardModifiers modifiers)
+{
+    return !(modifiers.testFlag(Qt::ShiftModifier) && modifiers.testFlag(Qt::AltModifier));
+}
+
+DragOperation toDragOperation(Qt::DropAction action)
+{
+    switch (action & Qt::ActionMask) {
+    case Qt::CopyAction:
+        return DragOperations::copy;
+    case Qt::MoveAction:
+        return DragOperations::move;
+    case Qt::LinkAction:
+        return DragOperations::link;
+    default:
+        return DragOperations::none;
+    }
+}
+
+FontDragSource::FontDragSource(QObject* parent, std::shared_ptr<TimedQueue> queue)
+    : QObject(parent),
+      modifiers_([] { return QGuiApplication::queryKeyboardModifiers(); }),
+      executor_([](QDrag& drag, Qt::DropActions actions) { return drag.exec(actions); }),
+      completion_(this, std::move(queue))
+{
+}
+
+FontDragSource::~FontDragSource() = default;
+
+bool FontDragSource::allowsInternalDrop() const
+{
+    return fontDragAllowsInternalDrop(modifiers_());
+}
+
+Qt::DropAction FontDragSource::drag(const std::vector<FontItemDescriptor>& items, const QPixmap& image,
+                                    Qt::DropActions actions)
+{
+    auto* mimeData = new QMimeData;
+    setFontItems(*mimeData, items);
+    // Qt may still refer to the drag object when exec() returns: it goes
+    // with the next turn of the event loop.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeData);
+    if (!image.isNull())
+        drag->setPixmap(image);
+
+    const std::int64_t session = nextSession_++;
+    completion_.sessionStarted(session);
+    // QDrag reports no moves of its own: the pointer is polled while the
+    // drag's loop runs.
+    QTimer poll;
+    QPoint last = QCursor::pos();
+    poll.setInterval(movePollMilliseconds);
+    connect(&poll, &QTimer::timeout, this, [this, &last] {
+        const QPoint now = QCursor::pos();
+        if (now == last)
+            return;
+        last = now;
+        completion_.sessionMoved(now.x(), now.y());
+    });
+    poll.start();
+    const Qt::DropAction result = executor_(*drag, actions);
+    poll.stop();
+    drag->deleteLater();
+    completion_.sessionEnded(session, toDragOperation(result));
+    return result;
+}
+
+FontDragSource* FontDragSource::of(const QDropEvent& event)
+{
+    return qobject_cast<FontDragSource*>(event.source());
+}
+
+} // namespace glyphora

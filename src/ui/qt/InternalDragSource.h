@@ -1,0 +1,75 @@
+#pragma once
+// Whether the program's own drop targets may take a drag. Drag sources of
+// the program adopt InternalDragSource and answer each time they are asked;
+// a drag from another program, or from a source that does not adopt it, is
+// allowed. Targets ask on every drag enter and move, so the answer follows
+// the modifier keys during the drag. Main thread only.
+//
+// The font drag source (FontDragSource) allows it unless Shift and Alt are
+// held together: that pair drags fonts out to other programs only.
+
+#include "ui/DragCompletion.h"
+#include "ui/FontItemDescriptor.h"
+
+#include <QObject>
+#include <QPixmap>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDrag;
+class QDropEvent;
+
+namespace glyphora {
+
+class InternalDragSource {
+public:
+    virtual ~InternalDragSource() = default;
+    virtual bool allowsInternalDrop() const = 0;
+};
+
+// The rule for a drag whose source object is `source` (none for a drag
+// from another program).
+bool allowsInternalDrop(const QObject* source);
+bool allowsInternalDrop(const QDropEvent& event);
+// The font drag source's answer for the keys held.
+bool fontDragAllowsInternalDrop(Qt::KeyboardModifiers modifiers);
+
+DragOperation toDragOperation(Qt::DropAction action);
+
+// The source of font drags: runs a drag of font item descriptors, announces
+// it ("dragStarted", "dragMoved", "dragStopped") and takes the drop result
+// promise of the drop target that took it.
+class FontDragSource : public QObject, public InternalDragSource {
+    Q_OBJECT
+
+public:
+    explicit FontDragSource(QObject* parent = nullptr, std::shared_ptr<TimedQueue> queue = TimedQueue::main());
+    ~FontDragSource() override;
+
+    bool allowsInternalDrop() const override;
+    // The keys held now; the application's keyboard state unless a test
+    // replaces it.
+    void setModifierReader(std::function<Qt::KeyboardModifiers()> reader) { modifiers_ = std::move(reader); }
+    // How a drag is run; QDrag::exec unless a test replaces it.
+    void setExecutor(std::function<Qt::DropAction(QDrag&, Qt::DropActions)> executor) { executor_ = std::move(executor); }
+
+    DragCompletion& completion() { return completion_; }
+
+    // Runs one drag of the descriptors (blocking, in a nested event loop)
+    // and returns the session's own result.
+    Qt::DropAction drag(const std::vector<FontItemDescriptor>& items, const QPixmap& image, Qt::DropActions actions);
+
+    // The font drag source of a drop, or none.
+    static FontDragSource* of(const QDropEvent& event);
+
+private:
+    std::function<Qt::KeyboardModifiers()> modifiers_;
+    std::function<Qt::DropAction(QDrag&, Qt::DropActions)> executor_;
+    DragCompletion completion_;
+    std::int64_t nextSession_ = 1;
+};
+
+} // namespace glyphora

@@ -1,0 +1,129 @@
+#include "ui/qt/PreviewColorPanel.h"
+
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/PreviewColorChooser.h"
+#include "ui/qt/QtConversions.h"
+#include "ui/qt/UiText.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace glyphora {
+
+namespace {
+
+std::optional<QColor> toOptionalQColor(const std::optional<SRGBColor>& color)
+{
+    if (!color)
+        return std::nullopt;
+    return toQColor(*color);
+}
+
+} // namespace
+
+PreviewColorPanel::PreviewColorPanel(QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setWindowTitle(uiText("color.panel.title", "Colors", "Title of the colour panel"));
+    dialog_ = new QColorDialog(this);
+    // Inside our window, not a window of its own.
+    dialog_->setWindowFlags(Qt::Widget);
+    dialog_->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
+    dialog_->setOption(QColorDialog::ShowAlphaChannel, false);
+    chooser_ = new PreviewColorChooser(this);
+    chooser_->setFixedHeight(100);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(dialog_);
+    layout->addWidget(chooser_);
+
+    connect(dialog_, &QColorDialog::currentColorChanged, this, [this] {
+        if (settingColor_)
+            return;
+        if (auto manager = manager_.lock())
+            manager->didChangeColor();
+    });
+}
+
+PreviewColorPanel::~PreviewColorPanel() = default;
+
+void PreviewColorPanel::attach(const std::shared_ptr<ColorManager>& manager)
+{
+    manager_ = manager;
+    modelSubscription_ = manager->model().changes().subscribe([this](const Void&) { showModel(); });
+    chooser_->setOnSelect([this](bool foreground) {
+        if (auto strong = manager_.lock())
+            strong->model().setTargetingForeground(foreground);
+    });
+    chooser_->setOnReset([this] {
+        auto strong = manager_.lock();
+        if (strong && strong->model().onReset)
+            strong->model().onReset();
+    });
+    showModel();
+}
+
+void PreviewColorPanel::showModel()
+{
+    auto manager = manager_.lock();
+    if (!manager)
+        return;
+    const PreviewColorModel& model = manager->model();
+    chooser_->setColors(toOptionalQColor(model.foreground()), toOptionalQColor(model.background()));
+    chooser_->setForegroundSelected(model.isTargetingForeground());
+}
+
+bool PreviewColorPanel::isVisible() const
+{
+    return QWidget::isVisible();
+}
+
+bool PreviewColorPanel::anotherPanelIsKey() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    return active && active != window() && active->windowType() == Qt::Tool;
+}
+
+std::string PreviewColorPanel::keyWindowDescription() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return {};
+    std::string description = active->metaObject()->className();
+    if (const QWidget* focus = QApplication::focusWidget())
+        description += std::string(" ") + focus->metaObject()->className();
+    return description;
+}
+
+SRGBColor PreviewColorPanel::color() const
+{
+    return toSRGB(dialog_->currentColor());
+}
+
+void PreviewColorPanel::setColor(const SRGBColor& color)
+{
+    settingColor_ = true;
+    dialog_->setCurrentColor(toQColor(color));
+    settingColor_ = false;
+}
+
+void PreviewColorPanel::show(bool makeKeyAndCentre)
+{
+    QWidget::show();
+    raise();
+    if (!makeKeyAndCentre)
+        return;
+    activateWindow();
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void PreviewColorPanel::close()
+{
+    hide();
+}
+
+} // namespace glyphora

@@ -1,0 +1,306 @@
+#include "ui/qt/SizeSliderController.h"
+
+#include "ui/DragNotifications.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/UiText.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QSlider>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace glyphora {
+
+namespace {
+
+// QSlider counts in whole steps: ten steps a unit keep the knob smooth.
+constexpr double sliderResolution = 10;
+
+QString wholeNumber(double value)
+{
+    return QString::number(static_cast<long long>(std::trunc(value)));
+}
+
+void colourSlider(QSlider& slider, const SRGBColor& fill)
+{
+    QPalette palette = slider.palette();
+    palette.setColor(QPalette::Highlight, toQColor(fill));
+    slider.setPalette(palette);
+    slider.update();
+}
+
+void colourNumber(QLabel& label, const SRGBColor& colour)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, toQColor(colour));
+    label.setPalette(palette);
+}
+
+} // namespace
+
+// A QSlider as a magnifier's slider: the knob follows the magnifier without
+// reporting back, and only the user's moves reach the magnifier.
+class SizeSliderController::SliderBinding : public Magnifier::Slider {
+public:
+    SliderBinding(QSlider& slider, Magnifier& magnifier) : slider_(slider)
+    {
+        QObject::connect(&slider_, &QSlider::valueChanged, &slider_, [this, &magnifier](int value) {
+            if (!moving_)
+                magnifier.sliderMoved(value / sliderResolution);
+        });
+        magnifier.setSlider(this);
+    }
+
+    void setBounds(double minimum, double maximum) override
+    {
+        const bool wasMoving = std::exchange(moving_, true);
+        slider_.setRange(static_cast<int>(std::lround(minimum * sliderResolution)),
+                         static_cast<int>(std::lround(maximum * sliderResolution)));
+        moving_ = wasMoving;
+    }
+
+    void moveKnob(double position) override
+    {
+        const bool wasMoving = std::exchange(moving_, true);
+        slider_.setValue(static_cast<int>(std::lround(position * sliderResolution)));
+        moving_ = wasMoving;
+    }
+
+private:
+    QSlider& slider_;
+    bool moving_ = false;
+};
+
+const std::vector<double>& SizeSliderController::zoomSteps()
+{
+    static const std::vector<double> steps{8, 12, 16, 24, 36, 48, 60, 72, 96, 144, 200};
+    return steps;
+}
+
+const std::vector<double>& SizeSliderController::trackingSteps()
+{
+    static const std::vector<double> steps{-100, -75, -50, -40, -30, -20, -15, -10, -5, 0, 5, 10,
+                                           15,   20,  30,  40,  50,  75,  100, 150, 200, 250, 300};
+    return steps;
+}
+
+SizeSliderController::SizeSliderController(Preferences& prefs, QWidget* parent)
+    : QWidget(parent),
+      altHeld_([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); })
+{
+    sizeMagnifier_ = std::make_unique<Magnifier>(
+        static_cast<double>(prefs.integer(Preferences::previewSizeMin())),
+        static_cast<double>(prefs.integer(Preferences::previewSizeMax())), Magnifier::Scaling::logarithmic(0.8),
+        prefs, Preferences::previewSize());
+    trackingMagnifier_ = std::make_unique<Magnifier>(-100, 300, Magnifier::Scaling::linear(60), prefs,
+                                                     Preferences::previewTracking());
+
+    sizeNumber_ = new QLabel(this);
+    trackingNumber_ = new QLabel(this);
+    const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    for (QLabel* label : {sizeNumber_, trackingNumber_}) {
+        QFont font = label->font();
+        font.setPointSizeF(11);
+        font.setWeight(QFont::Medium);
+        label->setFont(font);
+        label->setAlignment((rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+        label->setTextFormat(Qt::PlainText);
+    }
+    sizeNumber_->setMinimumWidth(28);
+    sizeNumber_->setText(wholeNumber(sizeMagnifier_->value()));
+    trackingNumber_->setText(wholeNumber(trackingMagnifier_->value()));
+
+    sizeSlider_ = new QSlider(Qt::Horizontal, this);
+    trackingSlider_ = new QSlider(Qt::Horizontal, this);
+    trackingSlider_->hide();
+    sizeBinding_ = std::make_unique<SliderBinding>(*sizeSlider_, *sizeMagnifier_);
+    trackingBinding_ = std::make_unique<SliderBinding>(*trackingSlider_, *trackingMagnifier_);
+    for (QSlider* slider : {sizeSlider_, trackingSlider_}) {
+        slider->setMinimumWidth(120);
+        slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    // The tracking slider's zero mark.
+    trackingSlider_->setTickPosition(QSlider::TicksBelow);
+    trackingSlider_->setTickInterval(static_cast<int>(100 * sliderResolution));
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(4);
+    layout->setVerticalSpacing(0);
+    layout->addWidget(sizeNumber_, 0, 0);
+    layout->addWidget(trackingNumber_, 1, 0);
+    layout->addWidget(sizeSlider_, 0, 1, 2, 1, Qt::AlignVCenter);
+    layout->addWidget(trackingSlider_, 0, 1, 2, 1, Qt::AlignVCenter);
+
+    toggleButton_ = new QToolButton(this);
+    toggleButton_->setCheckable(true);
+    toggleButton_->setAutoRaise(true);
+    toggleButton_->setText(QStringLiteral(" "));
+    toggleButton_->setToolTip(uiText("tools.slider.toggle.tooltip", "Font Size or Tracking",
+                                     "Size/tracking toggle button tooltip"));
+    toggleButton_->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
+    connect(toggleButton_, &QToolButton::clicked, this, [this](bool checked) { updateState(checked); });
+
+    const QPointer<SizeSliderController> self(this);
+    sizeMagnifier_->setOnChange([self](double value) {
+        if (!self)
+            return;
+        self->sizeNumber_->setText(wholeNumber(value));
+        if (self->delegate_)
+            self->delegate_->sizeChanged(value);
+    });
+    trackingMagnifier_->setOnChange([self](double value) {
+        if (!self)
+            return;
+        self->trackingNumber_->setText(wholeNumber(value));
+        if (self->delegate_)
+            self->delegate_->trackingChanged(value);
+    });
+
+    applyTheme();
+}
+
+SizeSliderController::~SizeSliderController()
+{
+    stopListening();
+    sizeMagnifier_->setSlider(nullptr);
+    trackingMagnifier_->setSlider(nullptr);
+}
+
+Magnifier& SizeSliderController::pinchTarget()
+{
+    updateState();
+    return trackingSlider_->isHidden() ? *sizeMagnifier_ : *trackingMagnifier_;
+}
+
+void SizeSliderController::applyTheme()
+{
+    const Theme& theme = Theme::current();
+    const bool tracking = !trackingSlider_->isHidden();
+    colourNumber(*sizeNumber_, tracking ? theme.ActionDisabled : theme.Action);
+    colourNumber(*trackingNumber_, tracking ? theme.Action : theme.ActionDisabled);
+    colourSlider(*sizeSlider_, theme.Primary);
+    colourSlider(*trackingSlider_, theme.Secondary);
+}
+
+void SizeSliderController::updateState(std::optional<bool> showTracking)
+{
+    if (sizeSlider_->isSliderDown() || trackingSlider_->isSliderDown())
+        return;
+    const bool tracking = showTracking.value_or(altHeld_ && altHeld_());
+    trackingSlider_->setHidden(!tracking);
+    sizeSlider_->setHidden(tracking);
+    const Theme& theme = Theme::current();
+    colourNumber(*sizeNumber_, tracking ? theme.ActionDisabled : theme.Action);
+    colourNumber(*trackingNumber_, tracking ? theme.Action : theme.ActionDisabled);
+    toggleButton_->setChecked(tracking);
+    toggleButton_->setDown(false);
+    toggleButton_->setEnabled(true);
+    toggleButton_->update();
+}
+
+void SizeSliderController::increaseSize()
+{
+    sizeMagnifier_->stepUp(zoomSteps());
+}
+
+void SizeSliderController::decreaseSize()
+{
+    sizeMagnifier_->stepDown(zoomSteps());
+}
+
+void SizeSliderController::increaseTracking()
+{
+    trackingMagnifier_->stepUp(trackingSteps());
+}
+
+void SizeSliderController::decreaseTracking()
+{
+    trackingMagnifier_->stepDown(trackingSteps());
+}
+
+void SizeSliderController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    startListening();
+    placeToggle();
+}
+
+void SizeSliderController::hideEvent(QHideEvent* event)
+{
+    stopListening();
+    QWidget::hideEvent(event);
+}
+
+void SizeSliderController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeToggle();
+}
+
+void SizeSliderController::placeToggle()
+{
+    // Over the number column, 2 points in from its top and its far edge.
+    const QRect numbers = sizeNumber_->geometry().united(trackingNumber_->geometry());
+    toggleButton_->setGeometry(numbers.left(), numbers.top() + 2, numbers.width() + 2,
+                               std::max(0, numbers.height() - 4));
+    toggleButton_->raise();
+}
+
+void SizeSliderController::startListening()
+{
+    if (listening_)
+        return;
+    listening_ = true;
+    qApp->installEventFilter(this);
+    const QPointer<SizeSliderController> self(this);
+    dragStoppedToken_ = NotificationCenter::defaultCenter().addObserver(
+        DragNotifications::dragStopped, nullptr, [self](const Notification&) {
+            if (self)
+                self->updateState();
+        });
+    stateConnection_ = connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { updateState(); });
+}
+
+void SizeSliderController::stopListening()
+{
+    if (!listening_)
+        return;
+    listening_ = false;
+    qApp->removeEventFilter(this);
+    dragStoppedToken_.reset();
+    disconnect(stateConnection_);
+}
+
+bool SizeSliderController::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Alt || key->isAutoRepeat() || !window()->isActiveWindow())
+            break;
+        updateState(event->type() == QEvent::KeyPress);
+        break;
+    }
+    case QEvent::Hide:
+        // A menu closed or a dialog ended: the Alt release may have gone to it.
+        if (qobject_cast<QMenu*>(watched) || qobject_cast<QDialog*>(watched))
+            updateState();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace glyphora

@@ -1,0 +1,86 @@
+#include "ui/qt/TableHeaderView.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+namespace glyphora {
+
+TableHeaderView::TableHeaderView(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
+{
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void TableHeaderView::setBackgroundColor(std::optional<QColor> color)
+{
+    if (color == background_)
+        return;
+    background_ = std::move(color);
+    viewport()->update();
+}
+
+QMenu* TableHeaderView::menuAt(const QPoint& position) const
+{
+    if (!menuProvider_)
+        return nullptr;
+    const int column = logicalIndexAt(position);
+    return menuProvider_(column);
+}
+
+void TableHeaderView::paintEvent(QPaintEvent* event)
+{
+    if (!background_) {
+        QHeaderView::paintEvent(event);
+        return;
+    }
+    // Our background everywhere, the empty area past the last section too
+    // (the style would paint that its own way), then the sections' titles.
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), *background_);
+    const bool horizontal = orientation() == Qt::Horizontal;
+    for (int visual = 0; visual < count(); ++visual) {
+        const int logical = logicalIndex(visual);
+        if (isSectionHidden(logical))
+            continue;
+        const int start = sectionViewportPosition(logical);
+        const QRect rect = horizontal ? QRect(start, 0, sectionSize(logical), viewport()->height())
+                                      : QRect(0, start, viewport()->width(), sectionSize(logical));
+        if (rect.intersects(event->rect()))
+            paintSection(&painter, rect, logical);
+    }
+}
+
+void TableHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (!background_) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    // Over our own background: the title and the sort arrow, no section face.
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    painter->save();
+    style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
+    if (option.sortIndicator != QStyleOptionHeader::None) {
+        QStyleOptionHeader arrow = option;
+        arrow.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &option, this);
+        style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
+    }
+    painter->restore();
+}
+
+void TableHeaderView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = menuAt(event->pos());
+    if (!menu) {
+        event->ignore();
+        return;
+    }
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+} // namespace glyphora

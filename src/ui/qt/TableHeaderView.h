@@ -1,0 +1,46 @@
+#pragma once
+// The header of the font tables: it paints its own background in the colour
+// the table's column manager gives it (the sections draw only their titles
+// and sort arrows over it), and asks a callback for the context menu of the
+// column under a right click (−1 where there is no column). Without a colour
+// it looks like any header. Main thread only.
+
+#include <QColor>
+#include <QHeaderView>
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+namespace glyphora {
+
+class TableHeaderView : public QHeaderView {
+    Q_OBJECT
+
+public:
+    // The menu for a column, or none. The provider keeps the menu.
+    using MenuProvider = std::function<QMenu*(int column)>;
+
+    explicit TableHeaderView(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
+
+    void setMenuProvider(MenuProvider provider) { menuProvider_ = std::move(provider); }
+    // The background colour; none for the style's own header look. A colour
+    // equal to the current one asks for no repaint.
+    void setBackgroundColor(std::optional<QColor> color);
+    const std::optional<QColor>& backgroundColor() const { return background_; }
+
+    // The menu the provider gives for a point in the header, or none.
+    QMenu* menuAt(const QPoint& position) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    MenuProvider menuProvider_;
+    std::optional<QColor> background_;
+};
+
+} // namespace glyphora

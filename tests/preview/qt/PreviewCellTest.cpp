@@ -1,0 +1,328 @@
+#include "preview/qt/PreviewCell.h"
+
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "ui/qt/ActivationIndicator.h"
+#include "ui/qt/ColorResolution.h"
+
+#include <QGridLayout>
+#include <QPainter>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace glyphora;
+using Highlight = CellConfig::Highlight;
+using Selection = CellConfig::Selection;
+
+namespace {
+
+// Renders as the engine would, on request of the test: a band of ink where
+// the line goes, its geometry as drawn for the requested size.
+class FakeImageSource : public PreviewImageSource {
+public:
+    struct Log {
+        std::vector<Request> requests;
+        int cancels = 0;
+        std::function<void(PreviewImage)> pending;
+    };
+    explicit FakeImageSource(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+
+    void request(const Request& request, std::function<void(PreviewImage)> deliver) override
+    {
+        log_->requests.push_back(request);
+        log_->pending = [deliver = std::move(deliver)](PreviewImage image) { deliver(std::move(image)); };
+    }
+    void cancel() override
+    {
+        ++log_->cancels;
+        log_->pending = nullptr;
+    }
+
+    // The image the engine would give for a request.
+    static PreviewImage imageFor(const Request& request, const QColor& ink)
+    {
+        const double w = request.width, h = request.height, size = request.config.pointSize;
+        const double lineWidth = std::min(w - 8, size * 3);
+        PreviewImage result;
+        result.normSize.typoWidth = lineWidth / size;
+        result.normSize.typoHeight = 1.2;
+        result.normSize.visibleAsc = 0.7;
+        result.characterCount = 5;
+        result.drawn = {size, lineWidth, 1.2 * size, (w - lineWidth) / 2, 0.625 * h, w, h};
+        result.image = QImage(static_cast<int>(w * request.scale), static_cast<int>(h * request.scale),
+                              QImage::Format_ARGB32_Premultiplied);
+        result.image.setDevicePixelRatio(request.scale);
+        result.image.fill(Qt::transparent);
+        QPainter painter(&result.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        // Letter-like blocks along the baseline.
+        for (int i = 0; i < 5; ++i)
+            painter.drawRoundedRect(QRectF(result.drawn.x + i * lineWidth / 5 + 2, result.drawn.baseline - 0.7 * size,
+                                           lineWidth / 5 - 4, 0.7 * size),
+                                    3, 3);
+        return result;
+    }
+
+private:
+    std::shared_ptr<Log> log_;
+};
+
+FontItem cellTestItem(const std::string& id)
+{
+    FontItem::Descriptor descriptor;
+    descriptor.file = id + ".otf";
+    return FontItem(id, nullptr, descriptor, id + ".otf", {});
+}
+
+struct CellUnderTest {
+    std::shared_ptr<FakeImageSource::Log> log = std::make_shared<FakeImageSource::Log>();
+    std::unique_ptr<PreviewCell> cell;
+
+    explicit CellUnderTest(QSize size = {200, 160}, Qt::LayoutDirection direction = Qt::LeftToRight)
+    {
+        cell = std::make_unique<PreviewCell>(std::make_unique<FakeImageSource>(log));
+        cell->setLayoutDirection(direction);
+        cell->resize(size);
+    }
+    // Answers the last request as the engine would.
+    void deliver(const QColor& ink = QColor(20, 20, 20))
+    {
+        ASSERT_TRUE(log->pending);
+        auto pending = std::move(log->pending);
+        log->pending = nullptr;
+        pending(FakeImageSource::imageFor(log->requests.back(), ink));
+    }
+};
+
+TEST(PreviewCellTest, RendersOnlyWhatChangesNeed)
+{
+    CellUnderTest t;
+    PreviewCell& cell = *t.cell;
+    cell.setFontItem(cellTestItem("a"));
+    DisplayConfig config = PreviewCellState::initialConfig();
+    config.content = DisplayContent::text("Sample");
+    cell.configure(config, std::string("Title"));
+    EXPECT_TRUE(cell.renderIfNeeded({}, true));
+    ASSERT_EQ(t.log->requests.size(), 1u);
+    EXPECT_TRUE(t.log->requests[0].forceRecalcSize);
+    EXPECT_EQ(t.log->requests[0].width, 200);
+    t.deliver();
+    EXPECT_EQ(cell.flags(), PreviewCellFlags{});
+    EXPECT_TRUE(cell.hasRendered());
+
+    // Equal configuration, compare fit alone: nothing to do.
+    cell.configure(config, std::string("Title"));
+    EXPECT_FALSE(cell.renderIfNeeded({}, true));
+    config.compareFit = DisplayConfig::CompareFit::height;
+    cell.configure(config, std::string("Title"));
+    EXPECT_FALSE(cell.renderIfNeeded({}, true));
+    EXPECT_EQ(t.log->requests.size(), 1u);
+
+    // A new size: the old bitmap is moved and scaled until the new one comes,
+    // which reuses the measurement.
+    cell.resize(300, 160);
+    const auto interim = cell.layerTransform();
+    ASSERT_TRUE(interim);
+    EXPECT_TRUE(interim->dirty);
+    EXPECT_TRUE(cell.renderIfNeeded({}, true));
+    EXPECT_FALSE(t.log->requests.back().forceRecalcSize);
+    t.deliver();
+    EXPECT_FALSE(cell.layerTransform()->dirty);
+
+    // A new text measures again.
+    config.content = DisplayContent::text("Other");
+    cell.configure(config, std::nullopt);
+    EXPECT_TRUE(cell.renderIfNeeded({}, true));
+    EXPECT_TRUE(t.log->requests.back().forceRecalcSize);
+
+    // A destroyed cell calls its render off.
+    t.cell.reset();
+    EXPECT_EQ(t.log->cancels, 1);
+}
+
+TEST(PreviewCellTest, PaintsTheBitmapWithItsLayout)
+{
+    CellUnderTest t;
+    PreviewCell& cell = *t.cell;
+    cell.setFontItem(cellTestItem("a"));
+    cell.configure(PreviewCellState::initialConfig(), std::string("Title"));
+    cell.renderIfNeeded({}, true);
+    t.deliver(QColor(200, 0, 0));
+    // The first block of ink sits left of the middle on the baseline.
+    const auto& drawn = cell.image()->drawn;
+    const QPoint ink(static_cast<int>(drawn.x + drawn.fullWidth / 10), static_cast<int>(drawn.baseline - 5));
+    EXPECT_EQ(cell.grab().toImage().pixelColor(ink), QColor(200, 0, 0));
+    EXPECT_EQ(cell.grab().toImage().pixelColor(ink.x(), 150), toQColor(PreviewCellLight::theme().PreviewBackground));
+}
+
+TEST(PreviewCellTest, TheTitleComesWithTheImageAndPlaceholdersShowItAtOnce)
+{
+    CellUnderTest t;
+    PreviewCell& cell = *t.cell;
+    cell.setFontItem(cellTestItem("a"));
+    cell.setTitle("First");
+    cell.renderIfNeeded({}, true);
+    EXPECT_FALSE(cell.shownTitle());
+    t.deliver();
+    EXPECT_EQ(cell.shownTitle(), "First");
+
+    cell.setTitle("Second");
+    cell.setFontItem(cellTestItem("b"));
+    cell.renderIfNeeded({}, true);
+    EXPECT_EQ(cell.shownTitle(), "First");
+    t.deliver();
+    EXPECT_EQ(cell.shownTitle(), "Second");
+
+    const std::size_t before = t.log->requests.size();
+    cell.setFamilyCount(3);
+    cell.reset("Loading");
+    cell.renderIfNeeded({}, true);
+    EXPECT_EQ(t.log->requests.size(), before); // no font: no render
+    EXPECT_EQ(cell.shownTitle(), "Loading");
+    EXPECT_FALSE(cell.image());
+    EXPECT_TRUE(cell.familyButton()->isHidden());
+    EXPECT_EQ(cell.activationState(), CellConfig::Activation::unknown());
+    EXPECT_EQ(cell.activationIndicator().icon, QString::fromStdString(CellConfig::Activation::unknown().image(false)));
+}
+
+TEST(PreviewCellTest, BordersFollowStateAndAFlashFallsBack)
+{
+    CellUnderTest t;
+    PreviewCell& cell = *t.cell;
+    const Theme& theme = PreviewCellLight::theme();
+    cell.refresh(0);
+    EXPECT_EQ(cell.borderColor(), theme.PreviewBorder);
+    EXPECT_EQ(cell.borderWidth(), 1);
+
+    cell.setSelection(Selection::full);
+    cell.updateBorder();
+    EXPECT_EQ(cell.borderColor(), theme.Primary);
+    EXPECT_EQ(cell.borderWidth(), std::floor(1.5 * cell.devicePixelRatioF()) / cell.devicePixelRatioF());
+
+    cell.setHighlight(Highlight::primaryFlash, 0.05);
+    EXPECT_EQ(cell.borderColor(), theme.Primary);
+    EXPECT_EQ(cell.borderWidth(), 2);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return cell.highlight() == Highlight::none; },
+                                             std::chrono::milliseconds(2000)));
+    EXPECT_EQ(cell.borderWidth(), std::floor(1.5 * cell.devicePixelRatioF()) / cell.devicePixelRatioF());
+
+    cell.setHighlight(Highlight::regular, 0);
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(cell.highlight(), Highlight::regular); // only flashes fall back
+    EXPECT_EQ(cell.borderColor(), theme.Highlight);
+
+    cell.prepareForReuse();
+    EXPECT_EQ(cell.selection(), Selection::none);
+}
+
+TEST(PreviewCellTest, PartsSitAtTheirEdgesInEitherDirection)
+{
+    CellUnderTest ltr({200, 160});
+    ltr.cell->setFamilyCount(12);
+    ltr.cell->setShowCompareButton(true);
+    EXPECT_EQ(ltr.cell->familyButton()->x(), 172);
+    EXPECT_EQ(ltr.cell->compareButton()->x(), 143);
+    EXPECT_EQ(ltr.cell->familyButton()->text(), "12");
+    EXPECT_TRUE(ltr.cell->familyButton()->styleSheet().contains("5px"));
+    EXPECT_EQ(ltr.cell->titleRect(), QRectF(21, 9, 172 - 2 - 21, 21));
+    ltr.cell->setFamilyCount(9);
+    EXPECT_TRUE(ltr.cell->familyButton()->styleSheet().contains("7px"));
+    ltr.cell->setFamilyCount(1);
+    EXPECT_TRUE(ltr.cell->familyButton()->isHidden());
+    EXPECT_EQ(ltr.cell->titleRect(), QRectF(21, 9, 200 - 6 - 21, 21));
+
+    CellUnderTest rtl({300, 160}, Qt::RightToLeft);
+    rtl.cell->setFamilyCount(4);
+    EXPECT_EQ(rtl.cell->activationIndicator().iconFrame(), QRectF(282, 10, 14, 14));
+    EXPECT_EQ(rtl.cell->familyButton()->x(), 3);
+    EXPECT_EQ(rtl.cell->titleRect().right(), 279);
+    EXPECT_EQ(rtl.cell->titleRect().left(), 3 + 25 + 2);
+    EXPECT_TRUE(rtl.cell->activationIndicator().contains(QPointF(280, 10)));
+
+    // With no compared font and no font, the compare button is on.
+    ltr.cell->configure(PreviewCellState::initialConfig(), std::nullopt);
+    EXPECT_TRUE(ltr.cell->compareButton()->isChecked());
+    ltr.cell->setFontItem(cellTestItem("a"));
+    ltr.cell->configure(PreviewCellState::initialConfig(), std::nullopt);
+    EXPECT_FALSE(ltr.cell->compareButton()->isChecked());
+}
+
+TEST(PreviewCellTest, TheActivationLookHoldsAfterAChange)
+{
+    CellUnderTest t;
+    PreviewCell& cell = *t.cell;
+    const Theme& theme = PreviewCellLight::theme();
+    cell.setActivationState(CellConfig::Activation::full(false));
+    EXPECT_TRUE(cell.stickyActivationState());
+    EXPECT_EQ(cell.activationIndicator().icon, QString::fromStdString(CellConfig::Activation::full(false).image(false)));
+    EXPECT_EQ(cell.activationIndicator().iconColor, toQColor(theme.Primary));
+
+    // Hovering the indicator would offer to deactivate, but the look holds.
+    cell.setHoverPart(PreviewCellChrome::HoverPart::activation);
+    cell.refresh(0);
+    EXPECT_EQ(cell.activationIndicator().iconColor, toQColor(theme.Primary));
+    // Setting the same state changes nothing.
+    cell.setStickyActivationState(false);
+    cell.setActivationState(CellConfig::Activation::full(false));
+    EXPECT_FALSE(cell.stickyActivationState());
+    cell.refresh(0);
+    EXPECT_EQ(cell.activationIndicator().icon, QStringLiteral("minusMiniTemplate"));
+    EXPECT_EQ(cell.activationIndicator().iconColor, toQColor(theme.Action));
+
+    // A hidden state is fully transparent whatever the hover.
+    cell.setActivationState(CellConfig::Activation::hidden());
+    EXPECT_EQ(cell.activationIndicator().iconColor.alpha(), 0);
+}
+
+// A grid of cells as the overview shows them, in day and night.
+TEST(PreviewCellTest, GridShots)
+{
+    for (DisplayTheme::Style style : {DisplayTheme::Style::day, DisplayTheme::Style::night}) {
+        const Theme& built = Theme::builtIn(style);
+        Theme::setCurrent(built);
+        Theme::setCurrentContent(built);
+        QWidget grid;
+        auto* layout = new QGridLayout(&grid);
+        layout->setSpacing(8);
+        std::vector<std::unique_ptr<CellUnderTest>> cells;
+        const char* names[] = {"Sample Regular", "Sample Italic", "Sample Bold", "Other Book", "Other Light",
+                               "A Very Long Family Name Black Condensed"};
+        for (int i = 0; i < 6; ++i) {
+            auto t = std::make_unique<CellUnderTest>(QSize(170, 130));
+            PreviewCell& cell = *t->cell;
+            cell.setFixedSize(170, 130);
+            layout->addWidget(&cell, i / 3, i % 3);
+            cell.setFontItem(cellTestItem("font" + std::to_string(i)));
+            DisplayConfig config = PreviewCellState::initialConfig();
+            config.theme.style = style;
+            cell.configure(config, std::nullopt);
+            cell.setTitle(names[i]);
+            cell.setFamilyCount(i < 3 ? 3 : 2);
+            cell.setActivationState(i % 2 ? CellConfig::Activation::full(false) : CellConfig::Activation::inactive());
+            cells.push_back(std::move(t));
+        }
+        grid.show();
+        glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(20));
+        for (auto& t : cells) {
+            t->cell->renderIfNeeded({}, true);
+
+            t->deliver(toQColor(built.PreviewTypography));
+        }
+        cells[1]->cell->setSelection(Selection::full);
+        cells[4]->cell->setHoverPart(PreviewCellChrome::HoverPart::preview);
+        for (auto& t : cells)
+            t->cell->refresh(0);
+        EXPECT_EQ(cells[1]->cell->borderColor(), built.Primary);
+        EXPECT_EQ(cells[4]->cell->borderColor(), built.Interface);
+        glyphora::testing::saveShot(grid, style == DisplayTheme::Style::day ? "cell-grid-day" : "cell-grid-night");
+    }
+    Theme::resetBuiltInsForTesting();
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "ui/qt/PreviewColorPanel.h"
+
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "FixedAppearanceSource.h"
+#include "TestEnvironment.h"
+#include "platform/defaults/UserDefaults.h"
+#include "ui/Theme.h"
+#include "ui/ThemeManager.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/PreviewColorChooser.h"
+
+#include <QColorDialog>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+
+namespace {
+
+QPoint panelTestCentre(const Rect& rect)
+{
+    return QPoint(static_cast<int>(rect.origin.x + rect.size.width / 2),
+                  static_cast<int>(rect.origin.y + rect.size.height / 2));
+}
+
+class PreviewColorPanelTest : public ::testing::Test {
+protected:
+    PreviewColorPanelTest()
+        : prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("panel") / "preferences.json"))
+    {
+        Theme::resetBuiltInsForTesting();
+        themes = ThemeManager::make(prefs, std::make_shared<glyphora::testing::FixedAppearanceSource>());
+        manager = ColorManager::make(panel);
+        panel.attach(manager);
+        manager->configureColorPanel(themes);
+        manager->showColorPanel(false, false);
+        glyphora::testing::waitUntil([this] { return panel.isVisible(); });
+    }
+    ~PreviewColorPanelTest() override { Theme::resetBuiltInsForTesting(); }
+
+    std::optional<SRGBColor> stored(const Preferences::Key<std::optional<Preferences::Data>>& key) const
+    {
+        const auto data = prefs.optionalData(key);
+        return data ? ThemeManager::decodeColor(*data) : std::nullopt;
+    }
+    // The chooser as drawn: the colour at a point.
+    QColor chooserPixel(QPoint at) { return panel.chooser()->grab().toImage().pixelColor(at); }
+
+    Preferences prefs;
+    PreviewColorPanel panel;
+    std::shared_ptr<ThemeManager> themes;
+    std::shared_ptr<ColorManager> manager;
+};
+
+TEST_F(PreviewColorPanelTest, IsOurOwnButtonlessDialog)
+{
+    QColorDialog* dialog = panel.colorDialog();
+    EXPECT_TRUE(dialog->testOption(QColorDialog::NoButtons));
+    EXPECT_TRUE(dialog->testOption(QColorDialog::DontUseNativeDialog));
+    EXPECT_FALSE(dialog->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_FALSE(dialog->isWindow());
+    EXPECT_EQ(panel.windowType(), Qt::Tool);
+    EXPECT_EQ(toSRGB(dialog->currentColor()), toSRGB(toQColor(Theme::current().PreviewTypography)));
+}
+
+TEST_F(PreviewColorPanelTest, PickingStoresTheTargetedColourAndTheSwatchesShowIt)
+{
+    panel.colorDialog()->setCurrentColor(QColor(200, 30, 40));
+    EXPECT_EQ(toQColor(*manager->model().foreground()), QColor(200, 30, 40));
+    ASSERT_TRUE(glyphora::testing::waitUntil([this] { return stored(Preferences::displayForeground()).has_value(); }));
+    EXPECT_EQ(toQColor(*stored(Preferences::displayForeground())), QColor(200, 30, 40));
+
+    // A click on the background swatch targets the background.
+    const PreviewColorChooserLayout layout = panel.chooser()->currentLayout();
+    QTest::mouseClick(panel.chooser(), Qt::LeftButton, {}, panelTestCentre(layout.backgroundSwatch) + QPoint(6, 0));
+    EXPECT_FALSE(manager->model().isTargetingForeground());
+    EXPECT_EQ(toSRGB(panel.colorDialog()->currentColor()), toSRGB(toQColor(Theme::current().PreviewBackground)));
+    panel.colorDialog()->setCurrentColor(QColor(20, 60, 90));
+    ASSERT_TRUE(glyphora::testing::waitUntil([this] { return stored(Preferences::displayBackground()).has_value(); }));
+
+    // The swatches show the colours: the background swatch's centre, the
+    // text swatch's far side, the sample box's corner.
+    EXPECT_EQ(chooserPixel(panelTestCentre(layout.backgroundSwatch) + QPoint(4, 0)), QColor(20, 60, 90));
+    EXPECT_EQ(chooserPixel(panelTestCentre(layout.textSwatch) - QPoint(6, 0)), QColor(200, 30, 40));
+    EXPECT_EQ(chooserPixel(QPoint(static_cast<int>(layout.sampleBox.origin.x) + 6,
+                                  static_cast<int>(layout.sampleBox.origin.y) + 6)),
+              QColor(20, 60, 90));
+    glyphora::testing::saveShot(panel, "colour-panel");
+
+    // Reset removes both and shows the theme's own colours again.
+    panel.chooser()->resetButton()->click();
+    EXPECT_FALSE(prefs.optionalData(Preferences::displayForeground()));
+    EXPECT_FALSE(prefs.optionalData(Preferences::displayBackground()));
+    EXPECT_EQ(toSRGB(panel.colorDialog()->currentColor()), toSRGB(toQColor(Theme::current().PreviewBackground)));
+    glyphora::testing::saveShot(panel, "colour-panel-reset");
+}
+
+TEST_F(PreviewColorPanelTest, AHiddenPanelTakesNoChange)
+{
+    panel.close();
+    panel.colorDialog()->setCurrentColor(QColor(1, 2, 3));
+    EXPECT_FALSE(manager->model().foreground());
+    ASSERT_TRUE(glyphora::testing::waitUntil([this] { return panel.colorDialog()->currentColor() != QColor(1, 2, 3); }));
+    EXPECT_EQ(toSRGB(panel.colorDialog()->currentColor()), toSRGB(toQColor(Theme::current().PreviewTypography)));
+    EXPECT_FALSE(prefs.optionalData(Preferences::displayForeground()));
+}
+
+TEST(PreviewColorChooserTest, TheSelectedSwatchLiesOnTopAndTakesTheOverlap)
+{
+    PreviewColorChooser chooser;
+    chooser.resize(150, 100);
+    chooser.setColors(QColor(255, 0, 0), QColor(0, 0, 255));
+    std::vector<bool> picks;
+    chooser.setOnSelect([&](bool foreground) { picks.push_back(foreground); });
+    const PreviewColorChooserLayout layout = chooser.currentLayout();
+    // The middle of the overlap.
+    const QPoint overlap((layout.textSwatch.origin.x + layout.textSwatch.size.width + layout.backgroundSwatch.origin.x) /
+                             2,
+                         panelTestCentre(layout.textSwatch).y());
+    for (bool textSelected : {true, false}) {
+        chooser.setForegroundSelected(textSelected);
+        // The top swatch's colour, give or take the antialiased edge of its ring.
+        const QColor drawn = chooser.grab().toImage().pixelColor(overlap);
+        EXPECT_GT(textSelected ? drawn.red() : drawn.blue(), 230);
+        EXPECT_LT(textSelected ? drawn.blue() : drawn.red(), 30);
+        QTest::mouseClick(&chooser, Qt::LeftButton, {}, overlap);
+    }
+    // Each click went to the swatch on top, also when already selected.
+    EXPECT_EQ(picks, (std::vector<bool>{true, false}));
+    QTest::mouseClick(&chooser, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(picks.size(), 2u);
+    chooser.resetButton()->click(); // no reset action: nothing happens
+}
+
+} // namespace

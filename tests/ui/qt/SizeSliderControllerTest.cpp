@@ -1,0 +1,161 @@
+#include "ui/qt/SizeSliderController.h"
+
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "TestEnvironment.h"
+#include "platform/defaults/UserDefaults.h"
+#include "ui/DragNotifications.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace glyphora;
+
+namespace {
+
+struct SliderDelegateLog : SizeSliderDelegate {
+    std::vector<double> sizes;
+    std::vector<double> trackings;
+    void sizeChanged(double size) override { sizes.push_back(size); }
+    void trackingChanged(double tracking) override { trackings.push_back(tracking); }
+};
+
+class SizeSliderControllerTest : public ::testing::Test {
+protected:
+    SizeSliderControllerTest()
+        : prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("sliders") / "preferences.json"))
+    {
+    }
+
+    std::unique_ptr<SizeSliderController> makeShown(std::int64_t size, std::int64_t tracking = 0)
+    {
+        prefs.set(size, Preferences::previewSize());
+        prefs.set(tracking, Preferences::previewTracking());
+        auto controller = std::make_unique<SizeSliderController>(prefs);
+        controller->setDelegate(&log);
+        controller->setAltReader([this] { return altHeld; });
+        controller->resize(220, 32);
+        controller->show();
+        controller->activateWindow();
+        QApplication::setActiveWindow(controller.get());
+        return controller;
+    }
+
+    Preferences prefs;
+    SliderDelegateLog log;
+    bool altHeld = false;
+};
+
+TEST_F(SizeSliderControllerTest, MenuStepsChangeTheValueTheNumberAndTheDelegate)
+{
+    auto controller = makeShown(100, 33);
+    EXPECT_EQ(controller->sizeNumber()->text(), "100");
+    EXPECT_EQ(controller->trackingNumber()->text(), "33");
+
+    controller->increaseSize();
+    EXPECT_EQ(controller->sizeNumber()->text(), "144");
+    EXPECT_EQ(prefs.integer(Preferences::previewSize()), 144);
+    controller->decreaseSize();
+    controller->decreaseSize();
+    EXPECT_EQ(log.sizes, (std::vector<double>{144, 96, 72}));
+
+    controller->increaseTracking();
+    EXPECT_EQ(controller->trackingNumber()->text(), "40");
+    controller->decreaseTracking();
+    controller->decreaseTracking();
+    EXPECT_EQ(log.trackings, (std::vector<double>{40, 30, 20}));
+    glyphora::testing::saveShot(*controller, "size-slider");
+
+    auto atMost = makeShown(200);
+    log.sizes.clear();
+    atMost->increaseSize();
+    EXPECT_TRUE(log.sizes.empty());
+    EXPECT_EQ(atMost->sizeNumber()->text(), "200");
+}
+
+TEST_F(SizeSliderControllerTest, TheUsersSliderMovesReachTheMagnifierAndTheKnobFollowsSteps)
+{
+    auto controller = makeShown(44);
+    QSlider* slider = controller->sizeSlider();
+    const int before = slider->value();
+    controller->increaseSize(); // 48
+    EXPECT_GT(slider->value(), before);
+    EXPECT_TRUE(log.sizes == std::vector<double>{48}); // the knob's move did not come back as a change
+
+    slider->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(controller->sizeNumber()->text(), "200");
+    slider->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(controller->sizeNumber()->text(), "8");
+    EXPECT_EQ(prefs.integer(Preferences::previewSize()), 8);
+}
+
+TEST_F(SizeSliderControllerTest, AltAndTheToggleShowTheTrackingSlider)
+{
+    auto controller = makeShown(44);
+    EXPECT_FALSE(controller->sizeSlider()->isHidden());
+    EXPECT_TRUE(controller->trackingSlider()->isHidden());
+
+    altHeld = true;
+    QTest::keyPress(controller.get(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(controller->sizeSlider()->isHidden());
+    EXPECT_FALSE(controller->trackingSlider()->isHidden());
+    EXPECT_TRUE(controller->toggleButton()->isChecked());
+    EXPECT_EQ(&controller->pinchTarget(), &controller->trackingMagnifier());
+    glyphora::testing::saveShot(*controller, "size-slider-tracking");
+    altHeld = false;
+    QTest::keyRelease(controller.get(), Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_FALSE(controller->sizeSlider()->isHidden());
+    EXPECT_EQ(&controller->pinchTarget(), &controller->sizeMagnifier());
+
+    // The toggle shows tracking without Alt.
+    controller->toggleButton()->click();
+    EXPECT_FALSE(controller->trackingSlider()->isHidden());
+    controller->toggleButton()->click();
+    EXPECT_TRUE(controller->trackingSlider()->isHidden());
+}
+
+TEST_F(SizeSliderControllerTest, SwallowedReleasesAreCaughtUpWithAndADraggedSliderWaits)
+{
+    auto controller = makeShown(44);
+    altHeld = true;
+    controller->updateState();
+    ASSERT_FALSE(controller->trackingSlider()->isHidden());
+
+    // Alt was let go while a menu had the keyboard: its closing reads the key again.
+    altHeld = false;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return menu.isVisible(); }));
+    menu.hide();
+    EXPECT_TRUE(controller->trackingSlider()->isHidden());
+
+    // A font drag's end reads it too.
+    altHeld = true;
+    DragNotifications::postStopped(nullptr, 1);
+    EXPECT_FALSE(controller->trackingSlider()->isHidden());
+
+    // While the user drags the slider nothing switches.
+    controller->trackingSlider()->setSliderDown(true);
+    altHeld = false;
+    DragNotifications::postStopped(nullptr, 2);
+    EXPECT_FALSE(controller->trackingSlider()->isHidden());
+    controller->trackingSlider()->setSliderDown(false);
+    DragNotifications::postStopped(nullptr, 3);
+    EXPECT_TRUE(controller->trackingSlider()->isHidden());
+
+    // Hidden, the control listens to nothing.
+    controller->hide();
+    altHeld = true;
+    DragNotifications::postStopped(nullptr, 4);
+    EXPECT_TRUE(controller->trackingSlider()->isHidden());
+}
+
+} // namespace
