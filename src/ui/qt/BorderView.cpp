@@ -53,11 +53,11 @@ void BorderView::paintEvent(QPaintEvent*)
         painter.fillRect(QRectF(edge.origin.x, edge.origin.y, edge.size.width, edge.size.height), edgeColor);
 }
 
-void BorderView::changeEvent(QEvent* event)
+bool BorderView::event(QEvent* event)
 {
     if (isThemeChange(event))
         update();
-    QWidget::changeEvent(event);
+    return QWidget::event(event);
 }
 
 } // namespace glyphora

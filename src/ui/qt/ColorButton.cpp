@@ -205,7 +205,7 @@ double ColorButton::cornerRadius() const
 QSizeF ColorButton::contentSize() const
 {
     const QString title = text();
-    QSizeF image;
+    QSizeF image(0, 0);
     if (!shownImage_.isNull())
         image = shownImage_.deviceIndependentSize();
     if (title.isEmpty())
@@ -278,11 +278,11 @@ void ColorButton::paintEvent(QPaintEvent*)
     }
 }
 
-void ColorButton::changeEvent(QEvent* event)
+bool ColorButton::event(QEvent* event)
 {
     if (isThemeChange(event))
         update();
-    QAbstractButton::changeEvent(event);
+    return QAbstractButton::event(event);
 }
 
 void ColorButton::mousePressEvent(QMouseEvent* event)

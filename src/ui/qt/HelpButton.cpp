@@ -3,6 +3,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/KitFonts.h"
 #include "ui/qt/Label.h"
+#include "ui/qt/PlainToolTip.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/Skinnable.h"
 
@@ -21,12 +22,18 @@ bool isOpenableHelpLink(const QUrl& link)
 
 HelpButton::HelpButton(const QString& toolTip, QWidget* parent) : QAbstractButton(parent)
 {
-    setToolTip(toolTip);
+    setTip(toolTip);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] { showHelp(); });
 }
 
 HelpButton::~HelpButton() = default;
+
+void HelpButton::setTip(const QString& tip)
+{
+    tip_ = tip;
+    setToolTip(plainToolTip(tip));
+}
 
 PopoverController* HelpButton::popover() const
 {
@@ -39,14 +46,14 @@ void HelpButton::showHelp()
         QDesktopServices::openUrl(*link_);
         return;
     }
-    if (toolTip().isEmpty())
+    if (tip_.isEmpty())
         return;
     // A new popover on every click: the tip in mini text, 10 from the top
     // and the bottom, 14 from the sides, wrapping at 250.
     auto* container = new QWidget;
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(14, 10, 14, 10);
-    auto* label = new Label(toolTip(), Label::Variant::mini);
+    auto* label = new Label(tip_, Label::Variant::mini);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     label->setMaximumWidth(maximumTipWidth);
@@ -81,11 +88,11 @@ void HelpButton::paintEvent(QPaintEvent*)
     painter.drawText(circle, Qt::AlignCenter, QStringLiteral("?"));
 }
 
-void HelpButton::changeEvent(QEvent* event)
+bool HelpButton::event(QEvent* event)
 {
     if (isThemeChange(event))
         update();
-    QAbstractButton::changeEvent(event);
+    return QAbstractButton::event(event);
 }
 
 } // namespace glyphora

@@ -20,8 +20,12 @@ class PopoverController;
 
 class HelpButton : public QAbstractButton {
 public:
+    // The tip is plain text: shown as typed on hover and in the popover.
     explicit HelpButton(const QString& toolTip, QWidget* parent = nullptr);
     ~HelpButton() override;
+
+    const QString& tip() const { return tip_; }
+    void setTip(const QString& tip);
 
     const std::optional<QUrl>& link() const { return link_; }
     void setLink(const std::optional<QUrl>& link) { link_ = link; }
@@ -38,9 +42,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    QString tip_;
     std::optional<QUrl> link_;
     std::unique_ptr<PopoverController> popover_;
 };

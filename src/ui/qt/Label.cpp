@@ -173,12 +173,12 @@ void Label::paintEvent(QPaintEvent* event)
     layout.draw(&painter, QPointF(x, y));
 }
 
-void Label::changeEvent(QEvent* event)
+bool Label::event(QEvent* event)
 {
     // A fitted font stays; only the colour follows the theme.
     if (isThemeChange(event))
         applyColor();
-    QLabel::changeEvent(event);
+    return QLabel::event(event);
 }
 
 } // namespace glyphora

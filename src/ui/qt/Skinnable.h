@@ -56,7 +56,7 @@ struct VibrancySwitch {
 
 // The event with which a widget learns that the theme changed: the
 // application's palette follows the theme, and every widget hears of a new
-// application palette.
+// application palette in QWidget::event() (changeEvent() never sees it).
 inline bool isThemeChange(const QEvent* event)
 {
     return event->type() == QEvent::ApplicationPaletteChange;

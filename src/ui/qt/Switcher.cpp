@@ -4,6 +4,7 @@
 #include "ui/ReducedMotion.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/PlainToolTip.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -123,7 +124,7 @@ ColorButton& Switcher::addButton(const QString& title, const std::optional<QImag
     button->setBordered(false);
     button->setRounded(false);
     button->setPadding({2, 7, 2, 7});
-    button->setToolTip(toolTip);
+    button->setToolTip(plainToolTip(toolTip));
     button->setText(title);
     if (image)
         button->setImage(*image, true);
@@ -388,11 +389,11 @@ void Switcher::resizeEvent(QResizeEvent* event)
     overlay_->setGeometry(rect());
 }
 
-void Switcher::changeEvent(QEvent* event)
+bool Switcher::event(QEvent* event)
 {
     if (isThemeChange(event))
         updateButtons();
-    QWidget::changeEvent(event);
+    return QWidget::event(event);
 }
 
 bool Switcher::eventFilter(QObject* watched, QEvent* event)

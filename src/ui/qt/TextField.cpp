@@ -110,10 +110,12 @@ void TextField::setClearable(bool clearable)
     if (clearable) {
         button_ = new ColorButton(this);
         button_->showState = false;
-        button_->setImage(clearTemplateImage(), true);
+        // 12 wide without padding: the button takes 18 with the room an
+        // image-only button adds.
+        button_->setPadding({0, 0, 0, 0});
+        button_->setImage(clearTemplateImage(12), true);
         button_->setCursor(Qt::ArrowCursor);
         button_->setFocusPolicy(Qt::NoFocus);
-        button_->setToolTip(QString());
         connect(button_, &QAbstractButton::clicked, this, [this] { clear(true); });
         // Shown only from the next change of the text.
         button_->hide();
@@ -159,6 +161,8 @@ void TextField::layoutChildren()
 
 bool TextField::event(QEvent* event)
 {
+    if (isThemeChange(event))
+        update();
     // While the field has the focus, the arrow keys move in the text, also
     // where a menu item or a shortcut uses them.
     if (event->type() == QEvent::ShortcutOverride && hasFocus()) {
@@ -213,8 +217,6 @@ void TextField::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LayoutDirectionChange)
         applyInsets();
-    if (isThemeChange(event))
-        update();
     QLineEdit::changeEvent(event);
 }
 

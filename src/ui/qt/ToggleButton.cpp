@@ -117,13 +117,18 @@ void ToggleButton::resizeEvent(QResizeEvent* event)
     layoutButtons();
 }
 
-void ToggleButton::changeEvent(QEvent* event)
+bool ToggleButton::event(QEvent* event)
 {
     if (isThemeChange(event)) {
         closeButton_->setNormalColor(toQColor(Theme::current().Primary));
         closeButton_->setPressedColor(toQColor(Theme::current().ActionPressed));
         update();
     }
+    return QWidget::event(event);
+}
+
+void ToggleButton::changeEvent(QEvent* event)
+{
     if (event->type() == QEvent::LayoutDirectionChange)
         layoutButtons();
     QWidget::changeEvent(event);
