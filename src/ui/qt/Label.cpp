@@ -24,7 +24,7 @@ double miniFontSize()
 
 QFont emphasisFont(Label::Variant variant, QFont::Weight weight)
 {
-    return kitFont(kitFontSize(Label::font(variant)), weight);
+    return kitFont(kitFontSize(Label::variantFont(variant)), weight);
 }
 
 } // namespace
@@ -39,7 +39,7 @@ Label::Label(const QString& text, Variant variant, QWidget* parent) : QLabel(par
     applyVariant();
 }
 
-const QFont& Label::font(Variant variant)
+const QFont& Label::variantFont(Variant variant)
 {
     static const std::array<QFont, 7> fonts{
         kitFont(13, QFont::Normal), // regular
@@ -53,7 +53,7 @@ const QFont& Label::font(Variant variant)
     return fonts[std::size_t(variant)];
 }
 
-QColor Label::textColor(Variant variant)
+QColor Label::variantColor(Variant variant)
 {
     const Theme& theme = Theme::current();
     switch (variant) {
@@ -79,26 +79,26 @@ void Label::setVariant(Variant variant)
 
 void Label::applyVariant()
 {
-    QLabel::setFont(font(variant_));
+    QLabel::setFont(variantFont(variant_));
     applyColor();
 }
 
 void Label::applyColor()
 {
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, textColor(variant_));
-    palette.setColor(QPalette::Text, textColor(variant_));
+    palette.setColor(QPalette::WindowText, variantColor(variant_));
+    palette.setColor(QPalette::Text, variantColor(variant_));
     setPalette(palette);
 }
 
 void Label::fitFont(double width, double minSize, double maxSize)
 {
     const QString current = text();
-    const double measured = QFontMetricsF(QLabel::font()).horizontalAdvance(current);
+    const double measured = QFontMetricsF(font()).horizontalAdvance(current);
     const auto size =
-        fittedFontSize(width, std::size_t(current.size()), measured, kitFontSize(QLabel::font()), minSize, maxSize);
+        fittedFontSize(width, std::size_t(current.size()), measured, kitFontSize(font()), minSize, maxSize);
     if (size)
-        QLabel::setFont(withKitFontSize(QLabel::font(), *size));
+        QLabel::setFont(withKitFontSize(font(), *size));
 }
 
 void Label::setText(const std::optional<QString>& text, const QString& part, QFont::Weight weight)
@@ -122,7 +122,7 @@ QSize Label::sizeHint() const
     const QString value = text();
     const int start = emphasis_->first;
     const int length = emphasis_->second;
-    const QFontMetricsF plain(QLabel::font());
+    const QFontMetricsF plain(font());
     const QFontMetricsF strong(emphasisFont(variant_, emphasisWeight_));
     const double width = plain.horizontalAdvance(value.left(start)) +
                          strong.horizontalAdvance(value.mid(start, length)) +
@@ -146,7 +146,7 @@ void Label::paintEvent(QPaintEvent* event)
     }
     // One line of plain text with a format range: nothing in the text is
     // read as markup.
-    QTextLayout layout(text(), QLabel::font());
+    QTextLayout layout(text(), font());
     QTextCharFormat strong;
     strong.setFont(emphasisFont(variant_, emphasisWeight_));
     layout.setFormats({QTextLayout::FormatRange{emphasis_->first, emphasis_->second, strong}});

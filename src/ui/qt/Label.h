@@ -30,9 +30,9 @@ public:
 
     // The variant's font, made once per process. The figure-style label uses
     // the plain interface font: Qt cannot turn on OpenType features in a QFont.
-    static const QFont& font(Variant variant);
+    static const QFont& variantFont(Variant variant);
     // The variant's text colour in the current theme.
-    static QColor textColor(Variant variant);
+    static QColor variantColor(Variant variant);
 
     // Scales the font so that the text fits the width, between the two sizes
     // (ui/LabelFit).
