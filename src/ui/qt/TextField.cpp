@@ -4,6 +4,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/TintedImages.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,7 +31,7 @@ TextField::TextField(double verticalOffset, double padding, QWidget* parent) : Q
     setAutoFillBackground(false);
     applyInsets();
     connect(this, &QLineEdit::textChanged, this, [this] { followText(); });
-    connect(this, &QLineEdit::editingFinished, this, [this] {
+    connect(this, &QLineEdit::returnPressed, this, [this] {
         if (onResignFirstResponder)
             onResignFirstResponder();
     });
@@ -211,6 +212,9 @@ void TextField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     update();
+    // A context menu of the field does not end editing.
+    if (event->reason() != Qt::PopupFocusReason && onResignFirstResponder)
+        onResignFirstResponder();
 }
 
 void TextField::changeEvent(QEvent* event)

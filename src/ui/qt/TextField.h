@@ -32,7 +32,8 @@ class TextField : public QLineEdit, public VibrancySwitch {
 public:
     explicit TextField(double verticalOffset = 2, double padding = 6, QWidget* parent = nullptr);
 
-    // Called when the field gains the focus, and when editing ends (Return or focus loss).
+    // Called when the field gains the focus, and when editing ends (Return,
+    // or the focus leaving the field other than for its context menu).
     std::function<void()> onBecomeFirstResponder;
     std::function<void()> onResignFirstResponder;
 
