@@ -54,12 +54,15 @@ struct VibrancySwitch {
     bool allowsVibrancy() const { return shouldAllowVibrancy.value_or(false); }
 };
 
-// The event with which a widget learns that the theme changed: the
-// application's palette follows the theme, and every widget hears of a new
-// application palette in QWidget::event() (changeEvent() never sees it).
+// The events with which a widget learns that the theme may have changed: the
+// application's palette follows the theme. A top-level widget hears of a new
+// application palette; a child hears of the palette it inherits changing.
+// Both reach QWidget::event() (changeEvent() never sees the first). A control
+// that sets a palette role itself hears of that too: re-applying the same
+// colours is then a no-op, so there is no loop.
 inline bool isThemeChange(const QEvent* event)
 {
-    return event->type() == QEvent::ApplicationPaletteChange;
+    return event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
 }
 
 } // namespace glyphora
