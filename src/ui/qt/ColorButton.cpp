@@ -41,6 +41,9 @@ ColorButton::ColorButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFont(kitFont(12, QFont::Medium));
     setAttribute(Qt::WA_Hover);
+    // A right click is the button's own (the alternate action): it opens no
+    // context menu, neither the button's nor a parent's.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     longPress_.setSingleShot(true);
     connect(&longPress_, &QTimer::timeout, this, [this] { fireAlternate(); });
 }

@@ -232,15 +232,23 @@ Switcher::SelectionBorder* Switcher::borderFor(std::size_t index) const
     return single_.get();
 }
 
-void Switcher::showSelection(std::size_t index)
+Switcher::SelectionBorder* Switcher::selectionBorderOf(std::size_t index) const
 {
     if (!bordered_)
-        return;
+        return nullptr;
     SelectionBorder* border = borderFor(index);
     if (index >= buttons_.size() || !border) {
         Logger::warning({"Could not find selection border for switcher segment"});
-        return;
+        return nullptr;
     }
+    return border;
+}
+
+void Switcher::showSelection(std::size_t index)
+{
+    SelectionBorder* border = selectionBorderOf(index);
+    if (!border)
+        return;
     const QRectF target = buttons_[index]->geometry();
     const ReducedMotion motion = ReducedMotion::shared();
     if (border->opacity == 1) {
@@ -292,13 +300,9 @@ void Switcher::showSelection(std::size_t index)
 
 void Switcher::hideSelection(std::size_t index)
 {
-    if (!bordered_)
+    SelectionBorder* border = selectionBorderOf(index);
+    if (!border)
         return;
-    SelectionBorder* border = borderFor(index);
-    if (index >= buttons_.size() || !border) {
-        Logger::warning({"Could not find selection border for switcher segment"});
-        return;
-    }
     border->opacity = 0;
     overlay_->update();
 }

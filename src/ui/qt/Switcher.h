@@ -94,6 +94,9 @@ private:
     std::vector<bool> states() const;
     void writeStates(const std::vector<bool>& on);
     SelectionBorder* borderFor(std::size_t index) const;
+    // The border of a segment that is to be shown or hidden; none (with a
+    // warning for a segment that has none) when there is nothing to change.
+    SelectionBorder* selectionBorderOf(std::size_t index) const;
     void showSelection(std::size_t index);
     void hideSelection(std::size_t index);
     void paintBorders(QPainter& painter) const;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTest>
@@ -18,7 +19,7 @@ using glyphora::testing::waitUntil;
 
 namespace {
 
-QImage solidImage(const QColor& color, int size = 16)
+QImage solidButtonImage(const QColor& color, int size = 16)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
@@ -26,7 +27,7 @@ QImage solidImage(const QColor& color, int size = 16)
 }
 
 // A mouse event with explicit global position and buttons, sent straight to the button.
-void sendMouse(QWidget& widget, QEvent::Type type, Qt::MouseButton button, QPointF local,
+void sendButtonMouse(QWidget& widget, QEvent::Type type, Qt::MouseButton button, QPointF local,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
@@ -35,7 +36,7 @@ void sendMouse(QWidget& widget, QEvent::Type type, Qt::MouseButton button, QPoin
     QApplication::sendEvent(&widget, &event);
 }
 
-void moveMouse(QWidget& widget, QPointF local)
+void moveButtonMouse(QWidget& widget, QPointF local)
 {
     QMouseEvent event(QEvent::MouseMove, local, widget.mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -122,8 +123,8 @@ TEST(ColorButton, BorderFillAndImagePerStatus)
     fills.active = QColor(4, 4, 4);
     button.setFillColors(fills);
     ButtonStateValues<QImage> images;
-    images.normal = solidImage(Qt::red);
-    images.active = solidImage(Qt::blue);
+    images.normal = solidButtonImage(Qt::red);
+    images.active = solidButtonImage(Qt::blue);
     button.setImages(images);
 
     EXPECT_EQ(button.currentBorderColor(), toQColor(Theme::day().Interface));
@@ -181,7 +182,7 @@ TEST(ColorButton, TemplateImagesAreTintedFromOneSharedCache)
 
     // A plain image is shown as it is.
     ColorButton plain;
-    plain.setImage(solidImage(Qt::green));
+    plain.setImage(solidButtonImage(Qt::green));
     EXPECT_FALSE(plain.templateImage());
     EXPECT_EQ(plain.shownImage().pixelColor(3, 3), QColor(Qt::green));
 }
@@ -189,7 +190,7 @@ TEST(ColorButton, TemplateImagesAreTintedFromOneSharedCache)
 TEST(ColorButton, IntrinsicSizeAddsPaddingAndRoomForAnImageAlone)
 {
     ColorButton imageOnly;
-    imageOnly.setImage(solidImage(Qt::black, 16));
+    imageOnly.setImage(solidButtonImage(Qt::black, 16));
     EXPECT_EQ(imageOnly.sizeHint(), QSize(16 + 8 + 8 + 6, 16 + 2 + 2 + 8));
 
     ColorButton titled;
@@ -258,18 +259,18 @@ TEST(ColorButton, PressesThatTurnIntoTheAlternateAction)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-        sendMouse(*button, QEvent::MouseButtonPress, Qt::LeftButton, {20, 15});
+        sendButtonMouse(*button, QEvent::MouseButtonPress, Qt::LeftButton, {20, 15});
         if (c.move > 0)
-            moveMouse(*button, {20 + c.move, 15});
+            moveButtonMouse(*button, {20 + c.move, 15});
         if (c.waitMs > 0)
             QTest::qWait(c.waitMs);
         // After the alternate action, the pointer may wander: the press is over.
         if (recorder.alternates > 0) {
             EXPECT_FALSE(button->isDown());
-            moveMouse(*button, {22, 16});
+            moveButtonMouse(*button, {22, 16});
             EXPECT_FALSE(button->isDown());
         }
-        sendMouse(*button, QEvent::MouseButtonRelease, Qt::LeftButton, {20 + c.move, 15});
+        sendButtonMouse(*button, QEvent::MouseButtonRelease, Qt::LeftButton, {20 + c.move, 15});
         QApplication::processEvents();
         EXPECT_EQ(recorder.clicks, c.clicks);
         EXPECT_EQ(recorder.alternates, c.alternates);
@@ -286,21 +287,56 @@ TEST(ColorButton, RightClickFiresTheAlternateActionAndCtrlClickIsAClick)
     PressRecorder recorder;
     recorder.attach(button);
 
-    sendMouse(button, QEvent::MouseButtonPress, Qt::RightButton, {10, 10});
-    sendMouse(button, QEvent::MouseButtonRelease, Qt::RightButton, {10, 10});
+    sendButtonMouse(button, QEvent::MouseButtonPress, Qt::RightButton, {10, 10});
+    sendButtonMouse(button, QEvent::MouseButtonRelease, Qt::RightButton, {10, 10});
     EXPECT_EQ(recorder.alternates, 1);
     EXPECT_EQ(recorder.clicks, 0);
 
     // Ctrl is the command key here, not a second mouse button.
-    sendMouse(button, QEvent::MouseButtonPress, Qt::LeftButton, {10, 10}, Qt::ControlModifier);
-    sendMouse(button, QEvent::MouseButtonRelease, Qt::LeftButton, {10, 10}, Qt::ControlModifier);
+    sendButtonMouse(button, QEvent::MouseButtonPress, Qt::LeftButton, {10, 10}, Qt::ControlModifier);
+    sendButtonMouse(button, QEvent::MouseButtonRelease, Qt::LeftButton, {10, 10}, Qt::ControlModifier);
     EXPECT_EQ(recorder.alternates, 1);
     EXPECT_EQ(recorder.clicks, 1);
 
     button.alternateAction = nullptr;
-    sendMouse(button, QEvent::MouseButtonPress, Qt::RightButton, {10, 10});
-    sendMouse(button, QEvent::MouseButtonRelease, Qt::RightButton, {10, 10});
+    sendButtonMouse(button, QEvent::MouseButtonPress, Qt::RightButton, {10, 10});
+    sendButtonMouse(button, QEvent::MouseButtonRelease, Qt::RightButton, {10, 10});
     EXPECT_EQ(recorder.clicks, 1);
+}
+
+TEST(ColorButton, RightClickOpensNoContextMenuAbove)
+{
+    struct MenuCountingParent final : QWidget {
+        int menus = 0;
+        void contextMenuEvent(QContextMenuEvent* event) override
+        {
+            ++menus;
+            event->accept();
+        }
+    } parent;
+    auto* button = new ColorButton(&parent);
+    button->setText(QStringLiteral("Badge"));
+    button->setGeometry(5, 5, 80, 30);
+    auto* bare = new QWidget(&parent);
+    bare->setGeometry(5, 40, 80, 30);
+    int alternates = 0;
+    button->alternateAction = [&] { ++alternates; };
+    parent.resize(100, 80);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    // A plain child hands the menu request of a right click up to its
+    // parent; the button keeps it.
+    auto requestMenu = [](QWidget* widget) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3), widget->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(widget, &event);
+    };
+    requestMenu(bare);
+    const int menusFromBare = parent.menus;
+    QTest::mouseClick(button, Qt::RightButton);
+    requestMenu(button);
+    EXPECT_EQ(alternates, 1);
+    EXPECT_EQ(parent.menus, menusFromBare);
+    EXPECT_GT(menusFromBare, 0);
 }
 
 TEST(ColorButton, LongPressOnAnOnButtonKeepsItOn)
@@ -312,10 +348,10 @@ TEST(ColorButton, LongPressOnAnOnButtonKeepsItOn)
     button.resize(60, 24);
     PressRecorder recorder;
     recorder.attach(button);
-    sendMouse(button, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+    sendButtonMouse(button, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
     ASSERT_TRUE(waitUntil([&] { return recorder.alternates == 1; }));
     EXPECT_EQ(button.status(), ButtonStatus::active);
-    sendMouse(button, QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+    sendButtonMouse(button, QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
     EXPECT_TRUE(button.isChecked());
     EXPECT_EQ(recorder.clicks, 0);
 }
@@ -359,18 +395,8 @@ TEST(ColorButton, AttentionFlashesACopyAboveTheButton)
 
 TEST(ColorButton, ShotsInDayNightAndRightToLeft)
 {
-    struct Shot {
-        const char* name;
-        const Theme& theme;
-        Qt::LayoutDirection direction;
-    };
-    const Shot shots[] = {
-        {"ColorButton-day", Theme::day(), Qt::LeftToRight},
-        {"ColorButton-night", Theme::night(), Qt::LeftToRight},
-        {"ColorButton-rtl", Theme::day(), Qt::RightToLeft},
-    };
-    for (const auto& shot : shots) {
-        ThemeInForce theme(shot.theme);
+    for (const auto& shot : dayNightAndRightToLeft(QStringLiteral("ColorButton"))) {
+        ThemeInForce theme(*shot.theme);
         QWidget row;
         row.setLayoutDirection(shot.direction);
         row.setAutoFillBackground(true);

@@ -25,7 +25,7 @@ using namespace glyphora::controltest;
 
 namespace {
 
-struct Gallery {
+struct GalleryWindow {
     QWidget window;
     BorderView* header;
     Label* title;
@@ -34,7 +34,7 @@ struct Gallery {
     TextField* field;
     ToggleButton* toggle;
 
-    Gallery()
+    GalleryWindow()
     {
         window.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&window);
@@ -87,20 +87,10 @@ struct Gallery {
 TEST(ControlGallery, EveryControlInDayNightAndRightToLeft)
 {
     ReducedMotionInForce reduced;
-    struct Shot {
-        const char* name;
-        const Theme& theme;
-        Qt::LayoutDirection direction;
-    };
-    const Shot shots[] = {
-        {"Gallery-day", Theme::day(), Qt::LeftToRight},
-        {"Gallery-night", Theme::night(), Qt::LeftToRight},
-        {"Gallery-rtl", Theme::day(), Qt::RightToLeft},
-    };
-    for (const auto& shot : shots) {
-        SCOPED_TRACE(shot.name);
-        ThemeInForce theme(shot.theme);
-        Gallery gallery;
+    for (const auto& shot : dayNightAndRightToLeft(QStringLiteral("GalleryWindow"))) {
+        SCOPED_TRACE(shot.name.toStdString());
+        ThemeInForce theme(*shot.theme);
+        GalleryWindow gallery;
         gallery.window.setLayoutDirection(shot.direction);
         gallery.window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery.window));
@@ -114,7 +104,7 @@ TEST(ControlGallery, EveryControlInDayNightAndRightToLeft)
 
 TEST(ControlGallery, ControlsFollowAThemeChange)
 {
-    Gallery gallery;
+    GalleryWindow gallery;
     gallery.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery.window));
     const Theme& night = Theme::night();

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace glyphora::controltest {
 
@@ -62,6 +63,21 @@ private:
         std::optional<bool> animationsEnabled() const override { return false; }
     };
 };
+
+// One look of a widget for a shot: its name, the theme and the direction.
+struct ShotLook {
+    QString name;
+    const Theme* theme;
+    Qt::LayoutDirection direction;
+};
+
+// The three looks every widget test saves: day, night, and day right to left.
+inline std::vector<ShotLook> dayNightAndRightToLeft(const QString& prefix)
+{
+    return {{prefix + QStringLiteral("-day"), &Theme::day(), Qt::LeftToRight},
+            {prefix + QStringLiteral("-night"), &Theme::night(), Qt::LeftToRight},
+            {prefix + QStringLiteral("-rtl"), &Theme::day(), Qt::RightToLeft}};
+}
 
 // The widget (and its children) as painted over the background.
 inline QImage paintedOver(QWidget& widget, const QColor& background = Qt::white)

@@ -129,18 +129,8 @@ TEST(Label, TextsFromFontsShowAsTyped)
 
 TEST(Label, ShotsInDayNightAndRightToLeft)
 {
-    struct Shot {
-        const char* name;
-        const Theme& theme;
-        Qt::LayoutDirection direction;
-    };
-    const Shot shots[] = {
-        {"Label-day", Theme::day(), Qt::LeftToRight},
-        {"Label-night", Theme::night(), Qt::LeftToRight},
-        {"Label-rtl", Theme::day(), Qt::RightToLeft},
-    };
-    for (const auto& shot : shots) {
-        ThemeInForce theme(shot.theme);
+    for (const auto& shot : dayNightAndRightToLeft(QStringLiteral("Label"))) {
+        ThemeInForce theme(*shot.theme);
         QWidget column;
         column.setLayoutDirection(shot.direction);
         column.setAutoFillBackground(true);

@@ -39,7 +39,7 @@ struct SwitcherWindow {
     void click(std::size_t index) { QTest::mouseClick(switcher->buttons()[index], Qt::LeftButton); }
 };
 
-using Indices = std::vector<std::size_t>;
+using SwitcherIndices = std::vector<std::size_t>;
 
 } // namespace
 
@@ -50,7 +50,7 @@ TEST(Switcher, ClickRulesForEachKindOfSwitcher)
         const char* name;
         SwitcherRules rules;
         std::vector<std::size_t> clicks;
-        Indices chosen;
+        SwitcherIndices chosen;
         int actions;
     };
     const Case cases[] = {
@@ -141,20 +141,20 @@ TEST(Switcher, SelectAndDeselectByProgram)
     ReducedMotionInForce reduced;
     SwitcherWindow w({});
     w.switcher->select(1, true);
-    EXPECT_EQ(w.switcher->selectedIndices(), Indices{1});
+    EXPECT_EQ(w.switcher->selectedIndices(), SwitcherIndices{1});
     EXPECT_EQ(w.actions, 0);
     w.switcher->select(2, false);
-    EXPECT_EQ(w.switcher->selectedIndices(), Indices{2});
+    EXPECT_EQ(w.switcher->selectedIndices(), SwitcherIndices{2});
     EXPECT_EQ(w.actions, 1);
     for (long index : {-1L, 3L}) {
         w.switcher->select(index, false);
         w.switcher->deselect(index, false);
     }
-    EXPECT_EQ(w.switcher->selectedIndices(), Indices{2});
+    EXPECT_EQ(w.switcher->selectedIndices(), SwitcherIndices{2});
     EXPECT_EQ(w.actions, 1);
     // The only chosen segment of a switcher that needs a choice comes back at once.
     w.switcher->deselect(2, false);
-    EXPECT_EQ(w.switcher->selectedIndices(), Indices{2});
+    EXPECT_EQ(w.switcher->selectedIndices(), SwitcherIndices{2});
     EXPECT_EQ(w.actions, 1);
     EXPECT_EQ(w.switcher->buttons()[2]->associatedValue.toString(), QStringLiteral("right"));
 }
@@ -200,18 +200,8 @@ TEST(Switcher, AlternateActionGetsItsSegmentAndTheThemeRecoloursSegments)
 TEST(Switcher, ShotsInDayNightAndRightToLeft)
 {
     ReducedMotionInForce reduced;
-    struct Shot {
-        const char* name;
-        const Theme& theme;
-        Qt::LayoutDirection direction;
-    };
-    const Shot shots[] = {
-        {"Switcher-day", Theme::day(), Qt::LeftToRight},
-        {"Switcher-night", Theme::night(), Qt::LeftToRight},
-        {"Switcher-rtl", Theme::day(), Qt::RightToLeft},
-    };
-    for (const auto& shot : shots) {
-        ThemeInForce theme(shot.theme);
+    for (const auto& shot : dayNightAndRightToLeft(QStringLiteral("Switcher"))) {
+        ThemeInForce theme(*shot.theme);
         QWidget column;
         column.setLayoutDirection(shot.direction);
         column.setAutoFillBackground(true);

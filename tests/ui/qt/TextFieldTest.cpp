@@ -270,18 +270,8 @@ TEST(TextView, PlaceholderWhileEmptyAndFocusCallbacks)
 
 TEST(TextField, ShotsInDayNightAndRightToLeft)
 {
-    struct Shot {
-        const char* name;
-        const Theme& theme;
-        Qt::LayoutDirection direction;
-    };
-    const Shot shots[] = {
-        {"TextField-day", Theme::day(), Qt::LeftToRight},
-        {"TextField-night", Theme::night(), Qt::LeftToRight},
-        {"TextField-rtl", Theme::day(), Qt::RightToLeft},
-    };
-    for (const auto& shot : shots) {
-        ThemeInForce theme(shot.theme);
+    for (const auto& shot : dayNightAndRightToLeft(QStringLiteral("TextField"))) {
+        ThemeInForce theme(*shot.theme);
         QWidget column;
         column.setLayoutDirection(shot.direction);
         column.setAutoFillBackground(true);

@@ -78,19 +78,9 @@ TEST(ToggleButton, SwitchedOnAgainBeforeTheFadeEndsKeepsItsCloseButton)
 
 TEST(ToggleButton, BorderWhileOnAndShots)
 {
-    struct Shot {
-        const char* name;
-        const Theme& theme;
-        Qt::LayoutDirection direction;
-    };
-    const Shot shots[] = {
-        {"ToggleButton-day", Theme::day(), Qt::LeftToRight},
-        {"ToggleButton-night", Theme::night(), Qt::LeftToRight},
-        {"ToggleButton-rtl", Theme::day(), Qt::RightToLeft},
-    };
-    for (const auto& shot : shots) {
-        SCOPED_TRACE(shot.name);
-        ThemeInForce theme(shot.theme);
+    for (const auto& shot : dayNightAndRightToLeft(QStringLiteral("ToggleButton"))) {
+        SCOPED_TRACE(shot.name.toStdString());
+        ThemeInForce theme(*shot.theme);
         ToggleWindow w;
         w.window.setLayoutDirection(shot.direction);
         w.toggle->setOn();

@@ -21,9 +21,9 @@ using glyphora::testing::waitUntil;
 namespace {
 
 // Collects the debug lines for the scope of a test.
-class DebugLines {
+class CapturedDebugLines {
 public:
-    DebugLines()
+    CapturedDebugLines()
     {
         Logger::resetForTesting();
         Logger::setDefault({}, {}, {},
@@ -36,7 +36,7 @@ public:
                            },
                            {});
     }
-    ~DebugLines() { Logger::resetForTesting(); }
+    ~CapturedDebugLines() { Logger::resetForTesting(); }
 
     std::vector<std::vector<std::string>> lines()
     {
@@ -93,7 +93,7 @@ TEST(WindowHelpers, ResponderChainFromTheFocusWidgetUpToTheWindow)
     ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
 
     {
-        DebugLines debug;
+        CapturedDebugLines debug;
         logResponderChain(window);
         const std::vector<std::vector<std::string>> expected{
             {"Responder Chain =========================="},
@@ -106,7 +106,7 @@ TEST(WindowHelpers, ResponderChainFromTheFocusWidgetUpToTheWindow)
     {
         // Nothing focused: the window alone.
         QWidget lonely;
-        DebugLines debug;
+        CapturedDebugLines debug;
         logResponderChain(lonely);
         const std::vector<std::vector<std::string>> expected{
             {"Responder Chain =========================="},
