@@ -18,6 +18,13 @@ void ContainerView::setColor(const std::optional<QColor>& color)
     update();
 }
 
+void ContainerView::setCornerRadius(double radius)
+{
+    cornerRadius_ = radius;
+    // The corners show what lies behind.
+    setAttribute(Qt::WA_OpaquePaintEvent, isOpaqueFill());
+}
+
 bool ContainerView::isOpaqueFill() const
 {
     return color_ && cornerRadius_ == 0 && color_->alphaF() >= 1;

@@ -27,7 +27,7 @@ public:
 
     double cornerRadius() const { return cornerRadius_; }
     // Does not repaint by itself: set it before showing or repaint.
-    void setCornerRadius(double radius) { cornerRadius_ = radius; }
+    void setCornerRadius(double radius);
 
     // When false (the default), a coloured view swallows left clicks.
     bool shouldClickThrough = false;
