@@ -38,8 +38,8 @@ void paintShadow(QPainter& painter, const QRectF& card, double strength)
     const QRectF base = card.translated(0, shadowOffset);
     // Concentric rounded rectangles, each a little fainter: a cheap blur.
     for (int step = shadowSteps; step >= 1; --step) {
-        const double grow = shadowBlur * step / shadowSteps * 0.5;
-        const double alpha = shadowAlpha * strength / shadowSteps;
+        const double grow = shadowBlur * step / shadowSteps - shadowBlur * 0.5;
+        const double alpha = shadowAlpha * strength / shadowSteps * 0.5;
         painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)));
         painter.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), cardCornerRadius + grow,
                                 cardCornerRadius + grow);
@@ -174,7 +174,12 @@ void ModalController::layoutCard()
 {
     if (!view_)
         return;
-    const QSize wish = content_ ? content_->sizeHint().expandedTo(content_->minimumSizeHint()) : QSize();
+    // The content's own wish, within the limits set on it.
+    const QSize wish = content_ ? content_->sizeHint()
+                                      .expandedTo(content_->minimumSizeHint())
+                                      .expandedTo(content_->minimumSize())
+                                      .boundedTo(content_->maximumSize())
+                                : QSize();
     const Rect frame = modallayout::cardFrame(
         {static_cast<double>(view_->width()), static_cast<double>(view_->height())},
         {static_cast<double>(wish.width()), static_cast<double>(wish.height())}, centerMultiplier);
