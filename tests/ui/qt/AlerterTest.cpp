@@ -126,6 +126,30 @@ TEST(Alerter, WithoutAVisibleWindowTheAlertIsModalAndTheWarningLoggedOnce)
     }
 }
 
+TEST(Alerter, AModalAlertRaisedByQueuedWorkStillLetsTheQueueRun)
+{
+    Alerter alerter([] { return nullptr; });
+    std::vector<std::string> order;
+    bool answered = false;
+    DispatchQueue::main().async([&] {
+        order.push_back("alert");
+        QTimer::singleShot(0, [&] {
+            // Posted while the alert's loop runs inside an item of the queue.
+            DispatchQueue::main().async([&] {
+                order.push_back("queued during the alert");
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+        });
+        alerter.show(twoButtonAlert(), std::nullopt, [&](AlertResponse) {
+            order.push_back("answered");
+            answered = true;
+        });
+    });
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"alert", "queued during the alert", "answered"}));
+}
+
 TEST(Alerter, EscapeAnswersTheLastButtonAndTheCheckboxIsReported)
 {
     ShownWindow shown;
