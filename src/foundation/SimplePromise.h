@@ -1,74 +1,95 @@
 #pragma once
-// A one-shot value with callbacks: pending until fulfil() gives it its value,
-// then fulfilled for good. Callbacks added while it is pending run at the
-// fulfilment, in the order they were added; a second fulfilment is ignored.
-// Callbacks run on the fulfilling thread; a promise is used on one thread
-// (the main thread wherever the views use it). Nothing here locks.
+// A one-shot value for the main thread: pending until fulfilled, then its
+// callbacks run once, in the order they were added. Copies share one
+// promise, so a holder can tell whether the promise it kept is still the
+// current one (operator== compares identity, not values). No locks: made,
+// fulfilled and observed on one thread (the main queue).
 //
-// A promise is shared: the work that fulfils it holds it weakly through
-// fulfiller(), so that fulfilling a promise nobody keeps any more does
-// nothing.
+// Unlike Promise<T>, nothing is posted to a queue: a callback added to a
+// fulfilled promise runs at once, and fulfilling runs the callbacks in the
+// caller's stack. The message panel waits on its fade-in with one; the drag
+// contract waits on a drop target's answer.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace glyphora {
 
-template <typename T>
+template <typename T = std::monostate>
 class SimplePromise {
 public:
     using Callback = std::function<void(const T&)>;
 
-    static std::shared_ptr<SimplePromise> pending() { return std::shared_ptr<SimplePromise>(new SimplePromise()); }
-    static std::shared_ptr<SimplePromise> fulfilled(T value)
+    // A pending promise.
+    SimplePromise() : state_(std::make_shared<State>()) {}
+
+    // One already fulfilled, without callbacks.
+    static SimplePromise fulfilled(T value = T{})
     {
-        auto promise = pending();
-        promise->value_ = std::move(value);
+        SimplePromise promise;
+        promise.state_->value.emplace(std::move(value));
         return promise;
     }
 
-    bool isPending() const { return !value_.has_value(); }
-    const std::optional<T>& value() const { return value_; }
+    bool isFulfilled() const { return state_->value.has_value(); }
+    // Only once fulfilled.
+    const T& value() const { return *state_->value; }
 
-    // Runs the callback at the fulfilment. Once fulfilled, callbacks are not
-    // kept: the caller reads value() instead.
-    void addCallback(Callback callback)
+    // Sets the value, then runs the callbacks in the order they were added and
+    // lets them go. A second fulfil is ignored: the first value stays.
+    void fulfil(T value = T{}) const
     {
-        if (isPending())
-            callbacks_.push_back(std::move(callback));
-    }
-
-    void fulfil(T value)
-    {
-        if (!isPending())
+        if (state_->value)
             return;
-        value_ = std::move(value);
-        // A callback may add callbacks or drop the last owner of the promise.
-        const std::vector<Callback> callbacks = std::move(callbacks_);
-        callbacks_.clear();
-        const T fulfilledValue = *value_;
-        for (const Callback& callback : callbacks)
-            callback(fulfilledValue);
+        state_->value.emplace(std::move(value));
+        auto callbacks = std::exchange(state_->callbacks, {});
+        for (auto& callback : callbacks)
+            callback(*state_->value);
     }
 
-    // A function that fulfils the promise while somebody else still holds it,
-    // and does nothing after.
-    static std::function<void(T)> fulfiller(const std::shared_ptr<SimplePromise>& promise)
+    // Pending: runs with the value once it is fulfilled. Fulfilled: runs now.
+    void addCallback(Callback callback) const
     {
-        return [weak = std::weak_ptr<SimplePromise>(promise)](T value) {
-            if (auto strong = weak.lock())
-                strong->fulfil(std::move(value));
-        };
+        if (state_->value) {
+            callback(*state_->value);
+            return;
+        }
+        state_->callbacks.push_back(std::move(callback));
     }
+
+    friend bool operator==(const SimplePromise& a, const SimplePromise& b) { return a.state_ == b.state_; }
+
+    // A reference that does not keep the promise alive: the work that is to
+    // fulfil a promise holds one, so that fulfilling a promise nobody keeps
+    // any more does nothing.
+    class Weak {
+    public:
+        Weak() = default;
+        explicit Weak(const SimplePromise& promise) : state_(promise.state_) {}
+        bool expired() const { return state_.expired(); }
+        void reset() { state_.reset(); }
+        // Fulfils the promise if somebody still holds it.
+        void fulfil(T value = T{}) const
+        {
+            if (auto state = state_.lock())
+                SimplePromise(std::move(state)).fulfil(std::move(value));
+        }
+
+    private:
+        std::weak_ptr<typename SimplePromise::State> state_;
+    };
 
 private:
-    SimplePromise() = default;
-
-    std::optional<T> value_;
-    std::vector<Callback> callbacks_;
+    struct State {
+        std::optional<T> value;
+        std::vector<Callback> callbacks;
+    };
+    explicit SimplePromise(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
 };
 
 } // namespace glyphora

@@ -9,7 +9,7 @@ struct DragCompletion::State {
     const void* source = nullptr;
     std::shared_ptr<TimedQueue> queue;
     NotificationCenter* center = nullptr;
-    std::shared_ptr<DropResultPromise> performingOperation;
+    std::optional<DropResultPromise> performingOperation;
     std::function<void(DragOperation)> onDragHandled;
 };
 
@@ -23,12 +23,12 @@ DragCompletion::DragCompletion(const void* source, std::shared_ptr<TimedQueue> q
 
 DragCompletion::~DragCompletion() = default;
 
-void DragCompletion::setPerformingOperation(std::shared_ptr<DropResultPromise> promise)
+void DragCompletion::setPerformingOperation(DropResultPromise promise)
 {
     state_->performingOperation = std::move(promise);
 }
 
-std::shared_ptr<DropResultPromise> DragCompletion::performingOperation() const
+std::optional<DropResultPromise> DragCompletion::performingOperation() const
 {
     return state_->performingOperation;
 }
@@ -50,9 +50,8 @@ void DragCompletion::sessionMoved(double screenX, double screenY)
 
 void DragCompletion::sessionEnded(std::int64_t session, DragOperation sessionOperation)
 {
-    std::shared_ptr<DropResultPromise> promise = state_->performingOperation;
-    if (!promise)
-        promise = DropResultPromise::fulfilled(sessionOperation);
+    const DropResultPromise promise =
+        state_->performingOperation ? *state_->performingOperation : DropResultPromise::fulfilled(sessionOperation);
 
     const std::weak_ptr<State> weakState = state_;
     auto handle = [weakState, session](DragOperation operation) {
@@ -65,15 +64,15 @@ void DragCompletion::sessionEnded(std::int64_t session, DragOperation sessionOpe
         state->performingOperation.reset();
     };
 
-    if (!promise->isPending()) {
-        handle(*promise->value());
+    if (promise.isFulfilled()) {
+        handle(promise.value());
         return;
     }
     // The timeout keeps the promise: a drag whose promise was replaced by a
     // later drop still ends. Fulfilment clears the callbacks, and with them
     // the loop between the promise and the timeout.
-    auto timeout = std::make_shared<DispatchWorkItem>([promise] { promise->fulfil(DragOperations::none); });
-    promise->addCallback([handle, timeout](const DragOperation& operation) {
+    auto timeout = std::make_shared<DispatchWorkItem>([promise] { promise.fulfil(DragOperations::none); });
+    promise.addCallback([handle, timeout](const DragOperation& operation) {
         timeout->cancel();
         handle(operation);
     });

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace glyphora {
 
@@ -37,8 +38,8 @@ public:
 
     // The promise of the drop target that took the drag, replacing any
     // earlier one; none before a drop and after the drag has been handled.
-    void setPerformingOperation(std::shared_ptr<DropResultPromise> promise);
-    std::shared_ptr<DropResultPromise> performingOperation() const;
+    void setPerformingOperation(DropResultPromise promise);
+    std::optional<DropResultPromise> performingOperation() const;
     void setOnDragHandled(std::function<void(DragOperation)> handler);
 
     // Posts "dragStarted".

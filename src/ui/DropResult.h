@@ -33,7 +33,7 @@ using DropResultPromise = SimplePromise<DragOperation>;
 class DropResultFulfiller {
 public:
     // Holds the promise weakly: fulfilling a promise nobody keeps does nothing.
-    explicit DropResultFulfiller(const std::shared_ptr<DropResultPromise>& promise) : promise_(promise) {}
+    explicit DropResultFulfiller(const DropResultPromise& promise) : promise_(promise) {}
     DropResultFulfiller(DropResultFulfiller&& other) noexcept : promise_(std::move(other.promise_)) { other.promise_.reset(); }
     DropResultFulfiller& operator=(DropResultFulfiller&& other) noexcept
     {
@@ -54,13 +54,12 @@ public:
 private:
     void fulfil(DragOperation operation)
     {
-        auto promise = promise_.lock();
+        const DropResultPromise::Weak promise = promise_;
         promise_.reset();
-        if (promise)
-            promise->fulfil(operation);
+        promise.fulfil(operation);
     }
 
-    std::weak_ptr<DropResultPromise> promise_;
+    DropResultPromise::Weak promise_;
 };
 
 } // namespace glyphora

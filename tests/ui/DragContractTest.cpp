@@ -18,25 +18,25 @@ namespace {
 
 TEST(DropResultFulfillerTest, FulfilsOnceAndReportsDroppedWorkAsNone)
 {
-    auto promise = DropResultPromise::pending();
+    DropResultPromise promise;
     std::vector<DragOperation> seen;
-    promise->addCallback([&](const DragOperation& op) { seen.push_back(op); });
+    promise.addCallback([&](const DragOperation& op) { seen.push_back(op); });
     {
         DropResultFulfiller fulfil(promise);
         fulfil(DragOperations::generic);
         fulfil(DragOperations::deleteOperation);
     }
     EXPECT_EQ(seen, std::vector<DragOperation>{DragOperations::generic});
-    EXPECT_EQ(promise->value(), DragOperations::generic);
+    EXPECT_EQ(promise.value(), DragOperations::generic);
 
-    auto dropped = DropResultPromise::pending();
+    DropResultPromise dropped;
     { DropResultFulfiller unused(dropped); }
-    EXPECT_EQ(dropped->value(), DragOperations::none);
+    EXPECT_EQ(dropped.value(), DragOperations::none);
 
     // A promise nobody keeps is not kept alive by its fulfiller.
-    auto released = DropResultPromise::pending();
-    std::weak_ptr<DropResultPromise> weak = released;
-    DropResultFulfiller late(released);
+    std::optional<DropResultPromise> released{DropResultPromise()};
+    const DropResultPromise::Weak weak(*released);
+    DropResultFulfiller late(*released);
     released.reset();
     EXPECT_TRUE(weak.expired());
     late(DragOperations::copy);
@@ -89,7 +89,7 @@ TEST(DragCompletionTest, HandlesTheDragWithTheRightOperationAtTheRightTime)
         DragEndWatch watch;
         std::optional<DropResultFulfiller> fulfiller;
         if (c.targetPromise) {
-            auto promise = DropResultPromise::pending();
+            DropResultPromise promise;
             fulfiller.emplace(promise);
             watch.completion.setPerformingOperation(promise);
             if (c.fulfilledBeforeEnd)

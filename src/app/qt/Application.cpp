@@ -7,13 +7,13 @@
 #include "app/qt/DesktopShell.h"
 #include "app/qt/GlyphoraApplication.h"
 #include "app/qt/InstanceServer.h"
-#include "app/qt/MessageBoxAlerter.h"
 #include "app/qt/PlaceholderWindow.h"
 #include "app/qt/QuitSources.h"
 #include "foundation/AttentionManager.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
+#include "ui/qt/Alerter.h"
 #include "ui/qt/MainQueuePump.h"
 #include "window/qt/ApplicationWindows.h"
 #include "window/qt/StatusItem.h"
@@ -76,7 +76,8 @@ int runApplication(int argc, char** argv)
     factory->setQuitHandler(quit);
     AppDelegate::Environment environment;
     environment.shell = &shell;
-    environment.alerts = std::make_shared<MessageBoxAlerter>();
+    // The launch alerts have no window yet: application-modal.
+    environment.alerts = std::make_shared<Alerter>(nullptr);
     environment.makeCoordinator = [factory]() -> std::shared_ptr<AppManager> {
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;

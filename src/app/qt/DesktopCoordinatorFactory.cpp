@@ -1,6 +1,6 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
-#include "app/qt/MessageBoxAlerter.h"
+#include "ui/qt/Alerter.h"
 #include "window/qt/MainWindow.h"
 
 #include <QApplication>
@@ -13,20 +13,19 @@ std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow win
     switch (window) {
     case AlertWindow::mainWindow: {
         // The factory outlives the coordinator and so every alerter it made.
-        return std::make_shared<MessageBoxAlerter>([this]() -> QWidget* {
-            QWidget* widget = mainWindow_ ? static_cast<QWidget*>(mainWindow_->widget()) : nullptr;
-            return widget && widget->isVisible() ? widget : nullptr;
+        return std::make_shared<Alerter>([this]() -> QWidget* {
+            return mainWindow_ ? static_cast<QWidget*>(mainWindow_->widget()) : nullptr;
         });
     }
     case AlertWindow::keyWindow:
-        return std::make_shared<MessageBoxAlerter>([] { return QApplication::activeWindow(); });
+        return std::make_shared<Alerter>([] { return QApplication::activeWindow(); });
     case AlertWindow::duplicateFinder:
     case AlertWindow::familyEditor:
     case AlertWindow::pairingStudio:
         // Their windows come with them; until then their alerts are application-modal.
         break;
     }
-    return std::make_shared<MessageBoxAlerter>();
+    return std::make_shared<Alerter>(nullptr);
 }
 
 std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow()

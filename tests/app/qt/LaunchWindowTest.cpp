@@ -7,28 +7,37 @@
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "window/qt/MainWindow.h"
-#include "app/qt/MessageBoxAlerter.h"
 #include "qt/SaveShot.h"
 #include "storage/DatabaseConfiguration.h"
+#include "ui/qt/Alerter.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
-#include <QMessageBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
 
 namespace glyphora {
 namespace {
 
-QMessageBox* openMessageBox()
+// Runs `answer` on the alert once it is up, from inside its modal loop.
+void whenAlertShows(std::function<void(QDialog&)> answer)
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        QDialog* dialog = nullptr;
+        const bool shown = testing::processEventsUntil(
+            [&] { return (dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; });
+        ASSERT_TRUE(shown);
+        answer(*dialog);
+    });
 }
 
 TEST(LaunchWindow, TheFirstLaunchShowsTheMainWindowAt880By750CentredAndAnnouncesIt)
@@ -65,30 +74,33 @@ TEST(LaunchWindow, TheFirstLaunchShowsTheMainWindowAt880By750CentredAndAnnounces
 
 TEST(LaunchWindow, EscapeAnswersTheLaunchAlertWithItsLastButton)
 {
-    MessageBoxAlerter alerts;
+    // The launch alerts have no window: application-modal.
+    Alerter alerts(nullptr);
     Alert alert;
     alert.style = Alert::Style::critical;
     alert.messageText = "App update needed";
     alert.buttons = {"Check for updates", "Quit"};
     std::optional<int> answer;
+    std::optional<Qt::WindowModality> modality;
+    whenAlertShows([&](QDialog& dialog) {
+        modality = dialog.windowModality();
+        testing::saveShot(dialog, "app-launch-alert");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
     alerts.show(alert, std::nullopt, [&](AlertResponse response) { answer = response.code; });
-    QMessageBox* box = nullptr;
-    ASSERT_TRUE(testing::processEventsUntil([&] { return (box = openMessageBox()) != nullptr; }));
-    EXPECT_EQ(box->text(), QStringLiteral("App update needed"));
-    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
-    testing::saveShot(*box, "app-launch-alert");
-    QTest::keyClick(box, Qt::Key_Escape);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, AlertResponse::secondButton);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
 
     // The first button answers 1000.
     answer.reset();
+    whenAlertShows([](QDialog& dialog) {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Check for updates"))
+                button->click();
+    });
     alerts.show(alert, std::nullopt, [&](AlertResponse response) { answer = response.code; });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return (box = openMessageBox()) != nullptr; }));
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == QStringLiteral("Check for updates"))
-            button->click();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, AlertResponse::firstButton);
 }
 

@@ -98,7 +98,7 @@ TEST(FontDragSourceTest, AnnouncesTheDragAndWaitsForTheTargetsPromise)
     std::vector<std::string> carried;
     source.setExecutor([&](QDrag& drag, Qt::DropActions) {
         carried = fontItemIDs(drag.mimeData());
-        auto promise = DropResultPromise::pending();
+        DropResultPromise promise;
         targetWork.emplace(promise);
         source.completion().setPerformingOperation(promise);
         return Qt::CopyAction;

@@ -1,0 +1,35 @@
+#include "ui/AlertLayout.h"
+
+#include "foundation/UnicodeScalars.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace glyphora::alertlayout {
+
+Size listAccessorySize(const std::vector<std::string>& items)
+{
+    Size size{280, 80};
+    if (!items.empty() && graphemeCount(items.front()) > 40)
+        size.width = 360;
+    if (items.size() > 10)
+        size.height = 140;
+    return size;
+}
+
+bool isOpenableHelpLink(std::string_view url)
+{
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    std::string scheme(url.substr(0, colon));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (scheme != "http" && scheme != "https")
+        return false;
+    // A web link names a host: "https://host...".
+    const std::string_view rest = url.substr(colon + 1);
+    return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
+}
+
+} // namespace glyphora::alertlayout

@@ -1,0 +1,84 @@
+#pragma once
+// The alert service on the desktop. Each alert is a dialog of our own: an
+// icon for its style, the title, the informative text, the list of affected
+// items, the "do not ask again" box, a Help button when a help link is given,
+// and the buttons, the first rightmost and default.
+//
+// Where it shows is decided anew for every alert: window-modal on the window
+// the resolver names when that window is visible (open(): show() returns at
+// once); otherwise application-modal, after logging the warning "Could not
+// begin window sheet, missing window", in a nested event loop (exec()) that
+// keeps draining the main queue. Either way the closure is called once, on
+// the main thread, after the alert has ended, with 1000 for the first button,
+// 1001 for the second... Escape and the window's close button answer the
+// last button.
+//
+// Texts from fonts and files are shown as plain text. Help opens only web
+// links (http and https). Main thread only.
+
+#include "foundation/Alerting.h"
+#include "foundation/ProgressObservable.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace glyphora {
+
+class Alerter final : public Alerting {
+public:
+    // The window that should carry the alert, asked for each alert; null for none.
+    using WindowResolver = std::function<QWidget*()>;
+    // Opens a help link; the desktop's browser by default.
+    using LinkOpener = std::function<void(const QUrl&)>;
+
+    explicit Alerter(WindowResolver windowResolver, LinkOpener openLink = nullptr);
+
+    void show(const Alert& alert, const std::optional<std::string>& help,
+              std::function<void(AlertResponse)> onResponse) override;
+    // Only a progression that can be observed can end its sheet: anything
+    // else is logged and shows nothing.
+    void showProgress(const std::optional<std::string>& title, const std::optional<std::string>& message,
+                      std::shared_ptr<ProgressUpdatable> progression) override;
+    // A 300 × 100 sheet with the message panel, on the resolved window (none:
+    // nothing is shown). It ends when the progression reports that it has
+    // finished, or at once when it had finished already; then "Progression
+    // sheet done" is logged (debug).
+    void showProgress(const std::optional<std::string>& title, const std::optional<std::string>& message,
+                      std::shared_ptr<ProgressObservable> progression);
+
+    // The help link of the alert on screen; cleared when any alert of this
+    // service ends.
+    const std::optional<std::string>& help() const;
+    // The Help button: opens the stored link when it is a web link. Always
+    // answers true (nothing else looks for help).
+    bool alertShowHelp();
+
+    // A read-only, unfocusable scrolling list of the lines in a rounded box of
+    // the theme's Base colour: 280 or 360 wide, 80 or 140 high (see
+    // alertlayout::listAccessorySize). The caller owns it.
+    static QWidget* listAccessory(const std::vector<std::string>& items);
+
+    // The message that opens the modal path.
+    static constexpr const char* missingWindowWarning = "Could not begin window sheet, missing window";
+    static constexpr const char* progressSheetDone = "Progression sheet done";
+
+private:
+    struct State {
+        std::optional<std::string> help;
+        LinkOpener openLink;
+    };
+
+    static void openHelp(const State& state);
+
+    WindowResolver windowResolver_;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace glyphora

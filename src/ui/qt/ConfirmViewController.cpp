@@ -1,0 +1,148 @@
+#include "ui/qt/ConfirmViewController.h"
+
+#include "ui/AlertTexts.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/PopoverView.h"
+#include "ui/qt/QtConversions.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace glyphora {
+
+namespace {
+
+QString css(const SRGBColor& color)
+{
+    const QColor q = toQColor(color);
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(q.red()).arg(q.green()).arg(q.blue()).arg(q.alphaF());
+}
+
+// The colour buttons of the popovers, until the control kit's own: a fill,
+// a title colour and a one-pixel border, darker while pressed.
+void styleButton(QPushButton& button, const SRGBColor& fill, const SRGBColor& pressed, const SRGBColor& title,
+                 const SRGBColor& border)
+{
+    button.setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                        " border-radius: 5px; padding: 4px 12px; }"
+                                        " QPushButton:pressed { background: %4; border-color: %4; }")
+                             .arg(css(fill), css(title), css(border), css(pressed)));
+}
+
+// Return confirms from anywhere in the popover.
+class ReturnConfirms final : public QObject {
+public:
+    explicit ReturnConfirms(ConfirmViewController& controller) : QObject(&controller), controller_(controller) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        controller_.clickedConfirm();
+        return true;
+    }
+
+private:
+    ConfirmViewController& controller_;
+};
+
+} // namespace
+
+ConfirmViewController::ConfirmViewController()
+    : message(toQString(alerttexts::confirmQuestion())), confirmMessage(toQString(alerttexts::confirmOk())),
+      cancelMessage(toQString(alerttexts::confirmCancel()))
+{
+}
+
+ConfirmViewController::~ConfirmViewController()
+{
+    // A view still in a popover goes with the popover; an unused one goes here.
+    if (view_ && !view_->parentWidget())
+        delete view_.data();
+}
+
+PopoverView* ConfirmViewController::view()
+{
+    if (!view_)
+        build();
+    return view_.data();
+}
+
+void ConfirmViewController::build()
+{
+    const Theme& theme = Theme::current();
+    style_ = ConfirmStyle::make({isWarning, highlightedConfirmStyle, showCancel, showMessage}, theme);
+    auto* root = new PopoverView(toQColor(style_.background));
+    root->setObjectName(QStringLiteral("confirmPopover"));
+    view_ = root;
+    const int s = static_cast<int>(style_.spacing);
+    auto* grid = new QGridLayout(root);
+    grid->setContentsMargins(s, s, s, s);
+    grid->setHorizontalSpacing(s);
+    grid->setVerticalSpacing(s);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+
+    int row = 0;
+    if (showMessage) {
+        label_ = new QLabel(message, root);
+        label_->setTextFormat(Qt::PlainText);
+        label_->setWordWrap(true);
+        label_->setMinimumWidth(static_cast<int>(popoversizes::messageMinWidth));
+        QPalette palette = label_->palette();
+        palette.setColor(QPalette::WindowText, toQColor(style_.messageText));
+        label_->setPalette(palette);
+        grid->addWidget(label_, row++, 0, 1, 2);
+    }
+    const SRGBColor defaultTitle = theme.Action;
+    const SRGBColor defaultBorder = theme.Interface;
+    if (showCancel) {
+        cancelButton_ = new QPushButton(cancelMessage, root);
+        cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+        cancelButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        styleButton(*cancelButton_, style_.buttonFill, style_.buttonPressed, defaultTitle,
+                    style_.cancelBorder.value_or(defaultBorder));
+        connect(cancelButton_, &QPushButton::clicked, this, [this] { clickedCancel(); });
+        grid->addWidget(cancelButton_, row, 0);
+    }
+    confirmButton_ = new QPushButton(confirmMessage, root);
+    confirmButton_->setObjectName(QStringLiteral("confirmButton"));
+    confirmButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    styleButton(*confirmButton_, style_.buttonFill, style_.buttonPressed, style_.confirmTitle.value_or(defaultTitle),
+                style_.confirmBorder.value_or(defaultBorder));
+    connect(confirmButton_, &QPushButton::clicked, this, [this] { clickedConfirm(); });
+    if (showCancel)
+        grid->addWidget(confirmButton_, row, 1);
+    else
+        grid->addWidget(confirmButton_, row, 0, 1, 2);
+
+    auto* returnConfirms = new ReturnConfirms(*this);
+    root->installEventFilter(returnConfirms);
+    for (QWidget* child : root->findChildren<QWidget*>())
+        child->installEventFilter(returnConfirms);
+}
+
+void ConfirmViewController::clickedConfirm()
+{
+    if (onConfirm)
+        onConfirm(true);
+}
+
+void ConfirmViewController::clickedCancel()
+{
+    if (onConfirm)
+        onConfirm(false);
+}
+
+} // namespace glyphora

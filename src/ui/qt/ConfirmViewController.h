@@ -1,0 +1,62 @@
+#pragma once
+// Popover content that asks to confirm or cancel one action: a question, a
+// confirm button (also Return) and an optional cancel button, plain or as a
+// warning. The owner sets the fields, takes view() into a popover and closes
+// the popover itself from onConfirm; the controller never closes anything.
+// The view is built on the first view() from the fields at that moment.
+// Main thread.
+
+#include "ui/ConfirmStyle.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace glyphora {
+
+class PopoverView;
+
+class ConfirmViewController final : public QObject {
+public:
+    ConfirmViewController();
+    ~ConfirmViewController() override;
+
+    // True from the confirm button, false from the cancel button.
+    std::function<void(bool)> onConfirm;
+    bool isWarning = false;
+    bool highlightedConfirmStyle = true;
+    bool showCancel = true;
+    bool showMessage = true;
+    QString message;
+    QString confirmMessage;
+    QString cancelMessage;
+
+    PopoverView* view();
+    // Made with the view; none before (and the label none without a message,
+    // the cancel button none without cancel).
+    QLabel* label() const { return label_; }
+    QPushButton* confirmButton() const { return confirmButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    // The style the view was made with.
+    const ConfirmStyle& style() const { return style_; }
+
+    void clickedConfirm();
+    void clickedCancel();
+
+private:
+    void build();
+
+    QPointer<PopoverView> view_;
+    QLabel* label_ = nullptr;
+    QPushButton* confirmButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    ConfirmStyle style_;
+};
+
+} // namespace glyphora

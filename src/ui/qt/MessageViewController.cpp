@@ -1,0 +1,314 @@
+#include "ui/qt/MessageViewController.h"
+
+#include "ui/OverlayLayout.h"
+#include "ui/ReducedMotion.h"
+#include "ui/Theme.h"
+#include "ui/TimedQueue.h"
+#include "ui/qt/Animator.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/ContainerView.h"
+#include "ui/qt/QtConversions.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace glyphora {
+
+namespace {
+
+constexpr double fadeWithProgress = 0.3;
+constexpr double fadeWithoutProgress = 0.2;
+constexpr double fadeOutWithProgress = 0.4;
+constexpr double barFade = 0.25;
+constexpr int iconSide = 48;
+
+// The panel: lays its parts out whenever its size changes.
+class MessagePanelView final : public ContainerView {
+public:
+    explicit MessagePanelView(MessageViewController& controller) : controller_(controller) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        ContainerView::resizeEvent(event);
+        controller_.layoutParts();
+    }
+
+private:
+    MessageViewController& controller_;
+};
+
+void setTextColor(QLabel& label, const SRGBColor& color)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, toQColor(color));
+    label.setPalette(palette);
+}
+
+Size sizeOf(const QSize& size) { return {static_cast<double>(size.width()), static_cast<double>(size.height())}; }
+
+QRect toQRect(const Rect& rect)
+{
+    return QRect(static_cast<int>(std::lround(rect.origin.x)), static_cast<int>(std::lround(rect.origin.y)),
+                 static_cast<int>(std::lround(rect.size.width)), static_cast<int>(std::lround(rect.size.height)));
+}
+
+} // namespace
+
+MessageViewController::MessageViewController(std::shared_ptr<TimedQueue> queue, RandomMessageProvider::Shuffle shuffle)
+    : queue_(queue ? std::move(queue) : TimedQueue::main()),
+      shuffle_(shuffle ? std::move(shuffle) : RandomMessageProvider::randomShuffle())
+{
+    view_ = new MessagePanelView(*this);
+    titleField_ = new QLabel(QStringLiteral("Title"), view_);
+    titleField_->setTextFormat(Qt::PlainText);
+    titleField_->setAlignment(Qt::AlignCenter);
+    QFont titleFont = titleField_->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    titleField_->setFont(titleFont);
+    messageField_ = new QLabel(QStringLiteral("Message"), view_);
+    messageField_->setTextFormat(Qt::PlainText);
+    messageField_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    messageField_->setWordWrap(true);
+    image_ = new QLabel(view_);
+    image_->setAlignment(Qt::AlignCenter);
+    image_->setAcceptDrops(false);
+    progressIndicator_ = new QProgressBar(view_);
+    progressIndicator_->setRange(0, 0); // indeterminate until a fraction comes
+    progressIndicator_->setTextVisible(false);
+    progressIndicator_->setFixedHeight(6);
+    barOpacity_ = new QGraphicsOpacityEffect(progressIndicator_);
+    barOpacity_->setOpacity(0);
+    progressIndicator_->setGraphicsEffect(barOpacity_);
+    panelOpacity_ = new QGraphicsOpacityEffect(view_);
+    panelOpacity_->setOpacity(1);
+    view_->setGraphicsEffect(panelOpacity_);
+    panelFader_ = new Animator(this);
+    barFader_ = new Animator(this);
+    setMessageText(messageField_->text());
+    applyTheme();
+}
+
+MessageViewController::~MessageViewController()
+{
+    randomMessager_.reset();
+    if (progressObservationToken_)
+        progressObservationToken_->cancel();
+    if (cover_)
+        cover_->removeEventFilter(this);
+    delete view_.data();
+}
+
+ContainerView* MessageViewController::view() const { return view_.data(); }
+
+double MessageViewController::opacity() const { return panelOpacity_->opacity(); }
+
+bool MessageViewController::isMessageCollapsed() const { return messageField_->text().isEmpty(); }
+
+MessageViewController::RevealPromise MessageViewController::show(const std::string& title,
+                                                                const std::vector<std::string>& messages,
+                                                                QWidget& host, QWidget* cover,
+                                                                std::shared_ptr<ProgressObservable> progress)
+{
+    const bool wasOnScreen = view_->parentWidget() != nullptr;
+    if (!wasOnScreen) {
+        view_->setParent(&host);
+        view_->show();
+    }
+    if (cover_ && cover_ != (cover ? cover : &host))
+        cover_->removeEventFilter(this);
+    cover_ = cover ? cover : &host;
+    cover_->installEventFilter(this);
+    pinToCover();
+    view_->raise();
+
+    titleField_->setText(toQString(title));
+    if (messages.size() < 2) {
+        messages_.clear();
+        randomMessager_.reset();
+        setMessageText(messages.empty() ? QString() : toQString(messages.front()));
+    } else {
+        messages_ = messages;
+        // The provider shows the first shuffled message now; its timer holds
+        // the controller only weakly.
+        QPointer<MessageViewController> self(this);
+        randomMessager_.reset();
+        randomMessager_ = RandomMessageProvider::make(
+            messages,
+            [self](const std::string& message) {
+                if (self)
+                    self->setMessageText(toQString(message));
+            },
+            shuffle_, queue_);
+    }
+
+    const bool withProgress = progress != nullptr;
+    if (progress)
+        showProgress(std::move(progress));
+    else
+        hideProgress();
+
+    RevealPromise reveal;
+    revealPromise_ = reveal;
+    if (!wasOnScreen)
+        panelOpacity_->setOpacity(0);
+    const double from = panelOpacity_->opacity();
+    const double seconds = ReducedMotion::shared().duration(withProgress ? fadeWithProgress : fadeWithoutProgress);
+    panelFader_->run(
+        seconds, Animator::standardCurve(),
+        [this, from](double t) { panelOpacity_->setOpacity(from + (1 - from) * t); },
+        [reveal] { reveal.fulfil(); });
+    return reveal;
+}
+
+void MessageViewController::hide(bool immediately)
+{
+    const bool hadProgress = progressObservationToken_ != nullptr;
+    // The hide belongs to the show that is current now.
+    const RevealPromise setUpFor = revealPromise_;
+    QPointer<MessageViewController> self(this);
+    auto fadeOut = [self, hadProgress, setUpFor] {
+        if (!self || !(self->revealPromise_ == setUpFor))
+            return; // a newer show took over
+        const double from = self->panelOpacity_->opacity();
+        const double seconds = ReducedMotion::shared().duration(hadProgress ? fadeOutWithProgress : fadeWithoutProgress);
+        MessageViewController* controller = self.data();
+        controller->panelFader_->run(
+            seconds, Animator::standardCurve(),
+            [controller, from](double t) { controller->panelOpacity_->setOpacity(from * (1 - t)); },
+            [self, setUpFor] {
+                if (!self || !(self->revealPromise_ == setUpFor))
+                    return;
+                self->hideProgress();
+                self->randomMessager_.reset();
+                if (self->cover_)
+                    self->cover_->removeEventFilter(self.data());
+                self->cover_ = nullptr;
+                self->view_->hide();
+                self->view_->setParent(nullptr);
+            });
+    };
+    if (immediately || revealPromise_.isFulfilled())
+        fadeOut();
+    else
+        revealPromise_.addCallback([fadeOut](const std::monostate&) { fadeOut(); });
+}
+
+void MessageViewController::showProgress(std::shared_ptr<ProgressObservable> progress)
+{
+    if (progressObservationToken_)
+        progressObservationToken_->cancel();
+    progressObservationToken_.reset();
+    fadeProgressBar(1);
+    if (!progress)
+        return;
+    QPointer<MessageViewController> self(this);
+    progressObservationToken_ = progress->observe([self](float fraction) {
+        if (self)
+            self->setProgress(fraction);
+    });
+}
+
+void MessageViewController::hideProgress()
+{
+    fadeProgressBar(0);
+    if (progressObservationToken_)
+        progressObservationToken_->cancel();
+    progressObservationToken_.reset();
+}
+
+void MessageViewController::fadeProgressBar(double to)
+{
+    const double from = barOpacity_->opacity();
+    if (from == to && !barFader_->isRunning())
+        return;
+    barFader_->run(ReducedMotion::shared().duration(barFade), Animator::standardCurve(),
+                   [this, from, to](double t) { barOpacity_->setOpacity(from + (to - from) * t); }, nullptr);
+}
+
+void MessageViewController::setProgress(float fraction)
+{
+    if (progressIndicator_->maximum() == 0)
+        progressIndicator_->setRange(0, 100);
+    // A fraction out of range (or not a number) shows as the nearest end.
+    const double clamped = std::isfinite(fraction) ? std::clamp(static_cast<double>(fraction), 0.0, 1.0) : 0.0;
+    progressIndicator_->setValue(static_cast<int>(std::lround(clamped * 100)));
+}
+
+void MessageViewController::applyTheme()
+{
+    const Theme& theme = Theme::current();
+    view_->setColor(toQColor(theme.Base));
+    setTextColor(*titleField_, theme.Title);
+    setTextColor(*messageField_, theme.Label);
+    const QIcon icon = QApplication::windowIcon();
+    if (showImage && !icon.isNull())
+        image_->setPixmap(icon.pixmap(iconSide, iconSide));
+    else
+        image_->setPixmap(QPixmap());
+    layoutParts();
+}
+
+void MessageViewController::closeMessage()
+{
+    if (closeHandler)
+        closeHandler();
+}
+
+void MessageViewController::setMessageText(const QString& text)
+{
+    messageField_->setText(text);
+    messageField_->setVisible(!text.isEmpty());
+    layoutParts();
+}
+
+void MessageViewController::layoutParts()
+{
+    if (!view_)
+        return;
+    const Size container = sizeOf(view_->size());
+    panellayout::Parts parts;
+    parts.image = image_->pixmap().isNull() ? Size{} : sizeOf(image_->pixmap().deviceIndependentSize().toSize());
+    const double titleWidth = std::max(0.0, container.width - 32);
+    parts.title = {std::min(titleWidth, static_cast<double>(titleField_->sizeHint().width())),
+                   static_cast<double>(titleField_->sizeHint().height())};
+    parts.messageEmpty = messageField_->text().isEmpty();
+    if (!parts.messageEmpty) {
+        const int width = static_cast<int>(
+            std::min({static_cast<double>(messageField_->sizeHint().width()), std::max(0.0, container.width - 96),
+                      panellayout::messageMaxWidth}));
+        parts.message = {static_cast<double>(width), static_cast<double>(messageField_->heightForWidth(width))};
+    }
+    parts.progressHeight = progressIndicator_->height();
+    const panellayout::Frames frames = panellayout::frames(container, parts);
+    image_->setGeometry(toQRect(frames.image));
+    titleField_->setGeometry(toQRect(frames.title));
+    messageField_->setGeometry(toQRect(frames.message));
+    progressIndicator_->setGeometry(toQRect(frames.progress));
+}
+
+void MessageViewController::pinToCover()
+{
+    QWidget* host = view_->parentWidget();
+    if (!host || !cover_)
+        return;
+    const QPoint origin = cover_ == host ? QPoint(0, 0) : host->mapFromGlobal(cover_->mapToGlobal(QPoint(0, 0)));
+    view_->setGeometry(QRect(origin, cover_->size()));
+}
+
+bool MessageViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cover_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        pinToCover();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace glyphora
