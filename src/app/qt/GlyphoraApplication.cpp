@@ -2,6 +2,10 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+#include "ui/ReducedMotion.h"
+#include "ui/ThemeManager.h"
+#include "ui/qt/PortalMotionSetting.h"
+#include "ui/qt/QtAppearanceSource.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +30,22 @@ void reportException(const std::string& description, const std::string& what)
 } // namespace
 
 GlyphoraApplication::GlyphoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+GlyphoraApplication::~GlyphoraApplication()
+{
+    if (motion_)
+        ReducedMotion::installDesktopSetting(nullptr);
+}
+
+void GlyphoraApplication::startTheme(Preferences& prefs)
+{
+    if (themeManager_)
+        return;
+    motion_ = std::make_shared<PortalMotionSetting>();
+    ReducedMotion::installDesktopSetting(motion_);
+    appearance_ = std::make_shared<QtAppearanceSource>();
+    themeManager_ = ThemeManager::make(prefs, appearance_);
+}
 
 bool GlyphoraApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -1,0 +1,90 @@
+#include "ui/qt/OptionsEditor.h"
+
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace glyphora {
+
+OptionsEditor::OptionsEditor(const QString& name, const QStringList& options, int selection,
+                             std::function<void(int)> onSelect, QWidget* parent)
+    : QWidget(parent), name_(new QLabel(this)), group_(new QButtonGroup(this)), selection_(selection),
+      onSelect_(std::move(onSelect))
+{
+    name_->setTextFormat(Qt::PlainText);
+    name_->setText(name);
+    QFont font;
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    name_->setFont(font);
+    QPalette palette = name_->palette();
+    QColor secondary = toQColor(Theme::current().Label);
+    secondary.setAlphaF(secondary.alphaF() * 0.55);
+    palette.setColor(QPalette::WindowText, secondary);
+    name_->setPalette(palette);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 4, 4, 4);
+    row->addWidget(name_);
+    row->addSpacing(8);
+    row->addStretch(1);
+    auto* segments = new QHBoxLayout;
+    segments->setSpacing(0);
+    row->addLayout(segments);
+    group_->setExclusive(true);
+    for (int index = 0; index < options.size(); ++index) {
+        auto* button = new QToolButton(this);
+        button->setText(options[index]);
+        button->setCheckable(true);
+        button->setAutoRaise(false);
+        group_->addButton(button, index);
+        segments->addWidget(button);
+    }
+    setSelection(selection);
+    connect(group_, &QButtonGroup::idClicked, this, [this](int index) {
+        if (index == selection_)
+            return;
+        selection_ = index;
+        restyle();
+        if (onSelect_)
+            onSelect_(index);
+    });
+}
+
+int OptionsEditor::segmentCount() const
+{
+    return static_cast<int>(group_->buttons().size());
+}
+
+QWidget* OptionsEditor::segment(int index) const
+{
+    return group_->button(index);
+}
+
+void OptionsEditor::setSelection(int index)
+{
+    selection_ = index;
+    // An exclusive group cannot show no choice: lift exclusivity for a moment.
+    group_->setExclusive(false);
+    for (QAbstractButton* button : group_->buttons())
+        button->setChecked(group_->id(button) == index);
+    group_->setExclusive(true);
+    restyle();
+}
+
+void OptionsEditor::restyle()
+{
+    const QColor action = toQColor(Theme::current().LabelAction);
+    const QColor label = toQColor(Theme::current().Label);
+    for (QAbstractButton* button : group_->buttons()) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, button->isChecked() ? action : label);
+        button->setPalette(palette);
+    }
+}
+
+} // namespace glyphora
