@@ -23,9 +23,6 @@ PortalSetting::PortalSetting(QDBusConnection bus, QString group, QString key, Ca
         QMetaObject::invokeMethod(this, [this] { finishFirstRead(std::nullopt); }, Qt::QueuedConnection);
         return;
     }
-    // Listening first, so that no change between the read and its answer is lost.
-    connected_ = bus_.connect(portalService, portalPath, settingsInterface, settingChangedSignal, this,
-                              SLOT(settingChanged(QString, QString, QDBusVariant)));
     read(QStringLiteral("ReadOne"));
 }
 
@@ -55,6 +52,12 @@ void PortalSetting::read(const QString& method)
 void PortalSetting::readFinished(QDBusPendingCallWatcher* watcher, const QString& method)
 {
     watcher->deleteLater();
+    // Listening starts once the bus has answered: a signal connection asked
+    // for on a connection that has not yet carried a call is refused at
+    // times.
+    if (!connected_)
+        connected_ = bus_.connect(portalService, portalPath, settingsInterface, settingChangedSignal, this,
+                                  SLOT(settingChanged(QString, QString, QDBusVariant)));
     const QDBusMessage reply = watcher->reply();
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
         finishFirstRead(unwrapped(reply.arguments().constFirst()));
@@ -71,8 +74,6 @@ void PortalSetting::readFinished(QDBusPendingCallWatcher* watcher, const QString
 void PortalSetting::finishFirstRead(const std::optional<QVariant>& value)
 {
     answered_ = true;
-    if (changedBeforeAnswer_)
-        return;
     callback_(value);
 }
 
@@ -80,8 +81,6 @@ void PortalSetting::settingChanged(const QString& group, const QString& key, con
 {
     if (group != group_ || key != key_)
         return;
-    if (!answered_)
-        changedBeforeAnswer_ = true;
     callback_(unwrapped(value.variant()));
 }
 

@@ -48,8 +48,6 @@ private:
     Callback callback_;
     bool connected_ = false;
     bool answered_ = false;
-    // A change announced before the first read came back wins over its answer.
-    bool changedBeforeAnswer_ = false;
 };
 
 } // namespace glyphora
