@@ -9,6 +9,24 @@
 
 namespace glyphora {
 
+class HoverModifierListener final : public QObject {
+public:
+    explicit HoverModifierListener(HoverManager& manager) : manager_(manager) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // One key event passes through every widget that may take it; the
+        // state changes, and is reported, once.
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType())
+            manager_.handleModifierKey(event);
+        return false;
+    }
+
+private:
+    HoverManager& manager_;
+};
+
 HoverManager::HoverManager(QWidget* subject, Hoverable* hoverable, bool trackMovement, QObject* parent)
     : QObject(parent), subject_(subject), hoverable_(hoverable), trackMovement_(trackMovement)
 {
@@ -19,8 +37,6 @@ HoverManager::~HoverManager()
     // No report from here: the subject is already being taken down.
     if (tracking_)
         subject_->removeEventFilter(this);
-    if (listening_)
-        qApp->removeEventFilter(this);
 }
 
 HoverState::Modifier HoverManager::modifierFor(Qt::KeyboardModifiers modifiers)
@@ -78,21 +94,16 @@ void HoverManager::setState(const HoverState& state)
 void HoverManager::updateHover(Qt::KeyboardModifiers modifiers)
 {
     setState(HoverState::hovering(modifierFor(modifiers)));
-    if (!listening_) {
-        // Modifier keys go to the focused widget, wherever the pointer is:
-        // only the application sees them all.
-        qApp->installEventFilter(this);
-        listening_ = true;
-    }
+    // Modifier keys go to the focused widget, wherever the pointer is: only
+    // the application sees them all.
+    if (!modifierListener_)
+        modifierListener_ = std::make_unique<HoverModifierListener>(*this);
 }
 
 void HoverManager::endHover()
 {
     setState(HoverState::normal());
-    if (listening_) {
-        qApp->removeEventFilter(this);
-        listening_ = false;
-    }
+    modifierListener_.reset();
 }
 
 bool HoverManager::isHoverTarget(QPoint globalPoint) const
@@ -127,16 +138,9 @@ void HoverManager::handleModifierKey(QEvent* event)
 
 bool HoverManager::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto type = event->type();
-    if (watched != subject_) {
-        // The application's events while hovering: the modifier keys. One key
-        // event passes through every widget that may take it; the state
-        // changes, and is reported, once.
-        if (listening_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType())
-            handleModifierKey(event);
+    if (watched != subject_)
         return false;
-    }
-    switch (type) {
+    switch (event->type()) {
     case QEvent::Enter: {
         const auto* enter = static_cast<QEnterEvent*>(event);
         if (!trackMovement_) {

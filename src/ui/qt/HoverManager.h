@@ -23,6 +23,8 @@
 #include <QPointF>
 #include <QRect>
 
+#include <memory>
+
 class QWidget;
 
 namespace glyphora {
@@ -80,11 +82,16 @@ private:
     void setState(const HoverState& state);
     void handleModifierKey(QEvent* event);
 
+    friend class HoverModifierListener;
+
     QWidget* subject_;
     Hoverable* hoverable_;
     bool trackMovement_;
     bool tracking_ = false;
-    bool listening_ = false;
+    // Watches the application's key events while hovering; the application
+    // shows its filters every object's events, the subject's too, so this
+    // is an object of its own rather than the manager.
+    std::unique_ptr<QObject> modifierListener_;
     HoverState state_;
     QRect area_;
 };
