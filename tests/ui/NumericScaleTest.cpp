@@ -82,7 +82,7 @@ TEST(NumericScale, ArrowStepsFollowTheDecimalsAndModifiers)
     const Case cases[] = {{0, false, false, 1},  {0, true, false, 10},  {0, false, true, 0.1},
                           {0, true, true, 0.1},  {1, false, false, 0.1}, {2, true, false, 0.1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.decimals << " shift " << c.shift << " alt " << c.alt);
+        SCOPED_TRACE(::testing::Message() << c.decimals << " shift " << c.shift << " alt " << c.alt);
         EXPECT_DOUBLE_EQ(NumericScale::arrowStep(c.decimals, c.shift, c.alt), c.step);
     }
 }
