@@ -1,11 +1,8 @@
 #include "app/qt/GlyphoraApplication.h"
 
+#include "app/qt/ApplicationTheme.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "ui/ReducedMotion.h"
-#include "ui/ThemeManager.h"
-#include "ui/qt/PortalMotionSetting.h"
-#include "ui/qt/QtAppearanceSource.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,20 +28,12 @@ void reportException(const std::string& description, const std::string& what)
 
 GlyphoraApplication::GlyphoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-GlyphoraApplication::~GlyphoraApplication()
-{
-    if (motion_)
-        ReducedMotion::installDesktopSetting(nullptr);
-}
+GlyphoraApplication::~GlyphoraApplication() = default;
 
 void GlyphoraApplication::startTheme(Preferences& prefs)
 {
-    if (themeManager_)
-        return;
-    motion_ = std::make_shared<PortalMotionSetting>();
-    ReducedMotion::installDesktopSetting(motion_);
-    appearance_ = std::make_shared<QtAppearanceSource>();
-    themeManager_ = ThemeManager::make(prefs, appearance_);
+    if (!theme_)
+        theme_ = std::make_unique<ApplicationTheme>(prefs);
 }
 
 bool GlyphoraApplication::notify(QObject* receiver, QEvent* event)

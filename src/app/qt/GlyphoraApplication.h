@@ -15,22 +15,19 @@
 
 namespace glyphora {
 
+class ApplicationTheme;
 class Preferences;
-class PortalMotionSetting;
-class QtAppearanceSource;
-class ThemeManager;
 
 class GlyphoraApplication final : public QApplication {
 public:
     GlyphoraApplication(int& argc, char** argv);
     ~GlyphoraApplication() override;
 
-    // Makes the theme manager and applies the theme at once: the
-    // application's palette follows it from then on. What the portal says
-    // arrives later and applies as a desktop change. Main thread; once.
+    // Makes the program's theme (see ApplicationTheme) over the session bus.
+    // Main thread; once.
     void startTheme(Preferences& prefs);
-    // The one theme manager; null before startTheme().
-    const std::shared_ptr<ThemeManager>& themeManager() const { return themeManager_; }
+    // Null before startTheme().
+    const ApplicationTheme* theme() const { return theme_.get(); }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -39,9 +36,7 @@ public:
     static bool deliverGuarded(const std::function<bool()>& delivery, const std::string& what);
 
 private:
-    std::shared_ptr<QtAppearanceSource> appearance_;
-    std::shared_ptr<PortalMotionSetting> motion_;
-    std::shared_ptr<ThemeManager> themeManager_;
+    std::unique_ptr<ApplicationTheme> theme_;
 };
 
 } // namespace glyphora
