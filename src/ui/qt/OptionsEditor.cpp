@@ -78,11 +78,18 @@ void OptionsEditor::setSelection(int index)
 
 void OptionsEditor::restyle()
 {
-    const QColor action = toQColor(Theme::current().LabelAction);
-    const QColor label = toQColor(Theme::current().Label);
+    // The chosen segment is tinted with the action colour.
+    const Theme& theme = Theme::current();
+    const QColor action = toQColor(theme.LabelAction);
+    const QColor onAction = toQColor(theme.LabelAction.isDark() ? SRGBColor{1, 1, 1, 1} : SRGBColor{0, 0, 0, 1});
     for (QAbstractButton* button : group_->buttons()) {
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, button->isChecked() ? action : label);
+        QPalette palette = this->palette();
+        if (button->isChecked()) {
+            palette.setColor(QPalette::Button, action);
+            palette.setColor(QPalette::ButtonText, onAction);
+        } else {
+            palette.setColor(QPalette::ButtonText, toQColor(theme.Label));
+        }
         button->setPalette(palette);
     }
 }

@@ -30,6 +30,8 @@ void saveThemedShots(const QString& name, QSize size, const std::function<QWidge
         palette.setColor(QPalette::WindowText, toQColor(look.theme->Label));
         palette.setColor(QPalette::ButtonText, toQColor(look.theme->Label));
         palette.setColor(QPalette::Text, toQColor(look.theme->Label));
+        palette.setColor(QPalette::Base, toQColor(look.theme->TextFieldBackground));
+        palette.setColor(QPalette::Button, toQColor(look.theme->Interface));
         host.setPalette(palette);
         host.setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(&host);
