@@ -5,6 +5,9 @@
 #include "ui/qt/PortalMotionSetting.h"
 #include "ui/qt/QtAppearanceSource.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace glyphora {
 
 ApplicationTheme::ApplicationTheme(Preferences& prefs, QDBusConnection bus)
@@ -12,6 +15,11 @@ ApplicationTheme::ApplicationTheme(Preferences& prefs, QDBusConnection bus)
 {
     ReducedMotion::installDesktopSetting(motion_);
     manager_ = ThemeManager::make(prefs, appearance_);
+    // Controls read the theme as they paint: each apply repaints them all.
+    manager_->subscribe([](const DisplayTheme&) {
+        for (QWidget* widget : QApplication::allWidgets())
+            widget->update();
+    });
 }
 
 ApplicationTheme::~ApplicationTheme()

@@ -3,8 +3,10 @@
 // appearance (the settings portal, read without blocking, and the palette)
 // and the desktop's animation switch, installed for reduced motion while this
 // object lives. Made once the application object exists; the theme applies
-// at once and the application's palette follows it from then on. What the
-// portal says arrives later and applies as a desktop change. Main thread.
+// at once and the application's palette follows it from then on; each apply
+// repaints every widget, so that controls that read the theme as they paint
+// recolour. What the portal says arrives later and applies as a desktop
+// change. Main thread.
 
 #include <QDBusConnection>
 

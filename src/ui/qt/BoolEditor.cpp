@@ -46,11 +46,7 @@ BoolEditor::BoolEditor(const QString& name, bool value, std::function<void(bool)
     font.setPixelSize(12);
     font.setWeight(QFont::Medium);
     name_->setFont(font);
-    QPalette palette = name_->palette();
-    QColor secondary = toQColor(Theme::current().Label);
-    secondary.setAlphaF(secondary.alphaF() * 0.55);
-    palette.setColor(QPalette::WindowText, secondary);
-    name_->setPalette(palette);
+    restyleName();
     switch_->setChecked(value);
     connect(switch_, &QAbstractButton::toggled, this, [this](bool on) {
         if (onChange_)
@@ -63,6 +59,22 @@ BoolEditor::BoolEditor(const QString& name, bool value, std::function<void(bool)
     row->addSpacing(8);
     row->addStretch(1);
     row->addWidget(switch_, 0, Qt::AlignVCenter);
+}
+
+void BoolEditor::restyleName()
+{
+    QPalette palette = name_->palette();
+    QColor secondary = toQColor(Theme::current().Label);
+    secondary.setAlphaF(secondary.alphaF() * 0.55);
+    palette.setColor(QPalette::WindowText, secondary);
+    name_->setPalette(palette);
+}
+
+void BoolEditor::paintEvent(QPaintEvent*)
+{
+    // The name takes the theme's colour as the row is painted: a theme
+    // change repaints every widget, and setting an unchanged palette is free.
+    restyleName();
 }
 
 bool BoolEditor::value() const

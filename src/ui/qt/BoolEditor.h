@@ -33,7 +33,12 @@ public:
     void setValue(bool value);
     BoolEditorSwitch* toggle() const { return switch_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void restyleName();
+
     QLabel* name_;
     BoolEditorSwitch* switch_;
     std::function<void(bool)> onChange_;

@@ -159,6 +159,12 @@ void NumericEditor::hoverStateChanged(const HoverState& state)
 
 void NumericEditor::refreshLook()
 {
+    restyleParts();
+    update();
+}
+
+void NumericEditor::restyleParts()
+{
     const QColor text = toQColor(Theme::current().Label);
     const bool active = isActive();
     setTextColor(name_, active ? text : withAlpha(text, 0.55));
@@ -169,11 +175,13 @@ void NumericEditor::refreshLook()
     // The row's fill shows through the number.
     palette.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(palette);
-    update();
 }
 
 void NumericEditor::paintEvent(QPaintEvent*)
 {
+    // The parts take the theme's colours as the row is painted: a theme
+    // change repaints every widget, and setting an unchanged palette is free.
+    restyleParts();
     if (!isActive())
         return;
     const QColor text = toQColor(Theme::current().Label);

@@ -78,6 +78,7 @@ protected:
 private:
     void showValue();
     void refreshLook();
+    void restyleParts();
     void dragTo(double x);
 
     Parameters parameters_;

@@ -21,11 +21,6 @@ OptionsEditor::OptionsEditor(const QString& name, const QStringList& options, in
     font.setPixelSize(12);
     font.setWeight(QFont::Medium);
     name_->setFont(font);
-    QPalette palette = name_->palette();
-    QColor secondary = toQColor(Theme::current().Label);
-    secondary.setAlphaF(secondary.alphaF() * 0.55);
-    palette.setColor(QPalette::WindowText, secondary);
-    name_->setPalette(palette);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 4, 4, 4);
@@ -76,8 +71,21 @@ void OptionsEditor::setSelection(int index)
     restyle();
 }
 
+void OptionsEditor::paintEvent(QPaintEvent*)
+{
+    // The parts take the theme's colours as the row is painted: a theme
+    // change repaints every widget, and setting an unchanged palette is free.
+    restyle();
+}
+
 void OptionsEditor::restyle()
 {
+    QPalette namePalette = name_->palette();
+    QColor secondary = toQColor(Theme::current().Label);
+    secondary.setAlphaF(secondary.alphaF() * 0.55);
+    namePalette.setColor(QPalette::WindowText, secondary);
+    name_->setPalette(namePalette);
+
     // The chosen segment is tinted with the action colour.
     const Theme& theme = Theme::current();
     const QColor action = toQColor(theme.LabelAction);

@@ -29,6 +29,9 @@ public:
     // The segment's button, for tests and accessibility; null outside the range.
     QWidget* segment(int index) const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void restyle();
 

@@ -5,10 +5,12 @@
 #include "foundation/Preferences.h"
 #include "ui/Theme.h"
 #include "ui/ThemeManager.h"
+#include "qt/EventWaits.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -93,6 +95,29 @@ TEST_F(ApplicationThemeTest, AChosenThemeTurnsThePaletteAndBack)
     theme.manager()->set(ThemeManager::ThemeSetting::system());
     EXPECT_FALSE(applicationPaletteIsDark());
     EXPECT_FALSE(Theme::current().isDark);
+}
+
+class PaintCountingView final : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(ApplicationThemeTest, EachApplyRepaintsTheWidgetsThatReadTheTheme)
+{
+    ApplicationTheme theme(Preferences::shared(), noBus());
+    PaintCountingView view;
+    view.resize(50, 50);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(testing::waitUntil([&] { return view.paints > 0; }));
+    const int before = view.paints;
+    // The interface tinting changes the theme, not the palette.
+    Preferences::shared().set(true, Preferences::displayInterfaceTinting());
+    theme.manager()->apply();
+    EXPECT_TRUE(testing::waitUntil([&] { return view.paints > before; }));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ThemedShots.h"
 #include "qt/EventWaits.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/NumericEditor.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -174,6 +178,23 @@ TEST(NumericEditor, ShowsItsFillOnlyWhileActive)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&editor, &leave);
     EXPECT_FALSE(editor.isActive());
+}
+
+TEST(NumericEditor, TakesTheThemesColoursWhenRepainted)
+{
+    NumericEditor editor(sizeParameters(false), 24, {});
+    editor.resize(240, 30);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto* name = editor.findChild<QLabel*>();
+    ASSERT_NE(name, nullptr);
+    const auto nameColour = [&] { return name->palette().color(QPalette::WindowText).rgb(); };
+    EXPECT_EQ(nameColour(), toQColor(Theme::day().Label).rgb());
+
+    Theme::setCurrent(Theme::night());
+    editor.update();
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return nameColour() == toQColor(Theme::night().Label).rgb(); }));
+    Theme::setCurrent(Theme::day());
 }
 
 TEST(NumericEditor, Shots)
