@@ -2,6 +2,7 @@
 
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/EditorRowStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,15 +39,10 @@ void BoolEditorSwitch::paintEvent(QPaintEvent*)
 }
 
 BoolEditor::BoolEditor(const QString& name, bool value, std::function<void(bool)> onChange, QWidget* parent)
-    : QWidget(parent), name_(new QLabel(this)), switch_(new BoolEditorSwitch(this)), onChange_(std::move(onChange))
+    : QWidget(parent), name_(EditorRowStyle::makeName(name, this)), switch_(new BoolEditorSwitch(this)),
+      onChange_(std::move(onChange))
 {
-    name_->setTextFormat(Qt::PlainText);
-    name_->setText(name);
-    QFont font;
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    name_->setFont(font);
-    restyleName();
+    EditorRowStyle::setTextColor(name_, EditorRowStyle::secondary());
     switch_->setChecked(value);
     connect(switch_, &QAbstractButton::toggled, this, [this](bool on) {
         if (onChange_)
@@ -61,20 +57,11 @@ BoolEditor::BoolEditor(const QString& name, bool value, std::function<void(bool)
     row->addWidget(switch_, 0, Qt::AlignVCenter);
 }
 
-void BoolEditor::restyleName()
-{
-    QPalette palette = name_->palette();
-    QColor secondary = toQColor(Theme::current().Label);
-    secondary.setAlphaF(secondary.alphaF() * 0.55);
-    palette.setColor(QPalette::WindowText, secondary);
-    name_->setPalette(palette);
-}
-
 void BoolEditor::paintEvent(QPaintEvent*)
 {
     // The name takes the theme's colour as the row is painted: a theme
     // change repaints every widget, and setting an unchanged palette is free.
-    restyleName();
+    EditorRowStyle::setTextColor(name_, EditorRowStyle::secondary());
 }
 
 bool BoolEditor::value() const

@@ -37,8 +37,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void restyleName();
-
     QLabel* name_;
     BoolEditorSwitch* switch_;
     std::function<void(bool)> onChange_;

@@ -1,8 +1,7 @@
 #include "ui/qt/NumericEditor.h"
 
 #include "platform/dispatch/DispatchQueue.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/qt/EditorRowStyle.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,25 +17,10 @@ namespace glyphora {
 
 namespace {
 
-QFont numericEditorFont(int pixelSize, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
 QColor withAlpha(QColor color, double alpha)
 {
     color.setAlphaF(color.alphaF() * alpha);
     return color;
-}
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -44,7 +28,7 @@ void setTextColor(QLabel* label, const QColor& color)
 NumericEditor::NumericEditor(Parameters parameters, double value, Write write, QWidget* parent)
     : QWidget(parent), parameters_(std::move(parameters)),
       scale_{parameters_.minValue, parameters_.maxValue, parameters_.isLogarithmic}, value_(value),
-      write_(std::move(write)), name_(new QLabel(this)), prefix_(new QLabel(this)), field_(new QLineEdit(this)),
+      write_(std::move(write)), name_(EditorRowStyle::makeName(parameters_.name, this)), prefix_(new QLabel(this)), field_(new QLineEdit(this)),
       suffix_(new QLabel(this)), hoverManager_(this, this, false)
 {
     const int decimals = parameters_.gestureDecimals;
@@ -57,22 +41,18 @@ NumericEditor::NumericEditor(Parameters parameters, double value, Write write, Q
         return number;
     };
 
-    // Names and units come from the inspectors, and may come from fonts: plain text.
-    for (QLabel* label : {name_, prefix_, suffix_})
+    for (QLabel* label : {prefix_, suffix_})
         label->setTextFormat(Qt::PlainText);
-    name_->setText(parameters_.name);
-    name_->setFont(numericEditorFont(12, QFont::Medium));
-    name_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     prefix_->setText(parameters_.prefix);
-    prefix_->setFont(numericEditorFont(11, QFont::Normal));
+    prefix_->setFont(EditorRowStyle::font(11, QFont::Normal));
     prefix_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     prefix_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     suffix_->setText(parameters_.suffix);
-    suffix_->setFont(numericEditorFont(12, QFont::Normal));
+    suffix_->setFont(EditorRowStyle::font(12, QFont::Normal));
     suffix_->setFixedWidth(14);
     suffix_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     // Qt 6.4 cannot ask a QFont for tabular figures: the plain UI font.
-    field_->setFont(numericEditorFont(13, QFont::Normal));
+    field_->setFont(EditorRowStyle::font(13, QFont::Normal));
     field_->setFrame(false);
     field_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -165,11 +145,11 @@ void NumericEditor::refreshLook()
 
 void NumericEditor::restyleParts()
 {
-    const QColor text = toQColor(Theme::current().Label);
+    const QColor text = EditorRowStyle::primary();
     const bool active = isActive();
-    setTextColor(name_, active ? text : withAlpha(text, 0.55));
-    setTextColor(prefix_, withAlpha(text, active ? 0.55 : 0.3));
-    setTextColor(suffix_, withAlpha(text, 0.55));
+    EditorRowStyle::setTextColor(name_, active ? text : EditorRowStyle::secondary());
+    EditorRowStyle::setTextColor(prefix_, active ? EditorRowStyle::secondary() : EditorRowStyle::tertiary());
+    EditorRowStyle::setTextColor(suffix_, EditorRowStyle::secondary());
     QPalette palette = field_->palette();
     palette.setColor(QPalette::Text, text);
     // The row's fill shows through the number.
@@ -184,7 +164,7 @@ void NumericEditor::paintEvent(QPaintEvent*)
     restyleParts();
     if (!isActive())
         return;
-    const QColor text = toQColor(Theme::current().Label);
+    const QColor text = EditorRowStyle::primary();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;

@@ -2,6 +2,7 @@
 
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/EditorRowStyle.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -12,16 +13,9 @@ namespace glyphora {
 
 OptionsEditor::OptionsEditor(const QString& name, const QStringList& options, int selection,
                              std::function<void(int)> onSelect, QWidget* parent)
-    : QWidget(parent), name_(new QLabel(this)), group_(new QButtonGroup(this)), selection_(selection),
+    : QWidget(parent), name_(EditorRowStyle::makeName(name, this)), group_(new QButtonGroup(this)), selection_(selection),
       onSelect_(std::move(onSelect))
 {
-    name_->setTextFormat(Qt::PlainText);
-    name_->setText(name);
-    QFont font;
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    name_->setFont(font);
-
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 4, 4, 4);
     row->addWidget(name_);
@@ -80,11 +74,7 @@ void OptionsEditor::paintEvent(QPaintEvent*)
 
 void OptionsEditor::restyle()
 {
-    QPalette namePalette = name_->palette();
-    QColor secondary = toQColor(Theme::current().Label);
-    secondary.setAlphaF(secondary.alphaF() * 0.55);
-    namePalette.setColor(QPalette::WindowText, secondary);
-    name_->setPalette(namePalette);
+    EditorRowStyle::setTextColor(name_, EditorRowStyle::secondary());
 
     // The chosen segment is tinted with the action colour.
     const Theme& theme = Theme::current();
@@ -96,7 +86,7 @@ void OptionsEditor::restyle()
             palette.setColor(QPalette::Button, action);
             palette.setColor(QPalette::ButtonText, onAction);
         } else {
-            palette.setColor(QPalette::ButtonText, toQColor(theme.Label));
+            palette.setColor(QPalette::ButtonText, EditorRowStyle::primary());
         }
         button->setPalette(palette);
     }
