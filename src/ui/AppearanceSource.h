@@ -7,11 +7,36 @@
 #include "foundation/SimpleNotifier.h"
 #include "ui/SystemColors.h"
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace glyphora {
+
+// GLYPHORA_APPEARANCE=dark or =light stands in for the desktop's appearance
+// (for tests and screenshots); any other value, or none, does not.
+inline constexpr const char* appearanceOverrideName = "GLYPHORA_APPEARANCE";
+inline std::optional<Appearance> appearanceOverride()
+{
+    const char* forced = std::getenv(appearanceOverrideName);
+    if (!forced)
+        return std::nullopt;
+    const std::string_view value(forced);
+    if (value == "dark")
+        return Appearance::dark;
+    if (value == "light")
+        return Appearance::light;
+    return std::nullopt;
+}
+// How a log names the stand-in: "GLYPHORA_APPEARANCE=dark".
+inline std::string appearanceOverrideText(Appearance appearance)
+{
+    std::string text(appearanceOverrideName);
+    text += appearance == Appearance::dark ? "=dark" : "=light";
+    return text;
+}
 
 struct DesktopAppearance {
     bool dark = false;

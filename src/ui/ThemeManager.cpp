@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 namespace glyphora {
@@ -107,12 +106,9 @@ ThemeManager::ThemeSetting ThemeManager::themeName() const
 DesktopAppearance ThemeManager::desktop() const
 {
     DesktopAppearance appearance = source_->desktopAppearance();
-    if (const char* forced = std::getenv("GLYPHORA_APPEARANCE")) {
-        const std::string_view value(forced);
-        if (value == "dark" || value == "light") {
-            appearance.dark = value == "dark";
-            appearance.colorScheme = "GLYPHORA_APPEARANCE=" + std::string(value);
-        }
+    if (const auto forced = appearanceOverride()) {
+        appearance.dark = *forced == Appearance::dark;
+        appearance.colorScheme = appearanceOverrideText(*forced);
     }
     return appearance;
 }

@@ -45,6 +45,8 @@ int runApplication(int argc, char** argv)
     }
 
     MainQueuePump mainQueuePump(application);
+    // The theme is in place before the first window shows.
+    application.startTheme(Preferences::shared());
     // The delegate is made after the shell and the factory, which reach it
     // through this pointer; both end before it.
     AppDelegate* running = nullptr;

@@ -1,5 +1,6 @@
 #include "app/qt/GlyphoraApplication.h"
 
+#include "app/qt/ApplicationTheme.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 
@@ -26,6 +27,14 @@ void reportException(const std::string& description, const std::string& what)
 } // namespace
 
 GlyphoraApplication::GlyphoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+GlyphoraApplication::~GlyphoraApplication() = default;
+
+void GlyphoraApplication::startTheme(Preferences& prefs)
+{
+    if (!theme_)
+        theme_ = std::make_unique<ApplicationTheme>(prefs);
+}
 
 bool GlyphoraApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -1,8 +1,8 @@
 #include "ui/qt/QtAppearanceSource.h"
 
+#include "ui/qt/PortalSetting.h"
+
 #include <QApplication>
-#include <QDBusMessage>
-#include <QDBusReply>
 #include <QEvent>
 #include <QStyle>
 
@@ -10,43 +10,19 @@ namespace glyphora {
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
-const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
-const QString colorSchemeKey = QStringLiteral("color-scheme");
-// A portal that does not answer within this does not hold up the start.
-constexpr int portalTimeoutMs = 1000;
-
 bool isDarkPalette(const QPalette& palette)
 {
     return palette.color(QPalette::Active, QPalette::Window).lightnessF() < 0.5;
 }
 
-// Read wraps its value in one more variant than ReadOne; unwrap all of them.
-std::optional<uint> schemeFromVariant(QVariant value)
+// The portal's value: 0 no preference, 1 prefer dark, 2 prefer light.
+std::optional<uint> schemeFromVariant(const QVariant& value)
 {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
     bool ok = false;
     const uint scheme = value.toUInt(&ok);
     if (!ok || scheme > 2)
         return std::nullopt;
     return scheme;
-}
-
-std::optional<uint> readPortalScheme(const QDBusConnection& bus)
-{
-    if (!bus.isConnected())
-        return std::nullopt;
-    for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
-        QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method);
-        call << appearanceGroup << colorSchemeKey;
-        const QDBusMessage reply = bus.call(call, QDBus::Block, portalTimeoutMs);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            return schemeFromVariant(reply.arguments().constFirst());
-    }
-    return std::nullopt;
 }
 
 QPalette fixedDarkPalette()
@@ -81,24 +57,26 @@ QPalette fixedDarkPalette()
 } // namespace
 
 QtAppearanceSource::QtAppearanceSource(QDBusConnection bus)
-    : bus_(std::move(bus)), desktopPalette_(QApplication::palette())
+    : portal_(nullptr), desktopPalette_(QApplication::palette())
 {
-    portalScheme_ = readPortalScheme(bus_);
-    if (portalScheme_)
-        bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                     SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
     qApp->installEventFilter(this);
+    portal_ = new PortalSetting(std::move(bus), QStringLiteral("org.freedesktop.appearance"),
+                                QStringLiteral("color-scheme"),
+                                [this](const std::optional<QVariant>& value) { portalAnswered(value); }, this);
+    followDesktopPalette();
 }
 
-QtAppearanceSource::~QtAppearanceSource()
+QtAppearanceSource::~QtAppearanceSource() = default;
+
+bool QtAppearanceSource::hasPortalAnswered() const
 {
-    if (portalScheme_)
-        bus_.disconnect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                        SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    return portal_->hasAnswered();
 }
 
 DesktopAppearance QtAppearanceSource::desktopAppearance() const
 {
+    if (const auto forced = appearanceOverride())
+        return {*forced == Appearance::dark, appearanceOverrideText(*forced)};
     if (portalScheme_ && *portalScheme_ != 0)
         return {*portalScheme_ == 1, *portalScheme_ == 1 ? "prefer-dark" : "prefer-light"};
     return {isDarkPalette(desktopPalette_), portalScheme_ ? "default" : ""};
@@ -124,7 +102,19 @@ void QtAppearanceSource::setApplicationAppearance(std::optional<Appearance> appe
     if (appearance == own_)
         return;
     own_ = appearance;
-    applyPalette(appearance ? palette(*appearance) : desktopPalette_);
+    if (own_)
+        applyPalette(palette(*own_));
+    else
+        followDesktopPalette();
+}
+
+void QtAppearanceSource::followDesktopPalette()
+{
+    if (own_)
+        return;
+    const QPalette wanted = palette(desktopAppearance().dark ? Appearance::dark : Appearance::light);
+    if (wanted != QApplication::palette())
+        applyPalette(wanted);
 }
 
 void QtAppearanceSource::applyPalette(const QPalette& palette)
@@ -146,9 +136,12 @@ bool QtAppearanceSource::eventFilter(QObject* watched, QEvent* event)
     // desktop made.
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && !settingPalette_) {
         desktopPalette_ = QApplication::palette();
-        // Keep the application's own appearance over the desktop's palette.
+        // Keep the application's own appearance, or the desktop's stated
+        // one, over the desktop's palette.
         if (own_)
             applyPalette(palette(*own_));
+        else
+            followDesktopPalette();
         // With a portal preference the palette does not decide the appearance.
         if (!portalScheme_ || *portalScheme_ == 0)
             notifier_.notify();
@@ -156,19 +149,14 @@ bool QtAppearanceSource::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void QtAppearanceSource::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void QtAppearanceSource::portalAnswered(const std::optional<QVariant>& value)
 {
-    if (group != appearanceGroup || key != colorSchemeKey)
-        return;
-    if (auto scheme = schemeFromVariant(value.variant()))
-        setPortalScheme(*scheme);
-}
-
-void QtAppearanceSource::setPortalScheme(uint scheme)
-{
-    if (portalScheme_ == scheme)
+    const auto scheme = value ? schemeFromVariant(*value) : std::nullopt;
+    // No answer leaves the palette in charge, as before the portal answered.
+    if (!scheme || portalScheme_ == scheme)
         return;
     portalScheme_ = scheme;
+    followDesktopPalette();
     notifier_.notify();
 }
 

@@ -6,9 +6,8 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QMetaObject>
-#include <QProcess>
-#include <QThread>
+
+#include <cstdlib>
 
 using namespace glyphora;
 
@@ -85,76 +84,13 @@ TEST_F(QtAppearanceSourceTest, ADesktopPaletteChangeNotifiesOnceAndTheOwnPalette
     EXPECT_TRUE(QApplication::palette().color(QPalette::Window).lightnessF() < 0.5);
 }
 
-namespace {
-
-// A private bus of our own with the fake portal served on it from a thread of
-// its own, so that the source's blocking read gets its answer.
-class PrivateBusWithPortal {
-public:
-    PrivateBusWithPortal(uint scheme, bool hasReadOne = true)
-    {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                       QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForStarted() || !daemon_.waitForReadyRead(20000))
-            return;
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        worker_.moveToThread(&thread_);
-        thread_.start();
-        // Made, registered and answered on the portal's thread.
-        QMetaObject::invokeMethod(
-            &worker_,
-            [this, scheme, hasReadOne] {
-                portal_ = new FakeSettingsPortal(scheme, hasReadOne);
-                QDBusConnection server =
-                    QDBusConnection::connectToBus(address_, QStringLiteral("glyphora-portal-server"));
-                ok_ = server.registerService(QStringLiteral("org.freedesktop.portal.Desktop")) &&
-                      server.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), portal_,
-                                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~PrivateBusWithPortal()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("glyphora-portal-client"));
-        if (thread_.isRunning())
-            QMetaObject::invokeMethod(
-                &worker_,
-                [this] {
-                    QDBusConnection::disconnectFromBus(QStringLiteral("glyphora-portal-server"));
-                    delete portal_;
-                },
-                Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    bool isRunning() const { return ok_; }
-    QDBusConnection client() { return QDBusConnection::connectToBus(address_, QStringLiteral("glyphora-portal-client")); }
-    void changeScheme(uint scheme)
-    {
-        QMetaObject::invokeMethod(portal_, [this, scheme] { portal_->changeScheme(scheme); },
-                                  Qt::BlockingQueuedConnection);
-    }
-
-private:
-    QProcess daemon_;
-    QString address_;
-    QThread thread_;
-    // Lives on the portal's thread; work for that thread is queued to it.
-    QObject worker_;
-    FakeSettingsPortal* portal_ = nullptr;
-    bool ok_ = false;
-};
-
-} // namespace
 
 TEST_F(QtAppearanceSourceTest, ThePortalSchemeOverridesThePaletteAndItsChangesAreFollowed)
 {
     PrivateBusWithPortal bus(1);
     ASSERT_TRUE(bus.isRunning()) << "dbus-daemon or the fake portal did not start";
     QtAppearanceSource source(bus.client());
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return source.hasPortalAnswered(); }));
     ASSERT_TRUE(source.hasPortal());
     // The palette is light, the portal prefers dark: the portal wins.
     EXPECT_TRUE(source.desktopAppearance().dark);
@@ -200,8 +136,64 @@ TEST_F(QtAppearanceSourceTest, TheSchemeIsReadFromNewerAndOlderPortals)
         PrivateBusWithPortal bus(c.scheme, c.hasReadOne);
         ASSERT_TRUE(bus.isRunning()) << "dbus-daemon or the fake portal did not start";
         QtAppearanceSource source(bus.client());
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return source.hasPortalAnswered(); }));
         EXPECT_TRUE(source.hasPortal()) << c.hasReadOne << c.scheme;
         EXPECT_EQ(source.desktopAppearance().dark, c.dark) << c.hasReadOne << c.scheme;
         EXPECT_EQ(source.desktopAppearance().colorScheme, c.name) << c.hasReadOne << c.scheme;
+    }
+}
+
+TEST_F(QtAppearanceSourceTest, TheStartDoesNotWaitForThePortalAndItsAnswerIsOneChange)
+{
+    PrivateBusWithPortal bus(1);
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon or the fake portal did not start";
+    QtAppearanceSource source(bus.client());
+    int changes = 0;
+    auto subscription = source.observeDesktop([&] { ++changes; });
+    // Made without an answer: the light palette decides for now.
+    EXPECT_FALSE(source.hasPortalAnswered());
+    EXPECT_FALSE(source.desktopAppearance().dark);
+
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return source.hasPortalAnswered(); }));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(source.desktopAppearance().dark);
+    // Following the desktop, the application's palette turns dark with it.
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
+}
+
+TEST_F(QtAppearanceSourceTest, WithoutAPortalTheAnswerChangesNothing)
+{
+    // No bus: no answer comes, the palette stays in charge.
+    QtAppearanceSource source(noBus());
+    int changes = 0;
+    auto subscription = source.observeDesktop([&] { ++changes; });
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return source.hasPortalAnswered(); }));
+    EXPECT_FALSE(source.hasPortal());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(240, 240, 240));
+}
+
+TEST_F(QtAppearanceSourceTest, TheEnvironmentStandsInForTheDesktopAndThePaletteFollows)
+{
+    struct Case {
+        const char* value;
+        bool dark;
+        const char* scheme;
+    };
+    // The desktop palette is light throughout.
+    const Case cases[] = {{"dark", true, "GLYPHORA_APPEARANCE=dark"},
+                          {"light", false, "GLYPHORA_APPEARANCE=light"},
+                          {"sepia", false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        setenv("GLYPHORA_APPEARANCE", c.value, 1);
+        {
+            QtAppearanceSource source(noBus());
+            EXPECT_EQ(source.desktopAppearance().dark, c.dark);
+            EXPECT_EQ(source.desktopAppearance().colorScheme, c.scheme);
+            EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightnessF() < 0.5, c.dark);
+        }
+        unsetenv("GLYPHORA_APPEARANCE");
+        QApplication::setPalette(appearanceTestPalette(QColor(240, 240, 240)));
     }
 }
