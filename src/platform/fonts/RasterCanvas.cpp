@@ -17,16 +17,28 @@ std::uint32_t mul255(std::uint32_t x, std::uint32_t y)
     return (t + (t >> 8)) >> 8;
 }
 
+// Every byte of a word × factor / 255, two bytes at a time.
+std::uint32_t mulWord(std::uint32_t word, std::uint32_t factor)
+{
+    std::uint32_t rb = (word & 0x00FF00FF) * factor + 0x00800080;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+    std::uint32_t ag = ((word >> 8) & 0x00FF00FF) * factor + 0x00800080;
+    ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+    return rb | ag;
+}
+
 std::uint32_t scaled(std::uint32_t color, std::uint32_t coverage)
 {
-    if (coverage == 255)
-        return color;
-    return (mul255(channel(color, 24), coverage) << 24) | (mul255(channel(color, 16), coverage) << 16)
-           | (mul255(channel(color, 8), coverage) << 8) | mul255(channel(color, 0), coverage);
+    return coverage == 255 ? color : mulWord(color, coverage);
 }
+
+// Premultiplied source over destination: no byte can pass 255.
+std::uint32_t over(std::uint32_t src, std::uint32_t dst) { return src + mulWord(dst, 255 - channel(src, 24)); }
 
 std::uint32_t composite(std::uint32_t src, std::uint32_t dst, RasterCanvas::BlendMode mode)
 {
+    if (mode == RasterCanvas::BlendMode::sourceOver)
+        return over(src, dst);
     const std::uint32_t sa = channel(src, 24);
     if (sa == 0 && mode != RasterCanvas::BlendMode::screen)
         return dst;
