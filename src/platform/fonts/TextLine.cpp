@@ -4,6 +4,7 @@
 #include "platform/fonts/FreeTypeLibrary.h"
 #include "platform/fonts/HarfBuzzTables.h"
 
+#include FT_ADVANCES_H
 #include FT_GLYPH_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <list>
 
 namespace glyphora {
@@ -103,6 +106,60 @@ struct OpenFace {
     }
 };
 
+// HarfBuzz reads no PostScript Type 1 font: it takes such a face's
+// characters, advances and extents from FreeType, in font units.
+hb_font_funcs_t* freeTypeFuncs()
+{
+    static hb_font_funcs_t* funcs = [] {
+        hb_font_funcs_t* made = hb_font_funcs_create();
+        hb_font_funcs_set_nominal_glyph_func(
+            made,
+            [](hb_font_t*, void* face, hb_codepoint_t unicode, hb_codepoint_t* glyph, void*) -> hb_bool_t {
+                *glyph = FT_Get_Char_Index(static_cast<FT_Face>(face), unicode);
+                return *glyph != 0;
+            },
+            nullptr, nullptr);
+        hb_font_funcs_set_glyph_h_advance_func(
+            made,
+            [](hb_font_t*, void* face, hb_codepoint_t glyph, void*) -> hb_position_t {
+                FT_Fixed advance = 0;
+                FT_Get_Advance(static_cast<FT_Face>(face), glyph, FT_LOAD_NO_SCALE, &advance);
+                return static_cast<hb_position_t>(advance);
+            },
+            nullptr, nullptr);
+        hb_font_funcs_set_glyph_extents_func(
+            made,
+            [](hb_font_t*, void* data, hb_codepoint_t glyph, hb_glyph_extents_t* extents, void*) -> hb_bool_t {
+                auto face = static_cast<FT_Face>(data);
+                if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)
+                    || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+                    return false;
+                FT_BBox box;
+                FT_Outline_Get_CBox(&face->glyph->outline, &box);
+                *extents = {static_cast<hb_position_t>(box.xMin), static_cast<hb_position_t>(box.yMax),
+                            static_cast<hb_position_t>(box.xMax - box.xMin),
+                            static_cast<hb_position_t>(box.yMin - box.yMax)};
+                return true;
+            },
+            nullptr, nullptr);
+        hb_font_funcs_make_immutable(made);
+        return made;
+    }();
+    return funcs;
+}
+
+// WOFF and WOFF2 files reach HarfBuzz through FreeType, which unpacks them.
+bool isWebFont(const std::filesystem::path& file)
+{
+    char magic[4] = {};
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in)
+        return false;
+    const bool read = std::fread(magic, 1, 4, in) == 4;
+    std::fclose(in);
+    return read && (std::memcmp(magic, "wOFF", 4) == 0 || std::memcmp(magic, "wOF2", 4) == 0);
+}
+
 std::shared_ptr<OpenFace> openFace(const SystemFonts::FaceLocation& location)
 {
     thread_local std::list<std::shared_ptr<OpenFace>> cache;
@@ -125,9 +182,23 @@ std::shared_ptr<OpenFace> openFace(const SystemFonts::FaceLocation& location)
             return nullptr;
         }
     }
-    open->hbFace = harfBuzzFace(open->face);
-    open->font = hb_font_create(open->hbFace.get());
-    hb_ot_font_set_funcs(open->font);
+    if (!FT_IS_SFNT(open->face)) {
+        open->hbFace.reset(hb_face_create(hb_blob_get_empty(), 0));
+        hb_face_set_upem(open->hbFace.get(), open->face->units_per_EM);
+        open->font = hb_font_create(open->hbFace.get());
+        hb_font_set_funcs(open->font, hb_font_funcs_reference(freeTypeFuncs()), open->face, nullptr);
+    } else {
+        // Mapped rather than copied table by table: large faces stay in the page cache.
+        hb_blob_t* blob = isWebFont(location.file) ? nullptr : hb_blob_create_from_file_or_fail(location.file.c_str());
+        if (blob) {
+            open->hbFace.reset(hb_face_create(blob, static_cast<unsigned>(location.faceIndex)));
+            hb_blob_destroy(blob);
+        }
+        if (!open->hbFace || hb_face_get_glyph_count(open->hbFace.get()) == 0)
+            open->hbFace = harfBuzzFace(open->face);
+        open->font = hb_font_create(open->hbFace.get());
+        hb_ot_font_set_funcs(open->font);
+    }
     open->upem = open->face->units_per_EM > 0 ? open->face->units_per_EM : 1000;
     hb_font_set_scale(open->font, static_cast<int>(open->upem), static_cast<int>(open->upem));
     hb_font_extents_t extents{};

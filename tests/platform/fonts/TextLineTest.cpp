@@ -277,3 +277,32 @@ TEST(TextLineTest, ColourGlyphsUseTheChosenPalette)
     EXPECT_TRUE(own.contains(tealUnderGreen));
     EXPECT_FALSE(own.contains(redUnderGreen));
 }
+
+TEST(TextLineTest, EveryReadableFormatShapes)
+{
+    // HarfBuzz reads no Type 1 font and no packed web font by itself.
+    struct Case {
+        const char* what;
+        std::string file;
+        int face;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"TrueType", "fonts/GlyphoraTest-Regular.ttf", 0},
+             {"CFF", "fonts/GlyphoraTestCFF-Regular.otf", 0},
+             {"WOFF", "fonts/GlyphoraTest-Regular.woff", 0},
+             {"WOFF2", "fonts/GlyphoraTest-Regular.woff2", 0},
+             {"collection, second face", "fonts/GlyphoraTest.ttc", 1},
+             {"Type 1, binary", "fontface/GlyphoraTest-Type1.pfb", 0},
+             {"Type 1, hex", "fontface/GlyphoraTest-Type1.pfa", 0},
+         }) {
+        TextLine::Settings settings;
+        settings.fallback = TextLine::Fallback::skip;
+        auto line = TextLine::shape({fixture(c.file), c.face}, "A", 100, settings);
+        ASSERT_TRUE(line) << c.what;
+        ASSERT_EQ(line->lineGlyphs().size(), 1u) << c.what;
+        EXPECT_NE(line->lineGlyphs()[0].id, 0u) << c.what;
+        EXPECT_FALSE(line->runs()[0].isFallback) << c.what;
+        EXPECT_GT(line->width(), 0) << c.what;
+        EXPECT_GT(line->inkBounds().width(), 0) << c.what;
+    }
+}
