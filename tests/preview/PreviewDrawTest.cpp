@@ -9,6 +9,7 @@
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
 #include "preview/PreviewDecorations.h"
+#include "platform/dispatch/MainQueue.h"
 
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"
@@ -275,4 +276,37 @@ TEST(PreviewDrawTest, CompareCacheMeasuresOnce)
     config.content = DisplayContent::character(U'a');
     EXPECT_FALSE(Preview::compareCache(config));
     EXPECT_EQ(Preview::compareMeasurementsForTesting(), 4);
+}
+
+TEST(PreviewDrawTest, GroupedRendersReachTheMainThread)
+{
+    // Three cells fill at once: their jobs wait in the stack's group, run
+    // together, and hand their bitmaps to the main queue.
+    StackController stack(4, "preview-draw-test");
+    const std::vector<std::string> files{"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf",
+                                         "GlyphoraTestGSUB-Regular.ttf"};
+    std::vector<std::unique_ptr<PreviewRequests<PreviewRender>>> cells;
+    std::vector<std::optional<PreviewRender>> installed(files.size());
+    int completions = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const FontItem item = previewFixtureItem(files[i], files[i]);
+        const DisplayConfig config = previewTestConfig(DisplayContent::dynamic(DisplayContent::Size::medium), 30);
+        cells.push_back(std::make_unique<PreviewRequests<PreviewRender>>(stack));
+        cells.back()->request(
+            [item, config](const PreviewTicket& ticket) {
+                return Preview::render(item, config, std::nullopt, std::nullopt, previewTestColors(), ticket, 89, 98, 2);
+            },
+            [&installed, i](PreviewRender render) { installed[i] = std::move(render); }, [&completions] { ++completions; },
+            false, true);
+    }
+    EXPECT_FALSE(drainMainQueue([&] { return completions > 0; }, std::chrono::milliseconds(50)));
+    stack.runGroup([] {});
+    ASSERT_TRUE(drainMainQueue([&] { return completions == 3; }, std::chrono::seconds(20)));
+    for (const auto& render : installed) {
+        ASSERT_TRUE(render);
+        EXPECT_EQ(render->pixelWidth, 178);
+        EXPECT_EQ(render->pixelHeight, 196);
+        const std::uint32_t ink = RasterCanvas::premultiplied(previewTestColors().previewTypography);
+        EXPECT_GT(std::count(render->pixels.begin(), render->pixels.end(), ink), 100);
+    }
 }
