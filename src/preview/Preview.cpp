@@ -2,6 +2,8 @@
 
 #include "foundation/Logger.h"
 #include "library/FontItem.h"
+#include "parsing/AATFeature.h"
+#include "parsing/DisplayFeature.h"
 #include "platform/fonts/TextLine.h"
 #include "preview/PreviewDecorations.h"
 #include "preview/SampleCatalog.h"
@@ -42,16 +44,25 @@ bool mentionsKern(const DisplayFeatures::FeatureSet& features)
                        [](const DisplayFeature& feature) { return feature.rawValue() == "kern"; });
 }
 
-// The shaper's settings for a configuration. AAT selectors have no OpenType
-// tag the shaper takes, so they are left to the fonts' own defaults.
+// The shaper's settings for a configuration. An AAT selector goes to the
+// shaper as its OpenType equivalent, which the shaper maps back onto the
+// font's own AAT features; the odd selectors of a non-exclusive type switch
+// their feature off.
 TextLine::Settings lineSettings(const FontItem& item, const DisplayConfig& config)
 {
     TextLine::Settings settings;
     const DisplayFeatures& features = config.features;
     if (!isSingle(config.content) && !features.enabledFeatures.empty())
         for (const auto& setting : features.featureSettings())
-            if (const auto* tag = std::get_if<std::string>(&setting.feature))
+            if (const auto* tag = std::get_if<std::string>(&setting.feature)) {
                 settings.features.emplace_back(tagOf(*tag), static_cast<std::uint32_t>(std::max<std::int64_t>(setting.value, 0)));
+            } else {
+                const std::int64_t type = std::get<std::int64_t>(setting.feature);
+                if (auto equivalent = AATFeature::openTypeEquivalent(type, setting.value))
+                    settings.features.emplace_back(
+                        tagOf(equivalent->rawValue()),
+                        !AATFeature::isExclusive(type) && setting.value % 2 == 1 ? 0u : 1u);
+            }
     if (!mentionsKern(features.enabledFeatures) && !mentionsKern(features.defaultFeatures))
         settings.features.emplace_back(tagOf("kern"), 0);
     for (const DisplayVariation& variation : config.variations)

@@ -265,6 +265,18 @@ struct TextLine::Impl {
     double ascender = 0;
     double descender = 0;
 
+    // A line in `face` at the size, with the settings' axes and palette.
+    static std::unique_ptr<Impl> make(const OpenFace& face, double pointSize, const Settings& settings)
+    {
+        auto impl = std::make_unique<Impl>();
+        impl->pointSize = pointSize;
+        impl->variations = settings.variations;
+        impl->paletteIndex = settings.paletteIndex;
+        impl->paletteColors = settings.paletteColors;
+        impl->noteFace(face);
+        return impl;
+    }
+
     double points(double units, const OpenFace& face) const { return units * pointSize / face.upem; }
 
     void noteFace(const OpenFace& face)
@@ -308,12 +320,7 @@ std::optional<TextLine> TextLine::shape(const SystemFonts::FaceLocation& locatio
     auto primary = openFace(location);
     if (!primary || !(pointSize > 0))
         return std::nullopt;
-    auto impl = std::make_unique<Impl>();
-    impl->pointSize = pointSize;
-    impl->variations = settings.variations;
-    impl->paletteIndex = settings.paletteIndex;
-    impl->paletteColors = settings.paletteColors;
-    impl->noteFace(*primary);
+    auto impl = Impl::make(*primary, pointSize, settings);
 
     // Which face sets each character: 0 the line's own, 1... the cascade's;
     // -1 a box, -2 a gap, -3 nothing.
@@ -435,12 +442,7 @@ std::optional<TextLine> TextLine::glyphs(const SystemFonts::FaceLocation& locati
     auto face = openFace(location);
     if (!face || !(pointSize > 0))
         return std::nullopt;
-    auto impl = std::make_unique<Impl>();
-    impl->pointSize = pointSize;
-    impl->variations = settings.variations;
-    impl->paletteIndex = settings.paletteIndex;
-    impl->paletteColors = settings.paletteColors;
-    impl->noteFace(*face);
+    auto impl = Impl::make(*face, pointSize, settings);
     face->applyVariations(settings.variations);
     const auto glyphCount = static_cast<unsigned>(std::max<FT_Long>(face->face->num_glyphs, 0));
     std::uint32_t cluster = 0;
@@ -519,10 +521,15 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
     const double scale = canvas.scale();
     const double pixelSize = impl_->pointSize * scale;
     const int canvasHeight = canvas.pixelHeight();
-    FT_Library library = nullptr;
+    std::shared_ptr<FreeTypeLibrary> ownLibrary;
+    try {
+        ownLibrary = FreeTypeLibrary::forThisThread();
+    } catch (...) {
+        // FreeType could not start on this thread (out of memory): nothing can be drawn.
+        return;
+    }
+    FT_Library library = ownLibrary->handle();
     FT_Stroker stroker = nullptr;
-    auto ownLibrary = FreeTypeLibrary::forThisThread();
-    library = ownLibrary->handle();
     if (style.outlined) {
         FT_Stroker_New(library, &stroker);
         if (stroker)
