@@ -52,8 +52,8 @@ TextLine::Settings lineSettings(const FontItem& item, const DisplayConfig& confi
 {
     TextLine::Settings settings;
     const DisplayFeatures& features = config.features;
-    if (!isSingle(config.content) && !features.enabledFeatures.empty())
-        for (const auto& setting : features.featureSettings())
+    if (!isSingle(config.content) && !features.enabledFeatures.empty()) {
+        for (const auto& setting : features.featureSettings()) {
             if (const auto* tag = std::get_if<std::string>(&setting.feature)) {
                 settings.features.emplace_back(tagOf(*tag), static_cast<std::uint32_t>(std::max<std::int64_t>(setting.value, 0)));
             } else {
@@ -63,6 +63,8 @@ TextLine::Settings lineSettings(const FontItem& item, const DisplayConfig& confi
                         tagOf(equivalent->rawValue()),
                         !AATFeature::isExclusive(type) && setting.value % 2 == 1 ? 0u : 1u);
             }
+        }
+    }
     if (!mentionsKern(features.enabledFeatures) && !mentionsKern(features.defaultFeatures))
         settings.features.emplace_back(tagOf("kern"), 0);
     for (const DisplayVariation& variation : config.variations)
