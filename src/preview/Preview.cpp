@@ -55,7 +55,8 @@ TextLine::Settings lineSettings(const FontItem& item, const DisplayConfig& confi
     if (!isSingle(config.content) && !features.enabledFeatures.empty()) {
         for (const auto& setting : features.featureSettings()) {
             if (const auto* tag = std::get_if<std::string>(&setting.feature)) {
-                settings.features.emplace_back(tagOf(*tag), static_cast<std::uint32_t>(std::max<std::int64_t>(setting.value, 0)));
+                settings.features.emplace_back(tagOf(*tag),
+                                               static_cast<std::uint32_t>(std::max<std::int64_t>(setting.value, 0)));
             } else {
                 const std::int64_t type = std::get<std::int64_t>(setting.feature);
                 if (auto equivalent = AATFeature::openTypeEquivalent(type, setting.value))
@@ -133,7 +134,8 @@ NormSize measureLine(const TextLine& line, const FontItem& item, double size)
                     ink.minY / size,    ink.minX / size,        ink.width() / size};
 }
 
-std::optional<PreviewCache> measureItem(const FontItem& item, const DisplayConfig& config, const ResolvedContent& content)
+std::optional<PreviewCache> measureItem(const FontItem& item, const DisplayConfig& config,
+                                        const ResolvedContent& content)
 {
     if (!(config.pointSize > 0))
         return std::nullopt;
@@ -327,7 +329,8 @@ std::optional<PreviewCache> Preview::compareCache(const DisplayConfig& config)
     DisplayConfig plain = config;
     plain.tracking = 0;
     ++compareMeasurements();
-    std::optional<PreviewCache> measured = measureItem(other, plain, resolve(config.content, other, SampleCatalog::shared()));
+    std::optional<PreviewCache> measured
+        = measureItem(other, plain, resolve(config.content, other, SampleCatalog::shared()));
     if (!measured)
         return std::nullopt;
     entry = CompareEntry{other.cached().postScriptName, config.content, *measured};

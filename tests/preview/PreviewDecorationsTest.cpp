@@ -37,9 +37,9 @@ TEST(PreviewDecorationsTest, CompareFitModes)
              {"auto: similar proportions fit the width", Fit::automatic, Alignment::center, same, 50, 50},
              {"auto: a much taller sample fits the height", Fit::automatic, Alignment::center, tall, 28, 94},
              // Ink only below the baseline sets no height limit (and never a negative size).
-             {"auto: no ink above the baseline", Fit::automatic, Alignment::left, NormSize{.typoWidth = 4, .visibleAsc = -0.1},
-              50, 50},
-             {"auto: nothing measured", Fit::automatic, Alignment::left, NormSize{}, 40, 50},
+             {"auto: no ink above the baseline", Fit::automatic, Alignment::left,
+              NormSize{.typoWidth = 4, .visibleAsc = -0.1}, 50, 50},
+             {"auto: nothing measured", Fit::automatic, Alignment::left, NormSize {}, 40, 50},
          }) {
         const auto line = PreviewDecorations::compareLine(c.fit, c.alignment, main, c.compared, 0);
         EXPECT_DOUBLE_EQ(line.size, c.size) << c.what;
@@ -66,10 +66,19 @@ TEST(PreviewDecorationsTest, GuidesLeaveOutNeighboursWithinTwoPoints)
     const std::vector<Kind> all{Kind::descender, Kind::ascender, Kind::capHeight, Kind::xHeight, Kind::baseline};
     for (const Case& c : std::vector<Case>{
              {"all five", plain, 40, all},
-             {"cap height near the x-height", {0.8, 0.52, 0.5, 0.2}, 40, {Kind::descender, Kind::ascender, Kind::xHeight, Kind::baseline}},
+             {"cap height near the x-height",
+              {0.8, 0.52, 0.5, 0.2},
+              40,
+              {Kind::descender, Kind::ascender, Kind::xHeight, Kind::baseline}},
              {"cap height just over 2 away is kept", {0.8, 0.56, 0.5, 0.2}, 40, all},
-             {"ascender near the cap height", {0.72, 0.7, 0.5, 0.2}, 40, {Kind::descender, Kind::capHeight, Kind::xHeight, Kind::baseline}},
-             {"descender near the baseline", {0.8, 0.7, 0.5, 0.04}, 40, {Kind::ascender, Kind::capHeight, Kind::xHeight, Kind::baseline}},
+             {"ascender near the cap height",
+              {0.72, 0.7, 0.5, 0.2},
+              40,
+              {Kind::descender, Kind::capHeight, Kind::xHeight, Kind::baseline}},
+             {"descender near the baseline",
+              {0.8, 0.7, 0.5, 0.04},
+              40,
+              {Kind::ascender, Kind::capHeight, Kind::xHeight, Kind::baseline}},
              {"tiny size: x-height and baseline only", plain, 2, {Kind::xHeight, Kind::baseline}},
          }) {
         std::vector<Kind> kinds;

@@ -66,7 +66,10 @@ int pixelsOf(const RasterCanvas& canvas, const SRGBColor& color)
     return count;
 }
 
-bool blankCanvas(const RasterCanvas& canvas) { return pixelsOf(canvas, {0, 0, 0, 0}) == canvas.pixelWidth() * canvas.pixelHeight(); }
+bool blankCanvas(const RasterCanvas& canvas)
+{
+    return pixelsOf(canvas, {0, 0, 0, 0}) == canvas.pixelWidth() * canvas.pixelHeight();
+}
 
 struct DrawnPreview {
     RasterCanvas canvas;
@@ -196,7 +199,8 @@ TEST(PreviewDrawTest, GuidesAtTheFontMetrics)
         EXPECT_NE(word, 0u) << static_cast<int>(guide.kind);
         EXPECT_EQ(drawn.canvas.pixel(4, row), 0u) << "the gap after the first dash";
     }
-    EXPECT_EQ(drawn.canvas.pixel(0, static_cast<int>(100 - guides.back().y)), RasterCanvas::premultiplied(colors.secondary));
+    EXPECT_EQ(drawn.canvas.pixel(0, static_cast<int>(100 - guides.back().y)),
+              RasterCanvas::premultiplied(colors.secondary));
 
     config.options.remove(DisplayOptions::metrics);
     DrawnPreview bare = drawPreview(item, config, colors);
@@ -212,7 +216,8 @@ TEST(PreviewDrawTest, StaleTicketDrawsNothing)
     ticket.invalidate();
     DisplayConfig config = previewTestConfig(DisplayContent::text("ABC"));
     config.options.insert(DisplayOptions::metrics);
-    EXPECT_FALSE(Preview::draw(*canvas, item, config, std::nullopt, std::nullopt, previewTestColors(), ticket, 200, 100));
+    EXPECT_FALSE(
+        Preview::draw(*canvas, item, config, std::nullopt, std::nullopt, previewTestColors(), ticket, 200, 100));
     EXPECT_TRUE(blankCanvas(*canvas));
     EXPECT_FALSE(Preview::render(item, config, std::nullopt, std::nullopt, previewTestColors(), ticket, 200, 100, 2));
 }
@@ -294,10 +299,11 @@ TEST(PreviewDrawTest, GroupedRendersReachTheMainThread)
         cells.push_back(std::make_unique<PreviewRequests<PreviewRender>>(stack));
         cells.back()->request(
             [item, config](const PreviewTicket& ticket) {
-                return Preview::render(item, config, std::nullopt, std::nullopt, previewTestColors(), ticket, 89, 98, 2);
+                return Preview::render(item, config, std::nullopt, std::nullopt, previewTestColors(), ticket, 89, 98,
+                                       2);
             },
-            [&installed, i](PreviewRender render) { installed[i] = std::move(render); }, [&completions] { ++completions; },
-            false, true);
+            [&installed, i](PreviewRender render) { installed[i] = std::move(render); },
+            [&completions] { ++completions; }, false, true);
     }
     EXPECT_FALSE(drainMainQueue([&] { return completions > 0; }, std::chrono::milliseconds(50)));
     stack.runGroup([] {});

@@ -150,7 +150,8 @@ void RasterCanvas::fillPixelRect(double x0, double y0, double x1, double y1, std
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(lastColumn - firstColumn + 1));
     for (int column = firstColumn; column <= lastColumn; ++column) {
         const double covered = std::min(x1, column + 1.0) - std::max(x0, static_cast<double>(column));
-        coverage[static_cast<std::size_t>(column - firstColumn)] = static_cast<std::uint8_t>(std::lround(covered * 255));
+        coverage[static_cast<std::size_t>(column - firstColumn)]
+            = static_cast<std::uint8_t>(std::lround(covered * 255));
     }
     std::vector<std::uint8_t> rowCoverage(coverage.size());
     for (int row = firstRow; row <= lastRow; ++row) {

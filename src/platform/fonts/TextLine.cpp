@@ -387,9 +387,9 @@ std::optional<TextLine> TextLine::shape(const SystemFonts::FaceLocation& locatio
     std::vector<hb_feature_t> features;
     for (auto [tag, value] : settings.features)
         features.push_back({tag, value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
-    const hb_language_t language =
-        settings.language.empty() ? nullptr
-                                  : hb_language_from_string(settings.language.data(), static_cast<int>(settings.language.size()));
+    const hb_language_t language = settings.language.empty()
+        ? nullptr
+        : hb_language_from_string(settings.language.data(), static_cast<int>(settings.language.size()));
 
     hb_buffer_t* buffer = hb_buffer_create();
     for (const Piece& piece : pieces) {
@@ -604,8 +604,10 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
                         std::vector<std::uint8_t> scaledImage(static_cast<std::size_t>(w) * h * 4);
                         for (int row = 0; row < h; ++row)
                             for (int column = 0; column < w; ++column) {
-                                const auto sx = std::min<unsigned>(static_cast<unsigned>(column / strikeScale), bitmap.width - 1);
-                                const auto sy = std::min<unsigned>(static_cast<unsigned>(row / strikeScale), bitmap.rows - 1);
+                                const auto sx
+                                    = std::min<unsigned>(static_cast<unsigned>(column / strikeScale), bitmap.width - 1);
+                                const auto sy
+                                    = std::min<unsigned>(static_cast<unsigned>(row / strikeScale), bitmap.rows - 1);
                                 std::copy_n(bitmap.buffer + static_cast<std::ptrdiff_t>(sy) * bitmap.pitch + 4 * sx, 4,
                                             scaledImage.data() + (static_cast<std::size_t>(row) * w + column) * 4);
                             }
@@ -621,9 +623,10 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
                     const int left = static_cast<int>(floorX) + slot->bitmap_left;
                     const int top = static_cast<int>(floorY) - slot->bitmap_top;
                     for (unsigned row = 0; row < bitmap.rows; ++row)
-                        canvas.blendSpan(left, top + static_cast<int>(row),
-                                         {bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, bitmap.width},
-                                         target.color, style.blend);
+                        canvas.blendSpan(
+                            left, top + static_cast<int>(row),
+                            {bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, bitmap.width},
+                            target.color, style.blend);
                     continue;
                 }
             }

@@ -144,9 +144,16 @@ TEST(TextLineTest, MissingCharactersBecomeFallbackRuns)
     // 'x' is missing from GlyphoraTest-Regular; GlyphoraTestGSUB-Regular has it.
     const auto gsub = lineFixture("GlyphoraTestGSUB-Regular.ttf");
     for (const Case& c : std::vector<Case>{
-             {"cascade face", Fallback::cascade, {gsub}, {{Kind::glyphs, false}, {Kind::glyphs, true}, {Kind::glyphs, false}}, 18},
-             {"cascade without the character", Fallback::cascade, {lineFixture("GlyphoraTestWide-Regular.ttf")},
-              {{Kind::glyphs, false}, {Kind::box, true}, {Kind::glyphs, false}}, 18},
+             {"cascade face",
+              Fallback::cascade,
+              {gsub},
+              {{Kind::glyphs, false}, {Kind::glyphs, true}, {Kind::glyphs, false}},
+              18},
+             {"cascade without the character",
+              Fallback::cascade,
+              {lineFixture("GlyphoraTestWide-Regular.ttf")},
+              {{Kind::glyphs, false}, {Kind::box, true}, {Kind::glyphs, false}},
+              18},
              {"box", Fallback::box, {gsub}, {{Kind::glyphs, false}, {Kind::box, true}, {Kind::glyphs, false}}, 18},
              {"gap", Fallback::gap, {}, {{Kind::glyphs, false}, {Kind::gap, true}, {Kind::glyphs, false}}, 18},
              {"skip", Fallback::skip, {}, {{Kind::glyphs, false}, {Kind::glyphs, false}}, 12},
@@ -193,7 +200,8 @@ TEST(TextLineTest, TrackingGoesBetweenCharacters)
 TEST(TextLineTest, GlyphListIsSetUnshaped)
 {
     // f, i side by side stay two glyphs; an id past the font draws nothing and takes no room.
-    auto line = TextLine::glyphs(lineFixture("GlyphoraTest-Regular.ttf"), std::vector<std::uint16_t>{10, 11, 999}, 10, {});
+    auto line
+        = TextLine::glyphs(lineFixture("GlyphoraTest-Regular.ttf"), std::vector<std::uint16_t>{10, 11, 999}, 10, {});
     ASSERT_TRUE(line);
     EXPECT_EQ(glyphIds(*line), (std::vector<unsigned>{10, 11, 999}));
     EXPECT_DOUBLE_EQ(line->width(), 12);
