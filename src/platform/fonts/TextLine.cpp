@@ -13,7 +13,9 @@
 
 #include <hb-ot.h>
 #include <hb.h>
+#include <unicode/ubidi.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +148,51 @@ hb_font_funcs_t* freeTypeFuncs()
         return made;
     }();
     return funcs;
+}
+
+// The runs of one direction of the text in visual order, as byte ranges:
+// one left-to-right run when the bidirectional analysis fails.
+struct DirectionRun {
+    std::size_t begin, end;
+    bool rightToLeft;
+};
+std::vector<DirectionRun> visualRuns(std::string_view text)
+{
+    std::u16string units;
+    std::vector<std::size_t> byteOf; // the text's byte offset of each UTF-16 unit
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t begin = offset;
+        const char32_t scalar = nextScalar(text, offset);
+        if (scalar > 0xFFFF) {
+            units.push_back(static_cast<char16_t>(U16_LEAD(scalar)));
+            units.push_back(static_cast<char16_t>(U16_TRAIL(scalar)));
+            byteOf.insert(byteOf.end(), {begin, begin});
+        } else {
+            units.push_back(static_cast<char16_t>(scalar));
+            byteOf.push_back(begin);
+        }
+    }
+    byteOf.push_back(text.size());
+    const std::vector<DirectionRun> whole{{0, text.size(), false}};
+    if (units.empty() || units.size() > static_cast<std::size_t>(INT32_MAX))
+        return whole;
+    UErrorCode status = U_ZERO_ERROR;
+    const auto length = static_cast<int32_t>(units.size());
+    std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_openSized(length, 0, &status), ubidi_close);
+    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(units.data()), length, UBIDI_DEFAULT_LTR, nullptr,
+                  &status);
+    const int32_t count = ubidi_countRuns(bidi.get(), &status);
+    if (U_FAILURE(status))
+        return whole;
+    std::vector<DirectionRun> runs;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t start = 0;
+        int32_t runLength = 0;
+        const UBiDiDirection direction = ubidi_getVisualRun(bidi.get(), i, &start, &runLength);
+        runs.push_back({byteOf[static_cast<std::size_t>(start)], byteOf[static_cast<std::size_t>(start + runLength)],
+                        direction == UBIDI_RTL});
+    }
+    return runs;
 }
 
 // WOFF and WOFF2 files reach HarfBuzz through FreeType, which unpacks them.
@@ -375,14 +422,20 @@ std::optional<TextLine> TextLine::shape(const SystemFonts::FaceLocation& locatio
             pieces.push_back({source, begin, offset});
     }
 
-    hb_buffer_t* probe = hb_buffer_create();
-    hb_buffer_add_utf8(probe, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-    hb_buffer_guess_segment_properties(probe);
-    const hb_direction_t direction = hb_buffer_get_direction(probe);
-    const hb_script_t script = hb_buffer_get_script(probe);
-    hb_buffer_destroy(probe);
-    if (HB_DIRECTION_IS_BACKWARD(direction))
-        std::reverse(pieces.begin(), pieces.end());
+    // The pieces in visual order, split where the text's direction changes.
+    struct Segment {
+        Piece piece;
+        bool rightToLeft;
+    };
+    std::vector<Segment> segments;
+    for (const auto& [begin, end, rightToLeft] : visualRuns(text)) {
+        const std::size_t first = segments.size();
+        for (const Piece& piece : pieces)
+            if (piece.end > begin && piece.begin < end)
+                segments.push_back({{piece.source, std::max(piece.begin, begin), std::min(piece.end, end)}, rightToLeft});
+        if (rightToLeft)
+            std::reverse(segments.begin() + static_cast<std::ptrdiff_t>(first), segments.end());
+    }
 
     std::vector<hb_feature_t> features;
     for (auto [tag, value] : settings.features)
@@ -392,7 +445,7 @@ std::optional<TextLine> TextLine::shape(const SystemFonts::FaceLocation& locatio
         : hb_language_from_string(settings.language.data(), static_cast<int>(settings.language.size()));
 
     hb_buffer_t* buffer = hb_buffer_create();
-    for (const Piece& piece : pieces) {
+    for (const auto& [piece, rightToLeft] : segments) {
         if (piece.source == skipSource)
             continue;
         if (piece.source < 0) {
@@ -409,8 +462,7 @@ std::optional<TextLine> TextLine::shape(const SystemFonts::FaceLocation& locatio
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(piece.begin),
                            static_cast<int>(piece.end - piece.begin));
-        hb_buffer_set_direction(buffer, direction);
-        hb_buffer_set_script(buffer, script);
+        hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         if (language)
             hb_buffer_set_language(buffer, language);
         hb_buffer_guess_segment_properties(buffer);

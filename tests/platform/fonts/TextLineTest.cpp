@@ -314,3 +314,36 @@ TEST(TextLineTest, EveryReadableFormatShapes)
         EXPECT_GT(line->inkBounds().width(), 0) << c.what;
     }
 }
+
+TEST(TextLineTest, RightToLeftRunsAreSetInVisualOrder)
+{
+    // Hebrew after Latin, the Hebrew from the cascade: alef bet shows as bet alef, right of A.
+    const auto hebrew = SystemFonts::match("DejaVu Sans");
+    ASSERT_TRUE(hebrew) << "fonts-dejavu-core is installed by scripts/bootstrap";
+    auto idOf = [&](const char* character) {
+        auto line = TextLine::shape(*hebrew, character, 10, {});
+        return line && !line->lineGlyphs().empty() ? line->lineGlyphs()[0].id : 0u;
+    };
+    const unsigned alef = idOf("\u05D0");
+    const unsigned bet = idOf("\u05D1");
+    ASSERT_NE(alef, 0u);
+    ASSERT_NE(bet, alef);
+
+    TextLine::Settings settings;
+    settings.cascade = {*hebrew};
+    auto line = TextLine::shape(lineFixture("GlyphoraTest-Regular.ttf"), "A\u05D0\u05D1", 10, settings);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(glyphIds(*line), (std::vector<unsigned>{2, bet, alef}));
+    ASSERT_EQ(line->runs().size(), 2u);
+    EXPECT_TRUE(line->runs()[1].isFallback);
+    // Positions grow left to right whatever the direction.
+    EXPECT_LT(line->lineGlyphs()[1].x, line->lineGlyphs()[2].x);
+
+    // A right-to-left paragraph puts its Latin word on the left of the Hebrew.
+    auto paragraph = TextLine::shape(*hebrew, "\u05D0\u05D1 AB", 10, {});
+    ASSERT_TRUE(paragraph);
+    const auto ids = glyphIds(*paragraph);
+    ASSERT_EQ(ids.size(), 5u);
+    EXPECT_EQ(ids[3], bet);
+    EXPECT_EQ(ids[4], alef);
+}
