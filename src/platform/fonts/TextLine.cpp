@@ -432,7 +432,8 @@ std::optional<TextLine> TextLine::shape(const SystemFonts::FaceLocation& locatio
         const std::size_t first = segments.size();
         for (const Piece& piece : pieces)
             if (piece.end > begin && piece.begin < end)
-                segments.push_back({{piece.source, std::max(piece.begin, begin), std::min(piece.end, end)}, rightToLeft});
+                segments.push_back(
+                    {{piece.source, std::max(piece.begin, begin), std::min(piece.end, end)}, rightToLeft});
         if (rightToLeft)
             std::reverse(segments.begin() + static_cast<std::ptrdiff_t>(first), segments.end());
     }
