@@ -1,12 +1,15 @@
 #include "library/OrderingContainer.h"
 
 #include "foundation/TextHelpers.h"
+#include "library/FontSource.h"
+#include "library/ImportedDirectoryFinder.h"
 #include "library/PropSorters.h"
 #include "storage/Database.h"
 #include "storage/ManagedFamily.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace glyphora {
 
@@ -110,7 +113,8 @@ std::uint64_t randomOrderSeed(const std::vector<Tag>& providingTags, std::uint64
 }
 
 std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base, const Ordering& ordering,
-                                                std::shared_ptr<Database> database, TagChecker carriesTag)
+                                                std::shared_ptr<Database> database, TagChecker carriesTag,
+                                                OrderingSources sources)
 {
     using Key = Ordering::Key;
     const bool ascending = ordering.ascending;
@@ -152,10 +156,41 @@ std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base,
     case Key::quickCollection:
         return wrap(std::make_unique<SortingIndexRemapper<TagPropSorter>>(
             TagPropSorter{std::move(carriesTag), Tag::quickCollection(), ascending}));
-    case Key::activation:
-    case Key::location: break;
+    case Key::activation: {
+        if (!sources.isSystemFile)
+            break;
+        // Protection is a property of the folder: ask once per folder.
+        auto byFolder = std::make_shared<std::unordered_map<std::string, bool>>();
+        auto isSystemFont = [database, byFolder, test = std::move(sources.isSystemFile)](const ManagedFont& font) {
+            const auto url = font.fileURL(*database);
+            if (!url)
+                return false;
+            const std::string folder = url->parent_path().string();
+            auto known = byFolder->find(folder);
+            if (known == byFolder->end())
+                known = byFolder->emplace(folder, test(*url)).first;
+            return known->second;
+        };
+        return wrap(std::make_unique<SortingIndexRemapper<ActivationPropSorter>>(
+            ActivationPropSorter{std::move(carriesTag), std::move(isSystemFont), ascending}));
     }
-    throw std::invalid_argument("no in-memory order for the key " + std::string(Ordering::rawValue(ordering.key)));
+    case Key::location: {
+        if (!sources.dirFinder)
+            break;
+        auto finder = sources.dirFinder;
+        LocationPropSorter sorter{
+            [finder, database](const ManagedFont& font) { return findSource(*finder, font, *database).tag; },
+            [finder](const Tag& tag) -> std::optional<std::size_t> {
+                const auto& places = finder->tagSort();
+                auto found = places.find(tag.id());
+                return found == places.end() ? std::nullopt : std::optional(found->second);
+            },
+            ascending};
+        return wrap(std::make_unique<SortingIndexRemapper<LocationPropSorter>>(std::move(sorter)));
+    }
+    }
+    throw std::invalid_argument("no in-memory order for the key " + std::string(Ordering::rawValue(ordering.key)) +
+                                " without its sources");
 }
 
 } // namespace glyphora
