@@ -52,7 +52,13 @@ constexpr std::size_t ligatures = 0, fractions = 3;
 const FontFeature rare = FontFeature::ligature(FontFeature::Ligature::rareLigatures);
 
 struct FilterStateTest : ::testing::Test {
-    void SetUp() override { Preferences::resetSharedForTesting(); }
+    void SetUp() override
+    {
+        // The preferences file outlives each test: start from the defaults.
+        Preferences::resetSharedForTesting();
+        Preferences::shared().set(Preferences::StringArray{"name", "notes"}, Preferences::searchOptions());
+        Preferences::shared().set(false, Preferences::hideMissingGlyphs());
+    }
     void TearDown() override { Preferences::resetSharedForTesting(); }
     CountingDelegate delegate;
     FilterState state = [this] {
