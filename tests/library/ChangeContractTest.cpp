@@ -7,8 +7,8 @@
 // recomputes, and hides a family with its representative font.
 
 #include "LibraryTestSupport.h"
+#include "ScriptedContainer.h"
 
-#include "library/EmptyContainer.h"
 #include "library/GroupingContainer.h"
 #include "library/HidingContainer.h"
 #include "library/OrderingContainer.h"
@@ -276,48 +276,6 @@ TEST(ChangeContract, RandomChangesThroughGroupingOrderingAndHiding)
     }
 }
 
-namespace {
-
-// A parent whose rows a test sets and whose changes it delivers at will.
-class ScriptedParent final : public Container {
-public:
-    std::vector<ManagedFont> rows;
-    std::shared_ptr<Notifier> changeNotifier = std::make_shared<CollectionChangeNotifier>();
-
-    void deliver(const CollectionChange& change) { static_cast<CollectionChangeNotifier&>(*changeNotifier).notify(change); }
-
-    std::size_t count() const override { return rows.size(); }
-    const std::vector<Tag>& providingTags() const override { return tags_; }
-    const Ordering& ordering() const override { return ordering_; }
-    bool isGrouping() const override { return false; }
-    const std::shared_ptr<Notifier>& notifier() const override { return changeNotifier; }
-    std::optional<FontItem> item(std::size_t) const override { return std::nullopt; }
-    std::vector<FontItem> items() const override { return {}; }
-    StoredCollection<ManagedFont> managedFonts() const override { return StoredCollection<ManagedFont>(rows); }
-    StoredCollection<ManagedFont> primaries() const override { return StoredCollection<ManagedFont>(rows); }
-    AnyResolvable<StoredCollection<ManagedFont>> resolver() const override { return empty_.resolver(); }
-    ManagedFont managed(std::size_t row) const override { return rows[row]; }
-    std::vector<ManagedFont> managedList(std::size_t row) const override { return {rows[row]}; }
-    Match tagMatch(std::size_t, const Tag&) const override { return Match::none; }
-    bool isTagged(const ManagedFont&, const Tag&) const override { return false; }
-    std::optional<std::size_t> index(const std::string& id) const override
-    {
-        for (std::size_t row = 0; row < rows.size(); ++row)
-            if (rows[row].id == id)
-                return row;
-        return std::nullopt;
-    }
-    void fontItem(const std::vector<std::size_t>&, FontItemConverter::Completion) const override {}
-    std::vector<ManagedFont> count(const Tag&) const override { return {}; }
-    std::vector<ManagedFont> filtered(const std::unordered_set<std::string>&) const override { return {}; }
-
-private:
-    std::vector<Tag> tags_;
-    Ordering ordering_;
-    EmptyContainer empty_;
-};
-
-} // namespace
 
 TEST(HidingContainerChanges, ChangeDuringARecomputeIsQueuedAndHandledAfterIt)
 {
@@ -328,7 +286,7 @@ TEST(HidingContainerChanges, ChangeDuringARecomputeIsQueuedAndHandledAfterIt)
         f.database->write([&] { f.database->add(font); });
         return font;
     };
-    auto parent = std::make_shared<ScriptedParent>();
+    auto parent = std::make_shared<testing::ScriptedContainer>();
     parent->rows = {storedFont("a"), storedFont("x-hidden"), storedFont("b")};
     const ManagedFont late = storedFont("c");
 
@@ -364,7 +322,7 @@ TEST(HidingContainerChanges, ChangeDuringARecomputeIsQueuedAndHandledAfterIt)
 TEST(HidingContainerChanges, ModificationsDoNotRehideUntilRowsComeOrGo)
 {
     testing::LibraryFixture f;
-    auto parent = std::make_shared<ScriptedParent>();
+    auto parent = std::make_shared<testing::ScriptedContainer>();
     for (const char* id : {"a", "b", "c"}) {
         ManagedFont font;
         font.id = id;
