@@ -113,6 +113,15 @@ struct ActivationPropSorter {
     std::function<bool(const ManagedFont&, const Tag&)> carries;
     std::function<bool(const ManagedFont&)> isSystemFont;
     bool ascending = true;
+    // Called before a whole list is sorted (may be empty): lets `carries`
+    // read the tag memberships of every font at once.
+    std::function<void()> prepare;
+
+    void willSortAll()
+    {
+        if (prepare)
+            prepare();
+    }
 
     int prop(const std::vector<ManagedFont>& fonts) const;
     int compare(int a, int b) const;

@@ -47,7 +47,7 @@ ActivationPropSorter activationSorter(bool ascending)
             return state == 't' || state == 'T';
         return false;
     };
-    return {carries, [](const ManagedFont& font) { return font.id[0] == 's'; }, ascending};
+    return {carries, [](const ManagedFont& font) { return font.id[0] == 's'; }, ascending, {}};
 }
 
 } // namespace
