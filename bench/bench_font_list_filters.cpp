@@ -8,7 +8,6 @@
 //  - the family list's regroup after one inserted face, from the commit to
 //    the delivery on the main queue.
 
-#include "library/EmptyContainer.h"
 #include "library/FilterState.h"
 #include "library/GroupingContainer.h"
 #include "library/NameFilter.h"
@@ -28,6 +27,7 @@
 #include "storage/TagRepo.h"
 
 #include "BenchScratch.h"
+#include "ScriptedContainer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -198,35 +198,6 @@ BENCHMARK_CAPTURE(BM_LoadFamilies, byDesigner, Ordering::Key::designer)->Unit(be
 BENCHMARK_CAPTURE(BM_LoadFamilies, byActivation, Ordering::Key::activation)->Unit(benchmark::kMillisecond);
 
 // A list of single fonts: 5,000 faces, 25 in each of 200 folders.
-class FontVector final : public Container {
-public:
-    explicit FontVector(std::vector<ManagedFont> fonts) : fonts_(std::move(fonts)) {}
-    std::size_t count() const override { return fonts_.size(); }
-    const std::vector<Tag>& providingTags() const override { return tags_; }
-    const Ordering& ordering() const override { return ordering_; }
-    bool isGrouping() const override { return false; }
-    const std::shared_ptr<Notifier>& notifier() const override { return empty_.notifier(); }
-    std::optional<FontItem> item(std::size_t) const override { return std::nullopt; }
-    std::vector<FontItem> items() const override { return {}; }
-    StoredCollection<ManagedFont> managedFonts() const override { return StoredCollection<ManagedFont>(fonts_); }
-    StoredCollection<ManagedFont> primaries() const override { return StoredCollection<ManagedFont>(fonts_); }
-    AnyResolvable<StoredCollection<ManagedFont>> resolver() const override { return empty_.resolver(); }
-    ManagedFont managed(std::size_t row) const override { return fonts_[row]; }
-    std::vector<ManagedFont> managedList(std::size_t row) const override { return {fonts_[row]}; }
-    Match tagMatch(std::size_t, const Tag&) const override { return Match::none; }
-    bool isTagged(const ManagedFont&, const Tag&) const override { return false; }
-    std::optional<std::size_t> index(const std::string&) const override { return std::nullopt; }
-    void fontItem(const std::vector<std::size_t>&, FontItemConverter::Completion) const override {}
-    std::vector<ManagedFont> count(const Tag&) const override { return {}; }
-    std::vector<ManagedFont> filtered(const std::unordered_set<std::string>&) const override { return {}; }
-
-private:
-    std::vector<ManagedFont> fonts_;
-    std::vector<Tag> tags_;
-    Ordering ordering_;
-    EmptyContainer empty_;
-};
-
 void BM_StyleGroupsOf5000FontsIn200Folders(benchmark::State& state)
 {
     DatabaseConfiguration configuration;
@@ -256,7 +227,8 @@ void BM_StyleGroupsOf5000FontsIn200Folders(benchmark::State& state)
             fonts.push_back(font);
         }
     });
-    auto list = std::make_shared<FontVector>(std::move(fonts));
+    auto list = std::make_shared<testing::ScriptedContainer>();
+    list->rows = std::move(fonts);
     std::size_t groups = 0;
     for (auto _ : state) {
         OutlineRepo repo(list, db);

@@ -175,16 +175,7 @@ struct SourceFixture {
     std::shared_ptr<DirRepo> dirs = std::make_shared<DirRepo>(store.db);
     ImportedDirectoryFinder finder{dirs, [this] { return BookmarkManager::make(store.repo); }};
 
-    void link(const std::string& path)
-    {
-        ManagedBookmark bookmark;
-        bookmark.id = "dir:" + path;
-        bookmark.path = path;
-        bookmark.setStorableType(StorableBookmarkType::importedDirectory);
-        auto stored = dirs->store(
-            {{SanitizedTag(Tag::fromDirectoryPath(path).id(), false), bookmark, DirectoryOptions::defaultOptions}});
-        ASSERT_TRUE(stored.failed.empty());
-    }
+    void link(const std::string& path) { glyphora::testing::linkFolder(*dirs, path); }
     ManagedFont font(const std::string& id, std::optional<std::string> path, bool isExplicit = false)
     {
         if (!path)

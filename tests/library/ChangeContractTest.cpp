@@ -139,11 +139,7 @@ struct ContractFixture : testing::LibraryFixture {
                 families.push_back(database->add(family));
             }
         });
-        auto results = FontRepo(database).results(std::nullopt, {{"id", true}});
-        base = std::make_shared<GroupingContainer>(
-            std::vector<Tag>{Tag::all()}, Ordering{}, nullptr,
-            GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name), noTags,
-            results);
+        base = testing::familyListOfAllFonts(database, {}, {Tag::all()});
     }
 
     int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }

@@ -37,11 +37,7 @@ struct OrderedListFixture : testing::LibraryFixture {
                 families[name] = database->add(family);
             }
         });
-        auto results = FontRepo(database).results(std::nullopt, {{"id", true}});
-        base = std::make_shared<GroupingContainer>(
-            std::vector<Tag>{}, Ordering{}, nullptr,
-            GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
-            [](const ManagedFont&, const Tag&) { return false; }, results);
+        base = testing::familyListOfAllFonts(database);
     }
 
     void addFont(const std::string& id, const std::string& family, const std::string& designer)

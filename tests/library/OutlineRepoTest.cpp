@@ -57,11 +57,7 @@ struct OutlineFixture : testing::LibraryFixture {
     }
     void loadFamilies(Ordering ordering = {})
     {
-        auto results = FontRepo(database).results(std::nullopt, {{"id", true}});
-        base = std::make_shared<GroupingContainer>(
-            std::vector<Tag>{}, ordering, nullptr,
-            GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
-            [](const ManagedFont&, const Tag&) { return false; }, results);
+        base = testing::familyListOfAllFonts(database, ordering);
         subscription = base->notifier()->subscribe([this](const CollectionChange& change) { changes.push_back(change); });
         GroupingContainer::observe(base);
         settle();
@@ -268,16 +264,7 @@ struct StyleFixture : testing::LibraryFixture {
             familyKey = database->add(made);
         });
     }
-    void link(const std::string& path)
-    {
-        ManagedBookmark bookmark;
-        bookmark.id = "dir:" + path;
-        bookmark.path = path;
-        bookmark.setStorableType(StorableBookmarkType::importedDirectory);
-        auto stored = dirs->store(
-            {{SanitizedTag(Tag::fromDirectoryPath(path).id(), false), bookmark, DirectoryOptions::defaultOptions}});
-        ASSERT_TRUE(stored.failed.empty());
-    }
+    void link(const std::string& path) { testing::linkFolder(*dirs, path); }
     // A font at the path with the format rank; `container` for a collection file.
     void add(const std::string& id, const std::string& path, int rank, bool container = false,
              std::optional<std::string> subFamily = std::nullopt)
