@@ -246,7 +246,7 @@ void BM_RegroupAfterOneInsertion(benchmark::State& state)
     auto base = loadedFamilies(lib.db);
     int deliveries = 0;
     auto subscription = base->notifier()->subscribe([&](const CollectionChange&) { ++deliveries; });
-    int next = 0;
+    static int next = 0; // ids stay unique across repetitions
     for (auto _ : state) {
         const int before = deliveries;
         lib.db->write([&] {
