@@ -203,6 +203,16 @@ std::string StorePredicate::description() const
 
 std::string foldForComparison(const std::string& text, bool stripAccents)
 {
+    // Most names are ASCII, and the store folds every name a search compares
+    // on every query: ASCII folds to its lower case without decomposition or
+    // marks, so it skips the round trip through UTF-16.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string folded = text;
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return folded;
+    }
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
     UErrorCode status = U_ZERO_ERROR;
     if (stripAccents) {

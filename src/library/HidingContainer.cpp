@@ -70,7 +70,11 @@ void HidingContainer::refresh()
         (visible ? mapping_ : hidden_).push_back(row);
     }
     isRefreshing_ = false;
-    while (!scheduled_.empty()) {
+}
+
+void HidingContainer::handleScheduled()
+{
+    while (!isRefreshing_ && !scheduled_.empty()) {
         CollectionChange next = std::move(scheduled_.front());
         scheduled_.pop_front();
         handle(next);
@@ -96,6 +100,7 @@ void HidingContainer::handle(const CollectionChange& change)
     if (change.isInitial()) {
         refresh();
         changes_.notify(CollectionChange::initial());
+        handleScheduled();
         return;
     }
     const auto* update = change.asUpdate();
@@ -104,19 +109,44 @@ void HidingContainer::handle(const CollectionChange& change)
         return;
     }
     CollectionChange::Update own;
-    for (auto deleted : update->deletions)
-        if (auto position = positionOf(static_cast<std::size_t>(deleted)))
-            own.deletions.push_back(static_cast<CollectionChange::Index>(*position));
+    // Modified rows that are visible, before any recompute: a modification
+    // alone never shows or hides a row.
     for (auto modified : update->modifications)
         if (auto position = positionOf(static_cast<std::size_t>(modified)))
             own.modifications.push_back(static_cast<CollectionChange::Index>(*position));
-    if (!update->deletions.empty() || !update->insertions.empty()) {
-        refresh();
-        for (auto inserted : update->insertions)
-            if (auto position = positionOf(static_cast<std::size_t>(inserted)))
-                own.insertions.push_back(static_cast<CollectionChange::Index>(*position));
+    if (update->deletions.empty() && update->insertions.empty()) {
+        changes_.notify(CollectionChange::update(std::move(own)));
+        return;
     }
+    const std::vector<std::size_t> before = mapping_;
+    refresh();
+    // The recompute also settles the rows whose verdict earlier modifications
+    // changed: a row that left the visible list is reported deleted, one that
+    // joined it inserted, so that the rows reported always add up to the rows
+    // shown.
+    std::vector<bool> stayed(mapping_.size(), false);
+    std::vector<CollectionChange::Index> keptOld;
+    for (std::size_t position = 0; position < before.size(); ++position) {
+        const auto parentRow = static_cast<CollectionChange::Index>(before[position]);
+        std::optional<std::size_t> now;
+        if (!std::binary_search(update->deletions.begin(), update->deletions.end(), parentRow))
+            now = positionOf(static_cast<std::size_t>(
+                translatedIndex(parentRow, update->deletions, update->insertions)));
+        if (now)
+            stayed[*now] = true;
+        else
+            own.deletions.push_back(static_cast<CollectionChange::Index>(position));
+    }
+    for (std::size_t position = 0; position < mapping_.size(); ++position)
+        if (!stayed[position])
+            own.insertions.push_back(static_cast<CollectionChange::Index>(position));
+    // A row reported deleted is not reported modified as well.
+    std::erase_if(own.modifications, [&](CollectionChange::Index row) {
+        return std::binary_search(own.deletions.begin(), own.deletions.end(), row);
+    });
     changes_.notify(CollectionChange::update(std::move(own)));
+    // Changes that arrived while the rows were recomputed come after this one.
+    handleScheduled();
 }
 
 std::vector<FontItem> HidingContainer::items() const

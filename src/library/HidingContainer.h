@@ -4,7 +4,12 @@
 // cannot draw the preview text. It keeps the parent rows that pass and those
 // that do not, recomputes both when the parent gains or loses rows (not on
 // modifications alone), and reports its changes in its own row numbers
-// through its own notifier. Everything else is read from the parent.
+// through its own notifier. A recompute also reports the rows whose verdict
+// changed since the last one (left: deleted; joined: inserted), so that the
+// reported changes always lead from the old rows to the new. With a family
+// list the predicate judges the family's representative font. A change that
+// arrives while the rows are recomputed is queued and handled after the
+// change being handled. Everything else is read from the parent.
 //
 // Main thread only. The lists are empty until the parent's initial change.
 
@@ -59,6 +64,8 @@ private:
 
     void refresh();
     void handle(const CollectionChange& change);
+    // Handles the changes queued during a recompute, in arrival order.
+    void handleScheduled();
     // The position of a parent row among the visible rows.
     std::optional<std::size_t> positionOf(std::size_t parentRow) const;
 

@@ -3,12 +3,14 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/EmptyContainer.h"
+#include "library/CharacterSetCache.h"
 #include "library/HidingContainer.h"
 #include "library/ResultsContainer.h"
 #include "library/TagAttacher.h"
 #include "library/TagContainer.h"
 #include "library/TagStorage.h"
 #include "locations/LocationAccessor.h"
+#include "platform/fonts/FontFace.h"
 #include "platform/paths/Paths.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
@@ -82,6 +84,17 @@ std::shared_ptr<MainStorage> MainStorage::make(std::shared_ptr<PersistentStore::
     storage->bookmarkManager_ = std::move(bookmarkManager);
     storage->fontProvider_ =
         std::make_shared<FontProvider>(FontLoader(storage->bookmarkManager_, config), storage->fontCache_);
+    storage->characterSets_ = std::make_shared<CharacterSetCache>(
+        [provider = std::weak_ptr<FontProvider>(storage->fontProvider_)](const ManagedFont& font)
+            -> std::optional<CharacterSet> {
+            auto held = provider.lock();
+            auto item = held ? held->getFontItem(font) : std::nullopt;
+            if (!item)
+                return std::nullopt;
+            if (!item->hasFont() || item->descriptor().hasEmptyCharacterSet)
+                return CharacterSet(); // a placeholder covers nothing
+            return item->withFont([](const FontFace& face) { return face.characterSet(); });
+        });
     return storage;
 }
 
@@ -135,10 +148,10 @@ std::function<bool(const ManagedFont&)> MainStorage::drawsText(std::string text)
 {
     return [storage = weak_from_this(), text = std::move(text)](const ManagedFont& font) {
         auto held = storage.lock();
-        if (!held)
-            return false;
-        auto item = held->fontProvider_->getFontItem(font);
-        return item && item->covers(text);
+        // The item comes from the provider's cache; the character set, which
+        // a recompute of every row would otherwise copy out of each face
+        // again, from the facade's.
+        return held && held->fontProvider_->getFontItem(font) && held->characterSets_->covers(font, text);
     };
 }
 

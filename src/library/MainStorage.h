@@ -25,6 +25,8 @@
 
 namespace glyphora {
 
+class CharacterSetCache;
+
 class MainStorage : public std::enable_shared_from_this<MainStorage> {
 public:
     // What the facade asks of the tag storage, the tag attacher and the list
@@ -81,7 +83,8 @@ public:
 
     // Whether the stored font's face has a glyph for every Unicode scalar of
     // the text; false when its item cannot be had, or the facade is gone.
-    // What a list that hides fonts with missing glyphs keeps.
+    // What a list that hides fonts with missing glyphs keeps. Character sets
+    // come from the facade's cache, kept per font and digest.
     std::function<bool(const ManagedFont&)> drawsText(std::string text) const;
 
     Ordering ordering() const { return tags_->savedOrdering(); }
@@ -96,6 +99,7 @@ private:
     std::shared_ptr<FontCache> fontCache_;
     std::shared_ptr<BookmarkManager> bookmarkManager_;
     std::shared_ptr<FontProvider> fontProvider_;
+    std::shared_ptr<CharacterSetCache> characterSets_;
 };
 
 } // namespace glyphora

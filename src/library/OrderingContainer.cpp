@@ -1,12 +1,17 @@
 #include "library/OrderingContainer.h"
 
 #include "foundation/TextHelpers.h"
+#include "library/FontSource.h"
+#include "library/ImportedDirectoryFinder.h"
 #include "library/PropSorters.h"
 #include "storage/Database.h"
 #include "storage/ManagedFamily.h"
+#include "storage/ManagedTag.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace glyphora {
 
@@ -109,8 +114,56 @@ std::uint64_t randomOrderSeed(const std::vector<Tag>& providingTags, std::uint64
     return storageSeed * static_cast<std::uint64_t>(djb2hash(joined));
 }
 
+namespace {
+
+// Which fonts carry some tags, read for all fonts at once: through the tag's
+// stored counterpart when it has one (the fonts it is attached to), else by
+// the tag's predicate, as the tag storage answers font by font. Fonts stored
+// after the reading (keys never come back) are asked of `fallback`.
+class TagMembers {
+public:
+    TagMembers(std::shared_ptr<Database> database, TagChecker fallback, std::vector<Tag> tags)
+        : database_(std::move(database)), fallback_(std::move(fallback)), tags_(std::move(tags))
+    {
+    }
+
+    void read()
+    {
+        using Op = StorePredicate::Operator;
+        members_.clear();
+        const auto all = database_->keys<ManagedFont>();
+        newestRead_ = all.empty() ? -1 : *std::max_element(all.begin(), all.end());
+        for (const auto& tag : tags_) {
+            const bool stored =
+                !database_->keys<ManagedTag>({StorePredicate::compare("name", Op::equal, tag.id())}).empty();
+            const StorePredicate selects =
+                stored ? StorePredicate::any("tags.name", Op::equal, tag.id()) : tag.predicate();
+            const auto keys = database_->keys<ManagedFont>({selects});
+            members_[tag.id()] = std::unordered_set<ObjectKey>(keys.begin(), keys.end());
+        }
+    }
+
+    bool carries(const ManagedFont& font, const Tag& tag) const
+    {
+        auto known = members_.find(tag.id());
+        if (known == members_.end() || font.key > newestRead_)
+            return fallback_(font, tag);
+        return known->second.contains(font.key);
+    }
+
+private:
+    std::shared_ptr<Database> database_;
+    TagChecker fallback_;
+    std::vector<Tag> tags_;
+    ObjectKey newestRead_ = -1;
+    std::unordered_map<std::string, std::unordered_set<ObjectKey>> members_;
+};
+
+} // namespace
+
 std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base, const Ordering& ordering,
-                                                std::shared_ptr<Database> database, TagChecker carriesTag)
+                                                std::shared_ptr<Database> database, TagChecker carriesTag,
+                                                OrderingSources sources)
 {
     using Key = Ordering::Key;
     const bool ascending = ordering.ascending;
@@ -152,10 +205,46 @@ std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base,
     case Key::quickCollection:
         return wrap(std::make_unique<SortingIndexRemapper<TagPropSorter>>(
             TagPropSorter{std::move(carriesTag), Tag::quickCollection(), ascending}));
-    case Key::activation:
-    case Key::location: break;
+    case Key::activation: {
+        if (!sources.isSystemFile)
+            break;
+        // Protection is a property of the folder: ask once per folder.
+        auto byFolder = std::make_shared<std::unordered_map<std::string, bool>>();
+        auto isSystemFont = [database, byFolder, test = std::move(sources.isSystemFile)](const ManagedFont& font) {
+            const auto url = font.fileURL(*database);
+            if (!url)
+                return false;
+            const std::string folder = url->parent_path().string();
+            auto known = byFolder->find(folder);
+            if (known == byFolder->end())
+                known = byFolder->emplace(folder, test(*url)).first;
+            return known->second;
+        };
+        // Asking the tag storage font by font costs a query per font and tag;
+        // a whole sort reads the members of both tags once instead.
+        auto members = std::make_shared<TagMembers>(database, std::move(carriesTag),
+                                                     std::vector<Tag>{Tag::active(), Tag::tempActive()});
+        return wrap(std::make_unique<SortingIndexRemapper<ActivationPropSorter>>(ActivationPropSorter{
+            [members](const ManagedFont& font, const Tag& tag) { return members->carries(font, tag); },
+            std::move(isSystemFont), ascending, [members] { members->read(); }}));
     }
-    throw std::invalid_argument("no in-memory order for the key " + std::string(Ordering::rawValue(ordering.key)));
+    case Key::location: {
+        if (!sources.dirFinder)
+            break;
+        auto finder = sources.dirFinder;
+        LocationPropSorter sorter{
+            [finder, database](const ManagedFont& font) { return findSource(*finder, font, *database).tag; },
+            [finder](const Tag& tag) -> std::optional<std::size_t> {
+                const auto& places = finder->tagSort();
+                auto found = places.find(tag.id());
+                return found == places.end() ? std::nullopt : std::optional(found->second);
+            },
+            ascending};
+        return wrap(std::make_unique<SortingIndexRemapper<LocationPropSorter>>(std::move(sorter)));
+    }
+    }
+    throw std::invalid_argument("no in-memory order for the key " + std::string(Ordering::rawValue(ordering.key)) +
+                                " without its sources");
 }
 
 } // namespace glyphora

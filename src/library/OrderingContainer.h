@@ -15,12 +15,14 @@
 #include "storage/CollectionChangeNotifier.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
 namespace glyphora {
 
 class Database;
+class ImportedDirectoryFinder;
 
 class IndexRemapper {
 public:
@@ -141,12 +143,23 @@ private:
 // tags give the same order until the user draws a new random order.
 std::uint64_t randomOrderSeed(const std::vector<Tag>& providingTags, std::uint64_t storageSeed);
 
+// What the activation and location orders read besides the store.
+struct OrderingSources {
+    // The linked folders, for the location order.
+    std::shared_ptr<ImportedDirectoryFinder> dirFinder;
+    // Whether a file is a protected system font (the font registry's answer),
+    // for the activation order. Asked once per folder and list.
+    std::function<bool(const std::filesystem::path&)> isSystemFile;
+};
+
 // The list a loader shows for a base container: the base itself for the keys
 // the store sorts by (name, path, imported), else an OrderingContainer over it
-// with the key's in-memory order. Throws std::invalid_argument for the keys
-// whose in-memory order is not available (activation, location).
-// `carriesTag` answers whether a font carries a tag, as the tag storage does..
+// with the key's in-memory order. `carriesTag` answers whether a font carries
+// a tag, as the tag storage does. Throws std::invalid_argument for the
+// location order without a directory finder and for the activation order
+// without a system-font test.
 std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base, const Ordering& ordering,
-                                                std::shared_ptr<Database> database, TagChecker carriesTag);
+                                                std::shared_ptr<Database> database, TagChecker carriesTag,
+                                                OrderingSources sources = {});
 
 } // namespace glyphora

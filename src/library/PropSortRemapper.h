@@ -59,6 +59,10 @@ public:
 
     void rebuild(const RemapperSource& source)
     {
+        // A sorter that reads the store learns here that a whole sort begins,
+        // so that it can read what it needs for every row at once.
+        if constexpr (requires(Sorter& sorter) { sorter.willSortAll(); })
+            sorter_.willSortAll();
         mapping_.clear();
         const auto n = static_cast<Index>(source.count());
         mapping_.reserve(static_cast<std::size_t>(n));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace glyphora {
@@ -155,5 +156,61 @@ int TagPropSorter::compare(bool a, bool b) const
 }
 
 int FontTypePropSorter::compare(int a, int b) const { return ascending ? threeWay(a, b) : threeWay(b, a); }
+
+int ActivationPropSorter::prop(const std::vector<ManagedFont>& fonts) const
+{
+    bool anyActive = false, anyInactive = false;
+    for (const auto& font : fonts) {
+        (carries(font, Tag::active()) ? anyActive : anyInactive) = true;
+        if (anyActive && anyInactive)
+            break;
+    }
+    if (!anyActive)
+        return 5;
+    if (isSystemFont && std::any_of(fonts.begin(), fonts.end(), isSystemFont))
+        return 4;
+    const bool temporary =
+        std::any_of(fonts.begin(), fonts.end(), [this](const ManagedFont& font) { return carries(font, Tag::tempActive()); });
+    const bool partly = anyInactive;
+    if (temporary)
+        return partly ? 0 : 1;
+    return partly ? 2 : 3;
+}
+
+int ActivationPropSorter::compare(int a, int b) const { return ascending ? threeWay(a, b) : threeWay(b, a); }
+
+LocationPropSorter::Location LocationPropSorter::prop(const std::vector<ManagedFont>& fonts) const
+{
+    if (fonts.empty())
+        return {Tag::fontBook(), place(Tag::fontBook()), 0};
+    std::vector<Tag> tags;
+    for (const auto& font : fonts) {
+        Tag tag = source(font);
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+            tags.push_back(std::move(tag));
+    }
+    // A location without a place counts as placed after every other.
+    auto rank = [](const std::optional<std::size_t>& at) {
+        return at.value_or(std::numeric_limits<std::size_t>::max());
+    };
+    std::optional<Location> chosen;
+    for (auto& tag : tags) {
+        auto at = place(tag);
+        if (!chosen || (ascending ? rank(at) < rank(chosen->place) : rank(at) > rank(chosen->place)))
+            chosen = Location{std::move(tag), at, 0};
+    }
+    chosen->mixedCount = static_cast<int>(tags.size());
+    return std::move(*chosen);
+}
+
+int LocationPropSorter::compare(const Location& a, const Location& b) const
+{
+    if (a.tag != b.tag && a.place != b.place) {
+        // A location without a place goes after every placed one (ascending).
+        const int order = a.place && b.place ? (*a.place < *b.place ? -1 : 1) : (a.place ? -1 : 1);
+        return ascending ? order : -order;
+    }
+    return threeWay(a.mixedCount, b.mixedCount);
+}
 
 } // namespace glyphora

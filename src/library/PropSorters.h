@@ -103,4 +103,53 @@ struct TagPropSorter {
     int compare(bool a, bool b) const;
 };
 
+// How active a row is, as a rank from 0 to 5 (smaller first when ascending):
+// 0 partly active with a temporarily active font, 1 fully active with one,
+// 2 partly active without one, 3 fully active without one, 4 active with a
+// font of the system's own protected font folders, 5 no active font at all
+// (also a row without fonts). `carries` answers for one font as the tag
+// storage does; `isSystemFont` tells a protected system font.
+struct ActivationPropSorter {
+    std::function<bool(const ManagedFont&, const Tag&)> carries;
+    std::function<bool(const ManagedFont&)> isSystemFont;
+    bool ascending = true;
+    // Called before a whole list is sorted (may be empty): lets `carries`
+    // read the tag memberships of every font at once.
+    std::function<void()> prepare;
+
+    void willSortAll()
+    {
+        if (prepare)
+            prepare();
+    }
+
+    int prop(const std::vector<ManagedFont>& fonts) const;
+    int compare(int a, int b) const;
+};
+
+// Where a row's fonts lie: the location chosen among the distinct locations
+// of its fonts (the best placed when ascending, the worst placed otherwise,
+// a location without a place counting as the worst, the earlier location
+// winning a tie) and how many distinct locations the row spans. Different
+// locations sort by place (ascending: the better place first, unplaced ones
+// last; descending the other way round); the same location puts the row
+// spread over fewer locations first in both directions.
+struct LocationPropSorter {
+    struct Location {
+        Tag tag;
+        // The location's place in the source listing; none without one.
+        std::optional<std::size_t> place;
+        int mixedCount = 0;
+        bool operator==(const Location&) const = default;
+    };
+    // The location tag of a font.
+    std::function<Tag(const ManagedFont&)> source;
+    // The place of a location tag in the source listing; none without one.
+    std::function<std::optional<std::size_t>(const Tag&)> place;
+    bool ascending = true;
+
+    Location prop(const std::vector<ManagedFont>& fonts) const;
+    int compare(const Location& a, const Location& b) const;
+};
+
 } // namespace glyphora

@@ -89,6 +89,19 @@ TEST(StorePredicate, FoldsCaseAndOptionallyAccents)
     EXPECT_EQ(foldForComparison("Straße", false), "strasse");
 }
 
+// ASCII text takes a short way; it must fold exactly as the full way does,
+// which a non-ASCII letter after it forces.
+TEST(StorePredicate, AsciiFoldsAsTheFullWayDoes)
+{
+    for (bool strip : {false, true})
+        for (int c = 0; c < 0x80; ++c) {
+            const std::string ascii(1, static_cast<char>(c));
+            EXPECT_EQ(foldForComparison(ascii + "\xC3\xA9", strip), foldForComparison(ascii, strip) + (strip ? "e" : "\xC3\xA9"))
+                << c;
+        }
+    EXPECT_EQ(foldForComparison("Face01234-Regular", true), "face01234-regular");
+}
+
 // 64-bit digests differ in their lowest bits, which a double cannot hold.
 TEST(StorePredicate, WholeNumbersCompareExactly)
 {

@@ -8,18 +8,22 @@
 #include "TestEnvironment.h"
 #include "foundation/Error.h"
 #include "library/FontLoader.h"
+#include "library/GroupingContainer.h"
 #include "locations/BookmarkManager.h"
 #include "platform/fonts/FontFace.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
+#include "storage/DirRepo.h"
+#include "storage/FontRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,32 @@ inline std::string twinCollection(const std::string& font)
         directory.replace(at, 4, u32(offset + header));
     }
     return "ttcf" + u32(0x00010000) + u32(2) + u32(header) + u32(header) + directory;
+}
+
+// A linked folder at the path (not on disk) with its folder tag, stored
+// through the repository.
+inline void linkFolder(DirRepo& dirs, const std::string& path)
+{
+    ManagedBookmark bookmark;
+    bookmark.id = "dir:" + path;
+    bookmark.path = path;
+    bookmark.setStorableType(StorableBookmarkType::importedDirectory);
+    auto stored =
+        dirs.store({{SanitizedTag(Tag::fromDirectoryPath(path).id(), false), bookmark, DirectoryOptions::defaultOptions}});
+    if (!stored.failed.empty())
+        throw std::runtime_error("could not link " + path);
+}
+
+// One row per family over every stored font (by id), not yet observed; no
+// font carries a tag.
+inline std::shared_ptr<GroupingContainer> familyListOfAllFonts(const std::shared_ptr<Database>& database,
+                                                               Ordering ordering = {}, std::vector<Tag> tags = {})
+{
+    auto results = FontRepo(database).results(std::nullopt, {{"id", true}});
+    return std::make_shared<GroupingContainer>(
+        std::move(tags), ordering, nullptr,
+        GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
+        [](const ManagedFont&, const Tag&) { return false; }, results);
 }
 
 struct LibraryFixture {

@@ -37,11 +37,7 @@ struct OrderedListFixture : testing::LibraryFixture {
                 families[name] = database->add(family);
             }
         });
-        auto results = FontRepo(database).results(std::nullopt, {{"id", true}});
-        base = std::make_shared<GroupingContainer>(
-            std::vector<Tag>{}, Ordering{}, nullptr,
-            GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
-            [](const ManagedFont&, const Tag&) { return false; }, results);
+        base = testing::familyListOfAllFonts(database);
     }
 
     void addFont(const std::string& id, const std::string& family, const std::string& designer)
@@ -159,6 +155,84 @@ TEST(OrderedContainer, RandomOrderReportsNewRowsLast)
     f.settle();
     EXPECT_EQ(*f.changes.back().asUpdate(), (CollectionChange::Update{{}, {3}, {}}));
     EXPECT_EQ(f.ordered->managed(3).id, "4");
+}
+
+} // namespace glyphora
+
+#include "library/TagStorage.h"
+#include "storage/DirRepo.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedTag.h"
+#include "storage/TagRepo.h"
+
+namespace glyphora {
+
+// The activation order reads the tag memberships of every font at once when
+// it sorts the whole list, and asks the tag storage for fonts stored later.
+TEST(OrderedContainer, SortsByActivationRankWithSystemFontsAndNewRows)
+{
+    OrderedListFixture f;
+    ManagedTag active("glyphora/active", false, std::nullopt), temporary("glyphora/tempActive", false, std::nullopt);
+    f.database->write([&] {
+        f.database->add(active);
+        f.database->add(temporary);
+    });
+    auto add = [&](const std::string& id, const std::string& family, bool isActive, bool isTemporary,
+                   const std::string& folder = "/home/me/fonts/") {
+        f.database->write([&] {
+            ManagedBookmark bookmark;
+            bookmark.id = "file:" + id;
+            bookmark.path = folder + id + ".otf";
+            bookmark.setStorableType(StorableBookmarkType::explicitlyImportedFile);
+            f.database->add(bookmark);
+            ManagedFont font;
+            font.id = id;
+            font.name = id;
+            font.family = f.families.at(family);
+            font.bookmark = bookmark.key;
+            f.database->add(font);
+            if (isActive)
+                f.database->appendToList(ManagedFont::tags, font.key, active.key);
+            if (isTemporary)
+                f.database->appendToList(ManagedFont::tags, font.key, temporary.key);
+        });
+    };
+    add("a1", "A", true, true);
+    add("a2", "A", false, false);       // A: partly active, temporarily too: 0
+    add("c1", "C", true, false);        // C: fully active: 3
+    add("d1", "D", true, false, "/sys/fonts/"); // D: a protected system font: 4
+    add("e1", "E", false, true);        // E: temporarily active only, so not active: 5
+
+    TagStorage tags(std::make_shared<TagRepo>(f.database), std::make_shared<DirRepo>(f.database));
+    int systemAsks = 0;
+    OrderingSources sources{nullptr, [&](const std::filesystem::path& file) {
+                                ++systemAsks;
+                                return file.string().starts_with("/sys/fonts/");
+                            }};
+    auto carries = [&](const ManagedFont& font, const Tag& tag) { return tags.font(font, tag); };
+    f.ordered = makeOrderedContainer(f.base, {Ordering::Key::activation, true}, f.database, carries, sources);
+    f.subscription = f.ordered->notifier()->subscribe([&](const CollectionChange& change) { f.changes.push_back(change); });
+    GroupingContainer::observe(f.base);
+    f.settle();
+    EXPECT_EQ(f.shownIDs(), (std::vector<std::string>{"a1", "c1", "d1", "e1"}));
+    // Protection is asked once per folder.
+    EXPECT_EQ(systemAsks, 2);
+
+    // A family stored after the sort, fully active: rank 3, before C by its sort name.
+    f.database->write([&] {
+        ManagedFamily family;
+        family.name = "family B";
+        family.sortName = "B";
+        f.families["B"] = f.database->add(family);
+    });
+    add("b1", "B", true, false);
+    f.settle();
+    EXPECT_EQ(*f.changes.back().asUpdate(), (CollectionChange::Update{{}, {1}, {}}));
+    EXPECT_EQ(f.shownIDs(), (std::vector<std::string>{"a1", "b1", "c1", "d1", "e1"}));
+    EXPECT_THROW(makeOrderedContainer(f.base, {Ordering::Key::activation, true}, f.database, carries),
+                 std::invalid_argument);
+    EXPECT_THROW(makeOrderedContainer(f.base, {Ordering::Key::location, true}, f.database, carries),
+                 std::invalid_argument);
 }
 
 } // namespace glyphora

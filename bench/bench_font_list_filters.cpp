@@ -1,0 +1,267 @@
+// Font lists over a store of 50,000 faces (records only, no files):
+//  - each filter and search change of the search field and filter bar, as
+//    the new store query the list makes for it, after a first query has
+//    run (the goal: under 16 ms each): a name word, a quoted prefix, a
+//    trait, a feature, a tag token, and all of them together;
+//  - the initial order of the family list by designer and by activation;
+//  - the style groups of a list of 5,000 fonts in 200 folders;
+//  - the family list's regroup after one inserted face, from the commit to
+//    the delivery on the main queue.
+
+#include "library/FilterState.h"
+#include "library/GroupingContainer.h"
+#include "library/NameFilter.h"
+#include "library/OrderingContainer.h"
+#include "library/OutlineRepo.h"
+#include "library/PropSorters.h"
+#include "library/TagStorage.h"
+#include "platform/dispatch/MainQueue.h"
+#include "storage/Database.h"
+#include "storage/DirRepo.h"
+#include "storage/FontRepo.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedFamily.h"
+#include "storage/ManagedFeature.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedTag.h"
+#include "storage/TagRepo.h"
+
+#include "BenchScratch.h"
+#include "ScriptedContainer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace glyphora;
+using glyphora::bench::scratchFolder;
+
+namespace {
+
+constexpr int faceCount = 50'000;
+constexpr int facesPerFamily = 5;
+
+// The library, made once: faces in families of five, designers, weights,
+// a feature on every third face, a tag on every tenth, every fifth active.
+struct Library {
+    std::shared_ptr<Database> db;
+    std::vector<ObjectKey> families;
+
+    Library()
+    {
+        bench::sandbox();
+        DatabaseConfiguration configuration;
+        configuration.file = scratchFolder() / "filters.sqlite";
+        db = Database::open(configuration);
+        db->write([&] {
+            ManagedFeature ligatures;
+            ligatures.name = "commonLigatures";
+            const ObjectKey feature = db->add(ligatures);
+            ManagedTag tag("Clients", true, std::nullopt);
+            db->add(tag);
+            ManagedTag active("glyphora/active", false, std::nullopt);
+            db->add(active);
+            for (int f = 0; f < faceCount / facesPerFamily; ++f) {
+                ManagedFamily family;
+                char name[40];
+                std::snprintf(name, sizeof name, "Family %05d", (f * 7919) % (faceCount / facesPerFamily));
+                family.name = name;
+                family.sortName = name;
+                families.push_back(db->add(family));
+            }
+            for (int n = 0; n < faceCount; ++n) {
+                ManagedFont font;
+                char name[40];
+                std::snprintf(name, sizeof name, "Face%05d-%s", n / facesPerFamily,
+                              n % facesPerFamily == 0 ? "Regular" : "Bold");
+                font.id = "face-" + std::to_string(n);
+                font.name = name;
+                font.displayName = name;
+                font.familyName = "Family " + std::to_string(n / facesPerFamily);
+                font.family = families[std::size_t(n / facesPerFamily)];
+                font.designer = "Designer " + std::to_string((n * 31) % 97);
+                font.weight = 0.2 * (n % facesPerFamily) - 0.4;
+                font.digest = n;
+                db->add(font);
+                if (n % 3 == 0)
+                    db->appendToList(ManagedFont::features, font.key, feature);
+                if (n % 10 == 0)
+                    db->appendToList(ManagedFont::tags, font.key, tag.key);
+                if (n % 5 == 0)
+                    db->appendToList(ManagedFont::tags, font.key, active.key);
+            }
+        });
+    }
+};
+
+Library& library()
+{
+    static Library made;
+    return made;
+}
+
+using Filters = std::vector<std::shared_ptr<const FontPredicatable>>;
+
+// One filter change: the list's new query with the filters joined, counted
+// (the count makes the store run it). The filters are made when the
+// benchmark runs, not during static initialisation.
+void BM_FilterChange(benchmark::State& state, Filters (*makeFilters)())
+{
+    auto& lib = library();
+    std::vector<StorePredicate> parts;
+    for (const auto& filter : makeFilters())
+        parts.push_back(filter->predicate());
+    const StorePredicate predicate = StorePredicate::allOf(parts);
+    FontRepo repo(lib.db);
+    const std::vector<SortDescriptor> order{{"name", true}};
+    std::size_t shown = repo.results(predicate, order)->count(); // the first query
+    for (auto _ : state) {
+        shown = repo.results(predicate, order)->count();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["fonts"] = double(shown);
+}
+
+std::shared_ptr<const FontPredicatable> words(const std::string& text)
+{
+    return std::make_shared<const NameFilter>(*NameFilter::make(text, {SearchOption::name, SearchOption::notes}));
+}
+std::shared_ptr<const FontPredicatable> bold() { return FilterState::optionFilter(FilterState::Group::weight, 3); }
+std::shared_ptr<const FontPredicatable> ligatures()
+{
+    return std::make_shared<const FeatureFilter>("commonLigatures", false);
+}
+std::shared_ptr<const FontPredicatable> clients() { return std::make_shared<const Tag>(Tag::custom("Clients")); }
+
+BENCHMARK_CAPTURE(BM_FilterChange, nameWord, [] { return Filters{words("face01234")}; })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterChange, quotedPrefix, [] { return Filters{words("\"face012")}; })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterChange, trait, [] { return Filters{bold()}; })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterChange, feature, [] { return Filters{ligatures()}; })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterChange, tagToken, [] { return Filters{clients()}; })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterChange, allTogether, [] { return Filters{words("face"), bold(), ligatures(), clients()}; })
+    ->Unit(benchmark::kMillisecond);
+
+// The family list of every face, unobserved.
+std::shared_ptr<GroupingContainer> familyList(const std::shared_ptr<Database>& db)
+{
+    auto results = FontRepo(db).results(std::nullopt, {{"id", true}});
+    return std::make_shared<GroupingContainer>(
+        std::vector<Tag>{}, Ordering{}, nullptr,
+        GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
+        [](const ManagedFont&, const Tag&) { return false; }, results);
+}
+
+// Observes the family list and waits for the list over it to deliver its first rows.
+void load(const std::shared_ptr<GroupingContainer>& base, const std::shared_ptr<Container>& shown)
+{
+    bool loaded = false;
+    auto subscription = shown->notifier()->subscribe([&](const CollectionChange&) { loaded = true; });
+    GroupingContainer::observe(base);
+    drainMainQueue([&] { return loaded; }, std::chrono::seconds(600));
+}
+
+std::shared_ptr<GroupingContainer> loadedFamilies(const std::shared_ptr<Database>& db)
+{
+    auto base = familyList(db);
+    load(base, base);
+    return base;
+}
+
+// The family list loaded alone, and loaded with an order over it: the
+// difference is the order's initial sort.
+void BM_LoadFamilies(benchmark::State& state, std::optional<Ordering::Key> key)
+{
+    auto& lib = library();
+    TagStorage tags(std::make_shared<TagRepo>(lib.db), std::make_shared<DirRepo>(lib.db));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto base = familyList(lib.db);
+        std::shared_ptr<Container> shown = base;
+        if (key)
+            shown = makeOrderedContainer(
+                base, {*key, true}, lib.db, [&](const ManagedFont& font, const Tag& tag) { return tags.font(font, tag); },
+                {nullptr, [](const std::filesystem::path&) { return false; }});
+        load(base, shown);
+        rows = shown->count();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK_CAPTURE(BM_LoadFamilies, unordered, std::nullopt)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadFamilies, byDesigner, Ordering::Key::designer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadFamilies, byActivation, Ordering::Key::activation)->Unit(benchmark::kMillisecond);
+
+// A list of single fonts: 5,000 faces, 25 in each of 200 folders.
+void BM_StyleGroupsOf5000FontsIn200Folders(benchmark::State& state)
+{
+    DatabaseConfiguration configuration;
+    configuration.file = scratchFolder() / "styles.sqlite";
+    std::filesystem::remove(configuration.file);
+    auto db = Database::open(configuration);
+    std::vector<ManagedFont> fonts;
+    db->write([&] {
+        ManagedFamily family;
+        family.name = "Gothic";
+        family.sortName = "gothic";
+        db->add(family);
+        for (int n = 0; n < 5000; ++n) {
+            ManagedBookmark bookmark;
+            bookmark.id = "file-" + std::to_string(n);
+            bookmark.path = "/home/me/Fonts/Vendor " + std::to_string(n % 20) + "/Set " + std::to_string(n % 200) +
+                            "/face" + std::to_string(n) + ".otf";
+            bookmark.setStorableType(StorableBookmarkType::explicitlyImportedFile);
+            db->add(bookmark);
+            ManagedFont font;
+            font.id = "style-" + std::to_string(n);
+            font.name = "Gothic-" + std::to_string(n % 25);
+            font.family = family.key;
+            font.neutral = 1000 + (n % 3 == 0 ? 230 : 648);
+            font.bookmark = bookmark.key;
+            db->add(font);
+            fonts.push_back(font);
+        }
+    });
+    auto list = std::make_shared<testing::ScriptedContainer>();
+    list->rows = std::move(fonts);
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        OutlineRepo repo(list, db);
+        repo.reload();
+        groups = repo.groupCount();
+        benchmark::DoNotOptimize(groups);
+    }
+    state.counters["groups"] = double(groups);
+}
+BENCHMARK(BM_StyleGroupsOf5000FontsIn200Folders)->Unit(benchmark::kMillisecond);
+
+void BM_RegroupAfterOneInsertion(benchmark::State& state)
+{
+    auto& lib = library();
+    auto base = loadedFamilies(lib.db);
+    int deliveries = 0;
+    auto subscription = base->notifier()->subscribe([&](const CollectionChange&) { ++deliveries; });
+    static int next = 0; // ids stay unique across repetitions
+    for (auto _ : state) {
+        const int before = deliveries;
+        lib.db->write([&] {
+            ManagedFont font;
+            font.id = "late-" + std::to_string(next++);
+            font.name = font.id;
+            font.family = lib.families[std::size_t(next % 100)];
+            lib.db->add(font);
+        });
+        drainMainQueue([&] { return deliveries > before; }, std::chrono::seconds(60));
+    }
+    state.counters["rows"] = double(base->count());
+}
+BENCHMARK(BM_RegroupAfterOneInsertion)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();

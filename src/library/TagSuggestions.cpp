@@ -1,0 +1,131 @@
+#include "library/TagSuggestions.h"
+
+#include "foundation/StorePredicate.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/UnicodeScalars.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace glyphora {
+
+namespace {
+
+// A text as user-perceived characters, each also folded.
+struct Characters {
+    std::vector<std::string_view> exact;
+    std::vector<std::string> folded;
+
+    explicit Characters(std::string_view text) : exact(graphemeClusters(text))
+    {
+        folded.reserve(exact.size());
+        for (auto cluster : exact)
+            folded.push_back(foldForComparison(std::string(cluster), true));
+    }
+    std::size_t size() const { return exact.size(); }
+};
+
+// The first position at or after `from` where the folded query starts in the folded candidate.
+std::optional<std::size_t> findFolded(const Characters& candidate, const Characters& query, std::size_t from)
+{
+    if (query.size() > candidate.size())
+        return std::nullopt;
+    for (std::size_t at = from; at + query.size() <= candidate.size(); ++at)
+        if (std::equal(query.folded.begin(), query.folded.end(), candidate.folded.begin() + std::ptrdiff_t(at)))
+            return at;
+    return std::nullopt;
+}
+
+bool isTagDelimiter(char32_t scalar) { return scalar == U'#' || scalar == U':'; }
+
+} // namespace
+
+double matchScore(std::string_view candidate, std::string_view query)
+{
+    if (candidate == query)
+        return 1;
+    if (candidate.empty() || query.empty())
+        return 0;
+    const Characters c(candidate), q(query);
+    const double cn = double(c.size()), qn = double(q.size());
+
+    std::size_t start = 0, end = c.size();
+    if (q.size() >= 3) {
+        if (auto p = findFolded(c, q, 0)) {
+            const double base = qn / cn;
+            if (*p == 0)
+                return 0.9 + 0.1 * base;
+            if (c.exact[*p - 1] == "/")
+                return 0.85 + 0.15 * base;
+            if (c.exact[*p - 1] == " ")
+                return 0.8 + 0.2 * base;
+            start = *p;
+            end = *p + q.size();
+        }
+    }
+    double running = 0;
+    for (std::size_t k = 0; k < q.size(); ++k) {
+        std::optional<std::size_t> found;
+        for (std::size_t i = start; i < end && !found; ++i)
+            if (c.folded[i] == q.folded[k])
+                found = i;
+        if (!found)
+            return 0;
+        const std::size_t i = *found;
+        double score;
+        if (i == start)
+            score = i == 0 ? 0.7 + 0.2 : 0.7;
+        else
+            score = c.exact[i - 1] == " " || c.exact[i - 1] == "/" ? 0.7 + 0.1 : 0.1;
+        if (c.exact[i] == q.exact[k])
+            score += 0.1;
+        running += score;
+        start = i + 1;
+    }
+    return (running / cn + running / qn) / 2;
+}
+
+const std::vector<Tag>& TagSuggestions::defaultSuggestions()
+{
+    static const std::vector<Tag> defaults{Tag::user(), Tag::active(), Tag::inverse(Tag::active()),
+                                           Tag::inverse(Tag::tagged())};
+    return defaults;
+}
+
+std::vector<Tag> TagSuggestions::suggestedTags(std::string_view word) const { return suggestedTags(word, 0); }
+
+std::vector<Tag> TagSuggestions::suggestedTags(std::string_view word, int inversions) const
+{
+    // A second "!" inverts a list of inverse tags only, and those are left
+    // out: the answer is empty, however many more follow. Stopping there
+    // keeps a word of thousands of "!" from recursing as deep.
+    if (inversions > 1)
+        return {};
+    std::u32string scalars = unicodeScalars(trimmingWhiteSpaceAndNewlines(word));
+    const auto first = std::find_if_not(scalars.begin(), scalars.end(), isTagDelimiter);
+    const auto last = std::find_if_not(scalars.rbegin(), std::make_reverse_iterator(first), isTagDelimiter).base();
+    std::u32string trimmed(first, last);
+    if (trimmed.empty())
+        return defaultSuggestions();
+    if (trimmed.front() == U'!') {
+        std::vector<Tag> inverted;
+        for (auto& tag : suggestedTags(utf8String(trimmed.substr(1)), inversions + 1))
+            if (tag.kind() != Tag::Kind::inverse)
+                inverted.push_back(Tag::inverse(std::move(tag)));
+        return inverted;
+    }
+    const std::string w = utf8String(trimmed);
+    std::vector<std::pair<double, const Tag*>> scored;
+    for (const auto& tag : allTags)
+        if (const double score = matchScore(tag.id(), w); score > 0)
+            scored.emplace_back(score, &tag);
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Tag> tags;
+    tags.reserve(scored.size());
+    for (const auto& [score, tag] : scored)
+        tags.push_back(*tag);
+    return tags;
+}
+
+} // namespace glyphora

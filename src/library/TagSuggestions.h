@@ -1,0 +1,38 @@
+#pragma once
+// The tags offered while the user types a tag word in the search field ("#"
+// or ":" and letters), and the score of a typed word against a candidate
+// text, also used by the tag search of the quick-attach popover. Pure
+// functions; positions and lengths count user-perceived characters, and case
+// and diacritics are folded as the store's filters fold them.
+
+#include "library/Tag.h"
+
+#include <string_view>
+#include <vector>
+
+namespace glyphora {
+
+// How well `query` matches `candidate`, from 0 (no match) to 1 (the same
+// text): a whole-word match at the start, after "/" or after a space scores
+// highest; otherwise every character of the query must be found in order.
+double matchScore(std::string_view candidate, std::string_view query);
+
+struct TagSuggestions {
+    // The candidates in the order the tag provider gave them.
+    std::vector<Tag> allTags;
+
+    // What an empty word offers: user, active, not active, not tagged.
+    static const std::vector<Tag>& defaultSuggestions();
+
+    // The tags for a typed tag word (delimiter included), best first: the
+    // defaults for a word of delimiters and white space; for "!word" the
+    // inverses of the word's tags (inverse tags left out); else the tags
+    // whose id matches the word, by score, equal scores in the order of
+    // allTags.
+    std::vector<Tag> suggestedTags(std::string_view word) const;
+
+private:
+    std::vector<Tag> suggestedTags(std::string_view word, int inversions) const;
+};
+
+} // namespace glyphora
