@@ -1,6 +1,5 @@
 #include "ui/qt/Animator.h"
 
-#include <QPointF>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -14,17 +13,6 @@ Animator::~Animator()
     if (animation_)
         animation_->stop();
 }
-
-QEasingCurve Animator::cubicBezier(double x1, double y1, double x2, double y2)
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
-    return curve;
-}
-
-QEasingCurve Animator::standardCurve() { return cubicBezier(0.39, 0.33, 0.34, 1.0); }
-
-QEasingCurve Animator::modalCurve() { return cubicBezier(0.03, 0.64, 0.0, 1.0); }
 
 void Animator::run(double seconds, const QEasingCurve& curve, Step step, std::function<void()> done)
 {

@@ -4,7 +4,7 @@
 // completion still runs (its owner decides whether it is stale), so nobody
 // waiting on a completion waits for ever. A run of 0 seconds (reduced motion)
 // takes its last step at once and completes on the next turn of the event
-// loop, as an animation would. Main thread.
+// loop, as an animation would. The curves are AnimationCurves'. Main thread.
 
 #include <QEasingCurve>
 #include <QObject>
@@ -26,12 +26,6 @@ public:
 
     void run(double seconds, const QEasingCurve& curve, Step step, std::function<void()> done);
     bool isRunning() const { return static_cast<bool>(done_); }
-
-    // The shared curve of fades: cubic Bézier (0.39, 0.33), (0.34, 1.0).
-    static QEasingCurve standardCurve();
-    // The in-window modal's curve: (0.03, 0.64), (0.0, 1.0).
-    static QEasingCurve modalCurve();
-    static QEasingCurve cubicBezier(double x1, double y1, double x2, double y2);
 
 private:
     void finish(std::uint64_t generation);

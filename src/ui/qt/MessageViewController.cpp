@@ -4,6 +4,7 @@
 #include "ui/ReducedMotion.h"
 #include "ui/Theme.h"
 #include "ui/TimedQueue.h"
+#include "ui/qt/AnimationCurves.h"
 #include "ui/qt/Animator.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ContainerView.h"
@@ -163,7 +164,7 @@ MessageViewController::RevealPromise MessageViewController::show(const std::stri
     const double from = panelOpacity_->opacity();
     const double seconds = ReducedMotion::shared().duration(withProgress ? fadeWithProgress : fadeWithoutProgress);
     panelFader_->run(
-        seconds, Animator::standardCurve(),
+        seconds, AnimationCurves::standard(),
         [this, from](double t) { panelOpacity_->setOpacity(from + (1 - from) * t); },
         [reveal] { reveal.fulfil(); });
     return reveal;
@@ -182,7 +183,7 @@ void MessageViewController::hide(bool immediately)
         const double seconds = ReducedMotion::shared().duration(hadProgress ? fadeOutWithProgress : fadeWithoutProgress);
         MessageViewController* controller = self.data();
         controller->panelFader_->run(
-            seconds, Animator::standardCurve(),
+            seconds, AnimationCurves::standard(),
             [controller, from](double t) { controller->panelOpacity_->setOpacity(from * (1 - t)); },
             [self, setUpFor] {
                 if (!self || !(self->revealPromise_ == setUpFor))
@@ -230,7 +231,7 @@ void MessageViewController::fadeProgressBar(double to)
     const double from = barOpacity_->opacity();
     if (from == to && !barFader_->isRunning())
         return;
-    barFader_->run(ReducedMotion::shared().duration(barFade), Animator::standardCurve(),
+    barFader_->run(ReducedMotion::shared().duration(barFade), AnimationCurves::standard(),
                    [this, from, to](double t) { barOpacity_->setOpacity(from + (to - from) * t); }, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/OverlayLayout.h"
 #include "ui/ReducedMotion.h"
 #include "ui/Theme.h"
+#include "ui/qt/AnimationCurves.h"
 #include "ui/qt/Animator.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ContainerView.h"
@@ -242,7 +243,7 @@ void ModalController::animate(bool in)
     const double seconds = ReducedMotion::shared().duration(modallayout::animationSeconds);
     QPointer<ModalController> self(this);
     animator_->run(
-        seconds, Animator::modalCurve(),
+        seconds, AnimationCurves::entry(),
         [this, in, offset](double t) { setProgress(in ? t : 1 - t, offset); },
         [self, in] {
             if (!self)
