@@ -176,4 +176,40 @@ void PreviewCellPointer::forceClick()
         delegate_->previewCellQuickLook();
 }
 
+void DraggableCellPointer::mouseDown(Point windowPoint)
+{
+    if (!valid_)
+        return;
+    dragStarter_ = std::make_shared<DragStarter>(windowPoint, PreviewCellPointer::dragThresholdSquared,
+                                                 [this](Point point) {
+                                                     if (valid_ && delegate_)
+                                                         delegate_->draggableCellDragStarted(point);
+                                                 });
+}
+
+void DraggableCellPointer::rightMouseDown()
+{
+    if (!valid_)
+        return;
+    dragStarter_.reset();
+    if (delegate_)
+        delegate_->draggableCellRightClicked();
+}
+
+void DraggableCellPointer::mouseDragged(Point windowPoint)
+{
+    if (auto starter = dragStarter_)
+        starter->mouseDragged(windowPoint);
+}
+
+void DraggableCellPointer::mouseUp()
+{
+    if (!valid_)
+        return;
+    const bool dragged = dragStarter_ && dragStarter_->isStarted();
+    dragStarter_.reset();
+    if (!dragged && delegate_)
+        delegate_->draggableCellClicked();
+}
+
 } // namespace glyphora

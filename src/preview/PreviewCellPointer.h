@@ -98,4 +98,33 @@ private:
     std::shared_ptr<PreviewCellPointer*> self_;
 };
 
+// The plainer gestures of a cell of the character grid: a click, a right
+// click and a drag, without hover, long press or first-mouse bookkeeping.
+class DraggableCellPointer {
+public:
+    class Delegate {
+    public:
+        virtual ~Delegate() = default;
+        virtual void draggableCellClicked() {}
+        virtual void draggableCellRightClicked() {}
+        virtual void draggableCellDragStarted(Point /*windowPoint*/) {}
+    };
+
+    void setDelegate(Delegate* delegate) { delegate_ = delegate; }
+    void setValid(bool valid) { valid_ = valid; }
+    void mouseDown(Point windowPoint);
+    void rightMouseDown();
+    void mouseDragged(Point windowPoint);
+    // Wherever the release happens, a press that did not drag is a click.
+    void mouseUp();
+    // A reused cell forgets the press of its earlier font.
+    void prepareForReuse() { dragStarter_.reset(); }
+    bool hasDragStarter() const { return dragStarter_ != nullptr; }
+
+private:
+    Delegate* delegate_ = nullptr;
+    bool valid_ = true;
+    std::shared_ptr<DragStarter> dragStarter_;
+};
+
 } // namespace glyphora

@@ -286,3 +286,56 @@ TEST(PreviewCellPointer, HoverMovesAndStickyActivation)
     EXPECT_EQ(rig.pointer.hover(), Part::none);
     EXPECT_TRUE(rig.pointer.stickyActivation());
 }
+
+namespace {
+
+class RecordingCharacterGridOwner : public DraggableCellPointer::Delegate {
+public:
+    std::vector<std::string> calls;
+    void draggableCellClicked() override { calls.push_back("click"); }
+    void draggableCellRightClicked() override { calls.push_back("rightClick"); }
+    void draggableCellDragStarted(Point) override { calls.push_back("drag"); }
+};
+
+} // namespace
+
+TEST(DraggableCellPointer, ClickOrDragNeverBoth)
+{
+    struct Case {
+        const char* name;
+        std::vector<Point> moves;
+        bool valid;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"still", {}, true, {"click"}},
+        {"exactly 5 points", {{13, 14}}, true, {"click"}},
+        // Released outside the cell after 3 points: still a click.
+        {"3 points", {{13, 10}}, true, {"click"}},
+        {"5.1 points, then more", {{15.1, 10}, {40, 40}}, true, {"drag"}},
+        {"invalid cell", {{40, 40}}, false, {}},
+    };
+    for (const Case& c : cases) {
+        RecordingCharacterGridOwner owner;
+        DraggableCellPointer pointer;
+        pointer.setDelegate(&owner);
+        pointer.setValid(c.valid);
+        pointer.mouseDown({10, 10});
+        for (Point move : c.moves)
+            pointer.mouseDragged(move);
+        pointer.mouseUp();
+        EXPECT_EQ(owner.calls, c.expected) << c.name;
+        EXPECT_FALSE(pointer.hasDragStarter()) << c.name;
+    }
+}
+
+TEST(DraggableCellPointer, RightClickMakesNoDragStarter)
+{
+    RecordingCharacterGridOwner owner;
+    DraggableCellPointer pointer;
+    pointer.setDelegate(&owner);
+    pointer.rightMouseDown();
+    EXPECT_FALSE(pointer.hasDragStarter());
+    pointer.mouseDragged({40, 40});
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"rightClick"}));
+}

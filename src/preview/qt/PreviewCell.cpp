@@ -306,7 +306,7 @@ void PreviewCell::pointerChanged()
 void PreviewCell::hoverStateChanged(const HoverState& state)
 {
     const QPoint global = QCursor::pos();
-    const QPointF local = window() ? QPointF(mapFromGlobal(global)) : QPointF();
+    const QPointF local = mapFromGlobal(QPointF(global));
     pointer_.hoverStateChanged(state, {local.x(), local.y()});
 }
 
