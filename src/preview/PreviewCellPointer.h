@@ -4,7 +4,8 @@
 // and a force click become. The cell never acts on a font itself: it
 // resolves the gesture and tells its owner (the delegate). Ctrl stands for
 // Command, so only the right button gives a right click. Coordinates are
-// points: cell points for the hover, window points for the drag distance.
+// points: cell points for the hover, any fixed frame (the screen) for the
+// drag distance.
 // Main thread only.
 
 #include "foundation/Geometry.h"

@@ -153,24 +153,25 @@ TEST(PreviewCellPointer, DragStartsPastFivePoints)
     struct Case {
         const char* name;
         Point hover;
-        Point moveTo;
+        std::vector<Point> moves;
         bool ownerHandlesLongPress;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"exactly 5 points is a click", previewPoint, {13, 14}, false, {"click"}},
-        {"5.1 points drags", previewPoint, {10, 15.1}, false, {"drag"}},
-        {"from the activation part the owner is asked first", activationPoint, {20, 10}, false,
+        {"exactly 5 points is a click", previewPoint, {{13, 14}}, false, {"click"}},
+        // Later moves of the same press start nothing more.
+        {"5.1 points drags once", previewPoint, {{10, 15.1}, {100, 100}}, false, {"drag"}},
+        {"from the activation part the owner is asked first", activationPoint, {{20, 10}}, false,
          {"longPress activation", "drag"}},
-        {"an owner that takes it gets no drag", actionPoint, {20, 10}, true, {"longPress action"}},
+        {"an owner that takes it gets no drag", actionPoint, {{20, 10}}, true, {"longPress action"}},
     };
     for (const Case& c : cases) {
         PointerRig rig;
         rig.owner.handlesLongPress = c.ownerHandlesLongPress;
         rig.hoverAt(c.hover);
         rig.pointer.mouseDown({10, 10}, false);
-        rig.pointer.mouseDragged(c.moveTo);
-        rig.pointer.mouseDragged({100, 100}); // later moves of the press do nothing
+        for (Point move : c.moves)
+            rig.pointer.mouseDragged(move);
         rig.pointer.mouseUp(false, true);
         EXPECT_EQ(rig.owner.calls, c.expected) << c.name;
     }

@@ -76,7 +76,13 @@ PreviewCell::PreviewCell(std::unique_ptr<PreviewImageSource> source, QWidget* pa
     updateTheme();
 }
 
-PreviewCell::~PreviewCell() = default;
+PreviewCell::~PreviewCell()
+{
+    // The hover ends before the cell: the widget's own teardown sends
+    // events that must not reach a half-destroyed cell.
+    delete hoverManager_;
+    hoverManager_ = nullptr;
+}
 
 void PreviewCell::setTitle(std::optional<std::string> title)
 {
@@ -328,14 +334,14 @@ bool PreviewCell::event(QEvent* event)
 
 void PreviewCell::mousePressEvent(QMouseEvent* event)
 {
-    const QPointF windowPoint = event->scenePosition();
+    const QPointF screenPoint = event->globalPosition();
     if (event->button() == Qt::RightButton) {
         pointer_.rightMouseDown();
     } else if (event->button() == Qt::LeftButton) {
         pointer_.setLongPressDelay(Preferences::shared().doubleValue(Preferences::longPressDelay()));
         const bool firstMouse = windowJustActivated_;
         windowJustActivated_ = false;
-        pointer_.mouseDown({windowPoint.x(), windowPoint.y()}, firstMouse);
+        pointer_.mouseDown({screenPoint.x(), screenPoint.y()}, firstMouse);
     }
     event->accept();
 }
@@ -343,8 +349,8 @@ void PreviewCell::mousePressEvent(QMouseEvent* event)
 void PreviewCell::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton) {
-        const QPointF windowPoint = event->scenePosition();
-        pointer_.mouseDragged({windowPoint.x(), windowPoint.y()});
+        const QPointF screenPoint = event->globalPosition();
+        pointer_.mouseDragged({screenPoint.x(), screenPoint.y()});
     }
     event->accept();
 }

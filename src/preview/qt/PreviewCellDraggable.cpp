@@ -14,8 +14,8 @@ void PreviewCellDraggable::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton) {
         pointer_.rightMouseDown();
     } else if (event->button() == Qt::LeftButton) {
-        const QPointF windowPoint = event->scenePosition();
-        pointer_.mouseDown({windowPoint.x(), windowPoint.y()});
+        const QPointF screenPoint = event->globalPosition();
+        pointer_.mouseDown({screenPoint.x(), screenPoint.y()});
     }
     event->accept();
 }
@@ -23,8 +23,8 @@ void PreviewCellDraggable::mousePressEvent(QMouseEvent* event)
 void PreviewCellDraggable::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton) {
-        const QPointF windowPoint = event->scenePosition();
-        pointer_.mouseDragged({windowPoint.x(), windowPoint.y()});
+        const QPointF screenPoint = event->globalPosition();
+        pointer_.mouseDragged({screenPoint.x(), screenPoint.y()});
     }
     event->accept();
 }

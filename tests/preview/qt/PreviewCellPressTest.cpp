@@ -60,6 +60,7 @@ struct PressRig {
     void hoverAt(QPoint at)
     {
         QCursor::setPos(cell->mapToGlobal(at));
+        glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(10));
         cell->hoverManager().updateHover(Qt::NoModifier);
     }
 };
@@ -106,6 +107,7 @@ TEST(PreviewCellPress, ButtonsAndMovesBecomeGestures)
 TEST(PreviewCellPress, TheClickThatActivatesTheWindowIsNoClick)
 {
     PressRig rig;
+    rig.hoverAt(QPoint(100, 60));
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(rig.cell, &activate);
     QTest::mouseClick(rig.cell, Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));
