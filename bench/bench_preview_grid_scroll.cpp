@@ -2,10 +2,11 @@
 // view, plus one, have cells; a cell that scrolls out takes the next font)
 // renders every newly shown cell through the preview engine on the render
 // stack, as the program's grid does. The window scrolls at a steady speed,
-// one step per 16 ms frame; the longest turn of the main event loop (from
-// waking up to waiting again: input, the main queue, layout and painting)
-// is measured, with the median and 99th percentile turn and the count of
-// turns over 16 ms. Runs offscreen; one line per pass.
+// one step per 16 ms frame; every event the main thread handles at the top
+// level (a main-queue drain of finished renders, a scroll step with its
+// layout and painting, timers) is timed, and the longest, the median and
+// 99th percentile and the count over 16 ms are printed. Runs offscreen; one
+// line per pass.
 //
 //     bench_preview_grid_scroll [passes] [font folder]   (default: 3, /usr/share/fonts)
 
@@ -18,7 +19,6 @@
 #include "preview/qt/PreviewCell.h"
 #include "ui/qt/MainQueuePump.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTimer>
 
@@ -36,6 +36,28 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// Times each event handled at the top level of the event loop.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    std::vector<double>* turns = nullptr;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!turns || depth_ > 0)
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        const auto start = Clock::now();
+        const bool handled = QApplication::notify(receiver, event);
+        turns->push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        --depth_;
+        return handled;
+    }
+
+private:
+    int depth_ = 0;
+};
 
 constexpr int faceCount = 10'000;
 constexpr int viewWidth = 1200;
@@ -171,7 +193,7 @@ TurnFigures figuresOf(std::vector<double> turns)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    TimedApplication application(argc, argv);
     MainQueuePump pump(application);
     const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::path("/usr/share/fonts");
@@ -184,17 +206,7 @@ int main(int argc, char** argv)
     DisplayConfig config = PreviewCellState::initialConfig();
     config.pointSize = 36;
 
-    // The time of each turn of the event loop, from waking up to blocking.
     std::vector<double> turns;
-    bool measuring = false;
-    Clock::time_point awake = Clock::now();
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { awake = Clock::now(); });
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
-        if (measuring)
-            turns.push_back(std::chrono::duration<double, std::milli>(Clock::now() - awake).count());
-        awake = Clock::now();
-    });
 
     std::printf("%zu faces from %s, %d cells in the grid\n", corpus.size(), folder.c_str(), faceCount);
     for (int pass = 0; pass < passes; ++pass) {
@@ -209,7 +221,7 @@ int main(int argc, char** argv)
         settleLoop.exec();
 
         turns.clear();
-        measuring = true;
+        application.turns = &turns;
         int frame = 0;
         int offset = pass * frames * scrollStep % std::max(1, grid.contentHeight() - viewHeight - frames * scrollStep);
         QTimer ticker;
@@ -226,7 +238,7 @@ int main(int argc, char** argv)
         ticker.start(16);
         const auto start = Clock::now();
         loop.exec();
-        measuring = false;
+        application.turns = nullptr;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         const TurnFigures figures = figuresOf(turns);
         std::printf("pass %d: %dx%d cells, %d columns, %d frames in %.2f s; turns %zu: longest %.2f ms, "

@@ -161,7 +161,7 @@ TEST(EngineImageSource, GridOfRenderedCellsShots)
             cell->setFontItem(item);
             DisplayConfig config = PreviewCellState::initialConfig();
             config.theme.style = style;
-            cell->configure(config, std::nullopt);
+            cell->configure(config, std::string("Hamburg"));
             cell->setTitle(item.cached().postScriptName);
             cell->setActivationState(i % 2 ? CellConfig::Activation::full(false)
                                             : CellConfig::Activation::inactive());
