@@ -1,12 +1,16 @@
 #include "preview/qt/PreviewCell.h"
 
+#include "foundation/Preferences.h"
 #include "ui/qt/ActivationIndicator.h"
+#include "ui/qt/InternalDragSource.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/TemplateImages.h"
 #include "ui/qt/UiText.h"
 
 #include <QEvent>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -40,8 +44,14 @@ void colourButton(QToolButton& button, const Theme& theme)
 } // namespace
 
 PreviewCell::PreviewCell(std::unique_ptr<PreviewImageSource> source, QWidget* parent)
-    : PreviewCellLight(std::move(source), parent)
+    : PreviewCellLight(std::move(source), parent),
+      pointer_([this](double seconds, std::function<void()> check) {
+          QTimer::singleShot(static_cast<int>(seconds * 1000), this, std::move(check));
+      },
+               [this] { pointerChanged(); })
 {
+    hoverManager_ = new HoverManager(this, this, true, this);
+    hoverManager_->startTracking();
     // Rounded: what lies outside the corners is the parent's.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     activationIndicator_ = std::make_unique<ActivationIndicator>(isRTL());
@@ -66,7 +76,13 @@ PreviewCell::PreviewCell(std::unique_ptr<PreviewImageSource> source, QWidget* pa
     updateTheme();
 }
 
-PreviewCell::~PreviewCell() = default;
+PreviewCell::~PreviewCell()
+{
+    // The hover ends before the cell: the widget's own teardown sends
+    // events that must not reach a half-destroyed cell.
+    delete hoverManager_;
+    hoverManager_ = nullptr;
+}
 
 void PreviewCell::setTitle(std::optional<std::string> title)
 {
@@ -114,9 +130,9 @@ void PreviewCell::setActivationState(const CellConfig::Activation& activation)
     if (activation == activation_)
         return;
     activation_ = activation;
-    stickyActivation_ = false;
+    pointer_.setStickyActivation(false);
     updateActivationIndicator(false);
-    stickyActivation_ = true;
+    pointer_.setStickyActivation(true);
 }
 
 void PreviewCell::setShowCompareButton(bool show)
@@ -169,7 +185,7 @@ void PreviewCell::updateBorder()
 
 void PreviewCell::updateActivationIndicator(bool animated)
 {
-    if (stickyActivation_)
+    if (pointer_.stickyActivation())
         return;
     // Shift with the hover is the pointer handling's to tell; without it the
     // plain hover look shows.
@@ -236,7 +252,7 @@ void PreviewCell::imageInstalled()
 void PreviewCell::updateTheme()
 {
     const Theme& theme = this->theme();
-    stickyActivation_ = false;
+    pointer_.setStickyActivation(false);
     refresh(0.2);
     colourButton(*familyButton_, theme);
     colourButton(*compareButton_, theme);
@@ -282,13 +298,91 @@ void PreviewCell::layoutParts()
 void PreviewCell::resizeEvent(QResizeEvent* event)
 {
     PreviewCellLight::resizeEvent(event);
+    pointer_.setGeometry(width(), height(), isRTL());
     layoutParts();
+}
+
+void PreviewCell::pointerChanged()
+{
+    chrome_.hover = pointer_.hover();
+    chrome_.isMouseDown = pointer_.isMouseDown();
+    refresh(0.2);
+}
+
+void PreviewCell::hoverStateChanged(const HoverState& state)
+{
+    const QPoint global = QCursor::pos();
+    const QPointF local = mapFromGlobal(QPointF(global));
+    pointer_.hoverStateChanged(state, {local.x(), local.y()});
+}
+
+void PreviewCell::hoverMoved(QPointF position)
+{
+    pointer_.hoverMoved(hoverManager_->state(), {position.x(), position.y()});
+}
+
+bool PreviewCell::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        // A press that comes with the activation only activated the window;
+        // one in a later turn of the event loop is a click.
+        windowJustActivated_ = true;
+        QTimer::singleShot(0, this, [this] { windowJustActivated_ = false; });
+    }
+    return PreviewCellLight::event(event);
+}
+
+void PreviewCell::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF screenPoint = event->globalPosition();
+    if (event->button() == Qt::RightButton) {
+        pointer_.rightMouseDown();
+    } else if (event->button() == Qt::LeftButton) {
+        pointer_.setLongPressDelay(Preferences::shared().doubleValue(Preferences::longPressDelay()));
+        const bool firstMouse = windowJustActivated_;
+        windowJustActivated_ = false;
+        pointer_.mouseDown({screenPoint.x(), screenPoint.y()}, firstMouse);
+    }
+    event->accept();
+}
+
+void PreviewCell::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        const QPointF screenPoint = event->globalPosition();
+        pointer_.mouseDragged({screenPoint.x(), screenPoint.y()});
+    }
+    event->accept();
+}
+
+void PreviewCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pointer_.mouseUp(event->modifiers().testFlag(Qt::ShiftModifier), rect().contains(event->position().toPoint()));
+    event->accept();
+}
+
+void PreviewCell::dragFont(FontDragSource& source)
+{
+    const auto& item = fontItem();
+    if (!item)
+        return;
+    FontItemDescriptor descriptor;
+    descriptor.fontIDs = {item->id()};
+    descriptor.primaryID = item->id();
+    const std::string title = shownTitle_.value_or(title_.value_or(std::string()));
+    descriptor.allTitle = title;
+    descriptor.primaryTitle = title;
+    source.drag({descriptor}, grab(), Qt::CopyAction | Qt::MoveAction);
 }
 
 void PreviewCell::changeEvent(QEvent* event)
 {
     PreviewCellLight::changeEvent(event);
-    if (event->type() != QEvent::LayoutDirectionChange || activationIndicator_->isRTL() == isRTL())
+    if (event->type() != QEvent::LayoutDirectionChange)
+        return;
+    pointer_.setGeometry(width(), height(), isRTL());
+    if (activationIndicator_->isRTL() == isRTL())
         return;
     // The indicator is placed by its leading edge, which just changed sides.
     const QString icon = activationIndicator_->icon;

@@ -3,12 +3,15 @@
 // along the top, a family button with the number of faces (two or more), an
 // optional compare button, the activation indicator in the leading top
 // corner and a border that tells selection, hover, press and highlight.
-// Owners write the state and call refresh(); the pointer handling that moves
-// hover and press lives with the cell's owner. Main thread only.
+// Owners write the state and call refresh(). The cell turns pointer
+// gestures into calls of its delegate (PreviewCellPointer); a drag of the
+// cell's font goes out through a FontDragSource. Main thread only.
 
 #include "preview/PreviewCellChrome.h"
+#include "preview/PreviewCellPointer.h"
 #include "preview/qt/PreviewCellLight.h"
 #include "ui/CellConfig.h"
+#include "ui/qt/HoverManager.h"
 
 #include <functional>
 #include <optional>
@@ -19,8 +22,9 @@ class QToolButton;
 namespace glyphora {
 
 class ActivationIndicator;
+class FontDragSource;
 
-class PreviewCell : public PreviewCellLight {
+class PreviewCell : public PreviewCellLight, private Hoverable {
     Q_OBJECT
 
 public:
@@ -50,8 +54,19 @@ public:
     // Moved by the pointer handling.
     void setHoverPart(PreviewCellChrome::HoverPart part) { chrome_.hover = part; }
     void setMouseDown(bool down) { chrome_.isMouseDown = down; }
-    bool stickyActivationState() const { return stickyActivation_; }
-    void setStickyActivationState(bool sticky) { stickyActivation_ = sticky; }
+    bool stickyActivationState() const { return pointer_.stickyActivation(); }
+    void setStickyActivationState(bool sticky) { pointer_.setStickyActivation(sticky); }
+
+    // The owner told of gestures; none: gestures do nothing. Not owned.
+    void setDelegate(PreviewCellDelegate* delegate) { pointer_.setDelegate(delegate); }
+    // A cell whose slot went to another font ignores presses.
+    void setValid(bool valid) { pointer_.setValid(valid); }
+    void setActionTriggerKey(HoverState::Modifier key) { pointer_.setActionTriggerKey(key); }
+    const PreviewCellPointer& pointer() const { return pointer_; }
+    HoverManager& hoverManager() { return *hoverManager_; }
+    // Drags the cell's font out with the cell's picture (blocking until
+    // the drop); nothing without a font.
+    void dragFont(FontDragSource& source);
 
     // The border, action and activation looks for the state, then the
     // completion after `duration` seconds.
@@ -85,8 +100,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void hoverStateChanged(const HoverState& state) override;
+    void hoverMoved(QPointF position) override;
+    void pointerChanged();
+
     bool isRTL() const { return layoutDirection() == Qt::RightToLeft; }
     void layoutParts();
     void updateFamilyButton();
@@ -98,7 +121,10 @@ private:
     bool titleInvalid_ = false;
     int familyCount_ = 1;
     CellConfig::Activation activation_ = CellConfig::Activation::hidden();
-    bool stickyActivation_ = false;
+    PreviewCellPointer pointer_;
+    HoverManager* hoverManager_ = nullptr;
+    // The window was just activated: the press that did it is no click.
+    bool windowJustActivated_ = false;
     bool showCompareButton_ = false;
     PreviewCellChrome::State chrome_;
     SRGBColor borderColor_;
