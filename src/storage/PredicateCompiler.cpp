@@ -269,6 +269,14 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
             const std::string term = foldForComparison(*text, true);
             if (term.empty())
                 return "(" + e + " IS NOT NULL)";
+            if (op == Op::beginsWithFolded && !foldedCopy.empty()) {
+                // A stored copy begins with the term exactly when it sorts between the
+                // term and the term followed by 0xFF, a byte that UTF-8 never holds
+                // (texts compare bytewise): two comparisons, no copies of the value.
+                bindings.emplace_back(term);
+                bindings.emplace_back(term + '\xFF');
+                return "coalesce(" + foldedCopy + " >= ? AND " + foldedCopy + " < ?, 0)";
+            }
             // The folded value's first or last bytes against the folded term: no
             // pattern, so "%" and "_" are plain text here too.
             const std::string folded = foldedCopy.empty() ? std::string(foldFunction) + "(" + e + ", 1)" : foldedCopy;
