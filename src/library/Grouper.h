@@ -57,33 +57,21 @@ public:
 
     void rebuild(const Source& source)
     {
-        groups_.clear();
-        mapping_.clear();
-        groupMap_.clear();
-        keys_.clear();
-        mapping_.reserve(source.count);
-        for (std::size_t position = 0; position < source.count; ++position) {
-            Element element = source.at(position);
-            std::string key = keyOf_(element);
-            auto [found, isNew] = groupMap_.try_emplace(key, groups_.size());
-            const std::size_t group = found->second;
-            if (isNew) {
-                groups_.emplace_back();
-                keys_.push_back(std::move(key));
-            }
-            mapping_.push_back({group, groups_[group].size()});
-            groups_[group].push_back(std::move(element));
-        }
+        regroup(source.count, source.at);
     }
 
     // Deletions and modifications are positions before the change, insertions
     // positions after it (both ascending); `source` is the set after the change.
+    // Only the inserted and modified elements are read from the source: the
+    // others are the copies the groups hold already.
     CollectionChange::Update apply(const Source& source, const std::vector<Index>& deletions,
                                    const std::vector<Index>& insertions, const std::vector<Index>& modifications)
     {
         std::set<std::size_t> deleted, inserted, modified;
         std::set<std::string> reinserted;
-        bool regroup = !deletions.empty() || !insertions.empty();
+        // Fresh copies of the modified elements that change group, by old position.
+        std::unordered_map<std::size_t, Element> moved;
+        bool regrouping = !deletions.empty() || !insertions.empty();
 
         for (auto m : modifications) {
             const auto now = static_cast<std::size_t>(translatedIndex(m, deletions, insertions));
@@ -92,7 +80,7 @@ public:
             const GroupPath old = mapping_[static_cast<std::size_t>(m)];
             const auto target = groupIndex(key);
             if (target == old.group) {
-                // Groups hold copies: keep the member current when no rebuild follows.
+                // Groups hold copies: keep the member current.
                 groups_[old.group][old.item] = std::move(element);
                 modified.insert(old.group);
                 continue;
@@ -107,14 +95,19 @@ public:
             if (target)
                 deleted.insert(*target);
             reinserted.insert(key);
-            regroup = true;
+            moved.emplace(static_cast<std::size_t>(m), std::move(element));
+            regrouping = true;
         }
 
-        if (regroup) {
+        if (regrouping) {
+            std::vector<Element> next = nextElements(source, deletions, insertions, moved);
             const auto oldMapping = std::move(mapping_);
             const auto oldMap = std::move(groupMap_);
             const auto oldKeys = std::move(keys_);
-            rebuild(source);
+            if (next.size() == source.count)
+                regroup(next.size(), [&](std::size_t position) { return std::move(next[position]); });
+            else
+                rebuild(source); // the change does not match the set: read it all again
 
             for (const auto& key : reinserted)
                 if (auto group = groupIndex(key))
@@ -149,6 +142,69 @@ public:
             return std::vector<Index>(rows.begin(), rows.end());
         };
         return {list(deleted), list(inserted), list(modified)};
+    }
+
+private:
+    // The set after a change, in order: the inserted elements read from the
+    // source, the others taken (moved) from the groups or from `moved`. Fewer
+    // elements than the source holds when the change does not fit the groups.
+    std::vector<Element> nextElements(const Source& source, const std::vector<Index>& deletions,
+                                      const std::vector<Index>& insertions,
+                                      std::unordered_map<std::size_t, Element>& moved)
+    {
+        std::vector<Element> next;
+        next.reserve(source.count);
+        std::size_t old = 0, d = 0, i = 0;
+        for (std::size_t position = 0; position < source.count; ++position) {
+            if (i < insertions.size() && static_cast<std::size_t>(insertions[i]) == position) {
+                next.push_back(source.at(position));
+                ++i;
+                continue;
+            }
+            while (d < deletions.size() && static_cast<std::size_t>(deletions[d]) == old) {
+                ++d;
+                ++old;
+            }
+            if (old >= mapping_.size())
+                return {};
+            if (auto fresh = moved.find(old); fresh != moved.end()) {
+                next.push_back(std::move(fresh->second));
+            } else {
+                const GroupPath path = mapping_[old];
+                next.push_back(std::move(groups_[path.group][path.item]));
+            }
+            ++old;
+        }
+        while (d < deletions.size() && static_cast<std::size_t>(deletions[d]) == old) {
+            ++d;
+            ++old;
+        }
+        if (old != mapping_.size())
+            return {};
+        return next;
+    }
+
+    // Groups the elements at positions 0 ..< count, each read once, in order.
+    template <typename At>
+    void regroup(std::size_t count, At&& at)
+    {
+        groups_.clear();
+        mapping_.clear();
+        groupMap_.clear();
+        keys_.clear();
+        mapping_.reserve(count);
+        for (std::size_t position = 0; position < count; ++position) {
+            Element element = at(position);
+            std::string key = keyOf_(element);
+            auto [found, isNew] = groupMap_.try_emplace(key, groups_.size());
+            const std::size_t group = found->second;
+            if (isNew) {
+                groups_.emplace_back();
+                keys_.push_back(std::move(key));
+            }
+            mapping_.push_back({group, groups_[group].size()});
+            groups_[group].push_back(std::move(element));
+        }
     }
 
 private:

@@ -62,7 +62,14 @@ Grouper<ManagedFont>::Source GroupingContainer::source() const
 void GroupingContainer::handle(const CollectionChange& change)
 {
     if (change.isInitial()) {
-        grouper_.rebuild(source());
+        // The whole set in one read rather than one read per font; a font
+        // deleted since the snapshot makes the positions disagree, and then
+        // the set is read by position (which reports the deletion).
+        auto fonts = results_->results()->objects();
+        if (fonts.size() == results_->count())
+            grouper_.rebuild({[&](std::size_t position) { return std::move(fonts[position]); }, fonts.size()});
+        else
+            grouper_.rebuild(source());
         changeNotifier_->notify(change);
     } else if (const auto* update = change.asUpdate()) {
         auto rows = grouper_.apply(source(), update->deletions, update->insertions, update->modifications);

@@ -175,6 +175,36 @@ std::vector<std::string> missingSchema(sqlite::Connection& connection)
     return LibrarySchema::shared().reconcileStatements(schema.tables, schema.indexes);
 }
 
+// Writes the folded copies that the file lacked before its schema was
+// brought up to date, from the values its rows hold.
+void fillFoldedCopies(sqlite::Connection& connection, const std::map<std::string, std::set<std::string>>& tablesBefore)
+{
+    for (const auto& cls : LibrarySchema::shared().classes()) {
+        auto before = tablesBefore.find(cls.table);
+        if (before == tablesBefore.end())
+            continue; // made just now: no rows
+        for (const auto& column : cls.columns) {
+            if (!column.folded || before->second.count(column.foldedName()))
+                continue;
+            std::vector<std::pair<StoredValue, StoredValue>> keyed; // (folded value, key)
+            {
+                auto read = connection.prepare("SELECT " + sqlName(keyColumn) + ", " + sqlName(column.name) +
+                                               " FROM " + sqlName(cls.table) + " WHERE " + sqlName(column.name) +
+                                               " IS NOT NULL");
+                while (read.step())
+                    keyed.emplace_back(foldedValue(read.column(1)), read.column(0));
+            }
+            const std::string write = "UPDATE " + sqlName(cls.table) + " SET " + sqlName(column.foldedName()) +
+                                      " = ? WHERE " + sqlName(keyColumn) + " = ?";
+            for (const auto& [folded, key] : keyed) {
+                auto statement = connection.prepare(write);
+                statement.bind({folded, key});
+                statement.run();
+            }
+        }
+    }
+}
+
 void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
@@ -433,10 +463,12 @@ void Database::setUp()
         state = inspect(connection);
         const bool migrating = !state.isNew && state.version < LibrarySchema::version;
         std::optional<SchemaMigration> migration;
+        const auto tablesBefore = fileSchema(connection).tables;
         if (migrating)
-            migration.emplace(*this, fileSchema(connection).tables, state.version);
+            migration.emplace(*this, tablesBefore, state.version);
         for (const auto& sql : missingSchema(connection))
             connection.execute(sql);
+        fillFoldedCopies(connection, tablesBefore);
         if (migrating) {
             if (impl.configuration.migration) {
                 impl.transaction = &transaction;
@@ -616,10 +648,19 @@ ObjectKey Database::insertRow(const ClassSchema& cls, const StoredRow& row)
             columns += (i ? ", " : "") + sqlName(cls.columns[i].name);
             placeholders += i ? ", ?" : "?";
         }
+        for (const auto& column : cls.columns)
+            if (column.folded) {
+                columns += ", " + sqlName(column.foldedName());
+                placeholders += ", ?";
+            }
         sql = "INSERT INTO " + sqlName(cls.table) + " (" + columns + ") VALUES (" + placeholders + ")";
     }
     auto statement = impl_->connection->prepare(sql);
-    statement.bind(row);
+    StoredRow values = row;
+    for (std::size_t i = 0; i < cls.columns.size(); ++i)
+        if (cls.columns[i].folded)
+            values.push_back(i < row.size() ? foldedValue(row[i]) : StoredValue{});
+    statement.bind(values);
     impl_->runChange(statement);
     return impl_->connection->lastInsertKey();
 }
@@ -662,6 +703,10 @@ bool Database::updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow&
             continue;
         assignments += (assignments.empty() ? "" : ", ") + sqlName(cls.columns[i].name) + " = ?";
         values.push_back(row[i]);
+        if (cls.columns[i].folded) {
+            assignments += ", " + sqlName(cls.columns[i].foldedName()) + " = ?";
+            values.push_back(foldedValue(row[i]));
+        }
     }
     if (assignments.empty())
         return true;

@@ -1,6 +1,7 @@
 #include "storage/LibrarySchema.h"
 
 #include "foundation/Error.h"
+#include "foundation/StorePredicate.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedDirectory.h"
@@ -27,6 +28,13 @@ std::string sqlName(std::string_view identifier)
         out += c;
     }
     return out + "\"";
+}
+
+StoredValue foldedValue(const StoredValue& value)
+{
+    if (auto* text = std::get_if<std::string>(&value))
+        return foldForComparison(*text, true);
+    return std::monostate{};
 }
 
 const ColumnSchema* ClassSchema::column(std::string_view columnName) const
@@ -109,6 +117,7 @@ ClassSchema describeClass()
         column.name = name;
         describe(column, field);
         column.indexed = column.indexed || (flags & indexed);
+        column.folded = (flags & folded) && column.kind == ValueKind::text;
         column.unique = name == T::info.primaryKey;
         cls.columns.push_back(std::move(column));
     });
@@ -185,12 +194,18 @@ std::string columnDefinition(const ColumnSchema& column, const LibrarySchema& sc
     return sql;
 }
 
+// The folded copy: plain text, NULL until the store writes it.
+std::string foldedDefinition(const ColumnSchema& column) { return sqlName(column.foldedName()) + " TEXT"; }
+
 std::string createClassTable(const ClassSchema& cls, const LibrarySchema& schema)
 {
     std::string sql = "CREATE TABLE " + sqlName(cls.table) + " (" + sqlName(LibrarySchema::keyColumn) +
                       " INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const auto& column : cls.columns)
         sql += ", " + columnDefinition(column, schema);
+    for (const auto& column : cls.columns)
+        if (column.folded)
+            sql += ", " + foldedDefinition(column);
     return sql + ") STRICT";
 }
 
@@ -298,6 +313,10 @@ std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::
                 statements.push_back("ALTER TABLE " + sqlName(cls.table) + " ADD COLUMN " +
                                      columnDefinition(column, *this));
             }
+            for (const auto& column : cls.columns)
+                if (column.folded && !table->second.count(column.foldedName()))
+                    statements.push_back("ALTER TABLE " + sqlName(cls.table) + " ADD COLUMN " +
+                                         foldedDefinition(column));
         }
         for (const auto& column : cls.columns)
             if (column.indexed)

@@ -24,8 +24,13 @@ struct ColumnSchema {
     bool optional = false; // NULL allowed: optional properties and links
     bool unique = false;   // the class's primary key
     bool indexed = false;  // asked for by the class, and every link
+    bool folded = false;   // text kept with a folded copy in the column foldedName()
     StoredValue defaultValue;
     std::string linkTarget; // the target class of a link
+
+    // The column that holds foldForComparison(value, true) of a folded column,
+    // NULL where the value is NULL. No property name contains the colon.
+    std::string foldedName() const { return name + ":folded"; }
 };
 
 // A to-many list of ownerClass: rows (owner, target, position) in joinTable.
@@ -63,7 +68,7 @@ struct ClassSchema {
 
 class LibrarySchema {
 public:
-    static constexpr std::int64_t version = 12;
+    static constexpr std::int64_t version = 13;
     // Marks a file as a Glyphora library ("GLYP").
     static constexpr std::int32_t applicationId = 0x474C5950;
     // The hidden INTEGER PRIMARY KEY of every class table.
@@ -82,6 +87,7 @@ public:
     // tables are created, missing columns added with their defaults, missing
     // indexes made; nothing when all is there. A missing unique column cannot
     // be added to a table that exists; that throws Database::DatabaseError::openFailed.
+    // A folded copy that is added here is empty: the store fills it (fillFolded).
     std::vector<std::string> reconcileStatements(const std::map<std::string, std::set<std::string>>& tables,
                                                  const std::set<std::string>& indexes) const;
 
@@ -89,6 +95,10 @@ private:
     LibrarySchema();
     std::vector<ClassSchema> classes_;
 };
+
+// The value of a folded column's copy for its value: foldForComparison(text, true),
+// NULL for NULL.
+StoredValue foldedValue(const StoredValue& value);
 
 // An identifier in double quotes, for SQL text built from schema names only.
 std::string sqlName(std::string_view identifier);

@@ -26,8 +26,8 @@ struct ManagedFamily {
     template <typename Self, typename Visit>
     static void fields(Self& self, Visit&& visit)
     {
-        visit("name", self.name);
-        visit("localizedName", self.localizedName);
+        visit("name", self.name, folded);
+        visit("localizedName", self.localizedName, folded);
         visit("sortName", self.sortName);
         visit("isCustom", self.isCustom);
     }

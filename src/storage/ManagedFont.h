@@ -59,14 +59,14 @@ struct ManagedFont {
     static void fields(Self& self, Visit&& visit)
     {
         visit("id", self.id);
-        visit("name", self.name, indexed);
+        visit("name", self.name, indexed | folded);
         visit("imported", self.imported);
         visit("activated", self.activated);
-        visit("notes", self.notes);
+        visit("notes", self.notes, folded);
         visit("family", self.family);
         visit("bookmark", self.bookmark);
-        visit("displayName", self.displayName);
-        visit("localizedDisplayName", self.localizedDisplayName);
+        visit("displayName", self.displayName, folded);
+        visit("localizedDisplayName", self.localizedDisplayName, folded);
         visit("familyName", self.familyName);
         visit("subFamilyName", self.subFamilyName);
         visit("localizedSubFamilyName", self.localizedSubFamilyName);
@@ -79,8 +79,8 @@ struct ManagedFont {
         visit("width", self.width);
         visit("slant", self.slant);
         visit("neutral", self.neutral);
-        visit("manufacturer", self.manufacturer);
-        visit("designer", self.designer);
+        visit("manufacturer", self.manufacturer, folded);
+        visit("designer", self.designer, folded);
         visit("version", self.version);
         visit("digest", self.digest);
         visit("digest2", self.digest2);

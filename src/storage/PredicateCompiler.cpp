@@ -179,7 +179,7 @@ std::string PredicateCompiler::relationOwners(const Path& path, const std::strin
 }
 
 std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, const StorePredicate& predicate,
-                                          std::vector<StoredValue>& bindings)
+                                          std::vector<StoredValue>& bindings, const std::string& foldedCopy)
 {
     const std::string& keyPath = predicate.keyPath();
     const PredicateValue& value = predicate.value();
@@ -253,6 +253,7 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
     if (op == Op::beginsWith || op == Op::equalCaseInsensitive || op == Op::containsCaseInsensitive ||
         op == Op::beginsWithFolded || op == Op::endsWithFolded || op == Op::equalFolded) {
         auto* text = std::get_if<std::string>(&scalar);
+        searchesText_ = searchesText_ || op != Op::beginsWith;
         if (kind != ValueKind::text || !text)
             invalid("a text comparison needs a text property and a text value, for " + keyPath);
         if (op == Op::beginsWith) {
@@ -268,9 +269,17 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
             const std::string term = foldForComparison(*text, true);
             if (term.empty())
                 return "(" + e + " IS NOT NULL)";
+            if (op == Op::beginsWithFolded && !foldedCopy.empty()) {
+                // A stored copy begins with the term exactly when it sorts between the
+                // term and the term followed by 0xFF, a byte that UTF-8 never holds
+                // (texts compare bytewise): two comparisons, no copies of the value.
+                bindings.emplace_back(term);
+                bindings.emplace_back(term + '\xFF');
+                return "coalesce(" + foldedCopy + " >= ? AND " + foldedCopy + " < ?, 0)";
+            }
             // The folded value's first or last bytes against the folded term: no
             // pattern, so "%" and "_" are plain text here too.
-            const std::string folded = std::string(foldFunction) + "(" + e + ", 1)";
+            const std::string folded = foldedCopy.empty() ? std::string(foldFunction) + "(" + e + ", 1)" : foldedCopy;
             const auto length = static_cast<std::int64_t>(term.size());
             bindings.emplace_back(length);
             bindings.emplace_back(length);
@@ -280,7 +289,9 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
         }
         const bool stripAccents = op == Op::containsCaseInsensitive || op == Op::equalFolded;
         bindings.emplace_back(foldForComparison(*text, stripAccents));
-        std::string folded = std::string(foldFunction) + "(" + e + ", " + (stripAccents ? "1" : "0") + ")";
+        std::string folded = stripAccents && !foldedCopy.empty()
+                                 ? foldedCopy
+                                 : std::string(foldFunction) + "(" + e + ", " + (stripAccents ? "1" : "0") + ")";
         if (op == Op::equalCaseInsensitive || op == Op::equalFolded)
             return "coalesce(" + folded + " = ?, 0)";
         return "coalesce(instr(" + folded + ", ?) > 0, 0)";
@@ -334,12 +345,18 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
     const auto quantifier = predicate.quantifier();
     std::string test;
     switch (path.shape) {
-    case Path::Shape::column: test = comparison("o." + sqlName(path.column->name), path.kind, predicate, bindings); break;
+    case Path::Shape::column:
+        test = comparison("o." + sqlName(path.column->name), path.kind, predicate, bindings,
+                          path.column->folded ? "o." + sqlName(path.column->foldedName()) : std::string());
+        break;
     case Path::Shape::linkedColumn: {
         std::string t = "t" + alias();
-        std::string value = "(SELECT " + t + "." + sqlName(path.column->name) + " FROM " + sqlName(path.target->table) +
-                            " AS " + t + " WHERE " + t + "." + key + " = o." + sqlName(path.link->name) + ")";
-        test = comparison(value, path.kind, predicate, bindings);
+        auto linked = [&](const std::string& column) {
+            return "(SELECT " + t + "." + sqlName(column) + " FROM " + sqlName(path.target->table) + " AS " + t +
+                   " WHERE " + t + "." + key + " = o." + sqlName(path.link->name) + ")";
+        };
+        test = comparison(linked(path.column->name), path.kind, predicate, bindings,
+                          path.column->folded ? linked(path.column->foldedName()) : std::string());
         break;
     }
     case Path::Shape::count: {
@@ -352,7 +369,10 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
             invalid("the list in \"" + predicate.keyPath() + "\" needs ANY or NONE");
         std::string n = alias();
         std::string element = "t" + n + "." + (path.column ? sqlName(path.column->name) : key);
-        std::string elementTest = comparison(element, path.column ? path.kind : ValueKind::link, predicate, bindings);
+        std::string elementTest =
+            comparison(element, path.column ? path.kind : ValueKind::link, predicate, bindings,
+                       path.column && path.column->folded ? "t" + n + "." + sqlName(path.column->foldedName())
+                                                          : std::string());
         // The owners of matching elements, found once through the element
         // side's indexes, rather than a search of each row's elements.
         std::string owners = "(o." + key + " IN (" + relationOwners(path, n) + elementTest + "))";
@@ -376,7 +396,8 @@ std::string PredicateCompiler::orderBy(const std::vector<SortDescriptor>& sort)
         const Path path = resolve(descriptor.keyPath);
         std::string expression;
         if (path.shape == Path::Shape::column) {
-            expression = "o." + sqlName(path.column->name);
+            // The unary plus keeps the value and its order, and keeps the planner off the column's index.
+            expression = std::string(searchesText_ ? "+" : "") + "o." + sqlName(path.column->name);
         } else if (path.shape == Path::Shape::linkedColumn) {
             std::string t = "t" + alias();
             expression = "(SELECT " + t + "." + sqlName(path.column->name) + " FROM " + sqlName(path.target->table) +

@@ -38,13 +38,18 @@ public:
     // An expression that is 1 for the rows of "o" that match and 0 for the others.
     CompiledSQL compile(const StorePredicate& predicate);
     // "ORDER BY ..." ending with the hidden key, so that ties keep the database's order.
+    // After compile() of a name search, the order is not taken from an index:
+    // a search keeps few rows, and sorting them costs less than walking an index
+    // over every row and looking each one up.
     std::string orderBy(const std::vector<SortDescriptor>& sort);
 
 private:
     struct Path;
     Path resolve(const std::string& keyPath) const;
+    // `folded`, when not empty, is the expression of the value's stored folded
+    // copy, which the [cd] comparisons read instead of folding the value.
     std::string comparison(const std::string& expression, ValueKind kind, const StorePredicate& predicate,
-                           std::vector<StoredValue>& bindings);
+                           std::vector<StoredValue>& bindings, const std::string& folded = {});
     std::string compileInto(const StorePredicate& predicate, std::vector<StoredValue>& bindings);
     std::string relationRows(const Path& path, const std::string& alias);
     std::string relationOwners(const Path& path, const std::string& alias);
@@ -52,6 +57,8 @@ private:
 
     const ClassSchema& cls_;
     int aliases_ = 0;
+    // The compiled predicate searches names ([cd] or ==[c]): see orderBy().
+    bool searchesText_ = false;
 };
 
 } // namespace glyphora

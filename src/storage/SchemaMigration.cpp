@@ -16,14 +16,18 @@ namespace {
 constexpr std::string_view obsoleteClassPrefix = "class_";
 
 // The columns of a schema table that the store itself keeps: the hidden key,
-// and for a join table its owner, target and position.
+// the folded copies of a class's searched names, and for a join table its
+// owner, target and position.
 std::set<std::string> currentColumns(const std::string& table)
 {
     const auto& schema = LibrarySchema::shared();
     std::set<std::string> columns{std::string(LibrarySchema::keyColumn)};
     if (const ClassSchema* cls = schema.classForTable(table)) {
-        for (const auto& column : cls->columns)
+        for (const auto& column : cls->columns) {
             columns.insert(column.name);
+            if (column.folded)
+                columns.insert(column.foldedName());
+        }
         return columns;
     }
     for (const ListSchema* list : schema.lists())
@@ -64,6 +68,14 @@ void SchemaMigration::Object::setValue(std::string_view property, const StoredVa
     if (wasStored && !migration_->originals_.count(cell))
         if (auto original = migration_->read(table_, key_, column))
             migration_->originals_.emplace(cell, *original);
+    if (cls->column(property)->folded) {
+        // The folded copy follows the value, as on every other write.
+        auto statement = connection.prepare("UPDATE " + sqlName(table_) + " SET " + sqlName(column) + " = ?, " +
+                                            sqlName(cls->column(property)->foldedName()) + " = ? WHERE rowid = ?");
+        statement.bind({value, foldedValue(value), key_});
+        statement.run();
+        return;
+    }
     auto statement = connection.prepare("UPDATE " + sqlName(table_) + " SET " + sqlName(column) +
                                         " = ? WHERE rowid = ?");
     statement.bind({value, key_});

@@ -49,8 +49,10 @@ struct ClassInfo {
     std::string_view primaryKey;
 };
 
-// Flags a class passes with a property in its fields() list.
-enum ColumnFlag : unsigned { indexed = 1 };
+// Flags a class passes with a property in its fields() list. A folded text
+// property is stored with a case- and accent-folded copy beside it, which the
+// store's [cd] comparisons read instead of folding every row per query.
+enum ColumnFlag : unsigned { indexed = 1, folded = 2 };
 
 // An ordered to-many list property of Owner holding Target objects; a target
 // may appear more than once.

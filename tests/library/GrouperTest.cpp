@@ -179,3 +179,72 @@ TEST(Grouper, EveryReportedChangeTurnsTheOldRowsIntoTheNew)
         }
     }
 }
+
+// A change reads only the fonts it inserts or modifies; the others come from
+// the groups. The groups must still be what grouping the new set afresh gives,
+// modified members (here with a new id) included.
+TEST(Grouper, AChangeReadsOnlyItsInsertedAndModifiedFontsAndGroupsAsAFreshRebuild)
+{
+    std::mt19937 random(7);
+    const std::vector<std::string> families = {"", "A", "B", "C"};
+    auto anyFamily = [&] { return families[random() % families.size()]; };
+    int nextId = 0;
+    std::vector<GroupedFont> fonts;
+    for (; nextId < 12; ++nextId)
+        fonts.push_back({nextId, anyFamily()});
+    FontGrouper grouper(groupedFamilyKey);
+    grouper.rebuild(groupedSource(fonts));
+
+    for (int round = 0; round < 300; ++round) {
+        GroupRows deletions, insertions, modifications;
+        std::vector<GroupedFont> next;
+        std::vector<bool> isNew;
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            const auto roll = random() % 6;
+            if (roll == 0) {
+                deletions.push_back(static_cast<CollectionChange::Index>(i));
+                continue;
+            }
+            GroupedFont font = fonts[i];
+            if (roll == 1) {
+                modifications.push_back(static_cast<CollectionChange::Index>(i));
+                font.id = nextId++;
+                if (random() % 2)
+                    font.family = anyFamily();
+            }
+            next.push_back(font);
+            isNew.push_back(false);
+        }
+        for (auto k = random() % 3; k > 0; --k) {
+            const auto at = static_cast<std::ptrdiff_t>(random() % (next.size() + 1));
+            next.insert(next.begin() + at, {nextId++, anyFamily()});
+            isNew.insert(isNew.begin() + at, true);
+        }
+        for (std::size_t i = 0; i < next.size(); ++i)
+            if (isNew[i])
+                insertions.push_back(static_cast<CollectionChange::Index>(i));
+
+        std::size_t reads = 0;
+        FontGrouper::Source counted{[&](std::size_t i) {
+                                        ++reads;
+                                        return next[i];
+                                    },
+                                    next.size()};
+        grouper.apply(counted, deletions, insertions, modifications);
+        EXPECT_EQ(reads, insertions.size() + modifications.size()) << "round " << round;
+        FontGrouper fresh(groupedFamilyKey);
+        fresh.rebuild(groupedSource(next));
+        ASSERT_EQ(grouper.groups(), fresh.groups()) << "round " << round;
+        ASSERT_EQ(grouper.mapping(), fresh.mapping()) << "round " << round;
+        fonts = std::move(next);
+    }
+}
+
+// A change whose counts do not add up to the set's size (three rows and one
+// insertion, but three rows after it) is not trusted: the set is read again, whole.
+TEST(Grouper, AChangeThatDoesNotFitTheGroupsReadsTheWholeSet)
+{
+    GroupingFixture f({A1, A2, B1});
+    f.change({C1, A1, A2}, {}, {0});
+    EXPECT_EQ(groupedRows(f.grouper), (std::vector<std::vector<GroupedFont>>{{C1}, {A1, A2}}));
+}
