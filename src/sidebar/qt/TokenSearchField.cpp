@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <cmath>
+
 namespace glyphora {
 
 namespace {
@@ -223,11 +225,10 @@ QSize TokenSearchField::minimumSizeHint() const { return {60, fieldHeight}; }
 
 void TokenSearchField::followText()
 {
-    const bool hasText = !document()->isEmpty();
-    if (clearButton_ && clearButton_->isHidden() == hasText) {
-        clearButton_->setVisible(hasText);
-        layoutChildren();
-    }
+    if (clearButton_)
+        clearButton_->setVisible(!document()->isEmpty());
+    layoutChildren();
+    verticalScrollBar()->setValue(0);
 }
 
 void TokenSearchField::layoutChildren()
@@ -236,8 +237,10 @@ void TokenSearchField::layoutChildren()
     const double buttonWidth = clearButton_ ? clearButton_->sizeHint().width() : 0;
     const bool startsOnLeft = layoutDirection() == Qt::LeftToRight;
     const double trailing = buttonShown ? buttonWidth : textPadding;
-    const int lineHeight = QFontMetrics(font()).height();
-    const int top = std::max(0, static_cast<int>(textOffset) - 1);
+    // The line, tokens included, is centred in the field; it never scrolls
+    // vertically.
+    const int lineHeight = static_cast<int>(std::ceil(document()->documentLayout()->documentSize().height()));
+    const int top = std::max(0, (height() - lineHeight) / 2);
     const int bottom = std::max(0, height() - top - lineHeight);
     setViewportMargins(static_cast<int>(startsOnLeft ? textPadding : trailing), top,
                        static_cast<int>(startsOnLeft ? trailing : textPadding), bottom);

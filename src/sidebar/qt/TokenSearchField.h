@@ -51,8 +51,6 @@ public:
     static constexpr int tokenObjectType = QTextFormat::UserObject + 1;
     static constexpr int tokenKeyProperty = QTextFormat::UserProperty + 1;
     static constexpr double textPadding = 6;
-    // The text sits this far below the top of the field.
-    static constexpr double textOffset = 3;
 
     enum class Command { moveUp, moveDown, cancel, tab, altTab, newline, altNewline };
     // One part of the content: a run of typed text, or a token's tag.
