@@ -1,0 +1,210 @@
+#include "lists/qt/SearchController.h"
+
+#include "ui/qt/UiText.h"
+
+#include <QEvent>
+
+namespace glyphora {
+
+namespace {
+
+SearchModel::Command modelCommand(TokenSearchField::Command command)
+{
+    using C = TokenSearchField::Command;
+    switch (command) {
+    case C::moveUp:
+        return SearchModel::Command::moveUp;
+    case C::moveDown:
+        return SearchModel::Command::moveDown;
+    case C::cancel:
+        return SearchModel::Command::cancel;
+    case C::tab:
+        return SearchModel::Command::tab;
+    case C::altTab:
+        return SearchModel::Command::altTab;
+    case C::newline:
+        return SearchModel::Command::newline;
+    case C::altNewline:
+        return SearchModel::Command::altNewline;
+    }
+    return SearchModel::Command::other;
+}
+
+std::vector<SearchComponent> components(const std::vector<TokenSearchField::Part>& parts)
+{
+    std::vector<SearchComponent> out;
+    out.reserve(parts.size());
+    for (const auto& part : parts)
+        out.push_back({part});
+    return out;
+}
+
+} // namespace
+
+SearchController::SearchController(std::shared_ptr<SearchModel> model, QWidget* fieldParent)
+    : model_(std::move(model)), field_(new TokenSearchField(fieldParent))
+{
+    field_->setPlaceholderText(uiText("tools.search", "Search", "Placeholder of the font list's search field"));
+    field_->onClearAction = [this] { clear(); };
+    field_->onCommand = [this](TokenSearchField::Command c) { return command(c); };
+    field_->onDropTags = [this](const std::vector<std::string>& names, bool alt) { return dropTags(names, alt); };
+    connect(field_, &QTextEdit::textChanged, this, [this] { textDidChange(); });
+    field_->installEventFilter(this);
+}
+
+SearchController::~SearchController()
+{
+    if (field_)
+        field_->removeEventFilter(this);
+}
+
+SuggestionsWindowController& SearchController::suggestionsController()
+{
+    if (!window_) {
+        window_ = new SuggestionsWindowController(field_->window());
+        QPointer<SearchController> self(this);
+        window_->suggestionsController().onClick = [self](TokenSuggestion& token) {
+            auto* tag = dynamic_cast<TagSuggestion*>(&token);
+            if (!self || !tag)
+                return;
+            self->replaceTagWord(tag->attachedObject());
+            self->updateSuggestions();
+        };
+    }
+    return *window_;
+}
+
+void SearchController::textDidChange()
+{
+    model_->textDidChange(components(field_->content()));
+    if (field_->hasFocus())
+        updateSuggestions();
+    else
+        stopSearch();
+}
+
+void SearchController::updateSuggestions()
+{
+    SuggestionsWindowController& window = suggestionsController();
+    if (!window.isVisible()) {
+        window.showBelow(*field_);
+        model_->suggestionsOpened();
+    }
+    const SearchModel::Suggestions suggestions = model_->suggestions(field_->textBeforeCaret());
+    std::vector<TokenSuggestion*> tokens;
+    tokens.reserve(suggestions.tags.size());
+    for (const Tag& tag : suggestions.tags) {
+        auto* token = new TagSuggestion(tag);
+        token->setHighlighted(true);
+        tokens.push_back(token);
+    }
+    window.suggestionsController().setSuggestions(std::move(tokens));
+    if (suggestions.firstSelected)
+        window.suggestionsController().selectFirst();
+}
+
+void SearchController::startSearch() { updateSuggestions(); }
+
+void SearchController::stopSearch()
+{
+    if (!window_)
+        return;
+    window_->suggestionsController().removeAllSuggestions();
+    window_->hide();
+}
+
+void SearchController::replaceTagWord(const Tag& tag)
+{
+    const auto start = SearchModel::tagWordStart(field_->textBeforeCaret());
+    field_->insertToken(tag, start ? std::optional<int>(field_->textCursor().position() -
+                                                        static_cast<int>(field_->textBeforeCaret().size() - *start))
+                                   : std::nullopt);
+}
+
+void SearchController::selectSuggestion(bool inverted, bool keepEditing)
+{
+    TokenSuggestion* selected = window_ ? window_->suggestionsController().selected() : nullptr;
+    if (auto* tag = dynamic_cast<TagSuggestion*>(selected)) {
+        const Tag committed = SearchModel::committedTag(tag->attachedObject(), inverted);
+        replaceTagWord(committed);
+        if (!keepEditing)
+            stopSearch();
+        return;
+    }
+    if (model_->commitWithoutSuggestion(keepEditing))
+        field_->clearFocus();
+}
+
+bool SearchController::command(TokenSearchField::Command c)
+{
+    switch (SearchModel::action(modelCommand(c))) {
+    case SearchModel::Action::selectionUp:
+        if (window_)
+            window_->moveUp();
+        return true;
+    case SearchModel::Action::selectionDown:
+        if (window_)
+            window_->moveDown();
+        return true;
+    case SearchModel::Action::clear:
+        field_->clearField();
+        return true;
+    case SearchModel::Action::commitKeepEditing:
+        selectSuggestion(false, true);
+        return true;
+    case SearchModel::Action::commitInvertedKeepEditing:
+        selectSuggestion(true, true);
+        return true;
+    case SearchModel::Action::commit:
+        selectSuggestion(false, false);
+        return true;
+    case SearchModel::Action::commitInverted:
+        selectSuggestion(true, false);
+        return true;
+    case SearchModel::Action::none:
+        break;
+    }
+    return false;
+}
+
+void SearchController::addTagToken(const std::vector<Tag>& tags)
+{
+    for (const Tag& tag : tags)
+        field_->insertToken(tag);
+}
+
+bool SearchController::dropTags(const std::vector<std::string>& names, bool inverted)
+{
+    const std::vector<Tag> tags = model_->droppedTags(names, inverted);
+    if (tags.empty())
+        return false;
+    addTagToken(tags);
+    return true;
+}
+
+void SearchController::clear()
+{
+    model_->clear();
+    if (field_ && field_->hasFocus())
+        updateSuggestions();
+}
+
+void SearchController::setEnabled(bool enabled)
+{
+    field_->setEnabled(enabled);
+    if (!enabled)
+        stopSearch();
+}
+
+bool SearchController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == field_) {
+        if (event->type() == QEvent::FocusIn)
+            startSearch();
+        else if (event->type() == QEvent::FocusOut)
+            stopSearch();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace glyphora

@@ -1,0 +1,89 @@
+#include "sidebar/qt/SuggestionsWindowController.h"
+
+#include "sidebar/SearchFieldRules.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/Label.h"
+#include "ui/qt/Skinnable.h"
+#include "ui/qt/UiText.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace glyphora {
+
+namespace {
+int listHeight() { return static_cast<int>(std::lround(suggestionsListSize.height)); }
+} // namespace
+
+SuggestionsWindowController::SuggestionsWindowController(QWidget* parent)
+    : ContainerView(parent), list_(new SuggestionsController), accessoryContainer_(new ContainerView)
+{
+    setCornerRadius(contentCornerRadius);
+    // The material of the panel: the popover's base colour of the theme in force.
+    setColor(toQColor(Theme::current().PopoverBase));
+    list_->emptyMessageLabel().setText(uiText("tools.search.tags.empty", "No tags found",
+                                              "Empty message if search query did not result in any tags"));
+    list_->setFixedSize(static_cast<int>(suggestionsListSize.width), listHeight());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(list_);
+    layout->addWidget(accessoryContainer_);
+    auto* accessoryLayout = new QVBoxLayout(accessoryContainer_);
+    accessoryLayout->setContentsMargins(0, 0, 0, 0);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 2);
+    setGraphicsEffect(shadow);
+    hide();
+    fitHeight();
+}
+
+void SuggestionsWindowController::setAccessoryView(QWidget* view)
+{
+    if (accessory_ && accessory_ != view)
+        delete accessory_;
+    accessory_ = view;
+    if (view)
+        accessoryContainer_->layout()->addWidget(view);
+    fitHeight();
+}
+
+void SuggestionsWindowController::fitHeight()
+{
+    layout()->activate();
+    const int accessoryHeight = accessory_ ? std::max({accessory_->sizeHint().height(), accessory_->minimumHeight(), 0}) : 0;
+    accessoryContainer_->setFixedHeight(accessoryHeight);
+    resize(static_cast<int>(suggestionsListSize.width), listHeight() + accessoryHeight);
+}
+
+bool SuggestionsWindowController::event(QEvent* event)
+{
+    if (isThemeChange(event))
+        setColor(toQColor(Theme::current().PopoverBase));
+    return ContainerView::event(event);
+}
+
+void SuggestionsWindowController::showBelow(QWidget& field)
+{
+    QWidget* window = field.window();
+    if (!window || window == &field)
+        return;
+    if (parentWidget() != window)
+        setParent(window);
+    const QPoint topLeft = field.mapTo(window, QPoint(0, 0));
+    const bool startsOnLeft = field.layoutDirection() == Qt::LeftToRight;
+    const Point origin =
+        suggestionsWindowOrigin({{double(topLeft.x()), double(topLeft.y())}, {double(field.width()), double(field.height())}},
+                                startsOnLeft);
+    fitHeight();
+    move(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)));
+    raise();
+    show();
+}
+
+} // namespace glyphora

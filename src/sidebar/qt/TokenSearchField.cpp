@@ -1,0 +1,499 @@
+#include "sidebar/qt/TokenSearchField.h"
+
+#include "sidebar/SearchFieldRules.h"
+#include "sidebar/qt/TagMimeData.h"
+#include "ui/Theme.h"
+#include "ui/TextFieldGeometry.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/KitFonts.h"
+#include "ui/qt/QtConversions.h"
+#include "ui/qt/Skinnable.h"
+#include "ui/qt/TintedImages.h"
+#include "ui/qt/TokenAttachmentCell.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <cmath>
+
+namespace glyphora {
+
+namespace {
+
+constexpr double fieldCornerRadius = 7;
+constexpr int fieldHeight = 22;
+const QChar objectCharacter = QChar::ObjectReplacementCharacter;
+
+TokenStyle tokenStyle(const Tag& tag)
+{
+    const Theme& theme = Theme::current();
+    TokenStyle style;
+    style.fillColor = tag.kind() == Tag::Kind::inverse ? theme.Secondary : theme.Primary;
+    style.textColor = theme.Base;
+    return style;
+}
+
+} // namespace
+
+TagTokenRenderer::TagTokenRenderer(TokenSearchField& field) : field_(field) {}
+
+QSizeF TagTokenRenderer::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
+{
+    const auto found = field_.tags_.find(format.intProperty(TokenSearchField::tokenKeyProperty));
+    if (found == field_.tags_.end())
+        return {};
+    return TokenAttachmentCell::cellSize(TokenSearchField::tokenTitle(found->second), field_.font());
+}
+
+void TagTokenRenderer::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int position,
+                                  const QTextFormat& format)
+{
+    const auto found = field_.tags_.find(format.intProperty(TokenSearchField::tokenKeyProperty));
+    if (found == field_.tags_.end())
+        return;
+    TokenAttachmentCell cell;
+    cell.style = tokenStyle(found->second);
+    cell.draw(*painter, rect, TokenSearchField::tokenTitle(found->second), field_.font(),
+              field_.isTokenSelected(position));
+}
+
+TokenSearchField::TokenSearchField(QWidget* parent) : QTextEdit(parent), renderer_(*this)
+{
+    setFont(kitFont(13));
+    setAcceptRichText(false);
+    setTabChangesFocus(false);
+    setLineWrapMode(QTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(fieldHeight);
+    document()->setDocumentMargin(0);
+    document()->documentLayout()->registerHandler(tokenObjectType, &renderer_);
+    // The field paints its own rounded background; the text area is clear.
+    viewport()->setAutoFillBackground(false);
+    dragSourceReader = [](const QDropEvent& event) -> const QObject* { return event.source(); };
+
+    clearButton_ = new ColorButton(this);
+    clearButton_->showState = false;
+    clearButton_->setPadding({0, 0, 0, 0});
+    clearButton_->setImage(clearTemplateImage(12), true);
+    clearButton_->setCursor(Qt::ArrowCursor);
+    clearButton_->setFocusPolicy(Qt::NoFocus);
+    clearButton_->hide();
+    connect(clearButton_, &QAbstractButton::clicked, this, [this] { clearField(); });
+
+    connect(this, &QTextEdit::textChanged, this, [this] { followText(); });
+    // Text typed after a token must not take the token's format. With a
+    // selection, setting the format would rewrite the selected tokens.
+    connect(this, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& format) {
+        if (format.objectType() == tokenObjectType && !textCursor().hasSelection())
+            setCurrentCharFormat(QTextCharFormat());
+    });
+    updateAppearance();
+    layoutChildren();
+}
+
+TokenSearchField::~TokenSearchField()
+{
+    document()->documentLayout()->unregisterHandler(tokenObjectType, &renderer_);
+}
+
+QString TokenSearchField::tokenTitle(const Tag& tag) { return QStringLiteral("#") + toQString(tag.id()); }
+
+std::vector<TokenSearchField::Part> TokenSearchField::content() const
+{
+    std::vector<Part> parts;
+    std::string text;
+    auto flush = [&] {
+        if (!text.empty())
+            parts.emplace_back(std::move(text));
+        text.clear();
+    };
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            text += ' ';
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.objectType() == tokenObjectType) {
+                const auto found = tags_.find(format.intProperty(tokenKeyProperty));
+                if (found == tags_.end())
+                    continue;
+                flush();
+                // Two tokens of one tag side by side share a fragment.
+                for (int i = 0; i < fragment.length(); ++i)
+                    parts.emplace_back(found->second);
+            } else {
+                QString run = fragment.text();
+                run.remove(objectCharacter);
+                text += toUtf8(run);
+            }
+        }
+    }
+    flush();
+    return parts;
+}
+
+std::u32string TokenSearchField::textBeforeCaret() const
+{
+    const QString before = toPlainText().left(textCursor().position());
+    const QList<uint> scalars = before.toUcs4();
+    return {scalars.begin(), scalars.end()};
+}
+
+std::optional<Tag> TokenSearchField::tokenAt(int position) const
+{
+    if (position < 0 || position >= document()->characterCount() - 1)
+        return std::nullopt;
+    QTextCursor cursor(document());
+    cursor.setPosition(position + 1);
+    const QTextCharFormat format = cursor.charFormat();
+    if (format.objectType() != tokenObjectType || document()->characterAt(position) != objectCharacter)
+        return std::nullopt;
+    const auto found = tags_.find(format.intProperty(tokenKeyProperty));
+    return found == tags_.end() ? std::nullopt : std::optional<Tag>(found->second);
+}
+
+void TokenSearchField::insertToken(const Tag& tag, std::optional<int> from)
+{
+    QTextCursor cursor = textCursor();
+    if (from)
+        cursor.setPosition(std::clamp(*from, 0, cursor.position()), QTextCursor::KeepAnchor);
+    const int key = nextKey_++;
+    tags_.emplace(key, tag);
+    QTextCharFormat format;
+    format.setObjectType(tokenObjectType);
+    format.setProperty(tokenKeyProperty, key);
+    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    cursor.insertText(QString(objectCharacter), format);
+    setTextCursor(cursor);
+    setCurrentCharFormat(QTextCharFormat());
+}
+
+bool TokenSearchField::isTokenSelected(int position) const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.hasSelection() && position >= cursor.selectionStart() && position < cursor.selectionEnd();
+}
+
+void TokenSearchField::clearField()
+{
+    clear();
+    tags_.clear();
+    setCurrentCharFormat(QTextCharFormat());
+    if (onClearAction)
+        onClearAction();
+}
+
+QColor TokenSearchField::currentBorderColor() const
+{
+    if (dragBorder_)
+        return *dragBorder_;
+    return toQColor(hasFocus() ? Theme::current().Primary : Theme::current().Interface);
+}
+
+void TokenSearchField::updateAppearance()
+{
+    const Theme& theme = Theme::current();
+    const bool enabled = isEnabled();
+    QPalette palette = this->palette();
+    QColor text = toQColor(theme.Action);
+    text.setAlphaF(text.alphaF() * (enabled ? 1.0 : 0.5));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::PlaceholderText, toQColor(enabled ? theme.TextFieldPlaceholder : theme.ActionDisabled));
+    QColor background = toQColor(theme.TextFieldBackground);
+    background.setAlphaF(background.alphaF() * (enabled ? 1.0 : 0.5));
+    palette.setColor(QPalette::Base, background);
+    setPalette(palette);
+    if (clearButton_)
+        clearButton_->setEnabled(enabled);
+    viewport()->update();
+    update();
+}
+
+QSize TokenSearchField::sizeHint() const { return {320, fieldHeight}; }
+QSize TokenSearchField::minimumSizeHint() const { return {60, fieldHeight}; }
+
+void TokenSearchField::followText()
+{
+    if (clearButton_)
+        clearButton_->setVisible(!document()->isEmpty());
+    layoutChildren();
+    verticalScrollBar()->setValue(0);
+}
+
+void TokenSearchField::layoutChildren()
+{
+    const bool buttonShown = clearButton_ && !clearButton_->isHidden();
+    const double buttonWidth = clearButton_ ? clearButton_->sizeHint().width() : 0;
+    const bool startsOnLeft = layoutDirection() == Qt::LeftToRight;
+    const double trailing = buttonShown ? buttonWidth : textPadding;
+    // The line, tokens included, is centred in the field; it never scrolls
+    // vertically.
+    const int lineHeight = static_cast<int>(std::ceil(document()->documentLayout()->documentSize().height()));
+    const int top = std::max(0, (height() - lineHeight) / 2);
+    const int bottom = std::max(0, height() - top - lineHeight);
+    setViewportMargins(static_cast<int>(startsOnLeft ? textPadding : trailing), top,
+                       static_cast<int>(startsOnLeft ? trailing : textPadding), bottom);
+    if (clearButton_) {
+        const Rect frame = textFieldClearButtonFrame({double(width()), double(height())}, buttonWidth, startsOnLeft);
+        clearButton_->setGeometry(QRectF(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height).toRect());
+    }
+}
+
+void TokenSearchField::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    layoutChildren();
+}
+
+void TokenSearchField::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    update();
+}
+
+void TokenSearchField::focusOutEvent(QFocusEvent* event)
+{
+    QTextEdit::focusOutEvent(event);
+    update();
+}
+
+bool TokenSearchField::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Paint: {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), fieldCornerRadius, fieldCornerRadius);
+        const QColor background = palette().color(QPalette::Base);
+        if (background.alpha() > 0)
+            painter.fillPath(shape, background);
+        painter.setPen(QPen(currentBorderColor(), 1));
+        painter.drawPath(shape);
+        return true;
+    }
+    case QEvent::EnabledChange:
+        updateAppearance();
+        break;
+    case QEvent::LayoutDirectionChange:
+        layoutChildren();
+        break;
+    case QEvent::KeyPress: {
+        // Tab is a command of the field, never a move of the focus.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (isThemeChange(event))
+        updateAppearance();
+    return QTextEdit::event(event);
+}
+
+void TokenSearchField::keyPressEvent(QKeyEvent* event)
+{
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+    std::optional<Command> command;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        command = Command::moveUp;
+        break;
+    case Qt::Key_Down:
+        command = Command::moveDown;
+        break;
+    case Qt::Key_Escape:
+        command = Command::cancel;
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        command = alt ? Command::altTab : Command::tab;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        command = alt ? Command::altNewline : Command::newline;
+        break;
+    default:
+        break;
+    }
+    if (!command) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (onCommand && onCommand(*command)) {
+        event->accept();
+        return;
+    }
+    // One line: Return, Tab and Escape never enter the text.
+    if (*command == Command::moveUp || *command == Command::moveDown)
+        QTextEdit::keyPressEvent(event);
+    else
+        event->ignore();
+}
+
+std::optional<int> TokenSearchField::tokenPositionAt(QPointF point) const
+{
+    // The layout's own hit test lands between characters and misjudges wide
+    // inline objects; the caret rectangles on either side of each token give
+    // its extent exactly.
+    const QString text = toPlainText();
+    for (int position = 0; position < text.size(); ++position) {
+        if (text[position] != objectCharacter || !tokenAt(position))
+            continue;
+        QTextCursor at(document());
+        at.setPosition(position);
+        const QRect before = cursorRect(at);
+        at.setPosition(position + 1);
+        const QRect after = cursorRect(at);
+        const double left = std::min(before.left(), after.left());
+        const double right = std::max(before.left(), after.left());
+        if (point.x() >= left && point.x() < right && point.y() >= before.top() && point.y() <= before.bottom())
+            return position;
+    }
+    return std::nullopt;
+}
+
+bool TokenSearchField::selectTokenAt(QPointF point)
+{
+    const auto position = tokenPositionAt(point);
+    if (!position)
+        return false;
+    setFocus(Qt::MouseFocusReason);
+    QTextCursor selection(document());
+    selection.setPosition(*position);
+    selection.setPosition(*position + 1, QTextCursor::KeepAnchor);
+    setTextCursor(selection);
+    viewport()->update();
+    return true;
+}
+
+void TokenSearchField::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && selectTokenAt(event->position())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::mousePressEvent(event);
+    viewport()->update();
+}
+
+void TokenSearchField::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && selectTokenAt(event->position())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::mouseDoubleClickEvent(event);
+}
+
+void TokenSearchField::mouseMoveEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseMoveEvent(event);
+    // A drag selection repaints the tokens it takes in or leaves.
+    if (event->buttons())
+        viewport()->update();
+}
+
+bool TokenSearchField::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && source->hasText();
+}
+
+void TokenSearchField::insertFromMimeData(const QMimeData* source)
+{
+    // Plain text only: newlines become spaces, and an object character of a
+    // token copied elsewhere stands for nothing here.
+    QString text = source && source->hasText() ? toQString(singleLinePaste(toUtf8(source->text()))) : QString();
+    text.remove(objectCharacter);
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text, QTextCharFormat());
+    setTextCursor(cursor);
+}
+
+QMimeData* TokenSearchField::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    QString text = textCursor().selectedText();
+    text.remove(objectCharacter);
+    data->setText(text);
+    return data;
+}
+
+bool TokenSearchField::isTagDrag(const QDropEvent& event) const
+{
+    return event.mimeData() && event.mimeData()->hasFormat(tagMimeType);
+}
+
+void TokenSearchField::showDragBorder(Qt::KeyboardModifiers modifiers)
+{
+    const Theme& theme = Theme::current();
+    dragBorder_ = toQColor(modifiers.testFlag(Qt::AltModifier) ? theme.Secondary : theme.Primary);
+    update();
+}
+
+void TokenSearchField::dragEnterEvent(QDragEnterEvent* event)
+{
+    showDragBorder(event->modifiers());
+    if (isTagDrag(*event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    QTextEdit::dragEnterEvent(event);
+}
+
+void TokenSearchField::dragMoveEvent(QDragMoveEvent* event)
+{
+    showDragBorder(event->modifiers());
+    if (isTagDrag(*event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    QTextEdit::dragMoveEvent(event);
+}
+
+void TokenSearchField::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    dragBorder_.reset();
+    update();
+    QTextEdit::dragLeaveEvent(event);
+}
+
+void TokenSearchField::dropEvent(QDropEvent* event)
+{
+    dragBorder_.reset();
+    update();
+    if (!isTagDrag(*event)) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    // Tag names steer what the search asks the store: only this process's own
+    // drags may bring them.
+    const bool fromThisProcess = dragSourceReader && dragSourceReader(*event) != nullptr;
+    const bool taken = fromThisProcess && onDropTags &&
+                       onDropTags(tagNames(event->mimeData()), event->modifiers().testFlag(Qt::AltModifier));
+    if (taken) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace glyphora

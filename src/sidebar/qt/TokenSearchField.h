@@ -1,0 +1,134 @@
+#pragma once
+// The toolbar's search field: one line of typed text with tag tokens among
+// it, each token a pill reading "#" and the tag's id. A click on a token
+// selects exactly that token; a selected token shows in its active colour.
+// Pastes and text drops bring plain text only, each newline becoming a
+// space; rich text, images and tokens of other programs never enter.
+// Tags dragged from this process (TagMimeData) are handed to the owner;
+// while a drag hovers, the border shows Secondary with Alt held and Primary
+// without. Return, Tab, Escape and the arrow keys go to the owner first as
+// commands. The clear button empties the field and then runs onClearAction.
+//
+// The owner (the search controller) reads the content, inserts tokens and
+// decides what the commands do. Main thread only; callbacks run there.
+
+#include "library/Tag.h"
+#include "ui/qt/ColorButton.h"
+
+#include <QTextEdit>
+#include <QTextObjectInterface>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class QDropEvent;
+
+namespace glyphora {
+
+class TokenSearchField;
+
+// Measures and draws the tokens of one field inside its text.
+class TagTokenRenderer : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    explicit TagTokenRenderer(TokenSearchField& field);
+    QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+                    const QTextFormat& format) override;
+
+private:
+    TokenSearchField& field_;
+};
+
+class TokenSearchField : public QTextEdit {
+public:
+    static constexpr int tokenObjectType = QTextFormat::UserObject + 1;
+    static constexpr int tokenKeyProperty = QTextFormat::UserProperty + 1;
+    static constexpr double textPadding = 6;
+
+    enum class Command { moveUp, moveDown, cancel, tab, altTab, newline, altNewline };
+    // One part of the content: a run of typed text, or a token's tag.
+    using Part = std::variant<std::string, Tag>;
+
+    explicit TokenSearchField(QWidget* parent = nullptr);
+    ~TokenSearchField() override;
+
+    std::function<void()> onClearAction;
+    // A command of the keyboard; answers whether it was handled. Unhandled,
+    // the arrows move in the text and the others do nothing.
+    std::function<bool(Command)> onCommand;
+    // Tags dropped from this process, by stored name, and whether Alt was
+    // held; answers whether the drop was taken. Without it tag drops are refused.
+    std::function<bool(const std::vector<std::string>& names, bool altHeld)> onDropTags;
+    // The source of a drop: QDropEvent::source() (set only for drags of this
+    // process) unless a test replaces it.
+    std::function<const QObject*(const QDropEvent&)> dragSourceReader;
+
+    // The content, in order: runs of text and tokens.
+    std::vector<Part> content() const;
+    // The text before the caret, a token counting as U+FFFC.
+    std::u32string textBeforeCaret() const;
+    // Replaces the text from `from` to the caret with a token of the tag
+    // and leaves the caret after it.
+    void insertToken(const Tag& tag, std::optional<int> from = {});
+    // The tag of the token at the position, if one is there.
+    std::optional<Tag> tokenAt(int position) const;
+    // The title of a tag's token.
+    static QString tokenTitle(const Tag& tag);
+
+    // Empties the field as typing would, then runs onClearAction.
+    void clearField();
+    ColorButton* clearButton() const { return clearButton_; }
+
+    // The border shown while a drag hovers; none otherwise.
+    const std::optional<QColor>& dragBorderColor() const { return dragBorder_; }
+    QColor currentBorderColor() const;
+
+    // Text and placeholder colours for the theme and the enabled state.
+    void updateAppearance();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    friend class TagTokenRenderer;
+    bool isTagDrag(const QDropEvent& event) const;
+    void showDragBorder(Qt::KeyboardModifiers modifiers);
+    void followText();
+    void layoutChildren();
+    bool isTokenSelected(int position) const;
+    // The position of the token under the point (viewport coordinates).
+    std::optional<int> tokenPositionAt(QPointF point) const;
+    bool selectTokenAt(QPointF point);
+
+    TagTokenRenderer renderer_;
+    std::map<int, Tag> tags_;
+    int nextKey_ = 1;
+    std::optional<QColor> dragBorder_;
+    QPointer<ColorButton> clearButton_;
+};
+
+} // namespace glyphora

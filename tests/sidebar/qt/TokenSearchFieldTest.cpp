@@ -1,0 +1,371 @@
+// The token search field: plain paste, tokens and their selection, the clear
+// button, the border while tags are dragged over it, drops only from this
+// process; and the suggestions panel placed under it in its window.
+
+#include "../../ui/qt/ControlTestSupport.h"
+#include "qt/SaveShot.h"
+#include "sidebar/qt/SuggestionsWindowController.h"
+#include "sidebar/qt/TagMimeData.h"
+#include "sidebar/qt/TokenSearchField.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTest>
+
+using namespace glyphora;
+using namespace glyphora::controltest;
+
+namespace {
+
+using Part = TokenSearchField::Part;
+
+struct FieldHost {
+    QWidget window;
+    TokenSearchField* field = new TokenSearchField(&window);
+
+    FieldHost()
+    {
+        window.resize(400, 200);
+        field->setGeometry(40, 20, 300, 22);
+        window.show();
+        field->setFocus();
+        QApplication::processEvents();
+    }
+};
+
+QMimeData* tagPayload(const std::vector<std::string>& names)
+{
+    auto* data = new QMimeData;
+    setTagNames(*data, names);
+    return data;
+}
+
+} // namespace
+
+TEST(TokenSearchField, PasteBringsPlainTextOnOneLine)
+{
+    struct Case {
+        const char* name;
+        std::function<QMimeData*()> make;
+        QString before;
+        int selectFrom;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"newline becomes a space", [] { auto* d = new QMimeData; d->setText("a\nb"); return d; }, "", 0, "a b"},
+        {"replaces the selection", [] { auto* d = new QMimeData; d->setText("a\nb"); return d; }, "xyz", 1, "xa b"},
+        {"rich text comes as its plain text",
+         [] {
+             auto* d = new QMimeData;
+             d->setHtml("<b>bold</b><img src='x.png'>");
+             d->setText("bold");
+             return d;
+         },
+         "", 0, "bold"},
+        {"an image alone pastes nothing",
+         [] {
+             auto* d = new QMimeData;
+             d->setImageData(QImage(4, 4, QImage::Format_ARGB32));
+             return d;
+         },
+         "k", 1, "k"},
+        {"an object character stands for nothing", [] { auto* d = new QMimeData; d->setText(QString(QChar(0xFFFC)) + "x"); return d; }, "", 0, "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldHost host;
+        host.field->setPlainText(c.before);
+        QTextCursor cursor = host.field->textCursor();
+        cursor.setPosition(c.selectFrom);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        host.field->setTextCursor(cursor);
+        QApplication::clipboard()->setMimeData(c.make());
+        host.field->paste();
+        EXPECT_EQ(host.field->toPlainText(), c.expected);
+        EXPECT_EQ(host.field->document()->blockCount(), 1);
+        for (QTextBlock b = host.field->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
+    }
+}
+
+TEST(TokenSearchField, ContentOfTextAndTokens)
+{
+    FieldHost host;
+    auto& field = *host.field;
+    QTest::keyClicks(&field, "Garamond ");
+    field.insertToken(Tag::custom("Serif"));
+    QTest::keyClicks(&field, " bold #se");
+    field.insertToken(Tag::inverse(Tag::active()));
+    field.insertToken(Tag::inverse(Tag::active()));
+    const std::vector<Part> expected{std::string("Garamond "), Tag::custom("Serif"), std::string(" bold #se"),
+                                     Tag::inverse(Tag::active()), Tag::inverse(Tag::active())};
+    EXPECT_EQ(field.content(), expected);
+    // Typing after a token types text, not another token.
+    QTest::keyClicks(&field, "x");
+    EXPECT_EQ(field.content().back(), Part(std::string("x")));
+    EXPECT_EQ(field.textBeforeCaret().back(), U'x');
+    EXPECT_EQ(TokenSearchField::tokenTitle(Tag::inverse(Tag::custom("Serif"))), QStringLiteral("#!Serif"));
+
+    // Replacing a tag word: "#se" before the caret becomes one token.
+    field.clear();
+    QTest::keyClicks(&field, "a #se");
+    field.insertToken(Tag::custom("Serif"), 2);
+    EXPECT_EQ(field.content(), (std::vector<Part>{std::string("a "), Tag::custom("Serif")}));
+    // Return and Tab never enter the text, whatever the owner does with them.
+    QTest::keyClick(&field, Qt::Key_Return);
+    QTest::keyClick(&field, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(&field, Qt::Key_Tab);
+    EXPECT_EQ(field.document()->blockCount(), 1);
+    EXPECT_EQ(field.toPlainText().size(), 3);
+}
+
+TEST(TokenSearchField, KeysReachTheOwnerAsCommands)
+{
+    using C = TokenSearchField::Command;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        C expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_Up, {}, C::moveUp},         {Qt::Key_Down, {}, C::moveDown},
+        {Qt::Key_Escape, {}, C::cancel},     {Qt::Key_Tab, {}, C::tab},
+        {Qt::Key_Tab, Qt::AltModifier, C::altTab}, {Qt::Key_Return, {}, C::newline},
+        {Qt::Key_Enter, {}, C::newline},     {Qt::Key_Return, Qt::AltModifier, C::altNewline},
+    };
+    FieldHost host;
+    std::vector<C> heard;
+    host.field->onCommand = [&heard](C command) {
+        heard.push_back(command);
+        return true;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers).toString()));
+        heard.clear();
+        QTest::keyClick(host.field, c.key, c.modifiers);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0], c.expected);
+    }
+    EXPECT_TRUE(host.field->hasFocus());
+}
+
+TEST(TokenSearchField, ClickingATokenSelectsExactlyIt)
+{
+    FieldHost host;
+    auto& field = *host.field;
+    QTest::keyClicks(&field, "ab ");
+    field.insertToken(Tag::custom("Serif"));
+    QTest::keyClicks(&field, " cd ");
+    field.insertToken(Tag::custom("Sans"));
+    QApplication::processEvents();
+
+    for (int position : {3, 8}) {
+        SCOPED_TRACE(position);
+        QTextCursor at(field.document());
+        at.setPosition(position);
+        const int start = field.cursorRect(at).left();
+        at.setPosition(position + 1);
+        const int end = field.cursorRect(at).left();
+        for (int x : {start + 2, end - 2, (start + end) / 2}) {
+            const QPoint point = field.viewport()->mapTo(&field, QPoint(x, field.viewport()->height() / 2));
+            field.clearFocus();
+            QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, field.viewport()->mapFrom(&field, point));
+            EXPECT_EQ(field.textCursor().selectionStart(), position);
+            EXPECT_EQ(field.textCursor().selectionEnd(), position + 1);
+            EXPECT_TRUE(field.hasFocus());
+        }
+    }
+    // Selecting tokens leaves them tokens.
+    EXPECT_EQ(field.content(), (std::vector<Part>{std::string("ab "), Tag::custom("Serif"), std::string(" cd "),
+                                                  Tag::custom("Sans")}));
+    // A click in the text places the caret and selects nothing.
+    QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, QPoint(1, field.viewport()->height() / 2));
+    EXPECT_FALSE(field.textCursor().hasSelection());
+    glyphora::testing::saveShot(host.window, QStringLiteral("TokenSearchField-tokens"));
+}
+
+TEST(TokenSearchField, ClearButtonEmptiesThenRunsTheClearAction)
+{
+    FieldHost host;
+    auto& field = *host.field;
+    std::vector<std::string> order;
+    QObject::connect(&field, &QTextEdit::textChanged, [&] { order.push_back(field.document()->isEmpty() ? "changed, empty" : "changed"); });
+    field.onClearAction = [&] { order.push_back(field.toPlainText().isEmpty() ? "clear action, empty" : "clear action"); };
+    EXPECT_FALSE(field.clearButton()->isVisible());
+    QTest::keyClicks(&field, "x");
+    field.insertToken(Tag::custom("Serif"));
+    ASSERT_TRUE(field.clearButton()->isVisible());
+    order.clear();
+    QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(field.content().empty());
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "changed, empty");
+    EXPECT_EQ(order.back(), "clear action, empty");
+    EXPECT_FALSE(field.clearButton()->isVisible());
+}
+
+TEST(TokenSearchField, TagDragsShowTheBorderAndComeOnlyFromThisProcess)
+{
+    FieldHost host;
+    auto& field = *host.field;
+    std::vector<std::pair<std::vector<std::string>, bool>> drops;
+    field.onDropTags = [&drops](const std::vector<std::string>& names, bool alt) {
+        drops.emplace_back(names, alt);
+        return true;
+    };
+    QObject thisProcess;
+    const QObject* source = &thisProcess;
+    field.dragSourceReader = [&source](const QDropEvent&) { return source; };
+    std::unique_ptr<QMimeData> payload(tagPayload({"Serif", "Sans"}));
+    const QPoint at = field.rect().center();
+
+    struct BorderCase {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        QColor expected;
+    };
+    const BorderCase borders[] = {
+        {"Alt held: Secondary", Qt::AltModifier, toQColor(Theme::current().Secondary)},
+        {"Alt released: Primary", Qt::NoModifier, toQColor(Theme::current().Primary)},
+    };
+    QDragEnterEvent enter(at, Qt::CopyAction, payload.get(), Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(field.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    for (const auto& c : borders) {
+        SCOPED_TRACE(c.name);
+        QDragMoveEvent move(at, Qt::CopyAction, payload.get(), Qt::LeftButton, c.modifiers);
+        QApplication::sendEvent(field.viewport(), &move);
+        EXPECT_EQ(field.dragBorderColor(), c.expected);
+        EXPECT_EQ(field.currentBorderColor(), c.expected);
+    }
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(field.viewport(), &leave);
+    EXPECT_EQ(field.dragBorderColor(), std::nullopt);
+
+    struct DropCase {
+        const char* name;
+        const QObject* source;
+        Qt::KeyboardModifiers modifiers;
+        bool taken;
+    };
+    const DropCase dropsTable[] = {
+        {"from this process", &thisProcess, Qt::NoModifier, true},
+        {"from this process with Alt", &thisProcess, Qt::AltModifier, true},
+        {"from another program", nullptr, Qt::NoModifier, false},
+    };
+    for (const auto& c : dropsTable) {
+        SCOPED_TRACE(c.name);
+        drops.clear();
+        source = c.source;
+        QDragEnterEvent over(at, Qt::CopyAction, payload.get(), Qt::LeftButton, c.modifiers);
+        QApplication::sendEvent(field.viewport(), &over);
+        QDropEvent drop(at, Qt::CopyAction, payload.get(), Qt::LeftButton, c.modifiers);
+        drop.setAccepted(false);
+        QApplication::sendEvent(field.viewport(), &drop);
+        EXPECT_EQ(drop.isAccepted(), c.taken);
+        EXPECT_EQ(field.dragBorderColor(), std::nullopt);
+        if (c.taken) {
+            ASSERT_EQ(drops.size(), 1u);
+            EXPECT_EQ(drops[0].first, (std::vector<std::string>{"Serif", "Sans"}));
+            EXPECT_EQ(drops[0].second, c.modifiers.testFlag(Qt::AltModifier));
+        } else {
+            EXPECT_TRUE(drops.empty());
+        }
+    }
+    // Without a handler, tag drops are refused.
+    source = &thisProcess;
+    field.onDropTags = nullptr;
+    QDropEvent refused(at, Qt::CopyAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(field.viewport(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST(TagMimeData, NamesRoundTripAndBadPayloadsGiveNone)
+{
+    QMimeData data;
+    setTagNames(data, {"Serif", "a \"quoted\" name", "#!x"});
+    EXPECT_EQ(tagNames(&data), (std::vector<std::string>{"Serif", "a \"quoted\" name", "#!x"}));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"not JSON", "Serif", {}},
+        {"an object", R"({"a":"b"})", {}},
+        {"other entries are skipped", R"(["a", 3, null, ["b"], "c"])", {"a", "c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData bad;
+        bad.setData(tagMimeType, c.bytes);
+        EXPECT_EQ(tagNames(&bad), c.expected);
+    }
+    EXPECT_TRUE(tagNames(nullptr).empty());
+}
+
+TEST(SuggestionsWindowController, HangsUnderTheFieldInItsWindow)
+{
+    struct Case {
+        const char* name;
+        Qt::LayoutDirection direction;
+        QPoint expected;
+    };
+    // The field: 300 wide at x = 40, its bottom edge at y = 42.
+    const Case cases[] = {
+        {"left to right: right edges aligned", Qt::LeftToRight, QPoint(40 + 300 - 210, 44)},
+        {"right to left: left edges aligned", Qt::RightToLeft, QPoint(40, 44)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldHost host;
+        host.field->setLayoutDirection(c.direction);
+        SuggestionsWindowController window;
+        window.showBelow(*host.field);
+        EXPECT_EQ(window.parentWidget(), &host.window);
+        EXPECT_EQ(window.pos(), c.expected);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.suggestionsController().size(), QSize(210, 113));
+        EXPECT_EQ(window.cornerRadius(), 7);
+    }
+    // A field in no window: nothing happens.
+    TokenSearchField alone;
+    SuggestionsWindowController window;
+    window.showBelow(alone);
+    EXPECT_EQ(window.parentWidget(), nullptr);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(SuggestionsWindowController, AccessoryViewIsReplacedAndArrowsReachTheList)
+{
+    SuggestionsWindowController window;
+    QPointer<QWidget> first = new QWidget;
+    first->setMinimumHeight(30);
+    window.setAccessoryView(first);
+    EXPECT_EQ(first->parentWidget(), &window.accessoryContainer());
+    EXPECT_EQ(window.height(), 113 + 30);
+    QPointer<QWidget> second = new QWidget;
+    window.setAccessoryView(second);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(second->parentWidget(), &window.accessoryContainer());
+    window.setAccessoryView(nullptr);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(window.height(), 113);
+
+    std::vector<TokenSuggestion*> tokens{new TokenSuggestion("a"), new TokenSuggestion("b")};
+    window.suggestionsController().setSuggestions(tokens);
+    window.moveUp();
+    EXPECT_EQ(window.suggestionsController().selected(), tokens[1]);
+    window.moveDown();
+    EXPECT_EQ(window.suggestionsController().selected(), tokens[1]);
+    window.moveUp();
+    EXPECT_EQ(window.suggestionsController().selected(), tokens[0]);
+}
