@@ -1,3 +1,4 @@
+#include "FilterTestSupport.h"
 #include "foundation/Preferences.h"
 #include "lists/FilterMenus.h"
 
@@ -8,11 +9,6 @@
 using namespace glyphora;
 
 namespace {
-
-struct FilterMenusDelegate final : FilterDelegate {
-    int calls = 0;
-    void filtersDidChange(bool) override { ++calls; }
-};
 
 // Names from a fixed table, so that titles and their order are known.
 class TableLocalizer final : public LanguageLocalizer {
@@ -31,14 +27,12 @@ class FilterMenusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Preferences::resetSharedForTesting();
-        Preferences::shared().set(Preferences::StringArray{"name", "notes"}, Preferences::searchOptions());
-        Preferences::shared().set(false, Preferences::hideMissingGlyphs());
+        filtertest::resetFilterPreferences();
         state.delegate = &delegate;
     }
     void TearDown() override { Preferences::resetSharedForTesting(); }
 
-    FilterMenusDelegate delegate;
+    filtertest::CountingDelegate delegate;
     FilterState state;
     TableLocalizer localizer;
 };

@@ -1,3 +1,4 @@
+#include "../FilterTestSupport.h"
 #include "foundation/Preferences.h"
 #include "lists/qt/FilterBar.h"
 #include "qt/EventWaits.h"
@@ -24,22 +25,11 @@ using Group = FilterState::Group;
 
 namespace {
 
-struct BarDelegate final : FilterDelegate {
-    int calls = 0;
-    void filtersDidChange(bool immediately) override
-    {
-        EXPECT_TRUE(immediately);
-        ++calls;
-    }
-};
-
 class FilterBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Preferences::resetSharedForTesting();
-        Preferences::shared().set(Preferences::StringArray{"name", "notes"}, Preferences::searchOptions());
-        Preferences::shared().set(false, Preferences::hideMissingGlyphs());
+        filtertest::resetFilterPreferences();
         state.delegate = &delegate;
         bar = std::make_unique<FilterBar>(state);
         bar->storedLanguages = [] { return std::optional(std::vector<std::string>{"de", "fr", "en"}); };
@@ -84,7 +74,7 @@ protected:
         return nullptr;
     }
 
-    BarDelegate delegate;
+    filtertest::CountingDelegate delegate;
     FilterState state;
     std::unique_ptr<FilterBar> bar;
 };
