@@ -56,11 +56,11 @@ RemoveAction::RemoveAction(std::shared_ptr<Activating> activator, std::shared_pt
 {
 }
 
-std::shared_ptr<RemovalProgress> RemoveAction::startProgress(std::int64_t total, const std::string& title)
+std::shared_ptr<Progression> RemoveAction::startProgress(std::int64_t total, const std::string& title)
 {
-    if (total < RemovalProgress::shownFrom)
+    if (total < progressShownFrom)
         return nullptr;
-    auto progress = std::make_shared<RemovalProgress>(total);
+    auto progress = Progression::make(total);
     alerter_->showProgress(title, tr("trash.progress.message", "Please wait...", "Progress of a removal"), progress);
     return progress;
 }

@@ -14,7 +14,7 @@
 
 #include "activation/Activating.h"
 #include "activation/BookmarkRemoving.h"
-#include "activation/RemovalProgress.h"
+#include "foundation/Progression.h"
 #include "foundation/Alerting.h"
 #include "storage/DatabaseConfiguration.h"
 
@@ -53,8 +53,12 @@ public:
     // cancels.
     void trash(const std::vector<ManagedBookmark>& bookmarks, std::function<void(const TrashOutcome&)> completion);
 
-    // A started progress shown as a sheet, or none below 21 units.
-    std::shared_ptr<RemovalProgress> startProgress(std::int64_t total, const std::string& title);
+    // Removals of fewer units show no progress.
+    static constexpr std::int64_t progressShownFrom = 21;
+
+    // A started progress shown as a sheet, or none below progressShownFrom
+    // units. Main thread: the removal finishes it there, which ends the sheet.
+    std::shared_ptr<Progression> startProgress(std::int64_t total, const std::string& title);
 
     // The failure alert's lines: marker and path, in ascending order.
     static std::vector<std::string> failureLines(const std::vector<BookmarkRemoving::RemoveError>& failures);

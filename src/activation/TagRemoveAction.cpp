@@ -11,9 +11,9 @@ namespace glyphora {
 
 TagRemoveAction::TagRemoveAction(std::shared_ptr<Alerting> alerter) : alerter_(std::move(alerter)) {}
 
-std::shared_ptr<RemovalProgress> TagRemoveAction::startRemovalProgress()
+std::shared_ptr<Progression> TagRemoveAction::startRemovalProgress()
 {
-    auto progress = std::make_shared<RemovalProgress>(100);
+    auto progress = Progression::make(100);
     alerter_->showProgress(tr("location.remove.loading", "Removing imported locations...",
                               "Progress of removing tags or locations"),
                            std::nullopt, progress);
@@ -146,7 +146,7 @@ void TagRemoveAction::performRemoval(const std::vector<Tag>& tags, bool removesF
             names.push_back(tag.name());
         beforeRemove(names);
     }
-    std::shared_ptr<RemovalProgress> progress = removesFonts ? startRemovalProgress() : nullptr;
+    std::shared_ptr<Progression> progress = removesFonts ? startRemovalProgress() : nullptr;
     if (disablesClassification)
         Preferences::shared().set(false, Preferences::importClassificationTags());
 

@@ -10,7 +10,7 @@
 // back on the main queue the progress is completed, the removed fonts are
 // announced, a failed removal is reported, and afterRemove runs.
 
-#include "activation/RemovalProgress.h"
+#include "foundation/Progression.h"
 #include "foundation/Alerting.h"
 #include "library/Tag.h"
 #include "storage/DatabaseConfiguration.h"
@@ -42,7 +42,7 @@ public:
 
     // Main thread: shows a progress of 100 units titled "Removing imported
     // locations..." and returns it; the removal completes it.
-    std::shared_ptr<RemovalProgress> startRemovalProgress();
+    std::shared_ptr<Progression> startRemovalProgress();
 
     // --- The removal flow (main thread; the action lives until it ends)
 

@@ -61,10 +61,17 @@ public:
         onResponse(response);
     }
     void showProgress(const std::optional<std::string>& title, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
+                      std::shared_ptr<ProgressUpdatable> progression) override
     {
         std::lock_guard lock(mutex_);
         progressTitles_.push_back(title.value_or(""));
+        progressions_.push_back(std::move(progression));
+    }
+    // The progressions handed over, in order.
+    std::vector<std::shared_ptr<ProgressUpdatable>> progressions()
+    {
+        std::lock_guard lock(mutex_);
+        return progressions_;
     }
     std::vector<std::string> progressTitles()
     {
@@ -87,6 +94,7 @@ private:
     std::vector<AlertResponse> script_;
     std::vector<Alert> shown_;
     std::vector<std::string> progressTitles_;
+    std::vector<std::shared_ptr<ProgressUpdatable>> progressions_;
 };
 
 // Pumps the main queue until the flag is set (or two minutes have passed).

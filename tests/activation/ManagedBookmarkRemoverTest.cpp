@@ -241,15 +241,16 @@ TEST_F(TrashExecutionTest, AForcedRunStillPrefersTheTrashAndCountsEveryFile)
     auto fonts = store(file);
     ManagedBookmark bookmark = *db->object<ManagedBookmark>(fonts[0].bookmark);
     FileRelationManager relations;
-    RemovalProgress progress(2);
+    auto progress = Progression::make(2);
 
-    auto result = remover->deletePermanently({bookmark}, relations, &progress);
+    auto result = remover->deletePermanently({bookmark}, relations, progress.get());
+    drainMainQueue();
 
     EXPECT_THAT(result.removed, ElementsAre(file));
     EXPECT_THAT(result.failed, IsEmpty());
     EXPECT_TRUE(fs::exists(trashFolder / "files" / file.filename()));
     EXPECT_FALSE(record(bookmark.id));
-    EXPECT_EQ(progress.done(), 1);
+    EXPECT_EQ(progress->done(), 1u);
 }
 
 TEST_F(TrashExecutionTest, ForgettingDeletesTheRecordsAndLeavesTheFile)

@@ -40,10 +40,17 @@ TEST_F(NotesActionTest, RemovalProgressIsAHundredUnitsUnderItsTitle)
     TagRemoveAction action(alerter);
     auto progress = action.startRemovalProgress();
     EXPECT_EQ(progress->total(), 100);
-    EXPECT_FALSE(progress->isFinished());
+    EXPECT_EQ(progress->state(), ProgressState::running);
     EXPECT_THAT(alerter->progressTitles(), ElementsAre("Removing imported locations..."));
+    // The sheet can only end on a progression it can watch.
+    ASSERT_THAT(alerter->progressions(), SizeIs(1));
+    auto observable = std::dynamic_pointer_cast<ProgressObservable>(alerter->progressions()[0]);
+    ASSERT_TRUE(observable);
+    std::vector<float> heard;
+    observable->observe([&](float fraction) { heard.push_back(fraction); });
     progress->finish();
-    EXPECT_TRUE(progress->isFinished());
+    EXPECT_EQ(observable->state(), ProgressState::finished);
+    EXPECT_THAT(heard, ElementsAre(1.0f));
 }
 
 } // namespace

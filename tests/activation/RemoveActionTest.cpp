@@ -243,6 +243,57 @@ TEST_F(RemoveActionTest, ProgressIsShownFromTwentyOneUnits)
     EXPECT_THAT(alerter->progressTitles(), ElementsAre("Moving fonts to Trash", "Removing fonts"));
 }
 
+// The sheet watches the progression it is handed and closes when that
+// progression reports it has finished: each removal must hand over one it can
+// watch, count the files on it and finish it when the removal ends.
+TEST_F(RemoveActionTest, TheShownProgressIsWatchableAndEndsWithTheRemoval)
+{
+    struct Case {
+        const char* name;
+        std::size_t count;
+        std::function<void(RemoveAction&, const std::vector<ManagedBookmark>&, std::atomic<bool>&)> start;
+    };
+    const Case cases[] = {
+        {"trash", 24,
+         [](RemoveAction& action, const std::vector<ManagedBookmark>& list, std::atomic<bool>& done) {
+             action.trash(list, [&done](const RemoveAction::TrashOutcome&) { done = true; });
+         }},
+        {"forget", 30,
+         [](RemoveAction& action, const std::vector<ManagedBookmark>& list, std::atomic<bool>& done) {
+             std::vector<std::string> ids;
+             for (const auto& bookmark : list)
+                 ids.push_back(bookmark.id);
+             action.remove(ids, [&done](const Result<Void>&) { done = true; });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = alerter->progressions().size();
+        std::atomic<bool> done{false};
+        auto removal = action();
+        c.start(*removal, bookmarks(c.count), done);
+
+        auto handed = alerter->progressions();
+        ASSERT_EQ(handed.size(), before + 1);
+        auto observable = std::dynamic_pointer_cast<ProgressObservable>(handed.back());
+        ASSERT_TRUE(observable);
+        std::vector<ProgressState> heard;
+        auto token = observable->observe([&](float) { heard.push_back(observable->state()); });
+
+        ASSERT_TRUE(pumpUntil(done));
+        drainMainQueue();
+        EXPECT_EQ(observable->state(), ProgressState::finished);
+        EXPECT_FLOAT_EQ(observable->fraction(), 1.0f);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), ProgressState::finished);
+        token->cancel();
+    }
+    // The trash counted its files on the progression as it went, before the end.
+    auto trashed = std::dynamic_pointer_cast<Progression>(alerter->progressions()[0]);
+    ASSERT_TRUE(trashed);
+    EXPECT_EQ(trashed->total(), 25);
+}
+
 class ProtectedRemoveTest : public RemoveActionTest {
 protected:
     void SetUp() override

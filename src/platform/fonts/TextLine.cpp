@@ -10,6 +10,7 @@
 #include FT_OUTLINE_H
 #include FT_STROKER_H
 #include FT_COLOR_H
+#include FT_PARAMETER_TAGS_H
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -41,6 +42,11 @@ struct OpenFace {
     SystemFonts::FaceLocation location;
     std::shared_ptr<FreeTypeLibrary> library;
     FT_Face face = nullptr;
+    // For a face with outlines and sbix strikes, which FreeType opens as
+    // bitmaps only: the same face read for its outlines, drawn at every size
+    // that has no strike of its own.
+    FT_Face sbixOutlines = nullptr;
+    bool exactStrike = false;
     HarfBuzzFace hbFace;
     hb_font_t* font = nullptr;
     double upem = 1000;
@@ -54,9 +60,12 @@ struct OpenFace {
         if (font)
             hb_font_destroy(font);
         hbFace.reset();
-        if (face) {
+        if (face || sbixOutlines) {
             std::lock_guard hold(library->faceLifecycleLock());
-            FT_Done_Face(face);
+            if (face)
+                FT_Done_Face(face);
+            if (sbixOutlines)
+                FT_Done_Face(sbixOutlines);
         }
     }
 
@@ -72,6 +81,13 @@ struct OpenFace {
         for (auto [tag, value] : variations)
             hb.push_back({tag, static_cast<float>(value)});
         hb_font_set_variations(font, hb.data(), static_cast<unsigned>(hb.size()));
+        applyDesignCoordinates(face, variations);
+        if (sbixOutlines)
+            applyDesignCoordinates(sbixOutlines, variations);
+    }
+
+    void applyDesignCoordinates(FT_Face face, const std::vector<std::pair<std::uint32_t, double>>& variations)
+    {
         if (!FT_HAS_MULTIPLE_MASTERS(face))
             return;
         FT_MM_Var* axes = nullptr;
@@ -96,6 +112,8 @@ struct OpenFace {
         if (size == appliedPixelSize)
             return;
         appliedPixelSize = size;
+        if (sbixOutlines)
+            FT_Set_Char_Size(sbixOutlines, 0, size, 72, 72);
         if (FT_IS_SCALABLE(face) || face->num_fixed_sizes == 0) {
             FT_Set_Char_Size(face, 0, size, 72, 72);
             return;
@@ -105,7 +123,12 @@ struct OpenFace {
             if (std::abs(face->available_sizes[i].y_ppem - size) < std::abs(face->available_sizes[best].y_ppem - size))
                 best = i;
         FT_Select_Size(face, best);
+        exactStrike = face->available_sizes[best].y_ppem == size;
     }
+
+    // The face to draw from at the applied size: an sbix strike only at its
+    // own size, the outlines at any other.
+    FT_Face drawingFace() const { return sbixOutlines && !exactStrike ? sbixOutlines : face; }
 };
 
 // HarfBuzz reads no PostScript Type 1 font: it takes such a face's
@@ -227,6 +250,16 @@ std::shared_ptr<OpenFace> openFace(const SystemFonts::FaceLocation& location)
         if (FT_New_Face(open->library->handle(), location.file.c_str(), location.faceIndex, &open->face)) {
             open->face = nullptr;
             return nullptr;
+        }
+        if (FT_HAS_SBIX(open->face)) {
+            FT_Parameter ignoreSbix{FT_PARAM_TAG_IGNORE_SBIX, nullptr};
+            FT_Open_Args args{};
+            args.flags = FT_OPEN_PATHNAME | FT_OPEN_PARAMS;
+            args.pathname = const_cast<char*>(location.file.c_str());
+            args.num_params = 1;
+            args.params = &ignoreSbix;
+            if (FT_Open_Face(open->library->handle(), &args, location.faceIndex, &open->sbixOutlines))
+                open->sbixOutlines = nullptr;
         }
     }
     if (!FT_IS_SFNT(open->face)) {
@@ -627,9 +660,10 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
                     palette[i] = ftColor(impl_->paletteColors[i]);
             FT_Palette_Set_Foreground_Color(face.face, ftColor(color));
         }
+        FT_Face drawn = face.drawingFace();
         // A strike of another size is scaled to the line's size.
-        const double strikeScale = !FT_IS_SCALABLE(face.face) && face.face->size
-                                       ? pixelSize / std::max<double>(face.face->size->metrics.y_ppem, 1)
+        const double strikeScale = !FT_IS_SCALABLE(drawn) && drawn->size
+                                       ? pixelSize / std::max<double>(drawn->size->metrics.y_ppem, 1)
                                        : 1.0;
         for (std::size_t i = run.firstGlyph; i < run.firstGlyph + run.glyphCount; ++i) {
             const Glyph& glyph = impl_->glyphs[i];
@@ -639,11 +673,11 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
                 const double floorX = std::floor(penX);
                 const double floorY = std::floor(penY);
                 FT_Vector delta{to26Dot6(penX - floorX), -to26Dot6(penY - floorY)};
-                FT_Set_Transform(face.face, nullptr, &delta);
-                const bool loaded = !FT_Load_Glyph(face.face, glyph.id, FT_LOAD_COLOR | FT_LOAD_NO_HINTING)
-                                    && !FT_Render_Glyph(face.face->glyph, FT_RENDER_MODE_NORMAL);
-                FT_Set_Transform(face.face, nullptr, nullptr);
-                FT_GlyphSlot slot = face.face->glyph;
+                FT_Set_Transform(drawn, nullptr, &delta);
+                const bool loaded = !FT_Load_Glyph(drawn, glyph.id, FT_LOAD_COLOR | FT_LOAD_NO_HINTING)
+                                    && !FT_Render_Glyph(drawn->glyph, FT_RENDER_MODE_NORMAL);
+                FT_Set_Transform(drawn, nullptr, nullptr);
+                FT_GlyphSlot slot = drawn->glyph;
                 if (loaded && slot->bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
                     const FT_Bitmap& bitmap = slot->bitmap;
                     if (strikeScale == 1.0) {
@@ -683,10 +717,10 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
                     continue;
                 }
             }
-            if (FT_Load_Glyph(face.face, glyph.id, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)
-                || face.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            if (FT_Load_Glyph(drawn, glyph.id, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)
+                || drawn->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
                 continue;
-            FT_Outline* outline = &face.face->glyph->outline;
+            FT_Outline* outline = &drawn->glyph->outline;
             if (style.embolden) {
                 // Light: about a 48th of the size, as smoothed text looks.
                 const FT_Pos strength = std::max<FT_Pos>(to26Dot6(pixelSize / 48), 8);
@@ -696,7 +730,7 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
             const FT_Pos dy = to26Dot6(canvasHeight - penY);
             if (stroker) {
                 FT_Glyph strokeGlyph = nullptr;
-                if (FT_Get_Glyph(face.face->glyph, &strokeGlyph))
+                if (FT_Get_Glyph(drawn->glyph, &strokeGlyph))
                     continue;
                 if (!FT_Glyph_Stroke(&strokeGlyph, stroker, 1) && strokeGlyph->format == FT_GLYPH_FORMAT_OUTLINE) {
                     FT_Outline* stroked = &reinterpret_cast<FT_OutlineGlyph>(strokeGlyph)->outline;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace glyphora;
@@ -346,4 +347,77 @@ TEST(TextLineTest, RightToLeftRunsAreSetInVisualOrder)
     ASSERT_EQ(ids.size(), 5u);
     EXPECT_EQ(ids[3], bet);
     EXPECT_EQ(ids[4], alef);
+}
+
+namespace {
+
+// The widest run of one pixel word on any row, and how many rows hold it.
+struct ColourPatch {
+    int widest = 0;
+    int rows = 0;
+};
+ColourPatch colourPatch(const RasterCanvas& canvas, std::uint32_t word)
+{
+    ColourPatch patch;
+    for (int y = 0; y < canvas.pixelHeight(); ++y) {
+        int run = 0;
+        bool onRow = false;
+        for (int x = 0; x < canvas.pixelWidth(); ++x) {
+            run = canvas.pixel(x, y) == word ? run + 1 : 0;
+            patch.widest = std::max(patch.widest, run);
+            onRow = onRow || run > 0;
+        }
+        patch.rows += onRow;
+    }
+    return patch;
+}
+
+} // namespace
+
+TEST(TextLineTest, ColourBitmapsAndPaintsDrawAtTheRightSizes)
+{
+    // CBDT (no outlines): A is a red square at 20 ppem, a blue one at 40.
+    // Sbix: outlines, and a green square of A at 20 ppem only.
+    // COLRv1: A's outline painted red by a version 1 paint, which is not drawn.
+    const auto red = RasterCanvas::premultiplied({1, 0, 0, 1});
+    const auto green = RasterCanvas::premultiplied({0, 1, 0, 1});
+    const auto blue = RasterCanvas::premultiplied({0, 0, 1, 1});
+    const auto grey = RasterCanvas::premultiplied({0.5, 0.5, 0.5, 1});
+    struct Case {
+        const char* font;
+        double size;
+        std::uint32_t drawn;      // the colour of A's ink
+        int square;               // its side in pixels, 0 for an outline
+        std::vector<std::uint32_t> absent;
+    };
+    const Case cases[] = {
+        {"GlyphoraTestCBDT-Regular.ttf", 20, red, 20, {blue, grey}},
+        {"GlyphoraTestCBDT-Regular.ttf", 24, red, 24, {blue, grey}},  // nearest strike 20, scaled up
+        {"GlyphoraTestCBDT-Regular.ttf", 36, blue, 36, {red, grey}},  // nearest strike 40, scaled down
+        {"GlyphoraTestCBDT-Regular.ttf", 64, blue, 64, {red, grey}},  // beyond the largest strike
+        {"GlyphoraTestSbix-Regular.ttf", 20, green, 20, {grey}},      // the strike's exact size
+        {"GlyphoraTestSbix-Regular.ttf", 21, grey, 0, {green}},       // any other: the outline
+        {"GlyphoraTestSbix-Regular.ttf", 40, grey, 0, {green}},
+        {"GlyphoraTestCOLRv1-Regular.ttf", 40, grey, 0, {red}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " at " + std::to_string(c.size));
+        auto line = TextLine::shape(lineFixture(c.font), "A", c.size, {});
+        ASSERT_TRUE(line);
+        auto canvas = RasterCanvas::make(100, 100, 1);
+        TextLine::DrawStyle style;
+        style.color = {0.5, 0.5, 0.5, 1};
+        line->draw(*canvas, 10, 80, style);
+        const ColourPatch patch = colourPatch(*canvas, c.drawn);
+        if (c.square > 0) {
+            EXPECT_EQ(patch.widest, c.square);
+            EXPECT_EQ(patch.rows, c.square);
+        } else {
+            // A's outline, 0.43 em wide: text colour inside its anti-aliased edge.
+            EXPECT_GT(patch.widest, 0.3 * c.size);
+            EXPECT_LT(patch.widest, 0.45 * c.size);
+        }
+        for (std::uint32_t word : c.absent)
+            EXPECT_EQ(colourPatch(*canvas, word).widest, 0) << std::hex << word;
+    }
 }

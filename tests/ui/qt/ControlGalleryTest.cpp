@@ -3,20 +3,34 @@
 // theme change made the way the program makes it.
 
 #include "ControlTestSupport.h"
+#include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
+#include "ui/qt/AutoHeightTextView.h"
+#include "ui/qt/BoolEditor.h"
 #include "ui/qt/BorderView.h"
+#include "ui/qt/CollapseView.h"
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/Dropdown.h"
 #include "ui/qt/HelpButton.h"
 #include "ui/qt/Label.h"
+#include "ui/qt/NumericEditor.h"
+#include "ui/qt/OptionsEditor.h"
+#include "ui/qt/SimpleGridCell.h"
+#include "ui/qt/Slider.h"
 #include "ui/qt/Switcher.h"
 #include "ui/qt/TextField.h"
 #include "ui/qt/TextView.h"
 #include "ui/qt/TintedImages.h"
 #include "ui/qt/ToggleButton.h"
+#include "ui/qt/TokenAttachmentCell.h"
+#include "ui/qt/VibrantViews.h"
 
 #include <gtest/gtest.h>
 
+#include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -24,6 +38,31 @@ using namespace glyphora;
 using namespace glyphora::controltest;
 
 namespace {
+
+// Two tag tokens in a line of text, the second one selected.
+class GalleryTokens final : public QWidget {
+public:
+    GalleryTokens() { setMinimumHeight(24); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFont font = this->font();
+        TokenAttachmentCell cell;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        double x = rtl ? width() : 0;
+        bool highlighted = false;
+        for (const QString& text : {QStringLiteral("Serif"), QStringLiteral("Display & <b>")}) {
+            const QSizeF size = TokenAttachmentCell::cellSize(text, font);
+            if (rtl)
+                x -= size.width();
+            cell.draw(painter, QRectF(QPointF(x, (height() - size.height()) / 2), size), text, font, highlighted);
+            x += rtl ? -6 : size.width() + 6;
+            highlighted = true;
+        }
+    }
+};
 
 struct GalleryWindow {
     QWidget window;
@@ -33,11 +72,15 @@ struct GalleryWindow {
     Switcher* switcher;
     TextField* field;
     ToggleButton* toggle;
+    TextView* notes;
+    CollapseView* collapse;
 
     GalleryWindow()
     {
         window.setAutoFillBackground(true);
-        auto* column = new QVBoxLayout(&window);
+        auto* columns = new QHBoxLayout(&window);
+        auto* column = new QVBoxLayout;
+        columns->addLayout(column, 1);
         header = new BorderView;
         header->setBorder({BorderEdges::bottom});
         header->setMinimumHeight(36);
@@ -74,11 +117,67 @@ struct GalleryWindow {
         toggle->button().setText(QStringLiteral("Serif"));
         toggle->setMinimumSize(110, 24);
         column->addWidget(toggle, 0, Qt::AlignLeading);
-        auto* notes = new TextView;
+        notes = new TextView;
         notes->setPlaceholderText(QStringLiteral("Notes"));
         notes->setMaximumHeight(60);
         column->addWidget(notes);
-        window.resize(420, 260);
+        column->addWidget(new GalleryTokens);
+        auto* order = new Dropdown;
+        order->addItem(QStringLiteral("By name"), 0);
+        order->addItem(QStringLiteral("By date added"), 1);
+        column->addWidget(order, 0, Qt::AlignLeading);
+        auto* cells = new QHBoxLayout;
+        for (int index = 0; index < 4; ++index) {
+            auto* cell = new SimpleGridCell(index);
+            cell->setFixedSize(36, 28);
+            cells->addWidget(cell);
+        }
+        cells->addStretch(1);
+        column->addLayout(cells);
+        column->addStretch(1);
+
+        columns->addLayout(valueColumn(), 1);
+        window.resize(720, 440);
+    }
+
+    // The value controls: sliders, editors, growing notes and a collapse view.
+    QVBoxLayout* valueColumn()
+    {
+        auto* column = new QVBoxLayout;
+        auto* size = new Slider;
+        size->setStartValue(36);
+        column->addWidget(size);
+        auto* axis = new Slider;
+        axis->setMinValue(-100);
+        axis->setMaxValue(100);
+        axis->setMarkers({-100, 0, 100});
+        axis->setStartValue(-35);
+        column->addWidget(axis);
+
+        NumericEditor::Parameters lineHeight;
+        lineHeight.name = QStringLiteral("Line height");
+        lineHeight.minValue = 0.5;
+        lineHeight.maxValue = 3;
+        lineHeight.gestureDecimals = 2;
+        column->addWidget(new NumericEditor(lineHeight, 1.2, {}));
+        column->addWidget(new BoolEditor(QStringLiteral("Ligatures"), true, {}));
+        column->addWidget(new OptionsEditor(QStringLiteral("Case"),
+                                            {QStringLiteral("Aa"), QStringLiteral("AA"), QStringLiteral("aa")}, 0, {}));
+
+        auto* growing = new AutoHeightTextView;
+        growing->setPlainText(QStringLiteral("Notes grow with their text,\nline by line."));
+        column->addWidget(growing);
+        auto* vibrant = new VibrantTextField;
+        vibrant->setText(QStringLiteral("<img src=x> shows as typed"));
+        column->addWidget(vibrant);
+
+        auto* bar = new QLabel(QStringLiteral("Compare bar, opened"));
+        bar->setFixedHeight(24);
+        collapse = new CollapseView(bar);
+        collapse->animate(24, 1);
+        column->addWidget(collapse);
+        column->addStretch(1);
+        return column;
     }
 };
 
@@ -97,6 +196,13 @@ TEST(ControlGallery, EveryControlInDayNightAndRightToLeft)
         gallery.switcher->select(1, true);
         gallery.field->setText(QStringLiteral("Grotesque"));
         gallery.toggle->setOn();
+        // The numeric editor shows its gesture hint under the pointer.
+        auto* numeric = gallery.window.findChild<NumericEditor*>();
+        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QApplication::sendEvent(numeric, &enter);
+        // The collapse view opens from the next turn of the event loop.
+        ASSERT_TRUE(glyphora::testing::waitUntil(
+            [&] { return gallery.collapse->height() == 24 && !gallery.collapse->isAnimating(); }));
         QApplication::processEvents();
         glyphora::testing::saveShot(gallery.window, shot.name);
     }
@@ -114,6 +220,7 @@ TEST(ControlGallery, ControlsFollowAThemeChange)
     EXPECT_EQ(gallery.switcher->buttons()[0]->colors().normal, toQColor(night.Action));
     EXPECT_EQ(gallery.field->currentBorderColor(), toQColor(night.Interface));
     EXPECT_EQ(gallery.toggle->closeButton().colors().normal, toQColor(night.Primary));
+    EXPECT_EQ(gallery.notes->palette().color(QPalette::PlaceholderText), toQColor(night.TextFieldPlaceholder));
     const QImage header = paintedOver(*gallery.header);
     EXPECT_GT(pixelsOfColor(header, QRect(0, header.height() - 1, header.width(), 1), toQColor(night.Interface), 2),
               header.width() / 2);
