@@ -248,6 +248,16 @@ std::string replacingCharacters(std::string_view text, std::u32string_view set, 
     return result;
 }
 
+std::string_view utf8Prefix(std::string_view text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 std::string truncate(std::string_view text, std::size_t length, std::string_view trailing)
 {
     const auto characters = graphemeClusters(text);

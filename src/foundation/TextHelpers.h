@@ -70,6 +70,10 @@ std::string longestCommonPrefix(const std::vector<std::string>& texts,
 // Every scalar of `text` that is in `set` replaced by `replacement`.
 std::string replacingCharacters(std::string_view text, std::u32string_view set, std::string_view replacement);
 
+// The longest prefix of UTF-8 `text` with at most `bytes` bytes that does not
+// cut a character's byte sequence.
+std::string_view utf8Prefix(std::string_view text, std::size_t bytes);
+
 // `text` when it has at most `length` characters, else its first `length`
 // characters followed by `trailing`.
 std::string truncate(std::string_view text, std::size_t length, std::string_view trailing);

@@ -1,6 +1,7 @@
 #include "lists/SearchModel.h"
 
 #include "foundation/Preferences.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
 #include "library/NameFilter.h"
 
@@ -12,17 +13,6 @@ namespace glyphora {
 namespace {
 
 bool isTagDelimiter(char32_t scalar) { return scalar == U'#' || scalar == U':'; }
-
-// At most `budget` bytes of the text, cut before a character that would not fit whole.
-std::string_view capped(std::string_view text, std::size_t budget)
-{
-    if (text.size() <= budget)
-        return text;
-    std::size_t end = budget;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
 
 // The words of a run of text that filter: split at spaces, without those
 // that begin a tag word, joined again by single spaces.
@@ -97,7 +87,7 @@ SearchModel::Filters SearchModel::makeFilters() const
             filters.push_back(std::make_shared<const Tag>(*tag));
             continue;
         }
-        const std::string_view text = capped(*component.asText(), budget);
+        const std::string_view text = utf8Prefix(*component.asText(), budget);
         budget -= text.size();
         const std::string words = searchedWords(text);
         if (words.empty())

@@ -182,3 +182,23 @@ TEST(LocalizedStandardCompare, NumbersByValueCaseAndAccentsAside)
         EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign);
     }
 }
+
+TEST(TextHelpers, Utf8PrefixNeverCutsACharacter)
+{
+    struct Case {
+        std::string_view text;
+        std::size_t bytes;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"abc", 5, "abc"},
+        {"abc", 3, "abc"},
+        {"abc", 0, ""},
+        {"caf\xC3\xA9", 4, "caf"},                 // é is two bytes: it does not fit in 4
+        {"caf\xC3\xA9", 5, "caf\xC3\xA9"},
+        {"\xF0\x9F\x98\x80x", 3, ""},              // a four-byte emoji cut in its middle
+        {"\xF0\x9F\x98\x80x", 4, "\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(glyphora::utf8Prefix(c.text, c.bytes), c.expected) << c.text << " / " << c.bytes;
+}

@@ -1,6 +1,7 @@
 #include "platform/fontreg/FontLinkFolder.h"
 
 #include "foundation/Error.h"
+#include "foundation/TextHelpers.h"
 #include "platform/fontreg/FontPaths.h"
 #include "platform/fontreg/FontRegistry.h"
 
@@ -50,17 +51,6 @@ private:
     raise(RegistryError::linkFailed, message);
 }
 
-// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
-std::string cut(const std::string& text, std::size_t limit)
-{
-    if (text.size() <= limit)
-        return text;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
-
 // The canonical target of one entry of the folder, or empty when the entry
 // is not a symbolic link.
 fs::path targetOf(int folderFd, const fs::path& folder, const char* name)
@@ -106,7 +96,7 @@ std::string FontLinkFolder::linkName(const fs::path& target)
         for (char& c : extension)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 c = '_';
-        name = cut(name, longestFileName - extension.size()) + extension;
+        name = std::string(utf8Prefix(name, longestFileName - extension.size())) + extension;
     }
     return std::string(hash) + "-" + name;
 }

@@ -1,6 +1,7 @@
 #include "platform/trash/Trash.h"
 
 #include "foundation/Error.h"
+#include "foundation/TextHelpers.h"
 #include "platform/paths/Paths.h"
 
 #include <cerrno>
@@ -149,18 +150,6 @@ Source sourceOf(const fs::path& item)
     return Source{*folder / absolute.filename(), *folder};
 }
 
-// The longest prefix of text with at most `bytes` bytes that does not cut a
-// UTF-8 sequence.
-std::string clipped(const std::string& text, std::size_t bytes)
-{
-    if (text.size() <= bytes)
-        return text;
-    std::size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
-
 // The name an item takes in the trash on the given attempt: its own name
 // first, then "Name 2.ext", "Name 3.ext", ..., each short enough that its
 // info file's name fits the file system.
@@ -175,7 +164,7 @@ std::string trashName(const fs::path& original, int attempt)
     std::string number = attempt == 1 ? std::string() : " " + std::to_string(attempt);
     if (extension.size() + number.size() >= room)
         extension.clear();
-    return clipped(stem, room - extension.size() - number.size()) + number + extension;
+    return std::string(utf8Prefix(stem, room - extension.size() - number.size())) + number + extension;
 }
 
 bool writeAll(int fd, const std::string& text)
