@@ -9,7 +9,7 @@
 #include "ui/qt/KitFonts.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/Skinnable.h"
-#include "ui/qt/TintedImages.h"
+#include "ui/qt/TextField.h"
 #include "ui/qt/TokenAttachmentCell.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -27,7 +26,6 @@ namespace glyphora {
 
 namespace {
 
-constexpr double fieldCornerRadius = 7;
 constexpr int fieldHeight = 22;
 const QChar objectCharacter = QChar::ObjectReplacementCharacter;
 
@@ -82,13 +80,7 @@ TokenSearchField::TokenSearchField(QWidget* parent) : QTextEdit(parent), rendere
     viewport()->setAutoFillBackground(false);
     dragSourceReader = [](const QDropEvent& event) -> const QObject* { return event.source(); };
 
-    clearButton_ = new ColorButton(this);
-    clearButton_->showState = false;
-    clearButton_->setPadding({0, 0, 0, 0});
-    clearButton_->setImage(clearTemplateImage(12), true);
-    clearButton_->setCursor(Qt::ArrowCursor);
-    clearButton_->setFocusPolicy(Qt::NoFocus);
-    clearButton_->hide();
+    clearButton_ = makeFieldClearButton(this);
     connect(clearButton_, &QAbstractButton::clicked, this, [this] { clearField(); });
 
     connect(this, &QTextEdit::textChanged, this, [this] { followText(); });
@@ -272,15 +264,7 @@ bool TokenSearchField::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Paint: {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), fieldCornerRadius, fieldCornerRadius);
-        const QColor background = palette().color(QPalette::Base);
-        if (background.alpha() > 0)
-            painter.fillPath(shape, background);
-        painter.setPen(QPen(currentBorderColor(), 1));
-        painter.drawPath(shape);
+        paintFieldFrame(*this, currentBorderColor());
         return true;
     }
     case QEvent::EnabledChange:

@@ -109,17 +109,9 @@ void TextField::setClearable(bool clearable)
     clearable_ = clearable;
     delete button_;
     if (clearable) {
-        button_ = new ColorButton(this);
-        button_->showState = false;
-        // 12 wide without padding: the button takes 18 with the room an
-        // image-only button adds.
-        button_->setPadding({0, 0, 0, 0});
-        button_->setImage(clearTemplateImage(12), true);
-        button_->setCursor(Qt::ArrowCursor);
-        button_->setFocusPolicy(Qt::NoFocus);
-        connect(button_, &QAbstractButton::clicked, this, [this] { clear(true); });
+        button_ = makeFieldClearButton(this);
         // Shown only from the next change of the text.
-        button_->hide();
+        connect(button_, &QAbstractButton::clicked, this, [this] { clear(true); });
     }
     insets_.trailing = textPadding_;
     applyInsets();
@@ -178,18 +170,11 @@ bool TextField::event(QEvent* event)
 
 void TextField::paintEvent(QPaintEvent* event)
 {
-    {
+    paintFieldFrame(*this, currentBorderColor());
+    if (icon_) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), fieldCornerRadius, fieldCornerRadius);
-        const QColor background = palette().color(QPalette::Base);
-        if (background.alpha() > 0)
-            painter.fillPath(shape, background);
-        painter.setPen(QPen(currentBorderColor(), 1));
-        painter.drawPath(shape);
-        if (icon_)
-            painter.drawImage(iconFrame(), *icon_);
+        painter.drawImage(iconFrame(), *icon_);
     }
     QLineEdit::paintEvent(event);
 }
@@ -222,6 +207,31 @@ void TextField::changeEvent(QEvent* event)
     if (event->type() == QEvent::LayoutDirectionChange)
         applyInsets();
     QLineEdit::changeEvent(event);
+}
+
+ColorButton* makeFieldClearButton(QWidget* field)
+{
+    auto* button = new ColorButton(field);
+    button->showState = false;
+    button->setPadding({0, 0, 0, 0});
+    button->setImage(clearTemplateImage(12), true);
+    button->setCursor(Qt::ArrowCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->hide();
+    return button;
+}
+
+void paintFieldFrame(QWidget& field, const QColor& border)
+{
+    QPainter painter(&field);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(field.rect()).adjusted(0.5, 0.5, -0.5, -0.5), fieldCornerRadius, fieldCornerRadius);
+    const QColor background = field.palette().color(QPalette::Base);
+    if (background.alpha() > 0)
+        painter.fillPath(shape, background);
+    painter.setPen(QPen(border, 1));
+    painter.drawPath(shape);
 }
 
 } // namespace glyphora

@@ -97,4 +97,10 @@ private:
     QPointer<QShortcut> focusShortcut_;
 };
 
+// The pieces every text field of the kit shares: its clear button (hidden
+// until there is text; 12 wide without padding, so 18 with the room an
+// image-only button adds) and its rounded frame on the palette's Base.
+ColorButton* makeFieldClearButton(QWidget* field);
+void paintFieldFrame(QWidget& field, const QColor& border);
+
 } // namespace glyphora
