@@ -207,6 +207,7 @@ int main(int argc, char** argv)
     config.pointSize = 36;
 
     std::vector<double> turns;
+    std::vector<double> layoutMs, paintMs;
 
     std::printf("%zu faces from %s, %d cells in the grid\n", corpus.size(), folder.c_str(), faceCount);
     for (int pass = 0; pass < passes; ++pass) {
@@ -228,8 +229,13 @@ int main(int argc, char** argv)
         QEventLoop loop;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             offset += scrollStep;
+            const auto t0 = Clock::now();
             grid.scrollTo(offset);
+            const auto t1 = Clock::now();
             grid.repaint();
+            const auto t2 = Clock::now();
+            layoutMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            paintMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
             if (++frame == frames) {
                 ticker.stop();
                 loop.quit();
@@ -245,6 +251,15 @@ int main(int argc, char** argv)
                     "median %.3f ms, p99 %.2f ms, over 16 ms: %d\n",
                     pass + 1, grid.cellSize().width(), grid.cellSize().height(), grid.columns(), frames, seconds,
                     figures.turns, figures.longest, figures.median, figures.p99, figures.over16);
+        // The scroll step split into its two halves: giving cells their new
+        // fonts and positions, and painting the window.
+        const TurnFigures layout = figuresOf(layoutMs);
+        const TurnFigures paint = figuresOf(paintMs);
+        std::printf("  layout: longest %.2f ms, median %.3f ms, p99 %.2f ms; paint: longest %.2f ms, median %.3f ms, "
+                    "p99 %.2f ms\n",
+                    layout.longest, layout.median, layout.p99, paint.longest, paint.median, paint.p99);
+        layoutMs.clear();
+        paintMs.clear();
     }
     return 0;
 }

@@ -82,6 +82,8 @@ struct LayerTransform {
     double boundsWidth = 0;
     double boundsHeight = 0;
     bool dirty = true;
+
+    bool operator==(const LayerTransform&) const = default;
 };
 
 // `fittedSize` and `lineWidth` are those a fresh render would give for the

@@ -12,7 +12,6 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -399,35 +398,41 @@ void PreviewCell::changeEvent(QEvent* event)
 void PreviewCell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // The title and the border change far less often than the cell is
+    // painted: they are kept in the cached layer with the bitmap.
+    const QRectF area = shownTitle_ ? titleRect() : QRectF();
+    const QColor label = toQColor(theme().Label);
+    const QColor border = toQColor(borderColor_);
+    std::string key = shownTitle_ ? *shownTitle_ : std::string();
+    key += '\0';
+    key += std::to_string(area.x()) + ' ' + std::to_string(area.y()) + ' ' + std::to_string(area.width()) + ' ' +
+           std::to_string(area.height()) + ' ' + std::to_string(label.rgba()) + ' ' + std::to_string(border.rgba()) +
+           ' ' + std::to_string(borderWidth_) + ' ' + (isRTL() ? 'r' : 'l') + ' ' + font().key().toStdString();
+    paintRoundedPreview(painter, cornerRadius, key, [&](QPainter& layer) {
+        layer.setRenderHint(QPainter::Antialiasing);
+        // The title lies inside the rounded corners: a plain clip will do.
+        if (shownTitle_) {
+            layer.save();
+            layer.setClipRect(area);
+            layer.setRenderHint(QPainter::TextAntialiasing);
+            layer.setFont(titleFont(font()));
+            layer.setPen(label);
+            // Clipped at the title's width, not elided: the name runs out of view.
+            layer.drawText(QRectF(area.left() - (isRTL() ? 400 - area.width() : 0), area.top(), 400, area.height()),
+                           (isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
+                           toQString(*shownTitle_));
+            layer.restore();
+        }
+        if (borderWidth_ > 0) {
+            const double inset = borderWidth_ / 2;
+            layer.setPen(QPen(border, borderWidth_));
+            layer.setBrush(Qt::NoBrush);
+            layer.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
+                                  cornerRadius - inset);
+        }
+    });
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.setClipPath(shape);
-    paintPreview(painter);
-
-    if (shownTitle_) {
-        painter.save();
-        const QRectF area = titleRect();
-        painter.setClipRect(area, Qt::IntersectClip);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(titleFont(font()));
-        painter.setPen(toQColor(theme().Label));
-        // Clipped at the title's width, not elided: the name runs out of view.
-        painter.drawText(QRectF(area.left() - (isRTL() ? 400 - area.width() : 0), area.top(), 400, area.height()),
-                         (isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
-                         toQString(*shownTitle_));
-        painter.restore();
-    }
     activationIndicator_->paint(painter);
-
-    painter.setClipping(false);
-    if (borderWidth_ > 0) {
-        const double inset = borderWidth_ / 2;
-        painter.setPen(QPen(toQColor(borderColor_), borderWidth_));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
-                                cornerRadius - inset);
-    }
 }
 
 } // namespace glyphora

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 
 namespace glyphora {
@@ -103,6 +104,31 @@ void PreviewCellLight::paintPreview(QPainter& painter) const
     painter.translate(-transform->anchorX * transform->boundsWidth, -transform->anchorY * transform->boundsHeight);
     painter.drawImage(QRectF(0, 0, transform->boundsWidth, transform->boundsHeight), image_->image);
     painter.restore();
+}
+
+void PreviewCellLight::paintRoundedPreview(QPainter& painter, double radius, const std::string& decorationKey,
+                                           const std::function<void(QPainter&)>& decorate) const
+{
+    const qreal scale = painter.device()->devicePixelRatioF();
+    LayerKey key{image_ ? image_->image.cacheKey() : 0, layerTransform(),
+                 toQColor(theme().PreviewBackground).rgba(), size(), scale, radius, decorationKey};
+    if (layer_.isNull() || !(key == layerKey_)) {
+        layer_ = QImage((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer_.setDevicePixelRatio(scale);
+        layer_.fill(Qt::transparent);
+        QPainter layerPainter(&layer_);
+        layerPainter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), radius, radius);
+        layerPainter.setClipPath(shape);
+        paintPreview(layerPainter);
+        if (decorate) {
+            layerPainter.setClipping(false);
+            decorate(layerPainter);
+        }
+        layerKey_ = std::move(key);
+    }
+    painter.drawImage(QPointF(0, 0), layer_);
 }
 
 void PreviewCellLight::paintEvent(QPaintEvent*)

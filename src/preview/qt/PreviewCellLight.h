@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace glyphora {
 
@@ -52,6 +53,15 @@ protected:
     virtual void imageInstalled() {}
     // Draws the background and the bitmap.
     void paintPreview(QPainter& painter) const;
+    // The same inside a rounded rectangle of the cell's bounds. A rounded
+    // clip makes every later fill go through a coverage mask, and a scroll
+    // repaints every visible cell each frame, so the clipped layer is kept as
+    // an image and drawn anew only when the bitmap, its placement, the
+    // background, the size or the scale changes. `decorate` paints what the
+    // layer holds over the bitmap, unclipped; `decorationKey` names all it
+    // depends on.
+    void paintRoundedPreview(QPainter& painter, double radius, const std::string& decorationKey = {},
+                             const std::function<void(QPainter&)>& decorate = {}) const;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -63,6 +73,19 @@ private:
     std::unique_ptr<PreviewImageSource> source_;
     std::optional<PreviewImage> image_;
     qreal renderedScale_ = 0;
+
+    struct LayerKey {
+        qint64 image = 0;
+        std::optional<PreviewGeometry::LayerTransform> transform;
+        unsigned background = 0;
+        QSize size;
+        qreal scale = 0;
+        double radius = 0;
+        std::string decoration;
+        bool operator==(const LayerKey&) const = default;
+    };
+    mutable LayerKey layerKey_;
+    mutable QImage layer_;
 };
 
 } // namespace glyphora

@@ -161,6 +161,48 @@ TEST(PreviewCellTest, PaintsTheBitmapWithItsLayout)
     EXPECT_EQ(cell.grab().toImage().pixelColor(ink.x(), 150), toQColor(PreviewCellLight::theme().PreviewBackground));
 }
 
+// The painted layer is kept between paints: every change of what it shows
+// must still reach the screen on the next paint.
+TEST(PreviewCellTest, EachChangeShowsOnTheNextPaint)
+{
+    CellUnderTest t;
+    PreviewCell& cell = *t.cell;
+    cell.setFontItem(cellTestItem("a"));
+    cell.setTitle("Alpha");
+    cell.renderIfNeeded({}, true);
+    t.deliver(QColor(200, 0, 0));
+    const auto& drawn = cell.image()->drawn;
+    const QPoint ink(static_cast<int>(drawn.x + drawn.fullWidth / 10), static_cast<int>(drawn.baseline - 5));
+    const QImage first = cell.grab().toImage();
+    EXPECT_EQ(first.pixelColor(ink), QColor(200, 0, 0));
+    EXPECT_EQ(cell.grab().toImage(), first); // nothing changed, nothing differs
+
+    // A new bitmap.
+    cell.setFontItem(cellTestItem("b"));
+    cell.renderIfNeeded({}, true);
+    t.deliver(QColor(0, 0, 200));
+    const QImage second = cell.grab().toImage();
+    EXPECT_EQ(second.pixelColor(ink), QColor(0, 0, 200));
+
+    // A new title, shown with the next bitmap.
+    cell.setTitle("Omega wide title");
+    cell.renderIfNeeded({}, true);
+    cell.configure(PreviewCellState::initialConfig(), std::nullopt);
+    cell.reset("Somewhat longer placeholder");
+    EXPECT_NE(cell.grab().toImage(), second);
+
+    // The border follows the selection.
+    CellUnderTest bordered;
+    bordered.cell->refresh(0);
+    const QPoint edge(100, 0);
+    const QImage plain = bordered.cell->grab().toImage();
+    bordered.cell->setSelection(Selection::full);
+    bordered.cell->updateBorder();
+    const QImage selected = bordered.cell->grab().toImage();
+    EXPECT_NE(selected.pixelColor(edge), plain.pixelColor(edge));
+    EXPECT_EQ(selected.pixelColor(edge), toQColor(PreviewCellLight::theme().Primary));
+}
+
 TEST(PreviewCellTest, TheTitleComesWithTheImageAndPlaceholdersShowItAtOnce)
 {
     CellUnderTest t;
