@@ -4,6 +4,10 @@
 #include "ui/qt/AnimationCurves.h"
 #include "ui/qt/Animator.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/Skinnable.h"
+
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -179,6 +183,8 @@ bool SplitView::event(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         observeWindow();
+    if (isThemeChange(event))
+        setColor(toQColor(Theme::current().Base));
     return ContainerView::event(event);
 }
 
@@ -434,7 +440,24 @@ void SplitView::wheelEvent(QWheelEvent* event)
         return;
     if (phase != Qt::ScrollBegin && phase != Qt::ScrollUpdate)
         return;
+    if (scrollsHorizontallyAt(event->position().toPoint())) {
+        // A view that scrolls sideways keeps its horizontal scrolling, even
+        // at its edge, where it lets the event pass on.
+        event->ignore();
+        return;
+    }
     startSwipe(travel.x());
+}
+
+bool SplitView::scrollsHorizontallyAt(QPoint position) const
+{
+    for (QWidget* widget = childAt(position); widget && widget != this; widget = widget->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(widget)) {
+            const QScrollBar* bar = area->horizontalScrollBar();
+            return area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > bar->minimum();
+        }
+    }
+    return false;
 }
 
 void SplitView::startSwipe(double delta)

@@ -116,6 +116,9 @@ private:
     // Sets the width at once (drags and swipes).
     void setSidebarWidth(double width);
 
+    // Whether the view under `position` (in the split view) sits in a scroll
+    // area that can scroll horizontally: a swipe there is that view's.
+    bool scrollsHorizontallyAt(QPoint position) const;
     void cancelSwipe();
     void startSwipe(double delta);
     void followSwipe(const SidebarSwipe::Step& step);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
 #include <memory>
@@ -28,12 +30,15 @@ protected:
     SplitView* view = nullptr;
 
     SplitView& make(const SidebarSplitSettings& settings = SidebarSplitSettings::mainWindow(false, 160),
-                    Qt::LayoutDirection direction = Qt::LeftToRight)
+                    Qt::LayoutDirection direction = Qt::LeftToRight, QWidget* content = nullptr)
     {
         auto* sidebar = new QLabel(QStringLiteral("Sidebar"));
         sidebar->setAutoFillBackground(true);
-        auto* content = new QLabel(QStringLiteral("Fonts"));
-        content->setAlignment(Qt::AlignCenter);
+        if (!content) {
+            auto* label = new QLabel(QStringLiteral("Fonts"));
+            label->setAlignment(Qt::AlignCenter);
+            content = label;
+        }
         view = new SplitView(sidebar, content, settings, center);
         view->setLayoutDirection(direction);
         showFilling(window, *view, QRect(100, 100, 1000, 500));
@@ -278,6 +283,24 @@ TEST_F(ReducedSplitViewTest, WithoutTheGestureScrollEventsPassOn)
     split.setGestureEnabled(true);
     scroll(split, Qt::ScrollEnd, {});
     EXPECT_EQ(split.paneWidth(), width);
+}
+
+TEST_F(ReducedSplitViewTest, AViewThatScrollsSidewaysKeepsItsHorizontalScrolling)
+{
+    auto* area = new QScrollArea;
+    auto* wide = new QWidget;
+    wide->setMinimumSize(3000, 100);
+    area->setWidget(wide);
+    SplitView& split = make(SidebarSplitSettings::mainWindow(true, 160), Qt::LeftToRight, area);
+    EXPECT_FALSE(scroll(split, Qt::ScrollUpdate, {40, 0}));
+    EXPECT_TRUE(split.isCollapsed());
+    // Once everything fits, nothing scrolls sideways there: the swipe works.
+    wide->setMinimumSize(100, 100);
+    wide->resize(100, 100);
+    QApplication::processEvents();
+    ASSERT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(scroll(split, Qt::ScrollUpdate, {40, 0}));
+    EXPECT_FALSE(split.isCollapsed());
 }
 
 // With motion: a change superseded by another posts its did notification at
