@@ -219,6 +219,9 @@ SplitView::Restore SplitView::expandSidebar(std::optional<double> width, Complet
         expandToken_->cancel();
     auto token = std::make_shared<ValueCancellationToken<double>>(target);
     expandToken_ = token;
+    // The change this one supersedes ends first, so that what it lets go of
+    // on ending does not undo the freezing below.
+    supersedeSidebarAnimation();
     freezeContent();
     freezeSidebarContent();
     animateSidebar(target, [this, token, completion = std::move(completion)] {
@@ -240,12 +243,7 @@ void SplitView::animateSidebar(double width, Completion completion)
 {
     if (std::isnan(width))
         width = 0;
-    // A change still running ends here, where it has got to, so that its did
-    // notification comes before this change's will notifications. Its window
-    // animation is over: its end must not put back its own target width.
-    if (windowAnimationToken_)
-        windowAnimationToken_->cancel();
-    finishSidebarAnimation();
+    supersedeSidebarAnimation();
     const bool animateWindow = animatesWindow();
     cancelSwipe();
     const double target = std::floor(std::max(width, 0.0));
@@ -311,11 +309,23 @@ void SplitView::animateSidebar(double width, Completion completion)
     }
 }
 
-void SplitView::finishSidebarAnimation()
+void SplitView::supersedeSidebarAnimation()
 {
+    if (!animationDone_)
+        return;
+    // A change still running ends here, where it has got to, so that its did
+    // notification comes before the next change's will notifications. Its
+    // window animation is over: its end must not put back its target width.
+    if (windowAnimationToken_)
+        windowAnimationToken_->cancel();
+    const double shownContentWidth = currentLayout().content.size.width;
     ++animationGeneration_;
     if (auto done = std::exchange(animationDone_, nullptr))
         done();
+    // A stopped window animation leaves the content's width in charge, and
+    // the ending change may have let go of it: it holds where it was shown.
+    if (!constraints_.sidebarWidthActive)
+        constraints_.contentWidth = shownContentWidth;
 }
 
 void SplitView::runSidebarAnimation(double seconds, std::function<void(double)> step, Completion done)

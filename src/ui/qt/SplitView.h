@@ -110,8 +110,9 @@ private:
     bool animatesWindow() const { return !shouldFixFullWidth_ && hostWindow() != nullptr; }
 
     void animateSidebar(double width, Completion completion);
-    // Ends the running sidebar animation now: its completion runs.
-    void finishSidebarAnimation();
+    // Ends the running sidebar animation where it has got to, for another
+    // change that replaces it: its completion runs now.
+    void supersedeSidebarAnimation();
     void runSidebarAnimation(double seconds, std::function<void(double)> step, Completion done);
     // Sets the width at once (drags and swipes).
     void setSidebarWidth(double width);

@@ -70,6 +70,7 @@ TEST_F(ReducedSplitViewTest, OpensAndClosesWithTheNotificationsOfEachChange)
     EXPECT_EQ(log.takeFrameWidths().back(), 0);
     // The closed sidebar leaves the grabber 4 from the edge.
     EXPECT_EQ(split.grabber()->geometry(), QRect(4, 40, 8, 460));
+    EXPECT_EQ(split.grabber()->cursor().shape(), Qt::SplitHCursor);
     glyphora::testing::saveShot(window, QStringLiteral("split-view-collapsed"));
 
     split.expandSidebar(std::nullopt, [&] { ++completions; });
@@ -325,6 +326,31 @@ TEST_F(SplitViewTest, ASupersededChangeIsAnnouncedAsDoneBeforeTheNextStarts)
     EXPECT_EQ(split.paneWidth(), 160);
     EXPECT_EQ(windowWidth(), 1000);
     EXPECT_EQ(contentWidth(), 840);
+}
+
+// A toggle while a released drag springs back ends the drag there: the
+// user's width is kept, the next drag is accepted, and the content keeps its
+// width to the end.
+TEST_F(SplitViewTest, AToggleDuringTheSpringBackEndsTheDrag)
+{
+    SplitView& split = make();
+    GrabberDrag drag(split);
+    drag.moveBy(700 - 160);
+    drag.release();
+    log.take();
+    log.takeUserSizes();
+    split.expandSidebar(0.0);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{N::setUserSidebarSize, N::sidebarDidExpand,
+                                                    N::sidebarWillCollapse}));
+    EXPECT_EQ(log.takeUserSizes(), (std::vector<double>{600}));
+    ASSERT_TRUE(waitUntil([&] { return log.take() == std::vector<std::string>{N::sidebarDidCollapse}; }));
+    EXPECT_EQ(split.sidebarPane()->width(), 0);
+    EXPECT_EQ(windowWidth(), 840);
+    EXPECT_EQ(contentWidth(), 840);
+    GrabberDrag next(split);
+    next.moveBy(200);
+    EXPECT_EQ(split.sidebarPane()->width(), 200);
+    next.release();
 }
 
 TEST_F(SplitViewTest, AnAnimatedSwipeSettlesAndOpens)
