@@ -1,61 +1,159 @@
 #pragma once
-// The main window's two panes: the sidebar on the leading side, the content
-// beside it, on a QSplitter. It opens and closes the sidebar, keeps the
-// user's preferred width within the limits, and announces every change on the
-// notification centre (ui/SidebarSplit.h), with itself as sender:
+// The two panes of the main window (and of the pairing studio): the sidebar
+// on the leading side and the content filling the rest, laid out by the view
+// itself (ui/SidebarSplit.h holds the arithmetic). An 8 pixel grabber at the
+// sidebar's trailing edge resizes it by dragging; a horizontal two-finger
+// swipe opens or closes it; expandSidebar() animates it open or closed. While
+// the window is not in full screen, the window grows or shrinks with the
+// sidebar so that the content keeps its width.
+//
+// Every change is announced on the notification centre with the split view
+// as sender (names in ui/SidebarSplit.h):
 //   at creation: will-reveal, will-expand, did-expand for an open sidebar,
 //   will-collapse, did-collapse for a closed one;
-//   expandSidebar(): will-reveal when it was closed and opens, then
-//   will-expand and did-expand (or will-collapse and did-collapse for 0);
-//   a drag of the handle: the same when it opens or closes the sidebar, and
-//   setUserSidebarSize with the new preferred width.
-// Width changes take effect at once; the sidebar has no swipe gesture, so
-// isGestureEnabled is only kept for the owner. Main thread only.
+//   an animated change: will-reveal when a closed sidebar opens, then
+//   will-expand (or will-collapse for a width of 0), and did-expand (or
+//   did-collapse) when it ends. An animation superseded by another posts its
+//   did notification at that moment, before the new one's will
+//   notifications, so the last did notification tells the final state;
+//   a drag: will-reveal when it opens a closed sidebar, and the user's new
+//   width (set-user-sidebar-size) at every step and on release;
+//   a swipe: will-reveal when it opens, will-expand or will-collapse when the
+//   fingers lift, then the animated change that finishes it;
+//   sidebarWillSetFrame whenever the sidebar pane is about to change size.
+//
+// Animations take no time under reduced motion: they then end, completions
+// and did notifications included, before the call that started them returns.
+// Main thread only.
 
+#include "foundation/CancellationToken.h"
 #include "platform/notify/NotificationCenter.h"
 #include "ui/SidebarSplit.h"
+#include "ui/SidebarSwipe.h"
+#include "ui/qt/ContainerView.h"
+#include "ui/qt/Divider.h"
+#include "ui/qt/MouseGesture.h"
 
-#include <QSplitter>
+#include <QPointer>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace glyphora {
 
-class SplitView : public QSplitter {
-    Q_OBJECT
+class Animator;
+
+class SplitView : public ContainerView, private DividerDelegate {
 public:
+    using Completion = std::function<void()>;
+    // Runs expandSidebar() again toward the width the sidebar had, or was
+    // heading for, before the call that returned it; does nothing once the
+    // split view is gone.
+    using Restore = std::function<void(Completion)>;
+
     // Takes both views as children. Posts the creation notifications.
     SplitView(QWidget* sidebarContent, QWidget* content, const SidebarSplitSettings& settings,
               NotificationCenter& center = NotificationCenter::defaultCenter(), QWidget* parent = nullptr);
+    ~SplitView() override;
 
     // The sidebar's width as last set (0: closed); it holds before the first
     // layout too.
-    double sidebarWidth() const { return sidebarWidth_; }
-    bool isCollapsed() const { return sidebarWidth_ == 0; }
+    double sidebarWidth() const { return constraints_.sidebarWidth; }
+    bool isCollapsed() const { return constraints_.sidebarWidth == 0; }
+    // The width the sidebar pane has in the current layout.
+    double paneWidth() const;
     double sidebarUserSize() const { return sidebarUserSize_; }
+    const SidebarSplitSettings& settings() const { return settings_; }
 
     bool isGestureEnabled() const { return gestureEnabled_; }
-    void setGestureEnabled(bool enabled) { gestureEnabled_ = enabled; }
+    // Turning the gesture off stops a running swipe.
+    void setGestureEnabled(bool enabled);
 
-    // Opens the sidebar to `width` (the preferred width when absent), or
-    // closes it for a width of 0 or less.
-    void expandSidebar(std::optional<double> width = std::nullopt);
+    // Whether the window is in full screen, where the window keeps its frame
+    // and the content its free width.
+    bool isFullScreenFixed() const { return shouldFixFullWidth_; }
+
+    // Animates the sidebar to `width` (the user's width when absent; 0 or
+    // less closes it) and then calls `completion`, unless another expansion
+    // has superseded this one by then.
+    Restore expandSidebar(std::optional<double> width = std::nullopt, Completion completion = {});
+
+    QWidget* sidebarPane() const { return sidebar_; }
+    QWidget* grabber() const { return grabber_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The colours of the interface theme in force.
-    void applyTheme();
-    void post(const char* name, UserInfo userInfo = {});
-    // Lays the sidebar out `width` wide (floored, at least 0) with the
-    // notifications of an open or a close.
-    void setSidebarWidth(double width);
-    void onSplitterMoved();
+    bool dividerMouseDown(const QMouseEvent& event) override;
+    bool dividerMouseDragged(const QMouseEvent& event) override;
+    bool dividerMouseUp() override;
 
-    QWidget* sidebar_;
+    bool isRightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
+    SidebarSplitLayout currentLayout() const;
+    void layoutPanes();
+    void post(const char* name, UserInfo userInfo = {});
+    void postUserSize();
+
+    void freezeContent();
+    void freezeSidebarContent();
+    void unfreeze();
+
+    // The window the split view sits in (null when it is its own window).
+    QWidget* hostWindow() const;
+    std::optional<QRect> windowFrameForSidebarWidth(double target) const;
+    bool animatesWindow() const { return !shouldFixFullWidth_ && hostWindow() != nullptr; }
+
+    void animateSidebar(double width, Completion completion);
+    // Ends the running sidebar animation where it has got to, for another
+    // change that replaces it: its completion runs now.
+    void supersedeSidebarAnimation();
+    void runSidebarAnimation(double seconds, std::function<void(double)> step, Completion done);
+    // Sets the width at once (drags and swipes).
+    void setSidebarWidth(double width);
+
+    // Whether the view under `position` (in the split view) sits in a scroll
+    // area that can scroll horizontally: a swipe there is that view's.
+    bool scrollsHorizontallyAt(QPoint position) const;
+    void cancelSwipe();
+    void startSwipe(double delta);
+    void followSwipe(const SidebarSwipe::Step& step);
+    void settleSwipe();
+
+    // Follows full screen of the window the split view is in.
+    void observeWindow();
+
     SidebarSplitSettings settings_;
     NotificationCenter& center_;
-    double sidebarWidth_ = 0;
+    QWidget* content_;
+    QWidget* sidebar_;
+    QWidget* sidebarContent_;
+    Divider* grabber_;
+    SidebarSplitConstraints constraints_;
     double sidebarUserSize_ = 0;
     bool gestureEnabled_ = true;
+    bool shouldFixFullWidth_ = false;
+    QPointer<QWidget> observedWindow_;
+
+    std::unique_ptr<MouseGesture> dragAction_;
+    double dragStartWidth_ = 0;
+
+    std::optional<SidebarSwipe> swipe_;
+    std::shared_ptr<SimpleCancellationToken> swipeToken_;
+    double swipeStart_ = 0;
+    bool swipeAnnounced_ = false;
+    Animator* swipeAnimator_;
+
+    std::shared_ptr<ValueCancellationToken<double>> expandToken_;
+    std::shared_ptr<SimpleCancellationToken> windowAnimationToken_;
+    Animator* sidebarAnimator_;
+    std::uint64_t animationGeneration_ = 0;
+    Completion animationDone_;
 };
 
 } // namespace glyphora

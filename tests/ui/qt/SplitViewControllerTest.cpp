@@ -1,4 +1,6 @@
+#include "ControlTestSupport.h"
 #include "LogFileCapture.h"
+#include "SplitViewTestSupport.h"
 #include "TestEnvironment.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
@@ -9,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QSplitterHandle>
-#include <QTest>
 
 #include <memory>
 #include <string>
@@ -18,32 +18,23 @@
 #include <vector>
 
 using namespace glyphora;
+using namespace glyphora::splittest;
+using glyphora::controltest::ReducedMotionInForce;
 using glyphora::testing::waitUntil;
 
 namespace {
 
-namespace N = SplitViewNotifications;
-
 // A private store and notification centre, a record of the split view's
-// notifications, and a window to show the split view in.
+// notifications, and a window for the split view to fill.
 class SplitViewControllerTest : public ::testing::Test {
 protected:
+    ReducedMotionInForce reduced;
     std::shared_ptr<UserDefaults> defaults =
         std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("split") / "prefs.json");
     Preferences prefs{defaults};
     NotificationCenter center;
-    std::vector<std::string> posted;
-    std::vector<NotificationCenter::Token> recorders;
-    QWidget window;
-
-    SplitViewControllerTest()
-    {
-        for (const char* name : {N::sidebarWillReveal, N::sidebarWillExpand, N::sidebarDidExpand,
-                                 N::sidebarWillCollapse, N::sidebarDidCollapse, N::setUserSidebarSize})
-            recorders.push_back(center.addObserver(name, nullptr, [this](const Notification& n) {
-                posted.push_back(n.name);
-            }));
-    }
+    SplitViewLog log{center};
+    std::unique_ptr<QWidget> window;
 
     std::unique_ptr<SplitViewController> makeController()
     {
@@ -54,44 +45,25 @@ protected:
         return std::make_unique<SplitViewController>(sidebar, content, prefs, center);
     }
 
-    // Puts the split view into the window, `width` wide, and shows it.
+    // Shows the split view filling a new window `width` wide.
     SplitView& show(SplitViewController& controller, int width)
     {
         SplitView& view = controller.view();
-        view.setParent(&window);
-        window.resize(width, 400);
-        view.setGeometry(0, 0, width, 400);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window = std::make_unique<QWidget>();
+        showFilling(*window, view, QRect(50, 50, width, 400));
         return view;
     }
-
-    std::vector<std::string> takePosted() { return std::exchange(posted, {}); }
-
-    // Drags the handle between the panes to x in the split view.
-    static void dragHandle(SplitView& view, int x)
-    {
-        QSplitterHandle* handle = view.handle(1);
-        const QPoint start(0, handle->height() / 2);
-        const QPoint end = handle->mapFrom(&view, QPoint(x, handle->height() / 2));
-        QTest::mousePress(handle, Qt::LeftButton, {}, start);
-        QTest::mouseMove(handle, end);
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
-    }
 };
-
-const std::vector<std::string> expandAtCreation{N::sidebarWillReveal, N::sidebarWillExpand, N::sidebarDidExpand};
-const std::vector<std::string> collapseAtCreation{N::sidebarWillCollapse, N::sidebarDidCollapse};
 
 TEST_F(SplitViewControllerTest, FirstLaunchOpensTheSidebar160Wide)
 {
     auto controller = makeController();
-    EXPECT_EQ(takePosted(), expandAtCreation);
+    EXPECT_EQ(log.take(), opened);
     SplitView& view = show(*controller, 900);
     EXPECT_EQ(view.sidebarUserSize(), 160);
-    EXPECT_EQ(view.sizes().value(0), 160);
+    EXPECT_EQ(view.sidebarPane()->width(), 160);
     EXPECT_FALSE(view.isCollapsed());
-    glyphora::testing::saveShot(window, QStringLiteral("split-view"));
+    glyphora::testing::saveShot(*window, QStringLiteral("split-view"));
 }
 
 TEST_F(SplitViewControllerTest, StoredSizesOpenAsTheyWereLeft)
@@ -104,21 +76,21 @@ TEST_F(SplitViewControllerTest, StoredSizesOpenAsTheyWereLeft)
         double userSize;
         std::vector<std::string> notifications;
     } cases[] = {
-        {"wide: laid out as stored, preferred within the limit", false, 900, 900, 600, expandAtCreation},
-        {"negative: the default", false, -40, 160, 160, expandAtCreation},
-        {"collapsed", true, 250, 0, 250, collapseAtCreation},
+        {"wide: laid out as stored, preferred within the limit", false, 900, 900, 600, opened},
+        {"negative: the default", false, -40, 160, 160, opened},
+        {"collapsed", true, 250, 0, 250, closed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         prefs.set(c.collapsed, Preferences::sidebarCollapsed());
         prefs.set(c.stored, Preferences::sidebarSize());
-        takePosted();
+        log.take();
         auto controller = makeController();
-        EXPECT_EQ(takePosted(), c.notifications);
+        EXPECT_EQ(log.take(), c.notifications);
         SplitView& view = show(*controller, 1400);
-        EXPECT_EQ(view.sizes().value(0), c.firstWidth);
+        EXPECT_EQ(view.sidebarPane()->width(), c.firstWidth);
         EXPECT_EQ(view.sidebarUserSize(), c.userSize);
-        view.setParent(nullptr);
+        window.reset();
     }
 }
 
@@ -128,18 +100,35 @@ TEST_F(SplitViewControllerTest, TogglingOpensACollapsedSidebarAndRemembersIt)
     prefs.set(float(250), Preferences::sidebarSize());
     auto controller = makeController();
     SplitView& view = show(*controller, 1000);
-    takePosted();
+    log.take();
 
     controller->toggleSidebar();
-    EXPECT_EQ(takePosted(), expandAtCreation);
+    EXPECT_EQ(log.take(), opened);
     EXPECT_EQ(view.sidebarWidth(), 250);
-    EXPECT_EQ(view.sizes().value(0), 250);
+    EXPECT_EQ(view.sidebarPane()->width(), 250);
+    EXPECT_EQ(window->width(), 1250);
     EXPECT_FALSE(prefs.boolValue(Preferences::sidebarCollapsed()));
 
     controller->toggleSidebar();
-    EXPECT_EQ(takePosted(), collapseAtCreation);
-    EXPECT_EQ(view.sizes().value(0), 0);
+    EXPECT_EQ(log.take(), closed);
+    EXPECT_EQ(view.sidebarPane()->width(), 0);
+    EXPECT_EQ(window->width(), 1000);
     EXPECT_TRUE(prefs.boolValue(Preferences::sidebarCollapsed()));
+}
+
+// Without reduced motion the sidebar animates: a close superseded by an open
+// leaves the open state stored, as the last did notification tells.
+TEST_F(SplitViewControllerTest, TheStoredStateFollowsTheLastOfTwoQuickToggles)
+{
+    ReducedMotion::installDesktopSetting(nullptr);
+    auto controller = makeController();
+    SplitView& view = show(*controller, 1000);
+    controller->toggleSidebar();
+    ASSERT_TRUE(waitUntil([&] { return view.paneWidth() < 150; }));
+    controller->toggleSidebar();
+    EXPECT_TRUE(prefs.boolValue(Preferences::sidebarCollapsed()));
+    ASSERT_TRUE(waitUntil([&] { return !prefs.boolValue(Preferences::sidebarCollapsed()); }));
+    EXPECT_EQ(view.paneWidth(), 160);
 }
 
 // Until its view is asked for, the controller neither stores reports nor
@@ -154,9 +143,9 @@ TEST_F(SplitViewControllerTest, FollowsNothingBeforeItsViewIsAskedFor)
     waitUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_TRUE(controller->view().isGestureEnabled());
     // The toggle before the first layout holds once the view is shown.
-    EXPECT_EQ(show(*controller, 800).sizes().value(0), 0);
+    EXPECT_EQ(show(*controller, 800).sidebarPane()->width(), 0);
     controller->toggleSidebar();
-    EXPECT_EQ(controller->view().sizes().value(0), 160);
+    EXPECT_EQ(controller->view().sidebarPane()->width(), 160);
 }
 
 TEST_F(SplitViewControllerTest, TheGestureFollowsItsPreferenceFromAnyThread)
@@ -189,10 +178,10 @@ TEST_F(SplitViewControllerTest, StoresTheUserWidthOnlyFromAUsableSize)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        glyphora::testing::LogCapture log;
+        glyphora::testing::LogCapture capture;
         center.post(N::setUserSidebarSize, &view, c.userInfo);
         EXPECT_EQ(prefs.floatValue(Preferences::sidebarSize()), c.stored);
-        EXPECT_EQ(log.linesStartingWith("Could not extract size from sidebar change").size(), c.logged ? 1u : 0u);
+        EXPECT_EQ(capture.linesStartingWith("Could not extract size from sidebar change").size(), c.logged ? 1u : 0u);
     }
     // Another split view's reports are not this controller's.
     int other = 0;
@@ -200,33 +189,31 @@ TEST_F(SplitViewControllerTest, StoresTheUserWidthOnlyFromAUsableSize)
     EXPECT_EQ(prefs.floatValue(Preferences::sidebarSize()), 250);
 }
 
-TEST_F(SplitViewControllerTest, DraggingTheHandleSetsTheUserWidthWithinTheLimits)
+TEST_F(SplitViewControllerTest, DraggingTheGrabberStoresTheUserWidthAndTheState)
 {
     auto controller = makeController();
     SplitView& view = show(*controller, 1000);
-    takePosted();
     const struct {
         const char* name;
-        int x;
+        int travel;
         int width;
         float stored;
         bool collapsed;
-        std::vector<std::string> notifications;
     } cases[] = {
-        {"wider", 300, 300, 300, false, {N::setUserSidebarSize}},
-        {"past the maximum", 800, 600, 600, false, {N::setUserSidebarSize}},
-        {"below the minimum", 100, 140, 140, false, {N::setUserSidebarSize}},
-        {"within the collapse threshold", 20, 0, 140, true, collapseAtCreation},
-        {"open again", 250, 250, 250, false,
-         {N::sidebarWillReveal, N::sidebarWillExpand, N::sidebarDidExpand, N::setUserSidebarSize}},
+        {"wider", 140, 300, 300, false},
+        {"past the maximum", 500, 600, 600, false},
+        {"below the minimum", -500, 140, 140, false},
+        {"within the collapse threshold", -120, 0, 140, true},
+        {"open again from closed", 250, 250, 250, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        dragHandle(view, c.x);
-        EXPECT_EQ(view.sizes().value(0), c.width);
+        GrabberDrag drag(view);
+        drag.moveBy(c.travel);
+        drag.release();
+        EXPECT_EQ(view.sidebarPane()->width(), c.width);
         EXPECT_EQ(prefs.floatValue(Preferences::sidebarSize()), c.stored);
         EXPECT_EQ(prefs.boolValue(Preferences::sidebarCollapsed()), c.collapsed);
-        EXPECT_EQ(takePosted(), c.notifications);
     }
 }
 
