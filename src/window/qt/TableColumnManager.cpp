@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace glyphora {
 
@@ -246,7 +247,10 @@ void TableColumnManager::setSectionWidth(int logicalIndex, double width)
 
 void TableColumnManager::sectionResized(int logicalIndex, int, int newSize)
 {
-    if (!table_ || table_->header()->isSectionHidden(logicalIndex))
+    // The manager's own widths are within bounds already, and hiding a
+    // section reports it at 0 before it counts as hidden: only the user's
+    // drags are held within the bounds and saved.
+    if (adjusting_ || newSize == 0 || !table_ || table_->header()->isSectionHidden(logicalIndex))
         return;
     if (auto kind = kindOfSection(logicalIndex)) {
         const Bounds& bounds = bounds_.at(*kind);
@@ -258,8 +262,7 @@ void TableColumnManager::sectionResized(int logicalIndex, int, int newSize)
             return;
         }
     }
-    if (!adjusting_)
-        saveTimer_.start();
+    saveTimer_.start();
 }
 
 void TableColumnManager::toggle(FontTableColumn column)
@@ -274,7 +277,9 @@ void TableColumnManager::toggle(FontTableColumn column)
     QHeaderView* header = table_->header();
     if (!header->isSectionHidden(logical)) {
         hiddenWidths_[column] = header->sectionSize(logical);
+        const bool wasAdjusting = std::exchange(adjusting_, true);
         header->setSectionHidden(logical, true);
+        adjusting_ = wasAdjusting;
     } else {
         header->setSectionHidden(logical, false);
         if (contains(bounds_.at(column).resizing, ColumnResizing::autoresizing)) {
@@ -420,9 +425,17 @@ void TableColumnManager::sizeToFit()
                                     contains(bounds.resizing, ColumnResizing::autoresizing)});
     }
     const std::vector<double> widths = sizeColumnsToFit(columns, table_->viewport()->width());
+    // Sections are whole pixels: rounding the running edge instead of each
+    // width keeps the total what the fit asked for.
+    double edge = 0;
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (columns[i].visible && std::lround(widths[i]) != std::lround(columns[i].width))
-            setSectionWidth(sections[i], widths[i]);
+        if (!columns[i].visible)
+            continue;
+        const long start = std::lround(edge);
+        edge += widths[i];
+        const long size = std::lround(edge) - start;
+        if (size != std::lround(columns[i].width))
+            setSectionWidth(sections[i], double(size));
     }
 }
 

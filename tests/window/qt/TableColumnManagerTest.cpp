@@ -106,6 +106,8 @@ TEST_F(TableColumnManagerTest, TheHeaderMenuListsEveryKindWithTheFitSwitchFirst)
     auto manager = overviewManager();
     manager->install(&table);
     manager->sizeToFit();
+    // Hidden columns take no room.
+    EXPECT_EQ(table.header()->length(), table.viewport()->width());
 
     std::unique_ptr<QMenu> menu(manager->makeMenu());
     EXPECT_EQ(menu->title(), "Columns");
