@@ -51,17 +51,58 @@ void TableHeaderView::paintEvent(QPaintEvent* event)
     }
 }
 
+void TableHeaderView::setSectionImage(int logicalIndex, const QImage& image)
+{
+    if (image.isNull())
+        images_.erase(logicalIndex);
+    else
+        images_[logicalIndex] = image;
+    viewport()->update();
+}
+
+QImage TableHeaderView::sectionImage(int logicalIndex) const
+{
+    auto found = images_.find(logicalIndex);
+    return found == images_.end() ? QImage() : found->second;
+}
+
+void TableHeaderView::clearSectionImages()
+{
+    images_.clear();
+    viewport()->update();
+}
+
+QStyleOptionHeader TableHeaderView::sectionOption(const QRect& rect, int logicalIndex) const
+{
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    return option;
+}
+
 void TableHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
+    auto image = images_.find(logicalIndex);
+    if (image != images_.end()) {
+        // The image alone, over our background or the style's section face.
+        painter->save();
+        if (!background_) {
+            const QStyleOptionHeader face = sectionOption(rect, logicalIndex);
+            style()->drawControl(QStyle::CE_HeaderSection, &face, painter, this);
+        }
+        const QSizeF size = image->second.deviceIndependentSize();
+        const QPointF origin(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2);
+        painter->drawImage(QRectF(origin, size), image->second);
+        painter->restore();
+        return;
+    }
     if (!background_) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
     // Over our own background: the title and the sort arrow, no section face.
-    QStyleOptionHeader option;
-    initStyleOption(&option);
-    initStyleOptionForIndex(&option, logicalIndex);
-    option.rect = rect;
+    const QStyleOptionHeader option = sectionOption(rect, logicalIndex);
     painter->save();
     style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
     if (option.sortIndicator != QStyleOptionHeader::None) {

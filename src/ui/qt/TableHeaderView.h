@@ -7,11 +7,14 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QImage>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class QMenu;
+class QStyleOptionHeader;
 
 namespace glyphora {
 
@@ -33,14 +36,23 @@ public:
     // The menu the provider gives for a point in the header, or none.
     QMenu* menuAt(const QPoint& position) const;
 
+    // An image shown centred in place of a section's title (the icon
+    // columns); a null image shows the title again.
+    void setSectionImage(int logicalIndex, const QImage& image);
+    QImage sectionImage(int logicalIndex) const;
+    void clearSectionImages();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    QStyleOptionHeader sectionOption(const QRect& rect, int logicalIndex) const;
+
     MenuProvider menuProvider_;
     std::optional<QColor> background_;
+    std::map<int, QImage> images_;
 };
 
 } // namespace glyphora

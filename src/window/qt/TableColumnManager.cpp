@@ -12,68 +12,12 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPainter>
-#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace glyphora {
-
-namespace {
-
-// The font tables' header: the themed header, and an image in place of the
-// title for the columns that have one (the icon columns).
-class FontTableHeader : public TableHeaderView {
-public:
-    explicit FontTableHeader(QWidget* parent) : TableHeaderView(Qt::Horizontal, parent) {}
-
-    void setSectionImage(int logicalIndex, const QImage& image)
-    {
-        if (image.isNull())
-            images_.erase(logicalIndex);
-        else
-            images_[logicalIndex] = image;
-        viewport()->update();
-    }
-    QImage sectionImage(int logicalIndex) const
-    {
-        auto found = images_.find(logicalIndex);
-        return found == images_.end() ? QImage() : found->second;
-    }
-    void clearSectionImages() { images_.clear(); }
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
-    {
-        auto found = images_.find(logicalIndex);
-        if (found == images_.end()) {
-            TableHeaderView::paintSection(painter, rect, logicalIndex);
-            return;
-        }
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        initStyleOptionForIndex(&option, logicalIndex);
-        option.rect = rect;
-        option.text.clear();
-        painter->save();
-        // Over the manager's background only the image; otherwise the
-        // style's section face under it.
-        if (!backgroundColor())
-            style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
-        const QImage& image = found->second;
-        const QSizeF size = image.deviceIndependentSize();
-        const QPointF origin(rect.center().x() + 1 - size.width() / 2, rect.center().y() + 1 - size.height() / 2);
-        painter->drawImage(QRectF(origin, size), image);
-        painter->restore();
-    }
-
-private:
-    std::map<int, QImage> images_;
-};
-
-} // namespace
 
 TableColumnManager::TableColumnManager(std::shared_ptr<TableColumnStorage> storage, bool showHeader,
                                        AutoSizeConfig autoSize, Preferences& prefs, QObject* parent)
@@ -147,7 +91,7 @@ void TableColumnManager::install(QTreeView* table)
 
     QHeaderView* header = nullptr;
     if (showHeader_) {
-        auto* themed = new FontTableHeader(table);
+        auto* themed = new TableHeaderView(Qt::Horizontal, table);
         QPointer<TableColumnManager> self(this);
         themed->setMenuProvider([self](int) -> QMenu* {
             if (!self)
@@ -218,7 +162,7 @@ void TableColumnManager::updateHeader()
     if (!table_)
         return;
     const QColor label = toQColor(Theme::current().Label);
-    auto* header = dynamic_cast<FontTableHeader*>(table_->header());
+    auto* header = qobject_cast<TableHeaderView*>(table_->header());
     if (!header)
         return;
     header->setBackgroundColor(toQColor(Theme::current().Base));

@@ -104,6 +104,13 @@ TEST_F(TableColumnManagerTest, TheHeaderMenuListsEveryKindWithTheFitSwitchFirst)
 {
     show(columnModel(allKinds(), {"Inter Regular", "Noto Sans Bold"}));
     auto manager = overviewManager();
+    std::vector<QString> askedImages;
+    manager->setHeaderImageProvider([&](const QString& name, const QColor&) {
+        askedImages.push_back(name);
+        QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(255, 0, 0));
+        return image;
+    });
     manager->install(&table);
     manager->sizeToFit();
     // Hidden columns take no room.
@@ -136,6 +143,16 @@ TEST_F(TableColumnManagerTest, TheHeaderMenuListsEveryKindWithTheFitSwitchFirst)
     glyphora::testing::saveShot(table, "columns-table-header");
     glyphora::testing::saveShot(*headerMenu, "columns-header-menu");
     headerMenu->close();
+
+    // The three icon columns show their images in place of their titles.
+    EXPECT_EQ(askedImages, (std::vector<QString>{"bulletMiniOpenTemplate", "kindMixedTemplate", "collectionMiniTemplate"}));
+    const int activation = manager->sectionOf(Kind::activation);
+    EXPECT_FALSE(header->sectionImage(activation).isNull());
+    EXPECT_TRUE(header->sectionImage(manager->sectionOf(Kind::name)).isNull());
+    const QImage drawn = header->grab().toImage();
+    const QPoint centre(header->sectionViewportPosition(activation) + header->sectionSize(activation) / 2,
+                        header->height() / 2);
+    EXPECT_EQ(drawn.pixelColor(centre * drawn.devicePixelRatio()), QColor(255, 0, 0));
 
     // Columns in canonical order after the outline column, hidden as the defaults say.
     QHeaderView* h = table.header();
