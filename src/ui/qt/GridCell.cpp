@@ -5,26 +5,27 @@
 
 namespace glyphora {
 
-void GridCell::notifyClick(Qt::KeyboardModifiers modifiers)
+bool GridCell::reportsClicks() const
 {
     if (!shouldHandleEvents || !delegate)
-        return;
+        return false;
     if (!isValid) {
         Support::logger().error({"Cell invalidated"});
-        return;
+        return false;
     }
-    delegate->gridCellClicked(*this, modifiers);
+    return true;
+}
+
+void GridCell::notifyClick(Qt::KeyboardModifiers modifiers)
+{
+    if (reportsClicks())
+        delegate->gridCellClicked(*this, modifiers);
 }
 
 void GridCell::notifyRightClick(QPoint globalPosition)
 {
-    if (!shouldHandleEvents || !delegate)
-        return;
-    if (!isValid) {
-        Support::logger().error({"Cell invalidated"});
-        return;
-    }
-    delegate->gridCellRightClicked(*this, globalPosition);
+    if (reportsClicks())
+        delegate->gridCellRightClicked(*this, globalPosition);
 }
 
 } // namespace glyphora

@@ -54,6 +54,9 @@ protected:
     // (not valid) logs and does nothing.
     void notifyClick(Qt::KeyboardModifiers modifiers);
     void notifyRightClick(QPoint globalPosition);
+
+private:
+    bool reportsClicks() const;
 };
 
 } // namespace glyphora
