@@ -285,6 +285,8 @@ int main(int argc, char** argv)
         return 1;
     }
     DisplayConfig config = PreviewCellState::initialConfig();
+    // What the grid shows by default: each font's own sample in its script.
+    config.content = DisplayContent::dynamic(DisplayContent::Size::medium);
     config.pointSize = 36;
 
     std::vector<double> turns;
