@@ -38,9 +38,9 @@ Geometry geometry(FontTableColumn kind)
     constexpr ColumnResizing text = ColumnResizing::both;
     switch (kind) {
     case FontTableColumn::activation: return {30, 30, 30, ColumnResizing::none, "bulletMiniOpenTemplate"};
-    case FontTableColumn::name: return {220, 100, 2000, text, ""};
+    case FontTableColumn::name: return {200, 100, 2000, text, ""};
     case FontTableColumn::postScriptName: return {200, 80, 2000, text, ""};
-    case FontTableColumn::fontVariant: return {120, 60, 600, text, ""};
+    case FontTableColumn::fontVariant: return {100, 60, 600, text, ""};
     case FontTableColumn::weight: return {80, 50, 200, text, ""};
     case FontTableColumn::family: return {160, 60, 1000, text, ""};
     case FontTableColumn::manufacturer: return {140, 60, 1000, text, ""};
