@@ -25,4 +25,15 @@ double height(const DisplayConfig& config, double width)
     return height(config.pointSize, autoSize, width, estimated);
 }
 
+std::optional<bool> pulse(const CellConfig::Activation& before, const CellConfig::Activation& after)
+{
+    using Kind = CellConfig::Activation::Kind;
+    auto active = [](Kind kind) { return kind == Kind::half || kind == Kind::full; };
+    const bool pulses = active(after.kind) && (!active(before.kind) || before.kind != after.kind ||
+                                               before.alternate != after.alternate);
+    if (!pulses)
+        return std::nullopt;
+    return after.alternate;
+}
+
 } // namespace glyphora::OverviewTablePreview

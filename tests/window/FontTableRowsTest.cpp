@@ -52,6 +52,27 @@ TEST(FontTableRows, ModificationsNameTheirRowsAndShapeChangesAreSeen)
         EXPECT_EQ(FontTableRows::compare(before, c.after), c.expected) << c.name;
 }
 
+TEST(FontTableRows, RowsBeforeAChangeFindTheirPlaceAfterIt)
+{
+    struct Case {
+        std::size_t before;
+        std::vector<std::int64_t> deletions, insertions;
+        std::optional<std::size_t> after;
+    };
+    const Case cases[] = {
+        {3, {}, {}, 3},
+        {3, {3}, {}, std::nullopt},     // deleted
+        {3, {0, 1}, {}, 1},             // two deleted above
+        {3, {}, {0}, 4},                // one inserted above
+        {3, {}, {3}, 4},                // inserted at its place: it moves down
+        {3, {}, {4}, 3},                // inserted below
+        {3, {1}, {0, 1, 2}, 5},         // one deleted above, three inserted above: 2 → 5
+        {5, {2, 7}, {0, 9}, 5},         // one above deleted, one above inserted
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FontTableRows::translatedIndex(c.before, c.deletions, c.insertions), c.after) << c.before;
+}
+
 TEST(OverviewTablePreview, HeightFollowsThePointSizeWithAMinimum)
 {
     struct Case {
@@ -74,6 +95,34 @@ TEST(OverviewTablePreview, HeightFollowsThePointSizeWithAMinimum)
     };
     for (const auto& c : cases)
         EXPECT_EQ(OverviewTablePreview::height(c.size, c.autoSize, c.width, c.estimated), c.height) << c.size;
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+
+TEST(OverviewTablePreview, OnlyAFontBecomingOrStayingActiveInAnotherWayPulses)
+{
+    using A = CellConfig::Activation;
+    struct Case {
+        const char* name;
+        A before, after;
+        std::optional<bool> pulse;
+    };
+    const Case cases[] = {
+        {"none to full for the session", A::inactive(), A::full(true), true},
+        {"hidden to half", A::hidden(), A::half(false), false},
+        {"protected to full", A::isProtected(), A::full(false), false},
+        {"unknown to half", A::unknown(), A::half(true), true},
+        {"half to full", A::half(false), A::full(false), false},
+        {"full to half", A::full(false), A::half(false), false},
+        {"full, the session flag flips", A::full(false), A::full(true), true},
+        {"unchanged", A::full(false), A::full(false), std::nullopt},
+        {"full to none", A::full(false), A::inactive(), std::nullopt},
+        {"half to hidden", A::half(true), A::hidden(), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OverviewTablePreview::pulse(c.before, c.after), c.pulse) << c.name;
 }
 
 } // namespace glyphora
