@@ -44,6 +44,11 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, Qt::Tex
                      metrics.elidedText(text, elide, box.width()));
 }
 
+// The space between the text cells of neighbouring columns, on each side.
+constexpr int cellPadding = 3;
+
+QRect textArea(const QRect& cell) { return cell.adjusted(cellPadding, 0, -cellPadding, 0); }
+
 } // namespace
 
 FontTableCellDelegate::FontTableCellDelegate(FontTableController& controller, QObject* parent)
@@ -160,8 +165,9 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
         }
         return;
     }
-    const auto frames = cellFrames(rect, index);
-    const QPointF origin = rect.topLeft();
+    const QRect area = textArea(rect);
+    const auto frames = cellFrames(area, index);
+    const QPointF origin = area.topLeft();
     const Label::Variant variant = labelVariant(index.data(FontTableController::variantRole).toInt());
     const Qt::Alignment leading = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     painter.setFont(Label::variantFont(variant));
@@ -186,8 +192,9 @@ bool FontTableCellDelegate::hitsContent(const QRect& cell, const QModelIndex& in
         return false;
     if (*kind == FontTableColumn::activation || *kind == FontTableColumn::quickCollection)
         return badgeRect(cell, index).contains(point);
-    const QPoint local = point - cell.topLeft();
-    return IconLabelLayout::hitsContent(cellFrames(cell, index), !index.data().toString().isEmpty(),
+    const QRect area = textArea(cell);
+    const QPoint local = point - area.topLeft();
+    return IconLabelLayout::hitsContent(cellFrames(area, index), !index.data().toString().isEmpty(),
                                         {double(local.x()), double(local.y())}, isRightToLeft());
 }
 
