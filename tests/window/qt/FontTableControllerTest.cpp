@@ -14,6 +14,7 @@
 #include "preview/qt/PreviewCell.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
+#include "ui/qt/FloatScroller.h"
 #include "window/qt/FontTableCellDelegate.h"
 #include "window/qt/FontTableController.h"
 #include "window/qt/OverviewTableView.h"
@@ -261,6 +262,9 @@ TEST(OverviewTableView, ThePreviewRowIsAsTallAsTheSampleNeeds)
         EXPECT_EQ(overview->preview().geometry(), QRect(7, 7, 600 - 14, c.height)) << c.pointSize;
         EXPECT_EQ(table->geometry(), QRect(0, c.height + 14, 600, 500 - c.height - 14)) << c.pointSize;
     }
+    auto* scroller = qobject_cast<FloatScroller*>(table->verticalScrollBar());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->preferenceKey(), std::optional<std::string>("overview"));
     overview->reset(std::string("No Main Font"));
     glyphora::testing::saveShot(window, QStringLiteral("overview-table-preview"));
 }
