@@ -231,6 +231,23 @@ TEST(FontTableController, TheFamilyBadgeAsksToActivateTheFamily)
     EXPECT_EQ(asked.size(), 1u);
 }
 
+TEST(FontTableController, ACtrlDragStartsOnTheDrawnTextOfACellOnly)
+{
+    TableFixture f;
+    OutlineView* view = f.controller->outlineView();
+    const int styleColumn = f.controller->column(FontTableColumn::fontVariant);
+    ASSERT_GT(styleColumn, 0);
+    const QModelIndex family = f.largestFamily();
+    const QModelIndex cell = f.controller->index(0, styleColumn, family);
+    const QRect rect = view->visualRect(cell);
+    const std::vector<QModelIndex> none;
+    // Ctrl held and nothing selected: only the drawn content counts.
+    EXPECT_TRUE(view->canDragRows(none, QPoint(rect.left() + 6, rect.center().y()), Qt::ControlModifier));
+    EXPECT_FALSE(view->canDragRows(none, QPoint(rect.right() - 2, rect.center().y()), Qt::ControlModifier));
+    // A family row is always a drag.
+    EXPECT_TRUE(view->canDragRows(none, QPoint(300, view->visualRect(family).center().y()), Qt::ControlModifier));
+}
+
 namespace {
 
 class SilentImageSource : public PreviewImageSource {
