@@ -138,6 +138,8 @@ std::vector<Rect> TableHighlightDecorator::highlightRects(const std::vector<QMod
 
 void TableHighlightDecorator::attach(const std::vector<QModelIndex>& rows, QAbstractItemView& view)
 {
+    // At most one overlay: one left attached would outline its rows for good.
+    detach();
     overlay_ = new HighlightOverlay(view, rows, drawer_, rowInset_);
 }
 

@@ -55,8 +55,8 @@ public:
     // the viewport's coordinates, top to bottom; rows not shown give none.
     std::vector<Rect> highlightRects(const std::vector<QModelIndex>& rows, const QAbstractItemView& view) const;
 
-    // Lays an overlay outlining the rows over the view's viewport. An overlay
-    // attached before is replaced in the decorator's hold, not removed.
+    // Lays an overlay outlining the rows over the view's viewport, removing
+    // one still attached.
     void attach(const std::vector<QModelIndex>& rows, QAbstractItemView& view);
     // Removes the attached overlay; nothing when there is none.
     void detach();

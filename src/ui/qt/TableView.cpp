@@ -40,34 +40,27 @@ void TableView::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
     const int row = rowAt(event->pos().y());
-    if (row < 0 || !menuProvider_)
+    if (row < 0 || !menuProvider_ || !model())
         return;
-    QMenu* menu = menuProvider_(row);
-    if (!menu)
-        return;
-    if (contextMenu_)
-        contextMenu_->close();
-    contextMenu_ = menu;
-    contextRow_ = row;
-    viewport()->update();
-    connect(menu, &QMenu::aboutToHide, this, [this, menu] {
-        if (contextMenu_ == menu) {
-            contextRow_.reset();
-            viewport()->update();
-        }
-        menu->deleteLater();
-    });
-    menu->popup(event->globalPos());
+    if (QMenu* menu = menuProvider_(row))
+        contextMenu_.popup(menu, model()->index(row, 0), *this, event->globalPos());
+}
+
+std::optional<int> TableView::contextRow() const
+{
+    auto row = contextMenu_.row();
+    return row ? std::optional<int>(row->row()) : std::nullopt;
 }
 
 void TableView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    if (!contextRow_ || !model() || *contextRow_ >= model()->rowCount())
+    const auto row = contextRow();
+    if (!row)
         return;
     QPainter painter(viewport());
     // A row of its own: joined to neither neighbour.
-    highlighter_.drawer()->drawRow(painter, highlightRect(*contextRow_), false, false);
+    highlighter_.drawer()->drawRow(painter, highlightRect(*row), false, false);
 }
 
 } // namespace glyphora

@@ -7,6 +7,7 @@
 // selection itself (TableViewDelegate), Select All is left to the widgets
 // behind the table. Main thread only.
 
+#include "ui/qt/ContextMenuRow.h"
 #include "ui/qt/TableHighlightDecorator.h"
 
 #include <QPointer>
@@ -50,7 +51,8 @@ public:
 
     // The outline of a row's context highlight, in viewport coordinates.
     QRect highlightRect(int row) const;
-    std::optional<int> contextRow() const { return contextRow_; }
+    // The row whose menu is open.
+    std::optional<int> contextRow() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -61,8 +63,7 @@ private:
     TableHighlightDecorator highlighter_;
     TableViewDelegate* tableDelegate_ = nullptr;
     MenuProvider menuProvider_;
-    std::optional<int> contextRow_;
-    QPointer<QMenu> contextMenu_;
+    ContextMenuRow contextMenu_;
 };
 
 } // namespace glyphora

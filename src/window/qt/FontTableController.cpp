@@ -364,13 +364,15 @@ std::vector<ManagedFont> FontTableController::fonts(const QModelIndex& row) cons
 
 std::vector<ManagedFont> FontTableController::targetFonts(const QModelIndex& row) const
 {
-    std::vector<QModelIndex> rows{row.siblingAtColumn(0)};
-    if (view_)
-        rows = view_->proposedSelection(row);
+    return fonts(view_ ? view_->proposedSelection(row) : std::vector<QModelIndex>{row.siblingAtColumn(0)});
+}
+
+std::vector<ManagedFont> FontTableController::fonts(const std::vector<QModelIndex>& rows) const
+{
     std::vector<ManagedFont> result;
     std::set<std::string> seen;
-    for (const QModelIndex& each : rows)
-        for (ManagedFont& font : fonts(each))
+    for (const QModelIndex& row : rows)
+        for (ManagedFont& font : fonts(row))
             if (seen.insert(font.id).second)
                 result.push_back(std::move(font));
     return result;
@@ -581,12 +583,7 @@ bool FontTableController::dragRows(OutlineView& view, const std::vector<QModelIn
 {
     if (!dragSource_ || rows.empty())
         return false;
-    std::vector<ManagedFont> dragged;
-    std::set<std::string> seen;
-    for (const QModelIndex& row : rows)
-        for (ManagedFont& font : fonts(row))
-            if (seen.insert(font.id).second)
-                dragged.push_back(std::move(font));
+    const std::vector<ManagedFont> dragged = fonts(rows);
     if (dragged.empty())
         return false;
     // The font the drag stands for: the first of the first row (a family's primary face comes first).

@@ -88,6 +88,8 @@ public:
 
     // The fonts a row stands for: a font row its font, a header row its fonts.
     std::vector<ManagedFont> fonts(const QModelIndex& row) const;
+    // The fonts of the rows, each once, in row order.
+    std::vector<ManagedFont> fonts(const std::vector<QModelIndex>& rows) const;
     // The fonts the context menu or a drag at the row acts on: the selected
     // fonts when the row is selected, else the row's.
     std::vector<ManagedFont> targetFonts(const QModelIndex& row) const;

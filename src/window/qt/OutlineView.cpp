@@ -225,30 +225,16 @@ void OutlineView::contextMenuEvent(QContextMenuEvent* event)
     const QModelIndex row = indexAt(event->pos()).siblingAtColumn(0);
     if (!row.isValid() || !delegate_)
         return;
-    QMenu* menu = delegate_->menuForRow(row);
-    if (!menu)
-        return;
-    if (contextMenu_)
-        contextMenu_->close();
-    contextMenu_ = menu;
-    contextRow_ = QPersistentModelIndex(row);
-    viewport()->update();
-    connect(menu, &QMenu::aboutToHide, this, [this, menu] {
-        if (contextMenu_ == menu) {
-            contextRow_.reset();
-            viewport()->update();
-        }
-        menu->deleteLater();
-    });
-    menu->popup(event->globalPos());
+    if (QMenu* menu = delegate_->menuForRow(row))
+        contextMenu_.popup(menu, row, *this, event->globalPos());
 }
 
 void OutlineView::paintEvent(QPaintEvent* event)
 {
     QTreeView::paintEvent(event);
-    if (contextRow_ && contextRow_->isValid()) {
+    if (auto row = contextMenu_.row()) {
         QPainter painter(viewport());
-        drawContextHighlight(painter, *contextRow_);
+        drawContextHighlight(painter, *row);
     }
 }
 

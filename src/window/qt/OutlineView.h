@@ -15,6 +15,7 @@
 //
 // A row is named by its column-0 index. Main thread only.
 
+#include "ui/qt/ContextMenuRow.h"
 #include "ui/qt/TableHighlightDecorator.h"
 
 #include <QModelIndexList>
@@ -93,7 +94,7 @@ public:
     void selectRows(const std::vector<QModelIndex>& rows, bool extending = false);
 
     // The row whose context highlight is drawn, while a menu is shown.
-    std::optional<QPersistentModelIndex> contextRow() const { return contextRow_; }
+    std::optional<QModelIndex> contextRow() const { return contextMenu_.row(); }
     // Whether a drag may start at the point with the rows under it.
     bool canDragRows(const std::vector<QModelIndex>& rows, const QPoint& point, Qt::KeyboardModifiers modifiers) const;
     // The disclosure triangle's area of a row, shifted.
@@ -135,8 +136,7 @@ private:
     QPersistentModelIndex pressRow_;
     QPoint pressPoint_;
     Qt::KeyboardModifiers pressModifiers_;
-    std::optional<QPersistentModelIndex> contextRow_;
-    QPointer<QMenu> contextMenu_;
+    ContextMenuRow contextMenu_;
 };
 
 } // namespace glyphora

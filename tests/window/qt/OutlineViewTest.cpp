@@ -302,6 +302,11 @@ TEST(OutlineView, TheDragOverlayStaysOnTopAndDetachesOnce)
     EXPECT_EQ(shot.pixelColor(QPoint(150, f.view->visualRect(f.model.index(2, 2)).top()) * shot.devicePixelRatio())
                   .rgb(),
               highlight.rgb());
+    // Attaching again replaces the overlay: only one is ever shown.
+    QPointer<QWidget> first = highlighter.overlay();
+    highlighter.attach({f.model.index(5, 0)}, *f.view);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
     highlighter.detach();
     highlighter.detach();
     EXPECT_EQ(highlighter.overlay(), nullptr);
