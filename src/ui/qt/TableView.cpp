@@ -1,0 +1,66 @@
+#include "ui/qt/TableView.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+
+namespace glyphora {
+
+TableView::TableView(QWidget* parent)
+    : QTableView(parent), highlighter_(0, std::make_shared<TableHighlightDecorator::HighlightDrawer>(4.0, 1.0))
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+QRect TableView::highlightRect(int row) const
+{
+    QRect rect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+    if (!model())
+        return rect;
+    const QModelIndex first = model()->index(row, 0);
+    if (const auto* titled = dynamic_cast<const GroupRowTitle*>(itemDelegateForIndex(first)))
+        if (auto title = titled->groupTitleRect(rect, first))
+            return QRect(rect.x(), title->y() - 8, rect.width(), title->height() + 17);
+    return rect;
+}
+
+void TableView::keyPressEvent(QKeyEvent* event)
+{
+    // The owner's own selection rules take Select All (and the key goes on to it).
+    if (tableDelegate_ && event->matches(QKeySequence::SelectAll)) {
+        event->ignore();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TableView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    const int row = rowAt(event->pos().y());
+    if (row < 0 || !menuProvider_ || !model())
+        return;
+    if (QMenu* menu = menuProvider_(row))
+        contextMenu_.popup(menu, model()->index(row, 0), *this, event->globalPos());
+}
+
+std::optional<int> TableView::contextRow() const
+{
+    auto row = contextMenu_.row();
+    return row ? std::optional<int>(row->row()) : std::nullopt;
+}
+
+void TableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const auto row = contextRow();
+    if (!row)
+        return;
+    QPainter painter(viewport());
+    // A row of its own: joined to neither neighbour.
+    highlighter_.drawer()->drawRow(painter, highlightRect(*row), false, false);
+}
+
+} // namespace glyphora
