@@ -1,14 +1,12 @@
 #include "app/qt/RootPlaceholderRoute.h"
 
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
 
 namespace glyphora {
 
 RootPlaceholderRoute::RootPlaceholderRoute()
 {
+    // Uncoloured: the route's container shows the theme's Base through it.
     setObjectName(QStringLiteral("rootPlaceholder"));
-    setColor(toQColor(Theme::current().Base));
 }
 
 } // namespace glyphora

@@ -1,6 +1,6 @@
 #pragma once
 // The root screen of the main content area until the font overview takes its
-// place: an empty pane in the theme's Base colour, titled with the program's
+// place: an empty pane over the route's container, titled with the program's
 // name. Main thread only.
 
 #include "ui/qt/ContainerView.h"

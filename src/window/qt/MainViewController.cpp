@@ -147,6 +147,8 @@ bool MainViewController::event(QEvent* event)
 {
     if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
         watchWindow();
+    else if (isThemeChange(event) && color() != toQColor(Theme::current().Base))
+        updateColors();
     return ContainerView::event(event);
 }
 

@@ -132,6 +132,15 @@ void TitleItem::resizeEvent(QResizeEvent* event)
     layoutShown(leaving_);
 }
 
+bool TitleItem::event(QEvent* event)
+{
+    // After the labels have taken their own colours for the new theme.
+    if (isThemeChange(event))
+        QMetaObject::invokeMethod(
+            this, [this] { updateAppearance(Theme::current()); }, Qt::QueuedConnection);
+    return QWidget::event(event);
+}
+
 void TitleItem::layoutShown(Shown& shown)
 {
     Label* label = shown.label;

@@ -7,6 +7,8 @@
 #include "foundation/Preferences.h"
 #include "qt/SaveShot.h"
 #include "ui/ReducedMotion.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/Label.h"
 #include "window/qt/MagnificationHandler.h"
@@ -236,6 +238,25 @@ TEST_F(MainContentTest, FullScreenOfItsOwnWindowMovesTheToolbarToTheTop)
     QTRY_COMPARE(content->routeView().y(), 0);
     controller.window().showNormal();
     QTRY_COMPARE(content->placeholderHeight(), 40);
+}
+
+TEST_F(MainContentTest, ANewThemeRecolours)
+{
+    auto root = screen("root");
+    router->push(root);
+    const QPalette palette = QApplication::palette();
+    Theme::setCurrent(Theme::night());
+    QPalette changed = palette;
+    changed.setColor(QPalette::Window, Qt::black);
+    QApplication::setPalette(changed);
+    QApplication::processEvents();
+    const QColor base = toQColor(Theme::night().Base);
+    EXPECT_EQ(content->color(), base);
+    EXPECT_EQ(content->routeView().container(*root)->color(), base);
+    QTRY_COMPARE(controller.titlebarManager().titleLabel().palette().color(QPalette::WindowText),
+                 toQColor(Theme::night().Action));
+    Theme::resetBuiltInsForTesting();
+    QApplication::setPalette(palette);
 }
 
 class RecordingMagnifier final : public MagnificationHandler {
