@@ -6,9 +6,9 @@
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/QtConversions.h"
+#include "ui/qt/WidgetOpacity.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVariantAnimation>
@@ -112,12 +112,20 @@ ContainerView* makeShadow(RouteContainer& container, const ShadowLook& look)
     return shadow;
 }
 
-void setShadowLook(ContainerView* shadow, const ShadowLook& from, const ShadowLook& to, double progress)
+// The shadow between two looks; `opacity` fades the shadow view with its
+// shadow (its one graphics effect is the shadow).
+void setShadowLook(ContainerView* shadow, const ShadowLook& from, const ShadowLook& to, double progress,
+                   double opacity = 1)
 {
     if (!shadow)
         return;
+    if (opacity < 1) {
+        QColor fill = baseColor();
+        fill.setAlphaF(fill.alphaF() * opacity);
+        shadow->setColor(fill);
+    }
     if (auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(shadow->graphicsEffect())) {
-        effect->setColor(QColor(0, 0, 0, qRound(mix(from.alpha, to.alpha, progress) * 255)));
+        effect->setColor(QColor(0, 0, 0, qRound(mix(from.alpha, to.alpha, progress) * opacity * 255)));
         effect->setOffset(0, mix(from.offset, to.offset, progress));
         effect->setBlurRadius(mix(from.blur, to.blur, progress));
     }
@@ -141,18 +149,6 @@ void setOverlayAlpha(ContainerView* overlay, double alpha)
 {
     if (overlay)
         overlay->setColor(QColor(0, 0, 0, qRound(alpha * 255)));
-}
-
-void setOpacity(QWidget* widget, double opacity)
-{
-    if (!widget)
-        return;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(opacity);
 }
 
 // The snapshot of the route's snapshot view as a view the size of the
@@ -350,7 +346,7 @@ void RouteView::pushTransition(Routable& coveredRoute, Routable& incomingRoute, 
                     setOverlayAlpha(transient.overlay, overlayTarget * progress);
                     if (transient.snapshot) {
                         transient.snapshot->setGeometry(mixRects(snapshotStart, guard->rect(), progress));
-                        setOpacity(transient.snapshot, 1 - progress);
+                        setWidgetOpacity(transient.snapshot, 1 - progress);
                     }
                 },
                 [guard, transient, steps] {
@@ -392,7 +388,7 @@ void RouteView::popTransition(Routable& leavingRoute, Routable& revealedRoute, P
     if (transient.snapshot) {
         snapshotTarget = transient.snapshot->geometry();
         transient.snapshot->setGeometry(revealed->container->rect());
-        setOpacity(transient.snapshot, 0);
+        setWidgetOpacity(transient.snapshot, 0);
     } else {
         container->setColor(std::nullopt);
     }
@@ -439,22 +435,22 @@ void RouteView::popTransition(Routable& leavingRoute, Routable& revealedRoute, P
                     guard->view->setGeometry(frame);
                     if (transient.snapshot) {
                         transient.snapshot->setGeometry(mixRects(snapshotStart, snapshotTarget, moved));
-                        setOpacity(transient.snapshot, moved);
+                        setWidgetOpacity(transient.snapshot, moved);
                     }
                     if (transient.shadow)
                         transient.shadow->setGeometry(frame);
                     setOverlayAlpha(transient.overlay, overlayStart * (1 - faded));
-                    setShadowLook(transient.shadow, highShadow, lowShadow, faded);
-                    if (!placed) {
-                        setOpacity(guard->view, 1 - faded);
-                        setOpacity(transient.shadow, 1 - faded);
-                    }
+                    // Without a frame from the screen below, the leaving view
+                    // and its shadow fade out as they shrink.
+                    setShadowLook(transient.shadow, highShadow, lowShadow, faded, placed ? 1 : 1 - faded);
+                    if (!placed)
+                        setWidgetOpacity(guard->view, 1 - faded);
                 },
                 [this, guard, transient, &leavingRoute, steps] {
                     // The leaving container fades out over 0.2 s, also under reduced motion.
                     animate(
                         popFadeMs / 1000.0, AnimationCurves::standard(),
-                        [guard](double progress) { setOpacity(guard, 1 - progress); },
+                        [guard](double progress) { setWidgetOpacity(guard, 1 - progress); },
                         [this, guard, transient, &leavingRoute, steps] {
                             transient.remove();
                             steps.didDisappear();

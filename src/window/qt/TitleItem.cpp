@@ -7,10 +7,10 @@
 #include "ui/qt/Label.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/QtConversions.h"
+#include "ui/qt/WidgetOpacity.h"
 #include "window/MainViewTitle.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPixmap>
 
@@ -22,13 +22,10 @@ constexpr double slideDistance = 20;
 constexpr double changeDuration = 0.4;
 constexpr int iconGap = 3;
 
-void setTextColor(QWidget* widget, const SRGBColor& color)
+void setTextColor(Label* label, const SRGBColor& color)
 {
-    if (!widget)
-        return;
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, toQColor(color));
-    widget->setPalette(palette);
+    if (label)
+        label->setTextColor(toQColor(color));
 }
 
 QPixmap tintedIcon(const ImageResource& icon, const SRGBColor& color)
@@ -175,16 +172,8 @@ void TitleItem::layoutShown(Shown& shown)
 
 void TitleItem::setShownOpacity(const Shown& shown, double opacity)
 {
-    for (QWidget* widget : {static_cast<QWidget*>(shown.label.data()), static_cast<QWidget*>(shown.image.data())}) {
-        if (!widget)
-            continue;
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(widget);
-            widget->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(opacity);
-    }
+    setWidgetOpacity(shown.label, opacity);
+    setWidgetOpacity(shown.image, opacity);
 }
 
 void TitleItem::removeShown(Shown& shown)

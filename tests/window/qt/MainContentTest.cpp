@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGraphicsOpacityEffect>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -164,6 +165,31 @@ TEST_F(MainContentTest, APopRevealsTheSnapshotOfTheScreenBelowOrLetsItShowThroug
     }
 }
 
+TEST_F(MainContentTest, APoppedScreenShrinksIntoTheFrameTheScreenBelowChoosesOrFadesIntoTheSquare)
+{
+    auto root = screen("root");
+    router->push(root);
+    for (const bool placesOthers : {false, true}) {
+        SCOPED_TRACE(placesOthers);
+        root->placesOthers = placesOthers;
+        auto detail = screen("detail");
+        bool pushed = false;
+        router->push(detail, [&] { pushed = true; });
+        QTRY_VERIFY(pushed);
+        bool popped = false;
+        router->pop(nullptr, true, [&] { popped = true; });
+        // The shrinking is instant under reduced motion; the last fade is not.
+        QTRY_VERIFY(std::find(journal.begin(), journal.end(), "detail willDisappear") != journal.end());
+        const QRect expected = placesOthers ? QRect(10, 10, 50, 50)
+                                            : RoutePlacement::defaultSquare(content->routeView().size());
+        EXPECT_EQ(detail->geometry(), expected);
+        auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(detail->graphicsEffect());
+        EXPECT_EQ(opacity != nullptr && opacity->opacity() == 0, !placesOthers);
+        QTRY_VERIFY(popped);
+        journal.clear();
+    }
+}
+
 TEST_F(MainContentTest, TheTitleTellsWhatADropWouldDo)
 {
     router->push(screen("root"));
@@ -202,6 +228,15 @@ TEST_F(MainContentTest, ATitleChangeSlidesTheNewLabelInAndRemovesTheOldOne)
         EXPECT_FALSE(item.titleIcon().has_value());
         QTRY_VERIFY(!old);
     }
+
+    // An inactive window greys its title; a title set meanwhile starts in Action.
+    const auto textColour = [&item] { return item.titleLabel()->palette().color(QPalette::WindowText); };
+    item.setActive(false);
+    item.updateAppearance(Theme::current());
+    EXPECT_EQ(textColour(), toQColor(Theme::current().ActionDisabled));
+    item.setTitle(QStringLiteral("Drop here to collect fonts"), RouteTransition::none);
+    EXPECT_EQ(textColour(), toQColor(Theme::current().Action));
+    item.setActive(true);
 }
 
 TEST_F(MainContentTest, TheTitleStaysCentredOverTheContentInBothDirections)
