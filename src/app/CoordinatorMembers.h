@@ -45,6 +45,12 @@ private:
     std::shared_ptr<Activator> activator_;
 };
 
+// The coordinator's records of the main window, its content area and the
+// split view. They are named apart from the view classes that do the work
+// (window/qt MainWindowController and MainViewController, ui/qt
+// SplitViewController): two different classes of one name in one program
+// would share their inline members and destructors at link time.
+
 // The controller of the main window.
 struct MainWindowMember {
     // The window; none where the views are not present.
