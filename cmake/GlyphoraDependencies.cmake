@@ -10,7 +10,7 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 # The views: widgets, the session and system buses, printing, and QTest.
-find_package(Qt6 REQUIRED COMPONENTS Widgets DBus PrintSupport Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets DBus PrintSupport Svg Test)
 # The instance socket through which a second start hands over its files.
 find_package(Qt6 REQUIRED COMPONENTS Network)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

@@ -65,14 +65,14 @@ std::shared_ptr<Router> AppCoordinator::router()
     return router_;
 }
 
-std::shared_ptr<MainWindowController> AppCoordinator::mainWindowController()
+std::shared_ptr<MainWindowMember> AppCoordinator::mainWindowController()
 {
     if (!mainWindowController_)
         mainWindowController_ = factory_->makeMainWindowController();
     return mainWindowController_;
 }
 
-std::shared_ptr<MainViewController> AppCoordinator::mainViewController()
+std::shared_ptr<MainViewMember> AppCoordinator::mainViewController()
 {
     if (!mainViewController_) {
         auto controller = factory_->makeMainViewController(router());
@@ -84,7 +84,7 @@ std::shared_ptr<MainViewController> AppCoordinator::mainViewController()
     return mainViewController_;
 }
 
-std::shared_ptr<SplitViewController> AppCoordinator::splitViewController()
+std::shared_ptr<SplitViewMember> AppCoordinator::splitViewController()
 {
     if (!splitViewController_) {
         auto sidebar = sidebarCoordinator();
@@ -248,7 +248,9 @@ void AppCoordinator::start()
         window->setFrameAutosaveName(frameAutosaveName);
     }
 
-    router()->push(OverviewCoordinator::controller);
+    // The overview is the root of the navigation stack.
+    if (auto root = overviewCoordinator()->controller)
+        router()->push(root);
 
     const std::string lastSelected = Preferences::shared().string(Preferences::lastSelectedTag());
     sidebarCoordinator()->select({Tag::fromName(lastSelected).value_or(Tag::all())});

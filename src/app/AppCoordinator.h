@@ -71,9 +71,9 @@ public:
 
     // --- Members built on first use
     std::shared_ptr<Router> router();
-    std::shared_ptr<MainWindowController> mainWindowController();
-    std::shared_ptr<SplitViewController> splitViewController();
-    std::shared_ptr<MainViewController> mainViewController();
+    std::shared_ptr<MainWindowMember> mainWindowController();
+    std::shared_ptr<SplitViewMember> splitViewController();
+    std::shared_ptr<MainViewMember> mainViewController();
     std::shared_ptr<SidebarCoordinator> sidebarCoordinator();
     std::shared_ptr<OverviewCoordinator> overviewCoordinator();
     std::shared_ptr<FontWindowMember> duplicateFinder();
@@ -127,9 +127,9 @@ private:
     std::shared_ptr<StorageManager> storageManager_;
 
     std::shared_ptr<Router> router_;
-    std::shared_ptr<MainWindowController> mainWindowController_;
-    std::shared_ptr<SplitViewController> splitViewController_;
-    std::shared_ptr<MainViewController> mainViewController_;
+    std::shared_ptr<MainWindowMember> mainWindowController_;
+    std::shared_ptr<SplitViewMember> splitViewController_;
+    std::shared_ptr<MainViewMember> mainViewController_;
     std::shared_ptr<SidebarCoordinator> sidebarCoordinator_;
     std::shared_ptr<OverviewCoordinator> overviewCoordinator_;
     std::shared_ptr<FontWindowMember> duplicateFinder_;

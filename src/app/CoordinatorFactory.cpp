@@ -37,24 +37,24 @@ std::shared_ptr<Router> CoordinatorFactory::makeRouter()
     return std::make_shared<Router>();
 }
 
-std::shared_ptr<MainWindowController> CoordinatorFactory::makeMainWindowController()
+std::shared_ptr<MainWindowMember> CoordinatorFactory::makeMainWindowController()
 {
-    auto controller = std::make_shared<MainWindowController>();
+    auto controller = std::make_shared<MainWindowMember>();
     controller->window = makeMainWindow();
     return controller;
 }
 
-std::shared_ptr<MainViewController> CoordinatorFactory::makeMainViewController(std::shared_ptr<Router> router)
+std::shared_ptr<MainViewMember> CoordinatorFactory::makeMainViewController(std::shared_ptr<Router> router)
 {
-    auto controller = std::make_shared<MainViewController>();
+    auto controller = std::make_shared<MainViewMember>();
     controller->router = std::move(router);
     return controller;
 }
 
-std::shared_ptr<SplitViewController> CoordinatorFactory::makeSplitViewController(
-    std::shared_ptr<SidebarCoordinator> sidebar, std::shared_ptr<MainViewController> content)
+std::shared_ptr<SplitViewMember> CoordinatorFactory::makeSplitViewController(
+    std::shared_ptr<SidebarCoordinator> sidebar, std::shared_ptr<MainViewMember> content)
 {
-    return std::make_shared<SplitViewController>(SplitViewController{std::move(sidebar), std::move(content)});
+    return std::make_shared<SplitViewMember>(SplitViewMember{std::move(sidebar), std::move(content)});
 }
 
 std::shared_ptr<SidebarCoordinator> CoordinatorFactory::makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
@@ -70,7 +70,7 @@ std::shared_ptr<OverviewCoordinator> CoordinatorFactory::makeOverviewCoordinator
     std::shared_ptr<Router> router, std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
 {
     return std::make_shared<OverviewCoordinator>(
-        OverviewCoordinator{std::move(router), std::move(storage), std::move(fontDelegate)});
+        OverviewCoordinator{std::move(router), std::move(storage), std::move(fontDelegate), nullptr});
 }
 
 std::shared_ptr<FontWindowMember> CoordinatorFactory::makeFontWindowMember(AlertWindow window,

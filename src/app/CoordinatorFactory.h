@@ -42,10 +42,10 @@ public:
                                                            std::shared_ptr<Activator> activator);
 
     virtual std::shared_ptr<Router> makeRouter();
-    virtual std::shared_ptr<MainWindowController> makeMainWindowController();
-    virtual std::shared_ptr<MainViewController> makeMainViewController(std::shared_ptr<Router> router);
-    virtual std::shared_ptr<SplitViewController> makeSplitViewController(std::shared_ptr<SidebarCoordinator> sidebar,
-                                                                         std::shared_ptr<MainViewController> content);
+    virtual std::shared_ptr<MainWindowMember> makeMainWindowController();
+    virtual std::shared_ptr<MainViewMember> makeMainViewController(std::shared_ptr<Router> router);
+    virtual std::shared_ptr<SplitViewMember> makeSplitViewController(std::shared_ptr<SidebarCoordinator> sidebar,
+                                                                         std::shared_ptr<MainViewMember> content);
     virtual std::shared_ptr<SidebarCoordinator> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
                                                                        std::shared_ptr<FontDelegate> fontDelegate);
     virtual std::shared_ptr<OverviewCoordinator> makeOverviewCoordinator(std::shared_ptr<Router> router,

@@ -10,6 +10,7 @@
 #include "foundation/Alerting.h"
 #include "library/MainStorage.h"
 #include "library/Tag.h"
+#include "window/Router.h"
 
 #include <functional>
 #include <memory>
@@ -20,14 +21,7 @@
 namespace glyphora {
 
 class AppCoordinator;
-struct SplitViewController;
-
-// The navigation stack of the main content area.
-struct Router {
-    // The content controllers on the stack, by name, the bottom one first.
-    std::vector<std::string> routes;
-    void push(std::string route) { routes.push_back(std::move(route)); }
-};
+struct SplitViewMember;
 
 // The font actions of one window: their alerts go to that window; the
 // activation service is the coordinator's.
@@ -51,19 +45,25 @@ private:
     std::shared_ptr<Activator> activator_;
 };
 
+// The coordinator's records of the main window, its content area and the
+// split view. They are named apart from the view classes that do the work
+// (window/qt MainWindowController and MainViewController, ui/qt
+// SplitViewController): two different classes of one name in one program
+// would share their inline members and destructors at link time.
+
 // The controller of the main window.
-struct MainWindowController {
+struct MainWindowMember {
     // The window; none where the views are not present.
     std::shared_ptr<MainWindowPresenting> window;
     // The content view controller, once start() has set it.
-    std::shared_ptr<SplitViewController> content;
+    std::shared_ptr<SplitViewMember> content;
 };
 
 // The main content area with its toolbar.
-struct MainViewController {
+struct MainViewMember {
     std::shared_ptr<Router> router;
     // Where the routes show their titles: the main window's title bar.
-    std::weak_ptr<MainWindowController> display;
+    std::weak_ptr<MainWindowMember> display;
     std::weak_ptr<AppCoordinator> delegate;
 };
 
@@ -78,18 +78,19 @@ struct SidebarCoordinator {
 };
 
 // The sidebar beside the main content.
-struct SplitViewController {
+struct SplitViewMember {
     std::shared_ptr<SidebarCoordinator> sidebar;
-    std::shared_ptr<MainViewController> content;
+    std::shared_ptr<MainViewMember> content;
 };
 
 // The font overview of the selected source.
 struct OverviewCoordinator {
-    // The name of its content controller on the router.
-    static constexpr const char* controller = "overview";
     std::shared_ptr<Router> router;
     std::shared_ptr<MainStorage> storage;
     std::shared_ptr<FontDelegate> fontDelegate;
+    // The root screen of the router, pushed at start-up; none where the
+    // program runs without views.
+    std::shared_ptr<Routable> controller;
 };
 
 // A member with a window or menu of its own: the duplicate finder, the family

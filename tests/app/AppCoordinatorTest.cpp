@@ -25,6 +25,39 @@ using testing::LogCapture;
 using testing::ManualTimedQueue;
 using testing::RecordingFactory;
 
+// A screen and a stage without views: the router keeps what it is given.
+class ShelfRoute final : public Routable {
+public:
+    std::string routeName() const override { return "overview"; }
+    std::string title() const override { return "Glyphora"; }
+    void routeDidChange(const RouteEvent&) override {}
+};
+
+class ShelfStage final : public RouteStage, public RouterDelegate {
+public:
+    void addRoute(Routable&) override {}
+    void showRoute(Routable&) override {}
+    void removeRoute(Routable&) override {}
+    void pushTransition(Routable&, Routable&, PushTransitionSteps steps) override
+    {
+        steps.willHide();
+        steps.willAppear();
+        steps.finished();
+    }
+    void popTransition(Routable&, Routable&, PopTransitionSteps steps) override
+    {
+        steps.reveal();
+        steps.willDisappear();
+        steps.didDisappear();
+        if (steps.finished)
+            steps.finished();
+    }
+    void focus(Routable&) override {}
+    void updateColors() override {}
+    void routerDidChange(Routable&, RouteTransition) override {}
+    RouteStage& routeStage() override { return *this; }
+};
+
 // The clean-up's steps as they happen, from the fakes that take part in it.
 struct QuitSteps {
     std::vector<std::string> steps;
@@ -235,13 +268,18 @@ TEST_F(AppCoordinatorTest, StartAssemblesTheMainWindowAtItsFirstSizeAndAnnounces
     auto ready = center.addObserver(AppCoordinator::appReadyNotification, nullptr,
                                     [&](const Notification& notification) { readySender = notification.sender; });
     make();
+    // The views' stage, which lets the router keep the overview it is given.
+    ShelfStage stage;
+    factory->overviewRoute = std::make_shared<ShelfRoute>();
+    coordinator->router()->setDelegate(&stage);
     startAndSettle(log);
 
     // Centred at 880 x 750 before the autosaved frame may replace it.
     EXPECT_EQ(factory->window->calls,
               (std::vector<std::string>{"size 880x750", "center", "autosave MainWindow"}));
     EXPECT_EQ(readySender, coordinator.get());
-    EXPECT_EQ(coordinator->router()->routes, std::vector<std::string>{OverviewCoordinator::controller});
+    EXPECT_EQ(coordinator->router()->stack(), std::vector<std::shared_ptr<Routable>>{factory->overviewRoute});
+    coordinator->router()->setDelegate(nullptr);
     EXPECT_EQ(coordinator->mainWindowController()->content, coordinator->splitViewController());
     EXPECT_EQ(coordinator->sidebarCoordinator()->selection, std::vector<Tag>{Tag::all()});
     // The enabled programs are served until quit.

@@ -109,6 +109,8 @@ public:
         return alerts;
     }
     std::shared_ptr<MainWindowPresenting> makeMainWindow() override { return window; }
+    // The overview's root screen, when a test gives one.
+    std::shared_ptr<Routable> overviewRoute;
     std::shared_ptr<Activator> makeActivator() override
     {
         built.push_back("activator");
@@ -126,18 +128,18 @@ public:
         built.push_back("router");
         return CoordinatorFactory::makeRouter();
     }
-    std::shared_ptr<MainWindowController> makeMainWindowController() override
+    std::shared_ptr<MainWindowMember> makeMainWindowController() override
     {
         built.push_back("mainWindowController");
         return CoordinatorFactory::makeMainWindowController();
     }
-    std::shared_ptr<MainViewController> makeMainViewController(std::shared_ptr<Router> router) override
+    std::shared_ptr<MainViewMember> makeMainViewController(std::shared_ptr<Router> router) override
     {
         built.push_back("mainViewController");
         return CoordinatorFactory::makeMainViewController(std::move(router));
     }
-    std::shared_ptr<SplitViewController> makeSplitViewController(std::shared_ptr<SidebarCoordinator> sidebar,
-                                                                 std::shared_ptr<MainViewController> content) override
+    std::shared_ptr<SplitViewMember> makeSplitViewController(std::shared_ptr<SidebarCoordinator> sidebar,
+                                                                 std::shared_ptr<MainViewMember> content) override
     {
         built.push_back("splitViewController");
         return CoordinatorFactory::makeSplitViewController(std::move(sidebar), std::move(content));
@@ -153,8 +155,10 @@ public:
                                                                  std::shared_ptr<FontDelegate> fontDelegate) override
     {
         built.push_back("overviewCoordinator");
-        return CoordinatorFactory::makeOverviewCoordinator(std::move(router), std::move(storage),
-                                                           std::move(fontDelegate));
+        auto made = CoordinatorFactory::makeOverviewCoordinator(std::move(router), std::move(storage),
+                                                                std::move(fontDelegate));
+        made->controller = overviewRoute;
+        return made;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
+#include "app/qt/RootPlaceholderRoute.h"
 #include "ui/qt/Alerter.h"
 #include "window/qt/MainWindow.h"
 
@@ -31,10 +32,26 @@ std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow win
 std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow()
 {
     if (!mainWindow_) {
-        mainWindow_ = std::make_shared<ShellMainWindow>();
+        mainWindow_ = std::make_shared<ShellMainWindow>(makeRouter());
         mainWindow_->setQuitHandler(quit_);
     }
     return mainWindow_;
+}
+
+std::shared_ptr<Router> DesktopCoordinatorFactory::makeRouter()
+{
+    if (!router_)
+        router_ = std::make_shared<Router>();
+    return router_;
+}
+
+std::shared_ptr<OverviewCoordinator> DesktopCoordinatorFactory::makeOverviewCoordinator(
+    std::shared_ptr<Router> router, std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
+{
+    auto made = CoordinatorFactory::makeOverviewCoordinator(std::move(router), std::move(storage),
+                                                           std::move(fontDelegate));
+    made->controller = std::make_shared<RootPlaceholderRoute>();
+    return made;
 }
 
 } // namespace glyphora

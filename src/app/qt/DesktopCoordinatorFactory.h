@@ -16,12 +16,19 @@ public:
     std::shared_ptr<Alerting> makeAlerter(AlertWindow window) override;
     // Made once; later calls return the same window.
     std::shared_ptr<MainWindowPresenting> makeMainWindow() override;
+    // The one router of the main window's content; later calls return it.
+    std::shared_ptr<Router> makeRouter() override;
+    // Its root screen is an empty pane until the overview takes its place.
+    std::shared_ptr<OverviewCoordinator> makeOverviewCoordinator(std::shared_ptr<Router> router,
+                                                                 std::shared_ptr<MainStorage> storage,
+                                                                 std::shared_ptr<FontDelegate> fontDelegate) override;
 
     const std::shared_ptr<ShellMainWindow>& mainWindow() const { return mainWindow_; }
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
 private:
+    std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
     std::function<void()> quit_;
 };

@@ -2,23 +2,65 @@
 
 #include "app/qt/PlaceholderWindow.h"
 
+#include "ui/SidebarSplit.h"
+#include "ui/qt/ContainerView.h"
+#include "ui/qt/SplitView.h"
+#include "ui/qt/SplitViewController.h"
 #include "window/qt/ActionRouter.h"
 #include "window/qt/MainMenu.h"
+#include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
+#include "window/qt/MainWindowController.h"
+#include "window/qt/RouteView.h"
 #include "window/qt/TitlebarManager.h"
+
+#include <QPointer>
 
 
 namespace glyphora {
 
-ShellMainWindow::ShellMainWindow()
-    : window_(std::make_unique<MainWindow>()),
-      router_(std::make_unique<ActionRouter>(*window_)),
-      menu_(std::make_unique<MainMenu>(*window_, *router_)),
-      titlebar_(std::make_unique<TitlebarManager>(*window_))
+ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
+    : controller_(std::make_unique<MainWindowController>()),
+      router_(std::make_unique<ActionRouter>(controller_->window())),
+      menu_(std::make_unique<MainMenu>(controller_->window(), *router_)),
+      sidebarPane_(new ContainerView), mainView_(new MainViewController(std::move(router)))
 {
-    window_->setWindowTitle(QStringLiteral("Glyphora"));
-    titlebar_->setTitle(QStringLiteral("Glyphora"));
+    MainWindow& window = controller_->window();
+    window.setWindowTitle(QStringLiteral("Glyphora"));
+    titlebar().setTitle(QStringLiteral("Glyphora"));
     router_->setApplicationResponder(this);
+
+    // The sidebar's own views come later; until then its pane is empty.
+    sidebarPane_->setObjectName(QStringLiteral("sidebarPane"));
+    split_ = std::make_unique<SplitViewController>(sidebarPane_, mainView_);
+    window.setCentralWidget(&split_->view());
+    mainView_->setDisplay(&titlebar());
+    // Sheets attach under the content's toolbar, where the route view begins.
+    QPointer<MainViewController> content = mainView_;
+    controller_->getSheetTopOffset = [content]() -> double {
+        return content ? content->routeView().geometry().top() : 0;
+    };
+
+    // The title strip follows the sidebar's width.
+    SplitView* splitView = &split_->view();
+    auto followSidebar = [this, splitView](const Notification& notification) {
+        if (notification.sender == splitView)
+            titlebar().setSidebarSize(splitView->sidebarWidth());
+    };
+    for (const char* name : {SplitViewNotifications::sidebarDidExpand, SplitViewNotifications::sidebarDidCollapse,
+                             SplitViewNotifications::setUserSidebarSize})
+        sidebarObservers_.push_back(NotificationCenter::defaultCenter().addObserver(name, splitView, followSidebar));
+    titlebar().setSidebarSize(splitView->sidebarWidth());
+}
+
+MainWindow* ShellMainWindow::widget() const
+{
+    return &controller_->window();
+}
+
+TitlebarManager& ShellMainWindow::titlebar() const
+{
+    return controller_->titlebarManager();
 }
 
 ShellMainWindow::~ShellMainWindow()
@@ -34,12 +76,12 @@ void ShellMainWindow::setQuitHandler(std::function<void()> quit)
 
 void ShellMainWindow::setContentSize(int width, int height)
 {
-    window_->resize(width, height);
+    widget()->resize(width, height);
 }
 
 void ShellMainWindow::center()
 {
-    centreOnScreen(*window_);
+    centreOnScreen(*widget());
 }
 
 void ShellMainWindow::setFrameAutosaveName(const std::string&)
@@ -50,11 +92,12 @@ void ShellMainWindow::setFrameAutosaveName(const std::string&)
 
 void ShellMainWindow::showWindow()
 {
-    if (window_->isMinimized())
-        window_->showNormal();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    MainWindow& window = *widget();
+    if (window.isMinimized())
+        window.showNormal();
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 bool ShellMainWindow::handlesCommand(MenuCommand command) const

@@ -1,25 +1,35 @@
 #pragma once
 // The program's main window as the coordinator drives it: the window with
-// its menu bar, action router and title strip. The application's own
-// commands end the router's chain here.
+// its menu bar, action router and title strip, and its content: the split
+// view with the sidebar pane and the main content area, whose navigation
+// stack is the coordinator's router. The application's own commands end the
+// action router's chain here.
 
 #include "app/MainWindowPresenting.h"
+#include "platform/notify/NotificationCenter.h"
 #include "window/ActionRouting.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace glyphora {
 
 class ActionRouter;
+class ContainerView;
 class MainMenu;
+class MainViewController;
 class MainWindow;
+class MainWindowController;
+class Router;
+class SplitViewController;
 class TitlebarManager;
 
 class ShellMainWindow final : public MainWindowPresenting, public CommandResponder {
 public:
-    ShellMainWindow();
+    // The main content area becomes the router's delegate.
+    explicit ShellMainWindow(std::shared_ptr<Router> router);
     ~ShellMainWindow() override;
 
     // Where the menu's Quit goes; until set, Quit is refused.
@@ -34,16 +44,24 @@ public:
     bool validateCommand(MenuCommand command) const override;
     void performCommand(MenuCommand command) override;
 
-    MainWindow* widget() const { return window_.get(); }
+    MainWindow* widget() const;
     MainMenu& menu() const { return *menu_; }
     ActionRouter& router() const { return *router_; }
-    TitlebarManager& titlebar() const { return *titlebar_; }
+    TitlebarManager& titlebar() const;
+    MainWindowController& windowController() const { return *controller_; }
+    MainViewController& mainView() const { return *mainView_; }
+    SplitViewController& splitViewController() const { return *split_; }
+    ContainerView& sidebarPane() const { return *sidebarPane_; }
 
 private:
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<MainWindowController> controller_;
     std::unique_ptr<ActionRouter> router_;
     std::unique_ptr<MainMenu> menu_;
-    std::unique_ptr<TitlebarManager> titlebar_;
+    // Owned by the split view from the start.
+    ContainerView* sidebarPane_;
+    MainViewController* mainView_;
+    std::unique_ptr<SplitViewController> split_;
+    std::vector<NotificationCenter::Token> sidebarObservers_;
     std::function<void()> quit_;
 };
 

@@ -83,11 +83,18 @@ void Label::applyVariant()
     applyColor();
 }
 
+void Label::setTextColor(const std::optional<QColor>& color)
+{
+    textColor_ = color;
+    applyColor();
+}
+
 void Label::applyColor()
 {
+    const QColor color = textColor_.value_or(variantColor(variant_));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, variantColor(variant_));
-    palette.setColor(QPalette::Text, variantColor(variant_));
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
     setPalette(palette);
 }
 

@@ -34,6 +34,10 @@ public:
     // The variant's text colour in the current theme.
     static QColor variantColor(Variant variant);
 
+    // The owner's text colour in place of the variant's, kept when the theme
+    // changes (the owner recolours it); none goes back to the variant's.
+    void setTextColor(const std::optional<QColor>& color);
+
     // Scales the font so that the text fits the width, between the two sizes
     // (ui/LabelFit).
     void fitFont(double width, double minSize, double maxSize);
@@ -57,6 +61,7 @@ private:
     void applyColor();
 
     Variant variant_;
+    std::optional<QColor> textColor_;
     std::optional<std::pair<int, int>> emphasis_;
     QFont::Weight emphasisWeight_ = QFont::Bold;
 };

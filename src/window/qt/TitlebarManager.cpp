@@ -2,6 +2,8 @@
 
 #include "ui/TitlebarLayout.h"
 #include "window/qt/MainWindow.h"
+#include "window/qt/TitleItem.h"
+#include "ui/qt/Label.h"
 #include "ui/qt/UiText.h"
 
 #include <QApplication>
@@ -51,7 +53,7 @@ QEasingCurve fadeCurve()
 
 TitlebarManager::TitlebarManager(MainWindow& window)
     : QObject(&window), window_(window), toolbar_(new QToolBar(&window)), strip_(new QWidget),
-      backButton_(new QPushButton(strip_)), titleLabel_(new QLabel(strip_)),
+      backButton_(new QPushButton(strip_)), titleItem_(new TitleItem(strip_)),
       backOpacity_(new QGraphicsOpacityEffect(backButton_)),
       animationsEnabled_(QApplication::isEffectEnabled(Qt::UI_General))
 {
@@ -83,10 +85,8 @@ TitlebarManager::TitlebarManager(MainWindow& window)
             onBack_();
     });
 
-    titleLabel_->setObjectName(QStringLiteral("titleItem"));
-    QFont titleFont = titleLabel_->font();
-    titleFont.setBold(true);
-    titleLabel_->setFont(titleFont);
+    // Under the back button, which stays clickable.
+    titleItem_->lower();
     setTitle(window.windowTitle());
 
     window.installEventFilter(this);
@@ -102,9 +102,13 @@ TitlebarManager::~TitlebarManager()
 
 void TitlebarManager::setTitle(const QString& title)
 {
-    titleLabel_->setText(title);
-    titleLabel_->adjustSize();
+    titleItem_->setTitle(title, RouteTransition::none);
     updateLayout();
+}
+
+QLabel& TitlebarManager::titleLabel() const
+{
+    return *titleItem_->titleLabel();
 }
 
 void TitlebarManager::setSidebarSize(double width)
@@ -124,9 +128,8 @@ void TitlebarManager::updateLayout()
 
     // The title's centre is given in window coordinates.
     const double centre = TitlebarLayout::titleCenterX(window_.width(), sidebarSize_, rightToLeft);
-    const int stripX = strip_->mapTo(&window_, QPoint(0, 0)).x();
-    titleLabel_->move(qRound(centre - stripX - titleLabel_->width() / 2.0),
-                      (strip_->height() - titleLabel_->height()) / 2);
+    titleItem_->setGeometry(strip_->rect());
+    titleItem_->updateCenterConstraint(centre);
 }
 
 void TitlebarManager::setOnBack(std::function<void()> handler)
@@ -168,10 +171,8 @@ void TitlebarManager::fadeBackButton(double target)
 void TitlebarManager::setWindowActive(bool active)
 {
     titleActive_ = active;
-    QPalette palette = titleLabel_->palette();
-    const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Disabled;
-    palette.setColor(QPalette::WindowText, window_.palette().color(group, QPalette::WindowText));
-    titleLabel_->setPalette(palette);
+    titleItem_->setActive(active);
+    titleItem_->updateAppearance(Theme::current());
     backButton_->setEnabled(active);
 }
 

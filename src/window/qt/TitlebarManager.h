@@ -7,6 +7,8 @@
 // be pressed. Positions come from TitlebarLayout, measured from the strip's
 // leading inset K. Main thread only.
 
+#include "window/qt/RoutingDisplayable.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -22,8 +24,9 @@ class QWidget;
 namespace glyphora {
 
 class MainWindow;
+class TitleItem;
 
-class TitlebarManager : public QObject {
+class TitlebarManager : public QObject, public RoutingDisplayable {
     Q_OBJECT
 public:
     // Adds the strip to the top of `window`, which outlives the manager.
@@ -32,10 +35,12 @@ public:
 
     QToolBar& toolbar() const { return *toolbar_; }
     QPushButton& backButton() const { return *backButton_; }
-    QLabel& titleLabel() const { return *titleLabel_; }
+    // The title item's current label.
+    QLabel& titleLabel() const;
+    TitleItem& titleItem() override { return *titleItem_; }
 
     // What the back button does; a handler shows the button, none hides it.
-    void setOnBack(std::function<void()> handler);
+    void setOnBack(std::function<void()> handler) override;
     bool hasOnBack() const { return static_cast<bool>(onBack_); }
 
     // The sidebar's width in pixels, from the split view.
@@ -61,7 +66,7 @@ private:
     QToolBar* toolbar_;
     QWidget* strip_;
     QPushButton* backButton_;
-    QLabel* titleLabel_;
+    TitleItem* titleItem_;
     QGraphicsOpacityEffect* backOpacity_;
     QPointer<QPropertyAnimation> fade_;
     std::function<void()> onBack_;

@@ -63,6 +63,18 @@ TEST(Label, FollowsTheThemeAndKeepsAFittedFont)
     EXPECT_EQ(label.palette().color(QPalette::WindowText), toQColor(Theme::day().Title));
 }
 
+TEST(Label, AnOwnersColourStaysThroughThemeChangesUntilCleared)
+{
+    Label label(QStringLiteral("Title"), Label::Variant::header);
+    label.setTextColor(QColor(10, 20, 30));
+    {
+        ThemeInForce night(Theme::night());
+        EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(10, 20, 30));
+        label.setTextColor(std::nullopt);
+        EXPECT_EQ(label.palette().color(QPalette::WindowText), Label::variantColor(Label::Variant::header));
+    }
+}
+
 TEST(Label, FitFontMeasuresTheRealText)
 {
     struct Case {

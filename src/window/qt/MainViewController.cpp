@@ -1,0 +1,196 @@
+#include "window/qt/MainViewController.h"
+
+#include "ui/qt/ModalController.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/QtConversions.h"
+#include "ui/qt/Skinnable.h"
+#include "window/qt/MagnificationHandler.h"
+#include "window/qt/RouteView.h"
+#include "window/qt/RoutingDisplayable.h"
+#include "window/qt/TitleItem.h"
+
+#include <QApplication>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
+
+namespace glyphora {
+
+MainViewController::MainViewController(std::shared_ptr<Router> router, QWidget* parent)
+    : ContainerView(parent), router_(std::move(router)), routeView_(new RouteView(this)), modalHost_(new QWidget(this))
+{
+    setObjectName(QStringLiteral("MainView"));
+    modalHost_->setObjectName(QStringLiteral("modalHost"));
+    modalHost_->hide();
+    router_->setDelegate(this);
+    updateColors();
+}
+
+MainViewController::~MainViewController()
+{
+    if (router_->delegate() == this)
+        router_->setDelegate(nullptr);
+    if (magnification_ && qApp)
+        qApp->removeEventFilter(this);
+}
+
+RouteStage& MainViewController::routeStage()
+{
+    return *routeView_;
+}
+
+void MainViewController::routerDidChange(Routable& top, RouteTransition transition)
+{
+    if (display_) {
+        if (router_->stack().size() < 2) {
+            display_->setOnBack(nullptr);
+        } else {
+            QPointer<MainViewController> self = this;
+            display_->setOnBack([self] {
+                if (self)
+                    self->router_->pop(nullptr, true);
+            });
+        }
+        display_->titleItem().setTitle(toQString(windowTitle()), transition);
+    }
+    if (onToolsDelegate)
+        onToolsDelegate(top.toolsDelegate());
+}
+
+std::string MainViewController::windowTitle() const
+{
+    return MainViewTitle{isDraggingImport, sinkDragging, sinkTarget, router_->title()}.text();
+}
+
+void MainViewController::setDisplay(RoutingDisplayable* display)
+{
+    display_ = display;
+    router_->notifyDelegate();
+}
+
+void MainViewController::setToolsView(QWidget* tools)
+{
+    if (tools_ && tools_ != tools)
+        tools_->hide();
+    tools_ = tools;
+    if (tools_) {
+        tools_->setParent(this);
+        tools_->show();
+    }
+    layoutChildren();
+}
+
+void MainViewController::showModal(std::shared_ptr<ModalController> modal)
+{
+    if (modal_)
+        modal_->hide();
+    if (!modal)
+        return;
+    std::weak_ptr<ModalController> weak = modal;
+    QPointer<MainViewController> self = this;
+    modal->beforeHide = [self] {
+        if (self)
+            self->router_->focus();
+    };
+    modal->afterHide = [self, weak] {
+        if (!self)
+            return;
+        // A newer overlay stays.
+        if (self->modal_ == weak.lock()) {
+            self->modal_.reset();
+            self->modalHost_->hide();
+        }
+    };
+    modal_ = std::move(modal);
+    modalHost_->show();
+    modalHost_->raise();
+    modal_->place(*modalHost_);
+    modal_->show();
+}
+
+void MainViewController::updateColors()
+{
+    const Theme& theme = Theme::current();
+    router_->updateColors();
+    setColor(toQColor(theme.Base));
+    if (auto* skinnable = dynamic_cast<Skinnable*>(tools_.data()))
+        skinnable->applySkin(theme);
+    if (modal_)
+        modal_->hide();
+}
+
+void MainViewController::setMagnificationHandler(MagnificationHandler* handler)
+{
+    if (!magnification_ && handler && qApp)
+        qApp->installEventFilter(this);
+    else if (magnification_ && !handler && qApp)
+        qApp->removeEventFilter(this);
+    magnification_ = handler;
+}
+
+void MainViewController::resizeEvent(QResizeEvent* event)
+{
+    ContainerView::resizeEvent(event);
+    layoutChildren();
+}
+
+void MainViewController::layoutChildren()
+{
+    const int toolsHeight = tools_ && !tools_->isHidden() ? tools_->sizeHint().height() : 0;
+    if (tools_)
+        tools_->setGeometry(0, placeholderHeight_, width(), toolsHeight);
+    const QRect routes(0, placeholderHeight_ + toolsHeight, width(), std::max(0, height() - placeholderHeight_ - toolsHeight));
+    routeView_->setGeometry(routes);
+    modalHost_->setGeometry(routes);
+}
+
+bool MainViewController::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
+        watchWindow();
+    else if (isThemeChange(event) && color() != toQColor(Theme::current().Base))
+        updateColors();
+    return ContainerView::event(event);
+}
+
+void MainViewController::watchWindow()
+{
+    QWidget* top = window();
+    if (top == this || top == watchedWindow_)
+        return;
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top;
+    top->installEventFilter(this);
+    setFullScreen(top->windowState() & Qt::WindowFullScreen);
+}
+
+void MainViewController::setFullScreen(bool fullScreen)
+{
+    const int height = fullScreen ? 0 : titlebarPlaceholderHeight;
+    if (height == placeholderHeight_)
+        return;
+    placeholderHeight_ = height;
+    layoutChildren();
+}
+
+bool MainViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowStateChange) {
+        setFullScreen(watchedWindow_->windowState() & Qt::WindowFullScreen);
+        return false;
+    }
+    if (!magnification_)
+        return false;
+    const bool zoom = (event->type() == QEvent::NativeGesture &&
+                       static_cast<QNativeGestureEvent*>(event)->gestureType() == Qt::ZoomNativeGesture) ||
+                      (event->type() == QEvent::Wheel &&
+                       static_cast<QWheelEvent*>(event)->modifiers().testFlag(Qt::ControlModifier));
+    if (!zoom)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+    return magnification_->handleMagnification(*static_cast<QInputEvent*>(event));
+}
+
+} // namespace glyphora

@@ -1,0 +1,88 @@
+// The main window's frame as the program opens it: the title strip over the
+// split view with the sidebar pane and the main content area, whose route
+// view shows the root screen; and the same with the sidebar closed.
+
+#include "AppQtTestSupport.h"
+#include "app/qt/RootPlaceholderRoute.h"
+#include "app/qt/ShellMainWindow.h"
+#include "qt/SaveShot.h"
+#include "ui/qt/SplitView.h"
+#include "ui/qt/SplitViewController.h"
+#include "window/qt/MainViewController.h"
+#include "window/qt/MainWindow.h"
+#include "window/qt/RouteView.h"
+#include "window/qt/TitleItem.h"
+#include "window/qt/TitlebarManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QToolBar>
+
+namespace glyphora {
+namespace {
+
+QRect frameIn(QWidget& widget, QWidget& window)
+{
+    return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+}
+
+double titleCentre(ShellMainWindow& shell)
+{
+    QLabel& label = shell.titlebar().titleLabel();
+    return label.mapTo(shell.widget(), QPointF(label.width() / 2.0, 0)).x();
+}
+
+TEST(MainFrame, TheWindowShowsTheSidebarPaneTheTitleStripAndTheRouteViewWithItsRoot)
+{
+    auto router = std::make_shared<Router>();
+    ShellMainWindow shell(router);
+    auto root = std::make_shared<RootPlaceholderRoute>();
+    router->push(root);
+    shell.setContentSize(880, 750);
+    shell.showWindow();
+    MainWindow& window = *shell.widget();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shell.sidebarPane().width() > 0; }));
+
+    // The title strip runs along the top with the program's name.
+    const QRect strip = frameIn(shell.titlebar().toolbar(), window);
+    EXPECT_EQ(strip.width(), window.width());
+    EXPECT_EQ(shell.titlebar().titleLabel().text(), "Glyphora");
+
+    // Below it the sidebar pane on the leading side, the content beside it.
+    const QRect sidebar = frameIn(shell.sidebarPane(), window);
+    const QRect content = frameIn(shell.mainView(), window);
+    EXPECT_GE(sidebar.top(), strip.bottom());
+    EXPECT_EQ(sidebar.left(), 0);
+    EXPECT_GT(content.left(), sidebar.right());
+    EXPECT_EQ(content.right(), window.width() - 1);
+    // The route view fills the content under the placeholder band, and the
+    // root screen fills the route view.
+    const QRect routes = frameIn(shell.mainView().routeView(), window);
+    EXPECT_EQ(routes.top(), content.top() + MainViewController::titlebarPlaceholderHeight);
+    EXPECT_EQ(routes.bottom(), window.height() - 1);
+    EXPECT_EQ(frameIn(*root, window), routes);
+    EXPECT_TRUE(root->isVisible());
+    // The title is centred over the content.
+    EXPECT_NEAR(titleCentre(shell), content.center().x(), 1.5);
+    glyphora::testing::saveShot(window, QStringLiteral("mainWindowFrame"));
+
+    // Closed, the sidebar leaves the whole width to the content, and the
+    // title follows to the window's middle.
+    SplitView& split = shell.splitViewController().view();
+    split.expandSidebar(0);
+    // (At most the divider's pixel remains.)
+    ASSERT_TRUE(testing::processEventsUntil([&] { return frameIn(shell.mainView(), window).left() <= 1; }));
+    EXPECT_GE(frameIn(shell.mainView().routeView(), window).width(), window.width() - 1);
+    EXPECT_NEAR(titleCentre(shell), window.width() / 2.0, 1.5);
+    glyphora::testing::saveShot(window, QStringLiteral("mainWindowSidebarCollapsed"));
+
+    // Open again, as the preferences of the next test expect.
+    split.expandSidebar();
+    window.close();
+}
+
+} // namespace
+} // namespace glyphora
