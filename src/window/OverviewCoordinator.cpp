@@ -74,15 +74,20 @@ void OverviewCoordinator::subscribe()
     preferenceSubs_.push_back(prefs.notifier(Preferences::collapseFamilies()).subscribe(onMain(reloadAtTop)));
     preferenceSubs_.push_back(prefs.notifier(Preferences::hideMissingGlyphs()).subscribe(onMain(reloadAtTop)));
     preferenceSubs_.push_back(prefs.notifier(Preferences::ordering()).subscribe(onMain(reloadAtTop)));
-    preferenceSubs_.push_back(prefs.notifier(Preferences::overviewTable())
-                                  .subscribe(onMain([](OverviewCoordinator& self) { self.updateDisplay(); })));
+    // Saving a display writes the preference even when it keeps its value
+    // (grid to column): only a real change swaps the controller.
+    preferenceSubs_.push_back(
+        prefs.notifier(Preferences::overviewTable()).subscribe(onMain([](OverviewCoordinator& self) {
+            if (self.services_.prefs->boolValue(Preferences::overviewTable()) != self.controllerIsTable_)
+                self.updateDisplay();
+        })));
 }
 
 std::shared_ptr<OverviewControlling> OverviewCoordinator::makeController()
 {
     auto& views = *services_.views;
-    return services_.prefs->boolValue(Preferences::overviewTable()) ? views.makeTableController(*this)
-                                                                    : views.makeGridController(*this);
+    controllerIsTable_ = services_.prefs->boolValue(Preferences::overviewTable());
+    return controllerIsTable_ ? views.makeTableController(*this) : views.makeGridController(*this);
 }
 
 void OverviewCoordinator::setTags(std::vector<Tag> tags, std::vector<std::shared_ptr<const FontPredicatable>> filters)
@@ -206,6 +211,8 @@ void OverviewCoordinator::showDetail(const std::string& fontID, std::optional<De
             openDetail(*item, std::move(cell), tab);
             return;
         }
+        // The cell shows another font by now: the detail must not grow out of it.
+        cell.reset();
     }
 
     auto& storage = *services_.storage;

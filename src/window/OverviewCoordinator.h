@@ -145,6 +145,8 @@ private:
 
     Services services_;
     std::shared_ptr<OverviewControlling> controller_;
+    // Whether controller_ is the list display.
+    bool controllerIsTable_ = false;
     std::vector<Tag> tags_;
     std::vector<std::shared_ptr<const FontPredicatable>> filters_;
     std::shared_ptr<OverviewLoader> loader_;
