@@ -194,10 +194,12 @@ struct OverviewFixture : testing::LibraryFixture {
         drainMainQueue();
     }
 
-    OverviewCoordinator& make()
+    // Fake loaders unless the test names its own.
+    OverviewCoordinator& make(OverviewLoader::Factory makeLoader = {})
     {
-        OverviewCoordinator::Services services{router, storage, alerter, views, detail, {}, &prefs};
-        services.makeLoader = [this](const Overview::Source& source,
+        OverviewCoordinator::Services services{router, storage, alerter, views, detail, std::move(makeLoader), &prefs};
+        if (!services.makeLoader)
+            services.makeLoader = [this](const Overview::Source& source,
                                      const GridReveal& reveal) -> std::unique_ptr<OverviewLoader> {
             auto loader = std::make_unique<OverviewFakeLoader>();
             loader->source = source;
@@ -546,6 +548,50 @@ TEST(OverviewCoordinator, ListDelegateAnswers)
     coordinator.showDetail(overviewItem("cff-0"), cell);
     EXPECT_EQ(f.detail->opened.back().cell, cell);
     EXPECT_EQ(f.views->detached.size(), 1u);
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+
+// The loader over the library: its states reach the controller through the
+// coordinator, and a renamed face arrives as a change, not a new list.
+TEST(OverviewCoordinator, LibraryLoaderPresentsLoadingRowsAndChanges)
+{
+    using namespace std::chrono_literals;
+    OverviewFixture f;
+    f.store(f.copy("GlyphoraTestCFF-Regular.otf"), "cff-");
+    f.store(f.copy("GlyphoraTest-Regular.ttf"), "ttf-");
+    f.prefs.set(false, Preferences::collapseFamilies());
+    auto& coordinator = f.make(OverviewLoader::libraryLoaders(f.storage, {}));
+    auto& controller = f.controller();
+
+    coordinator.setTags({}, {});
+    EXPECT_EQ(controller.calls, std::vector<std::string>{"loading"});
+    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 2; }, 10s));
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"loading", "container"}));
+    EXPECT_EQ(controller.containers.back()->count(), 2u);
+    EXPECT_EQ(controller.reveals.back(), GridReveal::top());
+
+    f.database->write([&] {
+        f.database->modify<ManagedFont>(f.font("ttf-0").key, [](ManagedFont& font) { font.displayName = "Renamed"; });
+    });
+    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 3; }, 10s));
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"loading", "container", "changes"}));
+
+    // A filtered load keeps the list until its result is there, then shows
+    // it without a loading state.
+    coordinator.setFilters({overviewFilter("cff-0")});
+    EXPECT_EQ(controller.calls.size(), 3u);
+    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 4; }, 10s));
+    EXPECT_EQ(controller.calls.back(), "container");
+    EXPECT_EQ(controller.containers.back()->count(), 1u);
+    EXPECT_EQ(controller.reveals.back(), GridReveal::position(ScrollPos::start()));
+
+    // Nothing passes: the empty state.
+    coordinator.setFilters({overviewFilter("nobody")});
+    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 5; }, 10s));
+    EXPECT_EQ(controller.calls.back(), "empty");
 }
 
 } // namespace glyphora
