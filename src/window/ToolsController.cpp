@@ -105,20 +105,25 @@ void ToolsController::tellFeatures()
 
 void ToolsController::showCompareBar(const FontItem& item)
 {
-    config_.compareItem = item;
+    compareItem_ = item;
     if (controls_)
         controls_->setCompareItem(item);
-    if (delegate_)
-        delegate_->setCompareItem(item);
+    setCompareVisible(true);
 }
 
 void ToolsController::stopComparing()
 {
-    config_.compareItem.reset();
+    compareItem_.reset();
     if (controls_)
         controls_->setCompareItem(std::nullopt);
+    setCompareVisible(false);
+}
+
+void ToolsController::setCompareVisible(bool visible)
+{
+    config_.compareItem = visible ? compareItem_ : std::nullopt;
     if (delegate_)
-        delegate_->setCompareItem(std::nullopt);
+        delegate_->setCompareItem(config_.compareItem);
 }
 
 } // namespace glyphora

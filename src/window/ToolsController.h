@@ -70,6 +70,9 @@ public:
     void showCompareBar(const FontItem& item);
     // Ends comparing: the bar goes, the previews show their own fonts only.
     void stopComparing();
+    // Shows or hides the compared font in the previews; the bar stays.
+    void setCompareVisible(bool visible);
+    const std::optional<FontItem>& compareItem() const { return compareItem_; }
 
 private:
     void tellFeatures();
@@ -78,6 +81,8 @@ private:
     ToolsControls* controls_;
     ToolsDelegate* delegate_ = nullptr;
     DisplayConfig config_;
+    // The font of the compare bar, shown in the previews or not.
+    std::optional<FontItem> compareItem_;
     MagnificationGesture magnificationGesture_;
     NotificationCenter::Token expandToken_;
     NotificationCenter::Token collapseToken_;

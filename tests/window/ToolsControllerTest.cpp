@@ -143,10 +143,21 @@ TEST(ToolsController, CompareBarShowsAndEndsTheComparison)
     f.controls.calls.clear();
     f.tools.showCompareBar(FontItem("serif-0", nullptr, {}, {}, {}));
     EXPECT_EQ(f.tools.displayConfig().compareItem->id(), "serif-0");
+    // Hiding the compared font keeps the bar and its font.
+    f.tools.setCompareVisible(false);
+    EXPECT_FALSE(f.tools.displayConfig().compareItem);
+    EXPECT_EQ(f.tools.compareItem()->id(), "serif-0");
+    f.tools.setCompareVisible(true);
+    EXPECT_EQ(f.tools.displayConfig().compareItem->id(), "serif-0");
     f.tools.stopComparing();
     EXPECT_FALSE(f.tools.displayConfig().compareItem);
+    EXPECT_FALSE(f.tools.compareItem());
+    // Nothing to show once comparing has ended.
+    f.tools.setCompareVisible(true);
+    EXPECT_FALSE(f.tools.displayConfig().compareItem);
     EXPECT_EQ(f.controls.calls, (std::vector<std::string>{"compare serif-0", "compare none"}));
-    EXPECT_EQ(content.told, (std::vector<std::string>{"compare serif-0", "compare none"}));
+    EXPECT_EQ(content.told, (std::vector<std::string>{"compare serif-0", "compare none", "compare serif-0",
+                                                      "compare none", "compare none"}));
 }
 
 TEST(ToolsController, SidebarButtonAndZoomTarget)
