@@ -8,6 +8,13 @@
 // 99th percentile and the count over 16 ms are printed. Runs offscreen; one
 // line per pass.
 //
+// Each pass then scrolls the program's own virtualised grid (GridView with
+// PreviewGridCells) over the same corpus, the same configuration and the
+// same steps, and prints the same figures. The grid moves the drawn pixels
+// and the cell widgets (QWidget::scroll) and configures only the cells whose
+// index changed; before the passes a one-row scroll is checked to configure
+// exactly one row of cells (the program exits with 1 when it does not).
+//
 //     bench_preview_grid_scroll [passes] [font folder]   (default: 3, /usr/share/fonts)
 
 #include "library/FontItem.h"
@@ -17,9 +24,12 @@
 #include "preview/PreviewCellState.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
+#include "preview/qt/PreviewGridCell.h"
+#include "ui/qt/GridView.h"
 #include "ui/qt/MainQueuePump.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +177,76 @@ private:
     std::vector<Slot> slots_;
 };
 
+// The same cells in the program's grid: the corpus as its data source.
+class CorpusGridSource final : public GridViewDataSource {
+public:
+    CorpusGridSource(const std::vector<FontItem>& corpus, const DisplayConfig& config)
+        : corpus_(corpus), config_(config), size_(PreviewCellSize::forGrid(config, false, viewWidth))
+    {
+    }
+    int configured = 0;
+
+    std::int64_t numberOfCells(GridView&) override { return faceCount; }
+    QSize cellSize(std::int64_t, GridView&) override { return {size_.width, size_.height}; }
+    GridCell* newCell(GridView&) override { return new PreviewGridCell(std::make_unique<EngineImageSource>()); }
+    GridCell* configure(GridCell& cell, GridView&) override
+    {
+        ++configured;
+        auto& preview = static_cast<PreviewGridCell&>(cell);
+        const FontItem& item = corpus_[static_cast<std::size_t>(cell.index) % corpus_.size()];
+        preview.setFontItem(item);
+        preview.configure(config_, std::nullopt);
+        preview.setTitle(item.cached().postScriptName);
+        preview.renderIfNeeded({}, true);
+        return &cell;
+    }
+
+private:
+    const std::vector<FontItem>& corpus_;
+    DisplayConfig config_;
+    PreviewCellSize size_;
+};
+
+// A grid as the overview makes it: the gaps show the background, no lines.
+std::unique_ptr<GridView> makeGridView(CorpusGridSource& source)
+{
+    auto grid = std::make_unique<GridView>(&source);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setGridSize(gap);
+    grid->setGridColor(grid->backgroundColor());
+    grid->setFixedSize(viewWidth, viewHeight);
+    return grid;
+}
+
+void settle(int milliseconds)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    QEventLoop loop;
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(milliseconds);
+    loop.exec();
+}
+
+// Scrolls down by one row from a row's top: the cells configured must be
+// exactly one row's.
+bool oneRowScrollConfiguresOneRow(const std::vector<FontItem>& corpus, const DisplayConfig& config)
+{
+    CorpusGridSource source(corpus, config);
+    std::unique_ptr<GridView> grid = makeGridView(source);
+    grid->show();
+    grid->relayout();
+    const int pitch = grid->cellSize().height() + gap;
+    grid->verticalScrollBar()->setValue(10 * pitch);
+    settle(100);
+    source.configured = 0;
+    grid->verticalScrollBar()->setValue(11 * pitch);
+    const bool ok = source.configured == grid->cols();
+    std::printf("one-row scroll: %d cells configured, %lld columns: %s\n", source.configured,
+                static_cast<long long>(grid->cols()), ok ? "ok" : "WRONG");
+    return ok;
+}
+
 struct TurnFigures {
     double longest = 0;
     double median = 0;
@@ -209,27 +290,18 @@ int main(int argc, char** argv)
     std::vector<double> turns;
 
     std::printf("%zu faces from %s, %d cells in the grid\n", corpus.size(), folder.c_str(), faceCount);
-    for (int pass = 0; pass < passes; ++pass) {
-        PooledGrid grid(corpus, config);
-        grid.show();
-        // Let the first screen render before the scrolling starts.
-        QTimer settle;
-        settle.setSingleShot(true);
-        QEventLoop settleLoop;
-        QObject::connect(&settle, &QTimer::timeout, &settleLoop, &QEventLoop::quit);
-        settle.start(500);
-        settleLoop.exec();
-
+    const bool oneRow = oneRowScrollConfiguresOneRow(corpus, config);
+    // The same steps for both grids: `scroll` moves to an offset and paints.
+    const auto scrollRun = [&](int startOffset, const std::function<void(int)>& scroll) {
         turns.clear();
         application.turns = &turns;
         int frame = 0;
-        int offset = pass * frames * scrollStep % std::max(1, grid.contentHeight() - viewHeight - frames * scrollStep);
+        int offset = startOffset;
         QTimer ticker;
         QEventLoop loop;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             offset += scrollStep;
-            grid.scrollTo(offset);
-            grid.repaint();
+            scroll(offset);
             if (++frame == frames) {
                 ticker.stop();
                 loop.quit();
@@ -239,12 +311,40 @@ int main(int argc, char** argv)
         const auto start = Clock::now();
         loop.exec();
         application.turns = nullptr;
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto report = [&](const char* name, int pass, QSize cell, std::int64_t columns, double seconds) {
         const TurnFigures figures = figuresOf(turns);
-        std::printf("pass %d: %dx%d cells, %d columns, %d frames in %.2f s; turns %zu: longest %.2f ms, "
+        std::printf("pass %d %s: %dx%d cells, %lld columns, %d frames in %.2f s; turns %zu: longest %.2f ms, "
                     "median %.3f ms, p99 %.2f ms, over 16 ms: %d\n",
-                    pass + 1, grid.cellSize().width(), grid.cellSize().height(), grid.columns(), frames, seconds,
+                    pass + 1, name, cell.width(), cell.height(), static_cast<long long>(columns), frames, seconds,
                     figures.turns, figures.longest, figures.median, figures.p99, figures.over16);
+    };
+    for (int pass = 0; pass < passes; ++pass) {
+        int startOffset = 0;
+        {
+            PooledGrid grid(corpus, config);
+            grid.show();
+            // Let the first screen render before the scrolling starts.
+            settle(500);
+            startOffset = pass * frames * scrollStep % std::max(1, grid.contentHeight() - viewHeight - frames * scrollStep);
+            const double seconds = scrollRun(startOffset, [&](int offset) {
+                grid.scrollTo(offset);
+                grid.repaint();
+            });
+            report("pooled", pass, grid.cellSize(), grid.columns(), seconds);
+        }
+        {
+            CorpusGridSource source(corpus, config);
+            std::unique_ptr<GridView> grid = makeGridView(source);
+            grid->show();
+            grid->relayout();
+            grid->verticalScrollBar()->setValue(startOffset);
+            settle(500);
+            // The grid paints what scrolling exposed in its own turn, as on screen.
+            const double seconds = scrollRun(startOffset, [&](int offset) { grid->verticalScrollBar()->setValue(offset); });
+            report("GridView", pass, grid->cellSize(), grid->cols(), seconds);
+        }
     }
-    return 0;
+    return oneRow ? 0 : 1;
 }

@@ -1,0 +1,32 @@
+#include "preview/qt/PreviewGridCell.h"
+
+#include <QMouseEvent>
+
+namespace glyphora {
+
+PreviewGridCell::PreviewGridCell(std::unique_ptr<PreviewImageSource> source, QWidget* parent)
+    : PreviewCell(std::move(source), parent)
+{
+    PreviewCell::setDelegate(this);
+}
+
+void PreviewGridCell::mousePressEvent(QMouseEvent* event)
+{
+    pressPosition_ = event->globalPosition().toPoint();
+    PreviewCell::mousePressEvent(event);
+}
+
+void PreviewGridCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    modifiers_ = event->modifiers();
+    PreviewCell::mouseReleaseEvent(event);
+}
+
+void PreviewGridCell::previewCellClicked(bool shift)
+{
+    notifyClick(shift ? modifiers_ | Qt::ShiftModifier : modifiers_);
+}
+
+void PreviewGridCell::previewCellRightClicked() { notifyRightClick(pressPosition_); }
+
+} // namespace glyphora

@@ -1,0 +1,34 @@
+#pragma once
+// The preview cell as a cell of a virtualised grid (ui/qt/GridView): the
+// grid places and pools it, and its clicks reach the grid's cell delegate
+// with the modifiers of the release (the preview cell's own pointer handling
+// decides what a click is). Main thread only.
+
+#include "preview/qt/PreviewCell.h"
+#include "ui/qt/GridCell.h"
+
+namespace glyphora {
+
+class PreviewGridCell : public PreviewCell, public GridCell, private PreviewCellDelegate {
+    Q_OBJECT
+
+public:
+    explicit PreviewGridCell(std::unique_ptr<PreviewImageSource> source, QWidget* parent = nullptr);
+
+    QWidget& view() override { return *this; }
+    // Drops the selection look of the old index.
+    void prepareForReuse() override { PreviewCell::prepareForReuse(); }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void previewCellClicked(bool shift) override;
+    void previewCellRightClicked() override;
+
+    Qt::KeyboardModifiers modifiers_;
+    QPoint pressPosition_;
+};
+
+} // namespace glyphora

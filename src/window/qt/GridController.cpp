@@ -1,0 +1,181 @@
+#include "window/qt/GridController.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
+#include "foundation/Support.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+
+#include <algorithm>
+
+namespace glyphora {
+
+GridController::GridController(std::shared_ptr<Container> container, const DisplayConfig& config,
+                               GridLayoutMode layout, std::shared_ptr<GridSelection> selection, int spacing,
+                               Preferences* prefs, GridRepo::ImageSourceFactory imageSources)
+    : repo_(container, selection, config, std::move(imageSources)), selection_(std::move(selection))
+{
+    gridView_ = new GridView(&repo_);
+    gridView_->shouldAutoRelayout = false;
+    gridView_->setDelegate(this);
+    gridView_->setGridLayout(layout);
+    gridView_->setPadding(spacing);
+    gridView_->setGridSize(spacing);
+    updateBackground();
+
+    connect(gridView_, &GridView::scrolled, this, [this] {
+        if (!gridView_->isAutoPrepareHeld())
+            gridView_->prepareCells(gridView_->preparationRect(), GridView::PrepareMode::scroll);
+    });
+    // A new width may change the column count: the reader's place is kept.
+    connect(gridView_, &GridView::viewportResized, this, [this] { gridView_->relayout(); });
+
+    if (prefs) {
+        // The preference may change on any thread; the mode follows on the main queue.
+        QPointer<GridController> self = this;
+        primaryActionSub_ = prefs->notifier(Preferences::cellActionPrimary()).subscribe([prefs, self](const Void&) {
+            const std::int64_t action = prefs->integer(Preferences::cellActionPrimary());
+            DispatchQueue::main().async([self, action] {
+                if (self)
+                    self->setCollectionMode(action == 1 || action == 2);
+            });
+        });
+    }
+}
+
+GridController::~GridController()
+{
+    // The subscription calls back into this controller.
+    selection_->sub.reset();
+    // The grid reads the repo while it lives; wherever it was put, it goes first.
+    delete gridView_.data();
+}
+
+void GridController::setHasBackground(bool has)
+{
+    hasBackground_ = has;
+    updateBackground();
+}
+
+void GridController::updateBackground()
+{
+    const QColor background = toQColor(hasBackground_ ? Theme::currentContent().GridBackground : Theme::current().Base);
+    gridView_->setBackgroundColor(background);
+    // The spacing between cells shows the background: no lines of their own.
+    gridView_->setGridColor(background);
+}
+
+void GridController::setContainer(std::shared_ptr<Container> container, Reveal reveal)
+{
+    const bool observing = selection_->sub != nullptr;
+    selection_->sub.reset();
+    selection_->setContainer(container);
+    repo_.setContainer(std::move(container));
+    lastTargetedIndex_.reset();
+    if (observing)
+        observeContainer();
+    reload(reveal);
+}
+
+void GridController::observeContainer()
+{
+    const std::shared_ptr<Container>& container = repo_.container();
+    if (!container)
+        return;
+    selection_->sub = container->notifier()->subscribe([this](const CollectionChange& change) {
+        // On the main queue.
+        if (change.isInitial()) {
+            reload(Reveal::instant());
+        } else if (const CollectionChange::Update* update = change.asUpdate()) {
+            refresh(*update);
+        } else {
+            Support::logger().error({"The font grid's fonts could not be read"});
+        }
+    });
+}
+
+void GridController::reload(Reveal reveal)
+{
+    switch (reveal.kind) {
+    case Reveal::Kind::position:
+        gridView_->relayout(reveal.pos);
+        break;
+    case Reveal::Kind::animated:
+        gridView_->relayout();
+        gridView_->scroll(reveal.pos, true);
+        break;
+    case Reveal::Kind::instant:
+        gridView_->relayout();
+        break;
+    }
+}
+
+void GridController::refresh(const CollectionChange::Update& update)
+{
+    if (update.isEmpty())
+        return;
+    repo_.apply(update);
+    if (!update.deletions.empty() || !update.insertions.empty()) {
+        if (lastTargetedIndex_) {
+            const auto target = static_cast<CollectionChange::Index>(*lastTargetedIndex_);
+            if (std::binary_search(update.deletions.begin(), update.deletions.end(), target))
+                lastTargetedIndex_.reset();
+            else
+                lastTargetedIndex_ = static_cast<std::size_t>(translatedIndex(target, update.deletions, update.insertions));
+        }
+        // In place: the same cell widgets, the reader's position kept.
+        gridView_->relayout();
+        return;
+    }
+    // Only fonts that changed: their cells alone are filled again.
+    std::vector<std::int64_t> shown;
+    for (const std::int64_t row : update.modifications)
+        if (gridView_->cellAt(row))
+            shown.push_back(row);
+    if (!shown.empty())
+        repo_.reloadRows(shown, *gridView_);
+}
+
+void GridController::setDisplayConfig(const DisplayConfig& config)
+{
+    repo_.setDisplayConfig(config);
+    gridView_->relayout();
+}
+
+void GridController::setCollectionMode(bool on)
+{
+    if (selection_->isCollectionMode == on)
+        return;
+    selection_->isCollectionMode = on;
+    selection_->applyMode();
+    selectionDidChange();
+}
+
+void GridController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modifiers)
+{
+    if (cell.index < 0)
+        return;
+    auto kind = GridSelection::Click::plain;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        kind = GridSelection::Click::extend;
+    else if (modifiers.testFlag(Qt::ControlModifier))
+        kind = GridSelection::Click::toggle;
+    const auto row = static_cast<std::size_t>(cell.index);
+    selection_->click(row, kind, lastTargetedIndex_);
+    lastTargetedIndex_ = row;
+    selectionDidChange();
+}
+
+void GridController::gridCellRightClicked(GridCell& cell, QPoint globalPosition)
+{
+    emit contextMenuRequested(cell.index, globalPosition);
+}
+
+void GridController::selectionDidChange()
+{
+    repo_.updateSelectionLooks(*gridView_);
+    emit selectionChanged();
+}
+
+} // namespace glyphora

@@ -1,0 +1,102 @@
+#pragma once
+// The font grid: owns a GridView over a GridRepo and the grid's selection,
+// follows the container's changes as row updates (one modified font
+// refills its one cell; inserted and deleted rows re-lay the grid out in
+// place, keeping the reader's position and every cell widget), turns clicks
+// into selection changes and follows the "cellActionPrimary" preference
+// into and out of collection mode.
+//
+// The controller lays its grid out itself on scrolling and resizing (the
+// grid's own automatic relayout is off), so that a reveal it asks for is not
+// undone by the grid. Main thread only.
+//
+//     GridController grid(container, config, GridLayoutMode::fill, selection);
+//     layout->addWidget(&grid.gridView());
+//     grid.reload(GridController::Reveal::animated(GridScrollPos::top()));
+
+#include "foundation/SimpleNotifier.h"
+#include "storage/Notifier.h"
+#include "ui/qt/GridView.h"
+#include "window/GridSelection.h"
+#include "window/qt/GridRepo.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+namespace glyphora {
+
+class Preferences;
+
+class GridController final : public QObject, private GridCellDelegate {
+    Q_OBJECT
+
+public:
+    // How the grid scrolls after a reload: to a position (with or without
+    // animation), or not at all (the reader's place is kept).
+    struct Reveal {
+        enum class Kind { animated, position, instant };
+        Kind kind = Kind::instant;
+        GridScrollPos pos;
+        static Reveal animated(GridScrollPos pos) { return {Kind::animated, pos}; }
+        static Reveal position(GridScrollPos pos) { return {Kind::position, pos}; }
+        static Reveal instant() { return {}; }
+    };
+
+    // `padding` is both the margin around the cells and the space between
+    // them (the grid spacing). `prefs` must outlive the controller.
+    GridController(std::shared_ptr<Container> container, const DisplayConfig& config, GridLayoutMode layout,
+                   std::shared_ptr<GridSelection> selection, int spacing = 7, Preferences* prefs = nullptr,
+                   GridRepo::ImageSourceFactory imageSources = nullptr);
+    ~GridController() override;
+
+    // The grid; its owner may reparent it (into a layout).
+    GridView& gridView() const { return *gridView_; }
+    GridRepo& dataSource() { return repo_; }
+    GridSelection& selection() const { return *selection_; }
+    const std::shared_ptr<Container>& container() const { return repo_.container(); }
+    std::optional<std::size_t> lastTargetedIndex() const { return lastTargetedIndex_; }
+
+    // Whether the grid paints the content theme's grid background.
+    bool hasBackground() const { return hasBackground_; }
+    void setHasBackground(bool has);
+    void updateBackground();
+
+    // New rows to show: a fresh selection (collection mode keeps the Quick
+    // Collection), then a reload that scrolls as asked.
+    void setContainer(std::shared_ptr<Container> container, Reveal reveal);
+    // Reads the rows again and scrolls as asked.
+    void reload(Reveal reveal);
+    // The owner hands on the changes of the shown container (the overview's
+    // presenter does), or lets the controller follow them itself:
+    // an update of the rows.
+    void refresh(const CollectionChange::Update& update);
+    // Subscribes to the container's changes (kept in the selection's `sub`
+    // until the next container): the initial state reloads in place,
+    // updates refresh.
+    void observeContainer();
+    // New preview settings for every cell; the cell size follows.
+    void setDisplayConfig(const DisplayConfig& config);
+    // Into or out of collection mode.
+    void setCollectionMode(bool on);
+
+signals:
+    void selectionChanged();
+    void contextMenuRequested(std::int64_t index, QPoint globalPosition);
+
+private:
+    void gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modifiers) override;
+    void gridCellRightClicked(GridCell& cell, QPoint globalPosition) override;
+    void selectionDidChange();
+
+    GridRepo repo_;
+    std::shared_ptr<GridSelection> selection_;
+    QPointer<GridView> gridView_;
+    bool hasBackground_ = true;
+    std::optional<std::size_t> lastTargetedIndex_;
+    SimpleNotifier<Void>::SubscriptionPtr primaryActionSub_;
+};
+
+} // namespace glyphora

@@ -1,0 +1,183 @@
+#include "window/qt/GridRepo.h"
+
+#include "preview/PreviewCellSize.h"
+#include "preview/qt/EngineImageSource.h"
+#include "preview/qt/PreviewGridCell.h"
+
+#include <QPointer>
+
+#include <string>
+#include <unordered_map>
+
+namespace glyphora {
+
+GridRepo::GridRepo(std::shared_ptr<Container> container, std::shared_ptr<GridSelection> selection,
+                   DisplayConfig displayConfig, ImageSourceFactory imageSources)
+    : container_(std::move(container)), selection_(std::move(selection)), displayConfig_(std::move(displayConfig)),
+      imageSources_(std::move(imageSources))
+{
+    if (!imageSources_)
+        imageSources_ = [] { return std::make_unique<EngineImageSource>(); };
+}
+
+GridRepo::~GridRepo() = default;
+
+void GridRepo::setContainer(std::shared_ptr<Container> container)
+{
+    container_ = std::move(container);
+    items_.clear();
+    pending_.clear();
+    ++generation_;
+}
+
+const FontItem* GridRepo::item(std::int64_t row) const
+{
+    const auto found = items_.find(row);
+    return found == items_.end() ? nullptr : &found->second;
+}
+
+void GridRepo::apply(const CollectionChange::Update& update)
+{
+    if (update.deletions.empty() && update.insertions.empty()) {
+        for (const std::int64_t row : update.modifications)
+            items_.erase(row);
+        return;
+    }
+    std::map<std::int64_t, FontItem> moved;
+    auto deleted = update.deletions.begin();
+    auto modified = update.modifications.begin();
+    for (auto& [row, item] : items_) {
+        // Both lists ascend, as the rows do.
+        while (deleted != update.deletions.end() && *deleted < row)
+            ++deleted;
+        while (modified != update.modifications.end() && *modified < row)
+            ++modified;
+        if ((deleted != update.deletions.end() && *deleted == row) ||
+            (modified != update.modifications.end() && *modified == row))
+            continue;
+        moved.emplace(translatedIndex(row, update.deletions, update.insertions), std::move(item));
+    }
+    items_ = std::move(moved);
+    pending_.clear();
+    ++generation_;
+}
+
+std::int64_t GridRepo::numberOfCells(GridView&) { return container_ ? static_cast<std::int64_t>(container_->count()) : 0; }
+
+QSize GridRepo::cellSize(std::int64_t, GridView& grid)
+{
+    const PreviewCellSize size = PreviewCellSize::forGrid(displayConfig_, false, grid.viewport()->width());
+    return {size.width, size.height};
+}
+
+GridCell* GridRepo::newCell(GridView&) { return new PreviewGridCell(imageSources_()); }
+
+GridCell* GridRepo::configure(GridCell& cell, GridView&)
+{
+    auto& preview = static_cast<PreviewGridCell&>(cell);
+    if (const FontItem* found = item(cell.index)) {
+        fill(preview, *found);
+    } else {
+        // Until the item arrives.
+        preview.reset("");
+        preview.configure(displayConfig_, std::nullopt);
+    }
+    updateSelectionLook(preview);
+    return &cell;
+}
+
+void GridRepo::fill(PreviewGridCell& cell, const FontItem& item) const
+{
+    cell.setFontItem(item);
+    cell.configure(displayConfig_, std::nullopt);
+    const FontItem::CachedFontProps& names = item.cached();
+    cell.setTitle(names.localizedDisplayName.value_or(names.displayName));
+    cell.renderIfNeeded({}, true);
+}
+
+void GridRepo::updateSelectionLook(PreviewGridCell& cell) const
+{
+    const bool selected = selection_ && cell.index >= 0 && selection_->isSelected(static_cast<std::size_t>(cell.index));
+    const auto look = selected ? CellConfig::Selection::full : CellConfig::Selection::none;
+    if (cell.selection() != look) {
+        cell.setSelection(look);
+        cell.updateBorder();
+    }
+}
+
+void GridRepo::updateSelectionLooks(GridView& grid) const
+{
+    for (GridCell* cell : grid.visibleCells())
+        updateSelectionLook(static_cast<PreviewGridCell&>(cell->view()));
+}
+
+void GridRepo::prepare(const std::vector<std::int64_t>& indices, int, GridView& grid)
+{
+    forgetFarItems(grid);
+    std::vector<std::int64_t> missing;
+    for (const std::int64_t row : indices)
+        if (!items_.contains(row))
+            missing.push_back(row);
+    if (!missing.empty())
+        request(missing, grid);
+}
+
+void GridRepo::reloadRows(const std::vector<std::int64_t>& rows, GridView& grid)
+{
+    for (const std::int64_t row : rows)
+        items_.erase(row);
+    request(rows, grid, true);
+}
+
+void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bool again)
+{
+    if (!container_)
+        return;
+    const auto count = static_cast<std::int64_t>(container_->count());
+    // The answer comes in no particular order: rows are found by font id.
+    std::unordered_map<std::string, std::vector<std::int64_t>> rowsByID;
+    std::vector<std::size_t> asked;
+    for (const std::int64_t row : rows) {
+        if (row < 0 || row >= count || (!pending_.insert(row).second && !again))
+            continue;
+        rowsByID[container_->managed(static_cast<std::size_t>(row)).id].push_back(row);
+        asked.push_back(static_cast<std::size_t>(row));
+    }
+    if (asked.empty())
+        return;
+    std::weak_ptr<int> alive = alive_;
+    QPointer<GridView> view = &grid;
+    const std::uint64_t generation = generation_;
+    container_->fontItem(asked, [this, alive, view, generation, asked, rowsByID = std::move(rowsByID)](std::vector<FontItem> items) {
+        // On the main queue.
+        if (alive.expired() || generation != generation_)
+            return;
+        for (const std::size_t row : asked)
+            pending_.erase(static_cast<std::int64_t>(row));
+        for (FontItem& item : items) {
+            const auto found = rowsByID.find(item.id());
+            if (found == rowsByID.end())
+                continue;
+            for (const std::int64_t row : found->second) {
+                items_.insert_or_assign(row, item);
+                if (!view)
+                    continue;
+                if (GridCell* cell = view->cellAt(row))
+                    fill(static_cast<PreviewGridCell&>(cell->view()), item);
+            }
+        }
+    });
+}
+
+void GridRepo::forgetFarItems(const GridView& grid)
+{
+    const std::optional<GridIndexRange>& range = grid.displayedIndices();
+    if (!range)
+        return;
+    // Rows within a displayed range's length of it stay: a scroll back finds them.
+    const std::int64_t span = range->end - range->start + 1;
+    items_.erase(items_.begin(), items_.lower_bound(range->start - span));
+    items_.erase(items_.upper_bound(range->end + span), items_.end());
+}
+
+} // namespace glyphora

@@ -1,0 +1,86 @@
+#pragma once
+// The font grid's data source: the rows of a container as preview cells.
+// The grid tells it which rows are about to show; it asks the container for
+// their font items in one batch off the main thread and fills the cells on
+// the main queue when the items arrive (a cell shows a placeholder until
+// then). Items are kept for the rows around the displayed range and follow
+// the container's changes; a change of one row drops that row's item only.
+//
+// The container and selection are shared with the grid controller, which
+// owns this object. Main thread only.
+
+#include "library/Container.h"
+#include "preview/DisplayConfig.h"
+#include "preview/qt/PreviewImageSource.h"
+#include "storage/CollectionChange.h"
+#include "ui/qt/GridView.h"
+#include "window/GridSelection.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <memory>
+#include <vector>
+
+namespace glyphora {
+
+class PreviewGridCell;
+
+class GridRepo final : public GridViewDataSource {
+public:
+    // Makes the image source of each new cell (the preview engine by default).
+    using ImageSourceFactory = std::function<std::unique_ptr<PreviewImageSource>()>;
+
+    GridRepo(std::shared_ptr<Container> container, std::shared_ptr<GridSelection> selection,
+             DisplayConfig displayConfig, ImageSourceFactory imageSources = nullptr);
+    ~GridRepo() override;
+
+    const std::shared_ptr<Container>& container() const { return container_; }
+    // Other rows: every item is forgotten.
+    void setContainer(std::shared_ptr<Container> container);
+    const DisplayConfig& displayConfig() const { return displayConfig_; }
+    void setDisplayConfig(const DisplayConfig& config) { displayConfig_ = config; }
+    // The cells of a family's fonts (the detail's family preview).
+    bool isFamilyContainer = false;
+
+    // Follows an update of the container: the items of surviving rows move
+    // with them, those of modified and deleted rows are dropped, and items
+    // on their way for rows that moved are let go.
+    void apply(const CollectionChange::Update& update);
+    // Asks again for the items of these rows and fills their cells when they
+    // come (a modified font).
+    void reloadRows(const std::vector<std::int64_t>& rows, GridView& grid);
+    // Shows the selection on every displayed cell.
+    void updateSelectionLooks(GridView& grid) const;
+    // The item kept for a row, if any.
+    const FontItem* item(std::int64_t row) const;
+
+    std::int64_t numberOfCells(GridView& grid) override;
+    QSize cellSize(std::int64_t index, GridView& grid) override;
+    GridCell* newCell(GridView& grid) override;
+    GridCell* configure(GridCell& cell, GridView& grid) override;
+    void prepare(const std::vector<std::int64_t>& indices, int sequenceID, GridView& grid) override;
+
+private:
+    // Asks for the items of the rows; rows already asked for are skipped
+    // unless `again`.
+    void request(const std::vector<std::int64_t>& rows, GridView& grid, bool again = false);
+    void fill(PreviewGridCell& cell, const FontItem& item) const;
+    void updateSelectionLook(PreviewGridCell& cell) const;
+    void forgetFarItems(const GridView& grid);
+
+    std::shared_ptr<Container> container_;
+    std::shared_ptr<GridSelection> selection_;
+    DisplayConfig displayConfig_;
+    ImageSourceFactory imageSources_;
+    std::map<std::int64_t, FontItem> items_;
+    // Rows whose items are on their way.
+    std::set<std::int64_t> pending_;
+    // Advanced whenever rows move: answers for older requests are dropped.
+    std::uint64_t generation_ = 0;
+    // Answers that arrive after the repo is gone are dropped.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace glyphora

@@ -1,0 +1,259 @@
+#include "window/qt/GridController.h"
+
+#include "library/EmptyContainer.h"
+#include "library/FontSet.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "preview/PreviewCellState.h"
+#include "preview/qt/PreviewGridCell.h"
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "qt/TemporaryLibrary.h"
+#include "storage/CollectionChangeNotifier.h"
+
+#include <QCursor>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace glyphora;
+using Reveal = GridController::Reveal;
+
+namespace {
+
+// Renders nothing: the cells here are about titles and places.
+class SilentImageSource final : public PreviewImageSource {
+public:
+    void request(const Request&, std::function<void(PreviewImage)>) override {}
+    void cancel() override {}
+};
+
+FontItem gridItem(const std::string& id, const std::string& name)
+{
+    FontItem::Descriptor descriptor;
+    descriptor.file = id + ".otf";
+    FontItem::CachedFontProps names;
+    names.postScriptName = id;
+    names.displayName = name;
+    return FontItem(id, nullptr, descriptor, id + ".otf", names);
+}
+
+// Fonts whose rows and names a test sets, delivering their items on the
+// main queue in reverse order, as a background load may.
+class ScriptedFontRows final : public Container {
+public:
+    std::vector<std::string> ids;
+    std::map<std::string, std::string> names;
+    std::shared_ptr<Notifier> changes = std::make_shared<CollectionChangeNotifier>();
+    mutable int loads = 0;
+    mutable std::vector<std::size_t> loadedRows;
+
+    void deliver(const CollectionChange& change) { static_cast<CollectionChangeNotifier&>(*changes).notify(change); }
+
+    std::size_t count() const override { return ids.size(); }
+    const std::vector<Tag>& providingTags() const override { return empty_.providingTags(); }
+    const Ordering& ordering() const override { return empty_.ordering(); }
+    bool isGrouping() const override { return false; }
+    const std::shared_ptr<Notifier>& notifier() const override { return changes; }
+    std::optional<FontItem> item(std::size_t row) const override { return gridItem(ids.at(row), names.at(ids.at(row))); }
+    std::vector<FontItem> items() const override { return {}; }
+    StoredCollection<ManagedFont> managedFonts() const override
+    {
+        std::vector<ManagedFont> fonts;
+        for (std::size_t row = 0; row < ids.size(); ++row)
+            fonts.push_back(managed(row));
+        return StoredCollection<ManagedFont>(fonts);
+    }
+    StoredCollection<ManagedFont> primaries() const override { return managedFonts(); }
+    AnyResolvable<StoredCollection<ManagedFont>> resolver() const override { return empty_.resolver(); }
+    ManagedFont managed(std::size_t row) const override
+    {
+        ManagedFont font;
+        font.id = ids.at(row);
+        return font;
+    }
+    std::vector<ManagedFont> managedList(std::size_t row) const override { return {managed(row)}; }
+    Match tagMatch(std::size_t, const Tag&) const override { return Match::none; }
+    bool isTagged(const ManagedFont&, const Tag&) const override { return false; }
+    std::optional<std::size_t> index(const std::string&) const override { return std::nullopt; }
+    void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override
+    {
+        ++loads;
+        std::vector<FontItem> loaded;
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            loaded.push_back(*item(*row));
+            loadedRows.push_back(*row);
+        }
+        DispatchQueue::main().async([completion = std::move(completion), loaded] { completion(loaded); });
+    }
+    std::vector<ManagedFont> count(const Tag&) const override { return {}; }
+    std::vector<ManagedFont> filtered(const std::unordered_set<std::string>&) const override { return {}; }
+
+private:
+    EmptyContainer empty_;
+};
+
+PreviewGridCell& shownCell(GridController& controller, std::int64_t index)
+{
+    GridCell* cell = controller.gridView().cellAt(index);
+    if (!cell)
+        throw std::runtime_error("no cell at " + std::to_string(index));
+    return static_cast<PreviewGridCell&>(cell->view());
+}
+
+std::vector<std::string> cellTitles(GridController& controller)
+{
+    std::vector<std::string> titles;
+    for (GridCell* cell : controller.gridView().visibleCells())
+        titles.push_back(static_cast<PreviewGridCell&>(cell->view()).title().value_or("-"));
+    return titles;
+}
+
+std::set<QWidget*> cellWidgets(GridController& controller)
+{
+    std::set<QWidget*> widgets;
+    for (GridCell* cell : controller.gridView().visibleCells())
+        widgets.insert(&cell->view());
+    return widgets;
+}
+
+// The rows whose cells show as selected.
+std::vector<std::int64_t> selectedCells(GridController& controller)
+{
+    std::vector<std::int64_t> rows;
+    for (GridCell* cell : controller.gridView().visibleCells())
+        if (static_cast<PreviewGridCell&>(cell->view()).selection() == CellConfig::Selection::full)
+            rows.push_back(cell->index);
+    return rows;
+}
+
+// A click on the sample of a cell, the pointer resting there first as a
+// person's would.
+void clickCell(PreviewGridCell& cell, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint sample(cell.width() / 2, cell.height() / 2);
+    QCursor::setPos(cell.mapToGlobal(sample));
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(10));
+    cell.hoverManager().updateHover(modifiers);
+    QTest::mouseClick(&cell, Qt::LeftButton, modifiers, sample);
+}
+
+} // namespace
+
+TEST(GridController, ShowsTheFixtureFontsAndSelectsByClicks)
+{
+    glyphora::testing::TemporaryLibrary library;
+    std::shared_ptr<Container> container = library.storage()->makeContainer(Tag::all());
+    auto selection = std::make_shared<GridSelection>(container, std::make_shared<FontSet>(), false);
+    DisplayConfig config = PreviewCellState::initialConfig();
+    config.content = DisplayContent::text("Hamburg");
+    config.pointSize = 40;
+    GridController controller(container, config, GridLayoutMode::fill, selection);
+    controller.gridView().resize(760, 460);
+    controller.gridView().show();
+    controller.observeContainer();
+    controller.reload(Reveal::instant());
+
+    const std::size_t faces = library.fonts().size();
+    ASSERT_GE(faces, 5u);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] {
+        const auto cells = controller.gridView().visibleCells();
+        return cells.size() == faces && std::all_of(cells.begin(), cells.end(), [](GridCell* cell) {
+                   auto& preview = static_cast<PreviewGridCell&>(cell->view());
+                   return preview.fontItem() && preview.hasRendered() && preview.image();
+               });
+    })) << "every face has a titled, rendered cell";
+    for (const std::string& title : cellTitles(controller))
+        EXPECT_NE(title, "");
+    glyphora::testing::saveShot(controller.gridView(), "grid-preview-cells");
+
+    struct Step {
+        std::int64_t row;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::int64_t> selected;
+    };
+    const std::vector<Step> steps = {
+        {0, Qt::NoModifier, {0}},
+        {2, Qt::ControlModifier, {0, 2}},
+        {4, Qt::ShiftModifier, {0, 2, 3, 4}},
+        {0, Qt::ControlModifier, {2, 3, 4}},
+        {1, Qt::NoModifier, {1}},
+    };
+    int changes = 0;
+    QObject::connect(&controller, &GridController::selectionChanged, [&] { ++changes; });
+    for (const Step& step : steps) {
+        clickCell(shownCell(controller, step.row), step.modifiers);
+        EXPECT_EQ(selectedCells(controller), step.selected) << "after a click on " << step.row;
+    }
+    EXPECT_EQ(changes, static_cast<int>(steps.size()));
+    EXPECT_EQ(controller.lastTargetedIndex(), 1u);
+    glyphora::testing::saveShot(controller.gridView(), "grid-preview-cells-selected");
+
+    // Collection mode: the Quick Collection is the selection.
+    controller.setCollectionMode(true);
+    EXPECT_TRUE(selectedCells(controller).empty());
+    clickCell(shownCell(controller, 3), Qt::NoModifier);
+    EXPECT_EQ(selectedCells(controller), (std::vector<std::int64_t>{3}));
+    EXPECT_TRUE(selection->qc->contains(container->managed(3)));
+}
+
+TEST(GridController, AChangedFontRefillsOnlyItsCellAndRowChangesKeepTheWidgets)
+{
+    auto rows = std::make_shared<ScriptedFontRows>();
+    for (int i = 0; i < 6; ++i) {
+        rows->ids.push_back("f" + std::to_string(i));
+        rows->names["f" + std::to_string(i)] = "Face " + std::to_string(i);
+    }
+    auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
+    GridController controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
+                              [] { return std::make_unique<SilentImageSource>(); });
+    controller.gridView().resize(700, 500);
+    controller.gridView().show();
+    controller.observeContainer();
+    controller.reload(Reveal::instant());
+    const std::vector<std::string> names = {"Face 0", "Face 1", "Face 2", "Face 3", "Face 4", "Face 5"};
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return cellTitles(controller) == names; }));
+    EXPECT_EQ(rows->loads, 1) << "one batch for the rows shown";
+
+    // One font renamed: its cell alone is filled again, in place.
+    const std::set<QWidget*> widgets = cellWidgets(controller);
+    const int sequence = controller.gridView().sequenceID();
+    rows->loadedRows.clear();
+    rows->names["f1"] = "Renamed";
+    rows->deliver(CollectionChange::update({{}, {}, {1}}));
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shownCell(controller, 1).title() == "Renamed"; }));
+    EXPECT_EQ(rows->loadedRows, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(controller.gridView().sequenceID(), sequence) << "no relayout";
+    EXPECT_EQ(cellWidgets(controller), widgets);
+    EXPECT_EQ(cellTitles(controller),
+              (std::vector<std::string>{"Face 0", "Renamed", "Face 2", "Face 3", "Face 4", "Face 5"}));
+
+    // A font inserted at the top: the rows below keep their items and their
+    // widgets; only the new row is loaded.
+    clickCell(shownCell(controller, 2), Qt::NoModifier);
+    rows->loadedRows.clear();
+    rows->ids.insert(rows->ids.begin(), "new");
+    rows->names["new"] = "New";
+    rows->deliver(CollectionChange::update({{}, {0}, {}}));
+    EXPECT_EQ(shownCell(controller, 2).title(), "Renamed") << "moved with its row at once";
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shownCell(controller, 0).title() == "New"; }));
+    EXPECT_EQ(rows->loadedRows, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(controller.gridView().sequenceID(), sequence + 1);
+    const std::set<QWidget*> after = cellWidgets(controller);
+    EXPECT_TRUE(std::includes(after.begin(), after.end(), widgets.begin(), widgets.end()));
+    EXPECT_EQ(controller.lastTargetedIndex(), 3u) << "the target moved with its row";
+    EXPECT_EQ(selectedCells(controller), (std::vector<std::int64_t>{3}));
+
+    // The top font deleted again.
+    rows->ids.erase(rows->ids.begin());
+    rows->deliver(CollectionChange::update({{0}, {}, {}}));
+    EXPECT_EQ(cellTitles(controller),
+              (std::vector<std::string>{"Face 0", "Renamed", "Face 2", "Face 3", "Face 4", "Face 5"}));
+    EXPECT_EQ(controller.gridView().visibleCells().size(), 6u);
+}
