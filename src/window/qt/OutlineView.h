@@ -1,0 +1,142 @@
+#pragma once
+// The tree view under the font table. Over a plain QTreeView it:
+// - outlines the rows a context menu acts on with a rounded border (its
+//   TableHighlightDecorator) and asks its delegate for that menu;
+// - reduces a multiple selection to the clicked row only when the button is
+//   released on that same row (never with Ctrl or Shift, and not at all
+//   while canDoubleClickMultiSelection is set), so a selection can be dragged;
+// - leaves Space and Escape to the widgets behind it;
+// - starts drags only from selected rows (without Ctrl), group rows or the
+//   drawn content of a cell, with the dragged rows outlined meanwhile, and
+//   takes the dragged items from its delegate;
+// - passes every selection change through its delegate's rule;
+// - draws the disclosure triangle 6 px toward the trailing side, and gives
+//   the cells of the activation column 7 px more on each side.
+//
+// A row is named by its column-0 index. Main thread only.
+
+#include "ui/qt/TableHighlightDecorator.h"
+
+#include <QModelIndexList>
+#include <QPointer>
+#include <QTreeView>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QMenu;
+
+namespace glyphora {
+
+class OutlineView;
+
+// What the outline view asks of its owner. Main thread; the owner outlives
+// the view's use of it (it clears the view's delegate before going away).
+class OutlineViewDelegate {
+public:
+    virtual ~OutlineViewDelegate() = default;
+    // The context menu for the row (a valid column-0 index), or none. The
+    // view shows it and deletes it when it closes.
+    virtual QMenu* menuForRow(const QModelIndex& row) = 0;
+    // Runs a drag of the rows (column-0 indexes) and returns true when it did;
+    // false lets the view run its own. `ended` removes the dragged rows'
+    // outline: call it when the drag ends (it does nothing once the view is gone).
+    virtual bool dragRows(OutlineView& view, const std::vector<QModelIndex>& rows, std::function<void()> ended) = 0;
+    // The rows to select instead of the proposed ones; `modifying` when the
+    // user extends the selection (Shift, or Ctrl with the mouse).
+    virtual std::vector<QModelIndex> rowsToSelect(const std::vector<QModelIndex>& proposed, bool modifying) = 0;
+    // Whether the row is a group's header row.
+    virtual bool isGroupRow(const QModelIndex& row) const = 0;
+};
+
+// An item delegate that knows where its cells draw something.
+class CellContentHitTest {
+public:
+    virtual ~CellContentHitTest() = default;
+    // Whether the point (viewport coordinates) lies on what the cell draws.
+    virtual bool hitsContent(const QRect& cell, const QModelIndex& index, const QPoint& point) const = 0;
+};
+
+class OutlineView : public QTreeView {
+    Q_OBJECT
+
+public:
+    // The header data role that names a column's kind (its raw value).
+    static constexpr int columnIdentifierRole = Qt::UserRole + 100;
+    // The disclosure triangle's shift toward the trailing side, and the
+    // activation cells' extra width on each side.
+    static constexpr int outlineShift = 6;
+    static constexpr int activationOutset = 7;
+    // The selection band's inset on each side and its corner radius.
+    static constexpr double selectionInset = 7;
+    static constexpr double selectionRadius = 6;
+
+    explicit OutlineView(QWidget* parent = nullptr);
+
+    void setOutlineDelegate(OutlineViewDelegate* delegate) { delegate_ = delegate; }
+    OutlineViewDelegate* outlineDelegate() const { return delegate_; }
+
+    bool canDoubleClickMultiSelection() const { return canDoubleClickMultiSelection_; }
+    void setCanDoubleClickMultiSelection(bool can) { canDoubleClickMultiSelection_ = can; }
+
+    TableHighlightDecorator& highlighter() { return highlighter_; }
+
+    void setModel(QAbstractItemModel* model) override;
+
+    // The selected rows, top to bottom.
+    std::vector<QModelIndex> selectedRows() const;
+    // The rows a click on `row` acts on: the whole selection when the row is
+    // in it, else the row alone as the delegate's rule gives it.
+    std::vector<QModelIndex> proposedSelection(const QModelIndex& row) const;
+    // Selects exactly these rows (through the delegate's rule).
+    void selectRows(const std::vector<QModelIndex>& rows, bool extending = false);
+
+    // The row whose context highlight is drawn, while a menu is shown.
+    std::optional<QPersistentModelIndex> contextRow() const { return contextRow_; }
+    // Whether a drag may start at the point with the rows under it.
+    bool canDragRows(const std::vector<QModelIndex>& rows, const QPoint& point, Qt::KeyboardModifiers modifiers) const;
+    // The disclosure triangle's area of a row, shifted.
+    QRect outlineCellRect(const QModelIndex& index) const;
+    // The activation column's cells reach 7 px beyond the column on each side.
+    QRect visualRect(const QModelIndex& index) const override;
+
+    // The keys held now; the application's unless a test replaces them.
+    void setModifierReader(std::function<Qt::KeyboardModifiers()> reader) { modifiers_ = std::move(reader); }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    // The selection band under a selected row, merged with selected
+    // neighbours, in the theme's Interface colour; the style's own selection
+    // colour is transparent.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
+private:
+    friend class OutlineSelectionModel;
+    bool isActivationColumn(int column) const;
+    void drawContextHighlight(QPainter& painter, const QModelIndex& row) const;
+    std::vector<QModelIndex> filtered(const std::vector<QModelIndex>& proposed, bool modifying) const;
+
+    TableHighlightDecorator highlighter_;
+    OutlineViewDelegate* delegate_ = nullptr;
+    bool canDoubleClickMultiSelection_ = false;
+    std::function<Qt::KeyboardModifiers()> modifiers_;
+    // The press being tracked: the selection before it, its row and keys.
+    std::vector<QPersistentModelIndex> pressSelection_;
+    QPersistentModelIndex pressRow_;
+    QPoint pressPoint_;
+    Qt::KeyboardModifiers pressModifiers_;
+    std::optional<QPersistentModelIndex> contextRow_;
+    QPointer<QMenu> contextMenu_;
+};
+
+} // namespace glyphora

@@ -1,0 +1,129 @@
+#include "window/qt/OverviewTableView.h"
+
+#include "foundation/Preferences.h"
+#include "preview/qt/PreviewCell.h"
+#include "ui/Theme.h"
+#include "ui/qt/ActivationIndicator.h"
+#include "ui/qt/ColorResolution.h"
+#include "window/OverviewTablePreview.h"
+
+#include <QAbstractScrollArea>
+#include <QResizeEvent>
+
+namespace glyphora {
+
+namespace {
+
+constexpr int overviewMargin = int(OverviewTablePreview::margin);
+
+} // namespace
+
+OverviewTableView::OverviewTableView(std::unique_ptr<PreviewImageSource> source, QWidget* parent)
+    : QWidget(parent), preview_(new PreviewCell(std::move(source), this))
+{
+    preview_->setActivationState(CellConfig::Activation::hidden());
+    layoutParts();
+}
+
+void OverviewTableView::setTable(QAbstractScrollArea* table)
+{
+    if (table_ == table)
+        return;
+    table_ = table;
+    if (table_) {
+        table_->setParent(this);
+        table_->show();
+        // The preview stays above the table's viewport.
+        preview_->raise();
+    }
+    layoutParts();
+}
+
+void OverviewTableView::layoutParts()
+{
+    const int width = this->width();
+    preview_->setGeometry(overviewMargin, overviewMargin, std::max(0, width - 2 * overviewMargin), previewHeight_);
+    if (table_) {
+        const int top = overviewMargin + previewHeight_ + overviewMargin;
+        table_->setGeometry(0, top, width, std::max(0, height() - top));
+    }
+}
+
+void OverviewTableView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutParts();
+    preview_->renderPreview({}, true, false, nullptr);
+}
+
+std::optional<std::string> OverviewTableView::fontName() const
+{
+    const auto& item = preview_->fontItem();
+    if (!item)
+        return std::nullopt;
+    return item->cached().localizedDisplayName.value_or(item->cached().displayName);
+}
+
+void OverviewTableView::render()
+{
+    if (preview_->fontItem())
+        preview_->renderPreview({}, true, false, nullptr);
+    else
+        preview_->update();
+}
+
+void OverviewTableView::reset(const std::optional<std::string>& title)
+{
+    preview_->reset(title.value_or(std::string()));
+    preview_->renderIfNeeded({}, true);
+}
+
+void OverviewTableView::update(const FontItem& item, bool isCollected, const CellConfig::Activation& activation,
+                               int familyCount, const DisplayConfig& config)
+{
+    preview_->setValid(true);
+    const bool sameFont = preview_->fontItem() && preview_->fontItem()->id() == item.id();
+    preview_->setFontItem(item);
+    const std::string title = item.cached().localizedDisplayName.value_or(item.cached().displayName);
+    if (preview_->title() != title)
+        preview_->setTitle(title);
+
+    // With a click that opens details or collects, the preview's border
+    // tells Quick Collection membership.
+    const auto primary = Preferences::shared().integer(Preferences::cellActionPrimary());
+    if (primary == 1 || primary == 2) {
+        const auto selection = isCollected ? CellConfig::Selection::full : CellConfig::Selection::none;
+        if (selection != preview_->selection()) {
+            preview_->setSelection(selection);
+            preview_->updateBorder();
+        }
+    }
+
+    const CellConfig::Activation before = preview_->activationState();
+    if (!(before == activation)) {
+        // The badge redraws at once, not as a hover would leave it.
+        const bool sticky = preview_->stickyActivationState();
+        preview_->setStickyActivationState(false);
+        preview_->setActivationState(activation);
+        preview_->updateActivationIndicator(false);
+        preview_->setStickyActivationState(sticky);
+    }
+    if (sameFont)
+        if (auto session = OverviewTablePreview::pulse(before, activation)) {
+            const Theme& theme = Theme::current();
+            preview_->activationIndicator().pulse(toQColor(*session ? theme.Secondary : theme.Primary));
+        }
+    preview_->setFamilyCount(familyCount);
+    preview_->configure(config, title);
+    render();
+}
+
+void OverviewTableView::updatePreview(const DisplayConfig& config)
+{
+    preview_->configure(config, fontName());
+    previewHeight_ = int(OverviewTablePreview::height(config, preview_->width()));
+    layoutParts();
+    render();
+}
+
+} // namespace glyphora
