@@ -1,5 +1,6 @@
 #include "window/OverviewLoader.h"
 
+#include "foundation/Localization.h"
 #include "library/MainStorage.h"
 
 namespace glyphora {
@@ -59,7 +60,10 @@ private:
         showsContainer_ = false;
         wasReady_ = true;
         if (presenter_)
-            presenter_->presentMessage({OverviewMessage::Kind::empty, {}, std::nullopt});
+            presenter_->presentMessage({OverviewMessage::Kind::empty,
+                                        tr("overview.empty.title", "No Fonts",
+                                           "Shown in place of the font list when its source has no fonts"),
+                                        std::nullopt});
     }
 
     void becomeReady()

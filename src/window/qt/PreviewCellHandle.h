@@ -4,6 +4,7 @@
 // or a cell made apart from the grid for a font that is not on screen (owned
 // by the handle). Main thread only.
 
+#include "preview/qt/PreviewCell.h"
 #include "window/OverviewCoordinator.h"
 
 #include <QPointer>
@@ -11,8 +12,6 @@
 #include <memory>
 
 namespace glyphora {
-
-class PreviewCell;
 
 class PreviewCellHandle final : public OverviewCell {
 public:
