@@ -5,6 +5,7 @@
 // delegate weakly (the coordinator outlives the controllers it builds).
 
 #include "library/Container.h"
+#include "library/FontCollecting.h"
 #include "library/FontItem.h"
 #include "storage/ManagedFont.h"
 #include "window/OverviewControlling.h"
@@ -33,8 +34,8 @@ public:
     // The detail opened on the family's previews.
     virtual void showFamily(const FontItem& item, std::shared_ptr<OverviewCell> cell) = 0;
     virtual bool isSortedByName() const = 0;
-    // The Quick Collection's fonts.
-    virtual std::shared_ptr<Container> quickCollection() = 0;
+    // The Quick Collection, where adding collects a font.
+    virtual std::shared_ptr<FontCollecting> quickCollection() = 0;
 };
 
 // The overview coordinator as the overview controllers see it.

@@ -1,6 +1,7 @@
 #include "window/OverviewCoordinator.h"
 
 #include "foundation/Logger.h"
+#include "library/FontTagSet.h"
 #include "locations/FontLoadError.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -278,10 +279,10 @@ void OverviewCoordinator::showFamily(const FontItem& item, std::shared_ptr<Overv
 
 bool OverviewCoordinator::isSortedByName() const { return services_.storage->ordering().key == Ordering::Key::name; }
 
-std::shared_ptr<Container> OverviewCoordinator::quickCollection()
+std::shared_ptr<FontCollecting> OverviewCoordinator::quickCollection()
 {
     if (!quickCollection_)
-        quickCollection_ = services_.storage->makeContainer(Tag::quickCollection());
+        quickCollection_ = std::make_shared<FontTagSet>(services_.storage, Tag::quickCollection());
     return quickCollection_;
 }
 

@@ -129,7 +129,7 @@ public:
     void showDetail(const FontItem& item, std::shared_ptr<OverviewCell> cell) override;
     void showFamily(const FontItem& item, std::shared_ptr<OverviewCell> cell) override;
     bool isSortedByName() const override;
-    std::shared_ptr<Container> quickCollection() override;
+    std::shared_ptr<FontCollecting> quickCollection() override;
 
 private:
     explicit OverviewCoordinator(Services services);
@@ -151,7 +151,7 @@ private:
     std::vector<std::shared_ptr<const FontPredicatable>> filters_;
     std::shared_ptr<OverviewLoader> loader_;
     std::shared_ptr<OverviewLoader> bgLoader_;
-    std::shared_ptr<Container> quickCollection_;
+    std::shared_ptr<FontCollecting> quickCollection_;
     std::vector<SimpleNotifier<Void>::SubscriptionPtr> preferenceSubs_;
     TagDisplayHistory tagHistory_;
 };

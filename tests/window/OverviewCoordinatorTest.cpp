@@ -534,6 +534,10 @@ TEST(OverviewCoordinator, ListDelegateAnswers)
     auto quick = coordinator.quickCollection();
     ASSERT_TRUE(quick);
     EXPECT_EQ(coordinator.quickCollection(), quick);
+    // It answers from the storage's tag checks.
+    EXPECT_FALSE(quick->contains(f.font("cff-0")));
+    f.tagQueries->collected.insert("cff-0");
+    EXPECT_TRUE(quick->contains(f.font("cff-0")));
 
     coordinator.mainFontChanged(f.font("cff-0"));
     ManagedFont unknown;

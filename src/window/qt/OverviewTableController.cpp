@@ -98,11 +98,10 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
                              delegate_.mainFontChanged(fonts.front());
                      });
 
-    int offset = 0;
-    if (reveal.kind == GridReveal::Kind::instant)
-        offset = previousOffset;
-    else
-        offset = static_cast<int>(reveal.pos.offset.value_or(0));
+    // The rows are laid out now, so that the scroll range takes the offset.
+    view->doItemsLayout();
+    const int offset = reveal.kind == GridReveal::Kind::instant ? previousOffset
+                                                                 : static_cast<int>(reveal.pos.offset.value_or(0));
     view->verticalScrollBar()->setValue(offset);
 }
 

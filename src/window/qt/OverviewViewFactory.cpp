@@ -6,9 +6,8 @@
 
 namespace glyphora {
 
-OverviewViewFactory::OverviewViewFactory(Preferences& prefs, std::shared_ptr<MainStorage> storage,
-                                         std::shared_ptr<FontCollecting> quickCollection)
-    : prefs_(prefs), storage_(std::move(storage)), quickCollection_(std::move(quickCollection))
+OverviewViewFactory::OverviewViewFactory(Preferences& prefs, std::shared_ptr<MainStorage> storage)
+    : prefs_(prefs), storage_(std::move(storage))
 {
 }
 
@@ -19,7 +18,8 @@ std::shared_ptr<OverviewControlling> OverviewViewFactory::makeTableController(Ov
 
 std::shared_ptr<OverviewControlling> OverviewViewFactory::makeGridController(OverviewDelegate& delegate)
 {
-    return std::make_shared<OverviewGridController>(delegate, prefs_, quickCollection_);
+    // In collection mode the grid selects into the Quick Collection itself.
+    return std::make_shared<OverviewGridController>(delegate, prefs_, delegate.quickCollection());
 }
 
 std::shared_ptr<OverviewCell> OverviewViewFactory::makeDetachedCell(const DetachedCellSpec& spec)

@@ -3,7 +3,6 @@
 // overview controllers and preview cells made apart from the grid.
 // Main thread only.
 
-#include "library/FontCollecting.h"
 #include "library/MainStorage.h"
 #include "window/OverviewCoordinator.h"
 
@@ -13,10 +12,8 @@ namespace glyphora {
 
 class OverviewViewFactory final : public OverviewViews {
 public:
-    // `prefs` outlives the factory and what it makes; `quickCollection` is
-    // the grid's selection in collection mode.
-    OverviewViewFactory(Preferences& prefs, std::shared_ptr<MainStorage> storage,
-                        std::shared_ptr<FontCollecting> quickCollection);
+    // `prefs` outlives the factory and what it makes.
+    OverviewViewFactory(Preferences& prefs, std::shared_ptr<MainStorage> storage);
 
     std::shared_ptr<OverviewControlling> makeTableController(OverviewDelegate& delegate) override;
     std::shared_ptr<OverviewControlling> makeGridController(OverviewDelegate& delegate) override;
@@ -25,7 +22,6 @@ public:
 private:
     Preferences& prefs_;
     std::shared_ptr<MainStorage> storage_;
-    std::shared_ptr<FontCollecting> quickCollection_;
 };
 
 } // namespace glyphora

@@ -8,7 +8,6 @@
 #include "window/qt/OverviewTableController.h"
 #include "window/qt/OverviewViewFactory.h"
 
-#include "library/FontSet.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
@@ -79,7 +78,7 @@ struct OverviewWorld {
             host,
             library.storage(),
             nullptr,
-            std::make_shared<OverviewViewFactory>(prefs, library.storage(), std::make_shared<FontSet>()),
+            std::make_shared<OverviewViewFactory>(prefs, library.storage()),
             std::make_shared<NoDetail>(),
             OverviewLoader::libraryLoaders(library.storage(), {}),
             &prefs};
