@@ -42,7 +42,13 @@ struct TagSetFixture : testing::LibraryFixture {
         store(copy("GlyphoraTest.ttc"), "ttc-");
         store(copy("GlyphoraTestCFF-Regular.otf"), "cff-");
         ManagedTag picked("Picked", true, std::nullopt);
-        database->write([&] { database->add(picked); });
+        ManagedTag shown("Shown", true, std::nullopt);
+        database->write([&] {
+            database->add(picked);
+            database->add(shown);
+            for (const char* id : {"ttc-0", "ttc-1", "cff-0"})
+                database->appendToList(ManagedFont::tags, font(id).key, shown.key);
+        });
     }
     std::vector<std::string> carrying()
     {
@@ -67,13 +73,14 @@ TEST(FontTagSet, AddingAndRemovingAttachAndDetachTheTag)
 
     // Adding again keeps one copy; toggling a set it holds wholly takes it away.
     set.add({f.font("ttc-0")});
-    EXPECT_EQ(f.database->listObjects(ManagedFont::tags, f.font("ttc-0").key).size(), 1u);
+    const auto tags = f.database->listObjects(ManagedFont::tags, f.font("ttc-0").key);
+    EXPECT_EQ(std::count_if(tags.begin(), tags.end(), [](const ManagedTag& tag) { return tag.name == "Picked"; }), 1);
     set.toggle({f.font("ttc-0")});
     EXPECT_EQ(f.carrying(), std::vector<std::string>{"cff-0"});
 
     set.add({f.font("ttc-1")});
     std::vector<std::string> shown;
-    for (const auto& font : set.fonts(*f.storage->makeContainer(Tag::all(), true)))
+    for (const auto& font : set.fonts(*f.storage->makeContainer(Tag::custom("Shown"))))
         shown.push_back(font.id);
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"cff-0", "ttc-1"}));
