@@ -20,6 +20,7 @@
 #include <QColor>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>

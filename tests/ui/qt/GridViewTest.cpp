@@ -69,7 +69,7 @@ public:
     }
 };
 
-struct BackgroundClicks final : GridCellDelegate {
+struct GridBackgroundClicks final : GridCellDelegate {
     int clicks = 0;
     void gridBackgroundClicked() override { ++clicks; }
 };
@@ -101,7 +101,7 @@ struct GridFixture {
     }
 };
 
-std::vector<std::int64_t> indicesFrom(std::int64_t first, std::int64_t last)
+std::vector<std::int64_t> gridIndicesFrom(std::int64_t first, std::int64_t last)
 {
     std::vector<std::int64_t> indices;
     for (std::int64_t i = first; i <= last; ++i)
@@ -139,9 +139,9 @@ TEST(GridView, AOneRowScrollReconfiguresExactlyOneRowOfTheSameWidgets)
 
     fixture.scrollTo(10 + 6 * 61);
     ASSERT_EQ(fixture.grid->displayedIndices(), (GridIndexRange{54, 143}));
-    EXPECT_EQ(fixture.source.configured, indicesFrom(135, 143));
+    EXPECT_EQ(fixture.source.configured, gridIndicesFrom(135, 143));
     ASSERT_EQ(fixture.source.prepared.size(), 1u);
-    EXPECT_EQ(fixture.source.prepared[0], indicesFrom(135, 143));
+    EXPECT_EQ(fixture.source.prepared[0], gridIndicesFrom(135, 143));
     EXPECT_EQ(fixture.source.made, made) << "no new widget";
 
     const std::map<std::int64_t, GridCell*> after = fixture.cellsByIndex();
@@ -182,16 +182,16 @@ TEST(GridView, AJumpReplacesEveryCellAndAReloadReconfiguresThem)
     fixture.source.forget();
     fixture.scrollTo(10 + 500 * 61);
     EXPECT_EQ(fixture.grid->displayedIndices(), (GridIndexRange{4500, 4589}));
-    EXPECT_EQ(fixture.source.configured, indicesFrom(4500, 4589));
+    EXPECT_EQ(fixture.source.configured, gridIndicesFrom(4500, 4589));
     EXPECT_EQ(fixture.source.made, 90) << "the old cells were reused";
 
     fixture.source.forget();
     const int sequence = fixture.grid->sequenceID();
     fixture.grid->relayout();
     EXPECT_EQ(fixture.grid->displayedIndices(), (GridIndexRange{4500, 4589}));
-    EXPECT_EQ(fixture.source.configured, indicesFrom(4500, 4589));
+    EXPECT_EQ(fixture.source.configured, gridIndicesFrom(4500, 4589));
     ASSERT_EQ(fixture.source.prepared.size(), 1u);
-    EXPECT_EQ(fixture.source.prepared[0], indicesFrom(4500, 4589));
+    EXPECT_EQ(fixture.source.prepared[0], gridIndicesFrom(4500, 4589));
     for (GridCell* cell : fixture.grid->visibleCells())
         ASSERT_EQ(cell->sequenceID, sequence + 1);
 }
@@ -247,7 +247,7 @@ TEST(GridView, PaintsLinesBetweenCellsAndReportsBackgroundClicks)
     GridFixture fixture(1000, 300);
     fixture.grid->setGridColor(QColor(255, 0, 0));
     fixture.grid->setBackgroundColor(QColor(255, 255, 255));
-    BackgroundClicks clicks;
+    GridBackgroundClicks clicks;
     fixture.grid->setDelegate(&clicks);
 
     QImage shot = fixture.grid->grab().toImage();
@@ -291,4 +291,16 @@ TEST(GridView, KeysScrollByRowsAndPages)
     EXPECT_EQ(fixture.grid->scrollPos().cellIndex, 9 + 9 * 9);
     fixture.grid->moveUp(KeyScrollStep::document);
     EXPECT_EQ(fixture.grid->verticalScrollBar()->value(), 0);
+}
+
+TEST(GridView, ARelayoutRevealsACellBelowWithALineAroundIt)
+{
+    GridFixture fixture(1000, 600);
+    // Cell 200 lies on row 22: 1352...1412, and a line below it.
+    fixture.grid->relayout(GridScrollPos::reveal(200));
+    EXPECT_EQ(fixture.grid->verticalScrollBar()->value(), 1352 + 60 + 1 - 600);
+    ASSERT_NE(fixture.grid->cellAt(200), nullptr);
+    // Revealing it again changes nothing.
+    fixture.grid->relayout(GridScrollPos::reveal(200));
+    EXPECT_EQ(fixture.grid->verticalScrollBar()->value(), 1352 + 60 + 1 - 600);
 }

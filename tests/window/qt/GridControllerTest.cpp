@@ -99,7 +99,7 @@ private:
     EmptyContainer empty_;
 };
 
-PreviewGridCell& shownCell(GridController& controller, std::int64_t index)
+PreviewGridCell& shownGridCell(GridController& controller, std::int64_t index)
 {
     GridCell* cell = controller.gridView().cellAt(index);
     if (!cell)
@@ -107,7 +107,7 @@ PreviewGridCell& shownCell(GridController& controller, std::int64_t index)
     return static_cast<PreviewGridCell&>(cell->view());
 }
 
-std::vector<std::string> cellTitles(GridController& controller)
+std::vector<std::string> gridCellTitles(GridController& controller)
 {
     std::vector<std::string> titles;
     for (GridCell* cell : controller.gridView().visibleCells())
@@ -115,7 +115,7 @@ std::vector<std::string> cellTitles(GridController& controller)
     return titles;
 }
 
-std::set<QWidget*> cellWidgets(GridController& controller)
+std::set<QWidget*> gridCellWidgets(GridController& controller)
 {
     std::set<QWidget*> widgets;
     for (GridCell* cell : controller.gridView().visibleCells())
@@ -124,7 +124,7 @@ std::set<QWidget*> cellWidgets(GridController& controller)
 }
 
 // The rows whose cells show as selected.
-std::vector<std::int64_t> selectedCells(GridController& controller)
+std::vector<std::int64_t> selectedGridRows(GridController& controller)
 {
     std::vector<std::int64_t> rows;
     for (GridCell* cell : controller.gridView().visibleCells())
@@ -135,7 +135,7 @@ std::vector<std::int64_t> selectedCells(GridController& controller)
 
 // A click on the sample of a cell, the pointer resting there first as a
 // person's would.
-void clickCell(PreviewGridCell& cell, Qt::KeyboardModifiers modifiers)
+void clickGridCell(PreviewGridCell& cell, Qt::KeyboardModifiers modifiers)
 {
     const QPoint sample(cell.width() / 2, cell.height() / 2);
     QCursor::setPos(cell.mapToGlobal(sample));
@@ -169,7 +169,7 @@ TEST(GridController, ShowsTheFixtureFontsAndSelectsByClicks)
                    return preview.fontItem() && preview.hasRendered() && preview.image();
                });
     })) << "every face has a titled, rendered cell";
-    for (const std::string& title : cellTitles(controller))
+    for (const std::string& title : gridCellTitles(controller))
         EXPECT_NE(title, "");
     glyphora::testing::saveShot(controller.gridView(), "grid-preview-cells");
 
@@ -188,8 +188,8 @@ TEST(GridController, ShowsTheFixtureFontsAndSelectsByClicks)
     int changes = 0;
     QObject::connect(&controller, &GridController::selectionChanged, [&] { ++changes; });
     for (const Step& step : steps) {
-        clickCell(shownCell(controller, step.row), step.modifiers);
-        EXPECT_EQ(selectedCells(controller), step.selected) << "after a click on " << step.row;
+        clickGridCell(shownGridCell(controller, step.row), step.modifiers);
+        EXPECT_EQ(selectedGridRows(controller), step.selected) << "after a click on " << step.row;
     }
     EXPECT_EQ(changes, static_cast<int>(steps.size()));
     EXPECT_EQ(controller.lastTargetedIndex(), 1u);
@@ -197,9 +197,9 @@ TEST(GridController, ShowsTheFixtureFontsAndSelectsByClicks)
 
     // Collection mode: the Quick Collection is the selection.
     controller.setCollectionMode(true);
-    EXPECT_TRUE(selectedCells(controller).empty());
-    clickCell(shownCell(controller, 3), Qt::NoModifier);
-    EXPECT_EQ(selectedCells(controller), (std::vector<std::int64_t>{3}));
+    EXPECT_TRUE(selectedGridRows(controller).empty());
+    clickGridCell(shownGridCell(controller, 3), Qt::NoModifier);
+    EXPECT_EQ(selectedGridRows(controller), (std::vector<std::int64_t>{3}));
     EXPECT_TRUE(selection->qc->contains(container->managed(3)));
 }
 
@@ -218,42 +218,42 @@ TEST(GridController, AChangedFontRefillsOnlyItsCellAndRowChangesKeepTheWidgets)
     controller.observeContainer();
     controller.reload(Reveal::instant());
     const std::vector<std::string> names = {"Face 0", "Face 1", "Face 2", "Face 3", "Face 4", "Face 5"};
-    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return cellTitles(controller) == names; }));
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return gridCellTitles(controller) == names; }));
     EXPECT_EQ(rows->loads, 1) << "one batch for the rows shown";
 
     // One font renamed: its cell alone is filled again, in place.
-    const std::set<QWidget*> widgets = cellWidgets(controller);
+    const std::set<QWidget*> widgets = gridCellWidgets(controller);
     const int sequence = controller.gridView().sequenceID();
     rows->loadedRows.clear();
     rows->names["f1"] = "Renamed";
     rows->deliver(CollectionChange::update({{}, {}, {1}}));
-    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shownCell(controller, 1).title() == "Renamed"; }));
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shownGridCell(controller, 1).title() == "Renamed"; }));
     EXPECT_EQ(rows->loadedRows, (std::vector<std::size_t>{1}));
     EXPECT_EQ(controller.gridView().sequenceID(), sequence) << "no relayout";
-    EXPECT_EQ(cellWidgets(controller), widgets);
-    EXPECT_EQ(cellTitles(controller),
+    EXPECT_EQ(gridCellWidgets(controller), widgets);
+    EXPECT_EQ(gridCellTitles(controller),
               (std::vector<std::string>{"Face 0", "Renamed", "Face 2", "Face 3", "Face 4", "Face 5"}));
 
     // A font inserted at the top: the rows below keep their items and their
     // widgets; only the new row is loaded.
-    clickCell(shownCell(controller, 2), Qt::NoModifier);
+    clickGridCell(shownGridCell(controller, 2), Qt::NoModifier);
     rows->loadedRows.clear();
     rows->ids.insert(rows->ids.begin(), "new");
     rows->names["new"] = "New";
     rows->deliver(CollectionChange::update({{}, {0}, {}}));
-    EXPECT_EQ(shownCell(controller, 2).title(), "Renamed") << "moved with its row at once";
-    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shownCell(controller, 0).title() == "New"; }));
+    EXPECT_EQ(shownGridCell(controller, 2).title(), "Renamed") << "moved with its row at once";
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shownGridCell(controller, 0).title() == "New"; }));
     EXPECT_EQ(rows->loadedRows, (std::vector<std::size_t>{0}));
     EXPECT_EQ(controller.gridView().sequenceID(), sequence + 1);
-    const std::set<QWidget*> after = cellWidgets(controller);
+    const std::set<QWidget*> after = gridCellWidgets(controller);
     EXPECT_TRUE(std::includes(after.begin(), after.end(), widgets.begin(), widgets.end()));
     EXPECT_EQ(controller.lastTargetedIndex(), 3u) << "the target moved with its row";
-    EXPECT_EQ(selectedCells(controller), (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(selectedGridRows(controller), (std::vector<std::int64_t>{3}));
 
     // The top font deleted again.
     rows->ids.erase(rows->ids.begin());
     rows->deliver(CollectionChange::update({{0}, {}, {}}));
-    EXPECT_EQ(cellTitles(controller),
+    EXPECT_EQ(gridCellTitles(controller),
               (std::vector<std::string>{"Face 0", "Renamed", "Face 2", "Face 3", "Face 4", "Face 5"}));
     EXPECT_EQ(controller.gridView().visibleCells().size(), 6u);
 }
