@@ -44,6 +44,11 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, Qt::Tex
                      metrics.elidedText(text, elide, box.width()));
 }
 
+// The space between the text cells of neighbouring columns, on each side.
+constexpr int cellPadding = 3;
+
+QRect textArea(const QRect& cell) { return cell.adjusted(cellPadding, 0, -cellPadding, 0); }
+
 } // namespace
 
 FontTableCellDelegate::FontTableCellDelegate(FontTableController& controller, QObject* parent)
@@ -68,9 +73,14 @@ GroupHeaderLayout::Frames FontTableCellDelegate::headerFrames(const QRect& cell,
     input.row = {double(cell.width()), double(cell.height())};
     input.title = textSize(Label::variantFont(Label::Variant::header), index.data(Qt::DisplayRole).toString());
     const QVariant supplement = index.data(FontTableController::supplementRole);
+    const bool family = controller_.repo()->grouping() == OutlineRepo::Grouping::family;
     if (supplement.isValid())
-        input.supplement = textSize(Label::variantFont(Label::Variant::title), supplement.toString());
+        input.supplement =
+            textSize(Label::variantFont(family ? Label::Variant::title : Label::Variant::regular), supplement.toString());
     input.rightToLeft = isRightToLeft();
+    // Folder and format groups are plain group headers; families carry their badge.
+    if (!family)
+        return GroupHeaderLayout::groupHeader(input);
     return GroupHeaderLayout::familyHeader(input, makeTableColumn(FontTableColumn::activation).width, badgeSize);
 }
 
@@ -91,6 +101,8 @@ QRect FontTableCellDelegate::badgeRect(const QRect& cell, const QModelIndex& ind
 {
     if (index.data(FontTableController::groupRole).toBool()) {
         const auto frames = headerFrames(cell, index);
+        if (!frames.button)
+            return {};
         return toQRectF(*frames.button).translated(cell.topLeft()).toAlignedRect();
     }
     const QRect badge(0, 0, badgeSize, badgeSize);
@@ -114,22 +126,25 @@ void FontTableCellDelegate::paintHeader(QPainter& painter, const QRect& rect, co
     const auto frames = headerFrames(rect, index);
     const QPointF origin = rect.topLeft();
     painter.fillRect(toQRectF(frames.line).translated(origin), toQColor(Theme::current().Interface));
-    ActivationButton::paintBadge(painter, toQRectF(*frames.button).translated(origin),
-                                 index.data(FontTableController::activationRole).value<CellConfig::Activation>());
+    if (frames.button)
+        ActivationButton::paintBadge(painter, toQRectF(*frames.button).translated(origin),
+                                     index.data(FontTableController::activationRole).value<CellConfig::Activation>());
     const Qt::Alignment leading = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     painter.setFont(Label::variantFont(Label::Variant::header));
     painter.setPen(Label::variantColor(Label::Variant::header));
     const QRectF title = toQRectF(frames.title).translated(origin);
     drawLine(painter, title, index.data(Qt::DisplayRole).toString(), Qt::ElideRight, leading);
     if (frames.supplement) {
-        // On the title's baseline, in the label colour; cut in the middle.
-        const QFont font = Label::variantFont(Label::Variant::title);
+        // On the title's baseline, cut in the middle: a family's in the
+        // label colour, a plain group's (its folder and format) in the accent colour.
+        const bool family = frames.button.has_value();
+        const QFont font = Label::variantFont(family ? Label::Variant::title : Label::Variant::regular);
         const QFontMetricsF titleMetrics(Label::variantFont(Label::Variant::header));
         const QFontMetricsF metrics(font);
         const QRectF box = toQRectF(*frames.supplement).translated(origin);
         const qreal baseline = title.center().y() - titleMetrics.height() / 2 + titleMetrics.ascent();
         painter.setFont(font);
-        painter.setPen(toQColor(Theme::current().Label));
+        painter.setPen(toQColor(family ? Theme::current().Label : Theme::current().Action));
         const QString text =
             metrics.elidedText(index.data(FontTableController::supplementRole).toString(), Qt::ElideMiddle, box.width());
         const qreal x = isRightToLeft() ? box.right() - metrics.horizontalAdvance(text) : box.left();
@@ -160,8 +175,9 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
         }
         return;
     }
-    const auto frames = cellFrames(rect, index);
-    const QPointF origin = rect.topLeft();
+    const QRect area = textArea(rect);
+    const auto frames = cellFrames(area, index);
+    const QPointF origin = area.topLeft();
     const Label::Variant variant = labelVariant(index.data(FontTableController::variantRole).toInt());
     const Qt::Alignment leading = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     painter.setFont(Label::variantFont(variant));
@@ -186,8 +202,9 @@ bool FontTableCellDelegate::hitsContent(const QRect& cell, const QModelIndex& in
         return false;
     if (*kind == FontTableColumn::activation || *kind == FontTableColumn::quickCollection)
         return badgeRect(cell, index).contains(point);
-    const QPoint local = point - cell.topLeft();
-    return IconLabelLayout::hitsContent(cellFrames(cell, index), !index.data().toString().isEmpty(),
+    const QRect area = textArea(cell);
+    const QPoint local = point - area.topLeft();
+    return IconLabelLayout::hitsContent(cellFrames(area, index), !index.data().toString().isEmpty(),
                                         {double(local.x()), double(local.y())}, isRightToLeft());
 }
 

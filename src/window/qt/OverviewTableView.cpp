@@ -5,6 +5,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/ActivationIndicator.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/FloatScroller.h"
 #include "window/OverviewTablePreview.h"
 
 #include <QAbstractScrollArea>
@@ -32,6 +33,8 @@ void OverviewTableView::setTable(QAbstractScrollArea* table)
     table_ = table;
     if (table_) {
         table_->setParent(this);
+        // The overview's vertical scroller, whose track the user may hide.
+        table_->setVerticalScrollBar(new FloatScroller(false, std::string("overview"), Qt::Vertical));
         table_->show();
         // The preview stays above the table's viewport.
         preview_->raise();

@@ -33,7 +33,8 @@ public:
     explicit OverviewTableView(std::unique_ptr<PreviewImageSource> source, QWidget* parent = nullptr);
 
     PreviewCell& preview() const { return *preview_; }
-    // The table below the preview; the view takes it as its child.
+    // The table below the preview; the view takes it as its child and gives
+    // it the overview's vertical scroller (a FloatScroller named "overview").
     void setTable(QAbstractScrollArea* table);
     QAbstractScrollArea* table() const { return table_; }
     int previewHeight() const { return previewHeight_; }

@@ -240,3 +240,77 @@ TEST(OutlineView, DragsStartFromSelectedRowsOrWithCtrlFromGroupRowsOnly)
     // A row that is not selected is no drag by itself.
     EXPECT_FALSE(f.view->canDragRows({f.model.index(6, 0)}, f.centre(6), Qt::NoModifier));
 }
+
+namespace {
+
+// Reaches the view's drag start, as a mouse drag would.
+class DragProbeView : public OutlineView {
+public:
+    using OutlineView::OutlineView;
+    using OutlineView::startDrag;
+};
+
+class DragRecordingDelegate : public RecordingOutlineDelegate {
+public:
+    std::vector<int> draggedRows;
+    bool outlinedDuringDrag = false;
+    bool dragRows(OutlineView& view, const std::vector<QModelIndex>& rows, std::function<void()> ended) override
+    {
+        for (const auto& row : rows)
+            draggedRows.push_back(row.row());
+        outlinedDuringDrag = view.highlighter().overlay() != nullptr;
+        ended();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(OutlineView, TheDraggedRowsAreOutlinedWhileTheDragLasts)
+{
+    OutlineFixture f(false);
+    auto* view = new DragProbeView(&f.parent);
+    view->setModel(&f.model);
+    view->setGeometry(f.parent.rect());
+    view->show();
+    DragRecordingDelegate delegate;
+    view->setOutlineDelegate(&delegate);
+    view->selectRows({f.model.index(2, 0), f.model.index(3, 0)});
+    // The press that starts the drag is on a selected row.
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(f.model.index(3, 2)).center());
+    view->startDrag(Qt::CopyAction);
+    EXPECT_EQ(delegate.draggedRows, (std::vector<int>{2, 3}));
+    EXPECT_TRUE(delegate.outlinedDuringDrag);
+    EXPECT_EQ(view->highlighter().overlay(), nullptr);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        view->visualRect(f.model.index(3, 2)).center());
+}
+
+TEST(OutlineView, TheDragOverlayStaysOnTopAndDetachesOnce)
+{
+    OutlineFixture f;
+    TableHighlightDecorator& highlighter = f.view->highlighter();
+    highlighter.attach({f.model.index(2, 0), f.model.index(3, 0)}, *f.view);
+    ASSERT_NE(highlighter.overlay(), nullptr);
+    // A view added to the rows afterwards goes below the overlay.
+    auto* added = new QWidget(f.view->viewport());
+    added->show();
+    EXPECT_EQ(f.view->viewport()->children().last(), highlighter.overlay());
+    const QImage shot = f.view->viewport()->grab().toImage();
+    const QColor highlight = toQColor(Theme::current().Highlight);
+    EXPECT_EQ(shot.pixelColor(QPoint(150, f.view->visualRect(f.model.index(2, 2)).top()) * shot.devicePixelRatio())
+                  .rgb(),
+              highlight.rgb());
+    highlighter.detach();
+    highlighter.detach();
+    EXPECT_EQ(highlighter.overlay(), nullptr);
+
+    // An overlay for no rows draws nothing.
+    highlighter.attach({}, *f.view);
+    const QImage empty = f.view->viewport()->grab().toImage();
+    EXPECT_NE(empty.pixelColor(QPoint(150, f.view->visualRect(f.model.index(2, 2)).top()) * empty.devicePixelRatio())
+                  .rgb(),
+              highlight.rgb());
+    highlighter.detach();
+}
