@@ -131,7 +131,7 @@ std::shared_ptr<Container> MainStorage::makeFamilyContainer(const std::string& f
 {
     auto results = fontRepo_->familyResults(fontID, tags_->familySort());
     if (!results)
-        return std::make_shared<EmptyContainer>();
+        return EmptyContainer::fallback();
     return std::make_shared<ResultsContainer>(std::vector<Tag>{}, Ordering{Ordering::Key::name, true}, results->notifier(),
                                               results, fontProvider_, tagChecker());
 }

@@ -67,6 +67,10 @@ std::int64_t GridRepo::numberOfCells(GridView&) { return container_ ? static_cas
 QSize GridRepo::cellSize(std::int64_t, GridView& grid)
 {
     const PreviewCellSize size = PreviewCellSize::forGrid(displayConfig_, false, grid.viewport()->width());
+    // One column: every cell as wide as the grid inside its paddings, so
+    // that no second column fits.
+    if (grid.gridLayout() == GridLayoutMode::single)
+        return {std::max(1, grid.viewport()->width() - 2 * grid.padding()), size.height};
     return {size.width, size.height};
 }
 

@@ -250,7 +250,7 @@ TEST(FontTableController, ACtrlDragStartsOnTheDrawnTextOfACellOnly)
 
 namespace {
 
-class SilentImageSource : public PreviewImageSource {
+class TableSilentImageSource : public PreviewImageSource {
 public:
     void request(const Request&, std::function<void(PreviewImage)>) override {}
     void cancel() override {}
@@ -261,7 +261,7 @@ public:
 TEST(OverviewTableView, ThePreviewRowIsAsTallAsTheSampleNeeds)
 {
     QWidget window;
-    auto* overview = new OverviewTableView(std::make_unique<SilentImageSource>(), &window);
+    auto* overview = new OverviewTableView(std::make_unique<TableSilentImageSource>(), &window);
     auto* table = new QTreeView;
     overview->setTable(table);
     window.resize(600, 500);

@@ -1,0 +1,92 @@
+#pragma once
+// What the overview coordinator asks of the controller that shows its fonts:
+// the grid overview or the list overview. The coordinator hands every state
+// of its loader on through this interface unchanged, reads the scroll
+// position before it changes the source, and reads the shown cells, their
+// size and the display configuration when it opens a font's detail.
+//
+// Main thread only: the coordinator calls on the main queue, and every
+// container it hands over belongs to the main thread.
+
+#include "foundation/Geometry.h"
+#include "library/Container.h"
+#include "library/FontItem.h"
+#include "preview/DisplayConfig.h"
+#include "sidebar/TagDisplayHistory.h"
+#include "storage/CollectionChange.h"
+#include "storage/ManagedFont.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace glyphora {
+
+// How a grid or list scrolls after it shows a new container: to a position
+// with animation, to a position at once, or not at all (it keeps its place).
+struct GridReveal {
+    enum class Kind { animated, position, instant };
+
+    Kind kind = Kind::instant;
+    // The place to show; the top for `instant`.
+    ScrollPos pos;
+
+    static GridReveal animated(ScrollPos pos) { return {Kind::animated, pos}; }
+    static GridReveal position(ScrollPos pos) { return {Kind::position, pos}; }
+    static GridReveal instant() { return {}; }
+    // The top of the list, animated.
+    static GridReveal top() { return animated(ScrollPos::start()); }
+
+    friend bool operator==(const GridReveal&, const GridReveal&) = default;
+};
+
+// A preview cell as the coordinator passes it from the overview to a
+// detail screen: a cell on screen, or one made apart from the grid for a
+// font that is not on screen. The views' cell widget stands behind it.
+class OverviewCell {
+public:
+    virtual ~OverviewCell() = default;
+    // The font the cell shows; none while it shows none.
+    virtual std::optional<FontItem> fontItem() const = 0;
+};
+
+// What a controller shows in place of fonts while there are none to show:
+// the loader is still reading (with the import progress, when an import is
+// running), or the source has no fonts.
+struct OverviewMessage {
+    enum class Kind { loading, empty };
+
+    Kind kind = Kind::loading;
+    // The title text; empty for none.
+    std::string title;
+    // The import's progress from 0 to 1 while fonts are imported; none otherwise.
+    std::optional<double> progress;
+
+    friend bool operator==(const OverviewMessage&, const OverviewMessage&) = default;
+};
+
+class OverviewControlling {
+public:
+    virtual ~OverviewControlling() = default;
+
+    // The place of the current scroll state.
+    virtual ScrollPos scrollPosition() const = 0;
+    // The size of one preview cell.
+    virtual Size cellSize() const = 0;
+    // The configuration the previews are drawn with.
+    virtual DisplayConfig displayConfig() const = 0;
+    // The visible cell of the font; none when it is not on screen.
+    virtual std::shared_ptr<OverviewCell> cell(const std::string& fontID) const = 0;
+
+    // Shows a new container, scrolled as the reveal says.
+    virtual void setContainer(std::shared_ptr<Container> container, const GridReveal& reveal) = 0;
+    // Shows the message in place of the fonts.
+    virtual void showMessage(const OverviewMessage& message) = 0;
+    // The font whose detail was shown last, with its stored record: the list
+    // shows it in its preview row, the grid ignores it.
+    virtual void setMainFont(const std::optional<FontItem>& item, const std::optional<ManagedFont>& font) = 0;
+    // Applies a change of the container shown last: only the rows it names.
+    virtual void applyChanges(const CollectionChange& change) = 0;
+};
+
+} // namespace glyphora

@@ -1,0 +1,97 @@
+#include "window/OverviewLoader.h"
+
+#include "foundation/Localization.h"
+#include "library/MainStorage.h"
+
+namespace glyphora {
+
+namespace {
+
+class LibraryOverviewLoader final : public OverviewLoader, private ContainerPresenting {
+public:
+    LibraryOverviewLoader(std::shared_ptr<MainStorage> storage, OrderingSources orderingSources,
+                          Overview::Source source, GridReveal reveal)
+        : loader_(std::move(storage), std::move(orderingSources)), source_(std::move(source)), reveal_(reveal)
+    {
+    }
+
+    void setPresenter(OverviewPresenting* presenter) override { presenter_ = presenter; }
+    void setOnReady(std::function<void()> onReady) override { onReady_ = std::move(onReady); }
+    bool isLoadingCancelled() const override { return cancelled_; }
+    void cancel() override
+    {
+        cancelled_ = true;
+        onReady_ = nullptr;
+    }
+    void load() override { libraryPresenter_.present(loader_.startLoading(source_.request())); }
+    const GridReveal& reveal() const override { return reveal_; }
+
+private:
+    void showLoading() override
+    {
+        if (!cancelled_ && presenter_)
+            presenter_->presentMessage({OverviewMessage::Kind::loading, {}, std::nullopt});
+    }
+
+    void showRows(const std::shared_ptr<Container>& list, const CollectionChange& change) override
+    {
+        if (cancelled_)
+            return;
+        becomeReady();
+        if (!presenter_)
+            return;
+        // Rows after the empty state come as a change of the list; the view
+        // showed no container then, so it gets the whole list.
+        if (!showsContainer_ || change.isInitial()) {
+            const GridReveal reveal = showsContainer_ || !wasReady_ ? reveal_ : GridReveal::instant();
+            showsContainer_ = true;
+            wasReady_ = true;
+            presenter_->presentContainer(list, reveal);
+        } else {
+            presenter_->presentChanges(change);
+        }
+    }
+
+    void showEmpty() override
+    {
+        if (cancelled_)
+            return;
+        becomeReady();
+        showsContainer_ = false;
+        wasReady_ = true;
+        if (presenter_)
+            presenter_->presentMessage({OverviewMessage::Kind::empty,
+                                        tr("overview.empty.title", "No Fonts",
+                                           "Shown in place of the font list when its source has no fonts"),
+                                        std::nullopt});
+    }
+
+    void becomeReady()
+    {
+        if (auto onReady = std::exchange(onReady_, nullptr))
+            onReady();
+    }
+
+    ContainerLoader loader_;
+    ContainerPresenter libraryPresenter_{this};
+    Overview::Source source_;
+    GridReveal reveal_;
+    OverviewPresenting* presenter_ = nullptr;
+    std::function<void()> onReady_;
+    bool cancelled_ = false;
+    bool showsContainer_ = false;
+    bool wasReady_ = false;
+};
+
+} // namespace
+
+OverviewLoader::Factory OverviewLoader::libraryLoaders(std::shared_ptr<MainStorage> storage,
+                                                       OrderingSources orderingSources)
+{
+    return [storage = std::move(storage), orderingSources = std::move(orderingSources)](
+               const Overview::Source& source, const GridReveal& reveal) -> std::unique_ptr<OverviewLoader> {
+        return std::make_unique<LibraryOverviewLoader>(storage, orderingSources, source, reveal);
+    };
+}
+
+} // namespace glyphora

@@ -1,0 +1,53 @@
+#pragma once
+// One load of the overview's source, from reading to the shown fonts, and
+// its presenter. A loader presents the loading state, then (once the first
+// result is there) either the container with its reveal or the empty state,
+// then every change of that container, all on the main queue. Its ready
+// handler runs once, when the first result is there and before it is
+// presented. A cancelled loader presents nothing more.
+//
+// The overview's loader reads through the library's ContainerLoader, whose
+// queries run on the store's notifier thread: the main thread only receives
+// finished results.
+
+#include "library/ContainerLoader.h"
+#include "window/Overview.h"
+#include "window/OverviewControlling.h"
+
+#include <functional>
+#include <memory>
+
+namespace glyphora {
+
+class MainStorage;
+
+class OverviewPresenting {
+public:
+    virtual ~OverviewPresenting() = default;
+    virtual void presentContainer(std::shared_ptr<Container> container, const GridReveal& reveal) = 0;
+    virtual void presentMessage(const OverviewMessage& message) = 0;
+    virtual void presentChanges(const CollectionChange& change) = 0;
+};
+
+class OverviewLoader {
+public:
+    virtual ~OverviewLoader() = default;
+
+    // Held weakly; none presents nothing.
+    virtual void setPresenter(OverviewPresenting* presenter) = 0;
+    // Runs once, before the first result is presented; none removes it.
+    virtual void setOnReady(std::function<void()> onReady) = 0;
+    virtual bool isLoadingCancelled() const = 0;
+    // Abandons the load: nothing more is presented and the handler is not called.
+    virtual void cancel() = 0;
+    // Starts loading; called once.
+    virtual void load() = 0;
+    virtual const GridReveal& reveal() const = 0;
+
+    using Factory = std::function<std::unique_ptr<OverviewLoader>(const Overview::Source&, const GridReveal&)>;
+
+    // Loaders over the library's container loader.
+    static Factory libraryLoaders(std::shared_ptr<MainStorage> storage, OrderingSources orderingSources);
+};
+
+} // namespace glyphora

@@ -1,0 +1,72 @@
+#include "window/qt/OverviewContent.h"
+
+#include "foundation/Preferences.h"
+#include "ui/qt/MessageViewController.h"
+
+#include <QVBoxLayout>
+
+namespace glyphora {
+
+OverviewContent::OverviewContent(OverviewDelegate& delegate, Preferences& prefs)
+    : delegate_(delegate), prefs_(prefs), view_(std::make_unique<QWidget>()),
+      message_(std::make_unique<MessageViewController>()), lastDisplayConfig_(DisplayConfig::overview(prefs))
+{
+    auto* layout = new QVBoxLayout(view_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+OverviewContent::~OverviewContent() = default;
+
+void OverviewContent::setContentWidget(QWidget* content) { view_->layout()->addWidget(content); }
+
+DisplayConfig OverviewContent::displayConfig() const
+{
+    return provider_ ? provider_->displayConfig() : lastDisplayConfig_;
+}
+
+void OverviewContent::showMessage(const OverviewMessage& message)
+{
+    if (message.kind == OverviewMessage::Kind::empty)
+        clearFonts();
+    // A load without words keeps the list as it is until its result comes.
+    if (message.title.empty()) {
+        hideMessage();
+        return;
+    }
+    message_->show(message.title, {}, *view_);
+    if (message.progress)
+        message_->setProgress(static_cast<float>(*message.progress));
+}
+
+void OverviewContent::hideMessage() { message_->hide(true); }
+
+void OverviewContent::setDisplayConfigProvider(const DisplayConfigProvider* provider)
+{
+    provider_ = provider;
+    // The configuration the overview was loaded for: no reload.
+    lastDisplayConfig_ = displayConfig();
+    displayConfigChanged(lastDisplayConfig_);
+}
+
+void OverviewContent::configChanged()
+{
+    const DisplayConfig config = displayConfig();
+    const bool sameText = config.content == lastDisplayConfig_.content;
+    lastDisplayConfig_ = config;
+    displayConfigChanged(config);
+    // Fonts that cannot draw the new text leave the list, and those that can come back.
+    if (!sameText && prefs_.boolValue(Preferences::hideMissingGlyphs()))
+        delegate_.loadSource(GridReveal::position(ScrollPos::start()));
+}
+
+void OverviewContent::setContent(const DisplayContent&) { configChanged(); }
+void OverviewContent::setPointSize(double) { configChanged(); }
+void OverviewContent::setTracking(double) { configChanged(); }
+void OverviewContent::setCompareItem(const std::optional<FontItem>&) { configChanged(); }
+void OverviewContent::setTheme(const DisplayTheme&) { configChanged(); }
+void OverviewContent::setAlignment(DisplayConfig::Alignment) { configChanged(); }
+void OverviewContent::setFeatures(const DisplayFeatures&) { configChanged(); }
+void OverviewContent::setOptions(const DisplayOptions&) { configChanged(); }
+
+} // namespace glyphora

@@ -1,0 +1,74 @@
+#pragma once
+// What the two overview controllers (grid and list) share: the view they
+// put on the navigation stack with the message panel over it, the delegate
+// (the overview coordinator, held weakly: it outlives its controllers), the
+// display configuration they draw with and the toolbar's changes to it,
+// and the zoom target the toolbar's pinch drives. Main thread only.
+
+#include "window/FontListDelegate.h"
+#include "window/Overview.h"
+#include "window/OverviewControlling.h"
+#include "window/ToolsDelegate.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace glyphora {
+
+class MessageViewController;
+
+class OverviewContent : public OverviewControlling, public ToolsDelegate {
+public:
+    OverviewContent(OverviewDelegate& delegate, Preferences& prefs);
+    ~OverviewContent() override;
+
+    // The route's view: the content with the message panel over it.
+    QWidget& view() const { return *view_; }
+    // The title of the overview route.
+    std::string title() const { return delegate_.title(); }
+    // Saves the display, which swaps or re-lays the overview.
+    void toggleOverview(Overview::Display display) { Overview::save(display, prefs_); }
+    // What the toolbar's pinch zooms here (the toolbar's size); not owned.
+    void setZoomTarget(Magnifyable* target) { zoomTarget_ = target; }
+
+    // --- OverviewControlling (the shared part)
+    DisplayConfig displayConfig() const override;
+    void showMessage(const OverviewMessage& message) override;
+
+    // --- ToolsDelegate
+    void setDisplayConfigProvider(const DisplayConfigProvider* provider) override;
+    void setContent(const DisplayContent& content) override;
+    void setPointSize(double size) override;
+    void setTracking(double tracking) override;
+    void setCompareItem(const std::optional<FontItem>& item) override;
+    void setTheme(const DisplayTheme& theme) override;
+    void setAlignment(DisplayConfig::Alignment alignment) override;
+    void setFeatures(const DisplayFeatures& features) override;
+    void setOptions(const DisplayOptions& options) override;
+    Magnifyable* magnifier(const MagnificationGesture&) override { return zoomTarget_; }
+
+protected:
+    // Puts the content into the view.
+    void setContentWidget(QWidget* content);
+    void hideMessage();
+    // The display configuration changed: the controller redraws with it.
+    virtual void displayConfigChanged(const DisplayConfig& config) = 0;
+    // The source has no fonts: none may stay on screen under the message.
+    virtual void clearFonts() = 0;
+
+    OverviewDelegate& delegate_;
+    Preferences& prefs_;
+
+private:
+    void configChanged();
+
+    std::unique_ptr<QWidget> view_;
+    std::unique_ptr<MessageViewController> message_;
+    const DisplayConfigProvider* provider_ = nullptr;
+    // Until the toolbar provides one: the stored overview configuration.
+    DisplayConfig lastDisplayConfig_;
+    Magnifyable* zoomTarget_ = nullptr;
+};
+
+} // namespace glyphora

@@ -1,0 +1,131 @@
+#include "window/qt/OverviewGridController.h"
+
+#include "foundation/Preferences.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "library/EmptyContainer.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "preview/qt/PreviewGridCell.h"
+#include "window/GridSelection.h"
+#include "window/qt/GridController.h"
+#include "window/qt/PreviewCellHandle.h"
+
+#include <QPointer>
+
+namespace glyphora {
+
+namespace {
+
+// The space around and between the cells.
+constexpr int gridSpacing = 7;
+
+GridScrollPos toGrid(const ScrollPos& pos) { return {pos.cellIndex, pos.remainder, pos.offset}; }
+
+GridController::Reveal toGrid(const GridReveal& reveal)
+{
+    switch (reveal.kind) {
+    case GridReveal::Kind::animated:
+        return GridController::Reveal::animated(toGrid(reveal.pos));
+    case GridReveal::Kind::position:
+        return GridController::Reveal::position(toGrid(reveal.pos));
+    case GridReveal::Kind::instant:
+        break;
+    }
+    return GridController::Reveal::instant();
+}
+
+bool collectionMode(const Preferences& prefs)
+{
+    const auto action = prefs.integer(Preferences::cellActionPrimary());
+    return action == 1 || action == 2;
+}
+
+} // namespace
+
+OverviewGridController::OverviewGridController(OverviewDelegate& delegate, Preferences& prefs,
+                                               std::shared_ptr<FontCollecting> qc)
+    : OverviewContent(delegate, prefs)
+{
+    std::shared_ptr<Container> empty = std::make_shared<EmptyContainer>();
+    auto selection = std::make_shared<GridSelection>(empty, std::move(qc), collectionMode(prefs));
+    gridController_ = std::make_unique<GridController>(empty, displayConfig(), GridLayoutMode::fill, selection,
+                                                       gridSpacing, &prefs);
+    setContentWidget(&gridController_->gridView());
+    applyLayout();
+
+    // "showList" may be written on any thread; the layout follows on the main queue.
+    QPointer<QWidget> alive(&view());
+    layoutSub_ = prefs.notifier(Preferences::showList()).subscribe([this, alive](const Void&) {
+        DispatchQueue::main().async([this, alive] {
+            if (!alive)
+                return;
+            applyLayout();
+            gridController_->reload(GridController::Reveal::animated(GridScrollPos::top()));
+        });
+    });
+}
+
+OverviewGridController::~OverviewGridController() = default;
+
+void OverviewGridController::applyLayout()
+{
+    gridController_->gridView().setGridLayout(prefs_.boolValue(Preferences::showList()) ? GridLayoutMode::single
+                                                                                         : GridLayoutMode::fill);
+}
+
+void OverviewGridController::showDetail(std::int64_t index, std::optional<DetailTab> tab)
+{
+    const auto& container = gridController_->container();
+    if (!container || index < 0 || static_cast<std::size_t>(index) >= container->count())
+        return;
+    delegate_.showDetail(container->managed(static_cast<std::size_t>(index)).id, tab);
+}
+
+ScrollPos OverviewGridController::scrollPosition() const
+{
+    const GridScrollPos pos = gridController_->gridView().scrollPos();
+    return {pos.cellIndex, pos.remainder, pos.offset};
+}
+
+Size OverviewGridController::cellSize() const
+{
+    const QSize size = gridController_->gridView().cellSize();
+    return {static_cast<double>(size.width()), static_cast<double>(size.height())};
+}
+
+std::shared_ptr<OverviewCell> OverviewGridController::cell(const std::string& fontID) const
+{
+    for (GridCell* gridCell : gridController_->gridView().visibleCells()) {
+        auto* preview = dynamic_cast<PreviewGridCell*>(gridCell);
+        if (preview && preview->fontItem() && preview->fontItem()->id() == fontID)
+            return std::make_shared<PreviewCellHandle>(preview);
+    }
+    return nullptr;
+}
+
+void OverviewGridController::setContainer(std::shared_ptr<Container> container, const GridReveal& reveal)
+{
+    Support::logger().debug({"Set new container"});
+    hideMessage();
+    gridController_->setContainer(std::move(container), toGrid(reveal));
+}
+
+void OverviewGridController::applyChanges(const CollectionChange& change)
+{
+    if (change.isInitial())
+        gridController_->reload(GridController::Reveal::instant());
+    else if (const auto* update = change.asUpdate())
+        gridController_->refresh(*update);
+}
+
+void OverviewGridController::clearFonts()
+{
+    gridController_->setContainer(std::make_shared<EmptyContainer>(), GridController::Reveal::instant());
+}
+
+void OverviewGridController::displayConfigChanged(const DisplayConfig& config)
+{
+    gridController_->setDisplayConfig(config);
+}
+
+} // namespace glyphora

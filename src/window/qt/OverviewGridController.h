@@ -1,0 +1,45 @@
+#pragma once
+// The overview as a grid of preview cells: a GridController over the
+// coordinator's container, laid out to fill the width, or as one column
+// while "showList" is on (a change re-lays the grid and scrolls to the top).
+// The coordinator's presentations arrive through OverviewControlling; the
+// toolbar's through ToolsDelegate. Main thread only.
+
+#include "library/FontCollecting.h"
+#include "window/qt/OverviewContent.h"
+
+#include <memory>
+
+namespace glyphora {
+
+class GridController;
+
+class OverviewGridController final : public OverviewContent {
+public:
+    // Starts with an empty container. `qc` is the Quick Collection, the
+    // grid's selection in collection mode; `prefs` outlives the controller.
+    OverviewGridController(OverviewDelegate& delegate, Preferences& prefs, std::shared_ptr<FontCollecting> qc);
+    ~OverviewGridController() override;
+
+    GridController& gridController() const { return *gridController_; }
+    // Opens the detail of the font at a grid index on the tab (none: the detail's own choice).
+    void showDetail(std::int64_t index, std::optional<DetailTab> tab);
+
+    // --- OverviewControlling
+    ScrollPos scrollPosition() const override;
+    Size cellSize() const override;
+    std::shared_ptr<OverviewCell> cell(const std::string& fontID) const override;
+    void setContainer(std::shared_ptr<Container> container, const GridReveal& reveal) override;
+    void setMainFont(const std::optional<FontItem>&, const std::optional<ManagedFont>&) override {}
+    void applyChanges(const CollectionChange& change) override;
+
+private:
+    void displayConfigChanged(const DisplayConfig& config) override;
+    void clearFonts() override;
+    void applyLayout();
+
+    std::unique_ptr<GridController> gridController_;
+    SimpleNotifier<Void>::SubscriptionPtr layoutSub_;
+};
+
+} // namespace glyphora

@@ -1,0 +1,155 @@
+#include "window/qt/OverviewTableController.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "library/EmptyContainer.h"
+#include "library/OutlineRepo.h"
+#include "preview/qt/EngineImageSource.h"
+#include "preview/qt/PreviewCell.h"
+#include "window/qt/FontTableController.h"
+#include "window/qt/OverviewTableView.h"
+#include "window/qt/PreviewCellHandle.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace glyphora {
+
+const std::set<FontTableColumn>& OverviewTableController::defaultHiddenColumns()
+{
+    static const std::set<FontTableColumn> hidden{FontTableColumn::postScriptName, FontTableColumn::designer,
+                                                  FontTableColumn::family,         FontTableColumn::path,
+                                                  FontTableColumn::lastActivated,  FontTableColumn::notes};
+    return hidden;
+}
+
+OverviewTableController::OverviewTableController(OverviewDelegate& delegate, Preferences& prefs,
+                                                 std::shared_ptr<MainStorage> storage)
+    : OverviewContent(delegate, prefs), storage_(std::move(storage)),
+      columnStorage_(Preferences::overviewTableColumns(), prefs, defaultHiddenColumns()),
+      tableView_(new OverviewTableView(std::make_unique<EngineImageSource>()))
+{
+    setContentWidget(tableView_);
+    setContainer(std::make_shared<EmptyContainer>(), GridReveal::instant());
+    tableView_->updatePreview(displayConfig());
+}
+
+OverviewTableController::~OverviewTableController()
+{
+    // The table's view lives in the overview's view; it goes before its model.
+    if (tableController_)
+        delete tableController_->outlineView();
+}
+
+ScrollPos OverviewTableController::scrollPosition() const
+{
+    return {0, 0.0, static_cast<double>(tableController_->outlineView()->verticalScrollBar()->value())};
+}
+
+Size OverviewTableController::cellSize() const
+{
+    const QSize size = tableView_->preview().size();
+    return {static_cast<double>(size.width()), static_cast<double>(size.height())};
+}
+
+std::shared_ptr<OverviewCell> OverviewTableController::cell(const std::string& fontID) const
+{
+    PreviewCell& preview = tableView_->preview();
+    if (preview.fontItem() && preview.fontItem()->id() == fontID)
+        return std::make_shared<PreviewCellHandle>(&preview);
+    return nullptr;
+}
+
+void OverviewTableController::setContainer(std::shared_ptr<Container> container, const GridReveal& reveal)
+{
+    Support::logger().debug({"Set new container"});
+    hideMessage();
+    const int previousOffset = tableController_ ? tableController_->outlineView()->verticalScrollBar()->value() : 0;
+
+    // A new list is a new outline: its model and view replace the old ones.
+    auto repo = std::make_shared<OutlineRepo>(std::move(container), storage_->store()->realm());
+    auto table = std::make_unique<FontTableController>(repo, storage_->store()->realm());
+    std::vector<FontTableColumn> shown;
+    std::vector<int> widths;
+    for (const auto& column : columnStorage_.tableColumns())
+        if (!column.hidden) {
+            shown.push_back(column.kind);
+            widths.push_back(static_cast<int>(column.width));
+        }
+    table->setColumns(shown);
+    table->reload();
+    OutlineView* view = table->outlineView();
+    tableView_->setTable(view);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        view->header()->resizeSection(table->column(shown[i]), widths[i]);
+
+    if (tableController_)
+        delete tableController_->outlineView();
+    tableController_ = std::move(table);
+    repo_ = std::move(repo);
+
+    QObject::connect(view->header(), &QHeaderView::sectionResized, view, [this] { saveColumns(); });
+    QObject::connect(view->header(), &QHeaderView::sectionMoved, view, [this] { saveColumns(); });
+    // The row the user moves to becomes the main font of the preview row.
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
+                     [this](const QModelIndex& current) {
+                         const auto fonts = tableController_->fonts(current);
+                         if (!fonts.empty())
+                             delegate_.mainFontChanged(fonts.front());
+                     });
+
+    // The rows are laid out now, so that the scroll range takes the offset.
+    view->doItemsLayout();
+    const int offset = reveal.kind == GridReveal::Kind::instant ? previousOffset
+                                                                 : static_cast<int>(reveal.pos.offset.value_or(0));
+    view->verticalScrollBar()->setValue(offset);
+}
+
+void OverviewTableController::saveColumns()
+{
+    const QHeaderView* header = tableController_->outlineView()->header();
+    std::vector<TableColumnStorage::TableColumnState> states;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        const auto kind = tableController_->kind(logical);
+        states.push_back({kind ? std::string(rawValue(*kind)) : std::string(), double(header->sectionSize(logical)),
+                          header->isSectionHidden(logical)});
+    }
+    // The hidden kinds are not in the table: they keep their stored widths, hidden.
+    for (const auto& column : columnStorage_.tableColumns())
+        if (column.hidden)
+            states.push_back({column.identifier, column.width, true});
+    columnStorage_.save(states);
+}
+
+void OverviewTableController::applyChanges(const CollectionChange& change)
+{
+    tableController_->applyChanges(change);
+}
+
+void OverviewTableController::setMainFont(const std::optional<FontItem>& item, const std::optional<ManagedFont>& font)
+{
+    mainFontItem_ = item;
+    mainFont_ = font;
+    showMainFont();
+}
+
+void OverviewTableController::showMainFont()
+{
+    if (!mainFontItem_) {
+        tableView_->reset(mainFont_ ? std::optional<std::string>(mainFont_->displayName) : std::nullopt);
+        return;
+    }
+    const bool collected =
+        mainFont_ && storage_->tagStorage()->font(*mainFont_, Tag::quickCollection());
+    tableView_->update(*mainFontItem_, collected, CellConfig::Activation::hidden(), 1, displayConfig());
+}
+
+void OverviewTableController::displayConfigChanged(const DisplayConfig& config)
+{
+    tableView_->updatePreview(config);
+    if (mainFontItem_)
+        showMainFont();
+}
+
+} // namespace glyphora

@@ -1,0 +1,60 @@
+#pragma once
+// The overview as a list: a large preview of the main font on top and the
+// font table below it (a FontTableController over an OutlineRepo of the
+// coordinator's container, its rows one per family). The shown columns and
+// their widths are those stored under "overviewTableColumns", where the
+// table keeps them when the user moves or resizes one. Changes of the shown
+// container reach the table as row changes. Main thread only.
+
+#include "library/EmptyContainer.h"
+#include "library/MainStorage.h"
+#include "window/TableColumnStorage.h"
+#include "window/qt/OverviewContent.h"
+
+#include <memory>
+
+namespace glyphora {
+
+class FontTableController;
+class OutlineRepo;
+class OverviewTableView;
+
+class OverviewTableController final : public OverviewContent {
+public:
+    // The columns a new list hides until the user shows them.
+    static const std::set<FontTableColumn>& defaultHiddenColumns();
+
+    // Starts with an empty container; `prefs` outlives the controller.
+    OverviewTableController(OverviewDelegate& delegate, Preferences& prefs, std::shared_ptr<MainStorage> storage);
+    ~OverviewTableController() override;
+
+    FontTableController& tableController() const { return *tableController_; }
+    OverviewTableView& tableView() const { return *tableView_; }
+    const TableColumnStorage& columnStorage() const { return columnStorage_; }
+    const std::optional<FontItem>& mainFontItem() const { return mainFontItem_; }
+
+    // --- OverviewControlling
+    // The table scrolls by rows of unequal height: its place is an offset in pixels.
+    ScrollPos scrollPosition() const override;
+    Size cellSize() const override;
+    std::shared_ptr<OverviewCell> cell(const std::string& fontID) const override;
+    void setContainer(std::shared_ptr<Container> container, const GridReveal& reveal) override;
+    void setMainFont(const std::optional<FontItem>& item, const std::optional<ManagedFont>& font) override;
+    void applyChanges(const CollectionChange& change) override;
+
+private:
+    void displayConfigChanged(const DisplayConfig& config) override;
+    void clearFonts() override { setContainer(std::make_shared<EmptyContainer>(), GridReveal::instant()); }
+    void saveColumns();
+    void showMainFont();
+
+    std::shared_ptr<MainStorage> storage_;
+    TableColumnStorage columnStorage_;
+    std::shared_ptr<OutlineRepo> repo_;
+    std::unique_ptr<FontTableController> tableController_;
+    OverviewTableView* tableView_;
+    std::optional<FontItem> mainFontItem_;
+    std::optional<ManagedFont> mainFont_;
+};
+
+} // namespace glyphora

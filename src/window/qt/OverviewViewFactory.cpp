@@ -1,0 +1,30 @@
+#include "window/qt/OverviewViewFactory.h"
+
+#include "window/qt/OverviewGridController.h"
+#include "window/qt/OverviewTableController.h"
+#include "window/qt/PreviewCellHandle.h"
+
+namespace glyphora {
+
+OverviewViewFactory::OverviewViewFactory(Preferences& prefs, std::shared_ptr<MainStorage> storage)
+    : prefs_(prefs), storage_(std::move(storage))
+{
+}
+
+std::shared_ptr<OverviewControlling> OverviewViewFactory::makeTableController(OverviewDelegate& delegate)
+{
+    return std::make_shared<OverviewTableController>(delegate, prefs_, storage_);
+}
+
+std::shared_ptr<OverviewControlling> OverviewViewFactory::makeGridController(OverviewDelegate& delegate)
+{
+    // In collection mode the grid selects into the Quick Collection itself.
+    return std::make_shared<OverviewGridController>(delegate, prefs_, delegate.quickCollection());
+}
+
+std::shared_ptr<OverviewCell> OverviewViewFactory::makeDetachedCell(const DetachedCellSpec& spec)
+{
+    return PreviewCellHandle::makeDetached(spec);
+}
+
+} // namespace glyphora

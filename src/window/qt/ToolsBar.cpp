@@ -1,0 +1,146 @@
+#include "window/qt/ToolsBar.h"
+
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/MagnificationGestureFilter.h"
+#include "ui/qt/SizeSliderController.h"
+#include "ui/qt/UiText.h"
+#include "window/qt/CompareBar.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QStyle>
+
+namespace glyphora {
+
+class ToolsBar::SliderDelegate final : public SizeSliderDelegate {
+public:
+    explicit SliderDelegate(ToolsController& tools) : tools_(tools) {}
+    void sizeChanged(double size) override { tools_.setPointSize(size); }
+    void trackingChanged(double tracking) override { tools_.setTracking(tracking); }
+
+private:
+    ToolsController& tools_;
+};
+
+ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
+    : QWidget(parent), tools_(std::make_unique<ToolsController>(prefs)),
+      sliderDelegate_(std::make_unique<SliderDelegate>(*tools_)), sidebarButton_(new ColorButton(this)),
+      viewButton_(new ColorButton(this)), compareBar_(new CompareBar(this)), sliders_(new SizeSliderController(prefs, this))
+{
+    sidebarButton_->setCheckable(true);
+    sidebarButton_->setChecked(true);
+    sidebarButton_->setImage(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16).toImage(), true);
+    sidebarButton_->setToolTip(uiText("tools.sidebar.tooltip", "Show or hide the sidebar", "Tool tip of the sidebar button"));
+    viewButton_->setToolTip(uiText("tools.view.tooltip", "Switch between grid and list", "Tool tip of the view button"));
+    compareBar_->hide();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(7, 0, 7, 0);
+    layout->setSpacing(7);
+    layout->addWidget(sidebarButton_);
+    layout->addWidget(viewButton_);
+    layout->addStretch(1);
+    layout->addWidget(compareBar_);
+    layout->addWidget(sliders_);
+
+    connect(sidebarButton_, &QAbstractButton::clicked, this, [this] {
+        // The split view answers through its notifications, which set the state.
+        sidebarButton_->setChecked(!sidebarButton_->isChecked());
+        if (onToggleSidebar)
+            onToggleSidebar();
+    });
+    compareBar_->onShowAlternatives = [this] {
+        if (onShowAlternatives)
+            onShowAlternatives();
+    };
+    compareBar_->onToggleVisibility = [this](bool visible) { tools_->setCompareVisible(visible); };
+    compareBar_->onStop = [this] { tools_->stopComparing(); };
+    sliders_->setDelegate(sliderDelegate_.get());
+
+    tools_->setControls(this);
+    tools_->refreshForDelegate(nullptr);
+}
+
+ToolsBar::~ToolsBar()
+{
+    tools_->setControls(nullptr);
+    sliders_->setDelegate(nullptr);
+}
+
+void ToolsBar::setSearchField(QWidget* field)
+{
+    searchField_ = field;
+    if (searchField_)
+        searchField_->setEnabled(searchEnabled_);
+}
+
+void ToolsBar::setQuickCollectionToggle(QAbstractButton* toggle)
+{
+    quickCollectionToggle_ = toggle;
+    if (quickCollectionToggle_)
+        quickCollectionToggle_->setChecked(quickCollectionShown_);
+}
+
+void ToolsBar::installMagnification(QWidget* content)
+{
+    new MagnificationGestureFilter(tools_->magnificationGesture(), content);
+}
+
+void ToolsBar::applyTheme()
+{
+    sliders_->applyTheme();
+    for (QWidget* widget : {static_cast<QWidget*>(sidebarButton_), static_cast<QWidget*>(viewButton_),
+                            static_cast<QWidget*>(compareBar_)})
+        widget->update();
+}
+
+void ToolsBar::setSearchEnabled(bool enabled)
+{
+    searchEnabled_ = enabled;
+    if (searchField_)
+        searchField_->setEnabled(enabled);
+}
+
+void ToolsBar::setQuickCollectionShown(bool shown)
+{
+    quickCollectionShown_ = shown;
+    if (quickCollectionToggle_)
+        quickCollectionToggle_->setChecked(shown);
+}
+
+void ToolsBar::setViewToggle(const std::string& image, const std::optional<std::string>& alternateAction)
+{
+    viewImage_ = image;
+    const QImage picture = imageForName
+                               ? imageForName(image)
+                               : style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(16, 16).toImage();
+    viewButton_->setImage(picture, true);
+
+    disconnect(viewConnection_);
+    auto fire = [this] {
+        if (onView)
+            onView();
+    };
+    // With an alternate action the button waits for the release, so that a
+    // long press can reach the alternate one instead.
+    if (alternateAction) {
+        viewConnection_ = connect(viewButton_, &QAbstractButton::clicked, this, fire);
+        viewButton_->alternateAction = [this, action = *alternateAction] {
+            if (onViewAlternate)
+                onViewAlternate(action);
+        };
+    } else {
+        viewConnection_ = connect(viewButton_, &QAbstractButton::pressed, this, fire);
+        viewButton_->alternateAction = nullptr;
+    }
+}
+
+void ToolsBar::setSidebarShown(bool shown) { sidebarButton_->setChecked(shown); }
+
+void ToolsBar::setCompareItem(const std::optional<FontItem>& item)
+{
+    compareBar_->setCompareItem(item);
+    compareBar_->setVisible(item.has_value());
+}
+
+} // namespace glyphora

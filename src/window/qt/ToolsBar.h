@@ -1,0 +1,83 @@
+#pragma once
+// The main toolbar's controls over the tools controller: the sidebar
+// button, the view button, the compare bar and the size and tracking
+// sliders, plus the search field and the Quick Collection toggle that the
+// window places and hands over. The controller decides their states for the
+// content on screen; the bar only shows them and reports the user's moves.
+// Pinches and Ctrl+wheel on the content reach the controller's gesture
+// through installMagnification(). Main thread only.
+
+#include "window/ToolsController.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAbstractButton;
+
+namespace glyphora {
+
+class ColorButton;
+class CompareBar;
+class SizeSliderController;
+
+class ToolsBar : public QWidget, private ToolsControls {
+    Q_OBJECT
+
+public:
+    // `prefs` outlives the bar.
+    explicit ToolsBar(Preferences& prefs, QWidget* parent = nullptr);
+    ~ToolsBar() override;
+
+    ToolsController& tools() { return *tools_; }
+    CompareBar* compareBar() const { return compareBar_; }
+    SizeSliderController* sliderController() const { return sliders_; }
+    ColorButton* sidebarButton() const { return sidebarButton_; }
+    ColorButton* viewButton() const { return viewButton_; }
+    // The image name the view button shows now.
+    const std::string& viewImageName() const { return viewImage_; }
+
+    // Widgets the window owns and places; the bar sets their states.
+    void setSearchField(QWidget* field);
+    void setQuickCollectionToggle(QAbstractButton* toggle);
+    // The content whose pinches and Ctrl+wheel zoom the previews.
+    void installMagnification(QWidget* content);
+
+    // The view button's image for a name; by default a style icon.
+    std::function<QImage(const std::string& name)> imageForName;
+    std::function<void()> onToggleSidebar;
+    // The view button's action, and its alternate action by name.
+    std::function<void()> onView;
+    std::function<void(const std::string& action)> onViewAlternate;
+    // The compare bar's title was pressed.
+    std::function<void()> onShowAlternatives;
+
+    void applyTheme();
+
+private:
+    void setSearchEnabled(bool enabled) override;
+    void setQuickCollectionShown(bool shown) override;
+    void setViewToggle(const std::string& image, const std::optional<std::string>& alternateAction) override;
+    void setSidebarShown(bool shown) override;
+    void setCompareItem(const std::optional<FontItem>& item) override;
+
+    class SliderDelegate;
+
+    std::unique_ptr<ToolsController> tools_;
+    std::unique_ptr<SliderDelegate> sliderDelegate_;
+    ColorButton* sidebarButton_;
+    ColorButton* viewButton_;
+    CompareBar* compareBar_;
+    SizeSliderController* sliders_;
+    QPointer<QWidget> searchField_;
+    QPointer<QAbstractButton> quickCollectionToggle_;
+    std::string viewImage_;
+    QMetaObject::Connection viewConnection_;
+    bool searchEnabled_ = true;
+    bool quickCollectionShown_ = false;
+};
+
+} // namespace glyphora

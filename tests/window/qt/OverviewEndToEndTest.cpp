@@ -1,0 +1,186 @@
+// The overview end to end over a library of fixture fonts: the coordinator
+// with the library's loader and the real grid and list controllers. Every
+// face in the grid, in one column and in the list; a renamed face changes
+// its row alone; Quick Collection and straight back restores the place.
+
+#include "window/OverviewCoordinator.h"
+#include "window/qt/OverviewGridController.h"
+#include "window/qt/OverviewTableController.h"
+#include "window/qt/OverviewViewFactory.h"
+
+#include "preview/qt/PreviewGridCell.h"
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "qt/TemporaryLibrary.h"
+#include "storage/Database.h"
+#include "ui/qt/GridView.h"
+#include "window/qt/FontTableController.h"
+#include "window/qt/GridController.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace glyphora {
+namespace {
+
+// The main window's route area as far as the overview needs it: it shows
+// the bottom route's view.
+struct OverviewHost final : OverviewRouting {
+    QWidget window;
+    int notified = 0;
+
+    OverviewHost()
+    {
+        new QVBoxLayout(&window);
+        window.layout()->setContentsMargins(0, 0, 0, 0);
+        window.resize(520, 260);
+    }
+    void show(const std::shared_ptr<OverviewControlling>& controller)
+    {
+        auto& content = dynamic_cast<OverviewContent&>(*controller);
+        while (auto* item = window.layout()->takeAt(0)) {
+            if (item->widget())
+                item->widget()->setParent(nullptr);
+            delete item;
+        }
+        window.layout()->addWidget(&content.view());
+        window.show();
+    }
+    void notifyDelegate() override { ++notified; }
+    void replaceRoot(std::shared_ptr<OverviewControlling> controller, std::function<void()> completion) override
+    {
+        show(controller);
+        completion();
+    }
+};
+
+struct NoDetail final : DetailOpening {
+    void openDetail(const Request&) override {}
+};
+
+struct OverviewWorld {
+    testing::TemporaryLibrary library;
+    Preferences& prefs = Preferences::shared();
+    std::shared_ptr<OverviewHost> host = std::make_shared<OverviewHost>();
+    std::shared_ptr<OverviewCoordinator> coordinator;
+
+    OverviewWorld()
+    {
+        prefs.set(false, Preferences::overviewTable());
+        prefs.set(false, Preferences::showList());
+        prefs.set(false, Preferences::collapseFamilies());
+        prefs.set(false, Preferences::hideMissingGlyphs());
+        prefs.set(0, Preferences::cellActionPrimary());
+        OverviewCoordinator::Services services{
+            host,
+            library.storage(),
+            nullptr,
+            std::make_shared<OverviewViewFactory>(prefs, library.storage()),
+            std::make_shared<NoDetail>(),
+            OverviewLoader::libraryLoaders(library.storage(), {}),
+            &prefs};
+        coordinator = OverviewCoordinator::make(std::move(services));
+        host->show(coordinator->controller());
+    }
+    ~OverviewWorld()
+    {
+        host->window.hide();
+        coordinator.reset();
+    }
+
+    OverviewGridController* grid() const
+    {
+        return dynamic_cast<OverviewGridController*>(coordinator->controller().get());
+    }
+    OverviewTableController* list() const
+    {
+        return dynamic_cast<OverviewTableController*>(coordinator->controller().get());
+    }
+    // Every visible cell shows its font's sample.
+    bool gridDrawn() const
+    {
+        const auto cells = grid()->gridController().gridView().visibleCells();
+        return !cells.empty() && std::all_of(cells.begin(), cells.end(), [](GridCell* cell) {
+            auto* preview = dynamic_cast<PreviewGridCell*>(cell);
+            return preview && preview->fontItem() && preview->image();
+        });
+    }
+    std::size_t gridCount() const
+    {
+        auto* g = grid();
+        return g && g->gridController().container() ? g->gridController().container()->count() : 0;
+    }
+};
+
+} // namespace
+
+TEST(OverviewEndToEnd, GridColumnAndListShowEveryFaceAndARenameChangesOneRow)
+{
+    OverviewWorld w;
+    const std::size_t faces = w.library.fonts().size();
+    w.coordinator->setTags({Tag::all()}, {});
+    ASSERT_TRUE(testing::waitUntil([&] { return w.gridCount() == faces; }));
+    EXPECT_EQ(w.grid()->gridController().gridView().cellCount(), static_cast<std::int64_t>(faces));
+    EXPECT_TRUE(testing::waitUntil([&] { return w.gridDrawn(); }));
+    testing::saveShot(w.host->window, "overview-grid");
+
+    Overview::save(Overview::Display::column, w.prefs);
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return w.grid()->gridController().gridView().gridLayout() == GridLayoutMode::single; }));
+    EXPECT_EQ(w.grid()->gridController().gridView().cols(), 1);
+    EXPECT_TRUE(testing::waitUntil([&] { return w.gridDrawn(); }));
+    testing::saveShot(w.host->window, "overview-column");
+
+    Overview::save(Overview::Display::list, w.prefs);
+    ASSERT_TRUE(w.list());
+    ASSERT_TRUE(testing::waitUntil([&] {
+        return w.list()->tableController().rowCount() > 0;
+    }));
+    FontTableController& table = w.list()->tableController();
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Warning);
+    testing::saveShot(w.host->window, "overview-list");
+
+    QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
+    const ManagedFont renamed = w.library.fonts().front();
+    auto database = w.library.storage()->store()->realm();
+    database->write([&] {
+        database->modify<ManagedFont>(renamed.key, [](ManagedFont& font) { font.displayName = "Renamed Face"; });
+    });
+    ASSERT_TRUE(testing::waitUntil([&] { return changed.count() > 0; }));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(&w.list()->tableController(), &table);
+}
+
+TEST(OverviewEndToEnd, QuickCollectionAndBackRestoresTheGridPosition)
+{
+    OverviewWorld w;
+    w.prefs.set(true, Preferences::showList());
+    w.host->window.resize(360, 160);
+    const std::size_t faces = w.library.fonts().size();
+    w.coordinator->setTags({Tag::all()}, {});
+    ASSERT_TRUE(testing::waitUntil([&] { return w.gridCount() == faces; }));
+    GridView& grid = w.grid()->gridController().gridView();
+    ASSERT_TRUE(testing::waitUntil([&] { return grid.rows() == static_cast<std::int64_t>(faces); }));
+    const std::int64_t target = static_cast<std::int64_t>(faces) - 2;
+    grid.scroll(GridScrollPos{target, 0.0, std::nullopt}, false);
+    ASSERT_TRUE(testing::waitUntil([&] { return grid.scrollPos().cellIndex == target; }));
+
+    // The Quick Collection holds nothing: its empty state, at the top.
+    w.coordinator->setTags({Tag::quickCollection()}, {});
+    ASSERT_TRUE(testing::waitUntil([&] { return w.gridCount() == 0; }));
+
+    w.coordinator->setTags({Tag::all()}, {});
+    ASSERT_TRUE(testing::waitUntil([&] { return w.gridCount() == faces; }));
+    EXPECT_TRUE(testing::waitUntil([&] { return grid.scrollPos().cellIndex == target; }))
+        << "at " << grid.scrollPos().cellIndex;
+    testing::saveShot(w.host->window, "overview-restored");
+}
+
+} // namespace glyphora

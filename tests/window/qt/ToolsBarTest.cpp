@@ -1,0 +1,138 @@
+// The toolbar's controls as a user drives them: the view button for a
+// content with and without an alternate action, the compare bar, the
+// sidebar button and its notifications, the search field's state.
+
+#include "window/qt/ToolsBar.h"
+
+#include "TestEnvironment.h"
+#include "platform/defaults/UserDefaults.h"
+#include "qt/SaveShot.h"
+#include "ui/SidebarSplit.h"
+#include "ui/qt/ColorButton.h"
+#include "window/qt/CompareBar.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace glyphora {
+namespace {
+
+struct ToolsBarContent final : ToolsDelegate {
+    bool search = true;
+    std::optional<std::string> alternate;
+    std::optional<std::string> image;
+    std::vector<std::string> compared;
+    bool isSearchEnabled() const override { return search; }
+    std::optional<std::string> alternateViewAction() const override { return alternate; }
+    std::optional<std::string> viewToggleImage() const override { return image; }
+    void setCompareItem(const std::optional<FontItem>& item) override
+    {
+        compared.push_back(item ? item->id() : "none");
+    }
+};
+
+FontItem comparedFont()
+{
+    FontItem::CachedFontProps names;
+    names.displayName = "Glyphora Serif <b>Bold</b>";
+    return FontItem("serif-bold", nullptr, {}, {}, names);
+}
+
+struct ToolsBarFixture {
+    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("toolsbar") / "preferences.json")};
+    ToolsBar bar{prefs};
+    QLineEdit search;
+    std::vector<std::string> actions;
+
+    ToolsBarFixture()
+    {
+        bar.setSearchField(&search);
+        bar.onView = [this] { actions.push_back("view"); };
+        bar.onViewAlternate = [this](const std::string& action) { actions.push_back("alternate " + action); };
+        bar.onToggleSidebar = [this] { actions.push_back("sidebar"); };
+        bar.resize(700, 38);
+        bar.show();
+    }
+};
+
+} // namespace
+
+TEST(ToolsBar, ViewButtonActsOnPressOrOnReleaseWithAnAlternate)
+{
+    ToolsBarFixture f;
+    ToolsBarContent grid;
+    f.bar.tools().refreshForDelegate(&grid);
+    EXPECT_EQ(f.bar.viewImageName(), "gridListTemplate");
+    QTest::mousePress(f.bar.viewButton(), Qt::LeftButton);
+    EXPECT_EQ(f.actions, std::vector<std::string>{"view"});
+    QTest::mouseRelease(f.bar.viewButton(), Qt::LeftButton);
+    EXPECT_EQ(f.actions, std::vector<std::string>{"view"});
+
+    ToolsBarContent detail;
+    detail.search = false;
+    detail.alternate = "toggleOverview";
+    detail.image = "detailTemplate";
+    f.bar.tools().refreshForDelegate(&detail);
+    EXPECT_EQ(f.bar.viewImageName(), "detailTemplate");
+    EXPECT_FALSE(f.search.isEnabled());
+    f.actions.clear();
+    QTest::mousePress(f.bar.viewButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.actions.empty());
+    QTest::mouseRelease(f.bar.viewButton(), Qt::LeftButton);
+    EXPECT_EQ(f.actions, std::vector<std::string>{"view"});
+    QTest::mouseClick(f.bar.viewButton(), Qt::RightButton);
+    EXPECT_EQ(f.actions, (std::vector<std::string>{"view", "alternate toggleOverview"}));
+
+    f.bar.tools().refreshForDelegate(&grid);
+    EXPECT_TRUE(f.search.isEnabled());
+}
+
+TEST(ToolsBar, CompareBarShowsTheFontAndEndsComparing)
+{
+    ToolsBarFixture f;
+    ToolsBarContent grid;
+    f.bar.tools().refreshForDelegate(&grid);
+    auto* compare = f.bar.compareBar();
+    EXPECT_FALSE(compare->isVisible());
+
+    f.bar.tools().showCompareBar(comparedFont());
+    EXPECT_TRUE(compare->isVisible());
+    // The name is the font's, shown as text.
+    EXPECT_EQ(compare->compareTitle()->text(), QString("Glyphora Serif <b>Bold</b>"));
+    EXPECT_TRUE(compare->compareTitle()->isChecked());
+    EXPECT_TRUE(compare->compareButton()->isChecked());
+    testing::saveShot(f.bar, "toolsbar-compare");
+
+    QTest::mouseClick(compare->compareButton(), Qt::LeftButton);
+    EXPECT_FALSE(f.bar.tools().displayConfig().compareItem);
+    QTest::mouseClick(compare->compareButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.bar.tools().displayConfig().compareItem);
+    QTest::mouseClick(compare->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(compare->isVisible());
+    EXPECT_FALSE(f.bar.tools().compareItem());
+    EXPECT_EQ(grid.compared, (std::vector<std::string>{"serif-bold", "none", "serif-bold", "none"}));
+
+    // Refreshing without a font leaves the bar as it was.
+    compare->setCompareItem(std::nullopt);
+    EXPECT_EQ(compare->compareTitle()->text(), QString("Glyphora Serif <b>Bold</b>"));
+}
+
+TEST(ToolsBar, SidebarButtonAsksAndFollowsTheNotifications)
+{
+    ToolsBarFixture f;
+    EXPECT_TRUE(f.bar.sidebarButton()->isChecked());
+    QTest::mouseClick(f.bar.sidebarButton(), Qt::LeftButton);
+    EXPECT_EQ(f.actions, std::vector<std::string>{"sidebar"});
+    // The state waits for the split view.
+    EXPECT_TRUE(f.bar.sidebarButton()->isChecked());
+    NotificationCenter::defaultCenter().post(SplitViewNotifications::sidebarWillCollapse);
+    EXPECT_FALSE(f.bar.sidebarButton()->isChecked());
+    NotificationCenter::defaultCenter().post(SplitViewNotifications::sidebarWillExpand);
+    EXPECT_TRUE(f.bar.sidebarButton()->isChecked());
+    testing::saveShot(f.bar, "toolsbar");
+}
+
+} // namespace glyphora
