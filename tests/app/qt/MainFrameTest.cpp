@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cmath>
+
 namespace glyphora {
 namespace {
 
@@ -55,7 +57,7 @@ TEST(MainFrame, TheWindowShowsTheSidebarPaneTheTitleStripAndTheRouteViewWithItsR
     const QRect sidebar = frameIn(shell.sidebarPane(), window);
     const QRect content = frameIn(shell.mainView(), window);
     EXPECT_GE(sidebar.top(), strip.bottom());
-    EXPECT_EQ(sidebar.left(), 0);
+    EXPECT_EQ(sidebar.left(), 8); // the sidebar's content sits inset in its panel
     EXPECT_GT(content.left(), sidebar.right());
     EXPECT_EQ(content.right(), window.width() - 1);
     // The route view fills the content under the placeholder band, and the
@@ -74,9 +76,11 @@ TEST(MainFrame, TheWindowShowsTheSidebarPaneTheTitleStripAndTheRouteViewWithItsR
     SplitView& split = shell.splitViewController().view();
     split.expandSidebar(0);
     // (At most the divider's pixel remains.)
-    ASSERT_TRUE(testing::processEventsUntil([&] { return frameIn(shell.mainView(), window).left() <= 1; }));
+    // The title moves when the close has ended.
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return frameIn(shell.mainView(), window).left() <= 1 && std::abs(titleCentre(shell) - window.width() / 2.0) <= 1.5;
+    }));
     EXPECT_GE(frameIn(shell.mainView().routeView(), window).width(), window.width() - 1);
-    EXPECT_NEAR(titleCentre(shell), window.width() / 2.0, 1.5);
     glyphora::testing::saveShot(window, QStringLiteral("mainWindowSidebarCollapsed"));
 
     // Open again, as the preferences of the next test expect.
