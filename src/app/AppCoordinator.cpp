@@ -103,7 +103,7 @@ std::shared_ptr<SidebarCoordinator> AppCoordinator::sidebarCoordinator()
     return sidebarCoordinator_;
 }
 
-std::shared_ptr<OverviewCoordinator> AppCoordinator::overviewCoordinator()
+std::shared_ptr<OverviewMember> AppCoordinator::overviewCoordinator()
 {
     if (!overviewCoordinator_) {
         auto routes = router();
@@ -251,6 +251,9 @@ void AppCoordinator::start()
     // The overview is the root of the navigation stack.
     if (auto root = overviewCoordinator()->controller)
         router()->push(root);
+    // Every font, until the sidebar chooses the sources.
+    if (auto overview = overviewCoordinator()->overview)
+        overview->setTags({Tag::all()}, {});
 
     const std::string lastSelected = Preferences::shared().string(Preferences::lastSelectedTag());
     sidebarCoordinator()->select({Tag::fromName(lastSelected).value_or(Tag::all())});

@@ -75,7 +75,7 @@ public:
     std::shared_ptr<SplitViewMember> splitViewController();
     std::shared_ptr<MainViewMember> mainViewController();
     std::shared_ptr<SidebarCoordinator> sidebarCoordinator();
-    std::shared_ptr<OverviewCoordinator> overviewCoordinator();
+    std::shared_ptr<OverviewMember> overviewCoordinator();
     std::shared_ptr<FontWindowMember> duplicateFinder();
     std::shared_ptr<FontWindowMember> familyEditor();
     std::shared_ptr<FontWindowMember> pairingStudio();
@@ -131,7 +131,7 @@ private:
     std::shared_ptr<SplitViewMember> splitViewController_;
     std::shared_ptr<MainViewMember> mainViewController_;
     std::shared_ptr<SidebarCoordinator> sidebarCoordinator_;
-    std::shared_ptr<OverviewCoordinator> overviewCoordinator_;
+    std::shared_ptr<OverviewMember> overviewCoordinator_;
     std::shared_ptr<FontWindowMember> duplicateFinder_;
     std::shared_ptr<FontWindowMember> familyEditor_;
     std::shared_ptr<FontWindowMember> pairingStudio_;

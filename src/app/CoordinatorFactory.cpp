@@ -66,11 +66,11 @@ std::shared_ptr<SidebarCoordinator> CoordinatorFactory::makeSidebarCoordinator(s
     return coordinator;
 }
 
-std::shared_ptr<OverviewCoordinator> CoordinatorFactory::makeOverviewCoordinator(
+std::shared_ptr<OverviewMember> CoordinatorFactory::makeOverviewCoordinator(
     std::shared_ptr<Router> router, std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
 {
-    return std::make_shared<OverviewCoordinator>(
-        OverviewCoordinator{std::move(router), std::move(storage), std::move(fontDelegate), nullptr});
+    return std::make_shared<OverviewMember>(
+        OverviewMember{std::move(router), std::move(storage), std::move(fontDelegate), nullptr});
 }
 
 std::shared_ptr<FontWindowMember> CoordinatorFactory::makeFontWindowMember(AlertWindow window,

@@ -48,7 +48,7 @@ public:
                                                                          std::shared_ptr<MainViewMember> content);
     virtual std::shared_ptr<SidebarCoordinator> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
                                                                        std::shared_ptr<FontDelegate> fontDelegate);
-    virtual std::shared_ptr<OverviewCoordinator> makeOverviewCoordinator(std::shared_ptr<Router> router,
+    virtual std::shared_ptr<OverviewMember> makeOverviewCoordinator(std::shared_ptr<Router> router,
                                                                          std::shared_ptr<MainStorage> storage,
                                                                          std::shared_ptr<FontDelegate> fontDelegate);
     // The duplicate finder, family editor, pairing studio and the main

@@ -10,6 +10,7 @@
 #include "foundation/Alerting.h"
 #include "library/MainStorage.h"
 #include "library/Tag.h"
+#include "window/OverviewCoordinator.h"
 #include "window/Router.h"
 
 #include <functional>
@@ -83,14 +84,18 @@ struct SplitViewMember {
     std::shared_ptr<MainViewMember> content;
 };
 
-// The font overview of the selected source.
-struct OverviewCoordinator {
+// The font overview of the selected source: the coordinator's record of the
+// overview (window/OverviewCoordinator) and the route that shows it.
+struct OverviewMember {
     std::shared_ptr<Router> router;
     std::shared_ptr<MainStorage> storage;
     std::shared_ptr<FontDelegate> fontDelegate;
     // The root screen of the router, pushed at start-up; none where the
     // program runs without views.
     std::shared_ptr<Routable> controller;
+    // The overview shown by that screen; none where the program runs
+    // without views.
+    std::shared_ptr<OverviewCoordinator> overview;
 };
 
 // A member with a window or menu of its own: the duplicate finder, the family

@@ -150,7 +150,7 @@ public:
         built.push_back("sidebarCoordinator");
         return CoordinatorFactory::makeSidebarCoordinator(std::move(storage), std::move(fontDelegate));
     }
-    std::shared_ptr<OverviewCoordinator> makeOverviewCoordinator(std::shared_ptr<Router> router,
+    std::shared_ptr<OverviewMember> makeOverviewCoordinator(std::shared_ptr<Router> router,
                                                                  std::shared_ptr<MainStorage> storage,
                                                                  std::shared_ptr<FontDelegate> fontDelegate) override
     {

@@ -1,8 +1,9 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
-#include "app/qt/RootPlaceholderRoute.h"
+#include "app/qt/OverviewRoute.h"
 #include "ui/qt/Alerter.h"
 #include "window/qt/MainWindow.h"
+#include "window/qt/OverviewViewFactory.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -45,12 +46,29 @@ std::shared_ptr<Router> DesktopCoordinatorFactory::makeRouter()
     return router_;
 }
 
-std::shared_ptr<OverviewCoordinator> DesktopCoordinatorFactory::makeOverviewCoordinator(
+std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinator(
     std::shared_ptr<Router> router, std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
 {
+    auto route = std::make_shared<OverviewRoute>(router);
+    Preferences& prefs = Preferences::shared();
+    std::shared_ptr<Alerting> alerter = fontDelegate ? fontDelegate->alerter() : nullptr;
+    OverviewCoordinator::Services services{
+        route,
+        storage,
+        std::move(alerter),
+        std::make_shared<OverviewViewFactory>(prefs, storage),
+        // The detail screen comes later: until then a font opens nothing.
+        nullptr,
+        OverviewLoader::libraryLoaders(storage, {}),
+        &prefs};
+    auto overview = OverviewCoordinator::make(std::move(services));
+    route->setOverview(overview);
+    route->show(overview->controller());
+
     auto made = CoordinatorFactory::makeOverviewCoordinator(std::move(router), std::move(storage),
                                                            std::move(fontDelegate));
-    made->controller = std::make_shared<RootPlaceholderRoute>();
+    made->controller = route;
+    made->overview = std::move(overview);
     return made;
 }
 

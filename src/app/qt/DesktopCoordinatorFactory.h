@@ -18,8 +18,8 @@ public:
     std::shared_ptr<MainWindowPresenting> makeMainWindow() override;
     // The one router of the main window's content; later calls return it.
     std::shared_ptr<Router> makeRouter() override;
-    // Its root screen is an empty pane until the overview takes its place.
-    std::shared_ptr<OverviewCoordinator> makeOverviewCoordinator(std::shared_ptr<Router> router,
+    // The font overview over the library, shown by the router's root screen.
+    std::shared_ptr<OverviewMember> makeOverviewCoordinator(std::shared_ptr<Router> router,
                                                                  std::shared_ptr<MainStorage> storage,
                                                                  std::shared_ptr<FontDelegate> fontDelegate) override;
 

@@ -13,6 +13,7 @@
 #include "window/qt/MainWindowController.h"
 #include "window/qt/RouteView.h"
 #include "window/qt/TitlebarManager.h"
+#include "window/qt/ToolsBar.h"
 
 #include <QPointer>
 
@@ -35,6 +36,16 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
     split_ = std::make_unique<SplitViewController>(sidebarPane_, mainView_);
     window.setCentralWidget(&split_->view());
     mainView_->setDisplay(&titlebar());
+    // The toolbar over the routes acts on the top screen's content.
+    tools_ = new ToolsBar(Preferences::shared());
+    tools_->setObjectName(QStringLiteral("toolsBar"));
+    mainView_->setToolsView(tools_);
+    QPointer<ToolsBar> tools = tools_;
+    mainView_->onToolsDelegate = [tools](ToolsDelegate* delegate) {
+        if (tools)
+            tools->tools().refreshForDelegate(delegate);
+    };
+    tools_->installMagnification(&mainView_->routeView());
     // Sheets attach under the content's toolbar, where the route view begins.
     QPointer<MainViewController> content = mainView_;
     controller_->getSheetTopOffset = [content]() -> double {
@@ -51,6 +62,8 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
                              SplitViewNotifications::setUserSidebarSize})
         sidebarObservers_.push_back(NotificationCenter::defaultCenter().addObserver(name, splitView, followSidebar));
     titlebar().setSidebarSize(splitView->sidebarWidth());
+    SplitViewController* split = split_.get();
+    tools_->onToggleSidebar = [split] { split->toggleSidebar(); };
 }
 
 MainWindow* ShellMainWindow::widget() const

@@ -25,6 +25,7 @@ class MainWindowController;
 class Router;
 class SplitViewController;
 class TitlebarManager;
+class ToolsBar;
 
 class ShellMainWindow final : public MainWindowPresenting, public CommandResponder {
 public:
@@ -52,6 +53,8 @@ public:
     MainViewController& mainView() const { return *mainView_; }
     SplitViewController& splitViewController() const { return *split_; }
     ContainerView& sidebarPane() const { return *sidebarPane_; }
+    // The toolbar of the main content area.
+    ToolsBar& tools() const { return *tools_; }
 
 private:
     std::unique_ptr<MainWindowController> controller_;
@@ -60,6 +63,8 @@ private:
     // Owned by the split view from the start.
     ContainerView* sidebarPane_;
     MainViewController* mainView_;
+    // Owned by the main content area.
+    ToolsBar* tools_ = nullptr;
     std::unique_ptr<SplitViewController> split_;
     std::vector<NotificationCenter::Token> sidebarObservers_;
     std::function<void()> quit_;

@@ -4,6 +4,7 @@
 
 #include "AppQtTestSupport.h"
 #include "app/qt/RootPlaceholderRoute.h"
+#include "window/qt/ToolsBar.h"
 #include "app/qt/ShellMainWindow.h"
 #include "qt/SaveShot.h"
 #include "ui/qt/SplitView.h"
@@ -60,10 +61,13 @@ TEST(MainFrame, TheWindowShowsTheSidebarPaneTheTitleStripAndTheRouteViewWithItsR
     EXPECT_EQ(sidebar.left(), 8); // the sidebar's content sits inset in its panel
     EXPECT_GT(content.left(), sidebar.right());
     EXPECT_EQ(content.right(), window.width() - 1);
-    // The route view fills the content under the placeholder band, and the
-    // root screen fills the route view.
+    // Under the placeholder band the toolbar, then the route view filling
+    // the rest; the root screen fills the route view.
+    const QRect tools = frameIn(shell.tools(), window);
+    EXPECT_EQ(tools.top(), content.top() + MainViewController::titlebarPlaceholderHeight);
+    EXPECT_GT(tools.height(), 0);
     const QRect routes = frameIn(shell.mainView().routeView(), window);
-    EXPECT_EQ(routes.top(), content.top() + MainViewController::titlebarPlaceholderHeight);
+    EXPECT_EQ(routes.top(), tools.bottom() + 1);
     EXPECT_EQ(routes.bottom(), window.height() - 1);
     EXPECT_EQ(frameIn(*root, window), routes);
     EXPECT_TRUE(root->isVisible());

@@ -1,0 +1,154 @@
+// The program's main window over a library: the font overview is the root
+// screen of its navigation stack, shows every font in the stored display,
+// swaps its grid and list in place and hands the toolbar its content; an
+// empty library shows the empty-library message.
+
+#include "AppQtTestSupport.h"
+#include "LogFileCapture.h"
+#include "app/AppCoordinator.h"
+#include "app/qt/DesktopCoordinatorFactory.h"
+#include "app/qt/OverviewRoute.h"
+#include "preview/qt/PreviewGridCell.h"
+#include "qt/SaveShot.h"
+#include "qt/TemporaryLibrary.h"
+#include "ui/qt/GridView.h"
+#include "window/qt/FontTableController.h"
+#include "window/qt/GridController.h"
+#include "window/qt/MainViewController.h"
+#include "window/qt/MainWindow.h"
+#include "window/qt/OverviewGridController.h"
+#include "window/qt/OverviewTableController.h"
+#include "window/qt/ToolsBar.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace glyphora {
+namespace {
+
+// The program's coordinator with its desktop views over a temporary library
+// holding the given fixture fonts, started and shown.
+struct AppOverviewWorld {
+    testing::LogCapture log;
+    testing::TemporaryLibrary library;
+    std::shared_ptr<DesktopCoordinatorFactory> factory = std::make_shared<DesktopCoordinatorFactory>();
+    std::shared_ptr<AppCoordinator> coordinator;
+
+    explicit AppOverviewWorld(Overview::Display display,
+                              const std::vector<std::string>& fonts = testing::TemporaryLibrary::defaultFonts())
+        : library(fonts)
+    {
+        Preferences& prefs = Preferences::shared();
+        prefs.set(false, Preferences::collapseFamilies());
+        prefs.set(false, Preferences::hideMissingGlyphs());
+        Overview::save(display, prefs);
+        AppCoordinator::Environment environment;
+        environment.factory = factory;
+        const std::filesystem::path file = library.configuration().file;
+        environment.openStore = [file] { return PersistentStore(std::nullopt, file).create(); };
+        coordinator = AppCoordinator::make(std::move(environment));
+        coordinator->start();
+        coordinator->showMainWindow();
+    }
+    ~AppOverviewWorld()
+    {
+        // The start-up synchronisation ends before its store goes.
+        testing::processEventsUntil([&] { return log.count("Synchronizing done") > 0; });
+        window().close();
+        coordinator.reset();
+    }
+
+    MainWindow& window() const { return *factory->mainWindow()->widget(); }
+    const std::shared_ptr<OverviewCoordinator>& overview() const
+    {
+        return coordinator->overviewCoordinator()->overview;
+    }
+    OverviewRoute* route() const
+    {
+        const auto& stack = coordinator->router()->stack();
+        return stack.empty() ? nullptr : dynamic_cast<OverviewRoute*>(stack.front().get());
+    }
+    OverviewGridController* grid() const
+    {
+        return dynamic_cast<OverviewGridController*>(overview()->controller().get());
+    }
+    OverviewTableController* list() const
+    {
+        return dynamic_cast<OverviewTableController*>(overview()->controller().get());
+    }
+    ToolsDelegate* toolsDelegate() const { return factory->mainWindow()->tools().tools().delegate(); }
+};
+
+// The titles of the visible grid cells that show a font and its sample.
+std::multiset<std::string> appOverviewDrawnTitles(GridView& grid)
+{
+    std::multiset<std::string> titles;
+    for (GridCell* cell : grid.visibleCells()) {
+        auto* preview = dynamic_cast<PreviewGridCell*>(cell);
+        if (preview && preview->fontItem() && preview->image() && preview->shownTitle())
+            titles.insert(*preview->shownTitle());
+    }
+    return titles;
+}
+
+} // namespace
+
+TEST(AppOverview, TheMainWindowShowsEveryFaceTitledInTheGridAndSwapsToTheListInPlace)
+{
+    AppOverviewWorld w(Overview::Display::grid);
+    const std::size_t faces = w.library.fonts().size();
+    ASSERT_GE(faces, 5u);
+    ASSERT_TRUE(w.overview());
+    ASSERT_EQ(w.coordinator->router()->stack().size(), 1u);
+    OverviewRoute* route = w.route();
+    ASSERT_TRUE(route);
+    ASSERT_TRUE(w.grid());
+    EXPECT_EQ(w.overview()->source().tags, std::vector<Tag>{Tag::all()});
+
+    w.window().resize(880, 750);
+    GridView& grid = w.grid()->gridController().gridView();
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return grid.cellCount() == static_cast<std::int64_t>(faces) && appOverviewDrawnTitles(grid).size() == faces;
+    })) << "cells " << grid.cellCount() << " of " << faces;
+    // The grid lies in the program's window, inside the root route.
+    EXPECT_EQ(grid.window(), &w.window());
+    EXPECT_TRUE(route->isAncestorOf(&grid));
+    EXPECT_TRUE(grid.isVisible());
+    for (const std::string& title : appOverviewDrawnTitles(grid))
+        EXPECT_FALSE(title.empty());
+    // The toolbar acts on the grid; the title strip shows the overview's title.
+    EXPECT_EQ(w.toolsDelegate(), static_cast<ToolsDelegate*>(w.grid()));
+    EXPECT_EQ(w.factory->mainWindow()->mainView().windowTitle(), w.overview()->title());
+    testing::saveShot(w.window(), "appOverviewGrid");
+
+    // The list takes the grid's place in the same root route.
+    Overview::save(Overview::Display::list, Preferences::shared());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list() != nullptr; }));
+    EXPECT_EQ(w.route(), route);
+    EXPECT_EQ(w.coordinator->router()->stack().size(), 1u);
+    EXPECT_TRUE(route->isAncestorOf(&w.list()->view()));
+    EXPECT_TRUE(w.list()->view().isVisible());
+    EXPECT_EQ(w.toolsDelegate(), static_cast<ToolsDelegate*>(w.list()));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.list()->tableController().rowCount() > 0; }));
+    testing::saveShot(w.window(), "appOverviewList");
+}
+
+TEST(AppOverview, AnEmptyLibraryShowsTheEmptyMessage)
+{
+    AppOverviewWorld w(Overview::Display::grid, {});
+    ASSERT_TRUE(w.route());
+    auto emptyMessageShown = [&] {
+        const auto labels = w.route()->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->isVisible() && label->text() == QStringLiteral("No Fonts");
+        });
+    };
+    EXPECT_TRUE(testing::processEventsUntil(emptyMessageShown));
+    testing::saveShot(w.window(), "appOverviewEmpty");
+}
+
+} // namespace glyphora
