@@ -70,7 +70,7 @@ std::shared_ptr<OverviewMember> CoordinatorFactory::makeOverviewCoordinator(
     std::shared_ptr<Router> router, std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
 {
     return std::make_shared<OverviewMember>(
-        OverviewMember{std::move(router), std::move(storage), std::move(fontDelegate), nullptr});
+        OverviewMember{std::move(router), std::move(storage), std::move(fontDelegate), nullptr, nullptr});
 }
 
 std::shared_ptr<FontWindowMember> CoordinatorFactory::makeFontWindowMember(AlertWindow window,
