@@ -3,17 +3,19 @@
 // view shows the root screen; and the same with the sidebar closed.
 
 #include "AppQtTestSupport.h"
-#include "app/qt/RootPlaceholderRoute.h"
-#include "window/qt/ToolsBar.h"
 #include "app/qt/ShellMainWindow.h"
 #include "qt/SaveShot.h"
+#include "ui/qt/ContainerView.h"
 #include "ui/qt/SplitView.h"
 #include "ui/qt/SplitViewController.h"
+#include "window/Routable.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
+#include "window/qt/RoutableView.h"
 #include "window/qt/RouteView.h"
 #include "window/qt/TitleItem.h"
 #include "window/qt/TitlebarManager.h"
+#include "window/qt/ToolsBar.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,16 @@ QRect frameIn(QWidget& widget, QWidget& window)
     return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
 }
 
+// An empty root screen titled with the program's name: the frame is shown
+// here without the overview.
+class FrameTestRoute final : public ContainerView, public Routable, public RoutableView {
+public:
+    std::string routeName() const override { return {}; }
+    std::string title() const override { return "Glyphora"; }
+    void routeDidChange(const RouteEvent&) override {}
+    QWidget* view() override { return this; }
+};
+
 double titleCentre(ShellMainWindow& shell)
 {
     QLabel& label = shell.titlebar().titleLabel();
@@ -41,7 +53,7 @@ TEST(MainFrame, TheWindowShowsTheSidebarPaneTheTitleStripAndTheRouteViewWithItsR
 {
     auto router = std::make_shared<Router>();
     ShellMainWindow shell(router);
-    auto root = std::make_shared<RootPlaceholderRoute>();
+    auto root = std::make_shared<FrameTestRoute>();
     router->push(root);
     shell.setContentSize(880, 750);
     shell.showWindow();
