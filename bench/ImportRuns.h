@@ -9,6 +9,7 @@
 #include "storage/ManagedDirectory.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,9 +42,31 @@ inline std::string languageCode(int n)
     return code;
 }
 
+// Where a library's files lie and how many faces each holds. A shape whose
+// files must open (to draw previews) gives one face per file and names the
+// files of existing single-face fonts.
+struct LibraryShape {
+    std::string folder = linkedFolder;
+    int facesPerFile = bench::facesPerFile;
+    std::string extension = ".ttc";
+    // The PostScript names the files' faces really have, face n taking name
+    // n modulo their count, so that the loader matches the records; none:
+    // made-up names.
+    std::vector<std::string> postScriptNames;
+    // Makes the bookmark data of a file, for files the program must find;
+    // none: bookmarks without data.
+    std::function<Bytes(const std::filesystem::path&)> bookmarkData;
+
+    std::filesystem::path file(int fileNumber) const
+    {
+        return folder + "/family" + std::to_string(fileNumber) + extension;
+    }
+};
+
 // The files of run `run`: faces numbered from run * facesPerRun.
-inline std::vector<StorableFont> importRun(int run)
+inline std::vector<StorableFont> importRun(int run, const LibraryShape& shape = {})
 {
+    const int facesPerFile = shape.facesPerFile;
     std::vector<StorableFont> files;
     std::shared_ptr<ManagedBookmark> bookmark;
     for (int i = 0; i < facesPerRun; ++i) {
@@ -51,18 +74,23 @@ inline std::vector<StorableFont> importRun(int run)
         const int fileNumber = n / facesPerFile;
         if (i % facesPerFile == 0) {
             StorableFont file;
-            file.url = linkedFolder + "/family" + std::to_string(fileNumber) + ".ttc";
+            file.url = shape.file(fileNumber);
             file.needsImportedLocation = true;
             bookmark = std::make_shared<ManagedBookmark>();
             bookmark->id = "file-" + std::to_string(fileNumber);
             bookmark->path = file.url.string();
+            if (shape.bookmarkData)
+                bookmark->data = shape.bookmarkData(file.url);
             bookmark->isImported = true;
             bookmark->isContainer = true;
             files.push_back(std::move(file));
         }
         const std::string family = "Family " + std::to_string(fileNumber);
         StorableFontProps props;
-        props.postScriptName = "Family" + std::to_string(fileNumber) + "-Style" + std::to_string(n % facesPerFile);
+        props.postScriptName =
+            shape.postScriptNames.empty()
+                ? "Family" + std::to_string(fileNumber) + "-Style" + std::to_string(n % facesPerFile)
+                : shape.postScriptNames[static_cast<std::size_t>(n) % shape.postScriptNames.size()];
         props.digest = n;
         props.digest2 = 1'000'000 + n;
         props.displayName = family + " Style " + std::to_string(n % facesPerFile);
@@ -92,26 +120,27 @@ inline ManagedTag runTag(Database& db)
     return *db.first<ManagedTag>({StorePredicate::compare("name", StorePredicate::Operator::equal, "Last Import")});
 }
 
-inline void storeRun(const std::shared_ptr<Database>& db, int run, const ManagedTag& runTag)
+inline void storeRun(const std::shared_ptr<Database>& db, int run, const ManagedTag& runTag,
+                     const LibraryShape& shape = {})
 {
     FontImportRepo repo(db);
-    auto result = repo.store(importRun(run), {runTag}, {}, {}, false, 19);
+    auto result = repo.store(importRun(run, shape), {runTag}, {}, {}, false, 19);
     if (result.stored.size() != static_cast<std::size_t>(facesPerRun))
         throw std::runtime_error("the run was not stored whole");
 }
 
 // Makes a library of runs * facesPerRun faces at file and closes it, so that
 // the file can be copied: the last connection folds the log into the file.
-inline void makeLibrary(const std::filesystem::path& file, int runs)
+inline void makeLibrary(const std::filesystem::path& file, int runs, const LibraryShape& shape = {})
 {
     auto db = openLibrary(file);
     db->write([&] {
         ManagedBookmark folder;
         folder.id = "folder";
-        folder.path = linkedFolder;
+        folder.path = shape.folder;
         folder.isDirectory = folder.isImported = folder.isExplicit = true;
         db->add(folder);
-        ManagedTag folderTag(linkedFolder, false, {});
+        ManagedTag folderTag(shape.folder, false, {});
         db->add(folderTag);
         ManagedDirectory directory;
         directory.bookmark = folder.key;
@@ -121,7 +150,7 @@ inline void makeLibrary(const std::filesystem::path& file, int runs)
         db->add(last);
     });
     for (int run = 0; run < runs; ++run)
-        storeRun(db, run, runTag(*db));
+        storeRun(db, run, runTag(*db), shape);
 }
 
 } // namespace glyphora::bench

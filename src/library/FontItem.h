@@ -77,6 +77,14 @@ public:
     const std::filesystem::path& url() const { return url_; }
     const CachedFontProps& cached() const { return cached_; }
     bool hasFont() const { return font_ != nullptr; }
+    // The same face (sharing its lock) with other names and metrics: those of
+    // a record changed since the item was made.
+    FontItem withCached(CachedFontProps cached) const
+    {
+        FontItem copy = *this;
+        copy.cached_ = std::move(cached);
+        return copy;
+    }
 
     // Runs `read` with the face under the item's lock and returns its result.
     // The item must have a font.

@@ -35,6 +35,18 @@ std::vector<FontItem> FontProvider::loadFiles(const FontLoader& loader, const st
     return items;
 }
 
+FontItem FontProvider::current(FontItem cached, const ManagedFont& font)
+{
+    // A record renamed since its face was loaded: the names follow the record,
+    // the face stays loaded.
+    auto props = FontItem::CachedFontProps::fromManagedFont(font);
+    if (props == cached.cached())
+        return cached;
+    FontItem renewed = cached.withCached(std::move(props));
+    cache_->store({renewed});
+    return renewed;
+}
+
 std::optional<FontItem> FontProvider::getFontItem(const ManagedFont& font)
 {
     auto realm = loader_.database();
@@ -43,7 +55,7 @@ std::optional<FontItem> FontProvider::getFontItem(const ManagedFont& font)
         return std::nullopt;
     }
     if (auto cached = cache_->item(font.id))
-        return cached;
+        return current(std::move(*cached), font);
     auto bookmark = realm->object<ManagedBookmark>(font.bookmark);
     if (!bookmark) {
         Support::logger().error({"Can't get bookmark for managed font", font.id});
@@ -70,7 +82,7 @@ std::vector<FontItem> FontProvider::getFontItems(const ManagedFont& font)
         std::set<std::string> uncached;
         for (const auto& sibling : realm->backLinks(ManagedBookmark::fonts, bookmark->key)) {
             if (auto item = cache_->item(sibling.id))
-                siblings.push_back(std::move(*item));
+                siblings.push_back(current(std::move(*item), sibling));
             else
                 uncached.insert(sibling.id);
         }
@@ -92,7 +104,7 @@ void FontProvider::preload(const std::vector<ManagedFont>& fonts, Completion the
     std::vector<const ManagedFont*> toLoad;
     for (const auto& font : fonts) {
         if (auto item = cache_->item(font.id))
-            cached.push_back(std::move(*item));
+            cached.push_back(current(std::move(*item), font));
         else
             toLoad.push_back(&font);
     }

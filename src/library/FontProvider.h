@@ -44,6 +44,9 @@ public:
     FontItem placeholderFontItem();
 
 private:
+    // The cached item of the record, with the record's names and metrics when
+    // they changed since (the cache keeps the new ones).
+    FontItem current(FontItem cached, const ManagedFont& font);
     // The items of every face of every file that could be opened, each file's
     // faces together and in its order. Never fails.
     static std::vector<FontItem> loadFiles(const FontLoader& loader, const std::vector<ManagedBookmark>& bookmarks);

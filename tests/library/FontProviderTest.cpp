@@ -178,6 +178,40 @@ TEST(FontProvider, preloadOfCachedFontsAnswersOnTheMainQueueLater)
     EXPECT_TRUE(empty->empty());
 }
 
+// A record renamed after its face was loaded: every way of asking hands
+// back the new name, and the face is not read again for it.
+TEST(FontProvider, aRenamedRecordsCachedItemTakesTheNewNames)
+{
+    ProviderFixture f;
+    auto file = f.copy("GlyphoraTest.ttc");
+    f.store(file, "ttc-");
+    ASSERT_TRUE(f.provider.getFontItem(f.font("ttc-0")));
+    f.database->write([&] {
+        f.database->modify<ManagedFont>(f.font("ttc-0").key, [](ManagedFont& font) {
+            font.displayName = "Renamed Face";
+            font.localizedDisplayName = "Umbenannt";
+        });
+    });
+    std::filesystem::remove(file);
+
+    auto single = f.provider.getFontItem(f.font("ttc-0"));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->cached().displayName, "Renamed Face");
+    EXPECT_EQ(single->cached().localizedDisplayName, "Umbenannt");
+    EXPECT_TRUE(single->hasFont());
+
+    auto preloaded = f.preload({f.font("ttc-1"), f.font("ttc-0")});
+    ASSERT_TRUE(preloaded);
+    ASSERT_EQ(idsOf(*preloaded), (std::vector<std::string>{"ttc-1", "ttc-0"}));
+    EXPECT_EQ(preloaded->back().cached().displayName, "Renamed Face");
+    EXPECT_NE(preloaded->front().cached().displayName, "Renamed Face");
+
+    auto siblings = f.provider.getFontItems(f.font("ttc-1"));
+    ASSERT_EQ(siblings.size(), 2u);
+    for (const FontItem& item : siblings)
+        EXPECT_EQ(item.id() == "ttc-0", item.cached().displayName == "Renamed Face") << item.id();
+}
+
 TEST(FontProvider, preloadHandsBackEachFaceOnce)
 {
     ProviderFixture f;

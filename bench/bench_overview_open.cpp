@@ -1,0 +1,445 @@
+// The font overview over large libraries, offscreen, as the program builds
+// it (the overview coordinator with the library's loaders and the real grid
+// and list controllers):
+//  - open: a library of 10,000 faces, from opening its store to every
+//    visible grid cell titled, and apart from that to every visible cell
+//    drawn (its preview image); then the same up to the list's rows counted
+//    and painted. Each pass opens a fresh copy of the file, so the store's
+//    first-opening work is in every figure.
+//  - rename: a library of 100,000 faces shown whole, in the list and in the
+//    grid; one face renamed: from the end of the write to the window's first
+//    repaint request afterwards. The list must change one row (no reset, no
+//    removal) and the grid keep its cells.
+// Face records are synthetic (the import store's own records); each file is
+// a link to a fixture font, so previews draw real outlines.
+//
+//     bench_overview_open [passes] [renames] [all|open|rename|rename-list|rename-grid] [faces to rename in]
+//     (default: 5, 20, all, 100000)
+
+#include "storage/Database.h"
+#include "storage/DatabaseConfiguration.h"
+#include "storage/ManagedFont.h"
+#include "storage/PersistentStore.h"
+#include "library/MainStorage.h"
+#include "platform/bookmarks/FileBookmark.h"
+#include "platform/fonts/FontFace.h"
+#include "preview/qt/PreviewGridCell.h"
+#include "ui/qt/GridView.h"
+#include "ui/qt/MainQueuePump.h"
+#include "window/OverviewCoordinator.h"
+#include "window/qt/FontTableController.h"
+#include "window/qt/GridController.h"
+#include "window/qt/OverviewContent.h"
+#include "window/qt/OverviewGridController.h"
+#include "window/qt/OverviewTableController.h"
+#include "window/qt/OverviewViewFactory.h"
+#include "window/qt/OutlineView.h"
+
+#include "BenchScratch.h"
+#include "ImportRuns.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace glyphora;
+using namespace glyphora::bench;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Runs the event loop and the main queue until the condition holds; false
+// after a minute.
+bool pumpUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MainQueuePump::drainTurn();
+        if (!condition())
+            QThread::usleep(200);
+    }
+    return true;
+}
+
+// Lets everything in flight finish: nothing left to run for a while.
+void settle()
+{
+    for (int quiet = 0; quiet < 20;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const bool ran = MainQueuePump::drainTurn() > 0;
+        quiet = ran ? 0 : quiet + 1;
+        QThread::usleep(1000);
+    }
+}
+
+// The fixture fonts the library's files link to: single faces that draw.
+const std::vector<std::string> linkedFixtures{"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf",
+                                              "GlyphoraTestFacts-BoldItalic.ttf", "GlyphoraTestWide-Regular.ttf"};
+
+// A library of `faces` faces, one per file, every file a link to a fixture
+// font; made once per size.
+fs::path makeLinkedLibrary(int faces)
+{
+    const fs::path root = scratchFolder() / ("library-" + std::to_string(faces));
+    LibraryShape shape;
+    shape.folder = (root / "fonts").string();
+    shape.facesPerFile = 1;
+    shape.extension = ".ttf";
+    fs::create_directories(shape.folder);
+    std::vector<fs::path> fixtures;
+    for (const std::string& name : linkedFixtures) {
+        fixtures.push_back(fs::path(GLYPHORA_SOURCE_DIR) / "tests/fixtures/fonts" / name);
+        shape.postScriptNames.push_back(FontFace(fixtures.back()).postScriptName());
+    }
+    // Hard links: every file has its own path, as the program records it, and
+    // costs no space. A file takes only so many links: each batch of files
+    // links to its own copies of the fixtures.
+    constexpr int linksPerCopy = 10'000;
+    std::vector<fs::path> copies;
+    for (int n = 0; n < faces; ++n) {
+        const std::size_t which = static_cast<std::size_t>(n) % fixtures.size();
+        if (n % linksPerCopy == 0) {
+            copies.clear();
+            for (std::size_t i = 0; i < fixtures.size(); ++i) {
+                copies.push_back(root / ("copy-" + std::to_string(n) + "-" + fixtures[i].filename().string()));
+                fs::copy_file(fixtures[i], copies.back());
+            }
+        }
+        fs::create_hard_link(copies[which], shape.file(n));
+    }
+    shape.bookmarkData = [](const fs::path& file) { return FileBookmark::create(file); };
+    const fs::path file = root / "library.db";
+    // The program's own schema first, then the records as the import stores them.
+    PersistentStore(std::nullopt, file).create().reset();
+    makeLibrary(file, faces / facesPerRun, shape);
+    return file;
+}
+
+// The main window's route area as far as the overview needs it.
+struct BenchHost final : OverviewRouting {
+    QWidget window;
+
+    BenchHost()
+    {
+        new QVBoxLayout(&window);
+        window.layout()->setContentsMargins(0, 0, 0, 0);
+        window.resize(1200, 800);
+    }
+    void show(const std::shared_ptr<OverviewControlling>& controller)
+    {
+        auto& content = dynamic_cast<OverviewContent&>(*controller);
+        while (auto* item = window.layout()->takeAt(0)) {
+            if (item->widget())
+                item->widget()->setParent(nullptr);
+            delete item;
+        }
+        window.layout()->addWidget(&content.view());
+        window.show();
+    }
+    void notifyDelegate() override {}
+    void replaceRoot(std::shared_ptr<OverviewControlling> controller, std::function<void()> completion) override
+    {
+        show(controller);
+        completion();
+    }
+};
+
+struct NoDetail final : DetailOpening {
+    void openDetail(const Request&) override {}
+};
+
+// The overview of `all` over the library file, in the stored display.
+struct OverviewRun {
+    std::shared_ptr<PersistentStore::Store> store;
+    std::shared_ptr<MainStorage> storage;
+    std::shared_ptr<BenchHost> host = std::make_shared<BenchHost>();
+    std::shared_ptr<OverviewCoordinator> coordinator;
+
+    explicit OverviewRun(const fs::path& file)
+    {
+        DatabaseConfiguration configuration;
+        configuration.file = file;
+        DatabaseConfiguration::setDefaultConfiguration(configuration);
+        store = PersistentStore(std::nullopt, file).create();
+        storage = MainStorage::make(store);
+        Preferences& prefs = Preferences::shared();
+        OverviewCoordinator::Services services{host,
+                                               storage,
+                                               nullptr,
+                                               std::make_shared<OverviewViewFactory>(prefs, storage),
+                                               std::make_shared<NoDetail>(),
+                                               OverviewLoader::libraryLoaders(storage, {}),
+                                               &prefs};
+        coordinator = OverviewCoordinator::make(std::move(services));
+        host->show(coordinator->controller());
+        coordinator->setTags({Tag::all()}, {});
+    }
+    ~OverviewRun()
+    {
+        settle();
+        host->window.hide();
+        coordinator.reset();
+        storage.reset();
+        store.reset();
+    }
+
+    OverviewGridController* grid() const
+    {
+        return dynamic_cast<OverviewGridController*>(coordinator->controller().get());
+    }
+    OverviewTableController* list() const
+    {
+        return dynamic_cast<OverviewTableController*>(coordinator->controller().get());
+    }
+    std::int64_t gridCount() const
+    {
+        auto* g = grid();
+        return g && g->gridController().container()
+                   ? static_cast<std::int64_t>(g->gridController().container()->count())
+                   : -1;
+    }
+    // Every visible cell passes the test (and there are some).
+    bool everyVisibleCell(const std::function<bool(const PreviewGridCell&)>& test) const
+    {
+        const auto cells = grid()->gridController().gridView().visibleCells();
+        return !cells.empty() && std::all_of(cells.begin(), cells.end(), [&](GridCell* cell) {
+            auto* preview = dynamic_cast<PreviewGridCell*>(cell);
+            return preview && preview->fontItem() && test(*preview);
+        });
+    }
+};
+
+void setDisplay(Overview::Display display)
+{
+    Preferences& prefs = Preferences::shared();
+    prefs.set(false, Preferences::collapseFamilies());
+    prefs.set(false, Preferences::hideMissingGlyphs());
+    Overview::save(display, prefs);
+}
+
+// A fresh copy of the library, so that every opening is a first one.
+fs::path freshCopy(const fs::path& library, int pass)
+{
+    const fs::path copy = library.parent_path() / ("open-" + std::to_string(pass) + ".db");
+    fs::copy_file(library, copy, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+bool benchOpen(int passes)
+{
+    const int faces = 10'000;
+    const auto madeAt = Clock::now();
+    const fs::path library = makeLinkedLibrary(faces);
+    std::printf("open: library of %d faces made in %.0f ms\n", faces, msSince(madeAt));
+    std::vector<double> titled, drawn, listed;
+    for (int pass = 0; pass < passes; ++pass) {
+        {
+            setDisplay(Overview::Display::grid);
+            const fs::path file = freshCopy(library, pass);
+            const auto start = Clock::now();
+            OverviewRun run(file);
+            if (!pumpUntil([&] {
+                    return run.grid() && run.gridCount() == faces &&
+                           run.everyVisibleCell([](const PreviewGridCell& cell) {
+                               return cell.shownTitle() && !cell.shownTitle()->empty();
+                           });
+                })) {
+                int items = 0, images = 0, titles = 0;
+                for (GridCell* cell : run.grid()->gridController().gridView().visibleCells())
+                    if (auto* preview = dynamic_cast<PreviewGridCell*>(cell)) {
+                        items += preview->fontItem().has_value();
+                        images += preview->image().has_value();
+                        titles += preview->shownTitle().has_value();
+                    }
+                std::fprintf(stderr, "open: the grid never showed titled cells (count %lld, cells %zu: "
+                             "%d with faces, %d drawn, %d titled)\n",
+                             static_cast<long long>(run.gridCount()),
+                             run.grid()->gridController().gridView().visibleCells().size(), items, images, titles);
+                return false;
+            }
+            titled.push_back(msSince(start));
+            if (!pumpUntil([&] { return run.everyVisibleCell([](const PreviewGridCell& cell) { return cell.image().has_value(); }); })) {
+                std::fprintf(stderr, "open: the grid never drew its cells\n");
+                return false;
+            }
+            drawn.push_back(msSince(start));
+        }
+        {
+            setDisplay(Overview::Display::list);
+            const fs::path file = freshCopy(library, passes + pass);
+            const auto start = Clock::now();
+            OverviewRun run(file);
+            if (!pumpUntil([&] { return run.list() && run.list()->tableController().rowCount() > 0; })) {
+                std::fprintf(stderr, "open: the list never showed rows\n");
+                return false;
+            }
+            // The visible rows read their titles as they paint.
+            run.host->window.repaint();
+            listed.push_back(msSince(start));
+        }
+        std::printf("open pass %d: grid titled %.0f ms, grid drawn %.0f ms, list painted %.0f ms\n", pass + 1,
+                    titled.back(), drawn.back(), listed.back());
+    }
+    std::printf("open median of %d: grid titled %.0f ms, grid drawn %.0f ms, list painted %.0f ms (target 1000)\n",
+                passes, median(titled), median(drawn), median(listed));
+    return true;
+}
+
+// Repaint requests reach the window as UpdateRequest events.
+class RepaintWatch final : public QObject {
+public:
+    std::optional<Clock::time_point> first;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && !first)
+            first = Clock::now();
+        return false;
+    }
+};
+
+bool benchRename(int renames, const std::vector<Overview::Display>& displays, int faces)
+{
+    const auto madeAt = Clock::now();
+    const fs::path library = makeLinkedLibrary(faces);
+    std::printf("rename: library of %d faces made in %.0f ms\n", faces, msSince(madeAt));
+
+    for (const auto display : displays) {
+        const bool isList = display == Overview::Display::list;
+        setDisplay(display);
+        OverviewRun run(library);
+        const bool loaded = pumpUntil([&] {
+            return isList ? run.list() && run.list()->tableController().rowCount() > 0
+                          : run.grid() && run.gridCount() == faces &&
+                                run.everyVisibleCell([](const PreviewGridCell& cell) { return cell.image().has_value(); });
+        });
+        if (!loaded) {
+            std::fprintf(stderr, "rename: the overview never loaded\n");
+            return false;
+        }
+        std::printf("rename: the %s shows the library\n", isList ? "list" : "grid");
+        settle();
+        auto database = run.storage->store()->realm();
+        // The faces on screen: a rename of a face out of sight asks no repaint.
+        std::vector<std::string> shownIDs;
+        if (isList) {
+            // Font rows lie under their family's header row.
+            QAbstractItemView* view = run.list()->tableController().outlineView();
+            for (int y = 0; y < view->viewport()->height(); y += 4) {
+                const QString id = view->indexAt(QPoint(40, y)).data(FontTableController::fontIDRole).toString();
+                if (!id.isEmpty() && std::find(shownIDs.begin(), shownIDs.end(), id.toStdString()) == shownIDs.end())
+                    shownIDs.push_back(id.toStdString());
+            }
+        } else {
+            for (GridCell* cell : run.grid()->gridController().gridView().visibleCells())
+                if (auto* preview = dynamic_cast<PreviewGridCell*>(cell); preview && preview->fontItem())
+                    shownIDs.push_back(preview->fontItem()->id());
+        }
+        std::vector<ManagedFont> fonts;
+        for (const ManagedFont& font : database->objects<ManagedFont>())
+            if (std::find(shownIDs.begin(), shownIDs.end(), font.id) != shownIDs.end())
+                fonts.push_back(font);
+        if (fonts.empty()) {
+            std::fprintf(stderr, "rename: no face on screen\n");
+            return false;
+        }
+        RepaintWatch watch;
+        run.host->window.installEventFilter(&watch);
+        int resets = 0, removals = 0, changes = 0;
+        if (isList) {
+            FontTableController& table = run.list()->tableController();
+            QObject::connect(&table, &QAbstractItemModel::modelReset, [&] { ++resets; });
+            QObject::connect(&table, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+            QObject::connect(&table, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+        }
+        std::vector<double> times;
+        for (int i = 0; i < renames; ++i) {
+            const ManagedFont& font = fonts[static_cast<std::size_t>(i) % fonts.size()];
+            std::vector<GridCell*> cellsBefore;
+            if (!isList)
+                cellsBefore = run.grid()->gridController().gridView().visibleCells();
+            const int changesBefore = changes;
+            watch.first.reset();
+            const std::string name = "Renamed " + std::to_string(i);
+            database->write([&] {
+                database->modify<ManagedFont>(font.key, [&](ManagedFont& f) { f.displayName = name; });
+            });
+            const auto committed = Clock::now();
+            if (!pumpUntil([&] { return watch.first && (!isList || changes > changesBefore); })) {
+                std::fprintf(stderr, "rename: no repaint request after a rename\n");
+                if (!isList)
+                    for (GridCell* cell : run.grid()->gridController().gridView().visibleCells())
+                        if (auto* preview = dynamic_cast<PreviewGridCell*>(cell);
+                            preview && preview->fontItem() && preview->fontItem()->id() == font.id)
+                            std::fprintf(stderr, "  cell %lld shows \"%s\"\n", static_cast<long long>(cell->index),
+                                         preview->shownTitle().value_or("-").c_str());
+                return false;
+            }
+            times.push_back(std::chrono::duration<double, std::milli>(*watch.first - committed).count());
+            if (!isList && run.grid()->gridController().gridView().visibleCells() != cellsBefore) {
+                std::fprintf(stderr, "rename: the grid replaced its cells\n");
+                return false;
+            }
+            settle();
+        }
+        if (resets || removals) {
+            std::fprintf(stderr, "rename: the list was reset %d times and lost rows %d times\n", resets, removals);
+            return false;
+        }
+        std::printf("rename in the %s: median %.2f ms, longest %.2f ms over %d renames (target 16)\n",
+                    isList ? "list" : "grid", median(times), *std::max_element(times.begin(), times.end()),
+                    renames);
+        run.host->window.removeEventFilter(&watch);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sandbox();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    MainQueuePump pump(application);
+    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int renames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    const std::string part = argc > 3 ? argv[3] : "all";
+    if ((part == "all" || part == "open") && !benchOpen(passes))
+        return 1;
+    std::vector<Overview::Display> displays;
+    if (part == "all" || part == "rename" || part == "rename-list")
+        displays.push_back(Overview::Display::list);
+    if (part == "all" || part == "rename" || part == "rename-grid")
+        displays.push_back(Overview::Display::grid);
+    const int renameFaces = argc > 4 ? std::max(facesPerRun, std::atoi(argv[4])) : 100'000;
+    if (!displays.empty() && !benchRename(renames, displays, renameFaces))
+        return 1;
+    return 0;
+}
