@@ -22,7 +22,7 @@ inline const std::filesystem::path& scratchFolder()
         std::string pattern = (fs::temp_directory_path() / "glyphora-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a scratch folder");
-        std::atexit([] { if (std::getenv("GLYPHORA_BENCH_KEEP")) return;
+        std::atexit([] {
             std::error_code ignored;
             fs::remove_all(scratchFolder(), ignored);
         });
