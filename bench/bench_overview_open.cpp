@@ -372,11 +372,18 @@ bool benchRename(int renames, const std::vector<Overview::Display>& displays, in
         RepaintWatch watch;
         run.host->window.installEventFilter(&watch);
         int resets = 0, removals = 0, changes = 0;
+        // When the list's model took the change.
+        std::optional<Clock::time_point> changedAt;
+        std::vector<double> modelTimes;
         if (isList) {
             FontTableController& table = run.list()->tableController();
             QObject::connect(&table, &QAbstractItemModel::modelReset, [&] { ++resets; });
             QObject::connect(&table, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
-            QObject::connect(&table, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+            QObject::connect(&table, &QAbstractItemModel::dataChanged, [&] {
+                ++changes;
+                if (!changedAt)
+                    changedAt = Clock::now();
+            });
         }
         std::vector<double> times;
         for (int i = 0; i < renames; ++i) {
@@ -386,6 +393,7 @@ bool benchRename(int renames, const std::vector<Overview::Display>& displays, in
                 cellsBefore = run.grid()->gridController().gridView().visibleCells();
             const int changesBefore = changes;
             watch.first.reset();
+            changedAt.reset();
             const std::string name = "Renamed " + std::to_string(i);
             database->write([&] {
                 database->modify<ManagedFont>(font.key, [&](ManagedFont& f) { f.displayName = name; });
@@ -402,6 +410,8 @@ bool benchRename(int renames, const std::vector<Overview::Display>& displays, in
                 return false;
             }
             times.push_back(std::chrono::duration<double, std::milli>(*watch.first - committed).count());
+            if (changedAt)
+                modelTimes.push_back(std::chrono::duration<double, std::milli>(*changedAt - committed).count());
             if (!isList && run.grid()->gridController().gridView().visibleCells() != cellsBefore) {
                 std::fprintf(stderr, "rename: the grid replaced its cells\n");
                 return false;
@@ -415,6 +425,8 @@ bool benchRename(int renames, const std::vector<Overview::Display>& displays, in
         std::printf("rename in the %s: median %.2f ms, longest %.2f ms over %d renames (target 16)\n",
                     isList ? "list" : "grid", median(times), *std::max_element(times.begin(), times.end()),
                     renames);
+        if (!modelTimes.empty())
+            std::printf("  of which up to the list's model taking the change: median %.2f ms\n", median(modelTimes));
         run.host->window.removeEventFilter(&watch);
     }
     return true;
