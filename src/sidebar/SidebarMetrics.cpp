@@ -12,7 +12,12 @@ const Preferences::Key<std::int64_t>& sizeModeKey()
 
 std::int64_t sizeMode(const Preferences& prefs)
 {
-    return prefs.integer(sizeModeKey());
+    // Only an integer counts: other values (a text, a fraction) are not a
+    // size mode, where the lenient typed reading would make one of them.
+    const auto stored = prefs.storage()->object(sizeModeKey().name);
+    if (stored && stored->integer())
+        return *stored->integer();
+    return sizeModeKey().defaultVal;
 }
 
 int sizeClass(std::int64_t sizeMode)
