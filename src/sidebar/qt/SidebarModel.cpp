@@ -212,12 +212,14 @@ SidebarDropOperation SidebarModel::validateDrop(const SidebarDragData& drag, con
     std::optional<DropPlace> place;
     if (decision.operation != DragOperations::none)
         place = placeOf(decision, item, childIndex);
-    if (place != dropHighlight_) {
-        dropHighlight_ = place;
-        emit dropHighlightChanged();
-    }
+    // The operation first: the highlighted row shows its feedback by it.
     if (onDragOperation)
         onDragOperation(decision.operation);
+    if (place != dropHighlight_ || decision.operation != highlightOperation_) {
+        dropHighlight_ = place;
+        highlightOperation_ = decision.operation;
+        emit dropHighlightChanged();
+    }
     return decision;
 }
 
@@ -242,6 +244,7 @@ void SidebarModel::clearDropHighlight()
     if (!dropHighlight_)
         return;
     dropHighlight_.reset();
+    highlightOperation_ = DragOperations::none;
     emit dropHighlightChanged();
 }
 

@@ -76,7 +76,7 @@ public:
     // The place the current drag highlights; none when it is refused or gone.
     const std::optional<DropPlace>& dropHighlight() const { return dropHighlight_; }
     void clearDropHighlight();
-    // Emitted when the highlighted place changes (old and new).
+    // Emitted when the highlighted place or the operation shown there changes.
     Q_SIGNAL void dropHighlightChanged();
 
     // --- QAbstractItemModel
@@ -108,6 +108,7 @@ private:
     std::unique_ptr<Entry> rootEntry_;
     std::unordered_map<const TagTree*, Entry*> entries_;
     std::optional<DropPlace> dropHighlight_;
+    DragOperation highlightOperation_ = DragOperations::none;
 };
 
 } // namespace glyphora

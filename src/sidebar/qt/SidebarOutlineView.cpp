@@ -293,6 +293,12 @@ void SidebarOutlineView::mousePressEvent(QMouseEvent* event)
     if (delegate_ && delegate_->handleCellPress(*this, index, point))
         return;
     press_ = std::make_unique<Press>(Press{selectedRowNumbers(), rowForIndex(index), event->modifiers(), point});
+    // A press soon after one on the same row is the second click of a
+    // double click, however the platform delivers it.
+    press_->repeated = press_->row == lastPressRow_ &&
+                       event->timestamp() - lastPressTime_ <= quint64(QApplication::doubleClickInterval());
+    lastPressRow_ = press_->row;
+    lastPressTime_ = event->timestamp();
     if (delegate_)
         delegate_->setAlternateEvent(bool(event->modifiers() & Qt::AltModifier));
     QTreeView::mousePressEvent(event);
@@ -306,9 +312,11 @@ void SidebarOutlineView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     // The second click of a double click is no click of its own.
+    QTreeView::mouseDoubleClickEvent(event);
+    // The base class may have handled it as a press of its own; either way
+    // the release that follows reports nothing.
     press_ = std::make_unique<Press>();
     press_->repeated = true;
-    QTreeView::mouseDoubleClickEvent(event);
 }
 
 void SidebarOutlineView::mouseReleaseEvent(QMouseEvent* event)
@@ -530,18 +538,17 @@ void SidebarOutlineView::dropHighlightChanged()
     QPersistentModelIndex target;
     if (sidebar && sidebar->dropHighlight() && sidebar->dropHighlight()->childIndex == -1)
         target = sidebar->dropHighlight()->item;
-    if (target != dropTargetRow_) {
-        const QPersistentModelIndex old = dropTargetRow_;
-        dropTargetRow_ = target;
-        if (delegate_ && old.isValid()) {
-            if (selectionModel() && selectionModel()->isSelected(old))
-                delegate_->rowDidSelect(*this, old, false);
-            else
-                delegate_->rowDidDeselect(*this, old);
-        }
-        if (delegate_ && target.isValid())
-            delegate_->rowDidSelect(*this, target, true);
+    const QPersistentModelIndex old = dropTargetRow_;
+    dropTargetRow_ = target;
+    if (delegate_ && old.isValid() && old != target) {
+        if (selectionModel() && selectionModel()->isSelected(old))
+            delegate_->rowDidSelect(*this, old, false);
+        else
+            delegate_->rowDidDeselect(*this, old);
     }
+    // Also for the same row: the operation shown on it may have changed.
+    if (delegate_ && target.isValid())
+        delegate_->rowDidSelect(*this, target, true);
     viewport()->update();
 }
 

@@ -171,6 +171,8 @@ private:
     bool canDoubleClickMultiSelection_ = false;
     bool isDragging_ = false;
     std::unique_ptr<Press> press_;
+    int lastPressRow_ = -1;
+    quint64 lastPressTime_ = 0;
     std::vector<int> contextRows_;
     QPointer<QMenu> contextMenu_;
     TableHighlightDecorator highlighter_;
