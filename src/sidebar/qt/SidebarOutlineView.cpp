@@ -627,7 +627,7 @@ void SidebarOutlineView::paintEvent(QPaintEvent* event)
     if (!sidebar || !sidebar->dropHighlight())
         return;
     const SidebarModel::DropPlace& place = *sidebar->dropHighlight();
-    const QColor colour = toQColor(Theme::current().SidebarActive);
+    const QColor colour = toQColor(Theme::current().Highlight);
     if (place.isWholeOutline()) {
         painter.setPen(QPen(colour, 2));
         painter.setBrush(Qt::NoBrush);

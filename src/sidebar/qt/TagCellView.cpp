@@ -61,9 +61,10 @@ void TagCellView::stateRefreshed()
 {
     const double leading = state_.titleLeading();
     if (leading != leading_) {
-        if (state_.animatesIcon()) {
+        const double slideSeconds = ReducedMotion::shared().duration(TagCellState::iconDuration);
+        if (state_.animatesIcon() && slideSeconds > 0) {
             const double from = leading_;
-            slide_.run(ReducedMotion::shared().duration(TagCellState::iconDuration), AnimationCurves::entry(),
+            slide_.run(slideSeconds, AnimationCurves::entry(),
                        [this, from, leading](double progress) {
                            leading_ = from + (leading - from) * progress;
                            if (repaint_)
@@ -75,9 +76,12 @@ void TagCellView::stateRefreshed()
         }
     }
     const double opacity = state_.targetOpacity();
-    if (opacity != opacity_) {
+    const double fadeSeconds = ReducedMotion::shared().duration(TagCellState::opacityDuration);
+    if (opacity != opacity_ && fadeSeconds <= 0) {
+        opacity_ = opacity;
+    } else if (opacity != opacity_) {
         const double from = opacity_;
-        fade_.run(ReducedMotion::shared().duration(TagCellState::opacityDuration), AnimationCurves::standard(),
+        fade_.run(fadeSeconds, AnimationCurves::standard(),
                   [this, from, opacity](double progress) {
                       opacity_ = from + (opacity - from) * progress;
                       if (repaint_)

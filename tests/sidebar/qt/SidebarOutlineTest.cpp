@@ -422,7 +422,10 @@ TEST(SidebarDrops, FilesDropOnTagsAndOnTheWholeSidebar)
     ASSERT_TRUE(dragOver(fixture, *files, middleOf(fixture, 12)));
     ASSERT_TRUE(fixture.model.dropHighlight());
     EXPECT_EQ(fixture.model.dropHighlight()->item, fixture.outline->indexForRow(12));
-    EXPECT_EQ(fixture.cell(12)->state().dragging(), TagCellState::Dragging::adding);
+    TagCellView* archive = fixture.cell(12);
+    EXPECT_EQ(archive->state().dragging(), TagCellState::Dragging::adding);
+    // The title moves aside for the feedback icon.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return archive->titleLeading() == TagCellState::leadingWithFeedbackIcon; }, 2000));
     glyphora::testing::saveShot(fixture.window, QStringLiteral("sidebar-drop-on-tag"));
 
     // Over a location: the whole sidebar imports.
