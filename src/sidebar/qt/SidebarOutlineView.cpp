@@ -10,6 +10,8 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/InternalDragSource.h"
+#include "ui/qt/QtConversions.h"
+#include "sidebar/TagCellState.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -425,16 +427,76 @@ void SidebarOutlineView::startDrag(Qt::DropActions supportedActions)
     const QPoint point = press_ ? press_->point : viewport()->mapFromGlobal(QCursor::pos());
     if (!canDragRows(rows, point, modifiers_()))
         return;
+    auto* sidebar = sidebarModel();
+    QModelIndexList draggable;
+    std::vector<Tag> tags;
+    int leader = 0;
+    for (const QModelIndex& row : rows) {
+        const auto node = sidebar ? sidebar->node(row) : nullptr;
+        if (!node || !node->tag() || !(model()->flags(row) & Qt::ItemIsDragEnabled))
+            continue;
+        if (press_ && rowForIndex(row) == press_->row)
+            leader = int(tags.size());
+        draggable.push_back(row);
+        tags.push_back(*node->tag());
+    }
+    QMimeData* data = draggable.isEmpty() ? nullptr : model()->mimeData(draggable);
+    if (!data)
+        return;
     if (press_)
         press_->dragged = true;
     QPointer<SidebarOutlineView> self(this);
     isDragging_ = true;
-    QTreeView::startDrag(supportedActions);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    QPoint hotSpot;
+    drag->setPixmap(dragImage(tags, leader, hotSpot));
+    drag->setHotSpot(hotSpot);
+    drag->exec(supportedActions, Qt::MoveAction);
     if (self) {
         isDragging_ = false;
         if (delegate_ && press_)
             delegate_->setAlternateEvent(std::nullopt);
     }
+}
+
+QPixmap SidebarOutlineView::dragImage(const std::vector<Tag>& tags, int leader, QPoint& hotSpot) const
+{
+    const int rowHeight = int(SidebarMetrics::baseRowHeight);
+    const QFont font = this->font();
+    const QFontMetrics metrics(font);
+    constexpr int leading = int(TagCellState::leadingWithIcon);
+    int width = 0;
+    for (const Tag& tag : tags)
+        width = std::max(width, leading + metrics.horizontalAdvance(toQString(tag.displayName())) + 4);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap image(QSize(std::max(width, 1), std::max(1, int(tags.size()) * rowHeight)) * ratio);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    const QColor tint = toQColor(Theme::current().ActionPressed);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(tint);
+    for (int i = 0; i < int(tags.size()); ++i) {
+        const QRect row(0, i * rowHeight, width, rowHeight);
+        const ImageResource icon =
+            SidebarIcons::tagIcon(tags[i], true, true).value_or(ImageResource{"hashtagTemplate"});
+        const QImage picture = ImageResourceCache::shared().image(icon, tint);
+        if (!picture.isNull()) {
+            const QSizeF size = picture.deviceIndependentSize();
+            painter.drawImage(QRectF(QPointF(TagCellState::iconCenterX - size.width() / 2,
+                                             row.center().y() - size.height() / 2),
+                                     size),
+                              picture);
+        }
+        painter.drawText(row.adjusted(leading, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter),
+                         toQString(tags[i].displayName()));
+    }
+    // The leader's row sits under the pointer; the others one row height
+    // apart above and below it.
+    hotSpot = QPoint(int(TagCellState::iconCenterX), std::clamp(leader, 0, int(tags.size()) - 1) * rowHeight +
+                                                         rowHeight / 2);
+    return image;
 }
 
 // --- Drops

@@ -26,6 +26,7 @@
 #include "ui/qt/TableHighlightDecorator.h"
 
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QPointer>
 #include <QTreeView>
 
@@ -122,6 +123,10 @@ public:
     const std::vector<int>& contextHighlightTargetRows() const { return contextRows_; }
     // The context menu while it is open.
     QMenu* openContextMenu() const { return contextMenu_; }
+
+    // The picture of a drag of tags: each tag's icon and title, one row
+    // height apart, the leader's row under the pointer (`hotSpot`).
+    QPixmap dragImage(const std::vector<Tag>& tags, int leader, QPoint& hotSpot) const;
 
     // Whether a drag of the rows may start at the point.
     bool canDragRows(const std::vector<QModelIndex>& rows, const QPoint& point, Qt::KeyboardModifiers modifiers) const;

@@ -280,6 +280,13 @@ TEST(SidebarOutline, RowDragsNeedTheContentOrASelectionAndNoShiftOrCtrl)
     EXPECT_FALSE(fixture.outline->canDragRows({archive}, onTitle, Qt::ShiftModifier));
     EXPECT_FALSE(fixture.outline->canDragRows({archive}, onTitle, Qt::ControlModifier));
 
+    // Three tags dragged together show one row height apart, the leader under the pointer.
+    QPoint hotSpot;
+    const QPixmap image =
+        fixture.outline->dragImage({Tag::custom("Work"), Tag::custom("Archive"), Tag::quickCollection()}, 1, hotSpot);
+    EXPECT_EQ(qRound(image.height() / image.devicePixelRatio()), 90);
+    EXPECT_EQ(hotSpot.y(), 45);
+
     // The payload names the dragged tags; groups give none.
     std::unique_ptr<QMimeData> data(fixture.model.mimeData({archive, fixture.outline->indexForRow(9)}));
     ASSERT_TRUE(data);
