@@ -111,3 +111,5 @@ TEST(AppSidebar, NewTagsAppearWithoutARestart)
     w.coordinator->tagStorage()->create(Tag::custom("Headlines"));
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Headlines")) >= 0; }));
 }
+
+} // namespace glyphora
