@@ -127,6 +127,9 @@ std::shared_ptr<SidebarCoordinator> DesktopCoordinatorFactory::makeSidebarCoordi
             return;
         if (auto overview = overview_.lock())
             overview->setTags(sidebar->selection, {});
+        // The title names the sources shown.
+        if (router_)
+            router_->notifyDelegate();
         if (sidebarPane_)
             sidebarPane_->applySelection();
     };

@@ -11,7 +11,11 @@
 #include "sidebar/qt/SidebarDelegate.h"
 #include "sidebar/qt/SidebarModel.h"
 #include "sidebar/qt/SidebarOutlineView.h"
+#include "ui/qt/QtConversions.h"
 #include "window/qt/MainWindow.h"
+#include "window/qt/TitlebarManager.h"
+
+#include <QLabel>
 
 #include <QTest>
 
@@ -83,9 +87,18 @@ TEST(AppSidebar, ClicksShowTheirSourcesInTheOverview)
     w.click(Tag::manual());
     EXPECT_EQ(w.shownTags(), std::vector<Tag>{Tag::manual()});
     EXPECT_EQ(w.outline().selectedRowNumbers(), std::set<int>{w.row(Tag::manual())});
+    // The title strip names the source now shown.
+    const QString title = toQString(w.coordinator->overviewCoordinator()->overview->title());
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] {
+            const QString shown = w.factory->mainWindow()->titlebar().titleLabel().text();
+            return !shown.isEmpty() && title.endsWith(shown);
+        },
+        3000))
+        << w.factory->mainWindow()->titlebar().titleLabel().text().toStdString() << " vs " << title.toStdString();
     TagCellView* cell = w.factory->sidebarPane()->delegate().existingTagCell(w.outline().indexForRow(w.row(Tag::manual())));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->state().countText(), std::to_string(w.library.fonts().size()));
+    EXPECT_EQ(cell->state().countText(), std::to_string(w.library.storage()->makeContainer(Tag::manual())->count()));
     glyphora::testing::saveShot(w.window(), QStringLiteral("app-sidebar-location"));
 
     w.click(Tag::active(), Qt::ControlModifier);
