@@ -75,7 +75,14 @@ struct SidebarCoordinator {
     std::weak_ptr<AppCoordinator> delegate;
     // The selected sources.
     std::vector<Tag> selection;
-    void select(std::vector<Tag> tags) { selection = std::move(tags); }
+    // Told after every select().
+    std::function<void()> onSelectionChanged;
+    void select(std::vector<Tag> tags)
+    {
+        selection = std::move(tags);
+        if (onSelectionChanged)
+            onSelectionChanged();
+    }
 };
 
 // The sidebar beside the main content.

@@ -1,6 +1,8 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
+#include "app/AppCoordinator.h"
 #include "app/qt/OverviewRoute.h"
+#include "ui/qt/ContainerView.h"
 #include "ui/qt/Alerter.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewViewFactory.h"
@@ -9,6 +11,26 @@
 #include <QMainWindow>
 
 namespace glyphora {
+
+namespace {
+
+// Files dropped on the sidebar are opened as the program opens files.
+class AppImportDropHandler final : public ImportDropHandler {
+public:
+    explicit AppImportDropHandler(std::weak_ptr<SidebarCoordinator> sidebar) : sidebar_(std::move(sidebar)) {}
+
+    void importDroppedFiles(const std::vector<std::filesystem::path>& files, const std::optional<Tag>& tag) override
+    {
+        auto sidebar = sidebar_.lock();
+        if (auto app = sidebar ? sidebar->delegate.lock() : nullptr)
+            app->open(files, tag);
+    }
+
+private:
+    std::weak_ptr<SidebarCoordinator> sidebar_;
+};
+
+} // namespace
 
 std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow window)
 {
@@ -63,6 +85,7 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         &prefs};
     auto overview = OverviewCoordinator::make(std::move(services));
     route->setOverview(overview);
+    overview_ = overview;
     route->show(overview->controller());
 
     auto made = CoordinatorFactory::makeOverviewCoordinator(std::move(router), std::move(storage),
@@ -70,6 +93,47 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
     made->controller = route;
     made->overview = std::move(overview);
     return made;
+}
+
+std::shared_ptr<TagStorage> DesktopCoordinatorFactory::makeTagStorage(const PersistentStore::Store& store)
+{
+    tagStorage_ = CoordinatorFactory::makeTagStorage(store);
+    return tagStorage_;
+}
+
+std::shared_ptr<SidebarCoordinator> DesktopCoordinatorFactory::makeSidebarCoordinator(
+    std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
+{
+    auto coordinator = CoordinatorFactory::makeSidebarCoordinator(storage, std::move(fontDelegate));
+    makeMainWindow();
+    std::weak_ptr<SidebarCoordinator> weak = coordinator;
+    SidebarPane::Services services{
+        std::move(storage),
+        tagStorage_,
+        [weak] {
+            auto sidebar = weak.lock();
+            return sidebar ? sidebar->selection : std::vector<Tag>{};
+        },
+        [weak](std::vector<Tag> tags) {
+            if (auto sidebar = weak.lock())
+                sidebar->select(std::move(tags));
+        },
+        std::make_shared<AppImportDropHandler>(weak)};
+    sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), std::move(services));
+    // A new selection shows its fonts and its rows.
+    coordinator->onSelectionChanged = [this, weak] {
+        auto sidebar = weak.lock();
+        if (!sidebar)
+            return;
+        if (auto overview = overview_.lock())
+            overview->setTags(sidebar->selection, {});
+        // The title names the sources shown.
+        if (router_)
+            router_->notifyDelegate();
+        if (sidebarPane_)
+            sidebarPane_->applySelection();
+    };
+    return coordinator;
 }
 
 } // namespace glyphora

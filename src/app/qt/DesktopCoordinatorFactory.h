@@ -4,6 +4,9 @@
 
 #include "app/CoordinatorFactory.h"
 #include "app/qt/ShellMainWindow.h"
+#include "app/qt/SidebarPane.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -23,7 +26,14 @@ public:
                                                                  std::shared_ptr<MainStorage> storage,
                                                                  std::shared_ptr<FontDelegate> fontDelegate) override;
 
+    // Kept for the sidebar.
+    std::shared_ptr<TagStorage> makeTagStorage(const PersistentStore::Store& store) override;
+    // The sidebar's outline goes into the main window's sidebar pane.
+    std::shared_ptr<SidebarCoordinator> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
+                                                               std::shared_ptr<FontDelegate> fontDelegate) override;
+
     const std::shared_ptr<ShellMainWindow>& mainWindow() const { return mainWindow_; }
+    SidebarPane* sidebarPane() const { return sidebarPane_; }
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
@@ -31,6 +41,10 @@ private:
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
     std::function<void()> quit_;
+    std::shared_ptr<TagStorage> tagStorage_;
+    std::weak_ptr<OverviewCoordinator> overview_;
+    // Owned by the sidebar pane's widget.
+    QPointer<SidebarPane> sidebarPane_;
 };
 
 } // namespace glyphora

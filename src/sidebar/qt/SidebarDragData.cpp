@@ -1,0 +1,38 @@
+#include "sidebar/qt/SidebarDragData.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "sidebar/qt/TagMimeData.h"
+#include "ui/qt/FontItemMimeData.h"
+#include "ui/qt/InternalDragSource.h"
+#include "ui/qt/QtConversions.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+namespace glyphora {
+
+SidebarDragData SidebarDragData::read(const QMimeData* mimeData, const QObject* source, Qt::KeyboardModifiers modifiers)
+{
+    SidebarDragData data;
+    data.info.alternate = modifiers & Qt::AltModifier;
+    data.info.internalDropAllowed = allowsInternalDrop(source);
+    if (!mimeData)
+        return data;
+    if (mimeData->hasUrls())
+        for (const QUrl& url : mimeData->urls())
+            if (url.isLocalFile())
+                data.files.push_back(pathFromQString(url.toLocalFile()));
+    data.info.hasFiles = !data.files.empty();
+    data.fontIDs = fontItemIDs(mimeData);
+    if (source)
+        for (const std::string& name : tagNames(mimeData)) {
+            if (auto tag = Tag::fromName(name))
+                data.info.tags.push_back(std::move(*tag));
+            else
+                Support::logger().warning({"Could not decode pasteboard property list", name});
+        }
+    return data;
+}
+
+} // namespace glyphora
