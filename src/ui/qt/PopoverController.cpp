@@ -61,18 +61,55 @@ PopoverController::~PopoverController()
     if (!frame_)
         return;
     frame_->detach();
-    if (shownPopover == this)
-        shownPopover = nullptr;
+    leaveStack();
     frame_->closeByProgram();
+}
+
+void PopoverController::leaveStack()
+{
+    for (PopoverController* above = shownPopover; above; above = above->below_)
+        if (above->below_ == this)
+            above->below_ = below_;
+    if (shownPopover == this)
+        shownPopover = below_;
+    below_ = nullptr;
+}
+
+void PopoverController::takeOver(const QWidget& anchor)
+{
+    if (shownPopover && shownPopover != this) {
+        QFrame* frame = shownPopover->popover();
+        if (frame && frame->isAncestorOf(&anchor))
+            below_ = shownPopover;
+        else
+            shownPopover->close();
+    }
+    shownPopover = this;
+}
+
+bool PopoverController::show(QWidget& view, const QRect& rect, PopoverEdge edge)
+{
+    if (!frame_ || !view.window()->isVisible())
+        return false;
+    takeOver(view);
+    frame_->adjustSize();
+    const QRect global(view.mapToGlobal(rect.topLeft()), rect.size());
+    const Rect anchor{{double(global.x()), double(global.y())}, {double(global.width()), double(global.height())}};
+    const QScreen* screen = view.screen() ? view.screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(global.topLeft(), frame_->size());
+    const Rect frame = popoverplacement::popoverFrame(
+        anchor, Size{double(frame_->width()), double(frame_->height())}, edge,
+        Rect{{double(room.x()), double(room.y())}, {double(room.width()), double(room.height())}});
+    frame_->move(QPointF(frame.origin.x, frame.origin.y).toPoint());
+    frame_->show();
+    return frame_ && frame_->isVisible();
 }
 
 void PopoverController::show(QWidget& anchor)
 {
     if (!frame_)
         return;
-    if (shownPopover && shownPopover != this)
-        shownPopover->close();
-    shownPopover = this;
+    takeOver(anchor);
 
     frame_->adjustSize();
     const QSize size = frame_->size();
@@ -107,8 +144,7 @@ void PopoverController::frameClosed(bool byUser)
     // Everything is let go before the owner hears of it: onDismiss may
     // delete this controller.
     frame_ = nullptr;
-    if (shownPopover == this)
-        shownPopover = nullptr;
+    leaveStack();
     std::function<void()> dismiss = std::exchange(onDismiss, nullptr);
     if (byUser && dismiss)
         dismiss();

@@ -7,9 +7,14 @@
 // are deleted and onDismiss is let go, with whatever it holds.
 //
 // One popover at a time: showing one closes, by program, the one shown
-// before. Main thread only.
+// before, unless the new one is anchored inside it (a popover over a
+// popover, such as a confirmation beside one of its rows); when that one
+// closes, the one below is the shown one again. Main thread only.
+
+#include "ui/PopoverPlacement.h"
 
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 
@@ -36,6 +41,11 @@ public:
     // when there is no room below, kept on the anchor's screen. Nothing
     // happens once the popover has closed.
     void show(QWidget& anchor);
+    // Shows the popover beside `rect`, in `view`'s coordinates, on `edge`
+    // (on the other side when the screen has no room there), kept on the
+    // view's screen. Whether it is on screen afterwards: not once it has
+    // closed, nor for a view outside a shown window.
+    bool show(QWidget& view, const QRect& rect, PopoverEdge edge);
     // Closes by program: onDismiss is not called.
     void close();
 
@@ -47,8 +57,14 @@ public:
 private:
     friend class PopoverFrame;
     void frameClosed(bool byUser);
+    // Closes the shown popover unless `anchor` lies inside it; this one is the shown one after.
+    void takeOver(const QWidget& anchor);
+    // Out of the stack of shown popovers; the one below, if any, is the shown one.
+    void leaveStack();
 
     QPointer<PopoverFrame> frame_;
+    // The popover this one was shown over, if any.
+    PopoverController* below_ = nullptr;
 };
 
 } // namespace glyphora
