@@ -2,6 +2,7 @@
 
 #include "sidebar/qt/SuggestionsController.h"
 #include "sidebar/qt/TokenSuggestion.h"
+#include "ui/PopoverPlacement.h"
 #include "ui/Theme.h"
 #include "ui/qt/BorderView.h"
 #include "ui/qt/ColorButton.h"
@@ -9,19 +10,54 @@
 #include "ui/qt/ConfirmViewController.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/Label.h"
-#include "ui/qt/PopoverController.h"
 #include "ui/qt/PopoverView.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/Skinnable.h"
 #include "ui/qt/TextField.h"
 #include "ui/qt/UiText.h"
 
+#include <QApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
 
 namespace glyphora {
+
+// While the detach confirmation is up: Escape on it, or a press anywhere
+// but on it, dismisses it; the press goes on to whatever it was for.
+class TagAttachController::ConfirmationWatcher final : public QObject {
+public:
+    explicit ConfirmationWatcher(TagAttachController& owner) : QObject(&owner), owner_(owner)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ConfirmationWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWidget* frame = owner_.confirmFrame_;
+        if (!frame || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool onConfirmation = widget == frame || frame->isAncestorOf(widget);
+        if (event->type() == QEvent::MouseButtonPress && !onConfirmation) {
+            owner_.dismissDetachConfirmation();
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress && onConfirmation &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            owner_.dismissDetachConfirmation();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TagAttachController& owner_;
+};
 
 namespace {
 
@@ -227,29 +263,65 @@ void TagAttachController::detach(TagSuggestion& token) { state_.detach(token.att
 
 void TagAttachController::confirmDetach(TagSuggestion& token, std::function<void()> completion)
 {
+    dismissDetachConfirmation();
     auto* confirm = new ConfirmViewController;
     confirm->isWarning = true;
     confirm->showCancel = false;
     confirm->showMessage = false;
     static const QString detachTitle = uiText("tools.attach.remove", "Detach", "Confirm button of detaching a tag");
     confirm->confirmMessage = detachTitle;
-    PopoverView* view = confirm->view();
-    confirm->setParent(view);
 
-    auto popover = std::make_unique<PopoverController>(view);
-    PopoverController* shown = popover.get();
-    confirm->onConfirm = [self = QPointer<TagAttachController>(this), shown, completion = std::move(completion)](bool) {
-        if (self && self->confirmPopover_.get() == shown)
-            shown->close();
+    // A small framed piece over the panel, as a popover beside the token:
+    // one popup window holds the whole editor, so no second one comes and
+    // goes above it.
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(8, 8, 8, 8);
+    PopoverView* view = confirm->view();
+    layout->addWidget(view);
+    confirm->setParent(frame);
+    frame->adjustSize();
+
+    const QRect tokenRect(token.mapTo(this, QPoint(0, 0)), token.size());
+    const PopoverEdge edge = token.layoutDirection() == Qt::RightToLeft ? PopoverEdge::left : PopoverEdge::right;
+    const auto toRect = [](const QRect& r) {
+        return Rect{{double(r.x()), double(r.y())}, {double(r.width()), double(r.height())}};
+    };
+    const Rect placed = popoverplacement::popoverFrame(toRect(tokenRect),
+                                                       Size{double(frame->width()), double(frame->height())}, edge,
+                                                       toRect(rect()));
+    frame->move(int(placed.origin.x), int(placed.origin.y));
+    frame->show();
+    frame->raise();
+
+    confirm->onConfirm = [self = QPointer<TagAttachController>(this), completion = std::move(completion)](bool) {
+        if (self)
+            self->dismissDetachConfirmation();
         if (completion)
             completion();
     };
-    confirmPopover_ = std::move(popover);
+    confirmFrame_ = frame;
     confirm_ = confirm;
-    const PopoverEdge edge = token.layoutDirection() == Qt::RightToLeft ? PopoverEdge::left : PopoverEdge::right;
-    if (confirmPopover_->show(token, token.rect(), edge))
-        if (QPushButton* button = confirm->confirmButton())
-            button->setFocus(Qt::PopupFocusReason);
+    watcher_ = new ConfirmationWatcher(*this);
+    if (QPushButton* button = confirm->confirmButton())
+        button->setFocus(Qt::PopupFocusReason);
+}
+
+void TagAttachController::dismissDetachConfirmation()
+{
+    if (!confirmFrame_)
+        return;
+    // Later, as the frame: the watcher may be what is calling.
+    if (watcher_)
+        watcher_->deleteLater();
+    QWidget* frame = confirmFrame_;
+    confirmFrame_ = nullptr;
+    confirm_ = nullptr;
+    frame->hide();
+    // Later: the confirm button may be what is calling.
+    frame->deleteLater();
+    inputField_->setFocus(Qt::PopupFocusReason);
 }
 
 void TagAttachController::completeDetach(TagSuggestion& token)
@@ -264,7 +336,7 @@ void TagAttachController::completeDetach(TagSuggestion& token)
 
 ConfirmViewController* TagAttachController::detachConfirmation() const
 {
-    return confirmPopover_ && confirmPopover_->popover() ? confirm_.data() : nullptr;
+    return confirmFrame_ ? confirm_.data() : nullptr;
 }
 
 void TagAttachController::complete()

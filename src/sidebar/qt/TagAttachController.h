@@ -29,7 +29,6 @@ class BorderView;
 class ConfirmViewController;
 class ContainerView;
 class Label;
-class PopoverController;
 class SuggestionsController;
 class TagSuggestion;
 class TextField;
@@ -69,7 +68,9 @@ public:
     void toggle(TokenSuggestion& token);
     void attach(TagSuggestion& token);
     void detach(TagSuggestion& token);
-    // Asks beside the token; `completion` runs when the user confirms.
+    // Asks beside the token, over the panel; `completion` runs when the
+    // user confirms (the button, or Return). Escape or a click anywhere else
+    // dismisses the question and changes nothing.
     void confirmDetach(TagSuggestion& token, std::function<void()> completion);
     void completeDetach(TagSuggestion& token);
     void handleCancel();
@@ -82,12 +83,14 @@ public:
     BorderView& infoSection() const { return *infoSection_; }
     // The confirmation on screen beside a token; none when there is none.
     ConfirmViewController* detachConfirmation() const;
+    void dismissDetachConfirmation();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    class ConfirmationWatcher;
     void complete();
 
     TagAttachState state_;
@@ -98,8 +101,10 @@ private:
     SuggestionsController* suggestions_;
     BorderView* infoSection_;
     Label* infoLabel_;
-    std::unique_ptr<PopoverController> confirmPopover_;
+    // The confirmation's frame (a child of this panel) and its controller.
+    QPointer<QWidget> confirmFrame_;
     QPointer<ConfirmViewController> confirm_;
+    QPointer<QObject> watcher_;
 };
 
 } // namespace glyphora

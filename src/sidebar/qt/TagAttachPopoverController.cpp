@@ -1,6 +1,7 @@
 #include "sidebar/qt/TagAttachPopoverController.h"
 
 #include "sidebar/qt/TagAttachController.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/TextField.h"
 
@@ -27,10 +28,10 @@ TagAttachPopoverController::TagAttachPopoverController() = default;
 
 TagAttachPopoverController::~TagAttachPopoverController()
 {
-    // An edit still showing ends as one replaced by a newer request would.
-    close();
-    if (popover_ && popover_->popover())
-        popover_->popover()->removeEventFilter(this);
+    // Closed by program without a word: whoever holds the handlers' targets
+    // may be going away too. The opener ends an edit with close() first.
+    if (frame_)
+        frame_->removeEventFilter(this);
 }
 
 TagAttachController* TagAttachPopoverController::controller()
@@ -49,8 +50,9 @@ TagAttachController* TagAttachPopoverController::controller()
             if (self)
                 self->finish(self->controller_ ? self->controller_->state().changes() : TagSet{}, false);
         };
-        if (QFrame* frame = popover_->popover())
-            frame->installEventFilter(this);
+        frame_ = popover_->popover();
+        if (frame_)
+            frame_->installEventFilter(this);
     }
     return controller_;
 }
@@ -125,7 +127,7 @@ bool TagAttachPopoverController::eventFilter(QObject* watched, QEvent* event)
 {
     // Closed in some other way (another popover took its place): the edit
     // ends without changes.
-    if (event->type() == QEvent::Hide && popover_ && watched == popover_->popover()) {
+    if (event->type() == QEvent::Hide && watched == frame_) {
         isShowing_ = false;
         finish({}, false);
     }

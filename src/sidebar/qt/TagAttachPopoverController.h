@@ -37,6 +37,7 @@ class TagAttachController;
 class TagAttachPopoverController final : public QObject {
 public:
     TagAttachPopoverController();
+    // Closes the popover by program and calls no handler.
     ~TagAttachPopoverController() override;
 
     std::vector<std::function<void(const TagSet& changes)>> completionHandlers;
@@ -74,6 +75,8 @@ private:
 
     QPointer<TagAttachController> controller_;
     std::unique_ptr<PopoverController> popover_;
+    // The popover's frame, watched for its closing whoever closes it.
+    QPointer<QWidget> frame_;
     bool isShowing_ = false;
     bool finished_ = false;
     QRect positioningRect_;

@@ -61,29 +61,15 @@ PopoverController::~PopoverController()
     if (!frame_)
         return;
     frame_->detach();
-    leaveStack();
+    if (shownPopover == this)
+        shownPopover = nullptr;
     frame_->closeByProgram();
 }
 
-void PopoverController::leaveStack()
+void PopoverController::takeOver()
 {
-    for (PopoverController* above = shownPopover; above; above = above->below_)
-        if (above->below_ == this)
-            above->below_ = below_;
-    if (shownPopover == this)
-        shownPopover = below_;
-    below_ = nullptr;
-}
-
-void PopoverController::takeOver(const QWidget& anchor)
-{
-    if (shownPopover && shownPopover != this) {
-        QFrame* frame = shownPopover->popover();
-        if (frame && frame->isAncestorOf(&anchor))
-            below_ = shownPopover;
-        else
-            shownPopover->close();
-    }
+    if (shownPopover && shownPopover != this)
+        shownPopover->close();
     shownPopover = this;
 }
 
@@ -91,7 +77,7 @@ bool PopoverController::show(QWidget& view, const QRect& rect, PopoverEdge edge)
 {
     if (!frame_ || !view.window()->isVisible())
         return false;
-    takeOver(view);
+    takeOver();
     frame_->adjustSize();
     const QRect global(view.mapToGlobal(rect.topLeft()), rect.size());
     const Rect anchor{{double(global.x()), double(global.y())}, {double(global.width()), double(global.height())}};
@@ -109,7 +95,7 @@ void PopoverController::show(QWidget& anchor)
 {
     if (!frame_)
         return;
-    takeOver(anchor);
+    takeOver();
 
     frame_->adjustSize();
     const QSize size = frame_->size();
@@ -144,7 +130,8 @@ void PopoverController::frameClosed(bool byUser)
     // Everything is let go before the owner hears of it: onDismiss may
     // delete this controller.
     frame_ = nullptr;
-    leaveStack();
+    if (shownPopover == this)
+        shownPopover = nullptr;
     std::function<void()> dismiss = std::exchange(onDismiss, nullptr);
     if (byUser && dismiss)
         dismiss();

@@ -7,9 +7,7 @@
 // are deleted and onDismiss is let go, with whatever it holds.
 //
 // One popover at a time: showing one closes, by program, the one shown
-// before, unless the new one is anchored inside it (a popover over a
-// popover, such as a confirmation beside one of its rows); when that one
-// closes, the one below is the shown one again. Main thread only.
+// before. Main thread only.
 
 #include "ui/PopoverPlacement.h"
 
@@ -57,14 +55,10 @@ public:
 private:
     friend class PopoverFrame;
     void frameClosed(bool byUser);
-    // Closes the shown popover unless `anchor` lies inside it; this one is the shown one after.
-    void takeOver(const QWidget& anchor);
-    // Out of the stack of shown popovers; the one below, if any, is the shown one.
-    void leaveStack();
+    // Closes the popover shown before; this one is the shown one after.
+    void takeOver();
 
     QPointer<PopoverFrame> frame_;
-    // The popover this one was shown over, if any.
-    PopoverController* below_ = nullptr;
 };
 
 } // namespace glyphora

@@ -60,7 +60,9 @@ struct QuickAttachFixture {
             rows->addItem(QStringLiteral("Font %1").arg(i));
         window.resize(360, 300);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // What earlier windows left behind (their deactivation, which closes
+        // every popup) is handled before this popover opens.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 
         TagAttachController& editor = *popover->controller();
         editor.setName("Gelasio Bold");
@@ -74,6 +76,7 @@ struct QuickAttachFixture {
     void show()
     {
         popover->show(rows->visualItemRect(rows->item(0)), *rows->viewport(), PopoverEdge::bottom);
+        QApplication::processEvents();
         ASSERT_TRUE(popover->isShowing());
     }
     TagAttachController& editor() { return *popover->controller(); }
@@ -88,7 +91,7 @@ struct QuickAttachFixture {
         if (confirm)
             QTest::mouseClick(confirmation->confirmButton(), Qt::LeftButton);
         else
-            QTest::keyClick(confirmation->confirmButton()->window(), Qt::Key_Escape);
+            QTest::keyClick(confirmation->confirmButton(), Qt::Key_Escape);
         QApplication::processEvents();
     }
     bool closed() const { return !popover->frame() || !popover->frame()->isVisible(); }
