@@ -1,6 +1,8 @@
 // One keystroke in the quick-attach field: every one of 10,000 user tags
 // scored against the typed text and the matches ordered. The budget is 5 ms
 // per keystroke; run with --benchmark_repetitions=9 and read the medians.
+// The first keystroke after the popover opens also prepares the tags' ids
+// for scoring (FirstKeystroke); later ones reuse them (KeystrokeMatching).
 
 #include "sidebar/TagAttachState.h"
 
@@ -39,6 +41,7 @@ TagAttachState tenThousandTags()
 void BM_KeystrokeMatching(benchmark::State& bench, const char* typed)
 {
     const TagAttachState state = tenThousandTags();
+    state.matchingTags("x"); // the popover's first keystroke
     std::size_t found = 0;
     for (auto _ : bench) {
         auto tags = state.matchingTags(typed);
@@ -48,6 +51,18 @@ void BM_KeystrokeMatching(benchmark::State& bench, const char* typed)
     bench.counters["matches"] = double(found);
 }
 
+void BM_FirstKeystroke(benchmark::State& bench)
+{
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        TagAttachState state = tenThousandTags();
+        bench.ResumeTiming();
+        auto tags = state.matchingTags("ser");
+        benchmark::DoNotOptimize(tags);
+    }
+}
+
+BENCHMARK(BM_FirstKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeystrokeMatching, one_letter, "s")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeystrokeMatching, two_letters, "se")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeystrokeMatching, word, "ser")->Unit(benchmark::kMillisecond);

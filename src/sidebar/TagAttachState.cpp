@@ -35,12 +35,16 @@ std::vector<Tag> attachedPlainTags(const TagSet& attached)
     return tags;
 }
 
-std::vector<Tag> scoredTags(const std::vector<Tag>& available, std::string_view query)
+} // namespace
+
+std::vector<Tag> scoredAttachTags(const TagAttachState& state, std::string_view query)
 {
+    const std::vector<MatchText>& ids = state.preparedIds();
+    const MatchText word(query);
     std::vector<std::pair<double, const Tag*>> scored;
-    for (const Tag& tag : available)
-        if (const double score = matchScore(tag.id(), query); score > 0)
-            scored.emplace_back(score, &tag);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (const double score = matchScore(ids[i], word); score > 0)
+            scored.emplace_back(score, &state.availableTags[i]);
     std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<Tag> tags;
     tags.reserve(scored.size());
@@ -49,13 +53,15 @@ std::vector<Tag> scoredTags(const std::vector<Tag>& available, std::string_view 
     return tags;
 }
 
+namespace {
+
 std::vector<Tag> matching(const TagAttachState& state, std::string_view fieldText, bool inverted)
 {
     const std::string query = tagAttachQuery(fieldText);
     if (query.empty())
         return attachedPlainTags(state.attachedTags);
     if (query.front() != '!')
-        return scoredTags(state.availableTags, query);
+        return scoredAttachTags(state, query);
     // Inside one "!" every answer is an inverse, and the outer "!" leaves
     // inverses out: a second "!" lists nothing, whatever follows. Stopping
     // here also keeps a text of thousands of "!" from recursing as deep.
@@ -79,6 +85,20 @@ std::string tagAttachQuery(std::string_view fieldText)
 std::vector<Tag> TagAttachState::matchingTags(std::string_view fieldText) const
 {
     return matching(*this, fieldText, false);
+}
+
+const std::vector<MatchText>& TagAttachState::preparedIds() const
+{
+    const bool current = preparedIds_.size() == availableTags.size() &&
+                         std::equal(availableTags.begin(), availableTags.end(), preparedIds_.begin(),
+                                    [](const Tag& tag, const MatchText& id) { return tag.id() == id.text; });
+    if (!current) {
+        preparedIds_.clear();
+        preparedIds_.reserve(availableTags.size());
+        for (const Tag& tag : availableTags)
+            preparedIds_.emplace_back(tag.id());
+    }
+    return preparedIds_;
 }
 
 void TagAttachState::attach(const Tag& tag)

@@ -14,6 +14,7 @@
 // owner; nothing keeps state between calls but the fields.
 
 #include "library/Tag.h"
+#include "library/TagSuggestions.h"
 
 #include <cstddef>
 #include <string>
@@ -81,6 +82,13 @@ struct TagAttachState {
     // selected and how many tokens the list shows.
     std::vector<TagAttachInfoLine> infoLines(std::string_view fieldText, bool hasSelection,
                                              std::size_t tokenCount) const;
+
+private:
+    // The ids of availableTags prepared for scoring, made again when the
+    // tags change: every keystroke scores all of them.
+    const std::vector<MatchText>& preparedIds() const;
+    mutable std::vector<MatchText> preparedIds_;
+    friend std::vector<Tag> scoredAttachTags(const TagAttachState& state, std::string_view query);
 };
 
 // The spaces and tabs at both ends removed, then every "#" at both ends.

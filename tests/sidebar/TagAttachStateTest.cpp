@@ -218,3 +218,28 @@ TEST(TagAttachState, KeyActions)
         EXPECT_EQ(tagAttachKeyAction(c.key, c.empty), c.expected);
     }
 }
+
+TEST(TagAttachState, PreparedIdsReadAsTheScoreReadsText)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> folded;
+    };
+    const Case cases[] = {
+        {"Ab/c D", {"a", "b", "/", "c", " ", "d"}},
+        {"a\r\nb", {"a", "\r\n", "b"}}, // a carriage return joins its line feed
+        {"Café", {"c", "a", "f", "e"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MatchText(c.text).folded, c.folded);
+    }
+
+    // The ids are prepared again when the offered tags change.
+    TagAttachState state;
+    state.availableTags = {attachTag("Serif")};
+    EXPECT_EQ(attachIds(state.matchingTags("ser")), (std::vector<std::string>{"Serif"}));
+    state.availableTags = {attachTag("Sans"), attachTag("Series")};
+    EXPECT_EQ(attachIds(state.matchingTags("ser")), (std::vector<std::string>{"Series"}));
+}
