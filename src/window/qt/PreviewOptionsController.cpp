@@ -1,6 +1,7 @@
 #include "window/qt/PreviewOptionsController.h"
 
-#include "foundation/Logger.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
 #include "foundation/Preferences.h"
 #include "ui/ImageResource.h"
 #include "ui/qt/ColorButton.h"
@@ -96,7 +97,7 @@ void PreviewOptionsController::update(const DisplayConfig& config)
     for (std::size_t index : selection.selected)
         display_->select(long(index), true);
     for (std::int64_t value : selection.unshown)
-        Logger::warning({"Could not select button with value", value});
+        Support::logger().warning({"Could not select button with value", value});
 
     const auto& featureButtons = previewoptions::featureButtons();
     for (std::size_t i = 0; i < featureButtons.size(); ++i)

@@ -1,6 +1,7 @@
 #include "window/qt/PreviewOptionsOverlay.h"
 
-#include "foundation/Logger.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ModalController.h"
 #include "ui/qt/TextField.h"
@@ -38,7 +39,7 @@ void PreviewOptionsOverlay::showPreviewOptions(QAbstractButton* sender)
 {
     if (!view_)
         return;
-    Logger::info({"Show preview options"});
+    Support::logger().info({"Show preview options"});
     if (view_->modal())
         view_->modal()->hide();
     // A second press of the toggle only closes the panel.
@@ -66,7 +67,7 @@ void PreviewOptionsOverlay::showPreviewOptions(QAbstractButton* sender)
                 toggle->setChecked(false);
             toggle->update();
         }
-        Logger::info({"Hide preview options"});
+        Support::logger().info({"Hide preview options"});
     };
     if (tools_) {
         tools_->previewToggle()->setChecked(true);
