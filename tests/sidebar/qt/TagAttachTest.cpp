@@ -196,6 +196,7 @@ TEST(TagAttachController, InfoStripAndTitle)
     EXPECT_EQ(f.editor().infoLabel().text(), QStringLiteral("Press tab to detach."));
     // Detaching both tags of the one font empties the list.
     f.key(Qt::Key_Tab);
+    glyphora::testing::saveShot(*f.popover->frame(), QStringLiteral("quick-attach-detach"));
     f.answerDetach(true);
     f.key(Qt::Key_Down);
     f.key(Qt::Key_Tab);
