@@ -12,22 +12,8 @@ namespace glyphora {
 
 namespace {
 
-// A text as user-perceived characters, each also folded.
-struct Characters {
-    std::vector<std::string_view> exact;
-    std::vector<std::string> folded;
-
-    explicit Characters(std::string_view text) : exact(graphemeClusters(text))
-    {
-        folded.reserve(exact.size());
-        for (auto cluster : exact)
-            folded.push_back(foldForComparison(std::string(cluster), true));
-    }
-    std::size_t size() const { return exact.size(); }
-};
-
 // The first position at or after `from` where the folded query starts in the folded candidate.
-std::optional<std::size_t> findFolded(const Characters& candidate, const Characters& query, std::size_t from)
+std::optional<std::size_t> findFolded(const MatchText& candidate, const MatchText& query, std::size_t from)
 {
     if (query.size() > candidate.size())
         return std::nullopt;
@@ -41,13 +27,46 @@ bool isTagDelimiter(char32_t scalar) { return scalar == U'#' || scalar == U':'; 
 
 } // namespace
 
+MatchText::MatchText(std::string_view text) : text(text)
+{
+    // Plain ASCII without a carriage return (which joins a following line
+    // feed) is one character per byte, and folding only lowers its letters:
+    // most tag names take this road, without a break iterator or a folder.
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; });
+    if (plain) {
+        exact.reserve(text.size());
+        folded.reserve(text.size());
+        for (char c : text) {
+            exact.emplace_back(1, c);
+            folded.emplace_back(1, c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+        }
+        return;
+    }
+    const auto clusters = graphemeClusters(text);
+    exact.reserve(clusters.size());
+    folded.reserve(clusters.size());
+    for (auto cluster : clusters) {
+        exact.emplace_back(cluster);
+        folded.push_back(foldForComparison(std::string(cluster), true));
+    }
+}
+
 double matchScore(std::string_view candidate, std::string_view query)
 {
     if (candidate == query)
         return 1;
     if (candidate.empty() || query.empty())
         return 0;
-    const Characters c(candidate), q(query);
+    return matchScore(MatchText(candidate), MatchText(query));
+}
+
+double matchScore(const MatchText& c, const MatchText& q)
+{
+    if (c.text == q.text)
+        return 1;
+    if (c.text.empty() || q.text.empty())
+        return 0;
     const double cn = double(c.size()), qn = double(q.size());
 
     std::size_t start = 0, end = c.size();

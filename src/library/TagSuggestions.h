@@ -7,15 +7,27 @@
 
 #include "library/Tag.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace glyphora {
 
+// A text as matchScore() reads it: its user-perceived characters, each also
+// folded. A candidate scored on every keystroke is prepared once.
+struct MatchText {
+    explicit MatchText(std::string_view text);
+    std::string text;
+    std::vector<std::string> exact;
+    std::vector<std::string> folded;
+    std::size_t size() const { return exact.size(); }
+};
+
 // How well `query` matches `candidate`, from 0 (no match) to 1 (the same
 // text): a whole-word match at the start, after "/" or after a space scores
 // highest; otherwise every character of the query must be found in order.
 double matchScore(std::string_view candidate, std::string_view query);
+double matchScore(const MatchText& candidate, const MatchText& query);
 
 struct TagSuggestions {
     // The candidates in the order the tag provider gave them.

@@ -11,6 +11,7 @@
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/MainWindowController.h"
+#include "window/qt/PreviewOptionsOverlay.h"
 #include "window/qt/RouteView.h"
 #include "window/qt/TitlebarManager.h"
 #include "window/qt/ToolsBar.h"
@@ -46,6 +47,7 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
             tools->tools().refreshForDelegate(delegate);
     };
     tools_->installMagnification(&mainView_->routeView());
+    previewOptions_ = std::make_unique<PreviewOptionsOverlay>(*mainView_, *tools_, Preferences::shared());
     // Sheets attach under the content's toolbar, where the route view begins.
     QPointer<MainViewController> content = mainView_;
     controller_->getSheetTopOffset = [content]() -> double {

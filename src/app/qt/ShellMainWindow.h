@@ -22,6 +22,7 @@ class MainMenu;
 class MainViewController;
 class MainWindow;
 class MainWindowController;
+class PreviewOptionsOverlay;
 class Router;
 class SplitViewController;
 class TitlebarManager;
@@ -55,6 +56,8 @@ public:
     ContainerView& sidebarPane() const { return *sidebarPane_; }
     // The toolbar of the main content area.
     ToolsBar& tools() const { return *tools_; }
+    // The preview options panel of the main content area.
+    PreviewOptionsOverlay& previewOptions() const { return *previewOptions_; }
 
 private:
     std::unique_ptr<MainWindowController> controller_;
@@ -66,6 +69,7 @@ private:
     // Owned by the main content area.
     ToolsBar* tools_ = nullptr;
     std::unique_ptr<SplitViewController> split_;
+    std::unique_ptr<PreviewOptionsOverlay> previewOptions_;
     std::vector<NotificationCenter::Token> sidebarObservers_;
     std::function<void()> quit_;
 };

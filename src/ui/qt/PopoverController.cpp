@@ -66,13 +66,36 @@ PopoverController::~PopoverController()
     frame_->closeByProgram();
 }
 
+void PopoverController::takeOver()
+{
+    if (shownPopover && shownPopover != this)
+        shownPopover->close();
+    shownPopover = this;
+}
+
+bool PopoverController::show(QWidget& view, const QRect& rect, PopoverEdge edge)
+{
+    if (!frame_ || !view.window()->isVisible())
+        return false;
+    takeOver();
+    frame_->adjustSize();
+    const QRect global(view.mapToGlobal(rect.topLeft()), rect.size());
+    const Rect anchor{{double(global.x()), double(global.y())}, {double(global.width()), double(global.height())}};
+    const QScreen* screen = view.screen() ? view.screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(global.topLeft(), frame_->size());
+    const Rect frame = popoverplacement::popoverFrame(
+        anchor, Size{double(frame_->width()), double(frame_->height())}, edge,
+        Rect{{double(room.x()), double(room.y())}, {double(room.width()), double(room.height())}});
+    frame_->move(QPointF(frame.origin.x, frame.origin.y).toPoint());
+    frame_->show();
+    return frame_ && frame_->isVisible();
+}
+
 void PopoverController::show(QWidget& anchor)
 {
     if (!frame_)
         return;
-    if (shownPopover && shownPopover != this)
-        shownPopover->close();
-    shownPopover = this;
+    takeOver();
 
     frame_->adjustSize();
     const QSize size = frame_->size();

@@ -9,7 +9,10 @@
 // One popover at a time: showing one closes, by program, the one shown
 // before. Main thread only.
 
+#include "ui/PopoverPlacement.h"
+
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 
@@ -36,6 +39,11 @@ public:
     // when there is no room below, kept on the anchor's screen. Nothing
     // happens once the popover has closed.
     void show(QWidget& anchor);
+    // Shows the popover beside `rect`, in `view`'s coordinates, on `edge`
+    // (on the other side when the screen has no room there), kept on the
+    // view's screen. Whether it is on screen afterwards: not once it has
+    // closed, nor for a view outside a shown window.
+    bool show(QWidget& view, const QRect& rect, PopoverEdge edge);
     // Closes by program: onDismiss is not called.
     void close();
 
@@ -47,6 +55,8 @@ public:
 private:
     friend class PopoverFrame;
     void frameClosed(bool byUser);
+    // Closes the popover shown before; this one is the shown one after.
+    void takeOver();
 
     QPointer<PopoverFrame> frame_;
 };

@@ -25,13 +25,16 @@ private:
 ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     : QWidget(parent), tools_(std::make_unique<ToolsController>(prefs)),
       sliderDelegate_(std::make_unique<SliderDelegate>(*tools_)), sidebarButton_(new ColorButton(this)),
-      viewButton_(new ColorButton(this)), compareBar_(new CompareBar(this)), sliders_(new SizeSliderController(prefs, this))
+      viewButton_(new ColorButton(this)), previewToggle_(new ColorButton(this)), compareBar_(new CompareBar(this)), sliders_(new SizeSliderController(prefs, this))
 {
     sidebarButton_->setCheckable(true);
     sidebarButton_->setChecked(true);
     sidebarButton_->setImage(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16).toImage(), true);
     sidebarButton_->setToolTip(uiText("tools.sidebar.tooltip", "Show or hide the sidebar", "Tool tip of the sidebar button"));
     viewButton_->setToolTip(uiText("tools.view.tooltip", "Switch between grid and list", "Tool tip of the view button"));
+    previewToggle_->setCheckable(true);
+    previewToggle_->setImage(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16).toImage(), true);
+    previewToggle_->setToolTip(uiText("tools.preview.tooltip", "Adjust the preview", "Tool tip of the preview options button"));
     compareBar_->hide();
 
     auto* layout = new QHBoxLayout(this);
@@ -39,6 +42,7 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     layout->setSpacing(7);
     layout->addWidget(sidebarButton_);
     layout->addWidget(viewButton_);
+    layout->addWidget(previewToggle_);
     layout->addStretch(1);
     layout->addWidget(compareBar_);
     layout->addWidget(sliders_);
@@ -48,6 +52,10 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
         sidebarButton_->setChecked(!sidebarButton_->isChecked());
         if (onToggleSidebar)
             onToggleSidebar();
+    });
+    connect(previewToggle_, &QAbstractButton::clicked, this, [this] {
+        if (onPreviewOptions)
+            onPreviewOptions();
     });
     compareBar_->onShowAlternatives = [this] {
         if (onShowAlternatives)
@@ -90,7 +98,7 @@ void ToolsBar::applyTheme()
 {
     sliders_->applyTheme();
     for (QWidget* widget : {static_cast<QWidget*>(sidebarButton_), static_cast<QWidget*>(viewButton_),
-                            static_cast<QWidget*>(compareBar_)})
+                            static_cast<QWidget*>(previewToggle_), static_cast<QWidget*>(compareBar_)})
         widget->update();
 }
 

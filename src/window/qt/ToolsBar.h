@@ -37,6 +37,8 @@ public:
     SizeSliderController* sliderController() const { return sliders_; }
     ColorButton* sidebarButton() const { return sidebarButton_; }
     ColorButton* viewButton() const { return viewButton_; }
+    // On while the preview options panel is open.
+    ColorButton* previewToggle() const { return previewToggle_; }
     // The image name the view button shows now.
     const std::string& viewImageName() const { return viewImage_; }
 
@@ -54,6 +56,8 @@ public:
     std::function<void(const std::string& action)> onViewAlternate;
     // The compare bar's title was pressed.
     std::function<void()> onShowAlternatives;
+    // The preview toggle was pressed; its state has already changed.
+    std::function<void()> onPreviewOptions;
 
     void applyTheme();
 
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<SliderDelegate> sliderDelegate_;
     ColorButton* sidebarButton_;
     ColorButton* viewButton_;
+    ColorButton* previewToggle_;
     CompareBar* compareBar_;
     SizeSliderController* sliders_;
     QPointer<QWidget> searchField_;

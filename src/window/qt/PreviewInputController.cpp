@@ -1,0 +1,80 @@
+#include "window/qt/PreviewInputController.h"
+
+#include "foundation/TextHelpers.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/QtConversions.h"
+#include "ui/qt/TextField.h"
+#include "ui/qt/UiText.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace glyphora {
+
+PreviewInputController::PreviewInputController(QWidget* parent)
+    : QWidget(parent), input_(new TextField(3, 6)), chooserButton_(new ColorButton)
+{
+    input_->setPlaceholderText(uiText("tools.preview.placeholder", "Type your preview text",
+                                      "Placeholder of the preview text field"));
+    input_->installEventFilter(this);
+    chooserButton_->setBordered(false);
+    chooserButton_->setFocusPolicy(Qt::NoFocus);
+    chooserButton_->setImage(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(12, 12).toImage(), true);
+    chooserButton_->setToolTip(uiText("tools.preview.samples", "Choose a sample text", "Tool tip of the sample chooser button"));
+    chooserButton_->setEnabled(false);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(input_, 1);
+    layout->addWidget(chooserButton_);
+
+    connect(input_, &QLineEdit::textEdited, this, [this] { typed(); });
+    connect(chooserButton_, &QAbstractButton::clicked, this, [this] {
+        if (showChooser_)
+            showChooser_(*chooserButton_);
+    });
+}
+
+void PreviewInputController::setCurrentContent(const DisplayContent& content)
+{
+    content_ = content;
+    const auto* text = std::get_if<DisplayContent::Text>(&content.value);
+    input_->setText(text ? toQString(text->text) : QString());
+}
+
+void PreviewInputController::chooseContent(const DisplayContent& content)
+{
+    setCurrentContent(content);
+    if (delegate)
+        delegate->previewContentChanged(content_);
+}
+
+void PreviewInputController::setOnShowChooser(std::function<void(QWidget& button)> show)
+{
+    showChooser_ = std::move(show);
+    chooserButton_->setEnabled(static_cast<bool>(showChooser_));
+}
+
+void PreviewInputController::typed()
+{
+    content_ = DisplayContent::text(trimmingWhiteSpaceAndNewlines(toUtf8(input_->text())));
+    if (delegate)
+        delegate->previewContentChanged(content_);
+}
+
+bool PreviewInputController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == input_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (delegate)
+                delegate->previewEditingEnded();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace glyphora
