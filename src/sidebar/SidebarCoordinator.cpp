@@ -13,6 +13,7 @@
 #include "storage/ManagedTag.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace glyphora {
 
@@ -239,9 +240,25 @@ std::unordered_set<Tag> SidebarCoordinator::sharedTags(const std::vector<Managed
     shared.erase(Tag::active());
     shared.erase(Tag::tempActive());
 
+    // The rule of TagStorage::font, with each font's tag list read once.
+    std::unordered_map<Tag, std::optional<ObjectKey>> storedKeys;
+    for (const auto& tag : shared) {
+        auto stored = tagStorage_->getManagedTag(tag);
+        storedKeys.emplace(tag, stored ? std::optional<ObjectKey>(stored->key) : std::nullopt);
+    }
     for (std::size_t i = 1; i < fonts.size() && !shared.empty(); ++i) {
-        // TagStorage::font answers false for a font deleted meanwhile.
-        std::erase_if(shared, [&](const Tag& tag) { return !tagStorage_->font(fonts[i], tag); });
+        const ManagedFont& font = fonts[i];
+        if (!database.isValid<ManagedFont>(font.key)) {
+            shared.clear(); // a font deleted meanwhile carries nothing
+            break;
+        }
+        const std::vector<ObjectKey> keys = database.listKeys(ManagedFont::tags, font.key);
+        std::erase_if(shared, [&](const Tag& tag) {
+            const auto& key = storedKeys.at(tag);
+            if (key)
+                return std::find(keys.begin(), keys.end(), *key) == keys.end();
+            return !tag.selects(font, database);
+        });
     }
     shared.insert(Tag::all());
     return shared;

@@ -68,6 +68,15 @@ public:
     virtual std::shared_ptr<Alerting> alerter() = 0;
 };
 
+// Stores the user's expansions and collapses of outline rows (groups,
+// locations, tags) in the preferences that the controller's reload reads.
+class SidebarExpansionRecording {
+public:
+    virtual ~SidebarExpansionRecording() = default;
+    // `recursive` when the change covered the item's descendants too.
+    virtual void recordExpansion(const TagTree& item, bool collapsed, bool recursive) = 0;
+};
+
 // What a drag over the sidebar carries, read from it by the view: tags only
 // from drags of this process, files only when local.
 struct SidebarDrop {

@@ -199,6 +199,8 @@ struct SbcSidebar : TagTestLibrary {
         coordinator = SidebarCoordinator::make(nullptr, tagStorage, fontActions, delegate);
         controller.coordinator = coordinator.get();
         coordinator->setController(&controller);
+        // The stored tags and folders hand over their first state, each with a rebuild.
+        drainMainQueue([&] { return controller.reloads >= 2; }, 5000ms);
         sbcDrain();
         return *coordinator;
     }
@@ -630,7 +632,7 @@ TEST(SidebarCoordinator, HidingATagRebuildsTheTreeWithoutIt)
                 return true;
         return false;
     };
-    ASSERT_TRUE(shown());
+    ASSERT_TRUE(shown()) << coordinator.treeBuilder().root()->description();
     coordinator.toggleHidden(Tag::recent());
     sbcDrain();
     EXPECT_FALSE(shown());
