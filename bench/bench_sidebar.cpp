@@ -172,14 +172,16 @@ void BM_DragFeedbackFor10000Fonts(benchmark::State& state)
 {
     auto& lib = library();
     std::size_t cells = 0;
+    std::size_t highlights = 0;
     for (auto _ : state) {
         lib.coordinator->updateDragFeedback(lib.fonts);
         state.PauseTiming();
         cells = lib.controller->tagCells().size();
+        highlights = lib.coordinator->highlights().size();
         lib.coordinator->endDragFeedback();
         state.ResumeTiming();
     }
-    state.counters["highlights"] = double(lib.coordinator->highlights().size());
+    state.counters["highlights"] = double(highlights);
     state.counters["cells"] = double(cells);
 }
 BENCHMARK(BM_DragFeedbackFor10000Fonts)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();

@@ -240,24 +240,21 @@ std::unordered_set<Tag> SidebarCoordinator::sharedTags(const std::vector<Managed
     shared.erase(Tag::active());
     shared.erase(Tag::tempActive());
 
-    // The rule of TagStorage::font, with each font's tag list read once.
-    std::unordered_map<Tag, std::optional<ObjectKey>> storedKeys;
-    for (const auto& tag : shared) {
-        auto stored = tagStorage_->getManagedTag(tag);
-        storedKeys.emplace(tag, stored ? std::optional<ObjectKey>(stored->key) : std::nullopt);
-    }
+    // The rule of TagStorage::font: a tag with a stored counterpart is
+    // carried by the fonts linked to it (read once per tag, which also
+    // leaves out fonts deleted meanwhile), any other by its predicate.
+    std::unordered_map<Tag, std::unordered_set<ObjectKey>> carriers;
+    for (const auto& tag : shared)
+        if (auto stored = tagStorage_->getManagedTag(tag)) {
+            auto keys = database.backLinkKeys(ManagedTag::fonts, stored->key);
+            carriers.emplace(tag, std::unordered_set<ObjectKey>(keys.begin(), keys.end()));
+        }
     for (std::size_t i = 1; i < fonts.size() && !shared.empty(); ++i) {
         const ManagedFont& font = fonts[i];
-        if (!database.isValid<ManagedFont>(font.key)) {
-            shared.clear(); // a font deleted meanwhile carries nothing
-            break;
-        }
-        const std::vector<ObjectKey> keys = database.listKeys(ManagedFont::tags, font.key);
         std::erase_if(shared, [&](const Tag& tag) {
-            const auto& key = storedKeys.at(tag);
-            if (key)
-                return std::find(keys.begin(), keys.end(), *key) == keys.end();
-            return !tag.selects(font, database);
+            if (const auto found = carriers.find(tag); found != carriers.end())
+                return !found->second.contains(font.key);
+            return !database.isValid<ManagedFont>(font.key) || !tag.selects(font, database);
         });
     }
     shared.insert(Tag::all());
