@@ -205,23 +205,6 @@ struct SbcSidebar : TagTestLibrary {
         return *coordinator;
     }
 
-    // A linked folder stored under the tag of its path (not on disk).
-    Tag linkFolder(const std::string& path)
-    {
-        const Tag folderTag = Tag::fromDirectoryPath(path);
-        ManagedBookmark bm;
-        bm.id = "dir:" + path;
-        bm.path = path;
-        bm.setStorableType(StorableBookmarkType::importedDirectory);
-        auto stored = tag(folderTag.id(), false);
-        db->write([&] {
-            db->add(bm);
-            ManagedDirectory directory(bm.key, stored.key, DirectoryOptions::defaultOptions);
-            db->add(directory);
-        });
-        return folderTag;
-    }
-
     Tag userTag(const std::string& name)
     {
         tag(name, true);

@@ -54,24 +54,6 @@ struct SorLibrary : TagTestLibrary {
         build({fontsTag});
     }
 
-    Tag linkFolder(const fs::path& folder)
-    {
-        const Tag folderTag = Tag::fromDirectoryPath(folder.string());
-        ManagedBookmark bm;
-        bm.id = "dir:" + folder.string();
-        bm.path = folder.string();
-        bm.setStorableType(StorableBookmarkType::importedDirectory);
-        bm.isWritable = true;
-        bm.data = FileBookmark::create(folder, creationOptions(bm.scope()));
-        auto stored = tag(folderTag.id(), false);
-        db->write([&] {
-            db->add(bm);
-            ManagedDirectory directory(bm.key, stored.key, DirectoryOptions::defaultOptions);
-            db->add(directory);
-        });
-        return folderTag;
-    }
-
     void build(const std::vector<Tag>& sources)
     {
         auto userTags =
