@@ -7,6 +7,8 @@
 #include "locations/LocationAccessor.h"
 #include "locations/LocationRemoval.h"
 
+#include <algorithm>
+
 namespace glyphora {
 
 TagRemoveAction::TagRemoveAction(std::shared_ptr<Alerting> alerter) : alerter_(std::move(alerter)) {}
@@ -46,7 +48,6 @@ std::vector<TagRepo::RemovableTag> TagRemoveAction::removableTags(const std::vec
         if (tag.kind() == Tag::Kind::directory || tag.kind() == Tag::Kind::custom) {
             removable.push_back(TagRepo::RemovableTag::named(tag.id()));
         } else if (tag == Tag::fontBook()) {
-            Preferences::shared().set(false, Preferences::importSystemFonts());
             removable.push_back(TagRepo::RemovableTag::virtualSource(std::make_shared<const Tag>(tag)));
         } else if (tag == Tag::manual()) {
             removable.push_back(TagRepo::RemovableTag::virtualSource(std::make_shared<const Tag>(tag)));
@@ -158,7 +159,6 @@ void TagRemoveAction::performRemoval(const std::vector<Tag>& tags, bool removesF
         renew = [] { LocationAccessor::shared()->refresh(); };
 
     auto self = shared_from_this();
-    // The conversion switches the system's fonts off on the action queue, as the removal itself runs there.
     Promise<std::vector<TagRepo::RemovableTag>>::async(actionQueue(), [tags] { return removableTags(tags); })
         .flatMap<LocationRemoval::Outcome>(
             actionQueue(),
@@ -169,7 +169,13 @@ void TagRemoveAction::performRemoval(const std::vector<Tag>& tags, bool removesF
             if (progress)
                 progress->finish();
             Logger::info({"Deleted", std::to_string(tags.size())});
-            if (outcome.index() == 1) {
+            if (outcome.index() == 0) {
+                // The system's fonts stop being imported only once their
+                // removal is stored: after a failed write they are still
+                // in the library, and their source must stay listed.
+                if (std::find(tags.begin(), tags.end(), Tag::fontBook()) != tags.end())
+                    Preferences::shared().set(false, Preferences::importSystemFonts());
+            } else {
                 Logger::error({"Could not remove tags"});
                 if (self->onFailure) {
                     self->onFailure(std::get<1>(outcome));

@@ -15,7 +15,9 @@
 #include "storage/ManagedTag.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace glyphora {
@@ -34,6 +36,13 @@ public:
     const std::shared_ptr<TagTree>& root() const { return root_; }
     const std::shared_ptr<TagTree>& locationGroup() const { return locationGroup_; }
     const std::shared_ptr<TagTree>& tagGroup() const { return tagGroup_; }
+    // Every node made so far, by tag.
+    const std::unordered_map<Tag, std::shared_ptr<TagTree>>& cache() const { return cache_; }
+    // Forgets every node, so that the next build makes them anew.
+    void resetCache() { cache_.clear(); }
+    // Markers of the builder's users: its sidebar keeps "refresh" here while
+    // the tree is up to date with the last scheduled rebuild.
+    std::unordered_set<std::string>& updateCache() { return updateCache_; }
 
     // Rebuilds the root and both groups from the program tags, the sources
     // (each with one level of subfolders) and the user's stored tags (read
@@ -62,6 +71,7 @@ public:
 private:
     std::shared_ptr<const Bookmarker> bookmarker_;
     std::unordered_map<Tag, std::shared_ptr<TagTree>> cache_;
+    std::unordered_set<std::string> updateCache_;
     std::shared_ptr<TagTree> root_;
     std::shared_ptr<TagTree> locationGroup_;
     std::shared_ptr<TagTree> tagGroup_;

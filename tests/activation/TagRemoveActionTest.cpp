@@ -147,6 +147,18 @@ TEST_F(TagRemoveActionTest, SwitchingOffTheSystemFontsTurnsTheirImportOff)
     EXPECT_FALSE(Preferences::shared().boolValue(Preferences::importSystemFonts()));
 }
 
+TEST_F(TagRemoveActionTest, AFailedRemovalOfTheSystemFontsKeepsTheirImportOn)
+{
+    auto action = makeAction();
+    DatabaseConfiguration broken;
+    broken.file = std::filesystem::canonical(makeTempDir("not-a-library"));
+    action->configuration = broken;
+    action->remove({Tag::fontBook()});
+    ASSERT_TRUE(pumpUntil(finished));
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(Preferences::shared().boolValue(Preferences::importSystemFonts()));
+}
+
 TEST_F(TagRemoveActionTest, AFailedRemovalIsReportedAndAfterRemoveStillRuns)
 {
     addUserTag("Work");

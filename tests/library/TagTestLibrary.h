@@ -10,11 +10,13 @@
 #include "library/Tag.h"
 #include "library/TagDescriptor.h"
 #include "parsing/FontDataExtractor.h"
+#include "platform/bookmarks/FileBookmark.h"
 #include "platform/fonts/FontFace.h"
 #include "storage/ChangeBus.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedBookmark.h"
+#include "storage/ManagedDirectory.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -141,6 +144,27 @@ public:
     {
         TagRepo repo(db);
         return repo.create({ownedByUser ? *SanitizedTag::fromText(name) : SanitizedTag(name, false)}).front();
+    }
+
+    // A linked folder stored under the tag of its path, with bookmark data
+    // of the folder when it exists on disk.
+    Tag linkFolder(const std::filesystem::path& folder)
+    {
+        const Tag folderTag = Tag::fromDirectoryPath(folder.string());
+        ManagedBookmark bm;
+        bm.id = "dir:" + folder.string();
+        bm.path = folder.string();
+        bm.setStorableType(StorableBookmarkType::importedDirectory);
+        bm.isWritable = true;
+        if (std::filesystem::exists(folder))
+            bm.data = FileBookmark::create(folder, creationOptions(bm.scope()));
+        auto stored = tag(folderTag.id(), false);
+        db->write([&] {
+            db->add(bm);
+            ManagedDirectory directory(bm.key, stored.key, DirectoryOptions::defaultOptions);
+            db->add(directory);
+        });
+        return folderTag;
     }
 
     ManagedBookmark bookmark(const std::string& path, bool isExplicit)

@@ -29,26 +29,6 @@ struct TreeLibrary : TagTestLibrary {
         return db->objects<ManagedTag>({StorePredicate::compare("isOwnedByUser", StorePredicate::Operator::equal, true)});
     }
 
-    // A real linked folder, stored with bookmark data of its path, under the
-    // tag of its path.
-    Tag linkFolder(const fs::path& folder)
-    {
-        const Tag folderTag = Tag::fromDirectoryPath(folder.string());
-        ManagedBookmark bm;
-        bm.id = "dir:" + folder.string();
-        bm.path = folder.string();
-        bm.setStorableType(StorableBookmarkType::importedDirectory);
-        bm.isWritable = true;
-        bm.data = FileBookmark::create(folder, creationOptions(bm.scope()));
-        auto stored = tag(folderTag.id(), false);
-        db->write([&] {
-            db->add(bm);
-            ManagedDirectory directory(bm.key, stored.key, DirectoryOptions::defaultOptions);
-            db->add(directory);
-        });
-        return folderTag;
-    }
-
     void build(const std::vector<Tag>& apps, const std::vector<Tag>& sources, const Names& tags = {})
     {
         builder.build(apps, sources, userTags(tags), *db);

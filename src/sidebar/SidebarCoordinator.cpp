@@ -1,0 +1,435 @@
+#include "sidebar/SidebarCoordinator.h"
+
+#include "activation/TagRemoveAction.h"
+#include "foundation/Logger.h"
+#include "foundation/Preferences.h"
+#include "foundation/TextHelpers.h"
+#include "library/MainStorage.h"
+#include "library/TagStorage.h"
+#include "library/TagTreeBuilder.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "storage/Database.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedTag.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace glyphora {
+
+struct SidebarCoordinator::Subscriptions {
+    Notifier::SubscriptionPtr tags;
+    Notifier::SubscriptionPtr directories;
+    Notifier::SubscriptionPtr manualImports;
+    SimpleNotifier<Void>::SubscriptionPtr hiddenTags;
+    SimpleNotifier<Void>::SubscriptionPtr systemFonts;
+};
+
+namespace {
+
+bool isFrontSource(const Tag& tag)
+{
+    static const Tag google = Tag::fromDirectoryPath("Google");
+    static const Tag adobe = Tag::fromDirectoryPath("Adobe");
+    return tag == google || tag == adobe;
+}
+
+std::string hiddenKey(const Tag& tag) { return "#" + tag.id(); }
+
+} // namespace
+
+std::vector<Tag> SidebarCoordinator::defaultAppTags()
+{
+    return {Tag::all(),    Tag::user(),       Tag::inverse(Tag::user()),   Tag::quickCollection(),
+            Tag::recent(), Tag::active(),     Tag::tempActive(),           Tag::inverse(Tag::active()),
+            Tag::inverse(Tag::tagged())};
+}
+
+Tag SidebarCoordinator::counterpart(const Tag& tag)
+{
+    if (const Tag* inner = tag.inner())
+        return *inner;
+    return Tag::inverse(tag);
+}
+
+std::shared_ptr<SidebarCoordinator> SidebarCoordinator::make(std::shared_ptr<MainStorage> storage,
+                                                             std::shared_ptr<TagStorage> tagStorage,
+                                                             std::shared_ptr<SidebarFontActions> fontActions,
+                                                             std::weak_ptr<SidebarCoordinatorDelegate> delegate)
+{
+    std::shared_ptr<SidebarCoordinator> coordinator(new SidebarCoordinator(
+        std::move(storage), std::move(tagStorage), std::move(fontActions), std::move(delegate)));
+    coordinator->subscribe();
+    return coordinator;
+}
+
+SidebarCoordinator::SidebarCoordinator(std::shared_ptr<MainStorage> storage, std::shared_ptr<TagStorage> tagStorage,
+                                       std::shared_ptr<SidebarFontActions> fontActions,
+                                       std::weak_ptr<SidebarCoordinatorDelegate> delegate)
+    : delegate_(std::move(delegate)),
+      storage_(std::move(storage)),
+      tagStorage_(std::move(tagStorage)),
+      fontActions_(std::move(fontActions)),
+      appTags_(defaultAppTags()),
+      treeBuilder_(std::make_unique<TagTreeBuilder>()),
+      menuTreeBuilder_(std::make_unique<TagTreeBuilder>()),
+      subscriptions_(std::make_unique<Subscriptions>())
+{
+    sourceTags_ = updateSourceTags();
+}
+
+SidebarCoordinator::~SidebarCoordinator() = default;
+
+void SidebarCoordinator::subscribe()
+{
+    std::weak_ptr<SidebarCoordinator> weak = weak_from_this();
+    auto sourcesChanged = [weak] {
+        if (auto self = weak.lock()) {
+            self->sourceTags_ = self->updateSourceTags();
+            self->scheduleRebuild(false);
+        }
+    };
+
+    subscriptions_->tags = tagStorage_->tagNotifier()->subscribe([weak](const CollectionChange&) {
+        if (auto self = weak.lock())
+            self->scheduleRebuild(false);
+    });
+    subscriptions_->directories =
+        tagStorage_->directoryNotifier()->subscribe([sourcesChanged](const CollectionChange&) { sourcesChanged(); });
+    subscriptions_->manualImports =
+        tagStorage_->manualImportsNotifier()->subscribe([sourcesChanged](const CollectionChange& change) {
+            // Only fonts coming or going change whether "manual" is listed.
+            const auto* update = change.asUpdate();
+            if (update && (!update->deletions.empty() || !update->insertions.empty()))
+                sourcesChanged();
+        });
+
+    // Preferences notify on the writing thread: both reactions hop to the main queue.
+    Preferences& preferences = Preferences::shared();
+    subscriptions_->systemFonts = preferences.notifier(Preferences::importSystemFonts()).subscribe(
+        [sourcesChanged](const Void&) { DispatchQueue::main().async(sourcesChanged); });
+    subscriptions_->hiddenTags = preferences.notifier(Preferences::hiddenTags()).subscribe([weak](const Void&) {
+        DispatchQueue::main().async([weak] {
+            if (auto self = weak.lock())
+                self->scheduleRebuild(false);
+        });
+    });
+}
+
+std::shared_ptr<Container> SidebarCoordinator::container(const Tag& tag)
+{
+    if (!storage_)
+        return nullptr;
+    return storage_->makeContainer(tag);
+}
+
+// --- Sources and rebuilds
+
+std::vector<Tag> SidebarCoordinator::updateSourceTags()
+{
+    std::vector<Tag> sources;
+    if (Preferences::shared().boolValue(Preferences::importSystemFonts()))
+        sources.push_back(Tag::fontBook());
+    const Tag manual = Tag::manual();
+    if (!tagStorage_->repo()->isEmpty(manual))
+        sources.push_back(manual);
+
+    std::vector<Tag> folders = tagStorage_->getDirectoryTags();
+    std::vector<std::string> names;
+    names.reserve(folders.size());
+    for (const auto& folder : folders)
+        names.push_back(folder.displayName());
+    std::vector<std::size_t> order(folders.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const bool frontA = isFrontSource(folders[a]);
+        const bool frontB = isFrontSource(folders[b]);
+        if (frontA != frontB)
+            return frontA;
+        return localizedStandardCompare(names[a], names[b]) < 0;
+    });
+    for (std::size_t index : order)
+        sources.push_back(folders[index]);
+    return sources;
+}
+
+void SidebarCoordinator::scheduleRebuild(bool resetCache)
+{
+    for (TagTreeBuilder* builder : {treeBuilder_.get(), menuTreeBuilder_.get()}) {
+        builder->updateCache().clear();
+        if (resetCache)
+            builder->resetCache();
+    }
+    std::weak_ptr<SidebarCoordinator> weak = weak_from_this();
+    DispatchQueue::main().async([weak] {
+        auto self = weak.lock();
+        if (self && self->controller_)
+            self->controller_->reloadTree();
+    });
+}
+
+void SidebarCoordinator::updateTree(TagTreeBuilder& builder)
+{
+    if (!builder.updateCache().insert(refreshMarker).second)
+        return;
+    auto results = tagStorage_->managedUserTags();
+    std::vector<ManagedTag> userTags = results->objects();
+    builder.build(appTags_, sourceTags_, userTags, *tagStorage_->repo()->realm());
+}
+
+SidebarCoordinator::TagsMenuSource SidebarCoordinator::tagsMenu()
+{
+    TagsMenuSource source;
+    source.pinnedTags = tagStorage_->getPinnedTags();
+    updateTree(*menuTreeBuilder_);
+    source.root = menuTreeBuilder_->root();
+    return source;
+}
+
+// --- Selection
+
+std::vector<Tag> SidebarCoordinator::selectionList() const { return {selection_.begin(), selection_.end()}; }
+
+void SidebarCoordinator::select(const std::vector<Tag>& tags)
+{
+    std::vector<Tag> previous = selectionList();
+    selection_ = std::unordered_set<Tag>(tags.begin(), tags.end());
+    if (controller_)
+        controller_->applySelection();
+    if (auto delegate = delegate_.lock())
+        delegate->showTags(tags, previous);
+}
+
+void SidebarCoordinator::updateSelection(const std::vector<Tag>& adding, const std::vector<Tag>& removing,
+                                         bool replacing)
+{
+    std::vector<Tag> previous = selectionList();
+    if (replacing)
+        selection_.clear();
+    for (const auto& tag : removing)
+        if (!selection_.erase(tag))
+            selection_.erase(counterpart(tag));
+    selection_.insert(adding.begin(), adding.end());
+    if (selection_.empty()) {
+        selection_.insert(Tag::all());
+        if (controller_)
+            controller_->applySelection();
+    }
+    if (auto delegate = delegate_.lock())
+        delegate->showTags(selectionList(), previous);
+}
+
+// --- Drag feedback
+
+std::unordered_set<Tag> SidebarCoordinator::sharedTags(const std::vector<ManagedFont>& fonts)
+{
+    std::unordered_set<Tag> shared;
+    if (fonts.empty())
+        return shared;
+    Database& database = *tagStorage_->repo()->realm();
+    const ManagedFont& first = fonts.front();
+    if (database.isValid<ManagedFont>(first.key)) {
+        for (const auto& stored : database.objects<ManagedTag>(database.listKeys(ManagedFont::tags, first.key))) {
+            auto tag = Tag::fromName(stored.name);
+            if (tag && tag->isUsableByUser())
+                shared.insert(std::move(*tag));
+        }
+    }
+    shared.erase(Tag::quickCollection());
+    shared.erase(Tag::active());
+    shared.erase(Tag::tempActive());
+
+    // The rule of TagStorage::font: a tag with a stored counterpart is
+    // carried by the fonts linked to it (read once per tag, which also
+    // leaves out fonts deleted meanwhile), any other by its predicate.
+    std::unordered_map<Tag, std::unordered_set<ObjectKey>> carriers;
+    for (const auto& tag : shared)
+        if (auto stored = tagStorage_->getManagedTag(tag)) {
+            auto keys = database.backLinkKeys(ManagedTag::fonts, stored->key);
+            carriers.emplace(tag, std::unordered_set<ObjectKey>(keys.begin(), keys.end()));
+        }
+    for (std::size_t i = 1; i < fonts.size() && !shared.empty(); ++i) {
+        const ManagedFont& font = fonts[i];
+        std::erase_if(shared, [&](const Tag& tag) {
+            if (const auto found = carriers.find(tag); found != carriers.end())
+                return !found->second.contains(font.key);
+            return !database.isValid<ManagedFont>(font.key) || !tag.selects(font, database);
+        });
+    }
+    shared.insert(Tag::all());
+    return shared;
+}
+
+TagHighlight SidebarCoordinator::highlight(const Tag& tag, const std::unordered_set<Tag>& highlights)
+{
+    if (highlights.empty())
+        return TagHighlight::none;
+    if (!tag.isUsableByUser())
+        return TagHighlight::inactive;
+    return highlights.contains(tag) ? TagHighlight::highlighted : TagHighlight::none;
+}
+
+void SidebarCoordinator::updateDragFeedback(const std::vector<ManagedFont>& fonts)
+{
+    if (fonts.empty())
+        return;
+    highlights_ = sharedTags(fonts);
+    if (!controller_)
+        return;
+    for (SidebarTagCell* cell : controller_->tagCells()) {
+        auto tag = cell->fontTag();
+        if (!tag)
+            continue;
+        // Tags neither inactive nor shared keep the highlight they have.
+        if (!tag->isUsableByUser())
+            cell->setHighlight(TagHighlight::inactive);
+        else if (highlights_.contains(*tag))
+            cell->setHighlight(TagHighlight::highlighted);
+    }
+}
+
+void SidebarCoordinator::endDragFeedback()
+{
+    highlights_.clear();
+    if (!controller_)
+        return;
+    for (SidebarTagCell* cell : controller_->tagCells())
+        cell->setHighlight(TagHighlight::none);
+}
+
+// --- Drops
+
+bool SidebarCoordinator::performDrop(const SidebarDrop& drop, const std::optional<Tag>& target,
+                                     DragOperation operation)
+{
+    Logger::info({"Dropping fonts to tag", target ? LogItem(target->id()) : LogItem(nullptr)});
+
+    if (!drop.tags.empty()) {
+        const std::string prefix = target ? target->id() + "/" : std::string();
+        for (const auto& tag : drop.tags)
+            if (!rename(tag, prefix + tag.displayName()))
+                return false;
+        return true;
+    }
+
+    const bool deletes = operation == DragOperations::deleteOperation;
+    if (!target || drop.fontIDs.empty()) {
+        // Files from outside: the import drop handler takes them. Nothing is
+        // done without it, and the drop says so.
+        auto delegate = delegate_.lock();
+        if (!delegate)
+            return false;
+        std::optional<Tag> tag;
+        if (target)
+            tag = deletes ? counterpart(*target) : *target;
+        delegate->importDrop(drop, tag);
+        return true;
+    }
+
+    if (!fontActions_)
+        return false;
+    fontActions_->apply(deletes ? counterpart(*target) : target->uninverted(), drop.fontIDs);
+    return true;
+}
+
+// --- Tag operations
+
+std::optional<Tag> SidebarCoordinator::createTag(const std::string& name)
+{
+    Logger::info({"Creating tag", name});
+    try {
+        ManagedTag stored = tagStorage_->create(Tag::custom(name));
+        return Tag::custom(stored.name);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool SidebarCoordinator::rename(const Tag& tag, const std::string& newName)
+{
+    Logger::info({"Rename tag", tag.id(), newName});
+    auto stored = tagStorage_->getManagedTag(tag);
+    if (!stored) {
+        Logger::warning({"Could not find tag to rename", tag.id()});
+        return false;
+    }
+    Tag renamed = tag;
+    try {
+        renamed = tagStorage_->rename(*stored, newName);
+    } catch (const std::exception& error) {
+        Logger::warning({"Could not rename tag", error.what()});
+        return false;
+    }
+    if (!selection_.contains(tag))
+        return true;
+    std::vector<Tag> tags;
+    for (const auto& selected : selection_)
+        if (!(selected == tag))
+            tags.push_back(selected);
+    tags.push_back(renamed);
+    select(tags);
+    return true;
+}
+
+void SidebarCoordinator::remove(const std::vector<Tag>& tags)
+{
+    std::vector<std::string> ids;
+    for (const auto& tag : tags)
+        ids.push_back(tag.id());
+    Logger::info({"Removing tags", ids});
+    std::shared_ptr<Alerting> alerter = controller_ ? controller_->alerter() : nullptr;
+    if (!alerter) {
+        Logger::warning({"Could not remove tags without a window"});
+        return;
+    }
+    auto action = std::make_shared<TagRemoveAction>(std::move(alerter));
+    std::weak_ptr<SidebarCoordinator> weak = weak_from_this();
+    action->beforeRemove = [weak](const std::vector<std::string>& names) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        std::vector<Tag> removing;
+        for (const auto& name : names)
+            if (auto tag = Tag::fromName(name))
+                removing.push_back(std::move(*tag));
+        self->updateSelection({}, removing, false);
+    };
+    action->remove(tags);
+}
+
+void SidebarCoordinator::clear(const Tag& tag)
+{
+    Logger::info({"Clearing tag", tag.id()});
+    if (fontActions_)
+        fontActions_->clear(tag);
+}
+
+void SidebarCoordinator::toggleHidden(const Tag& tag)
+{
+    Preferences& preferences = Preferences::shared();
+    const std::string key = hiddenKey(tag);
+    Preferences::StringArray hidden = preferences.stringArray(Preferences::hiddenTags());
+    if (std::find(hidden.begin(), hidden.end(), key) != hidden.end())
+        std::erase(hidden, key);
+    else
+        hidden.push_back(key);
+    preferences.set(hidden, Preferences::hiddenTags());
+}
+
+void SidebarCoordinator::refresh(const Tag& tag)
+{
+    Logger::info({"Refreshing tag", tag.id()});
+    auto delegate = delegate_.lock();
+    if (!delegate)
+        return;
+    std::weak_ptr<SidebarCoordinator> weak = weak_from_this();
+    delegate->refresh(tag, [weak] {
+        DispatchQueue::main().async([weak] {
+            if (auto self = weak.lock())
+                self->scheduleRebuild(false);
+        });
+    });
+}
+
+} // namespace glyphora

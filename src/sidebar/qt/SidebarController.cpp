@@ -1,0 +1,420 @@
+#include "sidebar/qt/SidebarController.h"
+
+#include "foundation/Preferences.h"
+#include "library/TagTree.h"
+#include "library/TagTreeBuilder.h"
+#include "sidebar/qt/SidebarTreeModel.h"
+#include "ui/qt/Alerter.h"
+#include "ui/qt/ContainerCountButton.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <unordered_map>
+
+namespace glyphora {
+
+// A loaded tag row, as the coordinator's drag feedback sees it.
+class SidebarController::RowCell final : public SidebarTagCell {
+public:
+    RowCell(SidebarController& controller, Tag tag) : controller_(controller), tag_(std::move(tag)) {}
+    std::optional<Tag> fontTag() const override { return tag_; }
+    void setHighlight(TagHighlight highlight) override { controller_.setCellHighlight(tag_, highlight); }
+
+private:
+    SidebarController& controller_;
+    Tag tag_;
+};
+
+// The outline as the reload's expansion rules drive it.
+class SidebarController::Expansion final : public SidebarOutlineExpansion {
+public:
+    explicit Expansion(SidebarController& controller) : controller_(controller) {}
+    void expand(const std::shared_ptr<TagTree>& node, bool withDescendants) override
+    {
+        if (!node)
+            return;
+        controller_.loadLocations(node, withDescendants);
+        const QModelIndex index = controller_.model_->indexOf(*node);
+        if (!index.isValid())
+            return;
+        if (withDescendants)
+            controller_.outline_->expandRecursively(index);
+        else
+            controller_.outline_->expand(index);
+    }
+    void collapse(const std::shared_ptr<TagTree>& node) override
+    {
+        if (!node)
+            return;
+        const QModelIndex index = controller_.model_->indexOf(*node);
+        if (index.isValid())
+            controller_.outline_->collapse(index);
+    }
+
+private:
+    SidebarController& controller_;
+};
+
+SidebarController::SidebarController(QTreeView* outline, SidebarTreeModel* model, QWidget* parent)
+    : QWidget(parent), outline_(outline), model_(model)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(outline_);
+
+    if (outline_->model() != model_->itemModel())
+        outline_->setModel(model_->itemModel());
+    outline_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    outline_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    outline_->setHeaderHidden(true);
+    outline_->setIndentation(10);
+
+    connect(outline_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SidebarController::selectionChanged);
+    connect(outline_, &QTreeView::expanded, this, [this](const QModelIndex& index) { expansionChanged(index, false); });
+    connect(outline_, &QTreeView::collapsed, this, [this](const QModelIndex& index) { expansionChanged(index, true); });
+    connect(outline_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeCounts(); });
+    QAbstractItemModel* items = model_->itemModel();
+    connect(items, &QAbstractItemModel::rowsInserted, this, [this] { placeCounts(); });
+    connect(items, &QAbstractItemModel::rowsRemoved, this, [this] { placeCounts(); });
+    connect(items, &QAbstractItemModel::layoutChanged, this, [this] { placeCounts(); });
+    outline_->viewport()->installEventFilter(this);
+}
+
+SidebarController::~SidebarController()
+{
+    if (auto coordinator = coordinator_.lock(); coordinator && coordinator->controller() == this)
+        coordinator->setController(nullptr);
+}
+
+void SidebarController::attach(const std::shared_ptr<SidebarCoordinator>& coordinator)
+{
+    coordinator_ = coordinator;
+    delegate_ = coordinator;
+    coordinator->setController(this);
+}
+
+// --- Rows
+
+std::vector<QModelIndex> SidebarController::visibleRows() const
+{
+    std::vector<QModelIndex> rows;
+    const QAbstractItemModel* items = outline_->model();
+    if (!items)
+        return rows;
+    for (QModelIndex index = items->index(0, 0, outline_->rootIndex()); index.isValid();
+         index = outline_->indexBelow(index))
+        rows.push_back(index);
+    return rows;
+}
+
+std::shared_ptr<TagTree> SidebarController::item(int row) const
+{
+    const auto rows = visibleRows();
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return nullptr;
+    return model_->node(rows[static_cast<std::size_t>(row)]);
+}
+
+std::optional<int> SidebarController::row(const Tag& tag) const
+{
+    if (!tree_)
+        return std::nullopt;
+    const auto found = tree_->cache().find(tag);
+    if (found == tree_->cache().end())
+        return std::nullopt;
+    const QModelIndex index = model_->indexOf(*found->second);
+    const auto rows = visibleRows();
+    const auto position = std::find(rows.begin(), rows.end(), index);
+    if (!index.isValid() || position == rows.end())
+        return -1;
+    return static_cast<int>(position - rows.begin());
+}
+
+std::vector<Tag> SidebarController::tags(const std::vector<int>& wanted) const
+{
+    std::vector<int> sorted = wanted;
+    std::sort(sorted.begin(), sorted.end());
+    const auto rows = visibleRows();
+    std::vector<Tag> tags;
+    for (int row : sorted) {
+        if (row < 0 || row >= static_cast<int>(rows.size()))
+            continue;
+        auto node = model_->node(rows[static_cast<std::size_t>(row)]);
+        if (node && node->tag())
+            tags.push_back(*node->tag());
+    }
+    return tags;
+}
+
+std::set<int> SidebarController::selectedRows(const std::vector<QModelIndex>& rows) const
+{
+    std::set<int> selected;
+    const QItemSelectionModel* selection = outline_->selectionModel();
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (selection->isSelected(rows[row]))
+            selected.insert(static_cast<int>(row));
+    return selected;
+}
+
+// --- Installing a tree
+
+void SidebarController::reloadTree()
+{
+    isRefreshing_ = true;
+    TagTreeBuilder* builder = nullptr;
+    if (auto delegate = this->delegate()) {
+        builder = &delegate->treeBuilder();
+        delegate->updateTree(*builder);
+    }
+    tree_ = builder;
+    model_->setRoot(builder ? builder->root() : nullptr);
+    if (builder) {
+        Expansion expansion(*this);
+        auto kept = restoreSidebarExpansion(expansion, *builder, SidebarExpansionState::stored());
+        Preferences::shared().set(kept, Preferences::expandedLocations());
+    }
+    applySelection();
+    isRefreshing_ = false;
+}
+
+void SidebarController::loadLocations(const std::shared_ptr<TagTree>& node, bool deep)
+{
+    if (!tree_)
+        return;
+    auto counts = [&] {
+        std::vector<std::size_t> sizes;
+        for (const auto& child : node->children())
+            sizes.push_back(child->children().size());
+        return sizes;
+    };
+    const auto before = counts();
+    tree_->updateLocations(node, deep);
+    if (counts() != before)
+        model_->reloadChildren(node);
+}
+
+void SidebarController::expansionChanged(const QModelIndex& index, bool collapsed)
+{
+    auto node = model_->node(index);
+    if (!node)
+        node = model_->root();
+    if (!node)
+        return;
+    if (recorder_ && !isRefreshing_)
+        recorder_->recordExpansion(*node, collapsed, false);
+    if (collapsed || isRefreshing_) {
+        placeCounts();
+        return;
+    }
+    // A location opened by the user lists its sub-locations now; selected
+    // rows that came into view show their state.
+    loadLocations(node, false);
+    applySelection();
+}
+
+// --- Selection
+
+void SidebarController::applySelection()
+{
+    auto delegate = this->delegate();
+    const auto rows = visibleRows();
+    QItemSelection selection;
+    if (delegate && tree_) {
+        std::unordered_map<const TagTree*, int> rowOfNode;
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (auto node = model_->node(rows[row]))
+                rowOfNode[node.get()] = static_cast<int>(row);
+        auto rowOf = [&](const TagTree& node) {
+            const auto found = rowOfNode.find(&node);
+            return found == rowOfNode.end() ? -1 : found->second;
+        };
+        for (const auto& selected : sidebarSelectionRows(delegate->selection(), *tree_, rowOf))
+            selection.select(rows[static_cast<std::size_t>(selected.row)], rows[static_cast<std::size_t>(selected.row)]);
+    }
+    applyingSelection_ = true;
+    outline_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    applyingSelection_ = false;
+    outline_->viewport()->update();
+    updateCounts();
+}
+
+void SidebarController::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (applyingSelection_ || isRefreshing_)
+        return;
+    auto delegate = this->delegate();
+    if (!delegate)
+        return;
+    const auto rows = visibleRows();
+    std::map<QPersistentModelIndex, int> rowOfIndex;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        rowOfIndex[rows[row]] = static_cast<int>(row);
+
+    // Tags of the rows the click changed, in row order, groups left out.
+    auto collect = [&](const QItemSelection& changed, std::set<int>& changedRows) {
+        std::vector<std::pair<int, Tag>> ordered;
+        for (const QModelIndex& index : changed.indexes()) {
+            if (index.column() != 0)
+                continue;
+            const auto found = rowOfIndex.find(index);
+            const int row = found == rowOfIndex.end() ? -1 : found->second;
+            if (row >= 0)
+                changedRows.insert(row);
+            auto node = model_->node(index);
+            if (node && node->tag())
+                ordered.emplace_back(row, *node->tag());
+        }
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Tag> tags;
+        for (auto& [row, tag] : ordered)
+            tags.push_back(std::move(tag));
+        return tags;
+    };
+    std::set<int> selectedRowSet;
+    std::set<int> deselectedRowSet;
+    const auto added = collect(selected, selectedRowSet);
+    const auto removed = collect(deselected, deselectedRowSet);
+    if (selected.isEmpty() && deselected.isEmpty())
+        return;
+    const bool alternate = QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
+    const auto change = sidebarClickChange(added, removed, selectedRowSet, selectedRows(rows), alternate);
+    delegate->updateSelection(change.adding, change.removing, change.replacing);
+    outline_->viewport()->update();
+    updateCounts();
+}
+
+SidebarSelectedState SidebarController::selectedState(const Tag& tag) const
+{
+    auto delegate = this->delegate();
+    if (!delegate)
+        return {};
+    return sidebarSelectedState(tag, delegate->selection(), row(tag), selectedRows(visibleRows()));
+}
+
+// --- Drag feedback
+
+std::vector<SidebarTagCell*> SidebarController::tagCells()
+{
+    cells_.clear();
+    for (const QModelIndex& index : visibleRows()) {
+        auto node = model_->node(index);
+        if (node && node->tag())
+            cells_.push_back(std::make_unique<RowCell>(*this, *node->tag()));
+    }
+    std::vector<SidebarTagCell*> cells;
+    for (const auto& cell : cells_)
+        cells.push_back(cell.get());
+    return cells;
+}
+
+void SidebarController::setCellHighlight(const Tag& tag, TagHighlight highlight)
+{
+    auto [position, inserted] = highlights_.try_emplace(tag, highlight);
+    if (!inserted && position->second == highlight)
+        return;
+    position->second = highlight;
+    outline_->viewport()->update();
+}
+
+TagHighlight SidebarController::highlight(const Tag& tag) const
+{
+    if (const auto found = highlights_.find(tag); found != highlights_.end())
+        return found->second;
+    // Rows first drawn during a drag take their highlight by the coordinator's rule.
+    auto delegate = this->delegate();
+    return delegate ? SidebarCoordinator::highlight(tag, delegate->highlights()) : TagHighlight::none;
+}
+
+std::shared_ptr<Alerting> SidebarController::alerter()
+{
+    if (!alerter_) {
+        QPointer<SidebarController> self(this);
+        alerter_ = std::make_shared<Alerter>([self]() -> QWidget* { return self ? self->window() : nullptr; });
+    }
+    return alerter_;
+}
+
+// --- Counts of the selected rows
+
+void SidebarController::updateCounts()
+{
+    auto delegate = this->delegate();
+    std::map<QPersistentModelIndex, Tag> wanted;
+    if (delegate) {
+        for (const QModelIndex& index : outline_->selectionModel()->selectedRows()) {
+            auto node = model_->node(index);
+            if (node && node->tag())
+                wanted.emplace(index, *node->tag());
+        }
+    }
+    for (auto it = counts_.begin(); it != counts_.end();) {
+        if (!wanted.contains(it->first) || !it->second) {
+            if (it->second)
+                it->second->deleteLater();
+            it = counts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [index, tag] : wanted) {
+        if (counts_.contains(index))
+            continue;
+        auto container = delegate->container(tag);
+        if (!container)
+            continue;
+        auto* button = new ContainerCountButton(outline_->viewport());
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setContainer(std::move(container));
+        counts_.emplace(index, button);
+    }
+    placeCounts();
+}
+
+void SidebarController::placeCounts()
+{
+    const int width = outline_->viewport()->width();
+    for (const auto& [index, button] : counts_) {
+        if (!button)
+            continue;
+        const QRect rect = index.isValid() ? outline_->visualRect(index) : QRect();
+        if (rect.isEmpty()) {
+            button->hide();
+            continue;
+        }
+        const QSize size = button->sizeHint();
+        const Rect frame = sidebarCountFrame({{0, double(rect.y())}, {double(width), double(rect.height())}},
+                                             {double(size.width()), double(size.height())});
+        button->setGeometry(int(frame.origin.x), int(frame.origin.y), size.width(), size.height());
+        button->show();
+    }
+}
+
+std::vector<ContainerCountButton*> SidebarController::countButtons() const
+{
+    std::vector<std::pair<int, ContainerCountButton*>> ordered;
+    for (const auto& [index, button] : counts_)
+        if (button && index.isValid())
+            ordered.emplace_back(outline_->visualRect(index).y(), button.data());
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ContainerCountButton*> buttons;
+    for (const auto& [y, button] : ordered)
+        buttons.push_back(button);
+    return buttons;
+}
+
+bool SidebarController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == outline_->viewport() && event->type() == QEvent::Resize)
+        placeCounts();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace glyphora
