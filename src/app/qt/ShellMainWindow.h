@@ -18,6 +18,7 @@ namespace glyphora {
 
 class ActionRouter;
 class ContainerView;
+class MainContentMenus;
 class MainMenu;
 class MainViewController;
 class MainWindow;
@@ -55,6 +56,8 @@ public:
     ContainerView& sidebarPane() const { return *sidebarPane_; }
     // The toolbar of the main content area.
     ToolsBar& tools() const { return *tools_; }
+    // The View and Typography menus and the main content's actions.
+    MainContentMenus& contentMenus() const { return *contentMenus_; }
 
 private:
     std::unique_ptr<MainWindowController> controller_;
@@ -66,6 +69,7 @@ private:
     // Owned by the main content area.
     ToolsBar* tools_ = nullptr;
     std::unique_ptr<SplitViewController> split_;
+    std::unique_ptr<MainContentMenus> contentMenus_;
     std::vector<NotificationCenter::Token> sidebarObservers_;
     std::function<void()> quit_;
 };
