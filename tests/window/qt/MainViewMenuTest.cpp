@@ -9,6 +9,7 @@
 #include "LogFileCapture.h"
 #include "qt/SaveShot.h"
 #include "ui/ThemeManager.h"
+#include "ui/qt/PreviewColorPanel.h"
 #include "window/MainContentActions.h"
 #include "window/MainMenuLayout.h"
 #include "window/Router.h"
@@ -171,7 +172,8 @@ protected:
         for (const Preferences::AnyKey* key : std::vector<const Preferences::AnyKey*>{
                  &Preferences::ordering(), &Preferences::orderingAscending(), &Preferences::displayOptions(),
                  &Preferences::collapseFamilies(), &Preferences::displayTheme(), &Preferences::overviewTable(),
-                 &Preferences::showList(), &Preferences::previewTracking()})
+                 &Preferences::showList(), &Preferences::previewTracking(), &Preferences::displayForeground(),
+                 &Preferences::displayBackground()})
             prefs.storage()->remove(key->name);
     }
 
@@ -360,6 +362,27 @@ TEST_F(MainViewMenuTest, AlternatesShowWhileAltIsHeldAndTheirShortcutsAlwaysWork
         if (shortcut->key() == QKeySequence(QStringLiteral("Alt+=")))
             emit shortcut->activated();
     EXPECT_GT(tools_->tools().displayConfig().tracking, before);
+}
+
+TEST_F(MainViewMenuTest, ShowColorsTogglesTheColourPanelAndResetClearsTheColours)
+{
+    auto* panel = window_.findChild<PreviewColorPanel*>();
+    ASSERT_NE(panel, nullptr);
+    QAction* show = actionTitled(viewMenu(), "Show Colors");
+    show->trigger();
+    EXPECT_TRUE(panel->isVisible());
+    // From the menu, a second choice closes the open panel.
+    show->trigger();
+    EXPECT_FALSE(panel->isVisible());
+
+    themes_->store(SRGBColor{1, 0, 0, 1}, Preferences::displayForeground());
+    themes_->apply();
+    ASSERT_TRUE(themes_->theme().foreground);
+    // The alternate's shortcut works with the menu closed.
+    for (QShortcut* shortcut : window_.findChildren<QShortcut*>())
+        if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+Alt+Shift+C")))
+            emit shortcut->activated();
+    EXPECT_FALSE(themes_->theme().foreground);
 }
 
 TEST_F(MainViewMenuTest, TypographyStatesAndFeatureItems)
