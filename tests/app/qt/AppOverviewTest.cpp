@@ -154,8 +154,6 @@ TEST(AppOverview, AnEmptyLibraryShowsTheEmptyMessage)
     testing::saveShot(w.window(), "appOverviewEmpty");
 }
 
-} // namespace glyphora
-
 TEST(AppOverview, TheViewMenuActsOnTheOverview)
 {
     AppOverviewWorld w(Overview::Display::grid);
@@ -180,3 +178,5 @@ TEST(AppOverview, TheViewMenuActsOnTheOverview)
     EXPECT_FALSE(items[0]->isChecked());
     emit view->aboutToHide();
 }
+
+} // namespace glyphora
