@@ -291,6 +291,19 @@ TEST_F(MainViewMenuTest, CheckMarksFollowTheSettingsWhileClosed)
     EXPECT_TRUE(actionTitled(viewMenu(), "Night Mode")->isChecked());
     themes_->set(ThemeManager::ThemeSetting::persistent(DisplayTheme::Style::systemLight));
     EXPECT_FALSE(actionTitled(viewMenu(), "Night Mode")->isChecked());
+
+    // With the window closed there is no preview in front: the display
+    // options keep their marks when the menu opens.
+    tools_->tools().setOptions(DisplayOptions{DisplayOptions::autoSize});
+    open(viewMenu());
+    close(viewMenu());
+    ASSERT_TRUE(actionTitled(viewMenu(), "Auto Size")->isChecked());
+    window_.hide();
+    tools_->tools().setOptions(DisplayOptions{DisplayOptions::metrics});
+    open(viewMenu());
+    EXPECT_TRUE(actionTitled(viewMenu(), "Auto Size")->isChecked());
+    EXPECT_FALSE(actionTitled(viewMenu(), "Metrics")->isChecked());
+    close(viewMenu());
 }
 
 TEST_F(MainViewMenuTest, ItemsActOnTheToolbarsSettings)
