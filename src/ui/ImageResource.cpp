@@ -21,12 +21,18 @@ const ImageResource ImageResource::activatedMinusTemplate{"activatedMinusTemplat
 const ImageResource ImageResource::activatedMiniTemplate{"activatedMiniTemplate"};
 const ImageResource ImageResource::activatedFullTemplate{"activatedFullTemplate"};
 
+const ImageResource ImageResource::symbolPreview{"symbolPreview"};
+const ImageResource ImageResource::symbolTrackingIncrease{"symbolTrackingIncrease"};
+const ImageResource ImageResource::symbolTrackingDecrease{"symbolTrackingDecrease"};
+const ImageResource ImageResource::symbolVariable{"symbolVariable"};
+
 const std::vector<ImageResource>& ImageResource::all()
 {
     static const std::vector<ImageResource> resources{
         hashtagMiniTemplate,   hashtagTemplate,       collectionMiniTemplate, bulletMiniOpenTemplate,
         kindMixedTemplate,     gridListTemplate,      lockedMiniTemplate,     activatedLockTemplate,
         minusMiniTemplate,     activatedMinusTemplate, activatedMiniTemplate, activatedFullTemplate,
+        symbolPreview,         symbolTrackingIncrease, symbolTrackingDecrease, symbolVariable,
     };
     return resources;
 }

@@ -43,6 +43,11 @@ struct ImageResource {
     static const ImageResource activatedMinusTemplate;
     static const ImageResource activatedMiniTemplate;
     static const ImageResource activatedFullTemplate;
+    // Menu images: the Preview item, the tracking steps, the variations view.
+    static const ImageResource symbolPreview;
+    static const ImageResource symbolTrackingIncrease;
+    static const ImageResource symbolTrackingDecrease;
+    static const ImageResource symbolVariable;
 
     // Every constant above.
     static const std::vector<ImageResource>& all();

@@ -91,6 +91,12 @@ void ToolsController::toggleFeature(const DisplayFeature& feature, bool enable)
     tellFeatures();
 }
 
+void ToolsController::setFeatures(const DisplayFeatures& features)
+{
+    config_.features = features;
+    tellFeatures();
+}
+
 void ToolsController::setTypographicLanguage(const std::optional<DataReaderTypes::LangSysTag>& language)
 {
     config_.features.language = language;

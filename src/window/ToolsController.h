@@ -63,6 +63,8 @@ public:
     void setTheme(const DisplayTheme& theme);
     // Switches the feature on or off in the configuration's features.
     void toggleFeature(const DisplayFeature& feature, bool enable);
+    // Puts the features in place of the configuration's own.
+    void setFeatures(const DisplayFeatures& features);
     // The language the features shape for; none for the font's default.
     void setTypographicLanguage(const std::optional<DataReaderTypes::LangSysTag>& language);
 

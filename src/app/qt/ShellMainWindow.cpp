@@ -1,5 +1,7 @@
 #include "app/qt/ShellMainWindow.h"
 
+#include "app/qt/ApplicationTheme.h"
+#include "app/qt/GlyphoraApplication.h"
 #include "app/qt/PlaceholderWindow.h"
 
 #include "ui/SidebarSplit.h"
@@ -7,6 +9,7 @@
 #include "ui/qt/SplitView.h"
 #include "ui/qt/SplitViewController.h"
 #include "window/qt/ActionRouter.h"
+#include "window/qt/MainContentMenus.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
@@ -41,10 +44,20 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
     tools_ = new ToolsBar(Preferences::shared());
     tools_->setObjectName(QStringLiteral("toolsBar"));
     mainView_->setToolsView(tools_);
+    // The View and Typography menus act on the content; the View menu's
+    // first section follows the top screen.
+    std::shared_ptr<ThemeManager> themes;
+    if (auto* application = dynamic_cast<GlyphoraApplication*>(QCoreApplication::instance());
+        application && application->theme())
+        themes = application->theme()->manager();
+    contentMenus_ = std::make_unique<MainContentMenus>(
+        MainContentMenus::Parts{window, *router_, *menu_, mainView_->router(), *tools_, std::move(themes)});
     QPointer<ToolsBar> tools = tools_;
-    mainView_->onToolsDelegate = [tools](ToolsDelegate* delegate) {
+    MainContentMenus* menus = contentMenus_.get();
+    mainView_->onToolsDelegate = [tools, menus](ToolsDelegate* delegate) {
         if (tools)
             tools->tools().refreshForDelegate(delegate);
+        menus->routeChanged();
     };
     tools_->installMagnification(&mainView_->routeView());
     previewOptions_ = std::make_unique<PreviewOptionsOverlay>(*mainView_, *tools_, Preferences::shared());
@@ -80,6 +93,8 @@ TitlebarManager& ShellMainWindow::titlebar() const
 
 ShellMainWindow::~ShellMainWindow()
 {
+    mainView_->onToolsDelegate = nullptr;
+    contentMenus_.reset();
     router_->setApplicationResponder(nullptr);
 }
 

@@ -18,6 +18,7 @@ namespace glyphora {
 
 class ActionRouter;
 class ContainerView;
+class MainContentMenus;
 class MainMenu;
 class MainViewController;
 class MainWindow;
@@ -58,6 +59,8 @@ public:
     ToolsBar& tools() const { return *tools_; }
     // The preview options panel of the main content area.
     PreviewOptionsOverlay& previewOptions() const { return *previewOptions_; }
+    // The View and Typography menus and the main content's actions.
+    MainContentMenus& contentMenus() const { return *contentMenus_; }
 
 private:
     std::unique_ptr<MainWindowController> controller_;
@@ -70,6 +73,7 @@ private:
     ToolsBar* tools_ = nullptr;
     std::unique_ptr<SplitViewController> split_;
     std::unique_ptr<PreviewOptionsOverlay> previewOptions_;
+    std::unique_ptr<MainContentMenus> contentMenus_;
     std::vector<NotificationCenter::Token> sidebarObservers_;
     std::function<void()> quit_;
 };

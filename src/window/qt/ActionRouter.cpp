@@ -4,6 +4,7 @@
 #include "foundation/Support.h"
 
 #include <QApplication>
+#include <QVariant>
 #include <QWidget>
 
 namespace glyphora {
@@ -15,24 +16,86 @@ void ActionRouter::setApplicationResponder(CommandResponder* responder)
     applicationResponder_ = responder;
 }
 
-ResponderChain ActionRouter::chain() const
+std::vector<QWidget*> ActionRouter::widgetChain() const
 {
     // A popup (an open menu) is never the window whose widgets answer.
     QWidget* window = QApplication::activeWindow();
     if (!window || window->windowType() == Qt::Popup)
         window = &mainWindow_;
-    ResponderChain responders;
+    std::vector<QWidget*> widgets;
     QWidget* start = window->focusWidget();
     if (!start || !window->isAncestorOf(start))
         start = window;
     for (QWidget* widget = start; widget; widget = widget->parentWidget()) {
-        if (auto* responder = dynamic_cast<CommandResponder*>(widget))
-            responders.push_back(responder);
+        widgets.push_back(widget);
         if (widget->isWindow())
             break;
     }
+    return widgets;
+}
+
+ResponderChain ActionRouter::chain() const
+{
+    ResponderChain responders;
+    for (QWidget* widget : widgetChain())
+        if (auto* responder = dynamic_cast<CommandResponder*>(widget))
+            responders.push_back(responder);
     responders.push_back(applicationResponder_);
     return responders;
+}
+
+namespace {
+
+const char* const attachedProperty = "glyphoraContentResponders";
+
+std::vector<ContentResponder*> attachedTo(const QWidget& widget)
+{
+    std::vector<ContentResponder*> responders;
+    for (const QVariant& entry : widget.property(attachedProperty).toList())
+        responders.push_back(reinterpret_cast<ContentResponder*>(entry.value<quintptr>()));
+    return responders;
+}
+
+} // namespace
+
+void ActionRouter::attachResponder(QWidget& widget, ContentResponder& responder)
+{
+    detachResponder(widget, responder);
+    QVariantList list = widget.property(attachedProperty).toList();
+    list.push_back(QVariant::fromValue(reinterpret_cast<quintptr>(&responder)));
+    widget.setProperty(attachedProperty, list);
+}
+
+void ActionRouter::detachResponder(QWidget& widget, ContentResponder& responder)
+{
+    QVariantList list = widget.property(attachedProperty).toList();
+    list.removeAll(QVariant::fromValue(reinterpret_cast<quintptr>(&responder)));
+    widget.setProperty(attachedProperty, list);
+}
+
+ContentResponderChain ActionRouter::contentChain() const
+{
+    ContentResponderChain responders;
+    for (QWidget* widget : widgetChain()) {
+        if (auto* responder = dynamic_cast<ContentResponder*>(widget))
+            responders.push_back(responder);
+        for (ContentResponder* attached : attachedTo(*widget))
+            responders.push_back(attached);
+    }
+    return responders;
+}
+
+bool ActionRouter::isEnabled(ViewAction action) const
+{
+    return isActionEnabled(contentChain(), action);
+}
+
+bool ActionRouter::send(ViewAction action, ActionSender& sender)
+{
+    const bool ran = sendAction(contentChain(), action, sender);
+    if (!ran)
+        Support::logger().debug({"No responder for action", std::string(viewActionName(action))});
+    return ran;
 }
 
 bool ActionRouter::isEnabled(MenuCommand command) const

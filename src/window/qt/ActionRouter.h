@@ -4,8 +4,15 @@
 // ours is active) up through its parents to that window, then to the
 // application's responder. Widgets take part by also deriving from
 // CommandResponder. Main thread only.
+//
+// The View and Typography menus' actions (ViewAction) travel the same chain
+// of widgets: a widget takes part by deriving from ContentResponder or by
+// having responders attached to it.
 
 #include "window/ActionRouting.h"
+#include "window/ViewAction.h"
+
+#include <vector>
 
 class QWidget;
 
@@ -26,7 +33,20 @@ public:
     // Answers whether a responder ran the command.
     bool send(MenuCommand command);
 
+    // Content actions. The responders attached to a widget answer after the
+    // widget itself, in the order attached; each must outlive the widget or
+    // be detached first.
+    static void attachResponder(QWidget& widget, ContentResponder& responder);
+    static void detachResponder(QWidget& widget, ContentResponder& responder);
+    ContentResponderChain contentChain() const;
+    bool isEnabled(ViewAction action) const;
+    // Answers whether a responder ran the action.
+    bool send(ViewAction action, ActionSender& sender);
+
 private:
+    // The focused widget of the window that answers, up to that window.
+    std::vector<QWidget*> widgetChain() const;
+
     QWidget& mainWindow_;
     CommandResponder* applicationResponder_ = nullptr;
 };

@@ -1,7 +1,7 @@
 // The program's main window over a library: the font overview is the root
 // screen of its navigation stack, shows every font in the stored display,
 // swaps its grid and list in place and hands the toolbar its content; an
-// empty library shows the empty-library message.
+// empty library shows the empty-library message; the View menu acts on it.
 
 #include "AppQtTestSupport.h"
 #include "LogFileCapture.h"
@@ -12,7 +12,9 @@
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
 #include "ui/qt/GridView.h"
+#include "window/MainMenuLayout.h"
 #include "window/qt/FontTableController.h"
+#include "window/qt/MainMenu.h"
 #include "window/qt/GridController.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
@@ -21,6 +23,7 @@
 #include "window/qt/ToolsBar.h"
 
 #include <QLabel>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,31 @@ TEST(AppOverview, AnEmptyLibraryShowsTheEmptyMessage)
     };
     EXPECT_TRUE(testing::processEventsUntil(emptyMessageShown));
     testing::saveShot(w.window(), "appOverviewEmpty");
+}
+
+TEST(AppOverview, TheViewMenuActsOnTheOverview)
+{
+    AppOverviewWorld w(Overview::Display::grid);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.grid() != nullptr; }));
+    QMenu* view = w.factory->mainWindow()->menu().menuWithTag(MenuTags::viewMenu);
+    ASSERT_TRUE(view);
+    emit view->aboutToShow();
+    const QList<QAction*> items = view->actions();
+    ASSERT_GE(items.size(), 6);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("as Grid"));
+    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_EQ(items[4]->text(), QStringLiteral("Group by Family"));
+    EXPECT_FALSE(items[4]->isChecked());
+    EXPECT_TRUE(items[2]->isEnabled());
+    items[2]->trigger(); // as List
+    emit view->aboutToHide();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list() != nullptr; }));
+    EXPECT_EQ(w.toolsDelegate(), static_cast<ToolsDelegate*>(w.list()));
+    EXPECT_EQ(w.coordinator->router()->stack().size(), 1u);
+    emit view->aboutToShow();
+    EXPECT_TRUE(items[2]->isChecked());
+    EXPECT_FALSE(items[0]->isChecked());
+    emit view->aboutToHide();
 }
 
 } // namespace glyphora

@@ -1,0 +1,21 @@
+#pragma once
+// What fills the View menu's Preview submenu: the sample texts a preview can
+// show, the one in use marked, after an item that opens the preview options.
+// The chooser of sample texts implements it. Main thread only.
+
+#include "preview/DisplayContent.h"
+#include "window/ViewMenu.h"
+
+namespace glyphora {
+
+class PreviewMenuSource {
+public:
+    virtual ~PreviewMenuSource() = default;
+    // The content the front preview shows now, to be marked.
+    virtual void setCurrentContent(const DisplayContent& content) = 0;
+    // The options item (with the action and shortcut), a separator and the
+    // sample texts.
+    virtual ViewMenuItems makeMenu(ViewAction optionsAction, const std::string& shortcut) = 0;
+};
+
+} // namespace glyphora

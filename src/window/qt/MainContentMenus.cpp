@@ -1,0 +1,81 @@
+#include "window/qt/MainContentMenus.h"
+
+#include "ui/ColorManager.h"
+#include "ui/qt/PreviewColorPanel.h"
+#include "ui/qt/SizeSliderController.h"
+#include "window/MainContentActions.h"
+#include "window/MainMenuLayout.h"
+#include "window/Router.h"
+#include "window/qt/ActionRouter.h"
+#include "window/qt/ContentPrinting.h"
+#include "window/qt/MainMenu.h"
+#include "window/qt/MainViewMenu.h"
+#include "window/qt/ToolsBar.h"
+
+#include <QMainWindow>
+#include <QMenu>
+
+namespace glyphora {
+
+MainContentMenus::MainContentMenus(Parts parts) : parts_(std::move(parts))
+{
+    if (parts_.themes) {
+        colorPanel_ = new PreviewColorPanel(&parts_.window);
+        colors_ = ColorManager::make(*colorPanel_);
+        colorPanel_->attach(colors_);
+        colors_->configureColorPanel(parts_.themes);
+    }
+    actions_ = std::make_unique<MainContentActions>(
+        MainContentActions::Services{&parts_.router, &parts_.tools.tools(), parts_.themes, colors_});
+    ToolsBar* tools = &parts_.tools;
+    actions_->stepSlider = [tools](ViewAction action) {
+        SizeSliderController* sliders = tools->sliderController();
+        if (!sliders)
+            return;
+        switch (action) {
+        case ViewAction::increaseSize: sliders->increaseSize(); break;
+        case ViewAction::decreaseSize: sliders->decreaseSize(); break;
+        case ViewAction::increaseTracking: sliders->increaseTracking(); break;
+        case ViewAction::decreaseTracking: sliders->decreaseTracking(); break;
+        default: break;
+        }
+    };
+    Router* router = &parts_.router;
+    QMainWindow* window = &parts_.window;
+    actions_->canPrint = [router] { return contentprinting::canPrint(*router); };
+    actions_->print = [router, window] { contentprinting::print(*router, window); };
+    overviewActions_ = std::make_unique<OverviewViewActions>([router] { return router->stack().size() == 1; });
+
+    // The overview's answers come before the main content's, as its views
+    // sit inside the main content.
+    ActionRouter::attachResponder(parts_.window, *overviewActions_);
+    ActionRouter::attachResponder(parts_.window, *actions_);
+
+    viewMenu_ = std::make_unique<MainViewMenu>(parts_.actionRouter, parts_.window, parts_.themes,
+                                               [this] { return currentDisplayConfig(); });
+    // No detail screen exists yet, and no chooser of sample texts: the
+    // overview's section stays, and the Preview submenu stays empty.
+    viewMenu_->install(parts_.menu, nullptr, [] { return std::optional<DetailTab>(); });
+    routeChanged();
+}
+
+MainContentMenus::~MainContentMenus()
+{
+    ActionRouter::detachResponder(parts_.window, *actions_);
+    ActionRouter::detachResponder(parts_.window, *overviewActions_);
+}
+
+void MainContentMenus::routeChanged()
+{
+    if (QMenu* view = parts_.menu.menuWithTag(MenuTags::viewMenu))
+        viewMenu_->updateViewMenu(*view);
+}
+
+std::optional<DisplayConfig> MainContentMenus::currentDisplayConfig() const
+{
+    if (!parts_.window.isVisible())
+        return std::nullopt;
+    return parts_.tools.tools().displayConfig();
+}
+
+} // namespace glyphora

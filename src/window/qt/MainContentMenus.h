@@ -1,0 +1,65 @@
+#pragma once
+// The main window's View and Typography menus at work: the menus' items
+// installed in the main menu, the main content's actions and the overview's
+// layout actions attached to the window (so that they answer wherever the
+// focus is in it), the size and tracking steps of the toolbar's sliders,
+// the colour panel, and printing the top screen. The owner calls
+// routeChanged() whenever the top screen changes, so that the View menu's
+// first section and its shortcuts match the screen. Main thread only.
+
+#include "preview/DisplayConfig.h"
+
+#include <memory>
+#include <optional>
+
+class QMainWindow;
+class QMenu;
+
+namespace glyphora {
+
+class ActionRouter;
+class ColorManager;
+class MainContentActions;
+class MainMenu;
+class MainViewMenu;
+class OverviewViewActions;
+class PreviewColorPanel;
+class Router;
+class ThemeManager;
+class ToolsBar;
+
+class MainContentMenus {
+public:
+    // Every part outlives this object. Without a theme manager, Night Mode
+    // and the colour items do nothing.
+    struct Parts {
+        QMainWindow& window;
+        ActionRouter& actionRouter;
+        MainMenu& menu;
+        Router& router;
+        ToolsBar& tools;
+        std::shared_ptr<ThemeManager> themes;
+    };
+
+    explicit MainContentMenus(Parts parts);
+    ~MainContentMenus();
+    MainContentMenus(const MainContentMenus&) = delete;
+    MainContentMenus& operator=(const MainContentMenus&) = delete;
+
+    void routeChanged();
+
+    MainContentActions& actions() const { return *actions_; }
+    MainViewMenu& viewMenu() const { return *viewMenu_; }
+    // The toolbar's settings while the window shows; none while it is closed.
+    std::optional<DisplayConfig> currentDisplayConfig() const;
+
+private:
+    Parts parts_;
+    PreviewColorPanel* colorPanel_ = nullptr;
+    std::shared_ptr<ColorManager> colors_;
+    std::unique_ptr<MainContentActions> actions_;
+    std::unique_ptr<OverviewViewActions> overviewActions_;
+    std::unique_ptr<MainViewMenu> viewMenu_;
+};
+
+} // namespace glyphora
