@@ -7,6 +7,8 @@
 #include "locations/LocationAccessor.h"
 #include "locations/LocationRemoval.h"
 
+#include <algorithm>
+
 namespace glyphora {
 
 TagRemoveAction::TagRemoveAction(std::shared_ptr<Alerting> alerter) : alerter_(std::move(alerter)) {}
@@ -46,7 +48,8 @@ std::vector<TagRepo::RemovableTag> TagRemoveAction::removableTags(const std::vec
         if (tag.kind() == Tag::Kind::directory || tag.kind() == Tag::Kind::custom) {
             removable.push_back(TagRepo::RemovableTag::named(tag.id()));
         } else if (tag == Tag::fontBook()) {
-            Preferences::shared().set(false, Preferences::importSystemFonts());
+            // The import of the system's fonts goes off once the removal is
+            // stored (performRemoval), not before a write that may fail.
             removable.push_back(TagRepo::RemovableTag::virtualSource(std::make_shared<const Tag>(tag)));
         } else if (tag == Tag::manual()) {
             removable.push_back(TagRepo::RemovableTag::virtualSource(std::make_shared<const Tag>(tag)));
@@ -169,6 +172,8 @@ void TagRemoveAction::performRemoval(const std::vector<Tag>& tags, bool removesF
             if (progress)
                 progress->finish();
             Logger::info({"Deleted", std::to_string(tags.size())});
+            if (outcome.index() == 0 && std::find(tags.begin(), tags.end(), Tag::fontBook()) != tags.end())
+                Preferences::shared().set(false, Preferences::importSystemFonts());
             if (outcome.index() == 1) {
                 Logger::error({"Could not remove tags"});
                 if (self->onFailure) {

@@ -54,8 +54,9 @@ public:
     // A style tag, or a user's tag named "style" or like one of the six style tags.
     static bool isStyleTag(const Tag& tag);
     // What the store removes for the tags: folders and user tags by name, the
-    // system's fonts and the manual imports by their predicate (switching the
-    // import of the system's fonts off); other kinds are logged and skipped.
+    // system's fonts and the manual imports by their predicate; other kinds
+    // are logged and skipped. A successful removal of the system's fonts then
+    // switches their import off (performRemoval).
     static std::vector<TagRepo::RemovableTag> removableTags(const std::vector<Tag>& tags);
 
 private:
