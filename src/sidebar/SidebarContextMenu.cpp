@@ -4,6 +4,7 @@
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
+#include "ui/ImageResource.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -129,19 +130,19 @@ MenuEntry SidebarContextMenu::collapseItem(int row) const
 MenuEntry SidebarContextMenu::activateItem(const std::vector<Tag>& tags)
 {
     return commandItem(ActivationAction::activateTitle(), "onActivateTags:", tags,
-                       MenuImage::asset("symbolActivatedFull"));
+                       MenuImage::asset(ImageResource::symbolActivatedFull.name));
 }
 
 MenuEntry SidebarContextMenu::temporaryActivateItem(const std::vector<Tag>& tags)
 {
     return commandItem(ActivationAction::activateTemporarilyTitle(), "onTemporaryActivateTags:", tags,
-                       MenuImage::asset("symbolActivatedFullTemp"));
+                       MenuImage::asset(ImageResource::symbolActivatedFullTemp.name));
 }
 
 MenuEntry SidebarContextMenu::deactivateItem(const std::vector<Tag>& tags)
 {
     return commandItem(ActivationAction::deactivateTitle(), "onDeactivateTags:", tags,
-                       MenuImage::asset("symbolActivatedNone"));
+                       MenuImage::asset(ImageResource::symbolActivatedNone.name));
 }
 
 MenuEntries SidebarContextMenu::activationItems(const std::vector<Tag>& tags) const
@@ -158,10 +159,10 @@ MenuEntries SidebarContextMenu::activationItems(const std::vector<Tag>& tags) co
 MenuEntries SidebarContextMenu::filterItems(const std::vector<Tag>& tags)
 {
     MenuEntry filter = commandItem(tr("sidebar.tag.filter", "Add to Filters", "Add a tag to search filters"),
-                                   "onFilterTags:", tags, MenuImage::asset("symbol.line.3.horizontal.decrease.badge.plus"));
+                                   "onFilterTags:", tags, MenuImage::asset(ImageResource::symbolFilterAdd.name));
     MenuEntry inverse = commandItem(
         tr("sidebar.tag.filter.inverse", "Add Inverse to Filters", "Add the inverse of a tag to search filters"),
-        "onFilterTags:", toggled(tags), MenuImage::asset("symbol.line.3.horizontal.decrease.badge.xmark"));
+        "onFilterTags:", toggled(tags), MenuImage::asset(ImageResource::symbolFilterInverse.name));
     inverse.alternateModifiers = MenuModifier::alt;
     return {filter, inverse};
 }
@@ -242,7 +243,7 @@ MenuEntry SidebarContextMenu::relinkItem(const Tag& tag)
 {
     MenuEntry entry = commandItem(
         tr("sidebar.location.relocate", "Relink Location", "Relink directory in sidebar context menu"),
-        "onRelinkDirectory:", tag, MenuImage::asset("symbolLocation"));
+        "onRelinkDirectory:", tag, MenuImage::asset(ImageResource::symbolLocation.name));
     entry.alternateModifiers = MenuModifier::alt;
     return entry;
 }

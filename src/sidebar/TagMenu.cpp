@@ -1,6 +1,7 @@
 #include "sidebar/TagMenu.h"
 
 #include "foundation/Localization.h"
+#include "ui/ImageResource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +14,6 @@ constexpr const char* attachAction = "onAttachTag:";
 constexpr const char* detachAction = "onDetachTag:";
 constexpr const char* togglePinAction = "onTogglePinTag:";
 constexpr const char* selectAction = "onSelectTag:";
-constexpr const char* markerImage = "marker.symbol";
 
 std::string lowered(std::string text)
 {
@@ -173,7 +173,7 @@ MenuEntries TagMenu::addItems(const TagTree& node, const std::vector<std::string
                                               [](const MenuEntry& entry) { return entry.state != MenuState::off; });
         if (main.state == MenuState::off && anyNames && childCarried) {
             main.state = MenuState::on;
-            main.onStateImage = MenuImage::asset(markerImage);
+            main.onStateImage = MenuImage::asset(ImageResource::markerSymbol.name);
         }
         for (auto& entry : entries) {
             entry.hasSubmenu = true;

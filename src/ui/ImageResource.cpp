@@ -20,6 +20,13 @@ const ImageResource ImageResource::minusMiniTemplate{"minusMiniTemplate"};
 const ImageResource ImageResource::activatedMinusTemplate{"activatedMinusTemplate"};
 const ImageResource ImageResource::activatedMiniTemplate{"activatedMiniTemplate"};
 const ImageResource ImageResource::activatedFullTemplate{"activatedFullTemplate"};
+const ImageResource ImageResource::symbolActivatedFull{"symbolActivatedFull"};
+const ImageResource ImageResource::symbolActivatedFullTemp{"symbolActivatedFullTemp"};
+const ImageResource ImageResource::symbolActivatedNone{"symbolActivatedNone"};
+const ImageResource ImageResource::symbolFilterAdd{"symbol.line.3.horizontal.decrease.badge.plus"};
+const ImageResource ImageResource::symbolFilterInverse{"symbol.line.3.horizontal.decrease.badge.xmark"};
+const ImageResource ImageResource::symbolLocation{"symbolLocation"};
+const ImageResource ImageResource::markerSymbol{"marker.symbol"};
 
 const std::vector<ImageResource>& ImageResource::all()
 {
@@ -27,6 +34,8 @@ const std::vector<ImageResource>& ImageResource::all()
         hashtagMiniTemplate,   hashtagTemplate,       collectionMiniTemplate, bulletMiniOpenTemplate,
         kindMixedTemplate,     gridListTemplate,      lockedMiniTemplate,     activatedLockTemplate,
         minusMiniTemplate,     activatedMinusTemplate, activatedMiniTemplate, activatedFullTemplate,
+        symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
+        symbolFilterInverse,   symbolLocation,         markerSymbol,
     };
     return resources;
 }

@@ -13,7 +13,6 @@
 
 #include <QFrame>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace glyphora {
 
@@ -59,16 +58,14 @@ void TagNamingPopovers::showNewPopover()
         if (popover_.get() != shown)
             return;
         shown->close();
-        // The next popover replaces this one's controller, whose content is
-        // running this callback: open it on the next turn.
-        QTimer::singleShot(0, &newButton_, [this, importFonts] {
-            if (importFonts) {
-                if (onImportDirectory)
-                    onImportDirectory();
-            } else {
-                showTagNamePopover(std::nullopt, [this](const std::optional<std::string>& name) { return createTag(name); });
-            }
-        });
+        // Replacing the controller leaves this callback's content alone: the
+        // closed frame deletes it later.
+        if (importFonts) {
+            if (onImportDirectory)
+                onImportDirectory();
+        } else {
+            showTagNamePopover(std::nullopt, [this](const std::optional<std::string>& name) { return createTag(name); });
+        }
     };
     popover.show(newButton_);
 }
