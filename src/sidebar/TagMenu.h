@@ -12,6 +12,7 @@
 // A TagMenu lives for one menu build with the pinned tags of that moment; it
 // keeps no rows. Main thread.
 
+#include "foundation/History.h" // the ring of recent items the tag menus' users keep
 #include "library/Tag.h"
 #include "library/TagTree.h"
 #include "sidebar/MenuEntry.h"
@@ -91,24 +92,6 @@ private:
     std::string detachFormat_;
     std::string unpinFormat_;
     std::string pinFormat_;
-};
-
-// The most recent items, at most `size`: once full, each new item replaces
-// the oldest; `pointer` indexes the newest (-1 while empty).
-template <typename T>
-struct History {
-    int size = 1;
-    int pointer = -1;
-    std::vector<T> items;
-
-    void append(T item)
-    {
-        pointer = (pointer + 1) % size;
-        if (static_cast<int>(items.size()) >= size)
-            items[static_cast<std::size_t>(pointer)] = std::move(item);
-        else
-            items.push_back(std::move(item));
-    }
 };
 
 } // namespace glyphora

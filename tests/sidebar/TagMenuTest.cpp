@@ -1,6 +1,6 @@
 // Attach rows (membership of the chosen fonts, pinned tags, the marker of a
 // tag whose sub-tag is carried), selection rows (numbering, inverse
-// alternates) and the ring of recent items.
+// alternates).
 
 #include "sidebar/TagMenu.h"
 
@@ -192,18 +192,6 @@ TEST(TagMenu, TheInverseAlternateOfAnInverseSelectsTheTagItself)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].title, "Work");
     EXPECT_EQ(std::get<Tag>(entries[1].payload), Tag::custom("Work"));
-}
-
-TEST(History, ARingOfThreeOverwritesTheOldest)
-{
-    History<std::string> history{3, -1, {}};
-    for (const char* item : {"a", "b", "c", "d"})
-        history.append(item);
-    EXPECT_EQ(history.items, (std::vector<std::string>{"d", "b", "c"}));
-    EXPECT_EQ(history.pointer, 0);
-    history.append("e");
-    EXPECT_EQ(history.items, (std::vector<std::string>{"d", "e", "c"}));
-    EXPECT_EQ(history.pointer, 1);
 }
 
 } // namespace
