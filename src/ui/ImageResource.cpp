@@ -20,6 +20,13 @@ const ImageResource ImageResource::minusMiniTemplate{"minusMiniTemplate"};
 const ImageResource ImageResource::activatedMinusTemplate{"activatedMinusTemplate"};
 const ImageResource ImageResource::activatedMiniTemplate{"activatedMiniTemplate"};
 const ImageResource ImageResource::activatedFullTemplate{"activatedFullTemplate"};
+const ImageResource ImageResource::symbolActivatedFull{"symbolActivatedFull"};
+const ImageResource ImageResource::symbolActivatedFullTemp{"symbolActivatedFullTemp"};
+const ImageResource ImageResource::symbolActivatedNone{"symbolActivatedNone"};
+const ImageResource ImageResource::symbolFilterAdd{"symbol.line.3.horizontal.decrease.badge.plus"};
+const ImageResource ImageResource::symbolFilterInverse{"symbol.line.3.horizontal.decrease.badge.xmark"};
+const ImageResource ImageResource::symbolLocation{"symbolLocation"};
+const ImageResource ImageResource::markerSymbol{"marker.symbol"};
 
 const ImageResource ImageResource::symbolPreview{"symbolPreview"};
 const ImageResource ImageResource::symbolTrackingIncrease{"symbolTrackingIncrease"};
@@ -33,6 +40,8 @@ const std::vector<ImageResource>& ImageResource::all()
         kindMixedTemplate,     gridListTemplate,      lockedMiniTemplate,     activatedLockTemplate,
         minusMiniTemplate,     activatedMinusTemplate, activatedMiniTemplate, activatedFullTemplate,
         symbolPreview,         symbolTrackingIncrease, symbolTrackingDecrease, symbolVariable,
+        symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
+        symbolFilterInverse,   symbolLocation,         markerSymbol,
     };
     return resources;
 }

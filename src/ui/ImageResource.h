@@ -48,6 +48,15 @@ struct ImageResource {
     static const ImageResource symbolTrackingIncrease;
     static const ImageResource symbolTrackingDecrease;
     static const ImageResource symbolVariable;
+    // Menu images: activation, filters, relinking, and the mark of a tag
+    // whose sub-tag the fonts carry.
+    static const ImageResource symbolActivatedFull;
+    static const ImageResource symbolActivatedFullTemp;
+    static const ImageResource symbolActivatedNone;
+    static const ImageResource symbolFilterAdd;
+    static const ImageResource symbolFilterInverse;
+    static const ImageResource symbolLocation;
+    static const ImageResource markerSymbol;
 
     // Every constant above.
     static const std::vector<ImageResource>& all();

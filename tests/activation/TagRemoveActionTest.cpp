@@ -159,6 +159,23 @@ TEST_F(TagRemoveActionTest, AFailedRemovalOfTheSystemFontsKeepsTheirImportOn)
     EXPECT_TRUE(Preferences::shared().boolValue(Preferences::importSystemFonts()));
 }
 
+TEST_F(TagRemoveActionTest, RemovableTagsNameFoldersAndUserTagsAndFilterTheSources)
+{
+    const auto removable = TagRemoveAction::removableTags({Tag::directory("//home/u/Fonts"), Tag::style(FontTrait::Style::serif),
+                                                           Tag::custom("Work"), Tag::fontBook(), Tag::manual(),
+                                                           Tag::subdir("/home/u/Fonts", "a"), Tag::quickCollection()});
+    std::vector<std::string> described;
+    for (const auto& entry : removable) {
+        if (const auto* named = std::get_if<TagRepo::RemovableTag::Named>(&entry.value))
+            described.push_back("named " + named->name);
+        else
+            described.push_back("filter " + static_cast<const Tag&>(*std::get<TagRepo::RemovableTag::Virtual>(entry.value).filter).id());
+    }
+    EXPECT_EQ(described, (std::vector<std::string>{"named //home/u/Fonts", "named Work", "filter //font-book", "filter //manual"}));
+    // Mapping alone switches nothing off.
+    EXPECT_TRUE(Preferences::shared().boolValue(Preferences::importSystemFonts()));
+}
+
 TEST_F(TagRemoveActionTest, AFailedRemovalIsReportedAndAfterRemoveStillRuns)
 {
     addUserTag("Work");

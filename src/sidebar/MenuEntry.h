@@ -1,0 +1,112 @@
+#pragma once
+// Menus of the sidebar and of the tag menus as data: each row's title, the
+// command it sends with what it carries, its check state, whether it can be
+// chosen, the keys that choose it and the row it stands in for while
+// modifier keys are held. The builders put menus together here, where tests
+// read them; sidebar/qt/MenuEntryRenderer turns them into QMenus.
+
+#include "library/Tag.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace glyphora {
+
+// Modifier keys as the desktop names them (the other platform's Command is
+// Ctrl, its Option is Alt and its Control, where a third key is needed, Meta).
+namespace MenuModifier {
+inline constexpr unsigned none = 0;
+inline constexpr unsigned shift = 1;
+inline constexpr unsigned ctrl = 2;
+inline constexpr unsigned alt = 4;
+inline constexpr unsigned meta = 8;
+} // namespace MenuModifier
+using MenuModifiers = unsigned;
+
+enum class MenuState { off, on, mixed };
+
+// A row's image: a named system symbol (shown through the desktop's icon
+// theme, see menuIconName) or one of the program's own images.
+struct MenuImage {
+    enum class Source { symbol, asset };
+    Source source = Source::symbol;
+    std::string name;
+
+    static MenuImage symbol(std::string name) { return {Source::symbol, std::move(name)}; }
+    static MenuImage asset(std::string name) { return {Source::asset, std::move(name)}; }
+    friend bool operator==(const MenuImage&, const MenuImage&) = default;
+};
+
+// The icon-theme name of a system symbol; none for a symbol the icon theme
+// has no counterpart of and for the program's own images.
+std::optional<std::string> menuIconName(const MenuImage& image);
+
+// A tag with the outline row that shows it (rename).
+struct TagAndRow {
+    Tag tag;
+    int row = -1;
+    friend bool operator==(const TagAndRow&, const TagAndRow&) = default;
+};
+
+// The tag an attach or detach row applies and the fonts (by id) it applies
+// it to, in the order of the fonts the menu was made for.
+struct TagTarget {
+    Tag tag;
+    std::vector<std::string> fonts;
+    friend bool operator==(const TagTarget&, const TagTarget&) = default;
+};
+
+// What a row carries to its command: nothing, a tag, a list of tags, a tag
+// and its row, a row number, an attach target, or a name (the attach row's
+// origin).
+using MenuPayload = std::variant<std::monostate, Tag, std::vector<Tag>, TagAndRow, int, TagTarget, std::string>;
+
+struct MenuEntry {
+    enum class Kind {
+        item,      // a row that can be chosen, or that opens a submenu
+        header,    // a bold title without command, with an optional count badge
+        separator, // a line
+    };
+
+    Kind kind = Kind::item;
+    std::string title;
+    // The command sent ("onDeleteTags:"); a row without one shows disabled
+    // unless it opens a submenu.
+    std::string action;
+    MenuPayload payload;
+    MenuState state = MenuState::off;
+    bool enabled = true;
+    bool hidden = false;
+    // The key that chooses the row (a Qt key name: "Down", "1", "Return"),
+    // with its modifiers.
+    std::string key;
+    MenuModifiers keyModifiers = MenuModifier::none;
+    // An alternate row directly follows the row it stands in for and shows in
+    // its place while these modifiers are held; 0 for a primary row.
+    MenuModifiers alternateModifiers = MenuModifier::none;
+    std::optional<MenuImage> image;
+    // The image shown in place of the check mark in the on state.
+    std::optional<MenuImage> onStateImage;
+    // Headers: the count shown in a badge; empty shows none.
+    std::string badge;
+    bool hasSubmenu = false;
+    std::vector<MenuEntry> submenu;
+
+    static MenuEntry item(std::string title, std::string action, MenuPayload payload = {});
+    static MenuEntry header(std::string title, std::string badge = {});
+    static MenuEntry separator();
+    static MenuEntry withSubmenu(std::string title, std::vector<MenuEntry> submenu);
+
+    bool isSeparator() const { return kind == Kind::separator; }
+    bool isAlternate() const { return alternateModifiers != MenuModifier::none; }
+    // Whether the row can be chosen as shown.
+    bool shownEnabled() const;
+
+    friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+};
+
+using MenuEntries = std::vector<MenuEntry>;
+
+} // namespace glyphora

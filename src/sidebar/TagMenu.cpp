@@ -1,0 +1,246 @@
+#include "sidebar/TagMenu.h"
+
+#include "foundation/Localization.h"
+#include "ui/ImageResource.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace glyphora {
+
+namespace {
+
+constexpr const char* attachAction = "onAttachTag:";
+constexpr const char* detachAction = "onDetachTag:";
+constexpr const char* togglePinAction = "onTogglePinTag:";
+constexpr const char* selectAction = "onSelectTag:";
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+const char* originName(TagMenu::Origin::Kind kind)
+{
+    switch (kind) {
+    case TagMenu::Origin::Kind::single:
+        return "single";
+    case TagMenu::Origin::Kind::collected:
+        return "collected";
+    case TagMenu::Origin::Kind::family:
+        return "family";
+    case TagMenu::Origin::Kind::targeted:
+        return "targeted";
+    }
+    return "single";
+}
+
+} // namespace
+
+TagMenu::TagMenu(std::vector<Tag> pinnedTags)
+    : pinnedTags_(std::move(pinnedTags)),
+      detachFormat_(tr("context.tags.detach", "Detach %@",
+                       "Context menu for detaching a tag if it is already attached to some fonts")),
+      unpinFormat_(tr("context.tags.unpin", "Unpin %@", "Context menu for unpinning a tag")),
+      pinFormat_(tr("context.tags.pin", "Pin %@", "Context menu for pinning a tag"))
+{
+}
+
+TagMenu::NameSets TagMenu::commonTagNames(const std::vector<std::vector<std::string>>& fontTagNames)
+{
+    NameSets sets;
+    if (fontTagNames.empty())
+        return sets;
+    sets.all.insert(fontTagNames.front().begin(), fontTagNames.front().end());
+    sets.some = sets.all;
+    for (std::size_t i = 1; i < fontTagNames.size(); ++i) {
+        const std::set<std::string> names(fontTagNames[i].begin(), fontTagNames[i].end());
+        std::erase_if(sets.all, [&](const std::string& name) { return !names.contains(name); });
+        sets.some.insert(names.begin(), names.end());
+    }
+    for (const auto& name : sets.all)
+        sets.some.erase(name);
+    return sets;
+}
+
+MenuState TagMenu::membership(const Tag& tag, const NameSets& names)
+{
+    if (names.some.contains(tag.id()))
+        return MenuState::mixed;
+    if (names.all.contains(tag.id()))
+        return MenuState::on;
+    return MenuState::off;
+}
+
+MenuEntry TagMenu::attachItem(const Origin& origin, bool shortcut)
+{
+    const bool generic = (origin.kind == Origin::Kind::family || origin.kind == Origin::Kind::targeted) &&
+                         !origin.name.has_value();
+    MenuEntry entry = MenuEntry::item(tr("context.tagAttach", "Attach...", "Tag attach item in context menu"),
+                                      generic ? "quickAttachGeneric:" : "quickAttach:",
+                                      std::string(originName(origin.kind)));
+    entry.key = shortcut ? "T" : "";
+    entry.keyModifiers = MenuModifier::ctrl;
+    return entry;
+}
+
+MenuEntry TagMenu::pinItem(const Tag& tag, bool namedByID) const
+{
+    const bool pinned = std::find(pinnedTags_.begin(), pinnedTags_.end(), tag) != pinnedTags_.end();
+    MenuEntry entry = MenuEntry::item(
+        formatLocalized(pinned ? unpinFormat_ : pinFormat_, {namedByID ? tag.id() : tag.displayName()}),
+        togglePinAction, tag);
+    entry.alternateModifiers = MenuModifier::alt;
+    return entry;
+}
+
+MenuEntries TagMenu::tagRow(const Tag& tag, const std::string& title, bool pinNamedByID,
+                            const std::vector<std::string>& fontIDs, const NameSets& names) const
+{
+    const MenuState state = membership(tag, names);
+    const TagTarget target{tag, fontIDs};
+    MenuEntries row;
+    MenuEntry main = MenuEntry::item(title, state == MenuState::on ? detachAction : attachAction, target);
+    main.state = state;
+    row.push_back(std::move(main));
+    row.push_back(pinItem(tag, pinNamedByID));
+    if (state == MenuState::mixed) {
+        MenuEntry detach = MenuEntry::item(formatLocalized(detachFormat_, {title}), detachAction, target);
+        detach.alternateModifiers = MenuModifier::shift;
+        detach.state = MenuState::mixed;
+        row.push_back(std::move(detach));
+    }
+    return row;
+}
+
+MenuEntries TagMenu::menu(const std::vector<std::string>& fontIDs, const NameSets& names, bool returnKey) const
+{
+    MenuEntries entries;
+    const Tag quick = Tag::quickCollection();
+    const MenuState state = membership(quick, names);
+    const TagTarget target{quick, fontIDs};
+    MenuEntry main = MenuEntry::item(quick.displayName(), state == MenuState::on ? detachAction : attachAction, target);
+    main.state = state;
+    if (returnKey)
+        main.key = "Return";
+    entries.push_back(main);
+    if (state == MenuState::mixed) {
+        MenuEntry detach = MenuEntry::item(formatLocalized(detachFormat_, {quick.displayName()}), detachAction, target);
+        detach.alternateModifiers = MenuModifier::shift;
+        detach.state = MenuState::mixed;
+        if (returnKey) {
+            detach.key = "Return";
+            detach.keyModifiers = MenuModifier::shift;
+        }
+        entries.push_back(detach);
+    }
+
+    std::vector<Tag> pinned = pinnedTags_;
+    std::stable_sort(pinned.begin(), pinned.end(), [](const Tag& a, const Tag& b) {
+        return lowered(a.uninverted().id()) < lowered(b.uninverted().id());
+    });
+    for (const auto& tag : pinned) {
+        MenuEntries row = tagRow(tag, tag.id(), true, fontIDs, names);
+        entries.insert(entries.end(), row.begin(), row.end());
+    }
+    return entries;
+}
+
+MenuEntries TagMenu::addItems(const TagTree& node, const std::vector<std::string>& fontIDs,
+                              const NameSets& names) const
+{
+    MenuEntries entries;
+    if (node.type() == TagTree::NodeType::group || !node.tag()) {
+        for (const auto& child : node.children()) {
+            MenuEntries rows = addItems(*child, fontIDs, names);
+            entries.insert(entries.end(), rows.begin(), rows.end());
+        }
+        return entries;
+    }
+    const Tag& tag = *node.tag();
+    entries = tagRow(tag, tag.displayName(), false, fontIDs, names);
+    if (node.type() == TagTree::NodeType::node) {
+        MenuEntries submenu;
+        for (const auto& child : node.children()) {
+            MenuEntries rows = addItems(*child, fontIDs, names);
+            submenu.insert(submenu.end(), rows.begin(), rows.end());
+        }
+        MenuEntry& main = entries.front();
+        const bool anyNames = !names.all.empty() || !names.some.empty();
+        const bool childCarried = std::any_of(submenu.begin(), submenu.end(),
+                                              [](const MenuEntry& entry) { return entry.state != MenuState::off; });
+        if (main.state == MenuState::off && anyNames && childCarried) {
+            main.state = MenuState::on;
+            main.onStateImage = MenuImage::asset(ImageResource::markerSymbol.name);
+        }
+        for (auto& entry : entries) {
+            entry.hasSubmenu = true;
+            entry.submenu = submenu;
+        }
+    }
+    return entries;
+}
+
+MenuEntries TagMenu::selectionItems(const Tag& tag, bool selected, bool inverse, const std::string& key)
+{
+    MenuEntry main = MenuEntry::item(tag.displayName(), selectAction, tag);
+    main.key = key;
+    main.state = selected ? MenuState::on : MenuState::off;
+    // Numbered rows take Meta: Ctrl with a digit already switches the views.
+    main.keyModifiers = key.empty() ? MenuModifier::none : MenuModifier::meta;
+    MenuEntries entries{main};
+    if (inverse) {
+        const Tag inverted = tag.kind() == Tag::Kind::inverse ? *tag.inner() : Tag::inverse(tag);
+        MenuEntry alternate = MenuEntry::item(inverted.displayName(), selectAction, inverted);
+        alternate.key = key;
+        alternate.alternateModifiers = MenuModifier::alt;
+        alternate.keyModifiers = key.empty() ? MenuModifier::none : (MenuModifier::meta | MenuModifier::alt);
+        entries.push_back(std::move(alternate));
+    }
+    return entries;
+}
+
+MenuEntries TagMenu::selectionItems(const TagTree& node, const SelectionOptions& options) const
+{
+    MenuEntries entries;
+    if (node.type() == TagTree::NodeType::group || !node.tag()) {
+        entries.push_back(MenuEntry::separator());
+        const bool numbered = options.topLevel && !options.unnumbered;
+        int k = 0;
+        for (const auto& child : node.children()) {
+            SelectionOptions childOptions = options;
+            childOptions.topLevel = false;
+            childOptions.unnumbered = !numbered;
+            childOptions.index = options.index + k;
+            MenuEntries rows = selectionItems(*child, childOptions);
+            entries.insert(entries.end(), rows.begin(), rows.end());
+            ++k;
+        }
+        return entries;
+    }
+    const Tag& tag = *node.tag();
+    const bool selected = options.selected && *options.selected == tag;
+    if (node.type() == TagTree::NodeType::leaf)
+        return selectionItems(tag, selected, options.inverse,
+                              options.unnumbered ? std::string() : std::to_string(options.index));
+
+    entries = selectionItems(tag, selected, options.inverse, std::string());
+    MenuEntries submenu;
+    for (const auto& child : node.children()) {
+        SelectionOptions childOptions = options;
+        childOptions.index = 0;
+        childOptions.unnumbered = true;
+        childOptions.topLevel = true;
+        MenuEntries rows = selectionItems(*child, childOptions);
+        submenu.insert(submenu.end(), rows.begin(), rows.end());
+    }
+    for (auto& entry : entries) {
+        entry.hasSubmenu = true;
+        entry.submenu = submenu;
+    }
+    return entries;
+}
+
+} // namespace glyphora

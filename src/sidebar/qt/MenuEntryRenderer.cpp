@@ -1,0 +1,187 @@
+#include "sidebar/qt/MenuEntryRenderer.h"
+
+#include "ui/ImageResource.h"
+#include "ui/MenuDescriptor.h"
+#include "ui/qt/MenuHelpers.h"
+#include "ui/qt/QtConversions.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace glyphora {
+
+namespace {
+
+constexpr const char* actionProperty = "glyphoraMenuAction";
+// On every row: the modifiers that show it (0 for a primary row) and the
+// index of its group (a primary row and its alternates).
+constexpr const char* alternateProperty = "glyphoraAlternateModifiers";
+constexpr const char* groupProperty = "glyphoraAlternateGroup";
+constexpr const char* hiddenProperty = "glyphoraHiddenRow";
+
+Qt::KeyboardModifiers toQtModifiers(MenuModifiers modifiers)
+{
+    Qt::KeyboardModifiers result;
+    if (modifiers & MenuModifier::shift)
+        result |= Qt::ShiftModifier;
+    if (modifiers & MenuModifier::ctrl)
+        result |= Qt::ControlModifier;
+    if (modifiers & MenuModifier::alt)
+        result |= Qt::AltModifier;
+    if (modifiers & MenuModifier::meta)
+        result |= Qt::MetaModifier;
+    return result;
+}
+
+QString shortcutText(const MenuEntry& entry)
+{
+    QString text;
+    if (entry.keyModifiers & MenuModifier::meta)
+        text += QStringLiteral("Meta+");
+    if (entry.keyModifiers & MenuModifier::ctrl)
+        text += QStringLiteral("Ctrl+");
+    if (entry.keyModifiers & MenuModifier::alt)
+        text += QStringLiteral("Alt+");
+    if (entry.keyModifiers & MenuModifier::shift)
+        text += QStringLiteral("Shift+");
+    return text + toQString(entry.key);
+}
+
+QIcon iconOf(const MenuImage& image)
+{
+    if (auto name = menuIconName(image))
+        return QIcon::fromTheme(toQString(*name));
+    if (image.source == MenuImage::Source::asset)
+        return QIcon(QString::fromUtf8(ImageResource::mainBundle) + QLatin1Char('/') + toQString(image.name) +
+                     QStringLiteral(".svg"));
+    return {};
+}
+
+// Follows the modifier keys while the menu is open.
+class AlternateFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            Qt::KeyboardModifiers held = key->modifiers();
+            // A modifier key's own press or release is not in modifiers() yet.
+            const bool press = event->type() == QEvent::KeyPress;
+            const auto flip = [&](Qt::Key which, Qt::KeyboardModifier flag) {
+                if (key->key() == which)
+                    held.setFlag(flag, press);
+            };
+            flip(Qt::Key_Alt, Qt::AltModifier);
+            flip(Qt::Key_Shift, Qt::ShiftModifier);
+            flip(Qt::Key_Control, Qt::ControlModifier);
+            flip(Qt::Key_Meta, Qt::MetaModifier);
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                showAlternates(*menu, held);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QAction* makeEntryAction(QMenu& menu, const MenuEntry& entry, const MenuEntryHandler& perform, int group)
+{
+    if (entry.isSeparator()) {
+        auto* separator = new QAction(&menu);
+        separator->setSeparator(true);
+        return separator;
+    }
+    if (entry.kind == MenuEntry::Kind::header)
+        return menus::makeAction(MenuItemDescriptor::header(entry.title, entry.badge), &menu);
+
+    QString title = toQString(entry.title);
+    if (entry.state == MenuState::mixed)
+        title = QStringLiteral("\u2013 ") + title;
+    auto* action = new QAction(title, &menu);
+    action->setProperty(actionProperty, toQString(entry.action));
+    action->setProperty(alternateProperty, static_cast<int>(entry.alternateModifiers));
+    action->setProperty(groupProperty, group);
+    action->setProperty(hiddenProperty, entry.hidden);
+    action->setEnabled(entry.shownEnabled());
+    if (entry.state == MenuState::on && entry.onStateImage) {
+        action->setIcon(iconOf(*entry.onStateImage));
+    } else if (entry.state == MenuState::on) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    } else if (entry.image) {
+        action->setIcon(iconOf(*entry.image));
+    }
+    if (!entry.key.empty())
+        action->setShortcut(QKeySequence(shortcutText(entry)));
+    action->setVisible(!entry.hidden && !entry.isAlternate());
+    if (entry.hasSubmenu) {
+        auto* submenu = new QMenu(title, &menu);
+        addMenuEntries(*submenu, entry.submenu, perform);
+        action->setMenu(submenu);
+    }
+    if (!entry.action.empty() && perform)
+        QObject::connect(action, &QAction::triggered, &menu, [perform, entry] { perform(entry); });
+    return action;
+}
+
+} // namespace
+
+void addMenuEntries(QMenu& menu, const MenuEntries& entries, const MenuEntryHandler& perform)
+{
+    int group = static_cast<int>(menu.actions().size());
+    bool hasAlternates = false;
+    for (const auto& entry : entries) {
+        if (!entry.isAlternate())
+            ++group;
+        hasAlternates = hasAlternates || entry.isAlternate();
+        menu.addAction(makeEntryAction(menu, entry, perform, group));
+    }
+    if (hasAlternates && !menu.findChild<AlternateFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
+        menu.installEventFilter(new AlternateFilter(&menu));
+        QObject::connect(&menu, &QMenu::aboutToShow, &menu,
+                         [&menu] { showAlternates(menu, QGuiApplication::queryKeyboardModifiers()); });
+    }
+}
+
+QString menuEntryAction(const QAction* action)
+{
+    return action ? action->property(actionProperty).toString() : QString();
+}
+
+void showAlternates(QMenu& menu, Qt::KeyboardModifiers held)
+{
+    const QList<QAction*> actions = menu.actions();
+    held &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    // The row of each group that answers the keys held, else its primary.
+    for (qsizetype i = 0; i < actions.size();) {
+        const QVariant group = actions[i]->property(groupProperty);
+        qsizetype end = i + 1;
+        while (group.isValid() && end < actions.size() && actions[end]->property(groupProperty) == group)
+            ++end;
+        QAction* chosen = nullptr;
+        for (qsizetype j = i; j < end; ++j) {
+            const int modifiers = actions[j]->property(alternateProperty).toInt();
+            if (modifiers != 0 && toQtModifiers(static_cast<MenuModifiers>(modifiers)) == held)
+                chosen = actions[j];
+        }
+        for (qsizetype j = i; j < end; ++j) {
+            QAction* action = actions[j];
+            if (!group.isValid() || action->property(hiddenProperty).toBool())
+                continue;
+            const bool primary = action->property(alternateProperty).toInt() == 0;
+            action->setVisible(chosen ? action == chosen : primary);
+        }
+        for (qsizetype j = i; j < end; ++j)
+            if (QMenu* submenu = actions[j]->menu())
+                showAlternates(*submenu, held);
+        i = end;
+    }
+}
+
+} // namespace glyphora
