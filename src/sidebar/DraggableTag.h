@@ -7,7 +7,10 @@
 // the tag type is a JSON array of these items, in the order of the drag.
 //
 // Failures never propagate: writing under another type gives nothing and logs
-// "Unexpected pasteboard type to encode"; an item that does not read back (no
+// "Unexpected pasteboard type to encode"; a tag whose name cannot be written
+// as JSON (a folder path that is no UTF-8) is left out of the drag and logged
+// with "Could not encode pasteboard property list", since writing it any
+// other way would read back as another tag; an item that does not read back (no
 // object, no "tag" object with a string "name", a name that is no tag) logs
 // "Could not decode pasteboard property list" and is left out, and the other
 // items are still read. Only the program writes this type; the views accept
@@ -32,12 +35,12 @@ public:
     explicit DraggableTag(Tag tag) : tag_(std::move(tag)) {}
     const Tag& tag() const { return tag_; }
 
-    // The payload of this item under `type`; none for any other type.
-    std::optional<nlohmann::json> pasteboardPropertyList(std::string_view type) const;
-    // An item read back from its payload under `type`: none, without a log
-    // line, for another type; none, logged, for a payload that does not read.
-    static std::optional<DraggableTag> fromPasteboardPropertyList(const nlohmann::json& propertyList,
-                                                                  std::string_view type);
+    // The JSON bytes of this item under `type`; none for any other type and
+    // for a tag that cannot be written.
+    std::optional<std::string> pasteboardPropertyList(std::string_view type) const;
+    // An item read back from its bytes under `type`: none, without a log
+    // line, for another type; none, logged, for bytes that do not read.
+    static std::optional<DraggableTag> fromPasteboardPropertyList(std::string_view propertyList, std::string_view type);
 
     // The payload of a drag of these tags under the tag type.
     static std::string payload(const std::vector<Tag>& tags);
@@ -46,6 +49,8 @@ public:
     static std::vector<Tag> tags(std::string_view payload);
 
 private:
+    static std::optional<DraggableTag> decode(const nlohmann::json& item);
+
     Tag tag_;
 };
 

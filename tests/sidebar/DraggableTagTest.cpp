@@ -35,7 +35,7 @@ TEST(DraggableTag, EveryKindOfTagSurvivesADragInOrder)
     // One item is the object {"tag": {"name": stored name}}.
     const auto item = DraggableTag(Tag::subdir("/home/u/Fonts", "Serif")).pasteboardPropertyList(DraggableTag::pasteboardType);
     ASSERT_TRUE(item);
-    EXPECT_EQ(*item, nlohmann::json::parse(R"({"tag": {"name": "/home/u/Fonts///Serif"}})"));
+    EXPECT_EQ(nlohmann::json::parse(*item), nlohmann::json::parse(R"({"tag": {"name": "/home/u/Fonts///Serif"}})"));
 }
 
 TEST(DraggableTag, AnotherTypeGivesNothing)
@@ -45,12 +45,25 @@ TEST(DraggableTag, AnotherTypeGivesNothing)
     EXPECT_EQ(log.count("Unexpected pasteboard type to encode"), 1u);
 
     // Reading under another type is refused without a word.
-    const auto item = nlohmann::json::parse(R"({"tag": {"name": "Serif"}})");
+    const std::string item = R"({"tag": {"name": "Serif"}})";
     EXPECT_FALSE(DraggableTag::fromPasteboardPropertyList(item, "text/plain"));
     EXPECT_EQ(log.count(decodeMessage), 0u);
     const auto read = DraggableTag::fromPasteboardPropertyList(item, DraggableTag::pasteboardType);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->tag(), Tag::custom("Serif"));
+}
+
+TEST(DraggableTag, ATagThatCannotBeWrittenIsLeftOutOfTheDrag)
+{
+    LogCapture log;
+    // A linked folder whose path is no UTF-8: JSON cannot carry its name, and
+    // any replacement would read back as another folder.
+    const Tag unwritable = Tag::fromDirectoryPath("/home/u/Fonts\xff");
+    EXPECT_FALSE(DraggableTag(unwritable).pasteboardPropertyList(DraggableTag::pasteboardType));
+    EXPECT_EQ(DraggableTag::tags(DraggableTag::payload({Tag::custom("A"), unwritable, Tag::custom("B")})),
+              (std::vector<Tag>{Tag::custom("A"), Tag::custom("B")}));
+    EXPECT_EQ(log.count("Could not encode pasteboard property list"), 2u);
+    EXPECT_EQ(log.count(decodeMessage), 0u);
 }
 
 TEST(DraggableTag, UnreadableItemsAreLeftOutAndLoggedTheOthersKept)
@@ -67,6 +80,10 @@ TEST(DraggableTag, UnreadableItemsAreLeftOutAndLoggedTheOthersKept)
     ])";
     EXPECT_THAT(DraggableTag::tags(payload), ElementsAre(Tag::custom("A"), Tag::inverse(Tag::custom("B"))));
     EXPECT_EQ(log.count(decodeMessage), 5u);
+
+    EXPECT_FALSE(DraggableTag::fromPasteboardPropertyList("\"Serif\"", DraggableTag::pasteboardType));
+    EXPECT_FALSE(DraggableTag::fromPasteboardPropertyList("not JSON", DraggableTag::pasteboardType));
+    EXPECT_EQ(log.count(decodeMessage), 7u);
 }
 
 TEST(DraggableTag, APayloadThatIsNoListGivesNoTags)
