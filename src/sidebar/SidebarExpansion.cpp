@@ -1,11 +1,11 @@
 #include "sidebar/SidebarExpansion.h"
 
 #include "foundation/Preferences.h"
+#include "foundation/UnicodeScalars.h"
 #include "library/TagTreeBuilder.h"
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
 
 namespace glyphora {
 
@@ -40,13 +40,6 @@ void sortByLength(std::vector<T>& values, Length length)
 {
     std::stable_sort(values.begin(), values.end(),
                      [&](const T& a, const T& b) { return length(a) < length(b); });
-}
-
-// The length in characters (code points) of a UTF-8 text.
-std::size_t characterCount(std::string_view text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
 }
 
 class RefreshScope {
@@ -131,7 +124,7 @@ void SidebarExpansion::restore(SidebarExpansionOutline& outline)
     // it: closing a parent must not make the program forget what was open
     // inside it.
     auto names = preferences_.stringArray(Preferences::expandedLocations());
-    sortByLength(names, [](const std::string& name) { return characterCount(name); });
+    sortByLength(names, [](const std::string& name) { return graphemeCount(name); });
     std::vector<std::string> kept;
     for (auto& name : names) {
         auto tag = Tag::fromName(name);
@@ -150,7 +143,7 @@ void SidebarExpansion::restore(SidebarExpansionOutline& outline)
     for (const auto& name : preferences_.stringArray(Preferences::collapsedTags()))
         if (auto tag = Tag::fromName(name))
             collapsedTags.push_back(std::move(*tag));
-    sortByLength(collapsedTags, [](const Tag& tag) { return characterCount(tag.id()); });
+    sortByLength(collapsedTags, [](const Tag& tag) { return graphemeCount(tag.id()); });
     for (const auto& tag : collapsedTags)
         if (auto node = outline.node(tag))
             outline.collapse(node);
