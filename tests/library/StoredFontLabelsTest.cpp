@@ -3,7 +3,6 @@
 #include "TagTestLibrary.h"
 #include "library/ImportedDirectoryFinder.h"
 #include "storage/DirRepo.h"
-#include "storage/ManagedDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -55,19 +54,6 @@ TEST(StoredFontLabels, StyleNameFollowsThePreference)
 }
 
 struct LocationLibrary : TagTestLibrary {
-    // A linked folder at the path whose stored tag is the folder's tag.
-    void folder(const std::string& path)
-    {
-        auto bm = bookmark(path, true);
-        auto folderTag = tag(Tag::fromDirectoryPath(path).id(), false);
-        db->write([&] {
-            bm.isDirectory = true;
-            db->update(bm);
-            ManagedDirectory directory(bm.key, folderTag.key, DirectoryOptions::defaultOptions);
-            db->add(directory);
-        });
-    }
-
     Tag locationOf(const std::string& id)
     {
         ImportedDirectoryFinder finder(std::make_shared<DirRepo>(db));
@@ -78,8 +64,8 @@ struct LocationLibrary : TagTestLibrary {
 TEST(StoredFontLabels, LocationTagIsTheInnermostLinkedFolderElseTheSource)
 {
     LocationLibrary lib;
-    lib.folder("/home/u/Fonts");
-    lib.folder("/home/u/Fonts/Serif");
+    lib.folder("/home/u/Fonts", Tag::fromDirectoryPath("/home/u/Fonts").id());
+    lib.folder("/home/u/Fonts/Serif", Tag::fromDirectoryPath("/home/u/Fonts/Serif").id());
     lib.tag("Work", true);
     const std::string outer = Tag::fromDirectoryPath("/home/u/Fonts").id();
     const std::string inner = Tag::fromDirectoryPath("/home/u/Fonts/Serif").id();

@@ -15,6 +15,7 @@
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedBookmark.h"
+#include "storage/ManagedDirectory.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
@@ -152,6 +153,19 @@ public:
         bookmark.isExplicit = isExplicit;
         db->write([&] { db->add(bookmark); });
         return bookmark;
+    }
+
+    // A linked folder at the path whose tag has the name.
+    void folder(const std::string& path, const std::string& tagName)
+    {
+        auto bm = bookmark(path, true);
+        auto folderTag = tag(tagName, false);
+        db->write([&] {
+            bm.isDirectory = true;
+            db->update(bm);
+            ManagedDirectory directory(bm.key, folderTag.key, DirectoryOptions::defaultOptions);
+            db->add(directory);
+        });
     }
 
     ManagedFamily family(const std::string& name)
