@@ -304,6 +304,16 @@ std::string lowercased(std::string_view text)
     return result;
 }
 
+bool isUppercaseCharacter(std::string_view character)
+{
+    const auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(character.data(), static_cast<int32_t>(character.size())));
+    icu::UnicodeString upper = text;
+    icu::UnicodeString lower = text;
+    upper.toUpper(icu::Locale::getRoot());
+    lower.toLower(icu::Locale::getRoot());
+    return upper == text && lower != text;
+}
+
 bool isWhiteSpaceOrNewline(char32_t c)
 {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||

@@ -91,6 +91,9 @@ std::int64_t djb2hash(std::string_view text);
 // The text in lower case by the Unicode rules of no particular language
 // ("Ë.TTF" gives "ë.ttf"), so that the result is the same on every machine.
 std::string lowercased(std::string_view text);
+// Whether a user-perceived character is upper case by the Unicode case
+// mappings: upper-casing leaves it as it is and lower-casing changes it.
+bool isUppercaseCharacter(std::string_view character);
 
 // Whether a scalar is Unicode White_Space; line breaks are among them.
 bool isWhiteSpaceOrNewline(char32_t scalar);

@@ -4,6 +4,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
 #include "library/QuickCollectionRestore.h"
+#include "library/SystemTagDescriptors.h"
 #include "platform/fonts/SystemFontCollections.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
@@ -15,19 +16,6 @@
 namespace glyphora {
 
 namespace {
-
-// The name of a desktop collection as a tag name: a leading "!" (which would
-// read as an inversion) becomes "_", and "/" is trimmed from both ends.
-std::string collectionTagName(std::string name)
-{
-    if (!name.empty() && name.front() == '!')
-        name.front() = '_';
-    std::size_t first = name.find_first_not_of('/');
-    if (first == std::string::npos)
-        return {};
-    std::size_t last = name.find_last_not_of('/');
-    return name.substr(first, last - first + 1);
-}
 
 // Each stored font once, in order (a font may carry a tag twice).
 std::vector<ManagedFont> distinct(std::vector<ManagedFont> fonts)
@@ -48,8 +36,10 @@ std::vector<SanitizedTag> storableTags(const std::vector<Tag>& tags)
 
 } // namespace
 
-TagStorage::TagStorage(std::shared_ptr<TagRepo> repo, std::shared_ptr<DirRepo> dirRepo)
-    : repo_(std::move(repo)), dirRepo_(std::move(dirRepo))
+TagStorage::TagStorage(std::shared_ptr<TagRepo> repo, std::shared_ptr<DirRepo> dirRepo,
+                       std::shared_ptr<const SystemFontCollections> systemCollections)
+    : repo_(std::move(repo)), dirRepo_(std::move(dirRepo)),
+      systemCollections_(systemCollections ? std::move(systemCollections) : SystemFontCollections::desktop())
 {
 }
 
@@ -285,14 +275,7 @@ void TagStorage::syncSystemTags()
 {
     Logger::info({"Importing system collections"});
     try {
-        std::vector<TagDescriptor> descriptors;
-        for (auto& collection : SystemFontCollections::all()) {
-            auto tag = Tag::fromName(collectionTagName(collection.name));
-            if (!tag)
-                continue;
-            descriptors.push_back({std::move(*tag), std::move(collection.fontNames)});
-        }
-        importTagDescriptors(descriptors);
+        importTagDescriptors(systemTagDescriptors(*systemCollections_));
     } catch (const std::exception& error) {
         Logger::error({"Could not import system collections", error});
     }

@@ -29,6 +29,8 @@
 
 namespace glyphora {
 
+class SystemFontCollections;
+
 class TagStorage {
 public:
     enum class TagError {
@@ -36,8 +38,10 @@ public:
         couldNotFind,   // the tag (its id is the message) has no stored counterpart
     };
 
-    // Both repositories opened on the calling thread, over one database instance.
-    TagStorage(std::shared_ptr<TagRepo> repo, std::shared_ptr<DirRepo> dirRepo);
+    // Both repositories opened on the calling thread, over one database
+    // instance; the named collections come from the desktop unless given.
+    TagStorage(std::shared_ptr<TagRepo> repo, std::shared_ptr<DirRepo> dirRepo,
+               std::shared_ptr<const SystemFontCollections> systemCollections = nullptr);
     virtual ~TagStorage() = default;
     TagStorage(const TagStorage&) = delete;
     TagStorage& operator=(const TagStorage&) = delete;
@@ -99,7 +103,8 @@ public:
     virtual void createDefaultAppTags();
     // The six style tags; failures are logged.
     virtual void createDefaultStyleTags();
-    // The desktop's named font collections as user tags; failures are logged.
+    // The desktop's named font collections as user tags (systemTagDescriptors);
+    // failures are logged.
     virtual void syncSystemTags();
 
     // The stored form of a tag: none for tags that a query selects, and for a
@@ -110,6 +115,7 @@ public:
 private:
     std::shared_ptr<TagRepo> repo_;
     std::shared_ptr<DirRepo> dirRepo_;
+    std::shared_ptr<const SystemFontCollections> systemCollections_;
     std::shared_ptr<RealmNotifier> tagNotifier_;
     std::shared_ptr<RealmNotifier> directoryNotifier_;
     std::shared_ptr<RealmNotifier> manualImportsNotifier_;

@@ -64,8 +64,13 @@ TEST(FileRelationManagerTest, namesFromFontDataNeverLeaveTheSuitcasesFolder)
     writeFile(parent / "x", "outside");
     Types types{{{"Family", Type::suitcase}, {"x", Type::outlineFile}, {"..", Type::outlineFile}}};
     FileRelationManager manager(std::ref(types));
-    // "../x" shortens to "../x" (budget 5), "." and ".." are no file names.
-    EXPECT_TRUE(manager.outlineFiles(folder / "Family", {font("../x"), font(".."), font("/x")}).empty());
+    // "../x" shortens to "../x" (budget 5), "." and ".." are no file names,
+    // and neither is a name holding NUL.
+    // (The system would read that name only up to the NUL: "x" beside the suitcase.)
+    writeFile(folder / "x", "inside");
+    types.byName[std::string("x\0", 2)] = Type::outlineFile;
+    EXPECT_TRUE(manager.outlineFiles(folder / "Family", {font("../x"), font(".."), font("/x"), font(std::string("x\0", 2))})
+                    .empty());
 }
 
 TEST(FileRelationManagerTest, pathsListCompanionsUnderTheirSuitcase)

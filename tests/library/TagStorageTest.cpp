@@ -31,19 +31,6 @@ struct StorageLibrary : TagTestLibrary {
         return std::make_unique<TagStorage>(std::make_shared<TagRepo>(db), std::make_shared<DirRepo>(db));
     }
 
-    // A linked folder at the path whose tag has the name.
-    void folder(const std::string& path, const std::string& tagName)
-    {
-        auto bm = bookmark(path, true);
-        auto folderTag = tag(tagName, false);
-        db->write([&] {
-            bm.isDirectory = true;
-            db->update(bm);
-            ManagedDirectory directory(bm.key, folderTag.key, DirectoryOptions::defaultOptions);
-            db->add(directory);
-        });
-    }
-
     // The ids of the fonts carrying the stored tag, in id order.
     Names fontsTagged(const std::string& name)
     {

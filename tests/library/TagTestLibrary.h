@@ -178,6 +178,19 @@ public:
         return bookmark;
     }
 
+    // A linked folder at the path whose tag has the name.
+    void folder(const std::string& path, const std::string& tagName)
+    {
+        auto bm = bookmark(path, true);
+        auto folderTag = tag(tagName, false);
+        db->write([&] {
+            bm.isDirectory = true;
+            db->update(bm);
+            ManagedDirectory directory(bm.key, folderTag.key, DirectoryOptions::defaultOptions);
+            db->add(directory);
+        });
+    }
+
     ManagedFamily family(const std::string& name)
     {
         if (auto found = db->objectForPrimaryKey<ManagedFamily>(name))

@@ -1,32 +1,37 @@
 #include "sidebar/qt/TagMimeData.h"
 
-#include "ui/qt/QtConversions.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMimeData>
 
 namespace glyphora {
 
+void setDraggedTags(QMimeData& mimeData, const std::vector<Tag>& tags)
+{
+    const std::string payload = DraggableTag::payload(tags);
+    mimeData.setData(tagMimeType, QByteArray(payload.data(), static_cast<qsizetype>(payload.size())));
+}
+
+std::vector<Tag> draggedTags(const QMimeData* mimeData)
+{
+    if (!mimeData || !mimeData->hasFormat(tagMimeType))
+        return {};
+    const QByteArray payload = mimeData->data(tagMimeType);
+    return DraggableTag::tags(std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())));
+}
+
 void setTagNames(QMimeData& mimeData, const std::vector<std::string>& names)
 {
-    QJsonArray array;
+    std::vector<Tag> parsed;
     for (const auto& name : names)
-        array.append(toQString(name));
-    mimeData.setData(tagMimeType, QJsonDocument(array).toJson(QJsonDocument::Compact));
+        if (auto tag = Tag::fromName(name))
+            parsed.push_back(std::move(*tag));
+    setDraggedTags(mimeData, parsed);
 }
 
 std::vector<std::string> tagNames(const QMimeData* mimeData)
 {
     std::vector<std::string> names;
-    if (!mimeData || !mimeData->hasFormat(tagMimeType))
-        return names;
-    const QJsonDocument document = QJsonDocument::fromJson(mimeData->data(tagMimeType));
-    if (!document.isArray())
-        return names;
-    for (const QJsonValue& value : document.array())
-        if (value.isString())
-            names.push_back(toUtf8(value.toString()));
+    for (const auto& tag : draggedTags(mimeData))
+        names.push_back(tag.name());
     return names;
 }
 

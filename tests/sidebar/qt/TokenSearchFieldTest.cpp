@@ -291,8 +291,13 @@ TEST(TokenSearchField, TagDragsShowTheBorderAndComeOnlyFromThisProcess)
 TEST(TagMimeData, NamesRoundTripAndBadPayloadsGiveNone)
 {
     QMimeData data;
-    setTagNames(data, {"Serif", "a \"quoted\" name", "#!x"});
-    EXPECT_EQ(tagNames(&data), (std::vector<std::string>{"Serif", "a \"quoted\" name", "#!x"}));
+    setTagNames(data, {"Serif", "a \"quoted\" name", "#!x", " # "});
+    // Read back as stored names; a name that is no tag is not written.
+    EXPECT_EQ(tagNames(&data), (std::vector<std::string>{"Serif", "a \"quoted\" name", "!x"}));
+    QMimeData dragged;
+    const std::vector<Tag> tags{Tag::inverse(Tag::active()), Tag::subdir("/home/u/Fonts", "Serif")};
+    setDraggedTags(dragged, tags);
+    EXPECT_EQ(draggedTags(&dragged), tags);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -301,7 +306,7 @@ TEST(TagMimeData, NamesRoundTripAndBadPayloadsGiveNone)
     const Case cases[] = {
         {"not JSON", "Serif", {}},
         {"an object", R"({"a":"b"})", {}},
-        {"other entries are skipped", R"(["a", 3, null, ["b"], "c"])", {"a", "c"}},
+        {"other entries are skipped", R"([{"tag":{"name":"a"}}, 3, null, ["b"], "c", {"tag":{"name":"c"}}])", {"a", "c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
