@@ -20,6 +20,8 @@ const ImageResource ImageResource::minusMiniTemplate{"minusMiniTemplate"};
 const ImageResource ImageResource::activatedMinusTemplate{"activatedMinusTemplate"};
 const ImageResource ImageResource::activatedMiniTemplate{"activatedMiniTemplate"};
 const ImageResource ImageResource::activatedFullTemplate{"activatedFullTemplate"};
+const ImageResource ImageResource::searchTemplate{"searchTemplate"};
+const ImageResource ImageResource::searchFillTemplate{"searchFillTemplate"};
 
 const std::vector<ImageResource>& ImageResource::all()
 {
@@ -27,6 +29,7 @@ const std::vector<ImageResource>& ImageResource::all()
         hashtagMiniTemplate,   hashtagTemplate,       collectionMiniTemplate, bulletMiniOpenTemplate,
         kindMixedTemplate,     gridListTemplate,      lockedMiniTemplate,     activatedLockTemplate,
         minusMiniTemplate,     activatedMinusTemplate, activatedMiniTemplate, activatedFullTemplate,
+        searchTemplate,        searchFillTemplate,
     };
     return resources;
 }

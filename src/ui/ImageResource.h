@@ -43,6 +43,9 @@ struct ImageResource {
     static const ImageResource activatedMinusTemplate;
     static const ImageResource activatedMiniTemplate;
     static const ImageResource activatedFullTemplate;
+    // The search field's icon, plain and while the search filters the list.
+    static const ImageResource searchTemplate;
+    static const ImageResource searchFillTemplate;
 
     // Every constant above.
     static const std::vector<ImageResource>& all();

@@ -4,6 +4,7 @@
 
 #include "app/CoordinatorFactory.h"
 #include "app/qt/ShellMainWindow.h"
+#include "app/qt/ToolbarSearch.h"
 
 #include <functional>
 
@@ -24,12 +25,16 @@ public:
                                                                  std::shared_ptr<FontDelegate> fontDelegate) override;
 
     const std::shared_ptr<ShellMainWindow>& mainWindow() const { return mainWindow_; }
+    // The toolbar's search field over the overview; none before the overview is made.
+    ToolbarSearch* toolbarSearch() const { return search_.get(); }
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
 private:
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
+    // Goes before the window, whose toolbar holds its field.
+    std::unique_ptr<ToolbarSearch> search_;
     std::function<void()> quit_;
 };
 
