@@ -26,45 +26,59 @@ SuggestionsController::SuggestionsController(QWidget* parent)
     setWidget(container_);
     showEmptyMessage(true);
     layoutRows();
-    verticalScrollBar()->connect(verticalScrollBar(), &QScrollBar::valueChanged, container_,
-                                 [this] { container_->updateTrackingAreas(); });
+    verticalScrollBar()->connect(verticalScrollBar(), &QScrollBar::valueChanged, container_, [this] {
+        showRowsInView();
+        container_->updateTrackingAreas();
+    });
 }
 
 SuggestionsController::~SuggestionsController()
 {
     container_->setOwner(nullptr);
+    // Rows out of view have no parent to delete them.
+    for (TokenSuggestion* token : suggestions_)
+        delete token;
 }
 
 void SuggestionsController::setSuggestions(std::vector<TokenSuggestion*> tokens)
 {
     removeAllSuggestions();
-    for (TokenSuggestion* token : tokens) {
-        if (isHighlighted)
+    if (isHighlighted)
+        for (TokenSuggestion* token : tokens)
             token->setHighlighted(isHighlighted(*token));
-        token->setParent(container_);
-        token->show();
-    }
     suggestions_ = std::move(tokens);
     selection_.reset(suggestions_.size());
     showEmptyMessage(suggestions_.empty());
-    layoutRows();
     verticalScrollBar()->setValue(0);
+    layoutRows();
     container_->updateTrackingAreas();
 }
 
 void SuggestionsController::removeAllSuggestions()
 {
     TokenSuggestion* previous = selected();
-    // Out of the container at once, so that its tracking sees them no more;
-    // deleted later, as a click on one of them may be what rebuilds the list.
-    for (TokenSuggestion* token : suggestions_) {
-        token->hide();
-        token->setParent(nullptr);
-        token->deleteLater();
+    // Out of the container at once, so that its tracking sees them no more.
+    std::vector<TokenSuggestion*> removed = std::move(suggestions_);
+    const std::size_t shownBegin = shownBegin_;
+    const std::size_t shownEnd = std::min(shownEnd_, removed.size());
+    for (std::size_t i = shownBegin; i < shownEnd; ++i) {
+        removed[i]->hide();
+        removed[i]->setParent(nullptr);
     }
     suggestions_.clear();
+    shownBegin_ = shownEnd_ = 0;
     selection_.reset(0);
     applySelection(previous);
+    // A click on a row in view, or a change of the selection, may be what
+    // rebuilds the list: those tokens go once the event is over. The others
+    // were never under the pointer and go now, which spares a posted event
+    // per token on lists of thousands.
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        if ((i >= shownBegin && i < shownEnd) || removed[i] == previous)
+            removed[i]->deleteLater();
+        else
+            delete removed[i];
+    }
 }
 
 TokenSuggestion* SuggestionsController::tokenAt(const SuggestionSelection::Row& row) const
@@ -115,9 +129,10 @@ void SuggestionsController::applySelection(TokenSuggestion* previous)
         now->isTargeted = true;
         now->updateColors();
         // The row and 7 above and below it come into view.
+        const QRect frame = rowFrame(*selection_.selected());
         QScrollBar* bar = verticalScrollBar();
-        const int top = now->geometry().top() - scrollMargin;
-        const int bottom = now->geometry().bottom() + 1 + scrollMargin;
+        const int top = frame.top() - scrollMargin;
+        const int bottom = frame.bottom() + 1 + scrollMargin;
         if (top < bar->value())
             bar->setValue(top);
         else if (bottom > bar->value() + viewport()->height())
@@ -134,6 +149,13 @@ void SuggestionsController::showEmptyMessage(bool shown)
     emptyMessage_->setVisible(shown);
 }
 
+QRect SuggestionsController::rowFrame(std::size_t row) const
+{
+    const QSize hint = suggestions_[row]->sizeHint();
+    const int top = edgeInset + rowSpacing * static_cast<int>(row);
+    return {edgeInset, top, std::min(hint.width(), std::max(0, viewport()->width() - 2 * edgeInset)), hint.height()};
+}
+
 void SuggestionsController::layoutRows()
 {
     const int width = viewport()->width();
@@ -142,16 +164,39 @@ void SuggestionsController::layoutRows()
         emptyMessage_->setGeometry(edgeInset, 3, std::max(0, width - 2 * edgeInset),
                                    emptyMessage_->sizeHint().height());
         bottom = emptyMessage_->geometry().bottom() + 1 + edgeInset;
-    }
-    for (std::size_t i = 0; i < suggestions_.size(); ++i) {
-        TokenSuggestion* token = suggestions_[i];
-        const QSize hint = token->sizeHint();
-        const int top = edgeInset + rowSpacing * static_cast<int>(i);
-        token->setGeometry(edgeInset, top, std::min(hint.width(), std::max(0, width - 2 * edgeInset)), hint.height());
-        bottom = top + hint.height() + edgeInset;
+    } else {
+        bottom = rowFrame(suggestions_.size() - 1).bottom() + 1 + edgeInset;
     }
     // At least the visible height; taller when the rows need it, so it scrolls.
     container_->resize(width, std::max(bottom, viewport()->height()));
+    showRowsInView();
+}
+
+void SuggestionsController::showRowsInView()
+{
+    // Only the rows in view, and one more on either side, are in the
+    // container: a list of thousands of tags would otherwise make each
+    // rebuild and each move of the pointer pay for every row.
+    const std::size_t count = suggestions_.size();
+    const int top = verticalScrollBar()->value() - edgeInset;
+    const int bottom = verticalScrollBar()->value() + viewport()->height() - edgeInset;
+    const std::size_t begin = std::min(count, static_cast<std::size_t>(std::max(0, top / rowSpacing - 1)));
+    const std::size_t end = std::min(count, static_cast<std::size_t>(std::max(0, bottom / rowSpacing + 2)));
+    for (std::size_t i = shownBegin_; i < shownEnd_; ++i) {
+        if (i >= begin && i < end)
+            continue;
+        suggestions_[i]->hide();
+        suggestions_[i]->setParent(nullptr);
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        TokenSuggestion* token = suggestions_[i];
+        if (token->parentWidget() != container_)
+            token->setParent(container_);
+        token->setGeometry(rowFrame(i));
+        token->show();
+    }
+    shownBegin_ = begin;
+    shownEnd_ = end;
 }
 
 void SuggestionsController::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,8 @@
 //
 // Rows are 23 apart, the first 10 from the top, each token as wide as its
 // text and 10 from the left edge; an empty list shows its empty message.
+// Only the tokens of the rows in view (and one more on either side) are in
+// the list's container at a time; the others wait without a parent.
 
 #include "sidebar/SuggestionSelection.h"
 #include "sidebar/qt/TokenSuggestion.h"
@@ -37,7 +39,8 @@ public:
     std::function<void(TokenSuggestion*)> onSelection;
     std::function<bool(const TokenSuggestion&)> isHighlighted;
 
-    // Replaces the tokens (the list takes them), in display order. Nothing is
+    // Replaces the tokens (the list takes them and deletes them when they are
+    // replaced or the list goes), in display order. Nothing is
     // selected afterwards; onSelection hears of the cleared selection.
     void setSuggestions(std::vector<TokenSuggestion*> tokens);
     // Empties the list and clears the selection.
@@ -69,12 +72,20 @@ private:
     TokenSuggestion* tokenAt(const SuggestionSelection::Row& row) const;
     void applySelection(TokenSuggestion* previous);
     void layoutRows();
+    // Puts the tokens of the rows in view into the container, in place, and
+    // takes the others out.
+    void showRowsInView();
+    // Where the row's token goes in the container.
+    QRect rowFrame(std::size_t row) const;
     void showEmptyMessage(bool shown);
 
     TrackingView* container_;
     Label* emptyMessage_;
     std::vector<TokenSuggestion*> suggestions_;
     SuggestionSelection selection_;
+    // The rows whose tokens are in the container: [begin, end).
+    std::size_t shownBegin_ = 0;
+    std::size_t shownEnd_ = 0;
 };
 
 } // namespace glyphora

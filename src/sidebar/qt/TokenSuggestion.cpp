@@ -28,6 +28,7 @@ TokenSuggestion::TokenSuggestion(const QString& text, QWidget* parent) : QWidget
 void TokenSuggestion::setText(const QString& text)
 {
     text_ = text;
+    cachedSize_.reset();
     setToolTip(text);
     updateGeometry();
     update();
@@ -75,8 +76,20 @@ void TokenSuggestion::updateColors()
 
 QSize TokenSuggestion::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text_) + 8, metrics.height() + 1};
+    // Measured once per text and font: a list asks every row's size when it
+    // lays out thousands of them.
+    if (!cachedSize_) {
+        const QFontMetrics metrics(font());
+        cachedSize_ = QSize(metrics.horizontalAdvance(text_) + 8, metrics.height() + 1);
+    }
+    return *cachedSize_;
+}
+
+void TokenSuggestion::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        cachedSize_.reset();
+    QWidget::changeEvent(event);
 }
 
 void TokenSuggestion::paintEvent(QPaintEvent*)

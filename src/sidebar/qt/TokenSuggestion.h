@@ -48,11 +48,12 @@ public:
     std::optional<QColor> fillColor() const { return fill_; }
     QColor textColor() const { return textColor_; }
 
-    // The text's size, 8 wider and 1 taller.
+    // The text's size, 8 wider and 1 taller; kept until the text or the font changes.
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString text_;
@@ -62,6 +63,7 @@ private:
     bool highlighted_ = false;
     std::optional<QColor> fill_;
     QColor textColor_;
+    mutable std::optional<QSize> cachedSize_;
 };
 
 class TagSuggestion : public TokenSuggestion {

@@ -67,7 +67,9 @@ TEST(AppToolbarSearch, TheToolbarFieldSuggestsUnderItselfAndFiltersTheOverview)
     ToolbarSearchWorld w;
     const auto faces = static_cast<std::int64_t>(w.library.fonts().size());
     ASSERT_TRUE(w.factory->toolbarSearch());
-    ASSERT_TRUE(testing::processEventsUntil([&] { return w.grid().cellCount() == faces; }));
+    // The start-up synchronisation may bring the system's fonts along.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.grid().cellCount() >= faces; }));
 
     TokenSearchField& field = w.search().searchField();
     ToolsBar& tools = w.factory->mainWindow()->tools();
@@ -87,7 +89,7 @@ TEST(AppToolbarSearch, TheToolbarFieldSuggestsUnderItselfAndFiltersTheOverview)
     EXPECT_EQ(panel.pos(), QPoint(fieldFrame.right() + 1 - 210, fieldFrame.bottom() + 1 + 2));
 
     // Typing filters the grid, once the typing pause has passed.
-    QTest::keyClicks(&field, "CFF");
+    QTest::keyClicks(&field, "Glyphora Test CFF");
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.grid().cellCount() == 1; }))
         << "cells " << w.grid().cellCount();
     EXPECT_TRUE(field.isFiltering());
@@ -98,7 +100,8 @@ TEST(AppToolbarSearch, TheToolbarFieldSuggestsUnderItselfAndFiltersTheOverview)
 
     // The clear button brings every font back.
     QTest::mouseClick(field.clearButton(), Qt::LeftButton);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return w.grid().cellCount() == faces; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.grid().cellCount() >= faces; }));
+    EXPECT_TRUE(w.coordinator->overviewCoordinator()->overview->filters().empty());
     EXPECT_FALSE(field.isFiltering());
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -226,6 +227,57 @@ TEST(SuggestionsController, PointerMovesSelectAndLeavingClears)
     list.trackingExited(list.suggestions()[1]);
     EXPECT_EQ(list.selected(), nullptr);
     EXPECT_EQ(fixture.selections.back(), nullptr);
+}
+
+TEST(SuggestionsController, OnlyRowsInViewAreInTheContainer)
+{
+    auto fixture = std::make_unique<ListFixture>(1000);
+    auto& list = fixture->list;
+    QWidget& container = list.suggestionsContainer();
+    auto inContainer = [&container](const TokenSuggestion* token) {
+        return token->parentWidget() == &container && token->isVisible();
+    };
+    const auto& tokens = list.suggestions();
+    // The container is as tall as all the rows; the view holds about five.
+    EXPECT_EQ(container.height(), 10 + 23 * 999 + tokens[999]->sizeHint().height() + 10);
+    std::vector<QPointer<TokenSuggestion>> all(tokens.begin(), tokens.end());
+    auto shownRows = [&] {
+        std::vector<std::size_t> rows;
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            if (inContainer(tokens[i]))
+                rows.push_back(i);
+        return rows;
+    };
+    std::vector<std::size_t> shown = shownRows();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0u);
+    EXPECT_LE(shown.size(), 8u);
+    EXPECT_EQ(tokens[2]->geometry(), QRect(10, 10 + 46, tokens[2]->sizeHint().width(), tokens[2]->sizeHint().height()));
+
+    // Up with nothing selected: the last row, scrolled into view and in place.
+    list.moveUp();
+    ASSERT_EQ(fixture->selectedRow(), 999);
+    EXPECT_TRUE(inContainer(tokens[999]));
+    EXPECT_EQ(tokens[999]->y(), 10 + 23 * 999);
+    EXPECT_FALSE(inContainer(tokens[0]));
+    EXPECT_EQ(tokens[0]->parentWidget(), nullptr);
+    shown = shownRows();
+    EXPECT_LE(shown.size(), 8u);
+    EXPECT_EQ(shown.back(), 999u);
+    // The pointer reaches the rows in view.
+    const QRect row = tokens[998]->geometry();
+    movePointer(container, row.center());
+    QApplication::processEvents();
+    EXPECT_EQ(fixture->selectedRow(), 998);
+
+    // A rebuild to a few rows and the list's end delete every token it held.
+    list.setSuggestions(suggestionTokens(2));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](const auto& token) { return token.isNull(); }));
+    std::vector<QPointer<TokenSuggestion>> last(tokens.begin(), tokens.end());
+    EXPECT_TRUE(inContainer(last[0]) && inContainer(last[1]));
+    fixture.reset();
+    EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](const auto& token) { return token.isNull(); }));
 }
 
 TEST(SuggestionsController, TokenWithItsOwnClickKeepsIt)
