@@ -11,7 +11,9 @@
 namespace glyphora {
 
 SuggestionsController::SuggestionsController(QWidget* parent)
-    : QScrollArea(parent), container_(new TrackingView), emptyMessage_(new Label(uiText("tools.suggestions.empty", "No suggestions found", "Empty message of a suggestion list"), Label::Variant::mini))
+    : QScrollArea(parent), container_(new TrackingView),
+      emptyMessage_(new Label(uiText("tools.suggestions.empty", "No suggestions found", "Empty message of a suggestion list"),
+                              Label::Variant::mini))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -35,7 +37,6 @@ SuggestionsController::SuggestionsController(QWidget* parent)
 SuggestionsController::~SuggestionsController()
 {
     container_->setOwner(nullptr);
-    // Rows out of view have no parent to delete them.
     for (TokenSuggestion* token : suggestions_)
         delete token;
 }
@@ -57,28 +58,26 @@ void SuggestionsController::setSuggestions(std::vector<TokenSuggestion*> tokens)
 void SuggestionsController::removeAllSuggestions()
 {
     TokenSuggestion* previous = selected();
-    // Out of the container at once, so that its tracking sees them no more.
     std::vector<TokenSuggestion*> removed = std::move(suggestions_);
-    const std::size_t shownBegin = shownBegin_;
-    const std::size_t shownEnd = std::min(shownEnd_, removed.size());
-    for (std::size_t i = shownBegin; i < shownEnd; ++i) {
-        removed[i]->hide();
-        removed[i]->setParent(nullptr);
-    }
     suggestions_.clear();
     shownBegin_ = shownEnd_ = 0;
+    // Out of their rows at once, so that the tracking sees them no more.
+    for (TokenSuggestionView* view : views_) {
+        view->hide();
+        view->setToken(nullptr);
+    }
     selection_.reset(0);
     applySelection(previous);
-    // A click on a row in view, or a change of the selection, may be what
-    // rebuilds the list: those tokens go once the event is over. The others
-    // were never under the pointer and go now, which spares a posted event
-    // per token on lists of thousands.
-    for (std::size_t i = 0; i < removed.size(); ++i) {
-        if ((i >= shownBegin && i < shownEnd) || removed[i] == previous)
-            removed[i]->deleteLater();
-        else
-            delete removed[i];
-    }
+    // A click on a row, or a change of the selection, may be what rebuilds
+    // the list while a token still runs its click or is in its owner's
+    // hands: every token goes once the event is over.
+    if (removed.empty())
+        return;
+    const bool firstRetired = retired_.empty();
+    for (TokenSuggestion* token : removed)
+        retired_.emplace_back(token);
+    if (firstRetired)
+        QMetaObject::invokeMethod(this, [this] { retired_.clear(); }, Qt::QueuedConnection);
 }
 
 TokenSuggestion* SuggestionsController::tokenAt(const SuggestionSelection::Row& row) const
@@ -87,6 +86,12 @@ TokenSuggestion* SuggestionsController::tokenAt(const SuggestionSelection::Row& 
 }
 
 TokenSuggestion* SuggestionsController::selected() const { return tokenAt(selection_.selected()); }
+
+TokenSuggestionView* SuggestionsController::viewFor(const TokenSuggestion* token) const
+{
+    TokenSuggestionView* view = token ? token->view() : nullptr;
+    return view && view->parentWidget() == container_ && !view->isHidden() ? view : nullptr;
+}
 
 void SuggestionsController::select(TokenSuggestion* token)
 {
@@ -144,8 +149,8 @@ void SuggestionsController::applySelection(TokenSuggestion* previous)
 
 void SuggestionsController::showEmptyMessage(bool shown)
 {
-    // Out of the container while tokens are shown, so that no row is tracked for it.
-    emptyMessage_->setParent(shown ? static_cast<QWidget*>(container_) : this);
+    // Hidden while tokens are shown, so that no row is tracked for it.
+    emptyMessage_->setParent(container_);
     emptyMessage_->setVisible(shown);
 }
 
@@ -174,26 +179,27 @@ void SuggestionsController::layoutRows()
 
 void SuggestionsController::showRowsInView()
 {
-    // Only the rows in view, and one more on either side, are in the
-    // container: a list of thousands of tags would otherwise make each
-    // rebuild and each move of the pointer pay for every row.
+    // Only the rows in view, and one more on either side, have a view: a
+    // list of thousands of tags would otherwise make a widget per tag on
+    // every keystroke.
     const std::size_t count = suggestions_.size();
     const int top = verticalScrollBar()->value() - edgeInset;
     const int bottom = verticalScrollBar()->value() + viewport()->height() - edgeInset;
     const std::size_t begin = std::min(count, static_cast<std::size_t>(std::max(0, top / rowSpacing - 1)));
-    const std::size_t end = std::min(count, static_cast<std::size_t>(std::max(0, bottom / rowSpacing + 2)));
-    for (std::size_t i = shownBegin_; i < shownEnd_; ++i) {
-        if (i >= begin && i < end)
+    const std::size_t end = std::max(begin, std::min(count, static_cast<std::size_t>(std::max(0, bottom / rowSpacing + 2))));
+    while (views_.size() < end - begin)
+        views_.push_back(new TokenSuggestionView(container_));
+    for (std::size_t k = 0; k < views_.size(); ++k) {
+        TokenSuggestionView* view = views_[k];
+        const std::size_t row = begin + k;
+        if (row >= end) {
+            view->hide();
+            view->setToken(nullptr);
             continue;
-        suggestions_[i]->hide();
-        suggestions_[i]->setParent(nullptr);
-    }
-    for (std::size_t i = begin; i < end; ++i) {
-        TokenSuggestion* token = suggestions_[i];
-        if (token->parentWidget() != container_)
-            token->setParent(container_);
-        token->setGeometry(rowFrame(i));
-        token->show();
+        }
+        view->setToken(suggestions_[row]);
+        view->setGeometry(rowFrame(row));
+        view->show();
     }
     shownBegin_ = begin;
     shownEnd_ = end;
@@ -206,12 +212,18 @@ void SuggestionsController::resizeEvent(QResizeEvent* event)
     container_->updateTrackingAreas();
 }
 
-void SuggestionsController::trackingEntered(QWidget* row)
+SuggestionSelection::Row SuggestionsController::rowOf(QWidget* view) const
 {
-    const auto found = std::find(suggestions_.begin(), suggestions_.end(), row);
-    selection_.mouseEntered(found == suggestions_.end() ? SuggestionSelection::Row{}
-                                                        : SuggestionSelection::Row(found - suggestions_.begin()));
+    auto* row = dynamic_cast<TokenSuggestionView*>(view);
+    if (!row || !row->token())
+        return {};
+    for (std::size_t i = shownBegin_; i < shownEnd_; ++i)
+        if (suggestions_[i] == row->token())
+            return i;
+    return {};
 }
+
+void SuggestionsController::trackingEntered(QWidget* row) { selection_.mouseEntered(rowOf(row)); }
 
 void SuggestionsController::trackingMoved(QWidget*, QPoint)
 {

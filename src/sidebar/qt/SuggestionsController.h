@@ -9,8 +9,8 @@
 //
 // Rows are 23 apart, the first 10 from the top, each token as wide as its
 // text and 10 from the left edge; an empty list shows its empty message.
-// Only the tokens of the rows in view (and one more on either side) are in
-// the list's container at a time; the others wait without a parent.
+// The tokens are drawn by a few row views, one per row in view (and one more
+// on either side), which take the next tokens as the list scrolls.
 
 #include "sidebar/SuggestionSelection.h"
 #include "sidebar/qt/TokenSuggestion.h"
@@ -19,6 +19,7 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace glyphora {
@@ -54,6 +55,9 @@ public:
     void moveUp();
     void moveDown();
 
+    // The row view that shows the token now; none while its row is out of view.
+    TokenSuggestionView* viewFor(const TokenSuggestion* token) const;
+
     Label& emptyMessageLabel() const { return *emptyMessage_; }
     TrackingView& suggestionsContainer() const { return *container_; }
 
@@ -72,9 +76,10 @@ private:
     TokenSuggestion* tokenAt(const SuggestionSelection::Row& row) const;
     void applySelection(TokenSuggestion* previous);
     void layoutRows();
-    // Puts the tokens of the rows in view into the container, in place, and
-    // takes the others out.
+    // Gives each row in view a row view, in place, and hides the views left over.
     void showRowsInView();
+    // The row of the token a row view shows; none for another widget.
+    SuggestionSelection::Row rowOf(QWidget* view) const;
     // Where the row's token goes in the container.
     QRect rowFrame(std::size_t row) const;
     void showEmptyMessage(bool shown);
@@ -83,9 +88,12 @@ private:
     Label* emptyMessage_;
     std::vector<TokenSuggestion*> suggestions_;
     SuggestionSelection selection_;
-    // The rows whose tokens are in the container: [begin, end).
+    // The rows that have a view: [begin, end), shown by views_[0...].
     std::size_t shownBegin_ = 0;
     std::size_t shownEnd_ = 0;
+    std::vector<TokenSuggestionView*> views_;
+    // Tokens of a replaced list, deleted on a later turn of the event loop.
+    std::vector<std::unique_ptr<TokenSuggestion>> retired_;
 };
 
 } // namespace glyphora

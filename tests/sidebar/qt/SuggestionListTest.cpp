@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -40,6 +39,12 @@ struct ListFixture {
         list.setSuggestions(suggestionTokens(rows));
         list.show();
         QApplication::processEvents();
+    }
+    // Where the token's row view is; nothing while the row is out of view.
+    QRect frameOf(const TokenSuggestion* token) const
+    {
+        const TokenSuggestionView* view = list.viewFor(token);
+        return view ? view->geometry() : QRect();
     }
     int selectedRow() const
     {
@@ -123,11 +128,8 @@ TEST(SuggestionsController, RowsAndEmptyMessage)
     ListFixture fixture(3);
     const auto& tokens = fixture.list.suggestions();
     ASSERT_EQ(tokens.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(tokens[i]->x(), 10);
-        EXPECT_EQ(tokens[i]->y(), 10 + 23 * i);
-        EXPECT_EQ(tokens[i]->width(), tokens[i]->sizeHint().width());
-    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fixture.frameOf(tokens[i]), QRect(QPoint(10, 10 + 23 * i), tokens[i]->sizeHint()));
     EXPECT_FALSE(fixture.list.emptyMessageLabel().isVisible());
     EXPECT_EQ(fixture.list.selected(), nullptr);
 
@@ -173,7 +175,7 @@ TEST(SuggestionsController, KeyboardSelectionTargetsAndScrolls)
     EXPECT_EQ(fixture.selections.back(), list.suggestions()[11]);
     // The row and 7 below it are in view.
     const int viewBottom = list.verticalScrollBar()->value() + list.viewport()->height();
-    EXPECT_GE(viewBottom, list.suggestions()[11]->geometry().bottom() + 1 + 7);
+    EXPECT_GE(viewBottom, fixture.frameOf(list.suggestions()[11]).bottom() + 1 + 7);
 
     list.moveDown(); // on the last: kept
     EXPECT_EQ(fixture.selectedRow(), 11);
@@ -199,7 +201,7 @@ TEST(SuggestionsController, PointerMovesSelectAndLeavingClears)
     ListFixture fixture(3);
     auto& list = fixture.list;
     QWidget& container = list.suggestionsContainer();
-    const QPoint row1 = list.suggestions()[1]->geometry().center();
+    const QPoint row1 = fixture.frameOf(list.suggestions()[1]).center();
 
     list.selectFirst();
     // A move without an entered row clears even a selection the owner made.
@@ -219,65 +221,98 @@ TEST(SuggestionsController, PointerMovesSelectAndLeavingClears)
     EXPECT_EQ(fixture.selectedRow(), 1);
 
     // A click reports the selected token.
-    QTest::mouseClick(list.suggestions()[1], Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(list.viewFor(list.suggestions()[1]), Qt::LeftButton, {}, QPoint(2, 2));
     ASSERT_EQ(fixture.clicks.size(), 1u);
     EXPECT_EQ(fixture.clicks[0], list.suggestions()[1]);
 
     // Leaving the rows clears the selection and says so.
-    list.trackingExited(list.suggestions()[1]);
+    list.trackingExited(list.viewFor(list.suggestions()[1]));
     EXPECT_EQ(list.selected(), nullptr);
     EXPECT_EQ(fixture.selections.back(), nullptr);
 }
 
-TEST(SuggestionsController, OnlyRowsInViewAreInTheContainer)
+TEST(SuggestionsController, OnlyRowsInViewHaveViews)
 {
-    auto fixture = std::make_unique<ListFixture>(1000);
-    auto& list = fixture->list;
+    ListFixture fixture(1000);
+    auto& list = fixture.list;
     QWidget& container = list.suggestionsContainer();
-    auto inContainer = [&container](const TokenSuggestion* token) {
-        return token->parentWidget() == &container && token->isVisible();
-    };
     const auto& tokens = list.suggestions();
     // The container is as tall as all the rows; the view holds about five.
     EXPECT_EQ(container.height(), 10 + 23 * 999 + tokens[999]->sizeHint().height() + 10);
-    std::vector<QPointer<TokenSuggestion>> all(tokens.begin(), tokens.end());
+    // Views left over from a taller list stay hidden, without a token.
+    auto shownViews = [&container] {
+        int count = 0;
+        for (const TokenSuggestionView* view : container.findChildren<TokenSuggestionView*>()) {
+            if (view->isHidden())
+                EXPECT_EQ(view->token(), nullptr);
+            else
+                ++count;
+        }
+        return count;
+    };
     auto shownRows = [&] {
         std::vector<std::size_t> rows;
         for (std::size_t i = 0; i < tokens.size(); ++i)
-            if (inContainer(tokens[i]))
+            if (const TokenSuggestionView* view = list.viewFor(tokens[i])) {
+                EXPECT_EQ(view->parentWidget(), &container);
+                EXPECT_EQ(view->token(), tokens[i]);
+                EXPECT_EQ(view->geometry(), QRect(QPoint(10, 10 + 23 * int(i)), tokens[i]->sizeHint()));
                 rows.push_back(i);
+            }
         return rows;
     };
     std::vector<std::size_t> shown = shownRows();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), 0u);
     EXPECT_LE(shown.size(), 8u);
-    EXPECT_EQ(tokens[2]->geometry(), QRect(10, 10 + 46, tokens[2]->sizeHint().width(), tokens[2]->sizeHint().height()));
+    EXPECT_LE(shownViews(), 8);
 
-    // Up with nothing selected: the last row, scrolled into view and in place.
+    // Up with nothing selected: the last row, scrolled into view, has a view.
     list.moveUp();
-    ASSERT_EQ(fixture->selectedRow(), 999);
-    EXPECT_TRUE(inContainer(tokens[999]));
-    EXPECT_EQ(tokens[999]->y(), 10 + 23 * 999);
-    EXPECT_FALSE(inContainer(tokens[0]));
-    EXPECT_EQ(tokens[0]->parentWidget(), nullptr);
+    ASSERT_EQ(fixture.selectedRow(), 999);
     shown = shownRows();
-    EXPECT_LE(shown.size(), 8u);
+    ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), 999u);
-    // The pointer reaches the rows in view.
-    const QRect row = tokens[998]->geometry();
-    movePointer(container, row.center());
+    EXPECT_LE(shown.size(), 8u);
+    EXPECT_EQ(list.viewFor(tokens[0]), nullptr);
+    EXPECT_LE(shownViews(), 8);
+    // The pointer reaches the rows in view through their views.
+    movePointer(container, fixture.frameOf(tokens[998]).center());
     QApplication::processEvents();
-    EXPECT_EQ(fixture->selectedRow(), 998);
+    EXPECT_EQ(fixture.selectedRow(), 998);
+    EXPECT_TRUE(tokens[998]->isTargeted);
+}
 
-    // A rebuild to a few rows and the list's end delete every token it held.
-    list.setSuggestions(suggestionTokens(2));
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](const auto& token) { return token.isNull(); }));
-    std::vector<QPointer<TokenSuggestion>> last(tokens.begin(), tokens.end());
-    EXPECT_TRUE(inContainer(last[0]) && inContainer(last[1]));
-    fixture.reset();
-    EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](const auto& token) { return token.isNull(); }));
+TEST(SuggestionsController, ReplacedTokensGoOnALaterTurnAndWithTheList)
+{
+    struct CountedToken : TokenSuggestion {
+        int& alive;
+        CountedToken(int& alive, int i) : TokenSuggestion(QString::number(i)), alive(alive) { ++alive; }
+        ~CountedToken() override { --alive; }
+    };
+    int alive = 0;
+    auto counted = [&alive](int count) {
+        std::vector<TokenSuggestion*> tokens;
+        for (int i = 0; i < count; ++i)
+            tokens.push_back(new CountedToken(alive, i));
+        return tokens;
+    };
+    {
+        auto list = std::make_unique<SuggestionsController>();
+        list->resize(210, 113);
+        list->setSuggestions(counted(500));
+        list->selectFirst();
+        TokenSuggestion* selected = list->selected();
+        // The selection's owner may still hold the token while the list is
+        // rebuilt (a click on it does): it lives until the event is over.
+        list->setSuggestions(counted(3));
+        EXPECT_EQ(alive, 503);
+        EXPECT_FALSE(selected->isTargeted);
+        QApplication::sendPostedEvents(list.get(), QEvent::MetaCall);
+        EXPECT_EQ(alive, 3);
+        list->setSuggestions(counted(2));
+    }
+    EXPECT_EQ(alive, 0);
 }
 
 TEST(SuggestionsController, TokenWithItsOwnClickKeepsIt)
@@ -287,7 +322,7 @@ TEST(SuggestionsController, TokenWithItsOwnClickKeepsIt)
     int own = 0;
     tag->onClick = [&own](TagSuggestion&) { ++own; };
     fixture.list.selectFirst();
-    QTest::mouseClick(tag, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(fixture.list.viewFor(tag), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(own, 1);
     EXPECT_TRUE(fixture.clicks.empty());
 }
