@@ -76,6 +76,9 @@ TEST(AppToolbarSearch, TheToolbarFieldSuggestsUnderItselfAndFiltersTheOverview)
     EXPECT_EQ(field.parentWidget(), &tools);
     EXPECT_TRUE(field.isVisible());
     EXPECT_FALSE(field.isFiltering());
+    // Nothing of the window lies over it.
+    const QPoint centre = field.mapTo(&w.window(), field.rect().center());
+    EXPECT_TRUE(field.isAncestorOf(w.window().childAt(centre)));
 
     // Editing opens the suggestions: an overlay of the main window, its
     // right edge at the field's, 2 below the field.
