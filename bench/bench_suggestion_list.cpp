@@ -6,10 +6,10 @@
 //     search controller does it: a token for every matching tag, the list
 //     filled with them, then the events the rebuild posted and a paint of
 //     the list in its 210 × 113 size.
-// Each reports the median of its repetitions; compare with the 5 ms and
-// 16 ms a keystroke may take.
+// Each runs five repetitions and reports their mean, median and spread;
+// compare the medians with the 5 ms and 16 ms a keystroke may take.
 //
-//     bench_suggestion_list [--benchmark_repetitions=N ...]
+//     bench_suggestion_list [Google Benchmark options]
 
 #include "library/Tag.h"
 #include "library/TagSuggestions.h"
@@ -96,10 +96,10 @@ void ListRebuild(benchmark::State& state, const char* word)
 
 } // namespace
 
-BENCHMARK_CAPTURE(TagWordMatching, broad, "#a")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TagWordMatching, narrow, "#ser")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ListRebuild, broad, "#a")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ListRebuild, narrow, "#ser")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TagWordMatching, broad, "#a")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(TagWordMatching, narrow, "#ser")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(ListRebuild, broad, "#a")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(ListRebuild, narrow, "#ser")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 int main(int argc, char** argv)
 {

@@ -276,6 +276,13 @@ TEST(SuggestionsController, OnlyRowsInViewHaveViews)
     EXPECT_LE(shown.size(), 8u);
     EXPECT_EQ(list.viewFor(tokens[0]), nullptr);
     EXPECT_LE(shownViews(), 8);
+    // Only views that show a row are tracked.
+    const auto& trackers = list.suggestionsContainer().trackers();
+    EXPECT_FALSE(trackers.empty());
+    for (const auto& tracker : trackers) {
+        ASSERT_TRUE(tracker.associatedView);
+        EXPECT_FALSE(tracker.associatedView->isHidden());
+    }
     // The pointer reaches the rows in view through their views.
     movePointer(container, fixture.frameOf(tokens[998]).center());
     QApplication::processEvents();
