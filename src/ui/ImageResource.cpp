@@ -32,6 +32,8 @@ const ImageResource ImageResource::symbolPreview{"symbolPreview"};
 const ImageResource ImageResource::symbolTrackingIncrease{"symbolTrackingIncrease"};
 const ImageResource ImageResource::symbolTrackingDecrease{"symbolTrackingDecrease"};
 const ImageResource ImageResource::symbolVariable{"symbolVariable"};
+const ImageResource ImageResource::searchTemplate{"searchTemplate"};
+const ImageResource ImageResource::searchFillTemplate{"searchFillTemplate"};
 
 const std::vector<ImageResource>& ImageResource::all()
 {
@@ -42,6 +44,7 @@ const std::vector<ImageResource>& ImageResource::all()
         symbolPreview,         symbolTrackingIncrease, symbolTrackingDecrease, symbolVariable,
         symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
         symbolFilterInverse,   symbolLocation,         markerSymbol,
+        searchTemplate,        searchFillTemplate,
     };
     return resources;
 }

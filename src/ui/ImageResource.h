@@ -57,6 +57,9 @@ struct ImageResource {
     static const ImageResource symbolFilterInverse;
     static const ImageResource symbolLocation;
     static const ImageResource markerSymbol;
+    // The search field's icon, plain and while the search filters the list.
+    static const ImageResource searchTemplate;
+    static const ImageResource searchFillTemplate;
 
     // Every constant above.
     static const std::vector<ImageResource>& all();

@@ -3,6 +3,7 @@
 #include "app/AppCoordinator.h"
 #include "app/qt/OverviewRoute.h"
 #include "ui/qt/ContainerView.h"
+#include "library/TagStorage.h"
 #include "ui/qt/Alerter.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewViewFactory.h"
@@ -87,6 +88,26 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
     route->setOverview(overview);
     overview_ = overview;
     route->show(overview->controller());
+
+    // The toolbar's search filters the overview; its tags are the library's
+    // folder and user tags, read afresh each time the suggestions open.
+    makeMainWindow();
+    ToolbarSearch::Services search;
+    if (storage && storage->store()) {
+        std::shared_ptr<TagStorage> tags = makeTagStorage(*storage->store());
+        search.tags = [tags] {
+            std::vector<Tag> all = tags->getDirectoryTags();
+            std::vector<Tag> user = tags->getUserTags();
+            all.insert(all.end(), user.begin(), user.end());
+            return all;
+        };
+    }
+    std::weak_ptr<OverviewCoordinator> filtered = overview;
+    search.showFilters = [filtered](const SearchModel::Filters& filters) {
+        if (auto shown = filtered.lock())
+            shown->setFilters(filters);
+    };
+    search_ = std::make_unique<ToolbarSearch>(mainWindow_->tools(), std::move(search));
 
     auto made = CoordinatorFactory::makeOverviewCoordinator(std::move(router), std::move(storage),
                                                            std::move(fontDelegate));

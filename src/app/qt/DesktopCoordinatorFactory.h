@@ -7,6 +7,7 @@
 #include "app/qt/SidebarPane.h"
 
 #include <QPointer>
+#include "app/qt/ToolbarSearch.h"
 
 #include <functional>
 
@@ -34,12 +35,16 @@ public:
 
     const std::shared_ptr<ShellMainWindow>& mainWindow() const { return mainWindow_; }
     SidebarPane* sidebarPane() const { return sidebarPane_; }
+    // The toolbar's search field over the overview; none before the overview is made.
+    ToolbarSearch* toolbarSearch() const { return search_.get(); }
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
 private:
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
+    // Goes before the window, whose toolbar holds its field.
+    std::unique_ptr<ToolbarSearch> search_;
     std::function<void()> quit_;
     std::shared_ptr<TagStorage> tagStorage_;
     std::weak_ptr<OverviewCoordinator> overview_;

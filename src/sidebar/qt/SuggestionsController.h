@@ -9,6 +9,8 @@
 //
 // Rows are 23 apart, the first 10 from the top, each token as wide as its
 // text and 10 from the left edge; an empty list shows its empty message.
+// The tokens are drawn by a few row views, one per row in view (and one more
+// on either side), which take the next tokens as the list scrolls.
 
 #include "sidebar/SuggestionSelection.h"
 #include "sidebar/qt/TokenSuggestion.h"
@@ -17,6 +19,7 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace glyphora {
@@ -37,7 +40,8 @@ public:
     std::function<void(TokenSuggestion*)> onSelection;
     std::function<bool(const TokenSuggestion&)> isHighlighted;
 
-    // Replaces the tokens (the list takes them), in display order. Nothing is
+    // Replaces the tokens (the list takes them and deletes them when they are
+    // replaced or the list goes), in display order. Nothing is
     // selected afterwards; onSelection hears of the cleared selection.
     void setSuggestions(std::vector<TokenSuggestion*> tokens);
     // Empties the list and clears the selection.
@@ -50,6 +54,9 @@ public:
     void selectFirst();
     void moveUp();
     void moveDown();
+
+    // The row view that shows the token now; none while its row is out of view.
+    TokenSuggestionView* viewFor(const TokenSuggestion* token) const;
 
     Label& emptyMessageLabel() const { return *emptyMessage_; }
     TrackingView& suggestionsContainer() const { return *container_; }
@@ -69,12 +76,24 @@ private:
     TokenSuggestion* tokenAt(const SuggestionSelection::Row& row) const;
     void applySelection(TokenSuggestion* previous);
     void layoutRows();
+    // Gives each row in view a row view, in place, and hides the views left over.
+    void showRowsInView();
+    // The row of the token a row view shows; none for another widget.
+    SuggestionSelection::Row rowOf(QWidget* view) const;
+    // Where the row's token goes in the container.
+    QRect rowFrame(std::size_t row) const;
     void showEmptyMessage(bool shown);
 
     TrackingView* container_;
     Label* emptyMessage_;
     std::vector<TokenSuggestion*> suggestions_;
     SuggestionSelection selection_;
+    // The rows that have a view: [begin, end), shown by views_[0...].
+    std::size_t shownBegin_ = 0;
+    std::size_t shownEnd_ = 0;
+    std::vector<TokenSuggestionView*> views_;
+    // Tokens of a replaced list, deleted on a later turn of the event loop.
+    std::vector<std::unique_ptr<TokenSuggestion>> retired_;
 };
 
 } // namespace glyphora

@@ -6,6 +6,7 @@
 #include "ui/TextFieldGeometry.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/KitFonts.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/Skinnable.h"
@@ -193,10 +194,25 @@ QColor TokenSearchField::currentBorderColor() const
     return toQColor(hasFocus() ? Theme::current().Primary : Theme::current().Interface);
 }
 
+void TokenSearchField::setFiltering(bool filtering)
+{
+    if (filtering == filtering_)
+        return;
+    filtering_ = filtering;
+    updateAppearance();
+}
+
 void TokenSearchField::updateAppearance()
 {
     const Theme& theme = Theme::current();
     const bool enabled = isEnabled();
+    // The icon: filled in Primary while filtering, else plain in Action.
+    const bool active = filtering_ && enabled;
+    const std::optional<ImageResource>& resource = active && iconActive ? iconActive : iconNormal;
+    if (resource)
+        icon_ = ImageResourceCache::shared().image(*resource, toQColor(active ? theme.Primary : theme.Action));
+    else
+        icon_.reset();
     QPalette palette = this->palette();
     QColor text = toQColor(theme.Action);
     text.setAlphaF(text.alphaF() * (enabled ? 1.0 : 0.5));
@@ -206,10 +222,23 @@ void TokenSearchField::updateAppearance()
     background.setAlphaF(background.alphaF() * (enabled ? 1.0 : 0.5));
     palette.setColor(QPalette::Base, background);
     setPalette(palette);
-    if (clearButton_)
+    if (clearButton_) {
         clearButton_->setEnabled(enabled);
+        clearButton_->update();
+    }
+    layoutChildren();
     viewport()->update();
     update();
+}
+
+QRect TokenSearchField::iconFrame() const
+{
+    if (!icon_)
+        return {};
+    const QSizeF size = icon_->deviceIndependentSize();
+    const Rect frame = textFieldIconFrame({double(width()), double(height())}, {size.width(), size.height()},
+                                          iconPadding, layoutDirection() == Qt::LeftToRight);
+    return QRectF(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height).toRect();
 }
 
 QSize TokenSearchField::sizeHint() const { return {320, fieldHeight}; }
@@ -228,14 +257,18 @@ void TokenSearchField::layoutChildren()
     const bool buttonShown = clearButton_ && !clearButton_->isHidden();
     const double buttonWidth = clearButton_ ? clearButton_->sizeHint().width() : 0;
     const bool startsOnLeft = layoutDirection() == Qt::LeftToRight;
-    const double trailing = buttonShown ? buttonWidth : textPadding;
-    // The line, tokens included, is centred in the field; it never scrolls
-    // vertically.
+    TextFieldInsets insets{textPadding, buttonShown ? buttonWidth : textPadding, verticalTextOffset};
+    if (icon_)
+        insets.leading = textFieldIconInset(iconPadding, icon_->deviceIndependentSize().width());
+    // The line, tokens included, starts the offset below where a line of the
+    // field's own height would be centred; a taller line moves up as far as
+    // it must to stay inside. It never scrolls vertically.
     const int lineHeight = static_cast<int>(std::ceil(document()->documentLayout()->documentSize().height()));
-    const int top = std::max(0, (height() - lineHeight) / 2);
+    const Rect text = textFieldTextRect({double(width()), double(height())}, fieldHeight, insets, startsOnLeft);
+    const int top = std::max(0, std::min(static_cast<int>(text.origin.y), height() - lineHeight));
     const int bottom = std::max(0, height() - top - lineHeight);
-    setViewportMargins(static_cast<int>(startsOnLeft ? textPadding : trailing), top,
-                       static_cast<int>(startsOnLeft ? trailing : textPadding), bottom);
+    setViewportMargins(static_cast<int>(startsOnLeft ? insets.leading : insets.trailing), top,
+                       static_cast<int>(startsOnLeft ? insets.trailing : insets.leading), bottom);
     if (clearButton_) {
         const Rect frame = textFieldClearButtonFrame({double(width()), double(height())}, buttonWidth, startsOnLeft);
         clearButton_->setGeometry(QRectF(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height).toRect());
@@ -265,6 +298,12 @@ bool TokenSearchField::event(QEvent* event)
     switch (event->type()) {
     case QEvent::Paint: {
         paintFieldFrame(*this, currentBorderColor());
+        if (icon_) {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setOpacity(iconOpacity());
+            painter.drawImage(iconFrame(), *icon_);
+        }
         return true;
     }
     case QEvent::EnabledChange:

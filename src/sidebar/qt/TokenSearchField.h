@@ -8,13 +8,17 @@
 // while a drag hovers, the border shows Secondary with Alt held and Primary
 // without. Return, Tab, Escape and the arrow keys go to the owner first as
 // commands. The clear button empties the field and then runs onClearAction.
+// A search icon leads the text: plain in the theme's Action colour, filled
+// in its Primary colour while the search filters the list (isFiltering).
 //
 // The owner (the search controller) reads the content, inserts tokens and
 // decides what the commands do. Main thread only; callbacks run there.
 
 #include "library/Tag.h"
+#include "ui/ImageResource.h"
 #include "ui/qt/ColorButton.h"
 
+#include <QImage>
 #include <QTextEdit>
 #include <QTextObjectInterface>
 #include <QPointer>
@@ -51,6 +55,9 @@ public:
     static constexpr int tokenObjectType = QTextFormat::UserObject + 1;
     static constexpr int tokenKeyProperty = QTextFormat::UserProperty + 1;
     static constexpr double textPadding = 6;
+    // The text's line sits this far below the top of the field's height.
+    static constexpr double verticalTextOffset = 3;
+    static constexpr double iconPadding = 4;
 
     enum class Command { moveUp, moveDown, cancel, tab, altTab, newline, altNewline };
     // One part of the content: a run of typed text, or a token's tag.
@@ -90,7 +97,21 @@ public:
     const std::optional<QColor>& dragBorderColor() const { return dragBorder_; }
     QColor currentBorderColor() const;
 
-    // Text and placeholder colours for the theme and the enabled state.
+    // Whether the search filters the list now; it picks the icon.
+    bool isFiltering() const { return filtering_; }
+    void setFiltering(bool filtering);
+    // The icon's images: the plain one, and the one while filtering (the
+    // plain one serves when there is none). Without a plain one the field
+    // shows no icon.
+    const std::optional<ImageResource> iconNormal{ImageResource::searchTemplate};
+    const std::optional<ImageResource> iconActive{ImageResource::searchFillTemplate};
+    // The icon shown, tinted; none without an icon resource.
+    const std::optional<QImage>& icon() const { return icon_; }
+    double iconOpacity() const { return isEnabled() ? 1.0 : 0.3; }
+    QRect iconFrame() const;
+
+    // Icon, text, placeholder and token colours for the theme, the enabled
+    // state and isFiltering.
     void updateAppearance();
 
     QSize sizeHint() const override;
@@ -129,6 +150,8 @@ private:
     int nextKey_ = 1;
     std::optional<QColor> dragBorder_;
     QPointer<ColorButton> clearButton_;
+    bool filtering_ = false;
+    std::optional<QImage> icon_;
 };
 
 } // namespace glyphora

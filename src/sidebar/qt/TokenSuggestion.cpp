@@ -5,6 +5,7 @@
 #include "ui/qt/KitFonts.h"
 #include "ui/qt/QtConversions.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,21 +17,32 @@ namespace {
 const QColor systemBlue(0, 122, 255);
 } // namespace
 
-TokenSuggestion::TokenSuggestion(const QString& text, QWidget* parent) : QWidget(parent), highlightColor_(systemBlue)
+TokenSuggestion::TokenSuggestion(const QString& text) : highlightColor_(systemBlue)
 {
-    setFont(kitFont(13));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::NoFocus);
     setText(text);
     updateColors();
 }
 
+TokenSuggestion::~TokenSuggestion()
+{
+    if (TokenSuggestionView* shown = view())
+        shown->setToken(nullptr);
+}
+
+QFont TokenSuggestion::font() { return kitFont(13); }
+
+TokenSuggestionView* TokenSuggestion::view() const { return static_cast<TokenSuggestionView*>(view_.data()); }
+
 void TokenSuggestion::setText(const QString& text)
 {
     text_ = text;
-    setToolTip(text);
-    updateGeometry();
-    update();
+    toolTip_ = text;
+    cachedSize_.reset();
+    if (TokenSuggestionView* shown = view()) {
+        shown->setToolTip(text);
+        shown->updateGeometry();
+        shown->update();
+    }
 }
 
 void TokenSuggestion::setNormalColor(const QColor& color)
@@ -70,35 +82,20 @@ void TokenSuggestion::updateColors()
         else
             textColor_ = toSRGB(token).isDark() ? QColor(Qt::white) : QColor(Qt::black);
     }
-    update();
+    if (TokenSuggestionView* shown = view())
+        shown->update();
 }
 
 QSize TokenSuggestion::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text_) + 8, metrics.height() + 1};
+    if (!cachedSize_) {
+        const QFontMetrics metrics(font());
+        cachedSize_ = QSize(metrics.horizontalAdvance(text_) + 8, metrics.height() + 1);
+    }
+    return *cachedSize_;
 }
 
-void TokenSuggestion::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = frame.height() / 2;
-    QPainterPath pill;
-    pill.addRoundedRect(frame, radius, radius);
-    if (fill_)
-        painter.fillPath(pill, *fill_);
-    painter.setPen(QPen(tokenColor(), 1));
-    painter.drawPath(pill);
-    painter.setPen(textColor_);
-    const QFontMetrics metrics(font());
-    // Long texts lose their middle, as the pill keeps the row's width.
-    painter.drawText(rect(), Qt::AlignCenter, metrics.elidedText(text_, Qt::ElideMiddle, std::max(0, width() - 8)));
-}
-
-TagSuggestion::TagSuggestion(Tag tag, QWidget* parent)
-    : TokenSuggestion(QStringLiteral("#") + toQString(tag.id()), parent), tag_(std::move(tag))
+TagSuggestion::TagSuggestion(Tag tag) : TokenSuggestion(QStringLiteral("#") + toQString(tag.id())), tag_(std::move(tag))
 {
     applyTheme();
 }
@@ -111,11 +108,71 @@ void TagSuggestion::applyTheme()
     setHighlightColor(toQColor(tag_.kind() == Tag::Kind::inverse ? theme.Secondary : theme.Primary));
 }
 
-void TagSuggestion::mouseReleaseEvent(QMouseEvent* event)
+bool TagSuggestion::handleClick()
 {
-    if (onClick && event->button() == Qt::LeftButton) {
+    if (!onClick)
+        return false;
+    onClick(*this);
+    return true;
+}
+
+TokenSuggestionView::TokenSuggestionView(QWidget* parent) : QWidget(parent)
+{
+    setFont(TokenSuggestion::font());
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TokenSuggestionView::~TokenSuggestionView() { setToken(nullptr); }
+
+void TokenSuggestionView::setToken(TokenSuggestion* token)
+{
+    if (token == token_)
+        return;
+    if (token_ && token_->view_ == this)
+        token_->view_ = nullptr;
+    token_ = token;
+    if (token_) {
+        if (TokenSuggestionView* other = token_->view(); other && other != this)
+            other->setToken(nullptr);
+        token_->view_ = this;
+        setToolTip(token_->toolTip());
+    } else {
+        setToolTip(QString());
+    }
+    updateGeometry();
+    update();
+}
+
+QSize TokenSuggestionView::sizeHint() const { return token_ ? token_->sizeHint() : QSize(); }
+
+void TokenSuggestionView::paintEvent(QPaintEvent*)
+{
+    if (!token_)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = frame.height() / 2;
+    QPainterPath pill;
+    pill.addRoundedRect(frame, radius, radius);
+    if (const auto fill = token_->fillColor())
+        painter.fillPath(pill, *fill);
+    painter.setPen(QPen(token_->tokenColor(), 1));
+    painter.drawPath(pill);
+    painter.setPen(token_->textColor());
+    const QFontMetrics metrics(font());
+    // Long texts lose their middle, as the pill keeps the row's width.
+    painter.drawText(rect(), Qt::AlignCenter,
+                     metrics.elidedText(token_->text(), Qt::ElideMiddle, std::max(0, width() - 8)));
+}
+
+void TokenSuggestionView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The token may be gone once it has handled the click: its owner may
+    // rebuild the list.
+    if (event->button() == Qt::LeftButton && token_ && token_->handleClick()) {
         event->accept();
-        onClick(*this);
         return;
     }
     event->ignore();

@@ -23,6 +23,8 @@ void TrackingView::updateTrackingAreas()
         if (!child->isWidgetType())
             continue;
         auto* row = static_cast<QWidget*>(child);
+        if (row->isHidden())
+            continue;
         const int top = std::max(row->geometry().top() - margin, visible.top());
         const int bottom = std::min(row->geometry().bottom() + 1 + margin, visible.bottom() + 1);
         if (bottom - top > 0)

@@ -78,8 +78,11 @@ ToolsBar::~ToolsBar()
 void ToolsBar::setSearchField(QWidget* field)
 {
     searchField_ = field;
-    if (searchField_)
-        searchField_->setEnabled(searchEnabled_);
+    if (!searchField_)
+        return;
+    searchField_->setEnabled(searchEnabled_);
+    if (auto* row = qobject_cast<QBoxLayout*>(layout()))
+        row->addWidget(searchField_);
 }
 
 void ToolsBar::setQuickCollectionToggle(QAbstractButton* toggle)

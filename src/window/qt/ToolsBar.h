@@ -42,7 +42,8 @@ public:
     // The image name the view button shows now.
     const std::string& viewImageName() const { return viewImage_; }
 
-    // Widgets the window owns and places; the bar sets their states.
+    // The search field goes at the bar's trailing end; the Quick Collection
+    // toggle is the window's to place. The bar sets their states.
     void setSearchField(QWidget* field);
     void setQuickCollectionToggle(QAbstractButton* toggle);
     // The content whose pinches and Ctrl+wheel zoom the previews.

@@ -1,13 +1,16 @@
 // The program's main window over a library: the font overview is the root
 // screen of its navigation stack, shows every font in the stored display,
 // swaps its grid and list in place and hands the toolbar its content; an
-// empty library shows the empty-library message; the View menu acts on it.
+// empty library shows the empty-library message; the View menu acts on it
+// and the toolbar's search field filters it.
 
 #include "AppQtTestSupport.h"
 #include "LogFileCapture.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "app/qt/OverviewRoute.h"
+#include "app/qt/ToolbarSearch.h"
+#include "lists/qt/SearchController.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
@@ -24,6 +27,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +181,55 @@ TEST(AppOverview, TheViewMenuActsOnTheOverview)
     EXPECT_TRUE(items[2]->isChecked());
     EXPECT_FALSE(items[0]->isChecked());
     emit view->aboutToHide();
+}
+
+TEST(AppOverview, TheToolbarSearchFieldSuggestsUnderItselfAndFiltersTheOverview)
+{
+    AppOverviewWorld w(Overview::Display::grid);
+    w.window().resize(900, 600);
+    // The grid as it is now: the overview may make a new one for a new load.
+    auto cells = [&w]() -> std::int64_t { return w.grid() ? w.grid()->gridController().gridView().cellCount() : -1; };
+    const auto faces = static_cast<std::int64_t>(w.library.fonts().size());
+    ASSERT_TRUE(w.factory->toolbarSearch());
+    // The start-up synchronisation may bring the system's fonts along.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return cells() >= faces; }));
+
+    TokenSearchField& field = w.factory->toolbarSearch()->controller().searchField();
+    ToolsBar& tools = w.factory->mainWindow()->tools();
+    EXPECT_EQ(field.parentWidget(), &tools);
+    EXPECT_TRUE(field.isVisible());
+    EXPECT_FALSE(field.isFiltering());
+    // Nothing of the window lies over it.
+    const QPoint centre = field.mapTo(&w.window(), field.rect().center());
+    EXPECT_TRUE(field.isAncestorOf(w.window().childAt(centre)));
+
+    // Editing opens the suggestions: an overlay of the main window, its
+    // right edge at the field's, 2 below the field.
+    w.window().activateWindow();
+    field.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.factory->toolbarSearch()->controller().suggestionsShown());
+    SuggestionsWindowController& panel = w.factory->toolbarSearch()->controller().suggestionsController();
+    EXPECT_EQ(panel.parentWidget(), &w.window());
+    const QRect fieldFrame(field.mapTo(&w.window(), QPoint(0, 0)), field.size());
+    EXPECT_EQ(panel.pos(), QPoint(fieldFrame.right() + 1 - 210, fieldFrame.bottom() + 1 + 2));
+
+    // Typing filters the grid, once the typing pause has passed.
+    QTest::keyClicks(&field, "Glyphora Test CFF");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return cells() == 1; }))
+        << "cells " << cells();
+    EXPECT_TRUE(field.isFiltering());
+    QTest::keyClicks(&field, " #");
+    QApplication::processEvents();
+    EXPECT_FALSE(panel.suggestionsController().suggestions().empty());
+    testing::saveShot(w.window(), "appToolbarSearch");
+
+    // The clear button brings every font back.
+    QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return cells() >= faces; }));
+    EXPECT_TRUE(w.coordinator->overviewCoordinator()->overview->filters().empty());
+    EXPECT_FALSE(field.isFiltering());
 }
 
 } // namespace glyphora

@@ -146,10 +146,11 @@ TEST(SearchController, ClickingASuggestionInsertsItsTag)
     host.focus();
     QTest::keyClicks(&host.field(), "a #disp");
     ASSERT_EQ(host.shownTags(), (std::vector<Tag>{Tag::custom("Display")}));
-    TokenSuggestion* token = host.list().suggestions()[0];
-    QTest::mouseMove(token, QPoint(3, 3));
+    QWidget* row = host.list().viewFor(host.list().suggestions()[0]);
+    ASSERT_TRUE(row);
+    QTest::mouseMove(row, QPoint(3, 3));
     QApplication::processEvents();
-    QTest::mouseClick(token, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(host.field().content(), (std::vector<Part>{std::string("a "), Tag::custom("Display")}));
     EXPECT_TRUE(host.controller->suggestionsShown());
 }

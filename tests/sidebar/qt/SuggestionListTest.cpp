@@ -40,6 +40,12 @@ struct ListFixture {
         list.show();
         QApplication::processEvents();
     }
+    // Where the token's row view is; nothing while the row is out of view.
+    QRect frameOf(const TokenSuggestion* token) const
+    {
+        const TokenSuggestionView* view = list.viewFor(token);
+        return view ? view->geometry() : QRect();
+    }
     int selectedRow() const
     {
         const auto& all = list.suggestions();
@@ -122,11 +128,8 @@ TEST(SuggestionsController, RowsAndEmptyMessage)
     ListFixture fixture(3);
     const auto& tokens = fixture.list.suggestions();
     ASSERT_EQ(tokens.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(tokens[i]->x(), 10);
-        EXPECT_EQ(tokens[i]->y(), 10 + 23 * i);
-        EXPECT_EQ(tokens[i]->width(), tokens[i]->sizeHint().width());
-    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fixture.frameOf(tokens[i]), QRect(QPoint(10, 10 + 23 * i), tokens[i]->sizeHint()));
     EXPECT_FALSE(fixture.list.emptyMessageLabel().isVisible());
     EXPECT_EQ(fixture.list.selected(), nullptr);
 
@@ -172,7 +175,7 @@ TEST(SuggestionsController, KeyboardSelectionTargetsAndScrolls)
     EXPECT_EQ(fixture.selections.back(), list.suggestions()[11]);
     // The row and 7 below it are in view.
     const int viewBottom = list.verticalScrollBar()->value() + list.viewport()->height();
-    EXPECT_GE(viewBottom, list.suggestions()[11]->geometry().bottom() + 1 + 7);
+    EXPECT_GE(viewBottom, fixture.frameOf(list.suggestions()[11]).bottom() + 1 + 7);
 
     list.moveDown(); // on the last: kept
     EXPECT_EQ(fixture.selectedRow(), 11);
@@ -198,7 +201,7 @@ TEST(SuggestionsController, PointerMovesSelectAndLeavingClears)
     ListFixture fixture(3);
     auto& list = fixture.list;
     QWidget& container = list.suggestionsContainer();
-    const QPoint row1 = list.suggestions()[1]->geometry().center();
+    const QPoint row1 = fixture.frameOf(list.suggestions()[1]).center();
 
     list.selectFirst();
     // A move without an entered row clears even a selection the owner made.
@@ -218,14 +221,105 @@ TEST(SuggestionsController, PointerMovesSelectAndLeavingClears)
     EXPECT_EQ(fixture.selectedRow(), 1);
 
     // A click reports the selected token.
-    QTest::mouseClick(list.suggestions()[1], Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(list.viewFor(list.suggestions()[1]), Qt::LeftButton, {}, QPoint(2, 2));
     ASSERT_EQ(fixture.clicks.size(), 1u);
     EXPECT_EQ(fixture.clicks[0], list.suggestions()[1]);
 
     // Leaving the rows clears the selection and says so.
-    list.trackingExited(list.suggestions()[1]);
+    list.trackingExited(list.viewFor(list.suggestions()[1]));
     EXPECT_EQ(list.selected(), nullptr);
     EXPECT_EQ(fixture.selections.back(), nullptr);
+}
+
+TEST(SuggestionsController, OnlyRowsInViewHaveViews)
+{
+    ListFixture fixture(1000);
+    auto& list = fixture.list;
+    QWidget& container = list.suggestionsContainer();
+    const auto& tokens = list.suggestions();
+    // The container is as tall as all the rows; the view holds about five.
+    EXPECT_EQ(container.height(), 10 + 23 * 999 + tokens[999]->sizeHint().height() + 10);
+    // Views left over from a taller list stay hidden, without a token.
+    auto shownViews = [&container] {
+        int count = 0;
+        for (const TokenSuggestionView* view : container.findChildren<TokenSuggestionView*>()) {
+            if (view->isHidden())
+                EXPECT_EQ(view->token(), nullptr);
+            else
+                ++count;
+        }
+        return count;
+    };
+    auto shownRows = [&] {
+        std::vector<std::size_t> rows;
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            if (const TokenSuggestionView* view = list.viewFor(tokens[i])) {
+                EXPECT_EQ(view->parentWidget(), &container);
+                EXPECT_EQ(view->token(), tokens[i]);
+                EXPECT_EQ(view->geometry(), QRect(QPoint(10, 10 + 23 * int(i)), tokens[i]->sizeHint()));
+                rows.push_back(i);
+            }
+        return rows;
+    };
+    std::vector<std::size_t> shown = shownRows();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0u);
+    EXPECT_LE(shown.size(), 8u);
+    EXPECT_LE(shownViews(), 8);
+
+    // Up with nothing selected: the last row, scrolled into view, has a view.
+    list.moveUp();
+    ASSERT_EQ(fixture.selectedRow(), 999);
+    shown = shownRows();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 999u);
+    EXPECT_LE(shown.size(), 8u);
+    EXPECT_EQ(list.viewFor(tokens[0]), nullptr);
+    EXPECT_LE(shownViews(), 8);
+    // Only views that show a row are tracked.
+    const auto& trackers = list.suggestionsContainer().trackers();
+    EXPECT_FALSE(trackers.empty());
+    for (const auto& tracker : trackers) {
+        ASSERT_TRUE(tracker.associatedView);
+        EXPECT_FALSE(tracker.associatedView->isHidden());
+    }
+    // The pointer reaches the rows in view through their views.
+    movePointer(container, fixture.frameOf(tokens[998]).center());
+    QApplication::processEvents();
+    EXPECT_EQ(fixture.selectedRow(), 998);
+    EXPECT_TRUE(tokens[998]->isTargeted);
+}
+
+TEST(SuggestionsController, ReplacedTokensGoOnALaterTurnAndWithTheList)
+{
+    struct CountedToken : TokenSuggestion {
+        int& alive;
+        CountedToken(int& alive, int i) : TokenSuggestion(QString::number(i)), alive(alive) { ++alive; }
+        ~CountedToken() override { --alive; }
+    };
+    int alive = 0;
+    auto counted = [&alive](int count) {
+        std::vector<TokenSuggestion*> tokens;
+        for (int i = 0; i < count; ++i)
+            tokens.push_back(new CountedToken(alive, i));
+        return tokens;
+    };
+    {
+        auto list = std::make_unique<SuggestionsController>();
+        list->resize(210, 113);
+        list->setSuggestions(counted(500));
+        list->selectFirst();
+        TokenSuggestion* selected = list->selected();
+        // The selection's owner may still hold the token while the list is
+        // rebuilt (a click on it does): it lives until the event is over.
+        list->setSuggestions(counted(3));
+        EXPECT_EQ(alive, 503);
+        EXPECT_FALSE(selected->isTargeted);
+        QApplication::sendPostedEvents(list.get(), QEvent::MetaCall);
+        EXPECT_EQ(alive, 3);
+        list->setSuggestions(counted(2));
+    }
+    EXPECT_EQ(alive, 0);
 }
 
 TEST(SuggestionsController, TokenWithItsOwnClickKeepsIt)
@@ -235,7 +329,7 @@ TEST(SuggestionsController, TokenWithItsOwnClickKeepsIt)
     int own = 0;
     tag->onClick = [&own](TagSuggestion&) { ++own; };
     fixture.list.selectFirst();
-    QTest::mouseClick(tag, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(fixture.list.viewFor(tag), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(own, 1);
     EXPECT_TRUE(fixture.clicks.empty());
 }

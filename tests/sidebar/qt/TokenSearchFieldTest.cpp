@@ -9,6 +9,7 @@
 #include "sidebar/qt/TokenSearchField.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ImageResourceCache.h"
 
 #include <gtest/gtest.h>
 
@@ -373,4 +374,94 @@ TEST(SuggestionsWindowController, AccessoryViewIsReplacedAndArrowsReachTheList)
     EXPECT_EQ(window.suggestionsController().selected(), tokens[1]);
     window.moveUp();
     EXPECT_EQ(window.suggestionsController().selected(), tokens[0]);
+}
+
+TEST(TokenSearchField, IconAndTextPlaceFollowFilteringAndTheEnabledState)
+{
+    FieldHost host;
+    auto& field = *host.field;
+    const Theme& theme = Theme::current();
+    auto tinted = [](const ImageResource& resource, const SRGBColor& color) {
+        return ImageResourceCache::shared().image(resource, toQColor(color));
+    };
+    struct Case {
+        const char* name;
+        bool filtering;
+        bool enabled;
+        QImage icon;
+        double iconOpacity;
+        double textAlpha;
+        QColor placeholder;
+    };
+    const Case cases[] = {
+        {"not filtering", false, true, tinted(ImageResource::searchTemplate, theme.Action), 1.0, 1.0,
+         toQColor(theme.TextFieldPlaceholder)},
+        {"filtering", true, true, tinted(ImageResource::searchFillTemplate, theme.Primary), 1.0, 1.0,
+         toQColor(theme.TextFieldPlaceholder)},
+        {"filtering but disabled: the plain icon, faded", true, false,
+         tinted(ImageResource::searchTemplate, theme.Action), 0.3, 0.5, toQColor(theme.ActionDisabled)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field.setEnabled(c.enabled);
+        field.setFiltering(c.filtering);
+        ASSERT_TRUE(field.icon());
+        EXPECT_FALSE(field.icon()->isNull());
+        EXPECT_EQ(*field.icon(), c.icon);
+        EXPECT_DOUBLE_EQ(field.iconOpacity(), c.iconOpacity);
+        EXPECT_NEAR(field.palette().color(QPalette::Text).alphaF(), toQColor(theme.Action).alphaF() * c.textAlpha,
+                    0.01);
+        EXPECT_EQ(field.palette().color(QPalette::PlaceholderText), c.placeholder);
+    }
+    field.setEnabled(true);
+
+    // The icon 4 from the leading edge, the text after it; the line 3 below
+    // the top of the 22-high field.
+    const QRect icon = field.iconFrame();
+    EXPECT_EQ(icon.left(), 4);
+    EXPECT_EQ(field.viewport()->geometry().left(), 4 + icon.width() + 4 - 2);
+    EXPECT_EQ(field.viewport()->geometry().top(), 3);
+    // A right-to-left field mirrors it.
+    field.setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    EXPECT_EQ(field.iconFrame().right() + 1, field.width() - 4);
+    EXPECT_EQ(field.viewport()->geometry().right() + 1, field.width() - (4 + icon.width() + 4 - 2));
+}
+
+TEST(TokenSearchField, ShotOfTokensWithTheirSuggestions)
+{
+    for (const Theme* theme : {&Theme::day(), &Theme::night()}) {
+        ThemeInForce inForce(*theme);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(420, 200);
+        auto* field = new TokenSearchField(&window);
+        field->setGeometry(80, 16, 320, 22);
+        SuggestionsWindowController panel;
+        window.show();
+        field->setFocus();
+        QTest::keyClicks(field, "Garamond ");
+        field->insertToken(Tag::custom("Serif"));
+        QTest::keyClicks(field, " ");
+        field->insertToken(Tag::inverse(Tag::custom("Display")));
+        QTest::keyClicks(field, " #ol");
+        field->setFiltering(true);
+        std::vector<TokenSuggestion*> tokens;
+        for (const char* name : {"Old Style", "Old/Serif", "Bold Grotesque", "Oldies", "Tools/Old"}) {
+            auto* token = new TagSuggestion(Tag::custom(name));
+            token->setHighlighted(true);
+            tokens.push_back(token);
+        }
+        panel.suggestionsController().setSuggestions(tokens);
+        panel.suggestionsController().selectFirst();
+        panel.showBelow(*field);
+        QApplication::processEvents();
+        EXPECT_EQ(panel.parentWidget(), &window);
+        EXPECT_EQ(panel.geometry().top(), field->geometry().bottom() + 1 + 2);
+        EXPECT_EQ(panel.geometry().right(), field->geometry().right());
+        EXPECT_TRUE(tokens[0]->isTargeted);
+        EXPECT_EQ(field->content().size(), 5u);
+        glyphora::testing::saveShot(window, theme == &Theme::day() ? QStringLiteral("TokenSearchField-suggestions-day")
+                                                                    : QStringLiteral("TokenSearchField-suggestions-night"));
+    }
 }

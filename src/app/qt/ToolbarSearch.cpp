@@ -1,0 +1,32 @@
+#include "app/qt/ToolbarSearch.h"
+
+#include "lists/qt/SearchController.h"
+#include "window/qt/ToolsBar.h"
+
+namespace glyphora {
+
+ToolbarSearch::ToolbarSearch(ToolsBar& tools, Services services)
+    : model_(SearchModel::make(std::move(services.queue)))
+{
+    model_->tagProvider = std::move(services.tags);
+    controller_ = std::make_unique<SearchController>(model_, &tools);
+    TokenSearchField* field = &controller_->searchField();
+    std::weak_ptr<SearchModel> model = model_;
+    model_->onChange = [field = QPointer<TokenSearchField>(field), model,
+                        show = std::move(services.showFilters)](const SearchModel::Filters& filters) {
+        if (show)
+            show(filters);
+        auto alive = model.lock();
+        if (field && alive)
+            field->setFiltering(alive->isFiltering());
+    };
+    tools.setSearchField(field);
+}
+
+ToolbarSearch::~ToolbarSearch()
+{
+    // Nothing the model still has waiting reaches the field or the overview.
+    model_->onChange = nullptr;
+}
+
+} // namespace glyphora
