@@ -11,6 +11,8 @@
 
 namespace glyphora {
 
+class ThemeManager;
+
 class DesktopCoordinatorFactory final : public CoordinatorFactory {
 public:
     std::shared_ptr<Alerting> makeAlerter(AlertWindow window) override;
@@ -24,6 +26,8 @@ public:
                                                                  std::shared_ptr<FontDelegate> fontDelegate) override;
 
     const std::shared_ptr<ShellMainWindow>& mainWindow() const { return mainWindow_; }
+    // The program's theme manager: the main window follows its changes.
+    void setThemeManager(std::shared_ptr<ThemeManager> manager) { themeManager_ = std::move(manager); }
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
@@ -31,6 +35,7 @@ private:
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
     std::function<void()> quit_;
+    std::shared_ptr<ThemeManager> themeManager_;
 };
 
 } // namespace glyphora

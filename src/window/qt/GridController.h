@@ -12,12 +12,13 @@
 //
 //     GridController grid(container, config, GridLayoutMode::fill, selection);
 //     layout->addWidget(&grid.gridView());
-//     grid.reload(GridController::Reveal::animated(GridScrollPos::top()));
+//     grid.reload(GridReveal::top());
 
 #include "foundation/SimpleNotifier.h"
 #include "storage/Notifier.h"
 #include "ui/qt/GridView.h"
 #include "window/GridSelection.h"
+#include "window/OverviewControlling.h"
 #include "window/qt/GridRepo.h"
 
 #include <QObject>
@@ -34,16 +35,8 @@ class GridController final : public QObject, private GridCellDelegate {
     Q_OBJECT
 
 public:
-    // How the grid scrolls after a reload: to a position (with or without
-    // animation), or not at all (the reader's place is kept).
-    struct Reveal {
-        enum class Kind { animated, position, instant };
-        Kind kind = Kind::instant;
-        GridScrollPos pos;
-        static Reveal animated(GridScrollPos pos) { return {Kind::animated, pos}; }
-        static Reveal position(GridScrollPos pos) { return {Kind::position, pos}; }
-        static Reveal instant() { return {}; }
-    };
+    // How the grid scrolls after a reload (see GridReveal).
+    using Reveal = GridReveal;
 
     // `padding` is both the margin around the cells and the space between
     // them (the grid spacing). `prefs` must outlive the controller.

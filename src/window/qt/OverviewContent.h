@@ -47,6 +47,9 @@ public:
     void setFeatures(const DisplayFeatures& features) override;
     void setOptions(const DisplayOptions& options) override;
     Magnifyable* magnifier(const MagnificationGesture&) override { return zoomTarget_; }
+    // The grid (or column) becomes the list; the list goes back to the grid
+    // layout it had.
+    void toggleView() override;
 
 protected:
     // Puts the content into the view.
@@ -56,6 +59,8 @@ protected:
     virtual void displayConfigChanged(const DisplayConfig& config) = 0;
     // The source has no fonts: none may stay on screen under the message.
     virtual void clearFonts() = 0;
+    // The interface theme changed: colours kept by the views are set again.
+    virtual void themeChanged() {}
 
     OverviewDelegate& delegate_;
     Preferences& prefs_;

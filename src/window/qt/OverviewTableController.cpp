@@ -41,7 +41,7 @@ OverviewTableController::~OverviewTableController()
         delete tableController_->outlineView();
 }
 
-ScrollPos OverviewTableController::scrollPosition() const
+GridScrollPos OverviewTableController::scrollPosition() const
 {
     return {0, 0.0, static_cast<double>(tableController_->outlineView()->verticalScrollBar()->value())};
 }
