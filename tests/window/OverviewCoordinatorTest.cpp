@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace glyphora {
 namespace {
@@ -179,6 +180,7 @@ struct OverviewFixture : testing::LibraryFixture {
     std::vector<OverviewFakeLoader*> loaders;
     Preferences& prefs = Preferences::shared();
     std::shared_ptr<OverviewCoordinator> coordinator;
+    std::shared_ptr<FontActing> fontActions;
 
     OverviewFixture()
     {
@@ -198,7 +200,8 @@ struct OverviewFixture : testing::LibraryFixture {
     // Fake loaders unless the test names its own.
     OverviewCoordinator& make(OverviewLoader::Factory makeLoader = {})
     {
-        OverviewCoordinator::Services services{router, storage, alerter, views, detail, std::move(makeLoader), &prefs};
+        OverviewCoordinator::Services services{router, storage, alerter, views, detail, std::move(makeLoader), &prefs,
+                                                fontActions};
         if (!services.makeLoader)
             services.makeLoader = [this](const Overview::Source& source,
                                      const GridReveal& reveal) -> std::unique_ptr<OverviewLoader> {
@@ -701,6 +704,58 @@ TEST(OverviewCoordinator, LoadWithoutOrderingSourcesShowsTheEmptyState)
             << key;
         EXPECT_TRUE(controller.containers.empty()) << key;
     }
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+struct OverviewRecordedActions final : FontActing {
+    std::vector<std::tuple<std::size_t, bool, bool>> calls;
+    void setActivation(const std::vector<ManagedFont>& fonts, bool on, bool temporarily) override
+    {
+        calls.emplace_back(fonts.size(), on, temporarily);
+    }
+};
+
+} // namespace
+
+// The lists' shared activation operations over the font actions: the badge
+// switches on temporarily only while the preference asks for it and never
+// switches off "temporarily"; activate is always lasting; without font
+// actions or fonts nothing is asked.
+TEST(OverviewCoordinator, ActivationOperationsGoToTheFontActions)
+{
+    OverviewFixture f;
+    f.store(f.copy("GlyphoraTest-Regular.ttf"), "ttf-");
+    auto actions = std::make_shared<OverviewRecordedActions>();
+    f.fontActions = actions;
+    auto& coordinator = f.make();
+    const std::vector<ManagedFont> fonts{f.font("ttf-0")};
+    struct Case {
+        bool preferTemporary;
+        bool on;
+        bool temporarily;
+    };
+    const Case cases[] = {{false, true, false}, {true, true, true}, {true, false, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        f.prefs.set(c.preferTemporary, Preferences::preferTemporaryActivation());
+        coordinator.toggleActivation(fonts, c.on);
+        ASSERT_FALSE(actions->calls.empty());
+        EXPECT_EQ(actions->calls.back(), std::make_tuple(std::size_t(1), c.on, c.temporarily))
+            << c.preferTemporary << c.on;
+    }
+    f.prefs.set(true, Preferences::preferTemporaryActivation());
+    coordinator.activate(fonts);
+    EXPECT_EQ(actions->calls.back(), std::make_tuple(std::size_t(1), true, false));
+    const auto asked = actions->calls.size();
+    coordinator.toggleActivation({}, true);
+    EXPECT_EQ(actions->calls.size(), asked);
+    f.prefs.set(false, Preferences::preferTemporaryActivation());
+
+    OverviewFixture bare;
+    bare.make().toggleActivation(fonts, true); // no font actions: nothing to ask, nothing fails
 }
 
 } // namespace glyphora

@@ -1,5 +1,6 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
+#include "app/ActivatorFontActions.h"
 #include "app/qt/OverviewRoute.h"
 #include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
@@ -74,7 +75,9 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         // The detail screen comes later: until then a font opens nothing.
         nullptr,
         OverviewLoader::libraryLoaders(storage, OverviewLoader::librarySources(storage, std::move(isSystemFile))),
-        &prefs};
+        &prefs,
+        fontDelegate && fontDelegate->activator() ? std::make_shared<ActivatorFontActions>(fontDelegate->activator())
+                                                  : nullptr};
     auto overview = OverviewCoordinator::make(std::move(services));
     route->setOverview(overview);
     route->show(overview->controller());

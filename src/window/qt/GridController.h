@@ -17,6 +17,8 @@
 #include "foundation/SimpleNotifier.h"
 #include "storage/Notifier.h"
 #include "ui/qt/GridView.h"
+#include "ui/qt/InternalDragSource.h"
+#include "window/FontListDelegate.h"
 #include "window/GridSelection.h"
 #include "window/OverviewControlling.h"
 #include "window/qt/GridRepo.h"
@@ -74,6 +76,11 @@ public:
     void setDisplayConfig(const DisplayConfig& config);
     // Into or out of collection mode.
     void setCollectionMode(bool on);
+    // Where activation badge clicks go (held weakly: the coordinator
+    // outlives its lists); none: they do nothing.
+    void setDelegate(FontListDelegate* delegate) { delegate_ = delegate; }
+    // The source of the cells' font drags (not owned); none: cells drag nothing.
+    void setDragSource(FontDragSource* source) { dragSource_ = source; }
 
 signals:
     void selectionChanged();
@@ -82,6 +89,8 @@ signals:
 private:
     void gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modifiers) override;
     void gridCellRightClicked(GridCell& cell, QPoint globalPosition) override;
+    void gridCellActivationClicked(GridCell& cell) override;
+    void gridCellDragStarted(GridCell& cell) override;
     void selectionDidChange();
 
     GridRepo repo_;
@@ -90,6 +99,8 @@ private:
     bool hasBackground_ = true;
     std::optional<std::size_t> lastTargetedIndex_;
     SimpleNotifier<Void>::SubscriptionPtr primaryActionSub_;
+    FontListDelegate* delegate_ = nullptr;
+    QPointer<FontDragSource> dragSource_;
 };
 
 } // namespace glyphora

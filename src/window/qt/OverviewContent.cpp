@@ -1,6 +1,7 @@
 #include "window/qt/OverviewContent.h"
 
 #include "foundation/Preferences.h"
+#include "ui/qt/InternalDragSource.h"
 #include "ui/qt/MessageViewController.h"
 
 #include <QVBoxLayout>
@@ -9,7 +10,8 @@ namespace glyphora {
 
 OverviewContent::OverviewContent(OverviewDelegate& delegate, Preferences& prefs)
     : delegate_(delegate), prefs_(prefs), view_(std::make_unique<QWidget>()),
-      message_(std::make_unique<MessageViewController>()), lastDisplayConfig_(DisplayConfig::overview(prefs))
+      message_(std::make_unique<MessageViewController>()), dragSource_(std::make_unique<FontDragSource>()),
+      lastDisplayConfig_(DisplayConfig::overview(prefs))
 {
     auto* layout = new QVBoxLayout(view_.get());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,7 +3,8 @@
 // put on the navigation stack with the message panel over it, the delegate
 // (the overview coordinator, held weakly: it outlives its controllers), the
 // display configuration they draw with and the toolbar's changes to it,
-// and the zoom target the toolbar's pinch drives. Main thread only.
+// the zoom target the toolbar's pinch drives, and the one source of the
+// font drags out of either. Main thread only.
 
 #include "window/FontListDelegate.h"
 #include "window/Overview.h"
@@ -16,6 +17,7 @@
 
 namespace glyphora {
 
+class FontDragSource;
 class MessageViewController;
 
 class OverviewContent : public OverviewControlling, public ToolsDelegate {
@@ -51,6 +53,9 @@ public:
     // layout it had.
     void toggleView() override;
 
+    // The source of the fonts dragged out of the grid or the table.
+    FontDragSource& dragSource() const { return *dragSource_; }
+
 protected:
     // Puts the content into the view.
     void setContentWidget(QWidget* content);
@@ -70,6 +75,7 @@ private:
 
     std::unique_ptr<QWidget> view_;
     std::unique_ptr<MessageViewController> message_;
+    std::unique_ptr<FontDragSource> dragSource_;
     const DisplayConfigProvider* provider_ = nullptr;
     // Until the toolbar provides one: the stored overview configuration.
     DisplayConfig lastDisplayConfig_;

@@ -35,6 +35,9 @@ OverviewGridController::OverviewGridController(OverviewDelegate& delegate, Prefe
     auto selection = std::make_shared<GridSelection>(empty, std::move(qc), collectionMode(prefs));
     gridController_ = std::make_unique<GridController>(empty, displayConfig(), GridLayoutMode::fill, selection,
                                                        gridSpacing, &prefs);
+    // The grid's badges and drags act through the coordinator.
+    gridController_->setDelegate(&delegate);
+    gridController_->setDragSource(&dragSource());
     setContentWidget(&gridController_->gridView());
     applyLayout();
 
