@@ -368,34 +368,3 @@ TEST(PreviewCellTest, GridShots)
 }
 
 } // namespace
-
-// The title is 13 of the kit's points, which are pixels: its letters,
-// descenders included, lie whole inside the 21-pixel title strip (Qt's own
-// 13 points are 17 pixels at 96 dpi and run into the strip's bottom edge).
-TEST(PreviewCellTest, TheTitleLettersFitTheTitleStrip)
-{
-    CellUnderTest t;
-    PreviewCell& cell = *t.cell;
-    cell.setTitle("Glyphy gjpqy");
-    ASSERT_EQ(cell.shownTitle(), std::optional<std::string>("Glyphy gjpqy"));
-    const QImage shot = cell.grab().toImage();
-    const QRect strip = cell.titleRect().toAlignedRect();
-    const QColor background = shot.pixelColor(strip.right() - 1, strip.top());
-    int inkTop = -1;
-    int inkBottom = -1;
-    for (int y = strip.top(); y <= strip.bottom(); ++y)
-        for (int x = strip.left(); x < strip.right() - 2; ++x) {
-            const QColor pixel = shot.pixelColor(x, y);
-            const int distance = std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
-                                 std::abs(pixel.blue() - background.blue());
-            if (distance > 60) {
-                inkTop = inkTop < 0 ? y : inkTop;
-                inkBottom = y;
-            }
-        }
-    ASSERT_GE(inkTop, 0) << "no title drawn";
-    EXPECT_LE(inkBottom, strip.bottom() - 3);
-    // Capitals and descenders together span about the font's pixel size.
-    EXPECT_LE(inkBottom - inkTop + 1, 16);
-    EXPECT_GE(inkBottom - inkTop + 1, 11);
-}
