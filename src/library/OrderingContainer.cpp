@@ -4,6 +4,7 @@
 #include "library/FontSource.h"
 #include "library/ImportedDirectoryFinder.h"
 #include "library/PropSorters.h"
+#include "library/TagMembers.h"
 #include "storage/Database.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"
@@ -114,52 +115,6 @@ std::uint64_t randomOrderSeed(const std::vector<Tag>& providingTags, std::uint64
     return storageSeed * static_cast<std::uint64_t>(djb2hash(joined));
 }
 
-namespace {
-
-// Which fonts carry some tags, read for all fonts at once: through the tag's
-// stored counterpart when it has one (the fonts it is attached to), else by
-// the tag's predicate, as the tag storage answers font by font. Fonts stored
-// after the reading (keys never come back) are asked of `fallback`.
-class TagMembers {
-public:
-    TagMembers(std::shared_ptr<Database> database, TagChecker fallback, std::vector<Tag> tags)
-        : database_(std::move(database)), fallback_(std::move(fallback)), tags_(std::move(tags))
-    {
-    }
-
-    void read()
-    {
-        using Op = StorePredicate::Operator;
-        members_.clear();
-        const auto all = database_->keys<ManagedFont>();
-        newestRead_ = all.empty() ? -1 : *std::max_element(all.begin(), all.end());
-        for (const auto& tag : tags_) {
-            const bool stored =
-                !database_->keys<ManagedTag>({StorePredicate::compare("name", Op::equal, tag.id())}).empty();
-            const StorePredicate selects =
-                stored ? StorePredicate::any("tags.name", Op::equal, tag.id()) : tag.predicate();
-            const auto keys = database_->keys<ManagedFont>({selects});
-            members_[tag.id()] = std::unordered_set<ObjectKey>(keys.begin(), keys.end());
-        }
-    }
-
-    bool carries(const ManagedFont& font, const Tag& tag) const
-    {
-        auto known = members_.find(tag.id());
-        if (known == members_.end() || font.key > newestRead_)
-            return fallback_(font, tag);
-        return known->second.contains(font.key);
-    }
-
-private:
-    std::shared_ptr<Database> database_;
-    TagChecker fallback_;
-    std::vector<Tag> tags_;
-    ObjectKey newestRead_ = -1;
-    std::unordered_map<std::string, std::unordered_set<ObjectKey>> members_;
-};
-
-} // namespace
 
 std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base, const Ordering& ordering,
                                                 std::shared_ptr<Database> database, TagChecker carriesTag,

@@ -2,17 +2,17 @@
 
 namespace glyphora {
 
-ScrollPos TagDisplayHistory::scrollPosition(const std::vector<Tag>& tags, const std::vector<Tag>& shownTags,
-                                            const ScrollPos& current)
+GridScrollPos TagDisplayHistory::scrollPosition(const std::vector<Tag>& tags, const std::vector<Tag>& shownTags,
+                                            const GridScrollPos& current)
 {
     if (tags.size() == 1 && tags.front() == Tag::quickCollection()) {
         previousTags = shownTags;
         previousScrollPos = current;
-        return ScrollPos::start();
+        return GridScrollPos::top();
     }
-    const ScrollPos answer = tags == previousTags ? previousScrollPos : ScrollPos::start();
+    const GridScrollPos answer = tags == previousTags ? previousScrollPos : GridScrollPos::top();
     previousTags.clear();
-    previousScrollPos = ScrollPos::start();
+    previousScrollPos = GridScrollPos::top();
     return answer;
 }
 

@@ -8,12 +8,14 @@
 #include "library/FontCollecting.h"
 #include "library/FontItem.h"
 #include "storage/ManagedFont.h"
+#include "window/FontActing.h"
 #include "window/OverviewControlling.h"
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace glyphora {
 
@@ -36,6 +38,15 @@ public:
     virtual bool isSortedByName() const = 0;
     // The Quick Collection, where adding collects a font.
     virtual std::shared_ptr<FontCollecting> quickCollection() = 0;
+
+    // --- What the lists do with fonts, the same for every coordinator: over
+    // its font actions (none: nothing happens).
+    virtual FontActing* fontActions() const { return nullptr; }
+    // The activation badge of a list: `on` switches the fonts on, for this
+    // session only while "preferTemporaryActivation" is on; off switches them off.
+    void toggleActivation(const std::vector<ManagedFont>& fonts, bool on);
+    // Switches the fonts on lastingly, whatever "preferTemporaryActivation" says.
+    void activate(const std::vector<ManagedFont>& fonts);
 };
 
 // The overview coordinator as the overview controllers see it.

@@ -13,6 +13,7 @@
 #include "library/FontItem.h"
 #include "preview/DisplayConfig.h"
 #include "sidebar/TagDisplayHistory.h"
+#include "ui/GridGeometry.h"
 #include "storage/CollectionChange.h"
 #include "storage/ManagedFont.h"
 
@@ -24,18 +25,21 @@ namespace glyphora {
 
 // How a grid or list scrolls after it shows a new container: to a position
 // with animation, to a position at once, or not at all (it keeps its place).
+// The grid controller reveals with it too.
 struct GridReveal {
     enum class Kind { animated, position, instant };
 
     Kind kind = Kind::instant;
-    // The place to show; the top for `instant`.
-    ScrollPos pos;
+    // The place to show, a stored position or a reveal request; `instant`
+    // ignores it and holds the top. (A default GridScrollPos is a reveal
+    // request of the first cell, not the stored top.)
+    GridScrollPos pos = GridScrollPos::top();
 
-    static GridReveal animated(ScrollPos pos) { return {Kind::animated, pos}; }
-    static GridReveal position(ScrollPos pos) { return {Kind::position, pos}; }
+    static GridReveal animated(GridScrollPos pos) { return {Kind::animated, pos}; }
+    static GridReveal position(GridScrollPos pos) { return {Kind::position, pos}; }
     static GridReveal instant() { return {}; }
     // The top of the list, animated.
-    static GridReveal top() { return animated(ScrollPos::start()); }
+    static GridReveal top() { return animated(GridScrollPos::top()); }
 
     friend bool operator==(const GridReveal&, const GridReveal&) = default;
 };
@@ -70,7 +74,7 @@ public:
     virtual ~OverviewControlling() = default;
 
     // The place of the current scroll state.
-    virtual ScrollPos scrollPosition() const = 0;
+    virtual GridScrollPos scrollPosition() const = 0;
     // The size of one preview cell.
     virtual Size cellSize() const = 0;
     // The configuration the previews are drawn with.

@@ -93,7 +93,7 @@ std::shared_ptr<OverviewControlling> OverviewCoordinator::makeController()
 
 void OverviewCoordinator::setTags(std::vector<Tag> tags, std::vector<std::shared_ptr<const FontPredicatable>> filters)
 {
-    const ScrollPos position = tagHistory_.scrollPosition(tags, tags_, controller_->scrollPosition());
+    const GridScrollPos position = tagHistory_.scrollPosition(tags, tags_, controller_->scrollPosition());
     tags_ = std::move(tags);
     filters_ = std::move(filters);
     if (services_.router)
@@ -106,7 +106,7 @@ void OverviewCoordinator::setFilters(std::vector<std::shared_ptr<const FontPredi
     if (predicateTexts(filters) == predicateTexts(filters_))
         return;
     filters_ = std::move(filters);
-    loadSource(GridReveal::position(ScrollPos::start()));
+    loadSource(GridReveal::position(GridScrollPos::top()));
 }
 
 Overview::Source OverviewCoordinator::source() const

@@ -94,6 +94,8 @@ public:
         OverviewLoader::Factory makeLoader;
         // Outlives the coordinator.
         Preferences* prefs = nullptr;
+        // What the lists' activation badges switch; none: they switch nothing.
+        std::shared_ptr<FontActing> fontActions;
     };
 
     // Builds the controller of the stored display and subscribes to the
@@ -129,6 +131,7 @@ public:
     void showDetail(const FontItem& item, std::shared_ptr<OverviewCell> cell) override;
     void showFamily(const FontItem& item, std::shared_ptr<OverviewCell> cell) override;
     bool isSortedByName() const override;
+    FontActing* fontActions() const override { return services_.fontActions.get(); }
     std::shared_ptr<FontCollecting> quickCollection() override;
 
 private:

@@ -1,7 +1,12 @@
 #include "window/OverviewLoader.h"
 
+#include "foundation/LogWrapper.h"
 #include "foundation/Localization.h"
+#include "foundation/Support.h"
+#include "library/ImportedDirectoryFinder.h"
 #include "library/MainStorage.h"
+
+#include <stdexcept>
 
 namespace glyphora {
 
@@ -23,7 +28,19 @@ public:
         cancelled_ = true;
         onReady_ = nullptr;
     }
-    void load() override { libraryPresenter_.present(loader_.startLoading(source_.request())); }
+    void load() override
+    {
+        std::shared_ptr<Container> list;
+        try {
+            list = loader_.startLoading(source_.request());
+        } catch (const std::invalid_argument& error) {
+            // An order whose sources the program could not give: nothing to list.
+            Support::logger().error({"Could not load the overview's fonts", error.what()});
+            showEmpty();
+            return;
+        }
+        libraryPresenter_.present(std::move(list));
+    }
     const GridReveal& reveal() const override { return reveal_; }
 
 private:
@@ -86,11 +103,39 @@ private:
 } // namespace
 
 OverviewLoader::Factory OverviewLoader::libraryLoaders(std::shared_ptr<MainStorage> storage,
-                                                       OrderingSources orderingSources)
+                                                       SourcesFactory makeSources)
 {
-    return [storage = std::move(storage), orderingSources = std::move(orderingSources)](
+    return [storage = std::move(storage), makeSources = std::move(makeSources)](
                const Overview::Source& source, const GridReveal& reveal) -> std::unique_ptr<OverviewLoader> {
-        return std::make_unique<LibraryOverviewLoader>(storage, orderingSources, source, reveal);
+        return std::make_unique<LibraryOverviewLoader>(storage, makeSources ? makeSources() : OrderingSources{},
+                                                       source, reveal);
+    };
+}
+
+OverviewLoader::SourcesFactory OverviewLoader::librarySources(std::shared_ptr<MainStorage> storage,
+                                                              SystemFileTest isSystemFile)
+{
+    std::function<bool(const std::filesystem::path&)> guarded;
+    if (isSystemFile)
+        guarded = [test = std::move(isSystemFile)](const std::filesystem::path& file) {
+            try {
+                return test(file);
+            } catch (const std::exception& error) {
+                // The sort goes on: an unknown folder counts as the user's own.
+                Support::logger().error({"Could not tell whether a font is a system font", file, error.what()});
+                return false;
+            }
+        };
+    return [storage = std::move(storage), guarded = std::move(guarded)] {
+        OrderingSources sources;
+        sources.isSystemFile = guarded;
+        try {
+            sources.dirFinder =
+                std::make_shared<ImportedDirectoryFinder>(std::make_shared<DirRepo>(storage->store()->realm()));
+        } catch (const std::exception& error) {
+            Support::logger().error({"Could not create dir finder", error.what()});
+        }
+        return sources;
     };
 }
 

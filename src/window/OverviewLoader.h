@@ -14,6 +14,7 @@
 #include "window/Overview.h"
 #include "window/OverviewControlling.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -45,9 +46,21 @@ public:
     virtual const GridReveal& reveal() const = 0;
 
     using Factory = std::function<std::unique_ptr<OverviewLoader>(const Overview::Source&, const GridReveal&)>;
+    // What one load reads besides the store, made when the load is made.
+    using SourcesFactory = std::function<OrderingSources()>;
+    // Whether a font file is a protected system font.
+    using SystemFileTest = std::function<bool(const std::filesystem::path&)>;
 
-    // Loaders over the library's container loader.
-    static Factory libraryLoaders(std::shared_ptr<MainStorage> storage, OrderingSources orderingSources);
+    // Loaders over the library's container loader; each load gets its own
+    // sources from `makeSources` (none: the location and activation orders
+    // cannot be shown and such a load ends empty).
+    static Factory libraryLoaders(std::shared_ptr<MainStorage> storage, SourcesFactory makeSources);
+    // The sources of the program: a directory finder made afresh for every
+    // load (a finder never sees folders linked after it first reads them),
+    // over the main thread's database, and the system-font test. A test that
+    // fails answers "not protected" for that folder, logged; none leaves the
+    // activation order out.
+    static SourcesFactory librarySources(std::shared_ptr<MainStorage> storage, SystemFileTest isSystemFile);
 };
 
 } // namespace glyphora

@@ -109,6 +109,18 @@ void ToolsController::tellFeatures()
         delegate_->setFeatures(config_.features);
 }
 
+void ToolsController::view()
+{
+    if (delegate_)
+        delegate_->toggleView();
+}
+
+void ToolsController::viewAlternate(const std::string& action)
+{
+    if (delegate_)
+        delegate_->performAlternateViewAction(action);
+}
+
 void ToolsController::showCompareBar(const FontItem& item)
 {
     compareItem_ = item;

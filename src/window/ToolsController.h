@@ -68,6 +68,10 @@ public:
     // The language the features shape for; none for the font's default.
     void setTypographicLanguage(const std::optional<DataReaderTypes::LangSysTag>& language);
 
+    // The view button's action and its alternate one, for the delegate.
+    void view();
+    void viewAlternate(const std::string& action);
+
     // Compares the previews with the font and shows the compare bar.
     void showCompareBar(const FontItem& item);
     // Ends comparing: the bar goes, the previews show their own fonts only.

@@ -55,6 +55,12 @@ public:
     virtual std::optional<std::vector<MenuItemDescriptor>> viewOptionsMenu() const { return std::nullopt; }
     // The view button's image; none: "gridListTemplate".
     virtual std::optional<std::string> viewToggleImage() const { return std::nullopt; }
+    // The view button was used: the content switches to its other view (the
+    // overview between its grid and its list). The content may be replaced
+    // before this returns.
+    virtual void toggleView() {}
+    // The view button's alternate action, by the name alternateViewAction() gave.
+    virtual void performAlternateViewAction(const std::string&) {}
 };
 
 } // namespace glyphora

@@ -6,13 +6,13 @@ using namespace glyphora;
 
 namespace {
 
-const ScrollPos kScrolledDown{42, 0.5, std::nullopt};
+const GridScrollPos kScrolledDown{42, 0.5, std::nullopt};
 
 struct HistoryStep {
     std::vector<Tag> tags;
     std::vector<Tag> shown;
-    ScrollPos current;
-    ScrollPos expected;
+    GridScrollPos current;
+    GridScrollPos expected;
 };
 
 } // namespace
@@ -21,7 +21,7 @@ TEST(TagDisplayHistory, QuickCollectionAndBackRestoresThePositionOnce)
 {
     const Tag a = Tag::custom("A"), b = Tag::custom("B"), c = Tag::custom("C");
     const Tag quick = Tag::quickCollection();
-    const ScrollPos start = ScrollPos::start();
+    const GridScrollPos start = GridScrollPos::top();
     struct Case {
         const char* name;
         std::vector<HistoryStep> steps;

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace glyphora {
 namespace {
@@ -43,7 +45,7 @@ FontItem overviewItem(const std::string& id) { return FontItem(id, nullptr, {}, 
 
 struct OverviewFakeController final : OverviewControlling {
     std::string kind;
-    ScrollPos position;
+    GridScrollPos position = GridScrollPos::top();
     DisplayConfig config;
     Size size{120, 90};
     std::map<std::string, std::shared_ptr<OverviewFakeCell>> cells;
@@ -51,7 +53,7 @@ struct OverviewFakeController final : OverviewControlling {
     std::vector<GridReveal> reveals;
     std::vector<std::shared_ptr<Container>> containers;
 
-    ScrollPos scrollPosition() const override { return position; }
+    GridScrollPos scrollPosition() const override { return position; }
     Size cellSize() const override { return size; }
     DisplayConfig displayConfig() const override { return config; }
     std::shared_ptr<OverviewCell> cell(const std::string& fontID) const override
@@ -178,6 +180,7 @@ struct OverviewFixture : testing::LibraryFixture {
     std::vector<OverviewFakeLoader*> loaders;
     Preferences& prefs = Preferences::shared();
     std::shared_ptr<OverviewCoordinator> coordinator;
+    std::shared_ptr<FontActing> fontActions;
 
     OverviewFixture()
     {
@@ -197,7 +200,8 @@ struct OverviewFixture : testing::LibraryFixture {
     // Fake loaders unless the test names its own.
     OverviewCoordinator& make(OverviewLoader::Factory makeLoader = {})
     {
-        OverviewCoordinator::Services services{router, storage, alerter, views, detail, std::move(makeLoader), &prefs};
+        OverviewCoordinator::Services services{router, storage, alerter, views, detail, std::move(makeLoader), &prefs,
+                                                fontActions};
         if (!services.makeLoader)
             services.makeLoader = [this](const Overview::Source& source,
                                      const GridReveal& reveal) -> std::unique_ptr<OverviewLoader> {
@@ -249,7 +253,7 @@ TEST(OverviewCoordinator, QuickCollectionAndStraightBackRestoresTheScrollPositio
     OverviewFixture f;
     auto& coordinator = f.make();
     const Tag folder = Tag::directory("//home/user/Fonts");
-    const ScrollPos deep{12, 0.25, std::nullopt};
+    const GridScrollPos deep{12, 0.25, std::nullopt};
 
     coordinator.setTags({folder}, {});
     EXPECT_EQ(f.lastLoader().revealed, GridReveal::top());
@@ -257,7 +261,7 @@ TEST(OverviewCoordinator, QuickCollectionAndStraightBackRestoresTheScrollPositio
 
     coordinator.setTags({Tag::quickCollection()}, {});
     EXPECT_EQ(f.lastLoader().revealed, GridReveal::top());
-    f.controller().position = ScrollPos{3, 0.0, std::nullopt};
+    f.controller().position = GridScrollPos{3, 0.0, std::nullopt};
 
     coordinator.setTags({folder}, {});
     EXPECT_EQ(f.lastLoader().revealed, GridReveal::animated(deep));
@@ -283,7 +287,7 @@ TEST(OverviewCoordinator, FiltersWithTheSamePredicatesInAnotherOrderDoNotReload)
     // A different list, even of the same length, loads at the top without animation.
     coordinator.setFilters({overviewFilter("b"), overviewFilter("c")});
     ASSERT_EQ(f.loaders.size(), loads + 1);
-    EXPECT_EQ(f.lastLoader().revealed, GridReveal::position(ScrollPos::start()));
+    EXPECT_EQ(f.lastLoader().revealed, GridReveal::position(GridScrollPos::top()));
     coordinator.setFilters({overviewFilter("b")});
     EXPECT_EQ(f.loaders.size(), loads + 2);
 }
@@ -312,7 +316,7 @@ TEST(OverviewCoordinator, FilteredLoadWaitsInTheBackgroundUntilReady)
     waiting.ready(filtered);
     EXPECT_EQ(f.controller().calls, (std::vector<std::string>{"container", "container"}));
     EXPECT_EQ(f.controller().containers.back(), filtered);
-    EXPECT_EQ(f.controller().reveals.back(), GridReveal::position(ScrollPos::start()));
+    EXPECT_EQ(f.controller().reveals.back(), GridReveal::position(GridScrollPos::top()));
     waiting.change();
     EXPECT_EQ(f.controller().calls.back(), "changes");
 
@@ -372,7 +376,7 @@ TEST(OverviewCoordinator, PreferencesReloadAtTheTopOrSwapTheController)
     OverviewFixture f;
     auto& coordinator = f.make();
     coordinator.setTags({Tag::custom("Serif")}, {});
-    f.controller().position = ScrollPos{7, 0.0, std::nullopt};
+    f.controller().position = GridScrollPos{7, 0.0, std::nullopt};
 
     for (auto write : std::vector<std::function<void()>>{
              [&] { f.prefs.set(false, Preferences::collapseFamilies()); },
@@ -590,12 +594,168 @@ TEST(OverviewCoordinator, LibraryLoaderPresentsLoadingRowsAndChanges)
     ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 4; }, 10s));
     EXPECT_EQ(controller.calls.back(), "container");
     EXPECT_EQ(controller.containers.back()->count(), 1u);
-    EXPECT_EQ(controller.reveals.back(), GridReveal::position(ScrollPos::start()));
+    EXPECT_EQ(controller.reveals.back(), GridReveal::position(GridScrollPos::top()));
 
     // Nothing passes: the empty state.
     coordinator.setFilters({overviewFilter("nobody")});
     ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 5; }, 10s));
     EXPECT_EQ(controller.calls.back(), "empty");
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+std::vector<std::string> overviewShownIDs(const Container& container)
+{
+    std::vector<std::string> ids;
+    for (std::size_t row = 0; row < container.count(); ++row)
+        ids.push_back(container.managed(row).id);
+    return ids;
+}
+
+} // namespace
+
+// The in-memory orders that read more than the store: the location order
+// asks a directory finder made for each load (so a folder linked since the
+// last load counts), the activation order asks the system-font test.
+TEST(OverviewCoordinator, LibraryLoadersSortByLocationAndByActivation)
+{
+    using namespace std::chrono_literals;
+    OverviewFixture f;
+    std::filesystem::create_directories(f.folder / "linked");
+    const auto cffFile = f.copy("GlyphoraTestCFF-Regular.otf", "linked/GlyphoraTestCFF-Regular.otf");
+    const auto ttfFile = f.copy("GlyphoraTest-Regular.ttf");
+    f.store(cffFile, "cff-");
+    f.store(ttfFile, "ttf-");
+    f.prefs.set(false, Preferences::collapseFamilies());
+    f.prefs.set(true, Preferences::orderingAscending());
+    f.prefs.set("location", Preferences::ordering());
+
+    std::filesystem::path systemFile;
+    auto isSystemFile = [&](const std::filesystem::path& file) { return file == systemFile; };
+    auto& coordinator =
+        f.make(OverviewLoader::libraryLoaders(f.storage, OverviewLoader::librarySources(f.storage, isSystemFile)));
+    auto& controller = f.controller();
+    auto shown = [&](std::size_t containers) {
+        EXPECT_TRUE(drainMainQueue([&] { return controller.containers.size() >= containers; }, 10s));
+        return controller.containers.size() >= containers ? overviewShownIDs(*controller.containers.back())
+                                                          : std::vector<std::string>{};
+    };
+
+    // Nothing linked: both fonts come from the system's font list, in path order.
+    coordinator.setTags({}, {});
+    EXPECT_EQ(shown(1), (std::vector<std::string>{"ttf-0", "cff-0"}));
+
+    // The linked folder ("linked") is listed before the system's font list.
+    testing::linkFolder(*std::make_shared<DirRepo>(f.database), (f.folder / "linked").string() + "/");
+    coordinator.loadSource(GridReveal::top());
+    EXPECT_EQ(shown(2), (std::vector<std::string>{"cff-0", "ttf-0"}));
+
+    // Both active: the protected system font ranks after the font that is
+    // only active, whichever of the two it is.
+    ManagedTag active(Tag::active().id(), false, std::nullopt);
+    f.database->write([&] {
+        f.database->add(active);
+        for (const char* id : {"cff-0", "ttf-0"})
+            f.database->appendToList(ManagedFont::tags, f.font(id).key, active.key);
+    });
+    systemFile = cffFile;
+    f.prefs.set("activation", Preferences::ordering());
+    EXPECT_EQ(shown(3), (std::vector<std::string>{"ttf-0", "cff-0"}));
+    systemFile = ttfFile;
+    coordinator.loadSource(GridReveal::top());
+    EXPECT_EQ(shown(4), (std::vector<std::string>{"cff-0", "ttf-0"}));
+}
+
+// A test that throws counts as "not a system font" and the sort goes on.
+TEST(OverviewCoordinator, FailingSystemFontTestLeavesTheActivationOrderStanding)
+{
+    using namespace std::chrono_literals;
+    OverviewFixture f;
+    f.store(f.copy("GlyphoraTestCFF-Regular.otf"), "cff-");
+    f.store(f.copy("GlyphoraTest-Regular.ttf"), "ttf-");
+    f.prefs.set(false, Preferences::collapseFamilies());
+    f.prefs.set(true, Preferences::orderingAscending());
+    f.prefs.set("activation", Preferences::ordering());
+    auto failing = [](const std::filesystem::path&) -> bool { throw std::runtime_error("no font folders"); };
+    auto& coordinator =
+        f.make(OverviewLoader::libraryLoaders(f.storage, OverviewLoader::librarySources(f.storage, failing)));
+    coordinator.setTags({}, {});
+    auto& controller = f.controller();
+    ASSERT_TRUE(drainMainQueue([&] { return !controller.containers.empty(); }, 10s));
+    EXPECT_EQ(controller.containers.back()->count(), 2u);
+}
+
+// Without sources the two orders cannot be built: the load ends in the
+// empty state instead of throwing out of the coordinator.
+TEST(OverviewCoordinator, LoadWithoutOrderingSourcesShowsTheEmptyState)
+{
+    using namespace std::chrono_literals;
+    OverviewFixture f;
+    f.store(f.copy("GlyphoraTest-Regular.ttf"), "ttf-");
+    for (const char* key : {"location", "activation"}) {
+        f.prefs.set(key, Preferences::ordering());
+        auto& coordinator = f.make(OverviewLoader::libraryLoaders(f.storage, {}));
+        coordinator.setTags({}, {});
+        auto& controller = f.controller();
+        ASSERT_TRUE(drainMainQueue([&] { return !controller.calls.empty() && controller.calls.back() == "empty"; }, 10s))
+            << key;
+        EXPECT_TRUE(controller.containers.empty()) << key;
+    }
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+struct OverviewRecordedActions final : FontActing {
+    std::vector<std::tuple<std::size_t, bool, bool>> calls;
+    void setActivation(const std::vector<ManagedFont>& fonts, bool on, bool temporarily) override
+    {
+        calls.emplace_back(fonts.size(), on, temporarily);
+    }
+};
+
+} // namespace
+
+// The lists' shared activation operations over the font actions: the badge
+// switches on temporarily only while the preference asks for it and never
+// switches off "temporarily"; activate is always lasting; without font
+// actions or fonts nothing is asked.
+TEST(OverviewCoordinator, ActivationOperationsGoToTheFontActions)
+{
+    OverviewFixture f;
+    f.store(f.copy("GlyphoraTest-Regular.ttf"), "ttf-");
+    auto actions = std::make_shared<OverviewRecordedActions>();
+    f.fontActions = actions;
+    auto& coordinator = f.make();
+    const std::vector<ManagedFont> fonts{f.font("ttf-0")};
+    struct Case {
+        bool preferTemporary;
+        bool on;
+        bool temporarily;
+    };
+    const Case cases[] = {{false, true, false}, {true, true, true}, {true, false, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        f.prefs.set(c.preferTemporary, Preferences::preferTemporaryActivation());
+        coordinator.toggleActivation(fonts, c.on);
+        ASSERT_FALSE(actions->calls.empty());
+        EXPECT_EQ(actions->calls.back(), std::make_tuple(std::size_t(1), c.on, c.temporarily))
+            << c.preferTemporary << c.on;
+    }
+    f.prefs.set(true, Preferences::preferTemporaryActivation());
+    coordinator.activate(fonts);
+    EXPECT_EQ(actions->calls.back(), std::make_tuple(std::size_t(1), true, false));
+    const auto asked = actions->calls.size();
+    coordinator.toggleActivation({}, true);
+    EXPECT_EQ(actions->calls.size(), asked);
+    f.prefs.set(false, Preferences::preferTemporaryActivation());
+
+    OverviewFixture bare;
+    bare.make().toggleActivation(fonts, true); // no font actions: nothing to ask, nothing fails
 }
 
 } // namespace glyphora

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/SupportToolsCoordinator.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
+#include "app/qt/ApplicationTheme.h"
 #include "app/qt/DesktopShell.h"
 #include "app/qt/GlyphoraApplication.h"
 #include "app/qt/InstanceServer.h"
@@ -76,6 +77,7 @@ int runApplication(int argc, char** argv)
     });
     auto factory = std::make_shared<DesktopCoordinatorFactory>();
     factory->setQuitHandler(quit);
+    factory->setThemeManager(application.theme()->manager());
     AppDelegate::Environment environment;
     environment.shell = &shell;
     // The launch alerts have no window yet: application-modal.

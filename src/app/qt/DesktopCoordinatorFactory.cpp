@@ -1,10 +1,12 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
+#include "app/ActivatorFontActions.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/OverviewRoute.h"
-#include "ui/qt/ContainerView.h"
 #include "library/TagStorage.h"
+#include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
+#include "ui/qt/ContainerView.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewViewFactory.h"
 
@@ -58,6 +60,13 @@ std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow(
     if (!mainWindow_) {
         mainWindow_ = std::make_shared<ShellMainWindow>(makeRouter());
         mainWindow_->setQuitHandler(quit_);
+        if (themeManager_) {
+            std::weak_ptr<ShellMainWindow> weak = mainWindow_;
+            themeManager_->subscribe([weak](const DisplayTheme& theme) {
+                if (auto window = weak.lock())
+                    window->applyTheme(theme);
+            });
+        }
     }
     return mainWindow_;
 }
@@ -75,6 +84,12 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
     auto route = std::make_shared<OverviewRoute>(router);
     Preferences& prefs = Preferences::shared();
     std::shared_ptr<Alerting> alerter = fontDelegate ? fontDelegate->alerter() : nullptr;
+    // The activation order tells protected system fonts as the registrar does.
+    OverviewLoader::SystemFileTest isSystemFile;
+    if (fontDelegate && fontDelegate->activator())
+        isSystemFile = [registrar = fontDelegate->activator()->registrar()](const std::filesystem::path& file) {
+            return registrar->isProtected(file);
+        };
     OverviewCoordinator::Services services{
         route,
         storage,
@@ -82,8 +97,10 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         std::make_shared<OverviewViewFactory>(prefs, storage),
         // The detail screen comes later: until then a font opens nothing.
         nullptr,
-        OverviewLoader::libraryLoaders(storage, {}),
-        &prefs};
+        OverviewLoader::libraryLoaders(storage, OverviewLoader::librarySources(storage, std::move(isSystemFile))),
+        &prefs,
+        fontDelegate && fontDelegate->activator() ? std::make_shared<ActivatorFontActions>(fontDelegate->activator())
+                                                  : nullptr};
     auto overview = OverviewCoordinator::make(std::move(services));
     route->setOverview(overview);
     overview_ = overview;

@@ -15,6 +15,8 @@
 
 namespace glyphora {
 
+class ThemeManager;
+
 class DesktopCoordinatorFactory final : public CoordinatorFactory {
 public:
     std::shared_ptr<Alerting> makeAlerter(AlertWindow window) override;
@@ -37,6 +39,8 @@ public:
     SidebarPane* sidebarPane() const { return sidebarPane_; }
     // The toolbar's search field over the overview; none before the overview is made.
     ToolbarSearch* toolbarSearch() const { return search_.get(); }
+    // The program's theme manager: the main window follows its changes.
+    void setThemeManager(std::shared_ptr<ThemeManager> manager) { themeManager_ = std::move(manager); }
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
@@ -50,6 +54,7 @@ private:
     std::weak_ptr<OverviewCoordinator> overview_;
     // Owned by the sidebar pane's widget.
     QPointer<SidebarPane> sidebarPane_;
+    std::shared_ptr<ThemeManager> themeManager_;
 };
 
 } // namespace glyphora

@@ -79,6 +79,22 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
     titlebar().setSidebarSize(splitView->sidebarWidth());
     SplitViewController* split = split_.get();
     tools_->onToggleSidebar = [split] { split->toggleSidebar(); };
+    // The view button acts on the screen on top (the overview: grid or list).
+    tools_->onView = [tools] {
+        if (tools)
+            tools->tools().view();
+    };
+    tools_->onViewAlternate = [tools](const std::string& action) {
+        if (tools)
+            tools->tools().viewAlternate(action);
+    };
+}
+
+void ShellMainWindow::applyTheme(const DisplayTheme& theme)
+{
+    mainView_->updateColors();
+    tools_->applyTheme();
+    tools_->tools().setTheme(theme);
 }
 
 MainWindow* ShellMainWindow::widget() const

@@ -6,6 +6,7 @@
 // action router's chain here.
 
 #include "app/MainWindowPresenting.h"
+#include "ui/DisplayTheme.h"
 #include "platform/notify/NotificationCenter.h"
 #include "window/ActionRouting.h"
 
@@ -42,6 +43,10 @@ public:
     void center() override;
     void setFrameAutosaveName(const std::string& name) override;
     void showWindow() override;
+
+    // The interface theme changed: the content area, its toolbar and the
+    // screen on top take the new colours, the previews the new display theme.
+    void applyTheme(const DisplayTheme& theme);
 
     bool handlesCommand(MenuCommand command) const override;
     bool validateCommand(MenuCommand command) const override;

@@ -1,5 +1,7 @@
 #include "preview/qt/PreviewCell.h"
 
+#include "ui/qt/KitFonts.h"
+
 #include "foundation/Preferences.h"
 #include "ui/qt/ActivationIndicator.h"
 #include "ui/qt/InternalDragSource.h"
@@ -24,10 +26,11 @@ constexpr double titleHeight = 21;
 constexpr double titleInset = 21; // from the leading edge
 constexpr double titleTop = 9;
 
+// 13 of the kit's points, which are pixels at 1x: Qt's 13 points would be
+// 17 pixels on a 96 dpi screen and overflow the 21-pixel title strip.
 QFont titleFont(const QFont& base)
 {
-    QFont font = base;
-    font.setPointSizeF(13);
+    QFont font = withKitFontSize(base, 13);
     font.setWeight(QFont::Normal);
     return font;
 }

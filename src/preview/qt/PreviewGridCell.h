@@ -2,7 +2,8 @@
 // The preview cell as a cell of a virtualised grid (ui/qt/GridView): the
 // grid places and pools it, and its clicks reach the grid's cell delegate
 // with the modifiers of the release (the preview cell's own pointer handling
-// decides what a click is). Main thread only.
+// decides what a click is), as do clicks on its activation badge and drags
+// of its font. Main thread only.
 
 #include "preview/qt/PreviewCell.h"
 #include "ui/qt/GridCell.h"
@@ -26,6 +27,8 @@ protected:
 private:
     void previewCellClicked(bool shift) override;
     void previewCellRightClicked() override;
+    void previewCellActivationClicked() override { notifyActivationClick(); }
+    void previewCellDragStarted(Point) override { notifyDragStarted(); }
 
     Qt::KeyboardModifiers modifiers_;
     QPoint pressPosition_;

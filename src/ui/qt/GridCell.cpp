@@ -28,4 +28,16 @@ void GridCell::notifyRightClick(QPoint globalPosition)
         delegate->gridCellRightClicked(*this, globalPosition);
 }
 
+void GridCell::notifyActivationClick()
+{
+    if (reportsClicks())
+        delegate->gridCellActivationClicked(*this);
+}
+
+void GridCell::notifyDragStarted()
+{
+    if (reportsClicks())
+        delegate->gridCellDragStarted(*this);
+}
+
 } // namespace glyphora

@@ -23,6 +23,10 @@ public:
     // A click on a valid cell, with the modifiers held at the release.
     virtual void gridCellClicked(GridCell& /*cell*/, Qt::KeyboardModifiers /*modifiers*/) {}
     virtual void gridCellRightClicked(GridCell& /*cell*/, QPoint /*globalPosition*/) {}
+    // A click on the cell's activation badge.
+    virtual void gridCellActivationClicked(GridCell& /*cell*/) {}
+    // The pointer dragged the cell's content away.
+    virtual void gridCellDragStarted(GridCell& /*cell*/) {}
     // A click on the grid outside any cell.
     virtual void gridBackgroundClicked() {}
 };
@@ -54,6 +58,8 @@ protected:
     // (not valid) logs and does nothing.
     void notifyClick(Qt::KeyboardModifiers modifiers);
     void notifyRightClick(QPoint globalPosition);
+    void notifyActivationClick();
+    void notifyDragStarted();
 
 private:
     bool reportsClicks() const;

@@ -59,7 +59,12 @@ std::vector<FontTableColumn> FontTableController::defaultColumns()
 FontTableController::FontTableController(std::shared_ptr<OutlineRepo> repo, std::shared_ptr<Database> database,
                                          QObject* parent)
     : QAbstractItemModel(parent), repo_(std::move(repo)), database_(std::move(database)),
-      columns_(defaultColumns()), view_(new OutlineView)
+      columns_(defaultColumns()), view_(new OutlineView),
+      tagStates_(database_,
+                 [repo = repo_](const ManagedFont& font, const Tag& tag) {
+                     return repo->container()->isTagged(font, tag);
+                 },
+                 {Tag::active(), Tag::tempActive(), Tag::quickCollection()})
 {
     view_->setHeader(new TableHeaderView(Qt::Horizontal, view_));
     view_->setIndentation(outlineColumnWidth);
@@ -122,6 +127,7 @@ void FontTableController::reload()
     repo_->reload();
     groups_.assign(repo_->groupCount(), std::nullopt);
     paths_.clear();
+    tagStates_.clear();
     endResetModel();
 }
 
@@ -246,7 +252,9 @@ QVariant FontTableController::data(const QModelIndex& index, int role) const
         case Qt::DisplayRole: return index.column() == 0 ? toQString(shown->interfaceName) : QVariant();
         case supplementRole:
             return shown->interfaceSupplement.empty() ? QVariant() : QVariant(toQString(shown->interfaceSupplement));
-        case activationRole: return QVariant::fromValue(activation(shown->managedFonts()));
+        case activationRole:
+            readTagStates(index);
+            return QVariant::fromValue(activation(shown->managedFonts()));
         default: return {};
         }
     }
@@ -260,7 +268,36 @@ QVariant FontTableController::data(const QModelIndex& index, int role) const
     const auto shown = kind(index.column());
     if (!shown)
         return {};
+    if ((role == activationRole && *shown == FontTableColumn::activation) ||
+        (role == collectedRole && *shown == FontTableColumn::quickCollection))
+        readTagStates(index);
     return itemData(*font, *shown, role);
+}
+
+void FontTableController::readTagStates(const QModelIndex& index) const
+{
+    const std::vector<ManagedFont> asked = fonts(index);
+    if (std::all_of(asked.begin(), asked.end(), [this](const ManagedFont& font) { return tagStates_.knows(font); }))
+        return;
+    // The rows from this one down to the end of the view's height (the view
+    // paints from the top): one read for what is on screen.
+    std::size_t page = 64;
+    if (view_ && view_->viewport()->height() > 0)
+        page = std::max<std::size_t>(16, std::size_t(view_->viewport()->height() / 12) + 1);
+    std::vector<ManagedFont> batch = asked;
+    if (isFlat()) {
+        if (const OutlineRepo::Group* all = group(0))
+            for (std::size_t row = std::size_t(std::max(index.row(), 0)); row < all->items.size() && batch.size() < page;
+                 ++row)
+                batch.push_back(all->items[row].managed);
+    } else {
+        const std::size_t first = isHeader(index) ? std::size_t(index.row()) : std::size_t(index.internalId() - 1);
+        for (std::size_t row = first; row < groups_.size() && batch.size() < page; ++row)
+            if (const OutlineRepo::Group* shown = group(row))
+                for (const auto& member : shown->items)
+                    batch.push_back(member.managed);
+    }
+    tagStates_.read(batch);
 }
 
 QVariant FontTableController::itemData(const OutlineRepo::Item& font, FontTableColumn shown, int role) const
@@ -331,12 +368,11 @@ CellConfig::Activation FontTableController::activation(const std::vector<Managed
 {
     if (fonts.empty())
         return CellConfig::Activation::hidden();
-    const auto& container = *repo_->container();
     std::size_t active = 0;
     bool session = false;
     for (const ManagedFont& font : fonts) {
-        const bool lasting = container.isTagged(font, Tag::active());
-        const bool temporary = container.isTagged(font, Tag::tempActive());
+        const bool lasting = tagStates_.carries(font, Tag::active());
+        const bool temporary = tagStates_.carries(font, Tag::tempActive());
         if (lasting || temporary)
             ++active;
         session = session || temporary;
@@ -348,7 +384,7 @@ CellConfig::Activation FontTableController::activation(const std::vector<Managed
 
 bool FontTableController::isCollected(const ManagedFont& font) const
 {
-    return repo_->container()->isTagged(font, Tag::quickCollection());
+    return tagStates_.carries(font, Tag::quickCollection());
 }
 
 std::vector<ManagedFont> FontTableController::fonts(const QModelIndex& row) const
@@ -419,6 +455,9 @@ void FontTableController::applyChanges(const CollectionChange& change)
         return;
     }
     const auto& update = std::get<CollectionChange::Update>(change.value);
+    // Any font's tags may have changed: the shown rows read them again, a
+    // range at a time, when they repaint.
+    tagStates_.clear();
     std::vector<std::size_t> modified;
     if (update.deletions.empty() && update.insertions.empty()) {
         for (auto row : update.modifications)

@@ -18,6 +18,7 @@
 // member rows. Main thread only.
 
 #include "library/OutlineRepo.h"
+#include "library/TagMembers.h"
 #include "storage/CollectionChange.h"
 #include "ui/CellConfig.h"
 #include "ui/qt/InternalDragSource.h"
@@ -134,6 +135,9 @@ private:
     TableCellText cellText(const OutlineRepo::Item& item, FontTableColumn kind) const;
     CellConfig::Activation activation(const std::vector<ManagedFont>& fonts) const;
     bool isCollected(const ManagedFont& font) const;
+    // Reads the tag states of the fonts from the row down, a screenful at
+    // once, unless the row's fonts are known already.
+    void readTagStates(const QModelIndex& index) const;
     void expandAll();
     void applyModifications(const std::vector<std::size_t>& rows);
     void applyGroupChange(std::size_t row, const OutlineRepo::Group& before, const OutlineRepo::Group& after);
@@ -151,6 +155,9 @@ private:
     MenuProvider menuProvider_;
     QPointer<FontDragSource> dragSource_;
     ActivationHandler activationHandler_;
+    // The activation and Quick Collection states of the shown fonts, read a
+    // range at a time; forgotten on every change of the container.
+    mutable TagMembers tagStates_;
 };
 
 } // namespace glyphora

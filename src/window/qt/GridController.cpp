@@ -5,6 +5,7 @@
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "ui/Theme.h"
+#include "preview/qt/PreviewCell.h"
 #include "ui/qt/ColorResolution.h"
 
 #include <algorithm>
@@ -170,6 +171,28 @@ void GridController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modif
 void GridController::gridCellRightClicked(GridCell& cell, QPoint globalPosition)
 {
     emit contextMenuRequested(cell.index, globalPosition);
+}
+
+void GridController::gridCellActivationClicked(GridCell& cell)
+{
+    const std::shared_ptr<Container>& shown = repo_.container();
+    if (!delegate_ || !shown || cell.index < 0 || static_cast<std::size_t>(cell.index) >= shown->count())
+        return;
+    const auto row = static_cast<std::size_t>(cell.index);
+    // As the table's badge: fonts all on are switched off, any other state on.
+    const std::vector<ManagedFont> fonts = shown->managedList(row);
+    bool allOn = !fonts.empty();
+    for (const ManagedFont& font : fonts)
+        allOn = allOn && (shown->isTagged(font, Tag::active()) || shown->isTagged(font, Tag::tempActive()));
+    delegate_->toggleActivation(fonts, !allOn);
+}
+
+void GridController::gridCellDragStarted(GridCell& cell)
+{
+    if (!dragSource_)
+        return;
+    if (auto* preview = dynamic_cast<PreviewCell*>(&cell.view()))
+        preview->dragFont(*dragSource_);
 }
 
 void GridController::selectionDidChange()

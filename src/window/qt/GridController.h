@@ -12,12 +12,15 @@
 //
 //     GridController grid(container, config, GridLayoutMode::fill, selection);
 //     layout->addWidget(&grid.gridView());
-//     grid.reload(GridController::Reveal::animated(GridScrollPos::top()));
+//     grid.reload(GridReveal::top());
 
 #include "foundation/SimpleNotifier.h"
 #include "storage/Notifier.h"
 #include "ui/qt/GridView.h"
+#include "ui/qt/InternalDragSource.h"
+#include "window/FontListDelegate.h"
 #include "window/GridSelection.h"
+#include "window/OverviewControlling.h"
 #include "window/qt/GridRepo.h"
 
 #include <QObject>
@@ -34,16 +37,8 @@ class GridController final : public QObject, private GridCellDelegate {
     Q_OBJECT
 
 public:
-    // How the grid scrolls after a reload: to a position (with or without
-    // animation), or not at all (the reader's place is kept).
-    struct Reveal {
-        enum class Kind { animated, position, instant };
-        Kind kind = Kind::instant;
-        GridScrollPos pos;
-        static Reveal animated(GridScrollPos pos) { return {Kind::animated, pos}; }
-        static Reveal position(GridScrollPos pos) { return {Kind::position, pos}; }
-        static Reveal instant() { return {}; }
-    };
+    // How the grid scrolls after a reload (see GridReveal).
+    using Reveal = GridReveal;
 
     // `padding` is both the margin around the cells and the space between
     // them (the grid spacing). `prefs` must outlive the controller.
@@ -81,6 +76,11 @@ public:
     void setDisplayConfig(const DisplayConfig& config);
     // Into or out of collection mode.
     void setCollectionMode(bool on);
+    // Where activation badge clicks go (held weakly: the coordinator
+    // outlives its lists); none: they do nothing.
+    void setDelegate(FontListDelegate* delegate) { delegate_ = delegate; }
+    // The source of the cells' font drags (not owned); none: cells drag nothing.
+    void setDragSource(FontDragSource* source) { dragSource_ = source; }
 
 signals:
     void selectionChanged();
@@ -89,6 +89,8 @@ signals:
 private:
     void gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modifiers) override;
     void gridCellRightClicked(GridCell& cell, QPoint globalPosition) override;
+    void gridCellActivationClicked(GridCell& cell) override;
+    void gridCellDragStarted(GridCell& cell) override;
     void selectionDidChange();
 
     GridRepo repo_;
@@ -97,6 +99,8 @@ private:
     bool hasBackground_ = true;
     std::optional<std::size_t> lastTargetedIndex_;
     SimpleNotifier<Void>::SubscriptionPtr primaryActionSub_;
+    FontListDelegate* delegate_ = nullptr;
+    QPointer<FontDragSource> dragSource_;
 };
 
 } // namespace glyphora

@@ -1,6 +1,7 @@
 #include "window/qt/OverviewContent.h"
 
 #include "foundation/Preferences.h"
+#include "ui/qt/InternalDragSource.h"
 #include "ui/qt/MessageViewController.h"
 
 #include <QVBoxLayout>
@@ -9,7 +10,8 @@ namespace glyphora {
 
 OverviewContent::OverviewContent(OverviewDelegate& delegate, Preferences& prefs)
     : delegate_(delegate), prefs_(prefs), view_(std::make_unique<QWidget>()),
-      message_(std::make_unique<MessageViewController>()), lastDisplayConfig_(DisplayConfig::overview(prefs))
+      message_(std::make_unique<MessageViewController>()), dragSource_(std::make_unique<FontDragSource>()),
+      lastDisplayConfig_(DisplayConfig::overview(prefs))
 {
     auto* layout = new QVBoxLayout(view_.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -57,14 +59,28 @@ void OverviewContent::configChanged()
     displayConfigChanged(config);
     // Fonts that cannot draw the new text leave the list, and those that can come back.
     if (!sameText && prefs_.boolValue(Preferences::hideMissingGlyphs()))
-        delegate_.loadSource(GridReveal::position(ScrollPos::start()));
+        delegate_.loadSource(GridReveal::position(GridScrollPos::top()));
 }
 
 void OverviewContent::setContent(const DisplayContent&) { configChanged(); }
 void OverviewContent::setPointSize(double) { configChanged(); }
 void OverviewContent::setTracking(double) { configChanged(); }
 void OverviewContent::setCompareItem(const std::optional<FontItem>&) { configChanged(); }
-void OverviewContent::setTheme(const DisplayTheme&) { configChanged(); }
+void OverviewContent::setTheme(const DisplayTheme&)
+{
+    configChanged();
+    themeChanged();
+}
+
+void OverviewContent::toggleView()
+{
+    // Saving swaps this controller for the other one: nothing of it is used after.
+    if (Overview::display(prefs_) != Overview::Display::list)
+        toggleOverview(Overview::Display::list);
+    else
+        toggleOverview(prefs_.boolValue(Preferences::showList()) ? Overview::Display::column
+                                                                  : Overview::Display::grid);
+}
 void OverviewContent::setAlignment(DisplayConfig::Alignment) { configChanged(); }
 void OverviewContent::setFeatures(const DisplayFeatures&) { configChanged(); }
 void OverviewContent::setOptions(const DisplayOptions&) { configChanged(); }

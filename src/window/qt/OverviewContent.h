@@ -3,7 +3,8 @@
 // put on the navigation stack with the message panel over it, the delegate
 // (the overview coordinator, held weakly: it outlives its controllers), the
 // display configuration they draw with and the toolbar's changes to it,
-// and the zoom target the toolbar's pinch drives. Main thread only.
+// the zoom target the toolbar's pinch drives, and the one source of the
+// font drags out of either. Main thread only.
 
 #include "window/FontListDelegate.h"
 #include "window/Overview.h"
@@ -16,6 +17,7 @@
 
 namespace glyphora {
 
+class FontDragSource;
 class MessageViewController;
 
 class OverviewContent : public OverviewControlling, public ToolsDelegate {
@@ -47,6 +49,12 @@ public:
     void setFeatures(const DisplayFeatures& features) override;
     void setOptions(const DisplayOptions& options) override;
     Magnifyable* magnifier(const MagnificationGesture&) override { return zoomTarget_; }
+    // The grid (or column) becomes the list; the list goes back to the grid
+    // layout it had.
+    void toggleView() override;
+
+    // The source of the fonts dragged out of the grid or the table.
+    FontDragSource& dragSource() const { return *dragSource_; }
 
 protected:
     // Puts the content into the view.
@@ -56,6 +64,8 @@ protected:
     virtual void displayConfigChanged(const DisplayConfig& config) = 0;
     // The source has no fonts: none may stay on screen under the message.
     virtual void clearFonts() = 0;
+    // The interface theme changed: colours kept by the views are set again.
+    virtual void themeChanged() {}
 
     OverviewDelegate& delegate_;
     Preferences& prefs_;
@@ -65,6 +75,7 @@ private:
 
     std::unique_ptr<QWidget> view_;
     std::unique_ptr<MessageViewController> message_;
+    std::unique_ptr<FontDragSource> dragSource_;
     const DisplayConfigProvider* provider_ = nullptr;
     // Until the toolbar provides one: the stored overview configuration.
     DisplayConfig lastDisplayConfig_;

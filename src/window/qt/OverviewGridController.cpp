@@ -19,21 +19,6 @@ namespace {
 // The space around and between the cells.
 constexpr int gridSpacing = 7;
 
-GridScrollPos toGrid(const ScrollPos& pos) { return {pos.cellIndex, pos.remainder, pos.offset}; }
-
-GridController::Reveal toGrid(const GridReveal& reveal)
-{
-    switch (reveal.kind) {
-    case GridReveal::Kind::animated:
-        return GridController::Reveal::animated(toGrid(reveal.pos));
-    case GridReveal::Kind::position:
-        return GridController::Reveal::position(toGrid(reveal.pos));
-    case GridReveal::Kind::instant:
-        break;
-    }
-    return GridController::Reveal::instant();
-}
-
 bool collectionMode(const Preferences& prefs)
 {
     const auto action = prefs.integer(Preferences::cellActionPrimary());
@@ -50,6 +35,9 @@ OverviewGridController::OverviewGridController(OverviewDelegate& delegate, Prefe
     auto selection = std::make_shared<GridSelection>(empty, std::move(qc), collectionMode(prefs));
     gridController_ = std::make_unique<GridController>(empty, displayConfig(), GridLayoutMode::fill, selection,
                                                        gridSpacing, &prefs);
+    // The grid's badges and drags act through the coordinator.
+    gridController_->setDelegate(&delegate);
+    gridController_->setDragSource(&dragSource());
     setContentWidget(&gridController_->gridView());
     applyLayout();
 
@@ -60,7 +48,7 @@ OverviewGridController::OverviewGridController(OverviewDelegate& delegate, Prefe
             if (!alive)
                 return;
             applyLayout();
-            gridController_->reload(GridController::Reveal::animated(GridScrollPos::top()));
+            gridController_->reload(GridReveal::top());
         });
     });
 }
@@ -81,10 +69,9 @@ void OverviewGridController::showDetail(std::int64_t index, std::optional<Detail
     delegate_.showDetail(container->managed(static_cast<std::size_t>(index)).id, tab);
 }
 
-ScrollPos OverviewGridController::scrollPosition() const
+GridScrollPos OverviewGridController::scrollPosition() const
 {
-    const GridScrollPos pos = gridController_->gridView().scrollPos();
-    return {pos.cellIndex, pos.remainder, pos.offset};
+    return gridController_->gridView().scrollPos();
 }
 
 Size OverviewGridController::cellSize() const
@@ -107,20 +94,25 @@ void OverviewGridController::setContainer(std::shared_ptr<Container> container, 
 {
     Support::logger().debug({"Set new container"});
     hideMessage();
-    gridController_->setContainer(std::move(container), toGrid(reveal));
+    gridController_->setContainer(std::move(container), reveal);
 }
 
 void OverviewGridController::applyChanges(const CollectionChange& change)
 {
     if (change.isInitial())
-        gridController_->reload(GridController::Reveal::instant());
+        gridController_->reload(GridReveal::instant());
     else if (const auto* update = change.asUpdate())
         gridController_->refresh(*update);
 }
 
 void OverviewGridController::clearFonts()
 {
-    gridController_->setContainer(std::make_shared<EmptyContainer>(), GridController::Reveal::instant());
+    gridController_->setContainer(std::make_shared<EmptyContainer>(), GridReveal::instant());
+}
+
+void OverviewGridController::themeChanged()
+{
+    gridController_->updateBackground();
 }
 
 void OverviewGridController::displayConfigChanged(const DisplayConfig& config)

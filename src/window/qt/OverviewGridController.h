@@ -26,7 +26,7 @@ public:
     void showDetail(std::int64_t index, std::optional<DetailTab> tab);
 
     // --- OverviewControlling
-    ScrollPos scrollPosition() const override;
+    GridScrollPos scrollPosition() const override;
     Size cellSize() const override;
     std::shared_ptr<OverviewCell> cell(const std::string& fontID) const override;
     void setContainer(std::shared_ptr<Container> container, const GridReveal& reveal) override;
@@ -36,6 +36,7 @@ public:
 private:
     void displayConfigChanged(const DisplayConfig& config) override;
     void clearFonts() override;
+    void themeChanged() override;
     void applyLayout();
 
     std::unique_ptr<GridController> gridController_;

@@ -41,7 +41,7 @@ OverviewTableController::~OverviewTableController()
         delete tableController_->outlineView();
 }
 
-ScrollPos OverviewTableController::scrollPosition() const
+GridScrollPos OverviewTableController::scrollPosition() const
 {
     return {0, 0.0, static_cast<double>(tableController_->outlineView()->verticalScrollBar()->value())};
 }
@@ -77,6 +77,11 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
             widths.push_back(static_cast<int>(column.width));
         }
     table->setColumns(shown);
+    // The badges and drags of the table act through the coordinator.
+    table->setActivationHandler([this](const std::vector<ManagedFont>& fonts, bool activate) {
+        delegate_.toggleActivation(fonts, activate);
+    });
+    table->setDragSource(&dragSource());
     table->reload();
     OutlineView* view = table->outlineView();
     tableView_->setTable(view);

@@ -35,7 +35,7 @@ public:
 
     // --- OverviewControlling
     // The table scrolls by rows of unequal height: its place is an offset in pixels.
-    ScrollPos scrollPosition() const override;
+    GridScrollPos scrollPosition() const override;
     Size cellSize() const override;
     std::shared_ptr<OverviewCell> cell(const std::string& fontID) const override;
     void setContainer(std::shared_ptr<Container> container, const GridReveal& reveal) override;

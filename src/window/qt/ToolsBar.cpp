@@ -1,6 +1,7 @@
 #include "window/qt/ToolsBar.h"
 
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/MagnificationGestureFilter.h"
 #include "ui/qt/SizeSliderController.h"
 #include "ui/qt/UiText.h"
@@ -122,9 +123,10 @@ void ToolsBar::setQuickCollectionShown(bool shown)
 void ToolsBar::setViewToggle(const std::string& image, const std::optional<std::string>& alternateAction)
 {
     viewImage_ = image;
-    const QImage picture = imageForName
-                               ? imageForName(image)
-                               : style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(16, 16).toImage();
+    // The program's own icon of that name, else a style icon.
+    QImage picture = imageForName ? imageForName(image) : ImageResourceCache::load(ImageResource{image});
+    if (picture.isNull())
+        picture = style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(16, 16).toImage();
     viewButton_->setImage(picture, true);
 
     disconnect(viewConnection_);

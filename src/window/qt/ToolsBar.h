@@ -49,7 +49,8 @@ public:
     // The content whose pinches and Ctrl+wheel zoom the previews.
     void installMagnification(QWidget* content);
 
-    // The view button's image for a name; by default a style icon.
+    // The view button's image for a name; by default the program's icon of
+    // that name, or a style icon where it has none.
     std::function<QImage(const std::string& name)> imageForName;
     std::function<void()> onToggleSidebar;
     // The view button's action, and its alternate action by name.

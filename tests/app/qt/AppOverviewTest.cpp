@@ -5,6 +5,7 @@
 // and the toolbar's search field filters it.
 
 #include "AppQtTestSupport.h"
+#include "FixedAppearanceSource.h"
 #include "LogFileCapture.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
@@ -14,6 +15,10 @@
 #include "preview/qt/PreviewGridCell.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
+#include "ui/Theme.h"
+#include "ui/ThemeManager.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/GridView.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/FontTableController.h"
@@ -46,9 +51,11 @@ struct AppOverviewWorld {
     std::shared_ptr<AppCoordinator> coordinator;
 
     explicit AppOverviewWorld(Overview::Display display,
-                              const std::vector<std::string>& fonts = testing::TemporaryLibrary::defaultFonts())
+                              const std::vector<std::string>& fonts = testing::TemporaryLibrary::defaultFonts(),
+                              std::shared_ptr<ThemeManager> themes = nullptr)
         : library(fonts)
     {
+        factory->setThemeManager(std::move(themes));
         Preferences& prefs = Preferences::shared();
         prefs.set(false, Preferences::collapseFamilies());
         prefs.set(false, Preferences::hideMissingGlyphs());
@@ -142,6 +149,75 @@ TEST(AppOverview, TheMainWindowShowsEveryFaceTitledInTheGridAndSwapsToTheListInP
     EXPECT_EQ(w.toolsDelegate(), static_cast<ToolsDelegate*>(w.list()));
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.list()->tableController().rowCount() > 0; }));
     testing::saveShot(w.window(), "appOverviewList");
+}
+
+// The toolbar's view button swaps the overview on screen: the grid (or the
+// column layout) becomes the list, and the list goes back to the layout the
+// grid had. The toolbar follows each new screen.
+TEST(AppOverview, TheViewButtonSwitchesBetweenGridAndList)
+{
+    AppOverviewWorld w(Overview::Display::column);
+    w.window().resize(880, 750);
+    ASSERT_TRUE(w.grid());
+    ColorButton* button = w.factory->mainWindow()->tools().viewButton();
+    ASSERT_TRUE(button);
+
+    struct Step {
+        const char* name;
+        bool list;
+        Overview::Display stored;
+    };
+    const Step steps[] = {
+        {"column to list", true, Overview::Display::list},
+        {"list back to column", false, Overview::Display::column},
+        {"column to list again", true, Overview::Display::list},
+    };
+    for (const Step& step : steps) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return (w.list() != nullptr) == step.list; })) << step.name;
+        EXPECT_EQ(Overview::display(Preferences::shared()), step.stored) << step.name;
+        const ToolsDelegate* shown = step.list ? static_cast<ToolsDelegate*>(w.list())
+                                               : static_cast<ToolsDelegate*>(w.grid());
+        EXPECT_EQ(w.toolsDelegate(), shown) << step.name;
+        EXPECT_EQ(w.coordinator->router()->stack().size(), 1u) << step.name;
+    }
+    // From the list with the plain grid stored behind it, the button goes back to the grid.
+    Preferences::shared().set(false, Preferences::showList());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.grid() != nullptr; }));
+    EXPECT_EQ(Overview::display(Preferences::shared()), Overview::Display::grid);
+    EXPECT_EQ(w.grid()->gridController().gridView().gridLayout(), GridLayoutMode::fill);
+}
+
+// A change of the interface theme reaches the overview on screen while the
+// program runs: the grid paints the new grid background, and the previews
+// are drawn in the new display theme.
+TEST(AppOverview, AThemeChangeRecoloursTheGridAndItsPreviews)
+{
+    Preferences& prefs = Preferences::shared();
+    prefs.set(std::string("day"), Preferences::displayTheme());
+    auto themes = ThemeManager::make(prefs, std::make_shared<testing::FixedAppearanceSource>());
+    AppOverviewWorld w(Overview::Display::grid, testing::TemporaryLibrary::defaultFonts(), themes);
+    w.window().resize(880, 750);
+    ASSERT_TRUE(w.grid());
+    GridView& grid = w.grid()->gridController().gridView();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return grid.cellCount() > 0; }));
+    const QColor dayBackground = grid.backgroundColor();
+    EXPECT_EQ(dayBackground, toQColor(Theme::currentContent().GridBackground));
+
+    themes->set(ThemeManager::ThemeSetting::persistent(DisplayTheme::Style::night));
+    ASSERT_TRUE(Theme::current().isDark);
+    EXPECT_NE(grid.backgroundColor(), dayBackground);
+    EXPECT_EQ(grid.backgroundColor(), toQColor(Theme::currentContent().GridBackground));
+    EXPECT_EQ(w.grid()->displayConfig().theme.style, DisplayTheme::Style::night);
+    testing::saveShot(w.window(), "appOverviewNight");
+
+    // The list built after the change draws in the night theme from the start.
+    QTest::mouseClick(w.factory->mainWindow()->tools().viewButton(), Qt::LeftButton);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list() != nullptr; }));
+    EXPECT_EQ(w.list()->displayConfig().theme.style, DisplayTheme::Style::night);
+    themes->set(ThemeManager::ThemeSetting::persistent(DisplayTheme::Style::day));
+    EXPECT_EQ(w.list()->displayConfig().theme.style, DisplayTheme::Style::day);
 }
 
 TEST(AppOverview, AnEmptyLibraryShowsTheEmptyMessage)

@@ -14,6 +14,7 @@
 #include "preview/qt/PreviewCell.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
+#include "storage/ManagedTag.h"
 #include "ui/qt/FloatScroller.h"
 #include "window/qt/FontTableCellDelegate.h"
 #include "window/qt/FontTableController.h"
@@ -46,6 +47,8 @@ struct TableFixture {
     std::unique_ptr<FontTableController> controller;
     std::unique_ptr<QAbstractItemModelTester> tester;
     QWidget window;
+    // How often the container was asked for one font's tag.
+    std::shared_ptr<int> tagAsks = std::make_shared<int>(0);
 
     TableFixture()
     {
@@ -53,7 +56,11 @@ struct TableFixture {
         container = std::make_shared<GroupingContainer>(
             std::vector<Tag>{}, Ordering{}, nullptr,
             GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
-            [](const ManagedFont&, const Tag&) { return false; }, results);
+            [asks = tagAsks](const ManagedFont&, const Tag&) {
+                ++*asks;
+                return false;
+            },
+            results);
         subscription = container->notifier()->subscribe([this](const CollectionChange& change) {
             changes.push_back(change);
             if (controller)
@@ -229,6 +236,59 @@ TEST(FontTableController, TheFamilyBadgeAsksToActivateTheFamily)
     // A click beside the badge toggles nothing.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, badge.center() + QPoint(200, 0));
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// Painting the table reads the activation and Quick Collection states of the
+// shown fonts together, not font by font through the container; a change of
+// a font's tags shows after the next paint.
+TEST(FontTableController, TagStatesOfTheShownRowsAreReadTogether)
+{
+    TableFixture f;
+    ASSERT_GT(f.controller->column(FontTableColumn::activation), 0);
+    ASSERT_GT(f.controller->column(FontTableColumn::quickCollection), 0);
+    const QModelIndex family = f.largestFamily();
+    const ManagedFont first = f.storedFont(f.controller->index(0, 0, family));
+    ManagedTag active(Tag::active().id(), false, std::nullopt);
+    ManagedTag collected(Tag::quickCollection().id(), false, std::nullopt);
+    auto before = f.changes.size();
+    f.database->write([&] {
+        f.database->add(active);
+        f.database->add(collected);
+        f.database->appendToList(ManagedFont::tags, first.key, active.key);
+        f.database->appendToList(ManagedFont::tags, first.key, collected.key);
+    });
+    f.settle(before);
+
+    *f.tagAsks = 0;
+    f.window.grab();
+    EXPECT_EQ(*f.tagAsks, 0);
+    auto activationOf = [&](const QModelIndex& row) {
+        const QModelIndex cell = row.siblingAtColumn(f.controller->column(FontTableColumn::activation));
+        return cell.data(FontTableController::activationRole).value<CellConfig::Activation>().kind;
+    };
+    auto collectedOf = [&](const QModelIndex& row) {
+        return row.siblingAtColumn(f.controller->column(FontTableColumn::quickCollection))
+            .data(FontTableController::collectedRole)
+            .toBool();
+    };
+    using Kind = CellConfig::Activation::Kind;
+    const QModelIndex firstRow = f.controller->fontIndex(first.id);
+    EXPECT_EQ(activationOf(firstRow), Kind::full);
+    EXPECT_TRUE(collectedOf(firstRow));
+    EXPECT_EQ(activationOf(f.controller->index(1, 0, family)), Kind::none);
+    EXPECT_FALSE(collectedOf(f.controller->index(1, 0, family)));
+    EXPECT_EQ(family.siblingAtColumn(0).data(FontTableController::activationRole).value<CellConfig::Activation>().kind,
+              Kind::half);
+    EXPECT_EQ(*f.tagAsks, 0);
+
+    // The font leaves the Quick Collection: the row shows it once repainted.
+    before = f.changes.size();
+    f.database->write([&] { f.database->removeAllFromList(ManagedFont::tags, first.key, collected.key); });
+    f.settle(before);
+    f.window.grab();
+    EXPECT_FALSE(collectedOf(f.controller->fontIndex(first.id)));
+    EXPECT_EQ(activationOf(f.controller->fontIndex(first.id)), Kind::full);
+    EXPECT_EQ(*f.tagAsks, 0);
 }
 
 TEST(FontTableController, ACtrlDragStartsOnTheDrawnTextOfACellOnly)

@@ -23,7 +23,7 @@
 #include <vector>
 
 using namespace glyphora;
-using Reveal = GridController::Reveal;
+using Reveal = GridReveal;
 
 namespace {
 

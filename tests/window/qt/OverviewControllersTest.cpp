@@ -35,7 +35,7 @@ struct RecordingOverview final : OverviewDelegate {
     }
     void loadSource(const GridReveal& reveal) override
     {
-        calls.push_back(reveal == GridReveal::position(ScrollPos::start()) ? "load top" : "load");
+        calls.push_back(reveal == GridReveal::position(GridScrollPos::top()) ? "load top" : "load");
     }
     void mainFontChanged(const ManagedFont& font) override { calls.push_back("main " + font.id); }
     std::optional<std::size_t> mainFontIndex() const override { return std::nullopt; }
@@ -173,7 +173,7 @@ TEST(OverviewTableController, ColumnsMainFontAndScrollPlace)
     auto* bar = list.tableController().outlineView()->verticalScrollBar();
     ASSERT_TRUE(testing::waitUntil([&] { return bar->maximum() > 0; }));
     bar->setValue(bar->maximum());
-    const ScrollPos place = list.scrollPosition();
+    const GridScrollPos place = list.scrollPosition();
     EXPECT_EQ(place.offset, double(bar->maximum()));
     list.setContainer(w.allFonts(), GridReveal::position(place));
     EXPECT_EQ(list.scrollPosition(), place);

@@ -61,8 +61,26 @@ struct NoDetail final : DetailOpening {
     void openDetail(const Request&) override {}
 };
 
+// The font actions the lists reach through the coordinator, recorded.
+struct RecordedFontActions final : FontActing {
+    struct Call {
+        std::vector<std::string> ids;
+        bool on = false;
+        bool temporarily = false;
+    };
+    std::vector<Call> calls;
+    void setActivation(const std::vector<ManagedFont>& fonts, bool on, bool temporarily) override
+    {
+        Call call{{}, on, temporarily};
+        for (const auto& font : fonts)
+            call.ids.push_back(font.id);
+        calls.push_back(std::move(call));
+    }
+};
+
 struct OverviewWorld {
     testing::TemporaryLibrary library;
+    std::shared_ptr<RecordedFontActions> actions = std::make_shared<RecordedFontActions>();
     Preferences& prefs = Preferences::shared();
     std::shared_ptr<OverviewHost> host = std::make_shared<OverviewHost>();
     std::shared_ptr<OverviewCoordinator> coordinator;
@@ -81,7 +99,8 @@ struct OverviewWorld {
             std::make_shared<OverviewViewFactory>(prefs, library.storage()),
             std::make_shared<NoDetail>(),
             OverviewLoader::libraryLoaders(library.storage(), {}),
-            &prefs};
+            &prefs,
+            actions};
         coordinator = OverviewCoordinator::make(std::move(services));
         host->show(coordinator->controller());
     }
@@ -181,6 +200,50 @@ TEST(OverviewEndToEnd, QuickCollectionAndBackRestoresTheGridPosition)
     EXPECT_TRUE(testing::waitUntil([&] { return grid.scrollPos().cellIndex == target; }))
         << "at " << grid.scrollPos().cellIndex;
     testing::saveShot(w.host->window, "overview-restored");
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+
+// The activation badges of the grid's cells and of the table's rows go
+// through the coordinator to the one set of font actions, with the row's
+// fonts.
+TEST(OverviewEndToEnd, GridAndTableBadgesActThroughTheCoordinator)
+{
+    OverviewWorld w;
+    w.prefs.set(true, Preferences::preferTemporaryActivation());
+    const std::size_t faces = w.library.fonts().size();
+    w.coordinator->setTags({Tag::all()}, {});
+    ASSERT_TRUE(testing::waitUntil([&] { return w.gridCount() == faces; }));
+    GridView& grid = w.grid()->gridController().gridView();
+    ASSERT_TRUE(testing::waitUntil([&] { return !grid.visibleCells().empty(); }));
+    GridCell* cell = grid.visibleCells().front();
+    const std::string cellFont = w.grid()->gridController().container()->managed(std::size_t(cell->index)).id;
+    // What the cell's own badge click reports, to the delegate the grid gave it.
+    ASSERT_TRUE(cell->delegate);
+    cell->delegate->gridCellActivationClicked(*cell);
+    ASSERT_EQ(w.actions->calls.size(), 1u);
+    EXPECT_EQ(w.actions->calls[0].ids, std::vector<std::string>{cellFont});
+    EXPECT_TRUE(w.actions->calls[0].on);
+    EXPECT_TRUE(w.actions->calls[0].temporarily);
+
+    Overview::save(Overview::Display::list, w.prefs);
+    ASSERT_TRUE(w.list());
+    // Each container the list shows gets its own table.
+    ASSERT_TRUE(testing::waitUntil([&] { return w.list()->tableController().rowCount() > 0; }));
+    FontTableController& table = w.list()->tableController();
+    w.prefs.set(false, Preferences::preferTemporaryActivation());
+    const QModelIndex family = table.index(0, 0);
+    table.toggleActivation(family);
+    ASSERT_EQ(w.actions->calls.size(), 2u);
+    std::vector<std::string> familyFonts;
+    for (const auto& font : table.fonts(family))
+        familyFonts.push_back(font.id);
+    EXPECT_EQ(w.actions->calls[1].ids, familyFonts);
+    EXPECT_TRUE(w.actions->calls[1].on);
+    EXPECT_FALSE(w.actions->calls[1].temporarily);
+    w.prefs.set(false, Preferences::preferTemporaryActivation());
 }
 
 } // namespace glyphora

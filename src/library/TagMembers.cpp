@@ -1,0 +1,95 @@
+#include "library/TagMembers.h"
+
+#include "storage/Database.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedTag.h"
+
+#include <algorithm>
+
+namespace glyphora {
+
+TagMembers::TagMembers(std::shared_ptr<Database> database, TagChecker fallback, std::vector<Tag> tags)
+    : database_(std::move(database)), fallback_(std::move(fallback)), tags_(std::move(tags))
+{
+}
+
+std::vector<StorePredicate> TagMembers::selections() const
+{
+    using Op = StorePredicate::Operator;
+    std::vector<StorePredicate> selects;
+    for (const auto& tag : tags_) {
+        const bool stored = !database_->keys<ManagedTag>({StorePredicate::compare("name", Op::equal, tag.id())}).empty();
+        selects.push_back(stored ? StorePredicate::any("tags.name", Op::equal, tag.id()) : tag.predicate());
+    }
+    return selects;
+}
+
+void TagMembers::read()
+{
+    clear();
+    const auto all = database_->keys<ManagedFont>();
+    newestRead_ = all.empty() ? -1 : *std::max_element(all.begin(), all.end());
+    const auto selects = selections();
+    for (std::size_t i = 0; i < tags_.size(); ++i) {
+        const auto keys = database_->keys<ManagedFont>({selects[i]});
+        members_[tags_[i].id()] = std::unordered_set<ObjectKey>(keys.begin(), keys.end());
+    }
+}
+
+void TagMembers::read(const std::vector<ManagedFont>& fonts)
+{
+    using Op = StorePredicate::Operator;
+    if (fonts.empty())
+        return;
+    std::vector<PredicateScalar> ids;
+    ids.reserve(fonts.size());
+    for (const auto& font : fonts)
+        ids.emplace_back(font.id);
+    const StorePredicate among = StorePredicate::compare("id", Op::in, ids);
+    const auto selects = selections();
+    for (std::size_t i = 0; i < tags_.size(); ++i) {
+        auto& members = members_[tags_[i].id()];
+        for (const auto& font : fonts)
+            members.erase(font.key);
+        for (const ObjectKey key : database_->keys<ManagedFont>({StorePredicate::allOf({among, selects[i]})}))
+            members.insert(key);
+    }
+    for (const auto& font : fonts) {
+        readFonts_.insert(font.key);
+        forgotten_.erase(font.key);
+    }
+}
+
+bool TagMembers::knows(const ManagedFont& font) const
+{
+    if (forgotten_.contains(font.key))
+        return false;
+    return font.key <= newestRead_ || readFonts_.contains(font.key);
+}
+
+bool TagMembers::carries(const ManagedFont& font, const Tag& tag) const
+{
+    auto known = members_.find(tag.id());
+    if (known == members_.end() || !knows(font))
+        return fallback_ && fallback_(font, tag);
+    return known->second.contains(font.key);
+}
+
+void TagMembers::forget(const std::vector<ObjectKey>& fonts)
+{
+    for (const ObjectKey key : fonts) {
+        readFonts_.erase(key);
+        if (key <= newestRead_)
+            forgotten_.insert(key);
+    }
+}
+
+void TagMembers::clear()
+{
+    newestRead_ = -1;
+    readFonts_.clear();
+    forgotten_.clear();
+    members_.clear();
+}
+
+} // namespace glyphora
