@@ -244,11 +244,17 @@ void TagAttachController::toggle(TokenSuggestion& token)
         attach(*tag);
         return;
     }
+    // The list may be rebuilt while the confirmation is open: the token is
+    // found again by its tag.
     QPointer<TagAttachController> self(this);
-    QPointer<TagSuggestion> target(tag);
-    confirmDetach(*tag, [self, target] {
-        if (self && target)
-            self->completeDetach(*target);
+    confirmDetach(*tag, [self, detached = tag->attachedObject()] {
+        if (!self)
+            return;
+        for (TokenSuggestion* shown : self->suggestions_->suggestions())
+            if (auto* target = dynamic_cast<TagSuggestion*>(shown); target && target->attachedObject() == detached) {
+                self->completeDetach(*target);
+                return;
+            }
     });
 }
 
@@ -283,8 +289,12 @@ void TagAttachController::confirmDetach(TagSuggestion& token, std::function<void
     confirm->setParent(frame);
     frame->adjustSize();
 
-    const QRect tokenRect(token.mapTo(this, QPoint(0, 0)), token.size());
-    const PopoverEdge edge = token.layoutDirection() == Qt::RightToLeft ? PopoverEdge::left : PopoverEdge::right;
+    // The token's row in the list; the list itself while the row is not shown.
+    QWidget* shown = suggestions_->viewFor(&token);
+    if (!shown)
+        shown = suggestions_;
+    const QRect tokenRect(shown->mapTo(this, QPoint(0, 0)), shown->size());
+    const PopoverEdge edge = layoutDirection() == Qt::RightToLeft ? PopoverEdge::left : PopoverEdge::right;
     const auto toRect = [](const QRect& r) {
         return Rect{{double(r.x()), double(r.y())}, {double(r.width()), double(r.height())}};
     };
