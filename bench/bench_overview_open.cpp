@@ -196,7 +196,8 @@ struct OverviewRun {
                                                std::make_shared<OverviewViewFactory>(prefs, storage),
                                                std::make_shared<NoDetail>(),
                                                OverviewLoader::libraryLoaders(storage, {}),
-                                               &prefs};
+                                               &prefs,
+                                               nullptr};
         coordinator = OverviewCoordinator::make(std::move(services));
         host->show(coordinator->controller());
         coordinator->setTags({Tag::all()}, {});
