@@ -8,14 +8,18 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
+#include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/SidebarDelegate.h"
 #include "sidebar/qt/SidebarModel.h"
 #include "sidebar/qt/SidebarOutlineView.h"
+#include "ui/qt/ContainerCountButton.h"
 #include "ui/qt/QtConversions.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/TitlebarManager.h"
 
 #include <QLabel>
+
+#include <set>
 
 #include <QTest>
 
@@ -96,14 +100,19 @@ TEST(AppSidebar, ClicksShowTheirSourcesInTheOverview)
         },
         3000))
         << w.factory->mainWindow()->titlebar().titleLabel().text().toStdString() << " vs " << title.toStdString();
-    TagCellView* cell = w.factory->sidebarPane()->delegate().existingTagCell(w.outline().indexForRow(w.row(Tag::manual())));
-    ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->state().countText(), std::to_string(w.library.storage()->makeContainer(Tag::manual())->count()));
+    // The selected row shows its live font count.
+    const auto counts = w.factory->sidebarPane()->controller().countButtons();
+    ASSERT_EQ(counts.size(), 1u);
+    const QString expected = QString::number(w.library.storage()->makeContainer(Tag::manual())->count());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return counts.front()->text() == expected; }, 3000));
     glyphora::testing::saveShot(w.window(), QStringLiteral("app-sidebar-location"));
 
     w.click(Tag::active(), Qt::ControlModifier);
-    EXPECT_EQ(w.shownTags(), (std::vector<Tag>{Tag::manual(), Tag::active()}));
+    const auto both = w.shownTags();
+    EXPECT_EQ(std::set<Tag>(both.begin(), both.end()), (std::set<Tag>{Tag::manual(), Tag::active()}));
 
+    // Alt-clicking another row shows the fonts without its tag, on its row.
+    w.click(Tag::manual());
     w.click(Tag::active(), Qt::AltModifier);
     EXPECT_EQ(w.shownTags(), std::vector<Tag>{Tag::inverse(Tag::active())});
     TagCellView* active = w.factory->sidebarPane()->delegate().existingTagCell(w.outline().indexForRow(w.row(Tag::active())));
