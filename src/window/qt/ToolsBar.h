@@ -44,6 +44,7 @@ public:
 
     // Widgets the window owns and places; the bar sets their states.
     void setSearchField(QWidget* field);
+    QWidget* searchField() const { return searchField_; }
     void setQuickCollectionToggle(QAbstractButton* toggle);
     // The content whose pinches and Ctrl+wheel zoom the previews.
     void installMagnification(QWidget* content);

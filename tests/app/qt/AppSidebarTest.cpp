@@ -2,84 +2,26 @@
 // from the stored tags and sources, a click shows the row's fonts in the
 // overview, Alt-click their inverse, and a new tag appears without a restart.
 
-#include "AppQtTestSupport.h"
-#include "LogFileCapture.h"
-#include "app/AppCoordinator.h"
-#include "app/qt/DesktopCoordinatorFactory.h"
+#include "AppLibraryWorld.h"
 #include "qt/SaveShot.h"
-#include "qt/TemporaryLibrary.h"
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/SidebarDelegate.h"
 #include "sidebar/qt/SidebarModel.h"
-#include "sidebar/qt/SidebarOutlineView.h"
 #include "ui/qt/ContainerCountButton.h"
 #include "ui/qt/QtConversions.h"
-#include "window/qt/MainWindow.h"
 #include "window/qt/TitlebarManager.h"
 
 #include <QLabel>
 
 #include <set>
 
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace glyphora {
-namespace {
-
-struct AppSidebarWorld {
-    testing::LogCapture log;
-    testing::TemporaryLibrary library;
-    std::shared_ptr<DesktopCoordinatorFactory> factory = std::make_shared<DesktopCoordinatorFactory>();
-    std::shared_ptr<AppCoordinator> coordinator;
-
-    AppSidebarWorld()
-    {
-        AppCoordinator::Environment environment;
-        environment.factory = factory;
-        const std::filesystem::path file = library.configuration().file;
-        environment.openStore = [file] { return PersistentStore(std::nullopt, file).create(); };
-        coordinator = AppCoordinator::make(std::move(environment));
-        coordinator->start();
-        coordinator->showMainWindow();
-        window().resize(880, 600);
-        outline().setActiveWindowCheck([] { return true; });
-    }
-    ~AppSidebarWorld()
-    {
-        testing::processEventsUntil([&] { return log.count("Synchronizing done") > 0; });
-        window().close();
-        coordinator.reset();
-    }
-
-    MainWindow& window() const { return *factory->mainWindow()->widget(); }
-    SidebarOutlineView& outline() const { return factory->sidebarPane()->outline(); }
-    std::vector<Tag> shownTags() const { return coordinator->overviewCoordinator()->overview->source().tags; }
-
-    // The row showing the tag; -1 when none does.
-    int row(const Tag& tag) const
-    {
-        for (int row = 0; row < outline().numberOfRows(); ++row) {
-            const auto node = outline().sidebarModel()->node(outline().indexForRow(row));
-            if (node && node->tag() && *node->tag() == tag)
-                return row;
-        }
-        return -1;
-    }
-
-    void click(const Tag& tag, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        const QRect cell = outline().cellRect(outline().indexForRow(row(tag)));
-        QTest::mouseClick(outline().viewport(), Qt::LeftButton, modifiers, QPoint(cell.left() + 30, cell.center().y()));
-    }
-};
-
-} // namespace
 
 TEST(AppSidebar, ClicksShowTheirSourcesInTheOverview)
 {
-    AppSidebarWorld w;
+    AppLibraryWorld w;
     ASSERT_TRUE(w.factory->sidebarPane());
     EXPECT_TRUE(w.factory->mainWindow()->sidebarPane().isAncestorOf(&w.outline()));
     // The fixture fonts were imported one by one: their source is listed.
@@ -127,7 +69,7 @@ TEST(AppSidebar, ClicksShowTheirSourcesInTheOverview)
 
 TEST(AppSidebar, NewTagsAppearWithoutARestart)
 {
-    AppSidebarWorld w;
+    AppLibraryWorld w;
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::manual()) >= 0; }));
     EXPECT_EQ(w.row(Tag::custom("Headlines")), -1);
     w.coordinator->tagStorage()->create(Tag::custom("Headlines"));
