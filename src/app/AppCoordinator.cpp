@@ -93,7 +93,7 @@ std::shared_ptr<SplitViewMember> AppCoordinator::splitViewController()
     return splitViewController_;
 }
 
-std::shared_ptr<SidebarCoordinator> AppCoordinator::sidebarCoordinator()
+std::shared_ptr<SidebarMember> AppCoordinator::sidebarCoordinator()
 {
     if (!sidebarCoordinator_) {
         auto coordinator = factory_->makeSidebarCoordinator(storage_, fontDelegate());

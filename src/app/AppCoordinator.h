@@ -74,7 +74,7 @@ public:
     std::shared_ptr<MainWindowMember> mainWindowController();
     std::shared_ptr<SplitViewMember> splitViewController();
     std::shared_ptr<MainViewMember> mainViewController();
-    std::shared_ptr<SidebarCoordinator> sidebarCoordinator();
+    std::shared_ptr<SidebarMember> sidebarCoordinator();
     std::shared_ptr<OverviewMember> overviewCoordinator();
     std::shared_ptr<FontWindowMember> duplicateFinder();
     std::shared_ptr<FontWindowMember> familyEditor();
@@ -130,7 +130,7 @@ private:
     std::shared_ptr<MainWindowMember> mainWindowController_;
     std::shared_ptr<SplitViewMember> splitViewController_;
     std::shared_ptr<MainViewMember> mainViewController_;
-    std::shared_ptr<SidebarCoordinator> sidebarCoordinator_;
+    std::shared_ptr<SidebarMember> sidebarCoordinator_;
     std::shared_ptr<OverviewMember> overviewCoordinator_;
     std::shared_ptr<FontWindowMember> duplicateFinder_;
     std::shared_ptr<FontWindowMember> familyEditor_;

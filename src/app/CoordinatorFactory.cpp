@@ -52,15 +52,15 @@ std::shared_ptr<MainViewMember> CoordinatorFactory::makeMainViewController(std::
 }
 
 std::shared_ptr<SplitViewMember> CoordinatorFactory::makeSplitViewController(
-    std::shared_ptr<SidebarCoordinator> sidebar, std::shared_ptr<MainViewMember> content)
+    std::shared_ptr<SidebarMember> sidebar, std::shared_ptr<MainViewMember> content)
 {
     return std::make_shared<SplitViewMember>(SplitViewMember{std::move(sidebar), std::move(content)});
 }
 
-std::shared_ptr<SidebarCoordinator> CoordinatorFactory::makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
+std::shared_ptr<SidebarMember> CoordinatorFactory::makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
                                                                                std::shared_ptr<FontDelegate> fontDelegate)
 {
-    auto coordinator = std::make_shared<SidebarCoordinator>();
+    auto coordinator = std::make_shared<SidebarMember>();
     coordinator->storage = std::move(storage);
     coordinator->fontDelegate = std::move(fontDelegate);
     return coordinator;

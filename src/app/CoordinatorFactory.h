@@ -44,9 +44,9 @@ public:
     virtual std::shared_ptr<Router> makeRouter();
     virtual std::shared_ptr<MainWindowMember> makeMainWindowController();
     virtual std::shared_ptr<MainViewMember> makeMainViewController(std::shared_ptr<Router> router);
-    virtual std::shared_ptr<SplitViewMember> makeSplitViewController(std::shared_ptr<SidebarCoordinator> sidebar,
+    virtual std::shared_ptr<SplitViewMember> makeSplitViewController(std::shared_ptr<SidebarMember> sidebar,
                                                                          std::shared_ptr<MainViewMember> content);
-    virtual std::shared_ptr<SidebarCoordinator> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
+    virtual std::shared_ptr<SidebarMember> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
                                                                        std::shared_ptr<FontDelegate> fontDelegate);
     virtual std::shared_ptr<OverviewMember> makeOverviewCoordinator(std::shared_ptr<Router> router,
                                                                          std::shared_ptr<MainStorage> storage,

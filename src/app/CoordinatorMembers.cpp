@@ -7,6 +7,7 @@
 #include "foundation/Support.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
+#include "storage/TagAttachRepo.h"
 #include "storage/TagRepo.h"
 
 namespace glyphora {
@@ -42,6 +43,27 @@ void FontDelegate::clear(const Tag& tag, std::function<void()> completion)
             Support::logger().error({"Could not read fonts to clear", tag.id(), error.what()});
         }
         action->deactivate(fonts);
+    });
+}
+
+void FontDelegate::apply(const Tag& tag, const std::vector<std::string>& fontIDs)
+{
+    const bool attach = tag.kind() != Tag::Kind::inverse;
+    const Tag target = attach ? tag : *tag.inner();
+    if (!target.isOwnedByUser()) {
+        Support::logger().warning({"Cannot apply tag", tag.id()});
+        return;
+    }
+    if (fontIDs.empty())
+        return;
+    actionQueue().async([name = target.name(), attach, fontIDs] {
+        try {
+            auto db = Database::open();
+            const auto fonts = FontRepo(db).fonts(fontIDs);
+            TagAttachRepo(db).attach({{name, attach}}, fonts);
+        } catch (const std::exception& error) {
+            Support::logger().error({"Could not apply tag", name, error.what()});
+        }
     });
 }
 

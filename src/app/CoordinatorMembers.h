@@ -39,6 +39,10 @@ public:
     // activation tags this deactivates the fonts. The completion runs once,
     // on the main queue, when that has finished.
     virtual void clear(const Tag& tag, std::function<void()> completion);
+    // Gives the stored fonts of the ids the user's tag, or takes its inner
+    // tag off them for an inverse, in one write off the main thread. Other
+    // tags are refused with a warning.
+    virtual void apply(const Tag& tag, const std::vector<std::string>& fontIDs);
 
 private:
     std::shared_ptr<MainStorage> storage_;
@@ -68,16 +72,30 @@ struct MainViewMember {
     std::weak_ptr<AppCoordinator> delegate;
 };
 
-// The sidebar with its sources.
-struct SidebarCoordinator {
+// The coordinator's record of the sidebar and its sources. Where the
+// program runs with views, the sidebar's own coordinator (sidebar/
+// SidebarCoordinator) keeps the selection: select() hands the tags to it
+// through `selectInSidebar`, and the sidebar reports every selection back
+// through show(). Without views show() is all there is.
+struct SidebarMember {
     std::shared_ptr<MainStorage> storage;
     std::shared_ptr<FontDelegate> fontDelegate;
     std::weak_ptr<AppCoordinator> delegate;
     // The selected sources.
     std::vector<Tag> selection;
-    // Told after every select().
+    // Told after every selection shown.
     std::function<void()> onSelectionChanged;
+    // Set by the views: the sidebar selects the tags and calls show().
+    std::function<void(const std::vector<Tag>&)> selectInSidebar;
+
     void select(std::vector<Tag> tags)
+    {
+        if (selectInSidebar)
+            selectInSidebar(tags);
+        else
+            show(std::move(tags));
+    }
+    void show(std::vector<Tag> tags)
     {
         selection = std::move(tags);
         if (onSelectionChanged)
@@ -87,7 +105,7 @@ struct SidebarCoordinator {
 
 // The sidebar beside the main content.
 struct SplitViewMember {
-    std::shared_ptr<SidebarCoordinator> sidebar;
+    std::shared_ptr<SidebarMember> sidebar;
     std::shared_ptr<MainViewMember> content;
 };
 

@@ -138,13 +138,13 @@ public:
         built.push_back("mainViewController");
         return CoordinatorFactory::makeMainViewController(std::move(router));
     }
-    std::shared_ptr<SplitViewMember> makeSplitViewController(std::shared_ptr<SidebarCoordinator> sidebar,
+    std::shared_ptr<SplitViewMember> makeSplitViewController(std::shared_ptr<SidebarMember> sidebar,
                                                                  std::shared_ptr<MainViewMember> content) override
     {
         built.push_back("splitViewController");
         return CoordinatorFactory::makeSplitViewController(std::move(sidebar), std::move(content));
     }
-    std::shared_ptr<SidebarCoordinator> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
+    std::shared_ptr<SidebarMember> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
                                                                std::shared_ptr<FontDelegate> fontDelegate) override
     {
         built.push_back("sidebarCoordinator");

@@ -58,7 +58,7 @@ TEST(SidebarMetrics, CellsAndTrianglesIndentFromTheSecondLevel)
         {2, true, {{15, 60}, {160, 30}}, {{170, 61}, {12, 30}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.rightToLeft ? " rtl" : ""));
+        SCOPED_TRACE(::testing::Message() << "level " << c.level << (c.rightToLeft ? " rtl" : ""));
         EXPECT_EQ(Metrics::cellFrame(row, c.level, c.rightToLeft), c.cell);
         EXPECT_EQ(Metrics::disclosureFrame(row, c.level, 12, c.rightToLeft), c.triangle);
     }

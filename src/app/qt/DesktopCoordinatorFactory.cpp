@@ -15,26 +15,6 @@
 
 namespace glyphora {
 
-namespace {
-
-// Files dropped on the sidebar are opened as the program opens files.
-class AppImportDropHandler final : public ImportDropHandler {
-public:
-    explicit AppImportDropHandler(std::weak_ptr<SidebarCoordinator> sidebar) : sidebar_(std::move(sidebar)) {}
-
-    void importDroppedFiles(const std::vector<std::filesystem::path>& files, const std::optional<Tag>& tag) override
-    {
-        auto sidebar = sidebar_.lock();
-        if (auto app = sidebar ? sidebar->delegate.lock() : nullptr)
-            app->open(files, tag);
-    }
-
-private:
-    std::weak_ptr<SidebarCoordinator> sidebar_;
-};
-
-} // namespace
-
 std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow window)
 {
     switch (window) {
@@ -139,39 +119,34 @@ std::shared_ptr<TagStorage> DesktopCoordinatorFactory::makeTagStorage(const Pers
     return tagStorage_;
 }
 
-std::shared_ptr<SidebarCoordinator> DesktopCoordinatorFactory::makeSidebarCoordinator(
+std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator(
     std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
 {
-    auto coordinator = CoordinatorFactory::makeSidebarCoordinator(storage, std::move(fontDelegate));
+    auto member = CoordinatorFactory::makeSidebarCoordinator(storage, std::move(fontDelegate));
     makeMainWindow();
-    std::weak_ptr<SidebarCoordinator> weak = coordinator;
-    SidebarPane::Services services{
-        std::move(storage),
-        tagStorage_,
-        [weak] {
-            auto sidebar = weak.lock();
-            return sidebar ? sidebar->selection : std::vector<Tag>{};
-        },
-        [weak](std::vector<Tag> tags) {
-            if (auto sidebar = weak.lock())
-                sidebar->select(std::move(tags));
-        },
-        std::make_shared<AppImportDropHandler>(weak)};
-    sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), std::move(services));
-    // A new selection shows its fonts and its rows.
-    coordinator->onSelectionChanged = [this, weak] {
-        auto sidebar = weak.lock();
-        if (!sidebar)
+    sidebarBridge_ = std::make_shared<SidebarAppBridge>(member);
+    auto sidebar = SidebarCoordinator::make(std::move(storage), tagStorage_, sidebarBridge_, sidebarBridge_);
+    sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), sidebar);
+
+    // The program's own selections (the one restored at start) go through
+    // the sidebar, which shows them on its rows and reports them back.
+    std::weak_ptr<SidebarCoordinator> weakSidebar = sidebar;
+    member->selectInSidebar = [weakSidebar](const std::vector<Tag>& tags) {
+        if (auto coordinator = weakSidebar.lock())
+            coordinator->select(tags);
+    };
+    // A selection shown: the overview lists its fonts and the title names them.
+    std::weak_ptr<SidebarMember> weak = member;
+    member->onSelectionChanged = [this, weak] {
+        auto shown = weak.lock();
+        if (!shown)
             return;
         if (auto overview = overview_.lock())
-            overview->setTags(sidebar->selection, {});
-        // The title names the sources shown.
+            overview->setTags(shown->selection, {});
         if (router_)
             router_->notifyDelegate();
-        if (sidebarPane_)
-            sidebarPane_->applySelection();
     };
-    return coordinator;
+    return member;
 }
 
 } // namespace glyphora

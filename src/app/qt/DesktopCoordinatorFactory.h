@@ -4,6 +4,7 @@
 
 #include "app/CoordinatorFactory.h"
 #include "app/qt/ShellMainWindow.h"
+#include "app/qt/SidebarAppBridge.h"
 #include "app/qt/SidebarPane.h"
 
 #include <QPointer>
@@ -32,7 +33,7 @@ public:
     // Kept for the sidebar.
     std::shared_ptr<TagStorage> makeTagStorage(const PersistentStore::Store& store) override;
     // The sidebar's outline goes into the main window's sidebar pane.
-    std::shared_ptr<SidebarCoordinator> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
+    std::shared_ptr<SidebarMember> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
                                                                std::shared_ptr<FontDelegate> fontDelegate) override;
 
     const std::shared_ptr<ShellMainWindow>& mainWindow() const { return mainWindow_; }
@@ -52,6 +53,7 @@ private:
     std::function<void()> quit_;
     std::shared_ptr<TagStorage> tagStorage_;
     std::weak_ptr<OverviewCoordinator> overview_;
+    std::shared_ptr<SidebarAppBridge> sidebarBridge_;
     // Owned by the sidebar pane's widget.
     QPointer<SidebarPane> sidebarPane_;
     std::shared_ptr<ThemeManager> themeManager_;

@@ -9,6 +9,7 @@
 #include "ui/qt/SplitView.h"
 #include "ui/qt/SplitViewController.h"
 #include "window/qt/ActionRouter.h"
+#include "window/MainContentActions.h"
 #include "window/qt/MainContentMenus.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainViewController.h"
@@ -61,6 +62,18 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
     };
     tools_->installMagnification(&mainView_->routeView());
     previewOptions_ = std::make_unique<PreviewOptionsOverlay>(*mainView_, *tools_, Preferences::shared());
+    // The View menu opens the same panel as the toolbar's toggle and moves
+    // the focus to the toolbar's search field.
+    PreviewOptionsOverlay* overlay = previewOptions_.get();
+    menus->actions().showPreviewOptions = [overlay] { overlay->showPreviewOptions(nullptr); };
+    menus->actions().searchAcceptsFocus = [tools] {
+        QWidget* field = tools ? tools->searchField() : nullptr;
+        return field && field->isEnabled() && field->isVisibleTo(tools->window());
+    };
+    menus->actions().focusSearch = [tools] {
+        if (QWidget* field = tools ? tools->searchField() : nullptr)
+            field->setFocus(Qt::ShortcutFocusReason);
+    };
     // Sheets attach under the content's toolbar, where the route view begins.
     QPointer<MainViewController> content = mainView_;
     controller_->getSheetTopOffset = [content]() -> double {

@@ -45,6 +45,7 @@ public:
     // The search field goes at the bar's trailing end; the Quick Collection
     // toggle is the window's to place. The bar sets their states.
     void setSearchField(QWidget* field);
+    QWidget* searchField() const { return searchField_; }
     void setQuickCollectionToggle(QAbstractButton* toggle);
     // The content whose pinches and Ctrl+wheel zoom the previews.
     void installMagnification(QWidget* content);

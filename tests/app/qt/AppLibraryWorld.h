@@ -1,0 +1,68 @@
+#pragma once
+// The program's coordinator started over a temporary library, with its main
+// window shown: what the app's view tests drive.
+
+#include "AppQtTestSupport.h"
+#include "LogFileCapture.h"
+#include "app/AppCoordinator.h"
+#include "app/qt/DesktopCoordinatorFactory.h"
+#include "qt/TemporaryLibrary.h"
+#include "sidebar/qt/SidebarModel.h"
+#include "sidebar/qt/SidebarOutlineView.h"
+#include "window/qt/MainWindow.h"
+
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace glyphora {
+
+struct AppLibraryWorld {
+    testing::LogCapture log;
+    testing::TemporaryLibrary library;
+    std::shared_ptr<DesktopCoordinatorFactory> factory = std::make_shared<DesktopCoordinatorFactory>();
+    std::shared_ptr<AppCoordinator> coordinator;
+
+    AppLibraryWorld()
+    {
+        AppCoordinator::Environment environment;
+        environment.factory = factory;
+        const std::filesystem::path file = library.configuration().file;
+        environment.openStore = [file] { return PersistentStore(std::nullopt, file).create(); };
+        coordinator = AppCoordinator::make(std::move(environment));
+        coordinator->start();
+        coordinator->showMainWindow();
+        window().resize(880, 600);
+        outline().setActiveWindowCheck([] { return true; });
+    }
+    ~AppLibraryWorld()
+    {
+        testing::processEventsUntil([&] { return log.count("Synchronizing done") > 0; });
+        window().close();
+        coordinator.reset();
+    }
+
+    MainWindow& window() const { return *factory->mainWindow()->widget(); }
+    SidebarOutlineView& outline() const { return factory->sidebarPane()->outline(); }
+    std::vector<Tag> shownTags() const { return coordinator->overviewCoordinator()->overview->source().tags; }
+
+    // The row showing the tag; -1 when none does.
+    int row(const Tag& tag) const
+    {
+        for (int row = 0; row < outline().numberOfRows(); ++row) {
+            const auto node = outline().sidebarModel()->node(outline().indexForRow(row));
+            if (node && node->tag() && *node->tag() == tag)
+                return row;
+        }
+        return -1;
+    }
+
+    void click(const Tag& tag, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect cell = outline().cellRect(outline().indexForRow(row(tag)));
+        QTest::mouseClick(outline().viewport(), Qt::LeftButton, modifiers, QPoint(cell.left() + 30, cell.center().y()));
+    }
+};
+
+} // namespace glyphora
