@@ -50,11 +50,17 @@ struct LiveCollection::Plan {
     // modified rows make the collection's objects modified.
     std::set<std::string, std::less<>> relevantClasses;
     std::set<std::string, std::less<>> modifyingClasses;
-    // A query whose filter and order read only the class's own properties: its
-    // result changes only with the class's own rows, so the rows a commit
-    // changed can be placed in memory (OrderedKeys).
+    // A query whose filter and order read only the class's own properties and
+    // properties of the rows its links point to: its result changes only with
+    // the class's own rows and those linked rows, so the rows a commit changed
+    // (its own, and those that link to a changed row) can be placed in memory
+    // (OrderedKeys).
     bool followsRows = false;
     std::vector<bool> ascending; // of each sort property, when followsRows
+    // The classes the links of the class point to, when followsRows: deleting
+    // one of their rows clears links without telling which rows held them, so
+    // such a commit reads the whole result again.
+    std::set<std::string, std::less<>> linkedClasses;
 
     bool isRelevant(const ChangeSet& changes) const
     {
@@ -87,8 +93,8 @@ struct LiveCollection::Plan {
         PredicateCompiler compiler(*cls);
         CompiledSQL where = compiler.compile(source.predicate);
         std::string sql = "SELECT o." + sqlName(LibrarySchema::keyColumn);
-        for (const auto& descriptor : source.sortedBy)
-            sql += ", o." + sqlName(descriptor.keyPath);
+        for (const auto& expression : compiler.sortExpressions(source.sortedBy))
+            sql += ", " + expression;
         sql += " FROM " + sqlName(cls->table) + " AS o WHERE (" + where.sql + ")";
         std::string keys;
         if (among) {
@@ -152,7 +158,23 @@ struct LiveCollection::Plan {
 
 namespace {
 
-// Whether the predicate reads nothing but properties of the class's own row.
+// Whether the key path names a property of the class's own row, or one of a
+// row that a link of it points to ("family.sortName").
+bool readsRowOrLink(const std::string& keyPath, const ClassSchema& cls)
+{
+    const auto dot = keyPath.find('.');
+    if (dot == std::string::npos)
+        return cls.column(keyPath) != nullptr;
+    const ColumnSchema* link = cls.column(keyPath.substr(0, dot));
+    if (!link || link->kind != ValueKind::link)
+        return false;
+    const std::string rest = keyPath.substr(dot + 1);
+    return rest.find('.') == std::string::npos &&
+           LibrarySchema::shared().classNamed(link->linkTarget).column(rest) != nullptr;
+}
+
+// Whether the predicate reads nothing but properties of the class's own row
+// and of the rows its links point to.
 bool readsOwnRow(const StorePredicate& predicate, const ClassSchema& cls)
 {
     switch (predicate.kind()) {
@@ -160,7 +182,8 @@ bool readsOwnRow(const StorePredicate& predicate, const ClassSchema& cls)
     case StorePredicate::Kind::falsePredicate:
         return true;
     case StorePredicate::Kind::comparison:
-        return predicate.quantifier() == StorePredicate::Quantifier::direct && cls.column(predicate.keyPath());
+        return predicate.quantifier() == StorePredicate::Quantifier::direct &&
+               readsRowOrLink(predicate.keyPath(), cls);
     case StorePredicate::Kind::conjunction:
     case StorePredicate::Kind::disjunction:
     case StorePredicate::Kind::negation:
@@ -244,6 +267,9 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
             const auto& own = changes.changes(plan->cls->name);
             for (const auto* keys : {&own.insertions, &own.modifications, &own.deletions})
                 changedRows.insert(keys->begin(), keys->end());
+            for (const auto& name : plan->linkedClasses)
+                if (!changes.changes(name).deletions.empty())
+                    readWhole = true;
         }
         dirty = true;
         return true;
@@ -343,8 +369,11 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
             sqlite::Connection& connection = db.connection();
             connection.execute("BEGIN");
             try {
-                fresh = std::make_shared<const Snapshot>(read(db, whole, changed));
                 modifiedKeys = plan->modifiedKeys(db, modifiedRows);
+                // A row that links to a modified row may have a new place.
+                if (plan->followsRows)
+                    changed.insert(modifiedKeys.begin(), modifiedKeys.end());
+                fresh = std::make_shared<const Snapshot>(read(db, whole, changed));
             } catch (...) {
                 if (connection.isInTransaction()) {
                     try {
@@ -495,9 +524,13 @@ LiveCollection::LiveCollection(std::shared_ptr<Database> database, Source source
 
     plan->followsRows = !source_.isBackLink() && readsOwnRow(source_.predicate, cls) &&
                         std::all_of(source_.sortedBy.begin(), source_.sortedBy.end(),
-                                    [&](const SortDescriptor& sort) { return cls.column(sort.keyPath); });
+                                    [&](const SortDescriptor& sort) { return readsRowOrLink(sort.keyPath, cls); });
     for (const auto& sort : source_.sortedBy)
         plan->ascending.push_back(sort.ascending);
+    if (plan->followsRows)
+        for (const auto& column : cls.columns)
+            if (column.kind == ValueKind::link)
+                plan->linkedClasses.insert(column.linkTarget);
     plan_ = std::move(plan);
 }
 

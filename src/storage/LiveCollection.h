@@ -21,8 +21,9 @@
 // receives an initial change of its own, on the main queue, once the notifier
 // thread has read the collection.
 //
-// A query whose filter and order read only properties of its own class
-// follows the rows that commits inserted, changed or deleted without running
+// A query whose filter and order read only properties of its own class, or
+// of the rows its links point to, follows the rows that commits inserted,
+// changed or deleted (and the rows linking to a changed row) without running
 // the whole query again; others run it again.
 //
 // A change is relevant when it touches the class, a class it links to or

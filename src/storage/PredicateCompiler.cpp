@@ -389,25 +389,33 @@ CompiledSQL PredicateCompiler::compile(const StorePredicate& predicate)
     return compiled;
 }
 
-std::string PredicateCompiler::orderBy(const std::vector<SortDescriptor>& sort)
+std::vector<std::string> PredicateCompiler::sortExpressions(const std::vector<SortDescriptor>& sort)
 {
-    std::string sql = "ORDER BY ";
+    std::vector<std::string> expressions;
+    expressions.reserve(sort.size());
     for (const auto& descriptor : sort) {
         const Path path = resolve(descriptor.keyPath);
-        std::string expression;
         if (path.shape == Path::Shape::column) {
             // The unary plus keeps the value and its order, and keeps the planner off the column's index.
-            expression = std::string(searchesText_ ? "+" : "") + "o." + sqlName(path.column->name);
+            expressions.push_back(std::string(searchesText_ ? "+" : "") + "o." + sqlName(path.column->name));
         } else if (path.shape == Path::Shape::linkedColumn) {
             std::string t = "t" + alias();
-            expression = "(SELECT " + t + "." + sqlName(path.column->name) + " FROM " + sqlName(path.target->table) +
-                         " AS " + t + " WHERE " + t + "." + sqlName(LibrarySchema::keyColumn) + " = o." +
-                         sqlName(path.link->name) + ")";
+            expressions.push_back("(SELECT " + t + "." + sqlName(path.column->name) + " FROM " +
+                                  sqlName(path.target->table) + " AS " + t + " WHERE " + t + "." +
+                                  sqlName(LibrarySchema::keyColumn) + " = o." + sqlName(path.link->name) + ")");
         } else {
             invalid("cannot sort by \"" + descriptor.keyPath + "\"");
         }
-        sql += expression + (descriptor.ascending ? " ASC, " : " DESC, ");
     }
+    return expressions;
+}
+
+std::string PredicateCompiler::orderBy(const std::vector<SortDescriptor>& sort)
+{
+    const auto expressions = sortExpressions(sort);
+    std::string sql = "ORDER BY ";
+    for (std::size_t i = 0; i < sort.size(); ++i)
+        sql += expressions[i] + (sort[i].ascending ? " ASC, " : " DESC, ");
     return sql + "o." + sqlName(LibrarySchema::keyColumn) + " ASC";
 }
 

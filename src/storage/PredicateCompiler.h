@@ -42,6 +42,9 @@ public:
     // a search keeps few rows, and sorting them costs less than walking an index
     // over every row and looking each one up.
     std::string orderBy(const std::vector<SortDescriptor>& sort);
+    // The value each descriptor orders by, as an expression over "o", in the
+    // form orderBy() sorts by.
+    std::vector<std::string> sortExpressions(const std::vector<SortDescriptor>& sort);
 
 private:
     struct Path;
