@@ -58,12 +58,14 @@ TEST(PreviewRequestsTest, ASecondRequestStopsTheFirstJob)
     PreviewRequests<int> requests; // the shared render stack
     DispatchSemaphore running(0);
     DispatchSemaphore replaced(0);
+    DispatchSemaphore firstReturned(0);
     std::atomic<bool> sawInvalid = false;
     requests.request(
         [&](const PreviewTicket& ticket) {
             running.signal();
             replaced.wait();
             sawInvalid = ticket.isInvalid();
+            firstReturned.signal();
             return std::optional<int>(1); // drawn anyway: the result must still be dropped
         },
         delivered.install(), delivered.completion("first"));
@@ -72,6 +74,9 @@ TEST(PreviewRequestsTest, ASecondRequestStopsTheFirstJob)
     replaced.signal();
 
     ASSERT_TRUE(drainMainQueue([&] { return !delivered.events.empty(); }, requestsHangGuard));
+    // The second job may be handed over before the first one returns.
+    ASSERT_TRUE(firstReturned.wait(requestsHangGuard));
+    drainMainQueue();
     EXPECT_TRUE(sawInvalid);
     EXPECT_EQ(delivered.events, (std::vector<std::string>{"install 2", "done second"}));
 }
