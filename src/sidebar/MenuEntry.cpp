@@ -9,8 +9,7 @@ std::optional<std::string> menuIconName(const MenuImage& image)
 {
     if (image.source != MenuImage::Source::symbol)
         return std::nullopt;
-    // Names of the freedesktop icon naming specification, which every icon
-    // theme provides.
+    // Standard icon names that every desktop icon theme provides.
     static const std::unordered_map<std::string_view, std::string_view> names{
         {"plus.circle", "list-add"},
         {"minus.circle", "list-remove"},
