@@ -4,6 +4,7 @@
 // that the test moves.
 
 #include "AppTestSupport.h"
+#include "ImmediateRouteStage.h"
 #include "LogFileCapture.h"
 #include "ManualTimedQueue.h"
 #include "TestEnvironment.h"
@@ -31,31 +32,6 @@ public:
     std::string routeName() const override { return "overview"; }
     std::string title() const override { return "Glyphora"; }
     void routeDidChange(const RouteEvent&) override {}
-};
-
-class ShelfStage final : public RouteStage, public RouterDelegate {
-public:
-    void addRoute(Routable&) override {}
-    void showRoute(Routable&) override {}
-    void removeRoute(Routable&) override {}
-    void pushTransition(Routable&, Routable&, PushTransitionSteps steps) override
-    {
-        steps.willHide();
-        steps.willAppear();
-        steps.finished();
-    }
-    void popTransition(Routable&, Routable&, PopTransitionSteps steps) override
-    {
-        steps.reveal();
-        steps.willDisappear();
-        steps.didDisappear();
-        if (steps.finished)
-            steps.finished();
-    }
-    void focus(Routable&) override {}
-    void updateColors() override {}
-    void routerDidChange(Routable&, RouteTransition) override {}
-    RouteStage& routeStage() override { return *this; }
 };
 
 // The clean-up's steps as they happen, from the fakes that take part in it.
@@ -269,7 +245,7 @@ TEST_F(AppCoordinatorTest, StartAssemblesTheMainWindowAtItsFirstSizeAndAnnounces
                                     [&](const Notification& notification) { readySender = notification.sender; });
     make();
     // The views' stage, which lets the router keep the overview it is given.
-    ShelfStage stage;
+    glyphora::testing::ImmediateRouteStage stage;
     factory->overviewRoute = std::make_shared<ShelfRoute>();
     coordinator->router()->setDelegate(&stage);
     startAndSettle(log);

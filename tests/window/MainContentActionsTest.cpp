@@ -4,6 +4,7 @@
 // and which items it enables.
 
 #include "FixedAppearanceSource.h"
+#include "ImmediateRouteStage.h"
 #include "LogFileCapture.h"
 #include "ui/ThemeManager.h"
 #include "window/MainContentActions.h"
@@ -29,32 +30,6 @@ public:
 
 private:
     std::string name_;
-};
-
-// Shows and removes at once, finishing every transition on the spot.
-class ActionsStage final : public RouteStage, public RouterDelegate {
-public:
-    void addRoute(Routable&) override {}
-    void showRoute(Routable&) override {}
-    void removeRoute(Routable&) override {}
-    void pushTransition(Routable&, Routable&, PushTransitionSteps steps) override
-    {
-        steps.willHide();
-        steps.willAppear();
-        steps.finished();
-    }
-    void popTransition(Routable&, Routable&, PopTransitionSteps steps) override
-    {
-        steps.reveal();
-        steps.willDisappear();
-        steps.didDisappear();
-        if (steps.finished)
-            steps.finished();
-    }
-    void focus(Routable&) override {}
-    void updateColors() override {}
-    void routerDidChange(Routable&, RouteTransition) override {}
-    RouteStage& routeStage() override { return *this; }
 };
 
 class MainContentActionsTest : public ::testing::Test {
@@ -89,7 +64,7 @@ protected:
         lastState_ = sender.state;
     }
 
-    ActionsStage stage_;
+    glyphora::testing::ImmediateRouteStage stage_;
     Router router_;
     std::shared_ptr<ThemeManager> themes_;
     std::unique_ptr<ToolsController> tools_;

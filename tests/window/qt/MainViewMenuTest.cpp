@@ -6,6 +6,7 @@
 // submenu and printing the top screen to PDF.
 
 #include "FixedAppearanceSource.h"
+#include "ImmediateRouteStage.h"
 #include "LogFileCapture.h"
 #include "qt/SaveShot.h"
 #include "ui/ThemeManager.h"
@@ -75,31 +76,6 @@ public:
     PrintingRoute() : MenuRoute("printing") {}
     std::shared_ptr<PrintCoordinator> printCoordinator() override { return coordinator; }
     std::shared_ptr<MenuPrintCoordinator> coordinator = std::make_shared<MenuPrintCoordinator>();
-};
-
-class ImmediateStage final : public RouteStage, public RouterDelegate {
-public:
-    void addRoute(Routable&) override {}
-    void showRoute(Routable&) override {}
-    void removeRoute(Routable&) override {}
-    void pushTransition(Routable&, Routable&, PushTransitionSteps steps) override
-    {
-        steps.willHide();
-        steps.willAppear();
-        steps.finished();
-    }
-    void popTransition(Routable&, Routable&, PopTransitionSteps steps) override
-    {
-        steps.reveal();
-        steps.willDisappear();
-        steps.didDisappear();
-        if (steps.finished)
-            steps.finished();
-    }
-    void focus(Routable&) override {}
-    void updateColors() override {}
-    void routerDidChange(Routable&, RouteTransition) override {}
-    RouteStage& routeStage() override { return *this; }
 };
 
 class FakeChooser final : public PreviewMenuSource {
@@ -188,7 +164,7 @@ protected:
     void open(QMenu& menu) { emit menu.aboutToShow(); }
     void close(QMenu& menu) { emit menu.aboutToHide(); }
 
-    std::optional<ImmediateStage> stage_;
+    std::optional<glyphora::testing::ImmediateRouteStage> stage_;
     Router router_;
     std::shared_ptr<ThemeManager> themes_;
     QMainWindow window_;
