@@ -27,6 +27,7 @@
 #include "foundation/Preferences.h"
 
 #include "BenchScratch.h"
+#include "OffscreenBenchmarkMain.h"
 #include "SidebarTestTreeModel.h"
 
 #include <benchmark/benchmark.h>
@@ -188,15 +189,4 @@ BENCHMARK(BM_DragFeedbackFor10000Fonts)->Unit(benchmark::kMillisecond)->Iteratio
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    glyphora::bench::sandbox();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return glyphora::bench::runOffscreenBenchmarks(argc, argv); }

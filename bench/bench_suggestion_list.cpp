@@ -16,6 +16,8 @@
 #include "sidebar/qt/SuggestionsController.h"
 #include "sidebar/qt/TokenSuggestion.h"
 
+#include "OffscreenBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -101,14 +103,4 @@ BENCHMARK_CAPTURE(TagWordMatching, narrow, "#ser")->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(ListRebuild, broad, "#a")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK_CAPTURE(ListRebuild, narrow, "#ser")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return glyphora::bench::runOffscreenBenchmarks(argc, argv); }
