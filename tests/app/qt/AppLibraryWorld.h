@@ -7,13 +7,16 @@
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "qt/TemporaryLibrary.h"
+#include "ui/ThemeManager.h"
 #include "sidebar/qt/SidebarModel.h"
 #include "sidebar/qt/SidebarOutlineView.h"
 #include "window/qt/MainWindow.h"
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace glyphora {
@@ -24,8 +27,14 @@ struct AppLibraryWorld {
     std::shared_ptr<DesktopCoordinatorFactory> factory = std::make_shared<DesktopCoordinatorFactory>();
     std::shared_ptr<AppCoordinator> coordinator;
 
-    AppLibraryWorld()
+    // `prepare` runs before the program starts (preferences it reads at start).
+    explicit AppLibraryWorld(const std::vector<std::string>& fonts = testing::TemporaryLibrary::defaultFonts(),
+                             std::shared_ptr<ThemeManager> themes = nullptr, const std::function<void()>& prepare = {})
+        : library(fonts)
     {
+        factory->setThemeManager(std::move(themes));
+        if (prepare)
+            prepare();
         AppCoordinator::Environment environment;
         environment.factory = factory;
         const std::filesystem::path file = library.configuration().file;
@@ -38,6 +47,7 @@ struct AppLibraryWorld {
     }
     ~AppLibraryWorld()
     {
+        // The start-up synchronisation ends before its store goes.
         testing::processEventsUntil([&] { return log.count("Synchronizing done") > 0; });
         window().close();
         coordinator.reset();

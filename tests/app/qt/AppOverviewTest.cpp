@@ -4,6 +4,7 @@
 // empty library shows the empty-library message; the View menu acts on it
 // and the toolbar's search field filters it.
 
+#include "AppLibraryWorld.h"
 #include "AppQtTestSupport.h"
 #include "FixedAppearanceSource.h"
 #include "LogFileCapture.h"
@@ -42,41 +43,21 @@
 namespace glyphora {
 namespace {
 
-// The program's coordinator with its desktop views over a temporary library
-// holding the given fixture fonts, started and shown.
-struct AppOverviewWorld {
-    testing::LogCapture log;
-    testing::TemporaryLibrary library;
-    std::shared_ptr<DesktopCoordinatorFactory> factory = std::make_shared<DesktopCoordinatorFactory>();
-    std::shared_ptr<AppCoordinator> coordinator;
-
+// The program over a temporary library holding the given fixture fonts,
+// started in the given display and shown.
+struct AppOverviewWorld : AppLibraryWorld {
     explicit AppOverviewWorld(Overview::Display display,
                               const std::vector<std::string>& fonts = testing::TemporaryLibrary::defaultFonts(),
                               std::shared_ptr<ThemeManager> themes = nullptr)
-        : library(fonts)
+        : AppLibraryWorld(fonts, std::move(themes), [display] {
+              Preferences& prefs = Preferences::shared();
+              prefs.set(false, Preferences::collapseFamilies());
+              prefs.set(false, Preferences::hideMissingGlyphs());
+              Overview::save(display, prefs);
+          })
     {
-        factory->setThemeManager(std::move(themes));
-        Preferences& prefs = Preferences::shared();
-        prefs.set(false, Preferences::collapseFamilies());
-        prefs.set(false, Preferences::hideMissingGlyphs());
-        Overview::save(display, prefs);
-        AppCoordinator::Environment environment;
-        environment.factory = factory;
-        const std::filesystem::path file = library.configuration().file;
-        environment.openStore = [file] { return PersistentStore(std::nullopt, file).create(); };
-        coordinator = AppCoordinator::make(std::move(environment));
-        coordinator->start();
-        coordinator->showMainWindow();
-    }
-    ~AppOverviewWorld()
-    {
-        // The start-up synchronisation ends before its store goes.
-        testing::processEventsUntil([&] { return log.count("Synchronizing done") > 0; });
-        window().close();
-        coordinator.reset();
     }
 
-    MainWindow& window() const { return *factory->mainWindow()->widget(); }
     const std::shared_ptr<OverviewCoordinator>& overview() const
     {
         return coordinator->overviewCoordinator()->overview;
