@@ -46,6 +46,8 @@ inline void sandbox()
     set("XDG_CACHE_HOME", home / ".cache");
     set("XDG_STATE_HOME", home / ".local/state");
     set("XDG_RUNTIME_DIR", scratchFolder() / "runtime");
+    // Qt refuses a runtime folder that others can read.
+    fs::permissions(scratchFolder() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
 }
 
 } // namespace glyphora::bench
