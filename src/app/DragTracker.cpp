@@ -1,0 +1,116 @@
+#include "app/DragTracker.h"
+
+#include "library/TagStorage.h"
+#include "storage/Database.h"
+#include "storage/FontRepo.h"
+#include "storage/ManagedTag.h"
+#include "storage/TagRepo.h"
+#include "ui/DragNotifications.h"
+
+#include <cmath>
+#include <unordered_set>
+
+namespace glyphora {
+
+DragTracker::DragTracker(Services services) : services_(std::move(services)) {}
+
+void DragTracker::openSidebarForDrag()
+{
+    auto& views = *services_.views;
+    views.setGestureEnabled(false);
+    // A callback stored by an earlier opening is replaced, not called: the
+    // sidebar is open already and one closing is enough.
+    resetSidebar_ = views.expandSidebar();
+}
+
+void DragTracker::dragStarted(const Notification& notification)
+{
+    const auto session = DragNotifications::session(notification);
+    if (!session || !services_.views)
+        return;
+    if (services_.prefs && services_.prefs->boolValue(Preferences::autoExpandSidebar()))
+        openSidebarForDrag();
+
+    std::vector<ManagedFont> fonts;
+    if (services_.draggedFontIDs && services_.fontRepo) {
+        const std::vector<std::string> ids = services_.draggedFontIDs(*session);
+        if (!ids.empty())
+            fonts = services_.fontRepo->fonts(ids);
+    }
+    services_.views->updateDragFeedback(fonts);
+    const SinkDragState state = services_.tagStorage
+                                    ? sinkState(fonts, services_.views->sinkTargetTag(), *services_.tagStorage)
+                                    : SinkDragState::regular;
+    services_.views->setSinkState(state);
+}
+
+void DragTracker::dragMoved(const Notification& notification)
+{
+    const auto point = DragNotifications::point(notification);
+    if (!point || !services_.views)
+        return;
+    auto& views = *services_.views;
+    const auto x = views.windowX(*point);
+    if (!x)
+        return;
+    if (!views.isSidebarCollapsed() || resetSidebar_)
+        return;
+    const double fromLeadingEdge = views.isRightToLeft() ? std::abs(views.windowWidth() - *x) : *x;
+    if (fromLeadingEdge < sidebarEdgeDistance)
+        openSidebarForDrag();
+}
+
+void DragTracker::dragStopped(const Notification&)
+{
+    if (!services_.views)
+        return;
+    if (resetSidebar_) {
+        std::weak_ptr<bool> alive = alive_;
+        std::weak_ptr<DragTrackingViews> weakViews = services_.views;
+        Preferences* prefs = services_.prefs;
+        auto reset = std::move(resetSidebar_);
+        resetSidebar_ = nullptr;
+        reset([alive, weakViews, prefs] {
+            auto views = weakViews.lock();
+            if (alive.expired() || !views)
+                return;
+            // Turning the gesture off again also cancels a swipe begun meanwhile.
+            views->setGestureEnabled(prefs ? prefs->boolValue(Preferences::gestureExpandSidebar()) : true);
+        });
+    }
+    services_.views->setSinkState(SinkDragState::none);
+    services_.views->endDragFeedback();
+}
+
+SinkDragState DragTracker::sinkState(const std::vector<ManagedFont>& fonts, const std::optional<Tag>& target,
+                                     TagStorage& tagStorage)
+{
+    if (!target)
+        return SinkDragState::regular;
+    if (target->kind() == Tag::Kind::quickCollection) {
+        if (fonts.empty())
+            return SinkDragState::regular;
+        return tagStorage.font(fonts.front(), *target) ? SinkDragState::collected : SinkDragState::regular;
+    }
+    if (fonts.empty())
+        return SinkDragState::regular;
+
+    // A tag with a stored record: its fonts are read once (deleted fonts are
+    // no longer linked), rather than the tags of each of possibly thousands
+    // of dragged fonts.
+    if (auto managed = tagStorage.getManagedTag(*target)) {
+        Database& database = *tagStorage.repo()->realm();
+        const auto keys = database.backLinkKeys(ManagedTag::fonts, managed->key);
+        const std::unordered_set<ObjectKey> carriers(keys.begin(), keys.end());
+        for (const auto& font : fonts)
+            if (!carriers.contains(font.key))
+                return SinkDragState::regular;
+        return SinkDragState::collected;
+    }
+    for (const auto& font : fonts)
+        if (!tagStorage.font(font, *target))
+            return SinkDragState::regular;
+    return SinkDragState::collected;
+}
+
+} // namespace glyphora
