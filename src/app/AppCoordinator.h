@@ -115,6 +115,8 @@ public:
     // The drag tracking that start() registered for the font drag
     // notifications; none before start().
     DragTracker* dragTracker() const { return dragTracker_.get(); }
+    // The main window for the scripted interface driver; none without views.
+    std::shared_ptr<ScriptedWindow> scriptedWindow() { return factory_->makeScriptedWindow(); }
 
     // --- StorageDelegate (storage queue)
     void didSynchronize(const std::vector<std::string>& updated) override;

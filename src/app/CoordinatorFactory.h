@@ -7,6 +7,7 @@
 
 #include "app/CoordinatorMembers.h"
 #include "app/DragTracker.h"
+#include "app/UIController.h"
 #include "library/TagStorage.h"
 #include "storage/PersistentStore.h"
 
@@ -63,6 +64,9 @@ public:
     // session's font ids; none (the default) where the program runs without views.
     virtual std::shared_ptr<DragTrackingViews> makeDragTrackingViews() { return nullptr; }
     virtual std::function<std::vector<std::string>(std::int64_t session)> makeDraggedFontIDsReader() { return {}; }
+    // The main window as the scripted interface driver plays it; none (the
+    // default) where the program runs without views.
+    virtual std::shared_ptr<ScriptedWindow> makeScriptedWindow() { return nullptr; }
 };
 
 } // namespace glyphora

@@ -38,9 +38,9 @@ void DragTracker::dragStarted(const Notification& notification)
             fonts = services_.fontRepo->fonts(ids);
     }
     services_.views->updateDragFeedback(fonts);
-    const SinkDragState state = services_.tagStorage
+    const TagDraggingAction state = services_.tagStorage
                                     ? sinkState(fonts, services_.views->sinkTargetTag(), *services_.tagStorage)
-                                    : SinkDragState::regular;
+                                    : TagDraggingAction::regular;
     services_.views->setSinkState(state);
 }
 
@@ -78,22 +78,22 @@ void DragTracker::dragStopped(const Notification&)
             views->setGestureEnabled(prefs ? prefs->boolValue(Preferences::gestureExpandSidebar()) : true);
         });
     }
-    services_.views->setSinkState(SinkDragState::none);
+    services_.views->setSinkState(TagDraggingAction::none);
     services_.views->endDragFeedback();
 }
 
-SinkDragState DragTracker::sinkState(const std::vector<ManagedFont>& fonts, const std::optional<Tag>& target,
+TagDraggingAction DragTracker::sinkState(const std::vector<ManagedFont>& fonts, const std::optional<Tag>& target,
                                      TagStorage& tagStorage)
 {
     if (!target)
-        return SinkDragState::regular;
+        return TagDraggingAction::regular;
     if (target->kind() == Tag::Kind::quickCollection) {
         if (fonts.empty())
-            return SinkDragState::regular;
-        return tagStorage.font(fonts.front(), *target) ? SinkDragState::collected : SinkDragState::regular;
+            return TagDraggingAction::regular;
+        return tagStorage.font(fonts.front(), *target) ? TagDraggingAction::collected : TagDraggingAction::regular;
     }
     if (fonts.empty())
-        return SinkDragState::regular;
+        return TagDraggingAction::regular;
 
     // A tag with a stored record: its fonts are read once (deleted fonts are
     // no longer linked), rather than the tags of each of possibly thousands
@@ -104,13 +104,13 @@ SinkDragState DragTracker::sinkState(const std::vector<ManagedFont>& fonts, cons
         const std::unordered_set<ObjectKey> carriers(keys.begin(), keys.end());
         for (const auto& font : fonts)
             if (!carriers.contains(font.key))
-                return SinkDragState::regular;
-        return SinkDragState::collected;
+                return TagDraggingAction::regular;
+        return TagDraggingAction::collected;
     }
     for (const auto& font : fonts)
         if (!tagStorage.font(font, *target))
-            return SinkDragState::regular;
-    return SinkDragState::collected;
+            return TagDraggingAction::regular;
+    return TagDraggingAction::collected;
 }
 
 } // namespace glyphora

@@ -17,6 +17,7 @@
 #include "library/Tag.h"
 #include "platform/notify/NotificationCenter.h"
 #include "storage/ManagedFont.h"
+#include "window/MainViewTitle.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,9 +30,6 @@ namespace glyphora {
 
 class TagStorage;
 class FontRepo;
-
-// The state the toolbar's drop sink shows during a font drag.
-enum class SinkDragState { none, regular, collected };
 
 // What the tracking drives in the main window. Main thread only.
 class DragTrackingViews {
@@ -60,7 +58,7 @@ public:
     // --- The toolbar's drop sink and the title naming its state
     virtual std::optional<Tag> sinkTargetTag() const = 0;
     // Stores the state and shows it in the title of the top screen.
-    virtual void setSinkState(SinkDragState state) = 0;
+    virtual void setSinkState(TagDraggingAction state) = 0;
 
     // --- The sidebar's marks
     virtual void updateDragFeedback(const std::vector<ManagedFont>& fonts) = 0;
@@ -94,7 +92,7 @@ public:
     // The sink's state for the dragged fonts and its target tag: regular
     // without target; for the Quick Collection the first font alone decides;
     // for any other tag, collected only when every font carries it.
-    static SinkDragState sinkState(const std::vector<ManagedFont>& fonts, const std::optional<Tag>& target,
+    static TagDraggingAction sinkState(const std::vector<ManagedFont>& fonts, const std::optional<Tag>& target,
                                    TagStorage& tagStorage);
 
 private:

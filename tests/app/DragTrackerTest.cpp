@@ -26,7 +26,7 @@ public:
     bool rightToLeft = false;
     bool hasWindow = true;
     std::optional<Tag> target;
-    std::vector<SinkDragState> sinkStates;
+    std::vector<TagDraggingAction> sinkStates;
     std::vector<std::vector<std::string>> feedback;
     int feedbackEnds = 0;
     int expansions = 0;
@@ -57,7 +57,7 @@ public:
     double windowWidth() const override { return width; }
     bool isRightToLeft() const override { return rightToLeft; }
     std::optional<Tag> sinkTargetTag() const override { return target; }
-    void setSinkState(SinkDragState state) override { sinkStates.push_back(state); }
+    void setSinkState(TagDraggingAction state) override { sinkStates.push_back(state); }
     void updateDragFeedback(const std::vector<ManagedFont>& fonts) override
     {
         std::vector<std::string> ids;
@@ -209,18 +209,18 @@ TEST(DragTracker, SinkStateAndSidebarMarksFollowTheDraggedFonts)
         const char* name;
         std::optional<Tag> target;
         std::vector<std::string> ids;
-        SinkDragState expected;
+        TagDraggingAction expected;
     };
     const Case cases[] = {
-        {"no target", std::nullopt, {"both"}, SinkDragState::regular},
-        {"all carry the tag", Tag::custom("Serif"), {"both", "serif-only"}, SinkDragState::collected},
-        {"one does not", Tag::custom("Serif"), {"both", "plain"}, SinkDragState::regular},
-        {"unknown ids are skipped", Tag::custom("Serif"), {"gone", "serif-only"}, SinkDragState::collected},
-        {"no font found", Tag::custom("Serif"), {"gone"}, SinkDragState::regular},
-        {"quick collection: the first decides", Tag::quickCollection(), {"both", "plain"}, SinkDragState::collected},
-        {"quick collection: first not in it", Tag::quickCollection(), {"plain", "both"}, SinkDragState::regular},
-        {"tag without a record: by its predicate", Tag::tagged(), {"both", "serif-only"}, SinkDragState::collected},
-        {"predicate fails for one", Tag::tagged(), {"both", "plain"}, SinkDragState::regular},
+        {"no target", std::nullopt, {"both"}, TagDraggingAction::regular},
+        {"all carry the tag", Tag::custom("Serif"), {"both", "serif-only"}, TagDraggingAction::collected},
+        {"one does not", Tag::custom("Serif"), {"both", "plain"}, TagDraggingAction::regular},
+        {"unknown ids are skipped", Tag::custom("Serif"), {"gone", "serif-only"}, TagDraggingAction::collected},
+        {"no font found", Tag::custom("Serif"), {"gone"}, TagDraggingAction::regular},
+        {"quick collection: the first decides", Tag::quickCollection(), {"both", "plain"}, TagDraggingAction::collected},
+        {"quick collection: first not in it", Tag::quickCollection(), {"plain", "both"}, TagDraggingAction::regular},
+        {"tag without a record: by its predicate", Tag::tagged(), {"both", "serif-only"}, TagDraggingAction::collected},
+        {"predicate fails for one", Tag::tagged(), {"both", "plain"}, TagDraggingAction::regular},
     };
     std::int64_t session = 1;
     for (const auto& c : cases) {
@@ -240,7 +240,7 @@ TEST(DragTracker, SinkStateAndSidebarMarksFollowTheDraggedFonts)
 
         const int ends = world.views->feedbackEnds;
         world.stop();
-        EXPECT_EQ(world.views->sinkStates.back(), SinkDragState::none);
+        EXPECT_EQ(world.views->sinkStates.back(), TagDraggingAction::none);
         EXPECT_EQ(world.views->feedbackEnds, ends + 1);
     }
 }
