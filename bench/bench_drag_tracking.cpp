@@ -60,6 +60,8 @@ struct BenchLibrary {
     std::shared_ptr<Database> db;
     std::shared_ptr<BenchDragViews> views = std::make_shared<BenchDragViews>();
     std::vector<std::string> dragged;
+    std::shared_ptr<FontRepo> fontRepo;
+    std::shared_ptr<TagStorage> tagStorage;
     std::unique_ptr<DragTracker> tracker;
 
     BenchLibrary()
@@ -67,7 +69,7 @@ struct BenchLibrary {
         const auto file = scratchFolder() / "library.sqlite";
         makeLibrary(file, libraryFaces / facesPerRun);
         db = openLibrary(file);
-        auto tagStorage = std::make_shared<TagStorage>(std::make_shared<TagRepo>(db), std::make_shared<DirRepo>(db));
+        tagStorage = std::make_shared<TagStorage>(std::make_shared<TagRepo>(db), std::make_shared<DirRepo>(db));
         views->sidebar = SidebarCoordinator::make(nullptr, tagStorage, nullptr, {});
         // Every tenth face, spread over the whole library.
         for (int n = 0; n < libraryFaces && dragged.size() < draggedFaces; n += libraryFaces / draggedFaces)
@@ -76,7 +78,8 @@ struct BenchLibrary {
         DragTracker::Services services;
         services.views = views;
         services.draggedFontIDs = [this](std::int64_t) { return dragged; };
-        services.fontRepo = std::make_shared<FontRepo>(db);
+        fontRepo = std::make_shared<FontRepo>(db);
+        services.fontRepo = fontRepo;
         services.tagStorage = tagStorage;
         services.prefs = &Preferences::shared();
         tracker = std::make_unique<DragTracker>(std::move(services));
@@ -106,7 +109,38 @@ void BM_DragStarted(benchmark::State& state)
     state.counters["dragged"] = draggedFaces;
 }
 
+// Its three parts apart.
+void BM_FetchDraggedFonts(benchmark::State& state)
+{
+    BenchLibrary& world = library();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(world.fontRepo->fonts(world.dragged));
+}
+
+void BM_SinkState(benchmark::State& state)
+{
+    BenchLibrary& world = library();
+    const auto fonts = world.fontRepo->fonts(world.dragged);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DragTracker::sinkState(fonts, world.views->target, *world.tagStorage));
+}
+
+void BM_SidebarMarks(benchmark::State& state)
+{
+    BenchLibrary& world = library();
+    const auto fonts = world.fontRepo->fonts(world.dragged);
+    for (auto _ : state) {
+        world.views->sidebar->updateDragFeedback(fonts);
+        state.PauseTiming();
+        world.views->sidebar->endDragFeedback();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_DragStarted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FetchDraggedFonts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SinkState)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SidebarMarks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

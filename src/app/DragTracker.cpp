@@ -8,6 +8,7 @@
 #include "ui/DragNotifications.h"
 
 #include <cmath>
+#include <string>
 #include <unordered_set>
 
 namespace glyphora {
@@ -95,22 +96,25 @@ TagDraggingAction DragTracker::sinkState(const std::vector<ManagedFont>& fonts, 
     if (fonts.empty())
         return TagDraggingAction::regular;
 
-    // A tag with a stored record: its fonts are read once (deleted fonts are
-    // no longer linked), rather than the tags of each of possibly thousands
-    // of dragged fonts.
-    if (auto managed = tagStorage.getManagedTag(*target)) {
-        Database& database = *tagStorage.repo()->realm();
-        const auto keys = database.backLinkKeys(ManagedTag::fonts, managed->key);
-        const std::unordered_set<ObjectKey> carriers(keys.begin(), keys.end());
-        for (const auto& font : fonts)
-            if (!carriers.contains(font.key))
-                return TagDraggingAction::regular;
-        return TagDraggingAction::collected;
-    }
+    // One count over the dragged fonts rather than a read per font: a drag
+    // may carry thousands. A tag with a stored record is carried by the fonts
+    // linked to that record, any other by its predicate; fonts deleted
+    // meanwhile are not counted, so they carry nothing.
+    std::unordered_set<std::string> distinct;
     for (const auto& font : fonts)
-        if (!tagStorage.font(font, *target))
-            return TagDraggingAction::regular;
-    return TagDraggingAction::collected;
+        distinct.insert(font.id);
+    std::vector<PredicateScalar> ids(distinct.begin(), distinct.end());
+    const StorePredicate carries =
+        [&] {
+            if (auto managed = tagStorage.getManagedTag(*target))
+                return StorePredicate::any("tags.name", StorePredicate::Operator::equal, managed->name);
+            return target->predicate();
+        }();
+    Database& database = *tagStorage.repo()->realm();
+    const auto carrying = database.count<ManagedFont>(
+        StorePredicate::allOf({StorePredicate::compare("id", StorePredicate::Operator::in, std::move(ids)), carries}));
+    return static_cast<std::size_t>(carrying) == distinct.size() ? TagDraggingAction::collected
+                                                                 : TagDraggingAction::regular;
 }
 
 } // namespace glyphora

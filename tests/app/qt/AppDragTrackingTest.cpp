@@ -34,11 +34,15 @@ TEST(AppDragTracking, SidebarOpensNearTheLeftEdgeForTheDragOnly)
     DragNotifications::postMoved(source, Point{double(nearEdge.x()), double(nearEdge.y())});
     ASSERT_TRUE(testing::processEventsUntil([&] { return !split.isCollapsed(); }));
     EXPECT_FALSE(split.isGestureEnabled());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return split.paneWidth() > 0; }));
     glyphora::testing::saveShot(w.window(), QStringLiteral("drag-opens-sidebar"));
 
     DragNotifications::postStopped(source, 1);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return split.isCollapsed(); }));
-    EXPECT_TRUE(split.isGestureEnabled());
+    // The window shrinks back on the next turns of the event loop; the gesture
+    // comes back when that has ended.
+    EXPECT_TRUE(split.isCollapsed());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return split.isGestureEnabled(); }));
+    EXPECT_TRUE(split.isCollapsed());
     EXPECT_EQ(shell.mainView().sinkDragging, TagDraggingAction::none);
     Preferences::shared().storage()->remove(Preferences::sidebarCollapsed().name);
 }
