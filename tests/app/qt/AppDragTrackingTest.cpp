@@ -34,7 +34,7 @@ TEST(AppDragTracking, SidebarOpensNearTheLeftEdgeForTheDragOnly)
     DragNotifications::postMoved(source, Point{double(nearEdge.x()), double(nearEdge.y())});
     ASSERT_TRUE(testing::processEventsUntil([&] { return !split.isCollapsed(); }));
     EXPECT_FALSE(split.isGestureEnabled());
-    EXPECT_TRUE(testing::processEventsUntil([&] { return split.paneWidth() > 0; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return split.paneWidth() >= split.sidebarUserSize(); }));
     glyphora::testing::saveShot(w.window(), QStringLiteral("drag-opens-sidebar"));
 
     DragNotifications::postStopped(source, 1);
