@@ -9,6 +9,7 @@
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchWorkItem.h"
 #include "storage/BookmarkRelationManager.h"
+#include "ui/DragNotifications.h"
 
 #include <system_error>
 
@@ -258,7 +259,28 @@ void AppCoordinator::start()
     const std::string lastSelected = Preferences::shared().string(Preferences::lastSelectedTag());
     sidebarCoordinator()->select({Tag::fromName(lastSelected).value_or(Tag::all())});
 
+    startDragTracking();
+
     center().post(appReadyNotification, this);
+}
+
+void AppCoordinator::startDragTracking()
+{
+    DragTracker::Services services;
+    services.views = factory_->makeDragTrackingViews();
+    services.draggedFontIDs = factory_->makeDraggedFontIDsReader();
+    services.fontRepo = storage_->fontRepo();
+    services.tagStorage = tagStorage_;
+    services.prefs = &Preferences::shared();
+    dragTracker_ = std::make_unique<DragTracker>(std::move(services));
+    // Observers of any sender; the tokens go with the coordinator, before the tracker.
+    DragTracker* tracker = dragTracker_.get();
+    dragObservers_.push_back(center().addObserver(DragNotifications::dragStarted, nullptr,
+                                                  [tracker](const Notification& n) { tracker->dragStarted(n); }));
+    dragObservers_.push_back(center().addObserver(DragNotifications::dragStopped, nullptr,
+                                                  [tracker](const Notification& n) { tracker->dragStopped(n); }));
+    dragObservers_.push_back(center().addObserver(DragNotifications::dragMoved, nullptr,
+                                                  [tracker](const Notification& n) { tracker->dragMoved(n); }));
 }
 
 Promise<Void> AppCoordinator::synchronize()

@@ -14,6 +14,7 @@
 #include "app/AppManager.h"
 #include "app/CoordinatorFactory.h"
 #include "app/CoordinatorMembers.h"
+#include "app/DragTracker.h"
 #include "foundation/Promise.h"
 #include "locations/StorageManager.h"
 #include "platform/notify/NotificationCenter.h"
@@ -111,6 +112,12 @@ public:
     void startActivation();
     void stopAutoActivation();
 
+    // The drag tracking that start() registered for the font drag
+    // notifications; none before start().
+    DragTracker* dragTracker() const { return dragTracker_.get(); }
+    // The main window for the scripted interface driver; none without views.
+    std::shared_ptr<ScriptedWindow> scriptedWindow() { return factory_->makeScriptedWindow(); }
+
     // --- StorageDelegate (storage queue)
     void didSynchronize(const std::vector<std::string>& updated) override;
 
@@ -119,6 +126,8 @@ private:
     NotificationCenter& center() const;
     std::shared_ptr<FontWindowMember> buildFontWindowMember(CoordinatorFactory::AlertWindow window);
     std::vector<std::string> enabledAutoActivationApps() const;
+    // Observes the font drag notifications from any sender.
+    void startDragTracking();
 
     Environment environment_;
     std::shared_ptr<CoordinatorFactory> factory_;
@@ -145,6 +154,8 @@ private:
     std::shared_ptr<AlertingMember> exportChooser_;
 
     NotificationCenter::Token removedFontsObserver_;
+    std::unique_ptr<DragTracker> dragTracker_;
+    std::vector<NotificationCenter::Token> dragObservers_;
 };
 
 } // namespace glyphora

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppCoordinator.h"
 #include "app/LastWindowRule.h"
 #include "app/OpenRequests.h"
 #include "foundation/Error.h"
@@ -318,6 +319,18 @@ void AppDelegate::willTerminate()
     // Preferences are written as they change: nothing is left to synchronise.
     Support::logger().debug({"App will terminate"});
     backgroundModeSub_.reset();
+}
+
+void AppDelegate::debugUI()
+{
+    auto coordinator = std::dynamic_pointer_cast<AppCoordinator>(appManager_);
+    if (!coordinator)
+        return;
+    auto window = coordinator->scriptedWindow();
+    if (!window)
+        return;
+    auto queue = environment_.mainQueue ? environment_.mainQueue : TimedQueue::main();
+    UIController::run(std::make_shared<UIController>(std::move(window), std::move(queue)), UIController::script());
 }
 
 } // namespace glyphora

@@ -94,6 +94,10 @@ public:
     void terminateApp();
     // The event loop is about to end.
     void willTerminate();
+    // The debug menu's demonstration: plays the scripted interface driver's
+    // script in the library's main window; nothing in any other mode. A
+    // second call while a run plays starts a second, independent run.
+    void debugUI();
 
     const std::shared_ptr<AppManager>& appManager() const { return appManager_; }
     const std::vector<std::filesystem::path>& heldBackFiles() const { return openURLs_; }

@@ -6,6 +6,8 @@
 // Main thread only.
 
 #include "app/CoordinatorMembers.h"
+#include "app/DragTracker.h"
+#include "app/UIController.h"
 #include "library/TagStorage.h"
 #include "storage/PersistentStore.h"
 
@@ -58,6 +60,13 @@ public:
                                                                    std::shared_ptr<FontDelegate> fontDelegate);
     // The import chooser, the import drop handler and the export chooser.
     virtual std::shared_ptr<AlertingMember> makeAlertingMember(std::shared_ptr<Alerting> alerter);
+    // What font drags change in the main window, with the reader of a drag
+    // session's font ids; none (the default) where the program runs without views.
+    virtual std::shared_ptr<DragTrackingViews> makeDragTrackingViews() { return nullptr; }
+    virtual std::function<std::vector<std::string>(std::int64_t session)> makeDraggedFontIDsReader() { return {}; }
+    // The main window as the scripted interface driver plays it; none (the
+    // default) where the program runs without views.
+    virtual std::shared_ptr<ScriptedWindow> makeScriptedWindow() { return nullptr; }
 };
 
 } // namespace glyphora

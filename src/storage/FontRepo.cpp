@@ -5,6 +5,7 @@
 #include "storage/ManagedFamily.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace glyphora {
 
@@ -30,12 +31,27 @@ FontRepo::FontRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {
 
 std::optional<ManagedFont> FontRepo::font(const std::string& id) { return realm_->objectForPrimaryKey<ManagedFont>(id); }
 
+// One IN query (a single bound parameter) rather than a lookup per id: a
+// drag of 10,000 fonts reads them at once.
 std::vector<ManagedFont> FontRepo::fonts(const std::vector<std::string>& ids)
 {
+    if (ids.empty())
+        return {};
+    if (ids.size() == 1) {
+        if (auto stored = font(ids.front()))
+            return {std::move(*stored)};
+        return {};
+    }
+    std::unordered_map<std::string, ManagedFont> byID;
+    for (auto& stored : realm_->objects<ManagedFont>({StorePredicate::compare("id", Op::in, scalars(ids))})) {
+        std::string id = stored.id;
+        byID.emplace(std::move(id), std::move(stored));
+    }
     std::vector<ManagedFont> found;
+    found.reserve(byID.size());
     for (const auto& id : ids)
-        if (auto stored = font(id))
-            found.push_back(std::move(*stored));
+        if (auto stored = byID.find(id); stored != byID.end())
+            found.push_back(stored->second);
     return found;
 }
 

@@ -2,11 +2,13 @@
 
 #include "app/ActivatorFontActions.h"
 #include "app/AppCoordinator.h"
+#include "app/qt/DesktopDragTracking.h"
 #include "app/qt/OverviewRoute.h"
 #include "library/TagStorage.h"
 #include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
+#include "ui/qt/InternalDragSource.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewViewFactory.h"
 
@@ -127,6 +129,7 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
     sidebarBridge_ = std::make_shared<SidebarAppBridge>(member);
     auto sidebar = SidebarCoordinator::make(std::move(storage), tagStorage_, sidebarBridge_, sidebarBridge_);
     sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), sidebar);
+    sidebar_ = sidebar;
 
     // The program's own selections (the one restored at start) go through
     // the sidebar, which shows them on its rows and reports them back.
@@ -147,6 +150,17 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
             router_->notifyDelegate();
     };
     return member;
+}
+
+std::shared_ptr<DragTrackingViews> DesktopCoordinatorFactory::makeDragTrackingViews()
+{
+    makeMainWindow();
+    return std::make_shared<DesktopDragTracking>(mainWindow_, sidebar_, Preferences::shared());
+}
+
+std::function<std::vector<std::string>(std::int64_t session)> DesktopCoordinatorFactory::makeDraggedFontIDsReader()
+{
+    return [](std::int64_t session) { return FontDragSource::draggedFontIDs(session); };
 }
 
 } // namespace glyphora

@@ -36,6 +36,11 @@ public:
     std::shared_ptr<SidebarMember> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
                                                                std::shared_ptr<FontDelegate> fontDelegate) override;
 
+    // The main window's split view, sidebar and drop sink during font drags.
+    std::shared_ptr<DragTrackingViews> makeDragTrackingViews() override;
+    // The ids of the program's own font drags.
+    std::function<std::vector<std::string>(std::int64_t session)> makeDraggedFontIDsReader() override;
+
     const std::shared_ptr<ShellMainWindow>& mainWindow() const { return mainWindow_; }
     SidebarPane* sidebarPane() const { return sidebarPane_; }
     // The toolbar's search field over the overview; none before the overview is made.
@@ -54,6 +59,7 @@ private:
     std::shared_ptr<TagStorage> tagStorage_;
     std::weak_ptr<OverviewCoordinator> overview_;
     std::shared_ptr<SidebarAppBridge> sidebarBridge_;
+    std::weak_ptr<SidebarCoordinator> sidebar_;
     // Owned by the sidebar pane's widget.
     QPointer<SidebarPane> sidebarPane_;
     std::shared_ptr<ThemeManager> themeManager_;

@@ -1,5 +1,7 @@
 #include "preview/qt/PreviewGridCell.h"
 
+#include "ui/qt/CellRevealEffect.h"
+
 #include <QMouseEvent>
 
 namespace glyphora {
@@ -28,5 +30,15 @@ void PreviewGridCell::previewCellClicked(bool shift)
 }
 
 void PreviewGridCell::previewCellRightClicked() { notifyRightClick(pressPosition_); }
+
+void PreviewGridCell::reveal(double duration, double delay, double dx, double dy)
+{
+    revealWidget(this, duration, delay, dx, dy);
+}
+
+void PreviewGridCell::stopAnimations()
+{
+    stopWidgetReveal(this);
+}
 
 } // namespace glyphora

@@ -3,14 +3,16 @@
 // grid places and pools it, and its clicks reach the grid's cell delegate
 // with the modifiers of the release (the preview cell's own pointer handling
 // decides what a click is), as do clicks on its activation badge and drags
-// of its font. Main thread only.
+// of its font. The grid's reveal fades it in and slides it into place.
+// Main thread only.
 
 #include "preview/qt/PreviewCell.h"
+#include "ui/AnimatableCell.h"
 #include "ui/qt/GridCell.h"
 
 namespace glyphora {
 
-class PreviewGridCell : public PreviewCell, public GridCell, private PreviewCellDelegate {
+class PreviewGridCell : public PreviewCell, public GridCell, public AnimatableCell, private PreviewCellDelegate {
     Q_OBJECT
 
 public:
@@ -19,6 +21,10 @@ public:
     QWidget& view() override { return *this; }
     // Drops the selection look of the old index.
     void prepareForReuse() override { PreviewCell::prepareForReuse(); }
+
+    // AnimatableCell: the whole cell, preview included, fades and slides.
+    void reveal(double duration, double delay, double dx, double dy) override;
+    void stopAnimations() override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,8 +1,13 @@
 #include "ui/qt/GridView.h"
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "ui/CellReveal.h"
 #include "ui/ReducedMotion.h"
 #include "ui/Theme.h"
+#include "ui/qt/AnimationCurves.h"
+#include "ui/qt/Animator.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/WidgetOpacity.h"
 
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -28,7 +33,7 @@ GridCell* GridViewDataSource::cellAt(std::int64_t, GridView& grid) { return grid
 
 GridView::GridView(GridViewDataSource* dataSource, QWidget* parent)
     : QAbstractScrollArea(parent), dataSource_(dataSource), gridColor_(toQColor(Theme::current().rowSeparator)),
-      backgroundColor_(toQColor(Theme::current().Base))
+      backgroundColor_(toQColor(Theme::current().Base)), reducedMotion_([] { return ReducedMotion::shared().isOn(); })
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -447,5 +452,83 @@ void GridView::keyScroll(bool down, KeyScrollStep step)
 
 void GridView::moveDown(KeyScrollStep step) { keyScroll(true, step); }
 void GridView::moveUp(KeyScrollStep step) { keyScroll(false, step); }
+
+// --- Cell animations
+
+void GridView::stopCellAnimations()
+{
+    for (const auto& [index, cell] : displayedCells_)
+        if (auto* animatable = dynamic_cast<AnimatableCell*>(cell))
+            animatable->stopAnimations();
+}
+
+void GridView::animateRemoval(const std::vector<std::int64_t>& indices)
+{
+    // The fading cells keep their slots: marked invalid, they are not
+    // handed out again meanwhile, and the grid prepares nothing new.
+    std::vector<QPointer<QWidget>> fading;
+    for (std::int64_t index : indices)
+        if (GridCell* cell = cellAt(index)) {
+            cell->isValid = false;
+            fading.emplace_back(&cell->view());
+        }
+    holdAutoPrepare();
+    const std::int64_t first = indices.empty() ? 0 : *std::min_element(indices.begin(), indices.end());
+
+    // One animator per removal: a removal that starts while another fades
+    // must not end the other's run early, and each gives back its hold.
+    auto* animator = new Animator(this);
+    const double seconds = reducedMotion_() ? 0.0 : CellReveal::removalDuration;
+    animator->run(
+        seconds, AnimationCurves::standard(),
+        [fading](double progress) {
+            for (const auto& widget : fading)
+                setWidgetOpacity(widget, 1 - (1 - CellReveal::removalAlpha) * progress);
+        },
+        [this, fading, first, animator] {
+            relayout();
+            releaseAutoPrepare();
+            for (const auto& widget : fading)
+                if (widget && widget->graphicsEffect())
+                    widget->setGraphicsEffect(nullptr);
+            revealCells(first, false);
+            animator->deleteLater();
+        });
+}
+
+void GridView::revealCells(std::int64_t first, bool reverse)
+{
+    std::vector<AnimatableCell*> cells;
+    for (auto found = displayedCells_.lower_bound(first); found != displayedCells_.end(); ++found)
+        if (auto* animatable = dynamic_cast<AnimatableCell*>(found->second))
+            cells.push_back(animatable);
+    reveal(cells, 0, reverse ? -CellReveal::revealOffset : CellReveal::revealOffset);
+}
+
+void GridView::reveal(const std::vector<AnimatableCell*>& cells, double dx, double dy)
+{
+    const auto timings = CellReveal::timings(cells.size(), dx, dy, reducedMotion_());
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i]->reveal(timings[i].duration, timings[i].delay, timings[i].dx, timings[i].dy);
+}
+
+void GridView::revealOnMainQueue(const std::vector<AnimatableCell*>& cells)
+{
+    // The cells may leave before the queue runs: each is followed by its widget.
+    std::vector<std::pair<AnimatableCell*, QPointer<QWidget>>> followed;
+    for (AnimatableCell* cell : cells)
+        if (auto* gridCell = dynamic_cast<GridCell*>(cell))
+            followed.emplace_back(cell, QPointer<QWidget>(&gridCell->view()));
+    QPointer<GridView> self(this);
+    DispatchQueue::main().async([self, followed] {
+        if (!self)
+            return;
+        std::vector<AnimatableCell*> alive;
+        for (const auto& [cell, widget] : followed)
+            if (widget)
+                alive.push_back(cell);
+        self->reveal(alive, 0, -CellReveal::revealOffset);
+    });
+}
 
 } // namespace glyphora

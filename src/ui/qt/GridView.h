@@ -12,6 +12,7 @@
 // the grid's use of them (the grid controller owns all three). The grid owns
 // its cells (children of its viewport). Main thread only.
 
+#include "ui/AnimatableCell.h"
 #include "ui/GridGeometry.h"
 #include "ui/KeyScrolling.h"
 #include "ui/qt/GridCell.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -150,6 +152,26 @@ public:
     // Whether the painter draws for paper (a printer or a PDF file).
     static bool isPrinting(const QPainter& painter);
 
+    // --- Cell animations (cells that are AnimatableCells; others are left alone)
+
+    // Stops the animations of every displayed cell.
+    void stopCellAnimations();
+    // Fades the displayed cells of the indices (others are skipped) towards
+    // transparency, holding automatic preparation meanwhile, then lays the
+    // cells out again, restores them and reveals the displayed cells from the
+    // smallest removed index on (from 0 for no indices), sliding up.
+    void animateRemoval(const std::vector<std::int64_t>& indices);
+    // Reveals the displayed cells from `first` on, sliding in from below, or
+    // from above when `reverse`.
+    void revealCells(std::int64_t first, bool reverse);
+    // Reveals the cells, in list order, staggered (ui/CellReveal.h).
+    void reveal(const std::vector<AnimatableCell*>& cells, double dx, double dy);
+    // The reveal from below for cells the data source shows while the grid
+    // is still updating: it runs on the main queue, for the cells still there.
+    void revealOnMainQueue(const std::vector<AnimatableCell*>& cells);
+    // Whether motion is reduced now; the shared setting unless a test replaces it.
+    void setReducedMotionReader(std::function<bool()> reader) { reducedMotion_ = std::move(reader); }
+
     // Key scrolling: a line is a row, a page the rows in view.
     void moveDown(KeyScrollStep step) override;
     void moveUp(KeyScrollStep step) override;
@@ -194,6 +216,7 @@ private:
     int sequenceID_ = 0;
     QSize handledViewportSize_;
     QPointer<QVariantAnimation> scrollAnimation_;
+    std::function<bool()> reducedMotion_;
 };
 
 } // namespace glyphora

@@ -7,7 +7,10 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
+
+#include <map>
 
 namespace glyphora {
 
@@ -15,6 +18,20 @@ namespace {
 
 // How often the pointer is looked at during a drag, for "dragMoved".
 constexpr int movePollMilliseconds = 30;
+
+// The pasteboards of the font drags in progress, by session (main thread).
+// A drag runs in a nested loop, so a second source may start one meanwhile.
+std::map<std::int64_t, QPointer<QMimeData>>& runningDrags()
+{
+    static std::map<std::int64_t, QPointer<QMimeData>> drags;
+    return drags;
+}
+
+std::int64_t nextDragSession()
+{
+    static std::int64_t next = 1;
+    return next++;
+}
 
 } // namespace
 
@@ -75,7 +92,8 @@ Qt::DropAction FontDragSource::drag(const std::vector<FontItemDescriptor>& items
     if (!image.isNull())
         drag->setPixmap(image);
 
-    const std::int64_t session = nextSession_++;
+    const std::int64_t session = nextDragSession();
+    runningDrags()[session] = mimeData;
     completion_.sessionStarted(session);
     // QDrag reports no moves of its own: the pointer is polled while the
     // drag's loop runs.
@@ -92,6 +110,7 @@ Qt::DropAction FontDragSource::drag(const std::vector<FontItemDescriptor>& items
     poll.start();
     const Qt::DropAction result = executor_(*drag, actions);
     poll.stop();
+    runningDrags().erase(session);
     drag->deleteLater();
     completion_.sessionEnded(session, toDragOperation(result));
     return result;
@@ -100,6 +119,14 @@ Qt::DropAction FontDragSource::drag(const std::vector<FontItemDescriptor>& items
 FontDragSource* FontDragSource::of(const QDropEvent& event)
 {
     return qobject_cast<FontDragSource*>(event.source());
+}
+
+std::vector<std::string> FontDragSource::draggedFontIDs(std::int64_t session)
+{
+    const auto found = runningDrags().find(session);
+    if (found == runningDrags().end() || !found->second)
+        return {};
+    return fontItemIDs(found->second);
 }
 
 } // namespace glyphora

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QDrag;
@@ -65,11 +66,16 @@ public:
     // The font drag source of a drop, or none.
     static FontDragSource* of(const QDropEvent& event);
 
+    // The font ids on the pasteboard of a font drag still in progress (the
+    // session of its "dragStarted"); empty for a session that has ended or
+    // that no font drag source of this process runs. Session numbers are
+    // unique in the process.
+    static std::vector<std::string> draggedFontIDs(std::int64_t session);
+
 private:
     std::function<Qt::KeyboardModifiers()> modifiers_;
     std::function<Qt::DropAction(QDrag&, Qt::DropActions)> executor_;
     DragCompletion completion_;
-    std::int64_t nextSession_ = 1;
 };
 
 } // namespace glyphora

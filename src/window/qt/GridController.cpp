@@ -98,6 +98,8 @@ void GridController::observeContainer()
 
 void GridController::reload(Reveal reveal)
 {
+    // Cells about to show other fonts must not keep fading in as the old ones.
+    gridView_->stopCellAnimations();
     switch (reveal.kind) {
     case Reveal::Kind::position:
         gridView_->relayout(reveal.pos);

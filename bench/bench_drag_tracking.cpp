@@ -1,0 +1,154 @@
+// The start of a font drag in a library of 100,000 faces (ImportRuns.h),
+// as the main thread runs it: the 10,000 dragged fonts fetched by id, the
+// sidebar's marks of the tags they share and the toolbar sink's state for a
+// target tag that every one of them carries (so that each is checked). The
+// goal: under 100 ms.
+
+#include "app/DragTracker.h"
+#include "library/TagStorage.h"
+#include "sidebar/SidebarCoordinator.h"
+#include "storage/DirRepo.h"
+#include "storage/FontRepo.h"
+#include "storage/TagRepo.h"
+#include "ui/DragNotifications.h"
+
+#include "BenchScratch.h"
+#include "ImportRuns.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace glyphora;
+using namespace glyphora::bench;
+
+namespace {
+
+constexpr int libraryFaces = 100'000;
+constexpr int draggedFaces = 10'000;
+
+// The main window without its widgets: the sidebar's marks are the real
+// sidebar coordinator's, the sink's target the run tag of the import.
+class BenchDragViews final : public DragTrackingViews {
+public:
+    std::shared_ptr<SidebarCoordinator> sidebar;
+    Tag target = Tag::custom("Last Import");
+    TagDraggingAction state = TagDraggingAction::none;
+    std::size_t marked = 0;
+
+    bool isGestureEnabled() const override { return true; }
+    void setGestureEnabled(bool) override {}
+    bool isSidebarCollapsed() const override { return false; }
+    Restore expandSidebar() override { return [](Completion done) { done(); }; }
+    std::optional<double> windowX(Point point) const override { return point.x; }
+    double windowWidth() const override { return 880; }
+    bool isRightToLeft() const override { return false; }
+    std::optional<Tag> sinkTargetTag() const override { return target; }
+    void setSinkState(TagDraggingAction newState) override { state = newState; }
+    void updateDragFeedback(const std::vector<ManagedFont>& fonts) override
+    {
+        marked = fonts.size();
+        sidebar->updateDragFeedback(fonts);
+    }
+    void endDragFeedback() override { sidebar->endDragFeedback(); }
+};
+
+struct BenchLibrary {
+    std::shared_ptr<Database> db;
+    std::shared_ptr<BenchDragViews> views = std::make_shared<BenchDragViews>();
+    std::vector<std::string> dragged;
+    std::shared_ptr<FontRepo> fontRepo;
+    std::shared_ptr<TagStorage> tagStorage;
+    std::unique_ptr<DragTracker> tracker;
+
+    BenchLibrary()
+    {
+        const auto file = scratchFolder() / "library.sqlite";
+        makeLibrary(file, libraryFaces / facesPerRun);
+        db = openLibrary(file);
+        tagStorage = std::make_shared<TagStorage>(std::make_shared<TagRepo>(db), std::make_shared<DirRepo>(db));
+        views->sidebar = SidebarCoordinator::make(nullptr, tagStorage, nullptr, {});
+        // Every tenth face, spread over the whole library.
+        for (int n = 0; n < libraryFaces && dragged.size() < draggedFaces; n += libraryFaces / draggedFaces)
+            dragged.push_back("face-" + std::to_string(n));
+
+        DragTracker::Services services;
+        services.views = views;
+        services.draggedFontIDs = [this](std::int64_t) { return dragged; };
+        fontRepo = std::make_shared<FontRepo>(db);
+        services.fontRepo = fontRepo;
+        services.tagStorage = tagStorage;
+        services.prefs = &Preferences::shared();
+        tracker = std::make_unique<DragTracker>(std::move(services));
+    }
+};
+
+BenchLibrary& library()
+{
+    static BenchLibrary made;
+    return made;
+}
+
+void BM_DragStarted(benchmark::State& state)
+{
+    BenchLibrary& world = library();
+    const Notification started{DragNotifications::dragStarted, nullptr, {{DragNotifications::sessionKey, std::int64_t{1}}}};
+    const Notification stopped{DragNotifications::dragStopped, nullptr, {}};
+    for (auto _ : state) {
+        world.tracker->dragStarted(started);
+        state.PauseTiming();
+        if (world.views->marked != draggedFaces || world.views->state != TagDraggingAction::collected)
+            throw std::runtime_error("the drag did not find every font in the target tag");
+        world.tracker->dragStopped(stopped);
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = libraryFaces;
+    state.counters["dragged"] = draggedFaces;
+}
+
+// Its three parts apart.
+void BM_FetchDraggedFonts(benchmark::State& state)
+{
+    BenchLibrary& world = library();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(world.fontRepo->fonts(world.dragged));
+}
+
+void BM_SinkState(benchmark::State& state)
+{
+    BenchLibrary& world = library();
+    const auto fonts = world.fontRepo->fonts(world.dragged);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DragTracker::sinkState(fonts, world.views->target, *world.tagStorage));
+}
+
+void BM_SidebarMarks(benchmark::State& state)
+{
+    BenchLibrary& world = library();
+    const auto fonts = world.fontRepo->fonts(world.dragged);
+    for (auto _ : state) {
+        world.views->sidebar->updateDragFeedback(fonts);
+        state.PauseTiming();
+        world.views->sidebar->endDragFeedback();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_DragStarted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FetchDraggedFonts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SinkState)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SidebarMarks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sandbox();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,120 @@
+#include "app/DragTracker.h"
+
+#include "library/TagStorage.h"
+#include "storage/Database.h"
+#include "storage/FontRepo.h"
+#include "storage/ManagedTag.h"
+#include "storage/TagRepo.h"
+#include "ui/DragNotifications.h"
+
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+namespace glyphora {
+
+DragTracker::DragTracker(Services services) : services_(std::move(services)) {}
+
+void DragTracker::openSidebarForDrag()
+{
+    auto& views = *services_.views;
+    views.setGestureEnabled(false);
+    // A callback stored by an earlier opening is replaced, not called: the
+    // sidebar is open already and one closing is enough.
+    resetSidebar_ = views.expandSidebar();
+}
+
+void DragTracker::dragStarted(const Notification& notification)
+{
+    const auto session = DragNotifications::session(notification);
+    if (!session || !services_.views)
+        return;
+    if (services_.prefs && services_.prefs->boolValue(Preferences::autoExpandSidebar()))
+        openSidebarForDrag();
+
+    std::vector<ManagedFont> fonts;
+    if (services_.draggedFontIDs && services_.fontRepo) {
+        const std::vector<std::string> ids = services_.draggedFontIDs(*session);
+        if (!ids.empty())
+            fonts = services_.fontRepo->fonts(ids);
+    }
+    services_.views->updateDragFeedback(fonts);
+    const TagDraggingAction state = services_.tagStorage
+                                    ? sinkState(fonts, services_.views->sinkTargetTag(), *services_.tagStorage)
+                                    : TagDraggingAction::regular;
+    services_.views->setSinkState(state);
+}
+
+void DragTracker::dragMoved(const Notification& notification)
+{
+    const auto point = DragNotifications::point(notification);
+    if (!point || !services_.views)
+        return;
+    auto& views = *services_.views;
+    const auto x = views.windowX(*point);
+    if (!x)
+        return;
+    if (!views.isSidebarCollapsed() || resetSidebar_)
+        return;
+    const double fromLeadingEdge = views.isRightToLeft() ? std::abs(views.windowWidth() - *x) : *x;
+    if (fromLeadingEdge < sidebarEdgeDistance)
+        openSidebarForDrag();
+}
+
+void DragTracker::dragStopped(const Notification&)
+{
+    if (!services_.views)
+        return;
+    if (resetSidebar_) {
+        std::weak_ptr<bool> alive = alive_;
+        std::weak_ptr<DragTrackingViews> weakViews = services_.views;
+        Preferences* prefs = services_.prefs;
+        auto reset = std::move(resetSidebar_);
+        resetSidebar_ = nullptr;
+        reset([alive, weakViews, prefs] {
+            auto views = weakViews.lock();
+            if (alive.expired() || !views)
+                return;
+            // Turning the gesture off again also cancels a swipe begun meanwhile.
+            views->setGestureEnabled(prefs ? prefs->boolValue(Preferences::gestureExpandSidebar()) : true);
+        });
+    }
+    services_.views->setSinkState(TagDraggingAction::none);
+    services_.views->endDragFeedback();
+}
+
+TagDraggingAction DragTracker::sinkState(const std::vector<ManagedFont>& fonts, const std::optional<Tag>& target,
+                                     TagStorage& tagStorage)
+{
+    if (!target)
+        return TagDraggingAction::regular;
+    if (target->kind() == Tag::Kind::quickCollection) {
+        if (fonts.empty())
+            return TagDraggingAction::regular;
+        return tagStorage.font(fonts.front(), *target) ? TagDraggingAction::collected : TagDraggingAction::regular;
+    }
+    if (fonts.empty())
+        return TagDraggingAction::regular;
+
+    // One count over the dragged fonts rather than a read per font: a drag
+    // may carry thousands. A tag with a stored record is carried by the fonts
+    // linked to that record, any other by its predicate; fonts deleted
+    // meanwhile are not counted, so they carry nothing.
+    std::unordered_set<std::string> distinct;
+    for (const auto& font : fonts)
+        distinct.insert(font.id);
+    std::vector<PredicateScalar> ids(distinct.begin(), distinct.end());
+    const StorePredicate carries =
+        [&] {
+            if (auto managed = tagStorage.getManagedTag(*target))
+                return StorePredicate::any("tags.name", StorePredicate::Operator::equal, managed->name);
+            return target->predicate();
+        }();
+    Database& database = *tagStorage.repo()->realm();
+    const auto carrying = database.count<ManagedFont>(
+        StorePredicate::allOf({StorePredicate::compare("id", StorePredicate::Operator::in, std::move(ids)), carries}));
+    return static_cast<std::size_t>(carrying) == distinct.size() ? TagDraggingAction::collected
+                                                                 : TagDraggingAction::regular;
+}
+
+} // namespace glyphora
