@@ -235,7 +235,11 @@ FontExporter::Result FontExporter::exportBookmarks(const std::vector<ManagedBook
     resources.reserve(outcome.resolved.size());
     for (const auto& resource : outcome.resolved)
         resources.push_back(resource.res);
-    Result result = bookmarkManager_.withAccess(resources, [&] { return copy(planned, progression); });
+    // Without a sandbox nothing can grant access to a file the user may not
+    // read: such a file fails in its copy and is listed with the others
+    // instead of failing the whole export.
+    Result result = bookmarkManager_.bookmarker()->withAccess(
+        resources, [&](bool, const std::vector<Bookmarker::AccessOutcome>&) { return copy(planned, progression); });
 
     for (const auto& missing : outcome.missing)
         result.failures.push_back({ExportError::Kind::missing, missing, {}, {}});

@@ -81,10 +81,10 @@ public:
     // Creates the destination (with its parents), resolves the bookmarks
     // (silently, with recovery), stores renewed data (a failure is logged),
     // advances the progression by the missing ones, plans and copies with
-    // access open to every resolved file. Throws when the folder cannot be
-    // created or listed, or Bookmarker::AccessingFailure (nothing copied)
-    // when access to some file does not open. Failures: the copy failures in
-    // plan order, then one `missing` per bookmark not resolved.
+    // access open to the resolved files. Throws only when the folder cannot
+    // be created or listed; a file that cannot be read fails in its copy.
+    // Failures: the copy failures in plan order, then one `missing` per
+    // bookmark not resolved.
     Result exportBookmarks(const std::vector<ManagedBookmark>& bookmarks, const std::filesystem::path& destination,
                            ProgressUpdatable* progression);
 

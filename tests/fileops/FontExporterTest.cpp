@@ -1,5 +1,6 @@
 #include "fileops/FontExporter.h"
 
+#include "ExportTestSupport.h"
 #include "LocationsTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -238,14 +239,23 @@ TEST_F(FontExporterTest, AnEmptyListCreatesTheFolderAndReturnsNothing)
     EXPECT_THAT(result.failures, IsEmpty());
 }
 
-TEST_F(FontExporterTest, ThrowsWithoutCopyingWhenAccessToAFileDoesNotOpen)
+TEST_F(FontExporterTest, AFileThatCannotBeReadFailsInItsCopyAndTheOthersAreExported)
 {
     auto records = store.add(std::vector{
         bookmarkRecord(source("Open.otf"), StorableBookmarkType::explicitlyImportedFile),
-        bookmarkRecord(source("Closed.otf"), StorableBookmarkType::explicitlyImportedFile)});
+        bookmarkRecord(source("Closed.otf"), StorableBookmarkType::implicitlyImportedFile)});
+    // Neither the access count nor the copy reaches it.
     access.backend->refuse(sources / "Closed.otf");
-    EXPECT_THROW(exporter().exportBookmarks(records, destination, nullptr), Bookmarker::AccessingFailure);
-    EXPECT_THAT(namesIn(destination), IsEmpty());
+    auto files = std::make_shared<glyphora::testing::FailingCopies>();
+    files->fail(sources / "Closed.otf", std::errc::permission_denied);
+    FontExporter failing(relations, files, BookmarkManager(access.bookmarker(), store.repo, nullptr, true));
+
+    const auto result = failing.exportBookmarks(records, destination, nullptr);
+    EXPECT_THAT(result.exported, ElementsAre(destination / "Open.otf"));
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].url, destination / "Closed.otf");
+    EXPECT_EQ(result.failures[0].error, std::errc::permission_denied);
+    EXPECT_THAT(namesIn(destination), ElementsAre("Open.otf"));
 }
 
 TEST_F(FontExporterTest, ThrowsWhenTheDestinationCannotBeCreated)
