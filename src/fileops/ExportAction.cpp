@@ -3,6 +3,7 @@
 #include "activation/ActionQueue.h"
 #include "activation/FontsResolvable.h"
 #include "foundation/Localization.h"
+#include "foundation/Result.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -82,17 +83,55 @@ void ExportAction::start(const std::vector<ManagedFont>& fonts)
         });
 }
 
+std::vector<ManagedBookmark> ExportAction::bookmarksOfFontIDs(const std::vector<std::string>& fontIDs) const
+{
+    auto db = openDatabase(configuration_);
+    std::vector<ManagedFont> fonts;
+    for (const auto& id : fontIDs)
+        if (auto font = db->objectForPrimaryKey<ManagedFont>(id))
+            fonts.push_back(std::move(*font));
+    return bookmarkList(fonts, *db);
+}
+
+bool ExportAction::provideNow(const std::vector<std::string>& fontIDs, const fs::path& folder)
+{
+    Support::logger().info({"Providing fonts", fontIDs.size(), folder});
+    std::optional<FontExporter::Result> result;
+    std::exception_ptr failure;
+    try {
+        const std::vector<ManagedBookmark> bookmarks = bookmarksOfFontIDs(fontIDs);
+        auto handle = ModelResolver(configuration_).resolvable(bookmarks);
+        // The copy runs where every export runs, after the ones before it;
+        // it never waits for the main thread, so the main thread may wait.
+        actionQueue().sync([&] {
+            try {
+                const std::vector<ManagedBookmark> resolved = resolvedObjects(handle.resolve());
+                result = makeExporter_().exportBookmarks(resolved, folder, nullptr);
+            } catch (const std::exception&) {
+                failure = std::current_exception();
+            }
+        });
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    }
+    auto self = shared_from_this();
+    if (!result) {
+        Support::logger().warning({"Providing failed", errorDescription(failure)});
+        DispatchQueue::main().async([self, failure] { self->showFailure(failure); });
+        return false;
+    }
+    Support::logger().info({"Exported", result->exported.size(), "failed:", result->failures.size()});
+    if (!result->failures.empty())
+        DispatchQueue::main().async([self, failures = result->failures] { self->summarize({}, failures, false, nullptr); });
+    return true;
+}
+
 void ExportAction::provide(const std::vector<std::string>& fontIDs, const fs::path& folder, Completion completion)
 {
     Support::logger().info({"Providing fonts", fontIDs.size(), folder});
     std::vector<ManagedBookmark> bookmarks;
     try {
-        auto db = openDatabase(configuration_);
-        std::vector<ManagedFont> fonts;
-        for (const auto& id : fontIDs)
-            if (auto font = db->objectForPrimaryKey<ManagedFont>(id))
-                fonts.push_back(std::move(*font));
-        bookmarks = bookmarkList(fonts, *db);
+        bookmarks = bookmarksOfFontIDs(fontIDs);
     } catch (const std::exception& error) {
         Support::logger().warning({"Providing failed", error.what()});
         auto failure = std::current_exception();

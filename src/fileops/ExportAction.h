@@ -70,6 +70,13 @@ public:
     // its alert), or null.
     void provide(const std::vector<std::string>& fontIDs, const std::filesystem::path& folder, Completion completion);
 
+    // The same for a receiver that waits for the files (a drop that asked for
+    // the dragged fonts' files): copies on the action queue while the calling
+    // (main) thread waits, then reports failures as the other exports do,
+    // after returning. True when the folder was made and the copying ran
+    // (some files may have failed); false when the export failed as a whole.
+    bool provideNow(const std::vector<std::string>& fontIDs, const std::filesystem::path& folder);
+
     // The bookmarks of the fonts' files, in font order, each once: fonts no
     // longer stored and fonts without a bookmark are left out.
     static std::vector<ManagedBookmark> bookmarkList(const std::vector<ManagedFont>& fonts, Database& db);
@@ -113,6 +120,8 @@ public:
     };
 
 private:
+    std::vector<ManagedBookmark> bookmarksOfFontIDs(const std::vector<std::string>& fontIDs) const;
+
     std::shared_ptr<Alerting> alerter_;
     Desktop desktop_;
     std::optional<DatabaseConfiguration> configuration_;
