@@ -224,7 +224,7 @@ FontExporter::Result FontExporter::exportBookmarks(const std::vector<ManagedBook
     const BookmarkManager::Changes changes = bookmarkManager_.resolve(bookmarks, true, true);
     const BookmarkManager::ResolveResult outcome = BookmarkManager::resolvedResources(changes);
     // Keeps renewed data; no record is removed here, the missing ones included.
-    if (!changes.renewed.empty())
+    if (!changes.renewed.empty() && bookmarkManager_.storage())
         bookmarkManager_.update(changes, false);
     if (progression && !outcome.missing.empty())
         progression->increment(static_cast<std::int64_t>(outcome.missing.size()));

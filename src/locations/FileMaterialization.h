@@ -10,11 +10,17 @@
 namespace glyphora {
 
 struct FileMaterialization {
+    using Probe = std::function<bool(const std::filesystem::path&)>;
+    FileMaterialization(bool allow = false, Probe probe = nullptr)
+        : allowMaterializingDataless(allow), datalessProbe(std::move(probe))
+    {
+    }
+
     // The preference "allowMaterializingDataless".
     bool allowMaterializingDataless = false;
     // Whether a file is such a placeholder, without following a final link;
     // throws when that cannot be told. None: the file system's answer.
-    std::function<bool(const std::filesystem::path&)> datalessProbe;
+    Probe datalessProbe;
 
     // Built once, from the preference.
     static const FileMaterialization& shared();

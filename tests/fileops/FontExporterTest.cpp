@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 using namespace glyphora;
@@ -16,6 +14,8 @@ using glyphora::testing::AccessFixture;
 using glyphora::testing::bookmarkRecord;
 using glyphora::testing::canonicalTempDir;
 using glyphora::testing::StoreFixture;
+using glyphora::testing::namesIn;
+using glyphora::testing::readFile;
 using glyphora::testing::writeFile;
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -42,23 +42,6 @@ public:
         return found == companions.end() ? std::vector<fs::path>{} : found->second;
     }
 };
-
-std::string contentsOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class FontExporterTest : public ::testing::Test {
 protected:
@@ -160,7 +143,7 @@ TEST_F(FontExporterTest, CopiesNeverReplaceOrWriteThroughWhatAppearedAfterPlanni
     EXPECT_EQ(result.failures[0].kind, FontExporter::ExportError::Kind::couldNotCopy);
     EXPECT_EQ(result.failures[0].url, destination / "Font.otf");
     EXPECT_EQ(result.failures[0].error, std::errc::file_exists);
-    EXPECT_EQ(contentsOf(victim), "keep me");
+    EXPECT_EQ(readFile(victim), "keep me");
     EXPECT_EQ(progress.done, 1);
 }
 
@@ -170,7 +153,7 @@ TEST_F(FontExporterTest, CopiesBytesAndPermissionBits)
     ::chmod(font.c_str(), 0640);
     const auto result = exporter().copy(exporter().operations({resource(font)}, destination), nullptr);
     ASSERT_THAT(result.exported, ElementsAre(destination / "Mode.ttf"));
-    EXPECT_EQ(contentsOf(destination / "Mode.ttf"), std::string(200000, 'f'));
+    EXPECT_EQ(readFile(destination / "Mode.ttf"), std::string(200000, 'f'));
     struct stat info {};
     ASSERT_EQ(::stat((destination / "Mode.ttf").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -201,7 +184,7 @@ TEST_F(FontExporterTest, CompanionsFollowTheirFontAndAFailedOneFailsTheFont)
     EXPECT_EQ(failed.failures[0].error, std::errc::file_exists);
     // What was copied stays; the present file is untouched.
     EXPECT_THAT(namesIn(destination), ElementsAre("HelveBol", "HelveObl", "Suitcase"));
-    EXPECT_EQ(contentsOf(destination / "HelveObl"), "present");
+    EXPECT_EQ(readFile(destination / "HelveObl"), "present");
 }
 
 TEST_F(FontExporterTest, ExportsStoredBookmarksListingMissingOnesLastAndCountingEveryBookmark)
@@ -220,7 +203,7 @@ TEST_F(FontExporterTest, ExportsStoredBookmarksListingMissingOnesLastAndCounting
 
     EXPECT_THAT(result.exported, ElementsAre(target / "A.otf", target / "B.otf", target / "C.otf", target / "D.otf",
                                              target / "E.otf"));
-    EXPECT_EQ(contentsOf(target / "C.otf"), "C.otf");
+    EXPECT_EQ(readFile(target / "C.otf"), "C.otf");
     ASSERT_EQ(result.failures.size(), 3u);
     for (const auto& failure : result.failures)
         EXPECT_EQ(failure.kind, FontExporter::ExportError::Kind::missing);
@@ -228,6 +211,18 @@ TEST_F(FontExporterTest, ExportsStoredBookmarksListingMissingOnesLastAndCounting
     EXPECT_EQ(progress.done, 8);
     // Missing records stay stored.
     EXPECT_TRUE(store.record(records[0].id).has_value());
+}
+
+TEST_F(FontExporterTest, AMovedFileIsExportedFromItsNewPlaceAndItsRecordRenewed)
+{
+    auto records = store.add(std::vector{
+        bookmarkRecord(source("Old Name.otf", "moved"), StorableBookmarkType::explicitlyImportedFile, true, "moved")});
+    fs::rename(sources / "Old Name.otf", sources / "New Name.otf");
+    const auto result = exporter().exportBookmarks(records, destination, nullptr);
+    EXPECT_THAT(result.failures, IsEmpty());
+    ASSERT_THAT(result.exported, ElementsAre(destination / "New Name.otf"));
+    EXPECT_EQ(readFile(destination / "New Name.otf"), "moved");
+    EXPECT_EQ(store.record("moved")->path, (sources / "New Name.otf").string());
 }
 
 TEST_F(FontExporterTest, AnEmptyListCreatesTheFolderAndReturnsNothing)
