@@ -6,7 +6,10 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Result.h"
 #include "foundation/Support.h"
+#include "locations/WritableLocationsMigrator.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 #include "storage/ModelResolver.h"
@@ -54,6 +57,10 @@ RemoveAction::RemoveAction(std::shared_ptr<Activating> activator, std::shared_pt
       makeRelations_(makeRelations ? std::move(makeRelations)
                                    : [] { return std::make_shared<FileRelationManager>(); })
 {
+    writeAccess_ = [configuration = configuration_](const std::vector<std::filesystem::path>& files) {
+        auto store = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), configuration);
+        return WritableLocationsMigrator(store).ensureWriteAccess(files);
+    };
 }
 
 std::shared_ptr<Progression> RemoveAction::startProgress(std::int64_t total, const std::string& title)
@@ -91,6 +98,25 @@ void RemoveAction::remove(const std::vector<std::string>& bookmarkIds,
             });
         });
     });
+}
+
+void RemoveAction::failWriteAccess(const std::exception_ptr& failure, const Completion& completion)
+{
+    Alert alert;
+    alert.messageText = tr("remove.fail.title", "Could not remove fonts", "Removing fonts failed");
+    alert.style = Alert::Style::critical;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WritableLocationsMigrator::NotWritable& error) {
+        alert.informativeText = tr("trash.fail.notwritable",
+                                   "You may not change the folders of these files:",
+                                   "Says that files cannot be moved to the Trash for lack of write access");
+        alert.listAccessory = error.paths();
+    } catch (...) {
+    }
+    alerter_->show(alert, std::nullopt, [](AlertResponse) {});
+    if (completion)
+        completion(TrashFailure{TrashFailure::Kind::accessFailed, errorDescription(failure)});
 }
 
 void RemoveAction::fail(const TrashFailure& failure, const Completion& completion)
@@ -162,6 +188,14 @@ void RemoveAction::trash(
                    [self = shared_from_this(), trashable, carried, relations, completion](AlertResponse response) {
                        if (response.code != AlertResponse::firstButton)
                            return self->fail({TrashFailure::Kind::canceled, {}}, completion);
+                       std::vector<std::filesystem::path> files;
+                       for (const ManagedBookmark& bookmark : trashable)
+                           files.emplace_back(bookmark.path);
+                       if (std::exception_ptr failure = self->writeAccess_ ? self->writeAccess_(files) : nullptr) {
+                           Support::logger().warning({"Could not migrate to writable bookmarks",
+                                                      errorDescription(failure)});
+                           return self->failWriteAccess(failure, completion);
+                       }
                        self->run(trashable, carried, relations, completion);
                    });
 }

@@ -18,6 +18,7 @@
 #include "foundation/Alerting.h"
 #include "storage/DatabaseConfiguration.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,6 +54,12 @@ public:
     // cancels.
     void trash(const std::vector<ManagedBookmark>& bookmarks, std::function<void(const TrashOutcome&)> completion);
 
+    // Checks that the files may be moved (and marks the locations that may be
+    // written as writable); null for success. By default the user's write
+    // access to the files' folders, over the store's bookmark records.
+    using WriteAccessCheck = std::function<std::exception_ptr(const std::vector<std::filesystem::path>&)>;
+    void setWriteAccessCheck(WriteAccessCheck check) { writeAccess_ = std::move(check); }
+
     // Removals of fewer units show no progress.
     static constexpr std::int64_t progressShownFrom = 21;
 
@@ -75,8 +82,10 @@ private:
                        std::vector<BookmarkRemoving::RemoveError> others,
                        std::shared_ptr<FileRelationManager> relations, Completion completion);
     void fail(const TrashFailure& failure, const Completion& completion);
+    void failWriteAccess(const std::exception_ptr& failure, const Completion& completion);
     void showRemoveFailed();
 
+    WriteAccessCheck writeAccess_;
     std::shared_ptr<Activating> activator_;
     std::shared_ptr<Alerting> alerter_;
     std::shared_ptr<BookmarkRemoving> remover_;

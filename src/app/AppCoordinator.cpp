@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.h"
 
 #include "app/StorageServices.h"
+#include "fileops/DragStaging.h"
 #include "foundation/FileAccessor.h"
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
@@ -212,6 +213,8 @@ std::shared_ptr<AlertingMember> AppCoordinator::exportChooser()
 
 void AppCoordinator::start()
 {
+    // Files staged for drags of an earlier run.
+    DragStaging::clean();
     tagStorage_->createDefaultAppTags();
     // The restore after the synchronisation runs on the storage queue and
     // uses these two: they are built here, on the main thread, first.
@@ -399,6 +402,7 @@ void AppCoordinator::terminationCleanup(std::function<void()> done)
 {
     center().post(appTerminationCleanupNotification, this);
     stopAutoActivation();
+    DragStaging::clean();
     try {
         tagStorage_->saveQuickCollection();
     } catch (const std::exception& error) {

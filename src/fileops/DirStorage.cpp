@@ -1,6 +1,7 @@
 #include "fileops/DirStorage.h"
 
 #include "foundation/FileSystemHelpers.h"
+#include "foundation/NilError.h"
 #include "library/Tag.h"
 
 #include <exception>
@@ -70,6 +71,15 @@ DirRepo::StoreResult DirStorage::store(const std::vector<DirCandidate>& candidat
     DirRepo::StoreResult result = repo_->store(storable);
     result.failed.insert(result.failed.begin(), created.failed.begin(), created.failed.end());
     return result;
+}
+
+std::pair<std::filesystem::path, ManagedDirectory> DirStorage::getFirst(const DirRepo::StoreResult& result)
+{
+    if (!result.failed.empty())
+        std::rethrow_exception(result.failed.front().second);
+    if (result.stored.empty())
+        throw NilError(__FILE__, __LINE__, 0, "getFirst()");
+    return result.stored.front();
 }
 
 } // namespace glyphora

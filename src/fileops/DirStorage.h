@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glyphora {
@@ -52,6 +53,11 @@ public:
     // Stores the candidates: failed lists the folders no bookmark could be
     // made for, then the store's failures.
     DirRepo::StoreResult store(const std::vector<DirCandidate>& candidates);
+
+    // The one folder an import of a single folder stored: the error of the
+    // first failed candidate (also when others were stored), else the first
+    // stored one; NilError naming "getFirst()" when nothing was stored.
+    static std::pair<std::filesystem::path, ManagedDirectory> getFirst(const DirRepo::StoreResult& result);
 
     const std::shared_ptr<DirRepo>& repo() const noexcept { return repo_; }
     const BookmarkManager& bookmarker() const noexcept { return bookmarker_; }

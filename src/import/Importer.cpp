@@ -356,7 +356,7 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
     auto candidate = ImportCandidate::candidate(preCandidate.url, preCandidate.tags);
     if (!candidate)
         return failure(ErrorType::noFontType, "not a font file of a kind that can be imported");
-    if (!FileMaterialization{options_.allowMaterializingDataless}.isDataless(candidate->url))
+    if (!FileMaterialization{options_.allowMaterializingDataless}.mayRead(candidate->url))
         return failure(ErrorType::couldNotLoad, "the file's content is not on this computer");
     const bool isExplicit = type == StorableBookmarkType::explicitlyImportedFile;
     if (isExplicit && candidate->type == FontType::suit)

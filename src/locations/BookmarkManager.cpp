@@ -470,7 +470,7 @@ void BookmarkManager::softAccessBookmarks(const std::vector<ManagedBookmark>& bo
     bookmarker_->withAccess(list, [&](bool, const std::vector<Bookmarker::AccessOutcome>& outcomes) {
         Files files;
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
-            if (outcomes[i].accessed && materialization.isDataless(outcomes[i].resource.url))
+            if (outcomes[i].accessed && materialization.mayRead(outcomes[i].resource.url))
                 files.emplace_back(outcomes[i].resource.url, *records[i]);
         }
         body(files);

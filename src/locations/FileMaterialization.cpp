@@ -14,12 +14,12 @@ const FileMaterialization& FileMaterialization::shared()
     return policy;
 }
 
-bool FileMaterialization::isDataless(const std::filesystem::path& url) const
+bool FileMaterialization::mayRead(const std::filesystem::path& url) const
 {
     if (allowMaterializingDataless)
         return true;
     try {
-        return !glyphora::isDataless(url);
+        return !(datalessProbe ? datalessProbe(url) : glyphora::isDataless(url));
     } catch (const std::exception& error) {
         Support::logger().debug({"Could not determine dataless", url, error.what()});
         return true;

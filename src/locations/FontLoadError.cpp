@@ -29,7 +29,7 @@ FontLoadError FontLoadError::diagnose(const std::optional<ManagedFont>& font, Bo
     return bookmarker.withAccess({resource}, [&](bool allAccessed, const std::vector<Bookmarker::AccessOutcome>&) {
         if (!allAccessed)
             return FontLoadError{Inaccessible{path}};
-        if (materialization.isDataless(resource.url))
+        if (materialization.mayRead(resource.url))
             return FontLoadError{Invalid{path}};
         return FontLoadError{Ubiquitous{path}};
     });

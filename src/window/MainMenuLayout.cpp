@@ -33,6 +33,8 @@ std::vector<MenuLayout> makeLayout()
          {
              {T::importSources, {"menu.file.add", "Add Fonts", "Menu item holding the sources fonts are added from"},
               std::nullopt, "", false},
+             {T::exportMenu, {"menu.file.export", "Export", "Menu item holding the export commands"}, std::nullopt,
+              "", false},
              separator(),
              {10, {"menu.file.close", "Close Window", "Menu item closing the front window"}, C::closeWindow,
               "Ctrl+W", false},

@@ -26,6 +26,7 @@ struct MenuTags {
     static constexpr int checkForUpdates = 1;   // application menu; hidden until the updater runs
     static constexpr int settings = 3;          // application menu
     static constexpr int importSources = 1;     // File: the import sources submenu
+    static constexpr int exportMenu = 7;        // File: the export submenu
     static constexpr int viewSource = 3;        // View: the source list submenu
 };
 

@@ -2,6 +2,7 @@
 
 #include "activation/ActionQueue.h"
 #include "activation/RemoveAction.h"
+#include "locations/WritableLocationsMigrator.h"
 
 namespace glyphora::testing {
 namespace {
@@ -303,6 +304,33 @@ protected:
     }
     fs::path systemFont;
 };
+
+TEST_F(RemoveActionTest, FilesInFoldersTheUserMayNotChangeAreNotMoved)
+{
+    auto list = bookmarks(2);
+    auto removal = action();
+    std::vector<fs::path> checked;
+    removal->setWriteAccessCheck([&](const std::vector<fs::path>& files) {
+        checked = files;
+        return std::make_exception_ptr(WritableLocationsMigrator::NotWritable({files[1].string()}));
+    });
+    std::atomic<bool> done{false};
+    std::optional<RemoveAction::TrashOutcome> outcome;
+    removal->trash(list, [&](const RemoveAction::TrashOutcome& result) {
+        outcome = result;
+        done = true;
+    });
+    EXPECT_TRUE(pumpUntil(done));
+    EXPECT_THAT(checked, ElementsAre(fs::path(list[0].path), fs::path(list[1].path)));
+    ASSERT_TRUE(outcome.has_value());
+    const auto* failure = std::get_if<RemoveAction::TrashFailure>(&*outcome);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->kind, RemoveAction::TrashFailure::Kind::accessFailed);
+    EXPECT_THAT(remover->trashAsked, IsEmpty());
+    ASSERT_THAT(alerter->shown(), SizeIs(2));
+    EXPECT_EQ(alerter->shown()[1].messageText, "Could not remove fonts");
+    EXPECT_THAT(alerter->shown()[1].listAccessory, ::testing::Optional(ElementsAre(list[1].path)));
+}
 
 TEST_F(ProtectedRemoveTest, ProtectedFilesAreNeverTrashed)
 {

@@ -1,5 +1,6 @@
 #include "fileops/DirStorage.h"
 
+#include "foundation/NilError.h"
 #include "library/LocationFolders.h"
 #include "storage/Database.h"
 #include "storage/ManagedTag.h"
@@ -168,4 +169,31 @@ TEST_F(DirStorageTest, AStoreThatCannotBeOpenedFailsEveryCandidate)
     EXPECT_EQ(unopenable.failed[1].first, dir / "B");
     EXPECT_EQ(errorDescription(unopenable.failed[1].second), "store unreadable");
     EXPECT_EQ(store.db->count<ManagedDirectory>(), 0);
+}
+
+TEST_F(DirStorageTest, GetFirstGivesTheFirstStoredFolderOrTheFirstFailure)
+{
+    fs::create_directories(dir / "A");
+    auto stored = storeLocations({folder(dir / "A")});
+    EXPECT_EQ(DirStorage::getFirst(stored).first, stored.stored[0].first);
+    EXPECT_EQ(DirStorage::getFirst(stored).second.key, stored.stored[0].second.key);
+
+    // The second candidate failed: its error, although the first was stored.
+    auto mixed = storeLocations({folder(dir / "A"), folder(dir / "missing")});
+    ASSERT_THAT(mixed.stored, SizeIs(1));
+    ASSERT_THAT(mixed.failed, SizeIs(1));
+    try {
+        DirStorage::getFirst(mixed);
+        ADD_FAILURE() << "no error";
+    } catch (...) {
+        EXPECT_EQ(errorDescription(std::current_exception()), errorDescription(mixed.failed[0].second));
+    }
+
+    try {
+        DirStorage::getFirst({});
+        ADD_FAILURE() << "no error";
+    } catch (const NilError& error) {
+        EXPECT_EQ(error.function(), "getFirst()");
+        EXPECT_THAT(error.file(), ::testing::EndsWith("DirStorage.cpp"));
+    }
 }

@@ -139,8 +139,28 @@ TEST(FileMaterialization, LocalFilesMayAlwaysBeUsed)
     writeFile(dir / "Local.otf", "OTTO");
     for (bool allowed : {false, true}) {
         FileMaterialization policy{allowed};
-        EXPECT_TRUE(policy.isDataless(dir / "Local.otf"));
+        EXPECT_TRUE(policy.mayRead(dir / "Local.otf"));
         // When it cannot be told, the file may be used.
-        EXPECT_TRUE(policy.isDataless(dir / "Missing.otf"));
+        EXPECT_TRUE(policy.mayRead(dir / "Missing.otf"));
     }
+}
+
+TEST(FileMaterialization, APlaceholderIsReadOnlyWhenDownloadingIsAllowed)
+{
+    int probed = 0;
+    const auto probe = [&](const fs::path& path) {
+        ++probed;
+        if (path == "/cloud/unknown.otf")
+            throw std::system_error(std::make_error_code(std::errc::io_error));
+        return path == "/cloud/placeholder.otf";
+    };
+    const FileMaterialization strict{false, probe};
+    EXPECT_FALSE(strict.mayRead("/cloud/placeholder.otf"));
+    EXPECT_TRUE(strict.mayRead("/cloud/local.otf"));
+    EXPECT_TRUE(strict.mayRead("/cloud/unknown.otf"));
+    EXPECT_EQ(probed, 3);
+    // Allowed: the file is not even examined.
+    const FileMaterialization allowing{true, probe};
+    EXPECT_TRUE(allowing.mayRead("/cloud/placeholder.otf"));
+    EXPECT_EQ(probed, 3);
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace glyphora::testing {
 
@@ -26,5 +27,7 @@ std::filesystem::path sourceDir();
 // Writes bytes to a file, creating its folders.
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 std::string readFile(const std::filesystem::path& path);
+// The names of a folder's entries (hidden ones included), sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 } // namespace glyphora::testing

@@ -45,6 +45,7 @@ TEST(MainMenuLayout, TheItemsOtherComponentsLookUpAreWhereTheyLookForThem)
         {"settings", MenuTags::applicationMenu, 3, MenuCommand::showPreferences, false},
         {"updates, shown once the updater runs", MenuTags::applicationMenu, 1, MenuCommand::checkForUpdates, true},
         {"import sources submenu", MenuTags::fileMenu, 1, std::nullopt, false},
+        {"export submenu", MenuTags::fileMenu, 7, std::nullopt, false},
         {"source list submenu", MenuTags::viewMenu, 3, std::nullopt, false},
     };
     for (const Case& c : cases) {

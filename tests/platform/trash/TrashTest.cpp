@@ -27,6 +27,7 @@
 
 using namespace glyphora;
 using glyphora::testing::makeTempDir;
+using glyphora::testing::namesIn;
 using glyphora::testing::ReadOnly;
 using glyphora::testing::readFile;
 using glyphora::testing::writeFile;
@@ -79,15 +80,6 @@ unsigned modeOf(const fs::path& path)
     struct stat attributes {};
     ::lstat(path.c_str(), &attributes);
     return attributes.st_mode & 07777;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class TrashTest : public ::testing::Test {

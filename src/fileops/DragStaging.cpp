@@ -1,0 +1,130 @@
+#include "fileops/DragStaging.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/UUID.h"
+#include "platform/paths/Paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace glyphora {
+
+namespace {
+
+[[noreturn]] void throwErrno(int number, const fs::path& path)
+{
+    throw fs::filesystem_error("Could not stage the drag's files", path,
+                               std::error_code(number, std::generic_category()));
+}
+
+// Makes the folder with mode 0700, or accepts it when it exists already as a
+// folder (not a link) of this user, then makes sure of the mode.
+void ensurePrivateFolder(const fs::path& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throwErrno(errno, folder);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0)
+        throwErrno(errno, folder);
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        throwErrno(ENOTDIR, folder);
+    if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+        throwErrno(errno, folder);
+}
+
+} // namespace
+
+fs::path DragStaging::root() { return paths::caches() / "drag"; }
+
+fs::path DragStaging::makeFolder()
+{
+    const fs::path base = root();
+    fs::create_directories(base.parent_path());
+    ensurePrivateFolder(base);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const fs::path folder = base / UUID().uuidString();
+        // A new folder only: an existing entry of that name is never reused.
+        if (::mkdir(folder.c_str(), 0700) == 0)
+            return folder;
+        if (errno != EEXIST)
+            throwErrno(errno, folder);
+    }
+    throwErrno(EEXIST, base);
+}
+
+void DragStaging::clean()
+{
+    const fs::path base = root();
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(base, error);
+    if (error || !fs::exists(status))
+        return;
+    if (!fs::is_directory(status)) {
+        // Not ours to walk: a link or a file put in its place goes, its target stays.
+        fs::remove(base, error);
+        return;
+    }
+    for (fs::directory_iterator entry(base, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code removal;
+        // remove_all removes links themselves and never descends through them.
+        fs::remove_all(entry->path(), removal);
+        if (removal)
+            Support::logger().warning({"Could not remove drag files", entry->path(), removal.message()});
+    }
+    if (error)
+        Support::logger().warning({"Could not list drag files", base, error.message()});
+}
+
+std::string DragStaging::safeFileName(std::string_view name, std::size_t maxBytes)
+{
+    std::string safe;
+    safe.reserve(name.size());
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        safe += (c == '/' || byte < 0x20 || byte == 0x7F) ? '_' : c;
+    }
+    if (safe.empty())
+        safe = "Untitled";
+    if (safe == "." || safe == "..")
+        safe = "_";
+    return std::string(utf8Prefix(safe, maxBytes));
+}
+
+fs::path writePromisedFile(const FileExport& file)
+{
+    const std::string extension = DragStaging::safeFileName(file.extension, 16);
+    const fs::path target =
+        DragStaging::makeFolder() / (DragStaging::safeFileName(file.name) + (extension.empty() ? "" : "." + extension));
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throwErrno(errno, target);
+    std::size_t written = 0;
+    while (written < file.data.size()) {
+        const ssize_t step = ::write(fd, file.data.data() + written, file.data.size() - written);
+        if (step < 0) {
+            if (errno == EINTR)
+                continue;
+            const int failure = errno;
+            ::close(fd);
+            ::unlink(target.c_str());
+            throwErrno(failure, target);
+        }
+        written += std::size_t(step);
+    }
+    if (::close(fd) != 0) {
+        const int failure = errno;
+        ::unlink(target.c_str());
+        throwErrno(failure, target);
+    }
+    Support::logger().debug({"Provided", target});
+    return target;
+}
+
+} // namespace glyphora

@@ -1,0 +1,54 @@
+#include "fileops/FontDragRules.h"
+
+#include "foundation/Localization.h"
+
+namespace glyphora {
+
+bool FontDragRules::shouldClear(bool allowFontExport, Destination destination, bool shiftAltHeld)
+{
+    if (allowFontExport)
+        return destination == Destination::intern && shiftAltHeld;
+    return shiftAltHeld;
+}
+
+FontDragRules::DropAction FontDragRules::dropAction(bool accepted, bool escapePressed, bool allowFontExport,
+                                                    Destination destination, bool shiftAltHeld)
+{
+    if (accepted)
+        return DropAction::handledByDestination;
+    if (escapePressed)
+        return DropAction::cancel;
+    return shouldClear(allowFontExport, destination, shiftAltHeld) ? DropAction::clear
+                                                                    : DropAction::handledByDestination;
+}
+
+FontDragRules::ImageInput FontDragRules::imageInput(bool clearing, Destination destination, bool allowFontExport,
+                                                    const DraggedFonts& fonts, bool darkTheme)
+{
+    using Icon = ImageInput::Icon;
+    if (clearing)
+        return {darkTheme ? Icon::clearDark : Icon::clearLight, "",
+                tr("dragging.collected.clear", "Clear Collected Fonts",
+                   "Drag image title: releasing takes the fonts out of the Quick Collection"),
+                ImageInput::Style::clearing};
+    switch (destination) {
+    case Destination::intern: return {Icon::none, fonts.allBadge, fonts.allTitle, ImageInput::Style::plain};
+    case Destination::external:
+        if (allowFontExport)
+            return {Icon::folder, std::to_string(fonts.count),
+                    tr("export.drag.fonts", "Export Fonts", "Drag image title: releasing exports the font files"),
+                    ImageInput::Style::plain};
+        break;
+    case Destination::unsupported: break;
+    }
+    return {Icon::unsupported, "", fonts.primaryTitle, ImageInput::Style::plain};
+}
+
+bool FontDragRules::update(MoveState& kept, MoveState now)
+{
+    const bool changed = !(kept == now);
+    kept = now;
+    return changed;
+}
+
+} // namespace glyphora

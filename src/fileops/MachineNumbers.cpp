@@ -1,0 +1,57 @@
+#include "fileops/MachineNumbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace glyphora::MachineNumbers {
+
+namespace {
+
+std::string write(double value, std::chars_format format, int precision)
+{
+    // Never "-0": a flipped zero is still zero.
+    if (value == 0)
+        value = 0;
+    char buffer[400];
+    const auto result = precision < 0 ? std::to_chars(buffer, buffer + sizeof buffer, value, format)
+                                      : std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    if (result.ec != std::errc())
+        return "0";
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string sixDecimals(double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    return write(value, std::chars_format::fixed, 6);
+}
+
+std::string shortest(double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    std::string text = write(value, std::chars_format::fixed, -1);
+    if (text.find('.') == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+std::string compact(double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    std::string text = write(value, std::chars_format::fixed, 4);
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    if (text == "-0" || text.empty())
+        text = "0";
+    return text;
+}
+
+} // namespace glyphora::MachineNumbers

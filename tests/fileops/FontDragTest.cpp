@@ -1,0 +1,226 @@
+#include "fileops/DragStaging.h"
+#include "fileops/FontDragPromise.h"
+#include "fileops/FontDragRules.h"
+
+#include "activation/ActionQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/paths/Paths.h"
+
+#include "ExportTestSupport.h"
+#include "LocationsTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace glyphora;
+using glyphora::testing::AccessFixture;
+using glyphora::testing::bookmarkRecord;
+using glyphora::testing::canonicalTempDir;
+using glyphora::testing::StoreFixture;
+using glyphora::testing::writeFile;
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+using Dest = FontDragRules::Destination;
+using Drop = FontDragRules::DropAction;
+using Image = FontDragRules::ImageInput;
+
+TEST(FontDragRules, DropActions)
+{
+    struct Case {
+        bool accepted, escape, allowExport;
+        Dest destination;
+        bool shiftAlt;
+        Drop expected;
+    };
+    const std::vector<Case> cases = {
+        // Something took the drop: it handles it, whatever the keys.
+        {true, false, true, Dest::intern, true, Drop::handledByDestination},
+        {true, true, false, Dest::external, true, Drop::handledByDestination},
+        // Escape cancels a drop nobody took.
+        {false, true, true, Dest::intern, true, Drop::cancel},
+        {false, true, false, Dest::unsupported, false, Drop::cancel},
+        // Export drag: Shift+Alt clears only over the program's window.
+        {false, false, true, Dest::intern, true, Drop::clear},
+        {false, false, true, Dest::intern, false, Drop::handledByDestination},
+        {false, false, true, Dest::external, true, Drop::handledByDestination},
+        {false, false, true, Dest::unsupported, true, Drop::handledByDestination},
+        // Other drags: Shift+Alt clears wherever the drag ends.
+        {false, false, false, Dest::external, true, Drop::clear},
+        {false, false, false, Dest::unsupported, true, Drop::clear},
+        {false, false, false, Dest::external, false, Drop::handledByDestination},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FontDragRules::dropAction(c.accepted, c.escape, c.allowExport, c.destination, c.shiftAlt), c.expected)
+            << c.accepted << c.escape << c.allowExport << int(c.destination) << c.shiftAlt;
+
+    // dragToExport XOR Ctrl; internal drops refused under Shift+Alt; no promise for our own windows.
+    EXPECT_TRUE(FontDragRules::allowFontExport(true, false));
+    EXPECT_FALSE(FontDragRules::allowFontExport(true, true));
+    EXPECT_TRUE(FontDragRules::allowFontExport(false, true));
+    EXPECT_FALSE(FontDragRules::allowsInternalDrop(true));
+    EXPECT_FALSE(FontDragRules::acceptsPromise(Dest::intern));
+    EXPECT_TRUE(FontDragRules::acceptsPromise(Dest::external));
+    EXPECT_TRUE(FontDragRules::acceptsPromise(Dest::unsupported));
+}
+
+TEST(FontDragRules, ImageInputs)
+{
+    const FontDragRules::DraggedFonts fonts{12, "Sans Bold", "Selected Fonts", "3 \u2009\u200A\u2022\u200A\u2009 12"};
+    struct Case {
+        bool clearing;
+        Dest destination;
+        bool allowExport;
+        bool dark;
+        Image expected;
+    };
+    using Icon = Image::Icon;
+    using Style = Image::Style;
+    const std::vector<Case> cases = {
+        {true, Dest::intern, true, true, {Icon::clearDark, "", "Clear Collected Fonts", Style::clearing}},
+        {true, Dest::external, false, false, {Icon::clearLight, "", "Clear Collected Fonts", Style::clearing}},
+        {false, Dest::intern, true, false, {Icon::none, fonts.allBadge, "Selected Fonts", Style::plain}},
+        {false, Dest::external, true, false, {Icon::folder, "12", "Export Fonts", Style::plain}},
+        {false, Dest::external, false, false, {Icon::unsupported, "", "Sans Bold", Style::plain}},
+        {false, Dest::unsupported, true, false, {Icon::unsupported, "", "Sans Bold", Style::plain}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FontDragRules::imageInput(c.clearing, c.destination, c.allowExport, fonts, c.dark), c.expected)
+            << c.clearing << int(c.destination) << c.allowExport;
+
+    // Moves redraw only when the destination or the clearing state changes.
+    FontDragRules::MoveState kept;
+    EXPECT_FALSE(FontDragRules::update(kept, {Dest::intern, false}));
+    EXPECT_TRUE(FontDragRules::update(kept, {Dest::external, false}));
+    EXPECT_FALSE(FontDragRules::update(kept, {Dest::external, false}));
+    EXPECT_TRUE(FontDragRules::update(kept, {Dest::external, true}));
+    EXPECT_TRUE(FontDragRules::shouldClear(true, Dest::intern, true));
+    EXPECT_FALSE(FontDragRules::shouldClear(true, Dest::external, true));
+    EXPECT_TRUE(FontDragRules::shouldClear(false, Dest::external, true));
+}
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+TEST(DragStaging, FoldersArePrivateNewAndCleanedWithoutFollowingLinks)
+{
+    const fs::path first = DragStaging::makeFolder();
+    const fs::path second = DragStaging::makeFolder();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.parent_path(), paths::cacheHome() / "glyphora" / "drag");
+    EXPECT_EQ(modeOf(first), 0700u);
+    EXPECT_EQ(modeOf(first.parent_path()), 0700u);
+
+    const fs::path outside = canonicalTempDir("drag-outside");
+    writeFile(outside / "keep.otf", "x");
+    writeFile(first / "font-export" / "A.otf", "x");
+    fs::create_directory_symlink(outside, second / "link");
+    DragStaging::clean();
+    EXPECT_TRUE(fs::is_empty(DragStaging::root()));
+    EXPECT_TRUE(fs::exists(outside / "keep.otf"));
+}
+
+TEST(DragStaging, ARootThatIsALinkIsNeitherUsedNorWalked)
+{
+    const fs::path outside = canonicalTempDir("drag-planted");
+    writeFile(outside / "keep.otf", "x");
+    fs::create_directories(DragStaging::root().parent_path());
+    fs::remove_all(DragStaging::root());
+    fs::create_directory_symlink(outside, DragStaging::root());
+    EXPECT_THROW(DragStaging::makeFolder(), std::system_error);
+    DragStaging::clean();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(DragStaging::root())));
+    EXPECT_TRUE(fs::exists(outside / "keep.otf"));
+}
+
+TEST(DragStaging, NamesFromFontsBecomeOneSafeComponent)
+{
+    const std::string longName(300, 'a');
+    struct Case {
+        std::string name;
+        std::string safe;
+    };
+    const std::vector<Case> cases = {
+        {"Sans Bold", "Sans Bold"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {std::string("a\0b\nc", 5), "a_b_c"},
+        {".", "_"},
+        {"..", "_"},
+        {"", "Untitled"},
+        {longName, std::string(200, 'a')},
+        // Not cut inside a character: 199 bytes, then a two-byte letter.
+        {std::string(199, 'a') + "\xC3\xA9", std::string(199, 'a')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DragStaging::safeFileName(c.name), c.safe);
+
+    const fs::path written = writePromisedFile({{'<', 's', '>'}, "../A/B", "svg"});
+    EXPECT_EQ(written.filename(), ".._A_B.svg");
+    EXPECT_EQ(written.parent_path().parent_path(), DragStaging::root());
+    EXPECT_EQ(fs::file_size(written), 3u);
+}
+
+class FontDragPromiseTest : public ::testing::Test {
+protected:
+    AccessFixture access;
+    StoreFixture store;
+    fs::path sources = canonicalTempDir("drag-sources");
+    std::shared_ptr<glyphora::testing::FailingCopies> files = std::make_shared<glyphora::testing::FailingCopies>();
+
+    std::shared_ptr<ExportAction> action(std::shared_ptr<Alerting> alerter)
+    {
+        return std::make_shared<ExportAction>(alerter, ExportAction::Desktop{}, store.configuration, [this] {
+            return FontExporter(std::make_shared<FileRelationManager>(), files,
+                                BookmarkManager(access.bookmarker(), store.repo, nullptr, true));
+        });
+    }
+};
+
+class DragAlerts final : public Alerting {
+public:
+    std::vector<Alert> alerts;
+    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
+    {
+        alerts.push_back(alert);
+        done({});
+    }
+    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
+                      std::shared_ptr<ProgressUpdatable>) override
+    {
+    }
+};
+
+TEST_F(FontDragPromiseTest, AskingForTheFilesLeavesAFontExportFolderWithThemInTheStaging)
+{
+    for (const char* name : {"Sans.otf", "Serif.otf"}) {
+        writeFile(sources / name, name);
+        auto bookmark = store.add(bookmarkRecord(sources / name, StorableBookmarkType::explicitlyImportedFile));
+        store.addFont(name, bookmark.key);
+    }
+    auto alerts = std::make_shared<DragAlerts>();
+    files->fail(sources / "Serif.otf", std::errc::permission_denied);
+    FontDragPromise promise(action(alerts));
+
+    const auto folder = promise.writePromisedFiles({"Sans.otf", "Serif.otf"});
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_EQ(folder->filename(), "font-export");
+    EXPECT_EQ(folder->parent_path().parent_path(), DragStaging::root());
+    EXPECT_TRUE(fs::exists(*folder / "Sans.otf"));
+    // The failure is shown after the answer.
+    EXPECT_THAT(alerts->alerts, IsEmpty());
+    drainMainQueue();
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    EXPECT_THAT(alerts->alerts[0].listAccessory,
+                ::testing::Optional(ElementsAre(::testing::EndsWith((*folder / "Serif.otf").string()))));
+}
+
+} // namespace
