@@ -24,6 +24,26 @@ std::shared_ptr<TextLayoutModel> TextLayoutModel::make(const TextLayout& layout,
     return model;
 }
 
+TextRenderer TextLayoutModel::Block::makeRenderer(const PreviewColors& theme) const
+{
+    TextRenderer renderer;
+    renderer.fontItem = font.displayFont;
+    renderer.block = block;
+    if (renderer.block.content.empty())
+        renderer.block.content = " ";
+    renderer.displayOptions = config.options;
+    renderer.fontFeatures = config.features;
+    renderer.fontVariations = config.variations;
+    renderer.fontPalette = config.palette;
+    renderer.missingGlyphs = DisplayConfig::MissingGlyphs::thinCascade;
+    renderer.color = theme.previewTypography;
+    renderer.missingColor = theme.previewMissing;
+    renderer.baselineColor = theme.secondary;
+    renderer.xHeightColor = theme.primary;
+    renderer.padding = 32;
+    return renderer;
+}
+
 double TextLayoutModel::scaled(double value, double factor, double precision)
 {
     // std::round rounds halves away from zero; -0 is stored as 0.

@@ -15,6 +15,8 @@
 
 #include "foundation/SimpleNotifier.h"
 #include "preview/DisplayConfig.h"
+#include "preview/Preview.h"
+#include "preview/TextRenderer.h"
 #include "preview/TextLayout.h"
 #include "ui/Magnifier.h"
 
@@ -47,6 +49,10 @@ public:
         TextBlock committedBlock;
         Font font;
         DisplayConfig config;
+
+        // The renderer of the current state in the theme's preview colours;
+        // an empty text is set as one space, so it keeps one line's height.
+        TextRenderer makeRenderer(const PreviewColors& theme) const;
     };
     using BlockPtr = std::shared_ptr<Block>;
 
