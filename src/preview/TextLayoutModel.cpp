@@ -1,7 +1,5 @@
 #include "preview/TextLayoutModel.h"
 
-#include "preview/TextLayoutProvider.h"
-
 #include <algorithm>
 #include <cmath>
 

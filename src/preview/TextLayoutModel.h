@@ -16,6 +16,7 @@
 #include "foundation/SimpleNotifier.h"
 #include "preview/DisplayConfig.h"
 #include "preview/Preview.h"
+#include "preview/TextLayoutSaver.h"
 #include "preview/TextRenderer.h"
 #include "preview/TextLayout.h"
 #include "ui/Magnifier.h"
@@ -27,7 +28,6 @@
 namespace glyphora {
 
 class FontItem;
-class TextLayoutSaver;
 
 class TextLayoutModel {
 public:

@@ -20,6 +20,7 @@
 
 #include "foundation/Preferences.h"
 #include "preview/TextLayout.h"
+#include "preview/TextLayoutSaver.h"
 #include "preview/TextLayoutVersions.h"
 
 #include <chrono>
@@ -30,13 +31,6 @@
 #include <vector>
 
 namespace glyphora {
-
-// What the text layout model saves through.
-class TextLayoutSaver {
-public:
-    virtual ~TextLayoutSaver() = default;
-    virtual void save(const TextLayout& layout) = 0;
-};
 
 class TextLayoutProvider : public TextLayoutSaver {
 public:
