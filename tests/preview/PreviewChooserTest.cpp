@@ -4,6 +4,7 @@
 
 #include "preview/PreviewChooser.h"
 
+#include "LogFileCapture.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -14,6 +15,8 @@ using namespace glyphora;
 namespace {
 
 struct ChooserFixture : ::testing::Test {
+    // The program's logger, installed before anything logs.
+    glyphora::testing::LogCapture log;
     Preferences prefs{std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("chooser") / "prefs.json")};
     std::vector<DisplayContent> chosen;
 
@@ -128,4 +131,5 @@ TEST_F(ChooserFixture, RememberListSortAndForget)
     broken.action = PreviewChooser::Action::setOption;
     other.perform(broken);
     EXPECT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(log.count("Could not unwrap option"), 1u);
 }

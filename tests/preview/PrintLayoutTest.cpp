@@ -4,12 +4,8 @@
 #include "preview/LayoutPrint.h"
 #include "preview/PrintLayout.h"
 
-#include "library/FontItem.h"
-#include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
-
 #include "LogFileCapture.h"
-#include "TestEnvironment.h"
+#include "TextLayoutTestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,19 +33,6 @@ struct FakeSection : Printable {
 struct PrintSaver : TextLayoutSaver {
     void save(const TextLayout&) override {}
 };
-
-std::shared_ptr<const FontItem> printFixtureItem(const std::string& id)
-{
-    const auto path = glyphora::testing::fixture("fonts/GlyphoraTest-Regular.ttf");
-    auto face = std::make_shared<const FontFace>(path);
-    FontItem::Descriptor descriptor;
-    descriptor.file = path;
-    descriptor.name = face->postScriptName();
-    descriptor.cascade = std::make_shared<const std::vector<SystemFonts::FaceLocation>>();
-    FontDataExtractor extractor(face, path);
-    return std::make_shared<const FontItem>(id, face, descriptor, path,
-                                            FontItem::CachedFontProps::fromExtractor(extractor));
-}
 
 std::string printWords(int count)
 {
@@ -119,7 +102,7 @@ TEST(LayoutPrintTest, ScaleAndGapFollowTheScreen)
     for (const auto& c : {Case{144, 0.5, 8}, Case{0, 1, 16}, Case{-3, 1, 16}, Case{36, 2, 32}, Case{72, 1, 16}}) {
         auto model = TextLayoutModel::make(TextLayout{{"P", std::nullopt, std::nullopt},
                                                       {TextBlock::make({.content = "A", .size = 24})}},
-                                           {"f", printFixtureItem("f")}, DisplayConfig{}, saver, false);
+                                           {"f", glyphora::testing::textLayoutFixtureItem("f")}, DisplayConfig{}, saver, false);
         LayoutPrint print(model, c.dpi, PreviewColors{});
         EXPECT_EQ(model->sizeMagnifier().value(), c.scale) << c.dpi;
         EXPECT_EQ(print.gap(), c.gap) << c.dpi;
@@ -134,7 +117,7 @@ TEST(LayoutPrintTest, BlocksSplitAcrossPagesWithCaptions)
         TextLayout{{"P", std::nullopt, std::nullopt},
                    {TextBlock::make({.content = printWords(400), .size = 12.25}), TextBlock::make({.content = ""}),
                     TextBlock::make({.content = "ABC", .size = 30})}},
-        {"f", printFixtureItem("f")}, DisplayConfig{}, saver, false);
+        {"f", glyphora::testing::textLayoutFixtureItem("f")}, DisplayConfig{}, saver, false);
     LayoutPrint print(model, 72, PreviewColors{});
     const Size page{300, 200};
     const Size content = print.size(page);
@@ -169,9 +152,9 @@ TEST(LayoutPrintTest, EmptyLayoutAndUnknownFont)
     EXPECT_EQ(print.size({300, 200}), (Size{300, 0}));
     EXPECT_EQ(print.pageCount({300, 200}), 0);
 
-    LayoutPrint::Piece piece{TextRenderer{}, {}, 0, 10, printFixtureItem("")};
+    LayoutPrint::Piece piece{TextRenderer{}, {}, 0, 10, glyphora::testing::textLayoutFixtureItem("")};
     EXPECT_EQ(LayoutPrint::caption(piece), "\u2014");
-    piece.font = printFixtureItem("x");
+    piece.font = glyphora::testing::textLayoutFixtureItem("x");
     piece.renderer.block.size = 0;
     EXPECT_EQ(LayoutPrint::caption(piece), "Glyphora Test Caf\u00e9 Regular 0.0pt");
 }

@@ -3,6 +3,7 @@
 
 #include "preview/TextLayoutMenu.h"
 
+#include "LogFileCapture.h"
 #include "TestEnvironment.h"
 #include "platform/trash/Trash.h"
 #include "platform/defaults/UserDefaults.h"
@@ -31,6 +32,8 @@ struct AnsweringAlerter : Alerting {
 };
 
 struct MenuFixture : ::testing::Test {
+    // The program's logger, installed before anything logs.
+    glyphora::testing::LogCapture log;
     fs::path root = glyphora::testing::makeTempDir("layout-menu");
     fs::path folder = root / "layouts";
     Preferences prefs{std::make_shared<UserDefaults>(root / "preferences.json")};
@@ -139,6 +142,7 @@ TEST_F(MenuFixture, RemoveAsksFirstAndReportsFailure)
     EXPECT_EQ(alerter.shown[2].messageText, "Could not remove layout");
     EXPECT_TRUE(shownLayouts.empty());
     EXPECT_TRUE(fs::exists(folder / "Mine.txt"));
+    EXPECT_EQ(log.count("Could not remove layout"), 1u);
 
     failTrash = false;
     menu.perform(remove);

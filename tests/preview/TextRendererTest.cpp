@@ -4,11 +4,7 @@
 
 #include "preview/TextRenderer.h"
 
-#include "library/FontItem.h"
-#include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
-
-#include "TestEnvironment.h"
+#include "TextLayoutTestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +12,13 @@
 #include <limits>
 
 using namespace glyphora;
-using glyphora::testing::fixture;
 
 namespace {
-
-// GlyphoraTest-Regular has the space, A to F, a, e, f and i; no x.
-std::shared_ptr<const FontItem> rendererFixtureItem()
-{
-    const auto path = fixture("fonts/GlyphoraTest-Regular.ttf");
-    auto face = std::make_shared<const FontFace>(path);
-    FontItem::Descriptor descriptor;
-    descriptor.file = path;
-    descriptor.name = face->postScriptName();
-    descriptor.cascade = std::make_shared<const std::vector<SystemFonts::FaceLocation>>();
-    FontDataExtractor extractor(face, path);
-    return std::make_shared<const FontItem>("renderer", face, descriptor, path,
-                                            FontItem::CachedFontProps::fromExtractor(extractor));
-}
 
 TextRenderer rendererFor(const std::string& text, std::int64_t columns = 1, double size = 20)
 {
     TextRenderer renderer;
-    renderer.fontItem = rendererFixtureItem();
+    renderer.fontItem = glyphora::testing::textLayoutFixtureItem("renderer");
     renderer.block = TextBlock::make({.content = text, .size = size, .columns = columns});
     renderer.color = {0, 0, 0, 1};
     renderer.missingColor = {0, 1, 0, 1};
