@@ -35,6 +35,7 @@ public:
         std::optional<Action> action;
         std::optional<Option> option;
         bool checked = false;
+        bool enabled = true;
         // Shown in place of the item before it while Alt is held.
         bool alternate = false;
         std::string keyEquivalent;

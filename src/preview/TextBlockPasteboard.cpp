@@ -43,6 +43,31 @@ std::optional<Payload> readPrivate(std::string_view data)
     return payload;
 }
 
+std::string writePrivateList(const std::vector<Payload>& payloads)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < payloads.size(); ++i)
+        text += (i ? "," : "") + writePrivate(payloads[i]);
+    return text + "]";
+}
+
+std::optional<std::vector<Payload>> readPrivateList(std::string_view data)
+{
+    if (data.size() > kMaxPayloadBytes)
+        return std::nullopt;
+    nlohmann::json root = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_array() || root.size() > kMaxBlocks)
+        return std::nullopt;
+    std::vector<Payload> payloads;
+    for (const auto& element : root) {
+        auto payload = readPrivate(element.dump());
+        if (!payload)
+            return std::nullopt;
+        payloads.push_back(std::move(*payload));
+    }
+    return payloads;
+}
+
 std::string writeRtf(const TextBlock& block, const std::string& fontName, const std::optional<RtfColor>& color)
 {
     RtfAttributes attributes;

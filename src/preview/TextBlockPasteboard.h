@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyphora {
 
@@ -33,6 +34,13 @@ struct Payload {
 std::string writePrivate(const Payload& payload);
 // None for anything but such an object within the bounds; the block clamped.
 std::optional<Payload> readPrivate(std::string_view data);
+
+// Several blocks in one clipboard entry: a JSON array of payloads, read
+// back in order. None when the data or any element is refused; at most
+// kMaxBlocks blocks.
+inline constexpr std::size_t kMaxBlocks = 1000;
+std::string writePrivateList(const std::vector<Payload>& payloads);
+std::optional<std::vector<Payload>> readPrivateList(std::string_view data);
 
 // The block's text in the font at its size, tracking and paragraph settings,
 // coloured when `color` is given. Columns and line break are not carried.
