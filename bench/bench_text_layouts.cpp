@@ -13,12 +13,10 @@
 //     bench_text_layouts [font file]      (default: DejaVu Sans)
 
 #include "BenchScratch.h"
+#include "TextLayoutTestFonts.h"
 
 #include "foundation/Alerting.h"
-#include "library/FontItem.h"
-#include "parsing/FontDataExtractor.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/fonts/FontFace.h"
 #include "preview/TextLayoutMenu.h"
 #include "preview/TextLayoutModel.h"
 #include "preview/TextRenderer.h"
@@ -48,18 +46,6 @@ double medianMs(const std::function<void()>& work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-std::shared_ptr<const FontItem> benchItem(const fs::path& path)
-{
-    auto face = std::make_shared<const FontFace>(path);
-    FontItem::Descriptor descriptor;
-    descriptor.file = path;
-    descriptor.name = face->postScriptName();
-    descriptor.cascade = std::make_shared<const std::vector<SystemFonts::FaceLocation>>();
-    FontDataExtractor extractor(face, path);
-    return std::make_shared<const FontItem>("bench", face, descriptor, path,
-                                            FontItem::CachedFontProps::fromExtractor(extractor));
 }
 
 struct NoSaver : TextLayoutSaver {
@@ -117,7 +103,7 @@ int main(int argc, char** argv)
 {
     bench::sandbox();
     const fs::path fontFile = argc > 1 ? fs::path(argv[1]) : fs::path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    auto item = benchItem(fontFile);
+    auto item = glyphora::testing::textLayoutFontItem(fontFile, "bench");
     std::printf("font: %s\n", fontFile.c_str());
 
     for (const TextLayout* layout : {&TextLayout::book(), &TextLayout::waterfall()}) {

@@ -8,6 +8,7 @@
 #include "platform/trash/Trash.h"
 #include "preview/TextLayoutExporter.h"
 #include "preview/TextLayoutParser.h"
+#include "preview/PrivateFileWriting.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,20 +26,6 @@ namespace {
 
 constexpr std::chrono::seconds kSaveArchiveInterval{600};
 
-bool writeAll(int fd, const std::string& text)
-{
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Writes through a synced temporary file in the same folder and renames it
 // over the target, so the target holds either its old or its new text.
 void writeAtomically(const fs::path& file, const std::string& text)
@@ -48,7 +35,7 @@ void writeAtomically(const fs::path& file, const std::string& text)
     if (fd < 0)
         raise(TextLayoutProvider::LayoutError::writeFailed, std::strerror(errno));
     ::fchmod(fd, 0644);
-    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool ok = writeAllAndSync(fd, text);
     const int writeErrno = errno;
     if (::close(fd) != 0 || !ok) {
         ::unlink(pattern.c_str());
@@ -287,7 +274,7 @@ bool TextLayoutProvider::createExclusive(const fs::path& file, const std::string
             return false;
         raise(LayoutError::writeFailed, std::strerror(errno));
     }
-    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool ok = writeAllAndSync(fd, text);
     const int writeErrno = errno;
     if (::close(fd) != 0 || !ok) {
         ::unlink(file.c_str());

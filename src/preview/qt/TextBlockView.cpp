@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "preview/TextBlockBadge.h"
+#include "preview/qt/PreviewRenderImage.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 
@@ -13,21 +14,6 @@
 #include <cmath>
 
 namespace glyphora {
-
-namespace {
-
-QImage textBlockImage(PreviewRender& render)
-{
-    auto* pixels = new std::vector<std::uint32_t>(std::move(render.pixels));
-    QImage image(reinterpret_cast<uchar*>(pixels->data()), render.pixelWidth, render.pixelHeight,
-                 render.pixelWidth * static_cast<qsizetype>(sizeof(std::uint32_t)),
-                 QImage::Format_ARGB32_Premultiplied,
-                 [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); }, pixels);
-    image.setDevicePixelRatio(render.scale);
-    return image;
-}
-
-} // namespace
 
 TextBlockView::TextBlockView(QWidget* parent) : QWidget(parent), queue_("org.glyphora.textblock.render")
 {
@@ -98,7 +84,7 @@ void TextBlockView::requestRender()
         DispatchQueue::main().async([shared, ticket, generation, self] {
             if (!self || generation->load() != ticket)
                 return;
-            self->image_ = textBlockImage(*shared);
+            self->image_ = imageOfPreviewRender(*shared);
             ++self->shownRenders_;
             self->update();
         });
