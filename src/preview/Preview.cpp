@@ -345,4 +345,9 @@ void Preview::resetCompareCacheForTesting()
 
 int Preview::compareMeasurementsForTesting() { return compareMeasurements(); }
 
+TextLine::Settings Preview::lineSettings(const FontItem& item, const DisplayConfig& config)
+{
+    return glyphora::lineSettings(item, config);
+}
+
 } // namespace glyphora

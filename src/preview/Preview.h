@@ -12,6 +12,7 @@
 // thread only.
 
 #include "platform/fonts/RasterCanvas.h"
+#include "platform/fonts/TextLine.h"
 #include "preview/DisplayConfig.h"
 #include "preview/DynamicSample.h"
 #include "preview/PreviewGeometry.h"
@@ -80,6 +81,10 @@ struct PreviewRender {
 
 class Preview {
 public:
+    // The shaper's settings (features, axis values, language, palette, the
+    // font's cascade) that previews of `item` under `config` are set with.
+    static TextLine::Settings lineSettings(const FontItem& item, const DisplayConfig& config);
+
     // Draws the sample of `item` for an area of width × height points into
     // `canvas` (which covers that area at its own scale) and returns where
     // it went. `cache` is the item's earlier measurement (none: measure

@@ -1,27 +1,12 @@
 #include "preview/qt/EngineImageSource.h"
 
+#include "preview/qt/PreviewRenderImage.h"
 #include "ui/Theme.h"
 
 #include <utility>
 #include <vector>
 
 namespace glyphora {
-
-namespace {
-
-// The bitmap as an image that owns the engine's pixels (no copy).
-QImage imageOfRender(PreviewRender& render)
-{
-    auto* pixels = new std::vector<std::uint32_t>(std::move(render.pixels));
-    QImage image(reinterpret_cast<uchar*>(pixels->data()), render.pixelWidth, render.pixelHeight,
-                 render.pixelWidth * static_cast<qsizetype>(sizeof(std::uint32_t)),
-                 QImage::Format_ARGB32_Premultiplied,
-                 [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); }, pixels);
-    image.setDevicePixelRatio(render.scale);
-    return image;
-}
-
-} // namespace
 
 EngineImageSource::EngineImageSource(StackController& stack)
     : stack_(stack), requests_(std::make_unique<PreviewRequests<Rendered>>(stack))
@@ -63,7 +48,7 @@ void EngineImageSource::request(const Request& request, std::function<void(Previ
         result.image.normSize = render->props.normSize;
         result.image.characterCount =
             PreviewGeometry::characterCount(config.content, render->props.content, item.cached().postScriptName);
-        result.image.image = imageOfRender(*render);
+        result.image.image = imageOfPreviewRender(*render);
         result.cache = PreviewCache{render->props.normSize, std::move(render->props.content)};
         return result;
     };

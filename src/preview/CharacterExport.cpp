@@ -1,0 +1,162 @@
+#include "preview/CharacterExport.h"
+
+#include "foundation/Error.h"
+#include "platform/paths/Paths.h"
+#include "preview/PrivateFileWriting.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace glyphora::CharacterExport {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string number(double value)
+{
+    if (!std::isfinite(value))
+        return "0";
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::round(value * 100) / 100);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string escapeXml(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            // Control characters other than tab and line ends are not allowed in XML.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                continue;
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string escapeXmlComment(const std::string& text)
+{
+    std::string out = escapeXml(text);
+    for (size_t at = out.find("--"); at != std::string::npos; at = out.find("--", at))
+        out.replace(at, 2, "- -");
+    if (!out.empty() && out.back() == '-')
+        out += ' ';
+    return out;
+}
+
+std::string svgDocument(const std::vector<PathElement>& path, const Bounds& bounds, const SRGBColor& color,
+                        const std::string& comment)
+{
+    auto component = [](double v) { return static_cast<int>(std::lround(std::min(std::max(v, 0.0), 1.0) * 255)); };
+    char fill[8];
+    std::snprintf(fill, sizeof fill, "#%02x%02x%02x", component(color.red), component(color.green),
+                  component(color.blue));
+    // y flipped: the outline's top is at the view box's top.
+    auto X = [&](double x) { return number(x - bounds.minX); };
+    auto Y = [&](double y) { return number(bounds.maxY - y); };
+    std::string d;
+    for (const auto& e : path) {
+        switch (e.kind) {
+        case PathElement::Kind::moveTo: d += "M" + X(e.x) + " " + Y(e.y); break;
+        case PathElement::Kind::lineTo: d += "L" + X(e.x) + " " + Y(e.y); break;
+        case PathElement::Kind::quadTo: d += "Q" + X(e.x1) + " " + Y(e.y1) + " " + X(e.x) + " " + Y(e.y); break;
+        case PathElement::Kind::cubicTo:
+            d += "C" + X(e.x1) + " " + Y(e.y1) + " " + X(e.x2) + " " + Y(e.y2) + " " + X(e.x) + " " + Y(e.y);
+            break;
+        case PathElement::Kind::close: d += "Z"; break;
+        }
+    }
+    const std::string width = number(bounds.maxX - bounds.minX);
+    const std::string height = number(bounds.maxY - bounds.minY);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- " + escapeXmlComment(comment) +
+           " -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+           "\" viewBox=\"0 0 " + width + " " + height + "\">\n<path fill=\"" + fill +
+           "\" fill-rule=\"nonzero\" d=\"" + escapeXml(d) + "\"/>\n</svg>\n";
+}
+
+std::string fileName(const std::string& postScriptName, const std::string& characterName)
+{
+    return safeComponent(postScriptName + " " + characterName);
+}
+
+std::string safeComponent(const std::string& name)
+{
+    std::string out;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
+            out += '_';
+        else
+            out += c;
+    }
+    const size_t first = out.find_first_not_of(". ");
+    out.erase(0, first == std::string::npos ? out.size() : first);
+    if (out.size() > 200) {
+        out.resize(200);
+        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
+            out.pop_back();
+        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0)
+            out.pop_back();
+    }
+    return out.empty() ? "character" : out;
+}
+
+fs::path exportFolder()
+{
+    fs::path base = paths::runtime();
+    if (base.empty())
+        base = paths::caches();
+    const fs::path folder = base / "export";
+    std::error_code ec;
+    fs::create_directories(base, ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        raise(ExportError::folderUnavailable, std::strerror(errno));
+    struct stat info {};
+    // A folder someone else made (or a link in its place) is not ours to write into.
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        raise(ExportError::folderUnavailable, "export folder is not a private folder");
+    ::chmod(folder.c_str(), 0700);
+    return folder;
+}
+
+fs::path writeFile(const fs::path& folder, const std::string& name, const std::string& data)
+{
+    const fs::path target = folder / (safeComponent(name).substr(0, 190) + ".svg");
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const fs::path temporary = folder / (".export-" + std::to_string(random()) + ".tmp");
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            raise(ExportError::writeFailed, std::strerror(errno));
+        }
+        bool ok = writeAllAndSync(fd, data);
+        ok = ::close(fd) == 0 && ok;
+        if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(temporary.c_str());
+            raise(ExportError::writeFailed, std::strerror(error));
+        }
+        return target;
+    }
+    raise(ExportError::writeFailed, "no temporary name");
+}
+
+} // namespace glyphora::CharacterExport

@@ -1,0 +1,128 @@
+#include "preview/TextBlockPasteboard.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace glyphora::TextBlockPasteboard {
+
+std::string writePrivate(const Payload& payload)
+{
+    nlohmann::json root = nlohmann::json::object();
+    if (payload.fontID)
+        root["fontID"] = *payload.fontID;
+    root["block"] = encodeTextBlock(payload.block);
+    // Invalid UTF-8 in a block's text is replaced rather than refused.
+    return root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<Payload> readPrivate(std::string_view data)
+{
+    if (data.size() > kMaxPayloadBytes)
+        return std::nullopt;
+    nlohmann::json root = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_object())
+        return std::nullopt;
+    Payload payload;
+    if (auto it = root.find("fontID"); it != root.end()) {
+        if (!it->is_string())
+            return std::nullopt;
+        payload.fontID = it->get<std::string>();
+    }
+    auto blockIt = root.find("block");
+    if (blockIt == root.end())
+        return std::nullopt;
+    auto block = decodeTextBlock(*blockIt);
+    if (!block)
+        return std::nullopt;
+    for (double value : {block->size, block->lineHeight, block->tracking, block->paragraphSpacing,
+                         block->firstLineIndent})
+        if (!std::isfinite(value))
+            return std::nullopt;
+    payload.block = block->clamped();
+    return payload;
+}
+
+std::string writePrivateList(const std::vector<Payload>& payloads)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < payloads.size(); ++i)
+        text += (i ? "," : "") + writePrivate(payloads[i]);
+    return text + "]";
+}
+
+std::optional<std::vector<Payload>> readPrivateList(std::string_view data)
+{
+    if (data.size() > kMaxPayloadBytes)
+        return std::nullopt;
+    nlohmann::json root = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_array() || root.size() > kMaxBlocks)
+        return std::nullopt;
+    std::vector<Payload> payloads;
+    for (const auto& element : root) {
+        auto payload = readPrivate(element.dump());
+        if (!payload)
+            return std::nullopt;
+        payloads.push_back(std::move(*payload));
+    }
+    return payloads;
+}
+
+std::string writeRtf(const TextBlock& block, const std::string& fontName, const std::optional<RtfColor>& color)
+{
+    RtfAttributes attributes;
+    attributes.fontName = fontName;
+    attributes.fontSize = block.size;
+    attributes.kerning = block.tracking;
+    RtfParagraphStyle paragraph;
+    paragraph.lineHeightMultiple = block.lineHeight;
+    paragraph.paragraphSpacing = block.paragraphSpacing;
+    paragraph.firstLineHeadIndent = block.firstLineIndent;
+    switch (block.align) {
+    case TextBlock::Alignment::natural: paragraph.alignment = RtfAlignment::natural; break;
+    case TextBlock::Alignment::left: paragraph.alignment = RtfAlignment::left; break;
+    case TextBlock::Alignment::center: paragraph.alignment = RtfAlignment::center; break;
+    case TextBlock::Alignment::right: paragraph.alignment = RtfAlignment::right; break;
+    case TextBlock::Alignment::justified: paragraph.alignment = RtfAlignment::justified; break;
+    }
+    attributes.paragraph = paragraph;
+    attributes.color = color;
+    return glyphora::writeRtf(block.content, attributes);
+}
+
+std::optional<Payload> readRtf(std::string_view data)
+{
+    auto document = glyphora::readRtf(data);
+    if (!document)
+        return std::nullopt;
+    TextBlock::Values values;
+    values.content = document->text;
+    const RtfAttributes& first = document->first;
+    if (first.fontSize)
+        values.size = *first.fontSize;
+    if (first.paragraph) {
+        // No multiple set reads as 0, which the limits make 1.
+        values.lineHeight = first.paragraph->lineHeightMultiple;
+        values.paragraphSpacing = first.paragraph->paragraphSpacing;
+        values.firstLineIndent = first.paragraph->firstLineHeadIndent;
+        switch (first.paragraph->alignment) {
+        case RtfAlignment::natural: values.align = TextBlock::Alignment::natural; break;
+        case RtfAlignment::left: values.align = TextBlock::Alignment::left; break;
+        case RtfAlignment::center: values.align = TextBlock::Alignment::center; break;
+        case RtfAlignment::right: values.align = TextBlock::Alignment::right; break;
+        case RtfAlignment::justified: values.align = TextBlock::Alignment::justified; break;
+        }
+    }
+    if (first.kerning)
+        values.tracking = static_cast<double>(static_cast<float>(*first.kerning));
+    values.columns = 1;
+    values.lineBreak = TextBlock::LineBreak::wrap;
+    return Payload{std::nullopt, TextBlock::make(values)};
+}
+
+Payload readPlain(std::string_view text)
+{
+    return Payload{std::nullopt, TextBlock::make({.content = std::string(text)})};
+}
+
+} // namespace glyphora::TextBlockPasteboard

@@ -1,0 +1,32 @@
+#pragma once
+// Printing previews onto a paged device (QPrinter, QPdfWriter): the pages
+// that PrintLayout computes, each centred in the printable area, and the
+// footer with its separator. Text layout sections (LayoutPrint) draw their
+// pieces through the text renderer at print resolution. Main thread only.
+
+#include "preview/LayoutPrint.h"
+#include "preview/PrintLayout.h"
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace glyphora {
+
+class PrintView {
+public:
+    // `layout` and its sections outlive the view.
+    explicit PrintView(PrintLayout& layout) : layout_(layout) {}
+
+    // The page geometry of the device in points.
+    static PrintLayout::PageInfo pageInfo(const QPagedPaintDevice& device);
+    // Prints every page; answers the number of pages printed (0 when the
+    // device cannot be painted on).
+    int print(QPagedPaintDevice& device);
+
+private:
+    void drawPage(QPainter& painter, int page, int pageCount, const Rect& printable);
+
+    PrintLayout& layout_;
+};
+
+} // namespace glyphora

@@ -1,0 +1,36 @@
+#pragma once
+// The settings popover of a text block: a Qt::Popup frame with the block's
+// size, line height, tracking, paragraph spacing, first-line indent, columns
+// and alignment. Every change re-renders the block at once and goes on the
+// popover's own undo stack; closing the popover ends the editing session
+// (commit and save, once).
+
+#include "preview/TextBlockEditing.h"
+
+#include <QFrame>
+
+class QUndoStack;
+
+namespace glyphora {
+
+class TextBlockPopover : public QFrame {
+    Q_OBJECT
+public:
+    TextBlockPopover(std::unique_ptr<TextBlockEditing> editing, QWidget* parent = nullptr);
+    ~TextBlockPopover() override;
+
+    QUndoStack& undoStack() { return *undo_; }
+    TextBlockEditing& editing() { return *editing_; }
+    // Sets one numeric setting by its field name ("size", "lineHeight", ...)
+    // as the controls do.
+    void setValue(const QString& field, double value);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::unique_ptr<TextBlockEditing> editing_;
+    QUndoStack* undo_;
+};
+
+} // namespace glyphora

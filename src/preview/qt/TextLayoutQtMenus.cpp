@@ -1,0 +1,48 @@
+#include "preview/qt/TextLayoutQtMenus.h"
+
+#include "preview/qt/ModelMenu.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+namespace glyphora {
+
+QMenu* makeTextLayoutQMenu(TextLayoutMenu& menuModel, bool includingPrimary, const TextLayout::ID& selected,
+                           QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    TextLayoutMenu* model = &menuModel;
+    fillModelMenu<TextLayoutMenu::Item>(*menu, menuModel.makeMenu(includingPrimary, selected),
+                                        [model](const TextLayoutMenu::Item& item) { model->perform(item); });
+    return menu;
+}
+
+QMenu* makePreviewChooserQMenu(PreviewChooser& chooser, std::function<void()> ownerAction,
+                               const QString& keyEquivalent, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    PreviewChooser* model = &chooser;
+    fillModelMenu<PreviewChooser::Item>(
+        *menu, chooser.makeMenu(static_cast<bool>(ownerAction), keyEquivalent.toStdString()),
+        [model, ownerAction](const PreviewChooser::Item& item) {
+            if (item.action == PreviewChooser::Action::ownerAction) {
+                if (ownerAction)
+                    ownerAction();
+                return;
+            }
+            model->perform(item);
+        });
+    if (!keyEquivalent.isEmpty() && !menu->actions().isEmpty())
+        menu->actions().front()->setShortcut(QKeySequence(Qt::CTRL | QKeySequence(keyEquivalent)[0].key()));
+    return menu;
+}
+
+void revealInFileManager(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::is_directory(path, error) ? path : path.parent_path();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder.c_str())));
+}
+
+} // namespace glyphora

@@ -1,0 +1,27 @@
+#pragma once
+// The menus of text previews as QMenus: the layout menu (with reveal of the
+// layouts folder in the file manager) and the sample-text chooser.
+
+#include "preview/PreviewChooser.h"
+#include "preview/TextLayoutMenu.h"
+
+#include <QMenu>
+
+#include <filesystem>
+#include <functional>
+
+namespace glyphora {
+
+// A fresh menu from the model's current state; items call back into it.
+// `menuModel` outlives the menu's use (the owner keeps it while it is open).
+QMenu* makeTextLayoutQMenu(TextLayoutMenu& menuModel, bool includingPrimary, const TextLayout::ID& selected,
+                           QWidget* parent = nullptr);
+// `ownerAction` is what "Adjust Preview..." does (none: the item is left out).
+QMenu* makePreviewChooserQMenu(PreviewChooser& chooser, std::function<void()> ownerAction,
+                               const QString& keyEquivalent, QWidget* parent = nullptr);
+
+// Opens the folder that holds a file (or the folder itself) in the desktop's
+// file manager, by URL, never through a command line.
+void revealInFileManager(const std::filesystem::path& path);
+
+} // namespace glyphora

@@ -1,0 +1,89 @@
+// The settings popover of a block: edits re-render the block live, undo
+// works, and closing commits and saves once; a failing save is shown.
+
+#include "preview/qt/TextBlockPopover.h"
+#include "preview/qt/TextBlockView.h"
+
+#include "../TextLayoutTestFonts.h"
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+
+#include <QDoubleSpinBox>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+
+namespace {
+
+struct CountingSaver : TextLayoutSaver {
+    int saves = 0;
+    bool fail = false;
+    enum class Failure { diskFull };
+    void save(const TextLayout&) override
+    {
+        if (fail)
+            throw Error<Failure>(Failure::diskFull, "disk full");
+        ++saves;
+    }
+};
+
+struct RecordingAlerter : Alerting {
+    std::vector<Alert> shown;
+    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
+    {
+        shown.push_back(alert);
+        done({});
+    }
+    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
+                      std::shared_ptr<ProgressUpdatable>) override
+    {
+    }
+};
+
+} // namespace
+
+TEST(TextBlockPopoverTest, LiveEditsAndOneSaveOnClose)
+{
+    for (bool failing : {false, true}) {
+        CountingSaver saver;
+        saver.fail = failing;
+        RecordingAlerter alerter;
+        auto model = TextLayoutModel::make(TextLayout::quote(), {"f", glyphora::testing::textLayoutReadableItem()},
+                                           DisplayConfig{}, saver, true);
+        auto block = model->blocks[1];
+        TextBlockView view;
+        view.setRenderer(block->makeRenderer(PreviewColors{}));
+        view.resize(500, view.heightForWidth(500));
+        view.show();
+
+        auto editing = std::make_unique<TextBlockEditing>(model, block, alerter);
+        editing->onChange = [&](const TextBlock&) { view.setRenderer(block->makeRenderer(PreviewColors{})); };
+        auto* popover = new TextBlockPopover(std::move(editing));
+        popover->show();
+        glyphora::testing::saveShot(*popover, "text-block-popover");
+
+        auto* size = popover->findChild<QDoubleSpinBox*>("size");
+        ASSERT_TRUE(size);
+        size->setValue(40);
+        EXPECT_EQ(view.renderer().block.size, 40) << "re-rendered live";
+        popover->setValue("lineHeight", 1.5);
+        EXPECT_EQ(block->block.lineHeight, 1.5);
+        popover->undoStack().undo();
+        EXPECT_EQ(block->block.lineHeight, 1.2);
+        EXPECT_EQ(saver.saves, 0) << "live edits are not saved";
+        EXPECT_EQ(block->committedBlock.size, 26);
+
+        popover->hide();
+        delete popover;
+        EXPECT_EQ(block->committedBlock.size, 40);
+        if (failing) {
+            ASSERT_EQ(alerter.shown.size(), 1u);
+            EXPECT_EQ(alerter.shown[0].messageText, "Could not save layout");
+        } else {
+            EXPECT_EQ(saver.saves, 1);
+            EXPECT_TRUE(alerter.shown.empty());
+        }
+    }
+}
