@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.h"
 
 #include "app/StorageServices.h"
+#include "fileops/TagDispatch.h"
 #include "foundation/FileAccessor.h"
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
@@ -338,12 +339,65 @@ void AppCoordinator::showMainWindow()
 
 void AppCoordinator::open(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag)
 {
-    (void)tag;
-    Support::logger().info({"Importing", urls.size(), "urls"});
-    const std::shared_ptr<FileAccessor>& accessor = FileAccessor::shared();
-    accessor->markAccessed(urls);
-    storageManager_->importFiles(urls).always(DispatchQueue::main(),
-                                              [accessor, urls] { accessor->stopAccessing(urls); });
+    locationFlows()->open(urls, tag);
+}
+
+std::shared_ptr<LocationFlows> AppCoordinator::locationFlows()
+{
+    if (!locationFlows_) {
+        std::weak_ptr<AppCoordinator> weak = weak_from_this();
+        LocationFlows::Members members;
+        members.storageManager = storageManager_;
+        members.alerter = alerter();
+        members.accessor = FileAccessor::shared();
+        members.select = [weak](const std::vector<Tag>& tags) {
+            if (auto self = weak.lock())
+                self->sidebarCoordinator()->select(tags);
+        };
+        // Called on the storage queue: the dispatch is made there, from values
+        // only; its commands resolve the fonts on the action queue.
+        members.applyTag = [weak](const Tag& tag, std::vector<std::string> fontIDs) {
+            auto self = weak.lock();
+            if (!self || !self->activator_)
+                return;
+            TagDispatch(self->activator_, self->alerter_).applyToIDs(tag, std::move(fontIDs), false);
+        };
+        members.refreshStore = [weak] {
+            if (auto self = weak.lock())
+                self->storage_->store()->refresh();
+        };
+        members.revealer = factory_->makeItemRevealer();
+        // The activation service and the alerter are read on the storage queue: built here first.
+        activator();
+        locationFlows_ = LocationFlows::make(std::move(members));
+    }
+    return locationFlows_;
+}
+
+void AppCoordinator::importDirectory(const std::filesystem::path& url, DirectoryOptions options,
+                                     const std::optional<std::string>& name)
+{
+    locationFlows()->importDirectory(url, options, name);
+}
+
+void AppCoordinator::setDraggingType(DraggingType type)
+{
+    locationFlows()->setDraggingType(type);
+}
+
+Promise<ImportSummary> AppCoordinator::refresh(const Tag& sourceTag)
+{
+    return locationFlows()->refresh(sourceTag);
+}
+
+void AppCoordinator::relocate(const Tag& tag, const std::filesystem::path& to)
+{
+    locationFlows()->relocate(tag, to);
+}
+
+void AppCoordinator::revealInFinder(const Tag& directoryTag)
+{
+    locationFlows()->revealInFinder(directoryTag);
 }
 
 // --- Termination

@@ -14,6 +14,7 @@
 #include "app/AppManager.h"
 #include "app/CoordinatorFactory.h"
 #include "app/CoordinatorMembers.h"
+#include "app/LocationFlows.h"
 #include "foundation/Promise.h"
 #include "locations/StorageManager.h"
 #include "platform/notify/NotificationCenter.h"
@@ -89,15 +90,25 @@ public:
     std::shared_ptr<AlertingMember> importChooser();
     std::shared_ptr<AlertingMember> importDropHandler();
     std::shared_ptr<AlertingMember> exportChooser();
+    // Imports, drops and the operations on locations.
+    std::shared_ptr<LocationFlows> locationFlows();
 
     // --- AppManager
     bool isMainApp() const override { return true; }
     void start() override;
     void showMainWindow() override;
     TerminateReply shouldAppTerminate(std::function<void()> terminate) override;
-    // Logs the count, counts access to every file and imports them; access
-    // is released when the import has ended.
+    // Logs the count, counts access to every file and imports them after the
+    // confirmation (LocationFlows); access is released when the import has ended.
     void open(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag) override;
+
+    // --- Imports and locations (the import chooser, the drop handler, the sidebar)
+    void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
+                         const std::optional<std::string>& name = std::nullopt);
+    void setDraggingType(DraggingType type);
+    Promise<ImportSummary> refresh(const Tag& sourceTag);
+    void relocate(const Tag& tag, const std::filesystem::path& to);
+    void revealInFinder(const Tag& directoryTag);
 
     // The clean-up at quit: the clean-up notification, auto activation
     // stopped, the quick collection saved, the automatic backup, and the
@@ -143,6 +154,7 @@ private:
     std::shared_ptr<AlertingMember> importChooser_;
     std::shared_ptr<AlertingMember> importDropHandler_;
     std::shared_ptr<AlertingMember> exportChooser_;
+    std::shared_ptr<LocationFlows> locationFlows_;
 
     NotificationCenter::Token removedFontsObserver_;
 };

@@ -7,6 +7,7 @@
 
 #include "app/CoordinatorMembers.h"
 #include "library/TagStorage.h"
+#include "platform/desktop/ItemRevealing.h"
 #include "storage/PersistentStore.h"
 
 #include <memory>
@@ -58,6 +59,8 @@ public:
                                                                    std::shared_ptr<FontDelegate> fontDelegate);
     // The import chooser, the import drop handler and the export chooser.
     virtual std::shared_ptr<AlertingMember> makeAlertingMember(std::shared_ptr<Alerting> alerter);
+    // Shows items in the desktop's file manager; none where the program runs without views.
+    virtual std::shared_ptr<ItemRevealing> makeItemRevealer() { return nullptr; }
 };
 
 } // namespace glyphora
