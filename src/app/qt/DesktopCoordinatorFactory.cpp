@@ -4,6 +4,7 @@
 #include "app/AppCoordinator.h"
 #include "app/qt/OverviewRoute.h"
 #include "library/TagStorage.h"
+#include "platform/desktop/qt/FileManagerReveal.h"
 #include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
@@ -147,6 +148,11 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
             router_->notifyDelegate();
     };
     return member;
+}
+
+std::shared_ptr<ItemRevealing> DesktopCoordinatorFactory::makeItemRevealer()
+{
+    return std::make_shared<FileManagerReveal>();
 }
 
 } // namespace glyphora

@@ -32,6 +32,8 @@ public:
 
     // Kept for the sidebar.
     std::shared_ptr<TagStorage> makeTagStorage(const PersistentStore::Store& store) override;
+    // The desktop's file manager over D-Bus.
+    std::shared_ptr<ItemRevealing> makeItemRevealer() override;
     // The sidebar's outline goes into the main window's sidebar pane.
     std::shared_ptr<SidebarMember> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
                                                                std::shared_ptr<FontDelegate> fontDelegate) override;

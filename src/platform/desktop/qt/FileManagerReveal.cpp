@@ -1,6 +1,7 @@
 #include "platform/desktop/qt/FileManagerReveal.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QStringList>
 #include <QUrl>
@@ -28,21 +29,28 @@ bool FileManagerReveal::showItems(const std::vector<std::filesystem::path>& item
 {
     if (items.empty())
         return false;
+    const std::filesystem::path& first = items.front();
+    const std::filesystem::path folder = first.has_parent_path() ? first.parent_path() : first;
+    if (!options_.bus.isConnected())
+        return options_.openFolder(folder);
+
     QStringList uris;
     for (const auto& item : items)
         uris << QString::fromStdString(fileURI(item));
-    if (options_.bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << uris << QString();
-        const QDBusMessage reply = options_.bus.call(call, QDBus::Block, options_.timeoutMs);
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            return true;
-    }
-    const std::filesystem::path& first = items.front();
-    const std::filesystem::path folder = first.has_parent_path() ? first.parent_path() : first;
-    return options_.openFolder(folder);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << uris << QString();
+    // Asked without waiting: the answer (or its absence) arrives on the main
+    // thread's event loop, and only a failed call opens the folder instead.
+    auto* watcher = new QDBusPendingCallWatcher(options_.bus.asyncCall(call, options_.timeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [openFolder = options_.openFolder, folder](QDBusPendingCallWatcher* finished) {
+                         if (finished->isError())
+                             openFolder(folder);
+                         finished->deleteLater();
+                     });
+    return true;
 }
 
 } // namespace glyphora

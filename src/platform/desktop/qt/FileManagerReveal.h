@@ -1,8 +1,10 @@
 #pragma once
 // Shows items in the desktop's file manager through its D-Bus service
-// (org.freedesktop.FileManager1.ShowItems on the session bus). Without a
-// service that answers, the folder holding the first item is opened with the
-// desktop's default handler instead, so the user still lands next to it.
+// (org.freedesktop.FileManager1.ShowItems on the session bus), without
+// waiting for the answer. Without a bus, or when the call fails (no such
+// service, no answer in time), the folder holding the first item is opened
+// with the desktop's default handler instead, so the user still lands next
+// to it. Main thread.
 
 #include "platform/desktop/ItemRevealing.h"
 
