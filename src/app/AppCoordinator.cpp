@@ -194,10 +194,14 @@ std::shared_ptr<AlertingMember> AppCoordinator::importChooser()
     return importChooser_;
 }
 
-std::shared_ptr<AlertingMember> AppCoordinator::importDropHandler()
+std::shared_ptr<ImportDropHandler> AppCoordinator::importDropHandler()
 {
-    if (!importDropHandler_)
-        importDropHandler_ = factory_->makeAlertingMember(alerter());
+    if (!importDropHandler_) {
+        // The backup restore comes with the backups: until then a dropped
+        // backup is logged and left alone.
+        importDropHandler_ = std::make_shared<ImportDropHandler>(
+            std::weak_ptr<ImportDropHandler::Delegate>(shared_from_this()), FileAccessor::shared());
+    }
     return importDropHandler_;
 }
 

@@ -31,6 +31,7 @@ namespace glyphora {
 
 class AppCoordinator final : public AppManager,
                              public StorageDelegate,
+                             public ImportDropHandler::Delegate,
                              public std::enable_shared_from_this<AppCoordinator> {
 public:
     static constexpr const char* appReadyNotification = "appReadyNotification";
@@ -88,7 +89,7 @@ public:
     std::shared_ptr<AutoActivationManager> autoActivator();
     std::shared_ptr<Alerting> alerter();
     std::shared_ptr<AlertingMember> importChooser();
-    std::shared_ptr<AlertingMember> importDropHandler();
+    std::shared_ptr<ImportDropHandler> importDropHandler();
     std::shared_ptr<AlertingMember> exportChooser();
     // Imports, drops and the operations on locations.
     std::shared_ptr<LocationFlows> locationFlows();
@@ -105,7 +106,7 @@ public:
     // --- Imports and locations (the import chooser, the drop handler, the sidebar)
     void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
                          const std::optional<std::string>& name = std::nullopt);
-    void setDraggingType(DraggingType type);
+    void setDraggingType(DraggingType type) override;
     Promise<ImportSummary> refresh(const Tag& sourceTag);
     void relocate(const Tag& tag, const std::filesystem::path& to);
     void revealInFinder(const Tag& directoryTag);
@@ -152,7 +153,7 @@ private:
     std::optional<std::shared_ptr<AutoActivationManager>> autoActivator_;
     std::shared_ptr<Alerting> alerter_;
     std::shared_ptr<AlertingMember> importChooser_;
-    std::shared_ptr<AlertingMember> importDropHandler_;
+    std::shared_ptr<ImportDropHandler> importDropHandler_;
     std::shared_ptr<AlertingMember> exportChooser_;
     std::shared_ptr<LocationFlows> locationFlows_;
 

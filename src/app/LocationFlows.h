@@ -18,6 +18,7 @@
 #include "library/Tag.h"
 #include "locations/StorageManager.h"
 #include "platform/desktop/ItemRevealing.h"
+#include "sidebar/ImportDropHandler.h"
 
 #include <exception>
 #include <filesystem>
@@ -30,8 +31,7 @@
 
 namespace glyphora {
 
-// What a drag over the window would import.
-enum class DraggingType { files, folder, folders, none };
+using DraggingType = ImportDropHandler::DraggingType;
 
 class LocationFlows : public std::enable_shared_from_this<LocationFlows> {
 public:
