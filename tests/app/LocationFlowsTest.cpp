@@ -301,7 +301,7 @@ TEST_F(LocationFlowsTest, RelocatingOntoIntoOrAroundAnotherLocationIsRefused)
         fs::create_directories(target);
         alerts->shown.clear();
         flows->relocate(tagA, target);
-        settle();
+        drainMainQueue([&] { return !alerts->shown.empty(); }, 30000ms);
         ASSERT_EQ(alerts->titles(), std::vector<std::string>{"Cannot relocate to an already imported location"})
             << target;
     }
@@ -310,7 +310,7 @@ TEST_F(LocationFlowsTest, RelocatingOntoIntoOrAroundAnotherLocationIsRefused)
     alerts->shown.clear();
     selections.clear();
     flows->relocate(tagA, copy);
-    settle();
+    drainMainQueue([&] { return !alerts->shown.empty() || !selections.empty(); }, 30000ms);
     EXPECT_EQ(alerts->titles(), std::vector<std::string>{});
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_EQ(selections[0], std::vector<Tag>{tagA});
