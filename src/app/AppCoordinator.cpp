@@ -384,6 +384,19 @@ void AppCoordinator::importDirectory(const std::filesystem::path& url, Directory
     locationFlows()->importDirectory(url, options, name);
 }
 
+bool AppCoordinator::isImported(const Tag& tag)
+{
+    return tagStorage_->getManagedTag(tag).has_value();
+}
+
+void AppCoordinator::importFontBook()
+{
+    storageManager_->importFontBook().catchError(DispatchQueue::main(), [](std::exception_ptr error) {
+        Support::logger().warning({"Could not import system fonts", errorDescription(error)});
+    });
+    sidebarCoordinator()->select({Tag::fontBook()});
+}
+
 void AppCoordinator::setDraggingType(DraggingType type)
 {
     locationFlows()->setDraggingType(type);

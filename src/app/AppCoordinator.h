@@ -15,6 +15,7 @@
 #include "app/CoordinatorFactory.h"
 #include "app/CoordinatorMembers.h"
 #include "app/LocationFlows.h"
+#include "import/ImportSources.h"
 #include "foundation/Promise.h"
 #include "locations/StorageManager.h"
 #include "platform/notify/NotificationCenter.h"
@@ -32,6 +33,7 @@ namespace glyphora {
 class AppCoordinator final : public AppManager,
                              public StorageDelegate,
                              public ImportDropHandler::Delegate,
+                             public ImportHandler,
                              public std::enable_shared_from_this<AppCoordinator> {
 public:
     static constexpr const char* appReadyNotification = "appReadyNotification";
@@ -105,10 +107,13 @@ public:
 
     // --- Imports and locations (the import chooser, the drop handler, the sidebar)
     void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
-                         const std::optional<std::string>& name = std::nullopt);
+                         const std::optional<std::string>& name = std::nullopt) override;
+    bool isImported(const Tag& tag) override;
+    // The system's fonts as a source (started, not awaited), then selected.
+    void importFontBook() override;
     void setDraggingType(DraggingType type) override;
     Promise<ImportSummary> refresh(const Tag& sourceTag);
-    void relocate(const Tag& tag, const std::filesystem::path& to);
+    void relocate(const Tag& tag, const std::filesystem::path& to) override;
     void revealInFinder(const Tag& directoryTag);
 
     // The clean-up at quit: the clean-up notification, auto activation

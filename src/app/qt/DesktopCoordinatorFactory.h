@@ -3,6 +3,8 @@
 // window each member belongs to, and the main window.
 
 #include "app/CoordinatorFactory.h"
+#include "app/qt/ImportChooser.h"
+#include "app/qt/MainViewDrops.h"
 #include "app/qt/ShellMainWindow.h"
 #include "app/qt/SidebarAppBridge.h"
 #include "app/qt/SidebarPane.h"
@@ -15,6 +17,8 @@
 #include <memory>
 
 namespace glyphora {
+
+class AppCoordinator;
 
 class ThemeManager;
 
@@ -47,6 +51,12 @@ public:
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
+    // Joins the coordinator's imports to the views: the import menu in File,
+    // drops on the main view, the relink panel and the drop message.
+    void connectImports(const std::shared_ptr<AppCoordinator>& coordinator);
+    ImportChooser* importChooser() const { return importChooser_; }
+    MainViewDrops* mainViewDrops() const { return drops_; }
+
 private:
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
@@ -59,6 +69,8 @@ private:
     // Owned by the sidebar pane's widget.
     QPointer<SidebarPane> sidebarPane_;
     std::shared_ptr<ThemeManager> themeManager_;
+    QPointer<ImportChooser> importChooser_;
+    QPointer<MainViewDrops> drops_;
 };
 
 } // namespace glyphora
