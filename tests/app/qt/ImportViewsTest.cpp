@@ -2,6 +2,8 @@
 // recording coordinator and scripted panels, the drop message and drop of
 // the main view, and the refresh alert with its relink offer.
 
+#include "AppLibraryWorld.h"
+#include "ImportFixtures.h"
 #include "TestEnvironment.h"
 #include "app/LocationFlows.h"
 #include "app/qt/ImportChooser.h"
@@ -10,6 +12,9 @@
 #include "platform/dispatch/MainQueue.h"
 #include "qt/SaveShot.h"
 #include "ui/qt/Alerter.h"
+#include "window/MainMenuLayout.h"
+#include "window/qt/MainMenu.h"
+#include "window/qt/MainViewController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -209,6 +214,33 @@ TEST(RefreshAlert, OffersToRelinkADirectoryLocation)
     relink->click();
     drainMainQueue([&] { return !asked.empty(); }, 5000ms);
     EXPECT_EQ(asked, std::vector<std::string>{"//media/al/Fonts"});
+}
+
+TEST(ImportInTheProgram, FileImportIsInstalledAndAFolderDroppedOnTheMainViewBecomesALocation)
+{
+    AppLibraryWorld world;
+    world.factory->connectImports(world.coordinator);
+    QAction* add = world.factory->mainWindow()->menu().itemWithTag(MenuTags::fileMenu, MenuTags::importSources);
+    ASSERT_TRUE(add && add->menu());
+    ASSERT_EQ(add->menu()->actions().size(), 8);
+    EXPECT_EQ(add->menu()->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+
+    const fs::path folder = fs::canonical(testing::makeTempDir("dropped")) / "Dropped";
+    testing::copyFont("GlyphoraTestWide-Regular.ttf", folder);
+    QWidget& mainView = world.factory->mainWindow()->mainView();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.string()))});
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&mainView, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    ASSERT_TRUE(world.factory->mainViewDrops()->message()->isVisible());
+    QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&mainView, &drop);
+    EXPECT_FALSE(world.factory->mainViewDrops()->message()->isVisible());
+    EXPECT_EQ(world.log.count("Importing, 1, urls"), 1u);
+    const Tag location = Tag::fromDirectoryPath(folder.string());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.shownTags() == std::vector<Tag>{location}; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return world.row(location) >= 0; }));
 }
 
 } // namespace
