@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "ImportFixtures.h"
+#include "CountingFileAccess.h"
 #include "TestEnvironment.h"
 #include "app/LocationFlows.h"
 #include "app/StorageServices.h"
@@ -26,33 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// Counts the holders of each path as the shared accessor would.
-class CountingAccess final : public FileAccessing {
-public:
-    std::map<fs::path, int> held;
-    bool startAccessing(const fs::path& path, FileAccessScope) override
-    {
-        ++held[path];
-        return true;
-    }
-    void stopAccessing(const fs::path& path) override
-    {
-        if (--held[path] == 0)
-            held.erase(path);
-    }
-    std::vector<fs::path> markAccessed(const std::vector<fs::path>& paths) override
-    {
-        for (const auto& path : paths)
-            ++held[path];
-        return paths;
-    }
-    void stopAccessing(const std::vector<fs::path>& paths) override
-    {
-        for (const auto& path : paths)
-            stopAccessing(path);
-    }
-};
 
 class RecordingRevealer final : public ItemRevealing {
 public:
@@ -129,7 +103,7 @@ protected:
     fs::path root;
     std::shared_ptr<StorageManager> manager;
     std::shared_ptr<testing::RecordingAlerts> alerts = std::make_shared<testing::RecordingAlerts>();
-    std::shared_ptr<CountingAccess> access = std::make_shared<CountingAccess>();
+    std::shared_ptr<testing::CountingFileAccess> access = std::make_shared<testing::CountingFileAccess>();
     std::shared_ptr<RecordingRevealer> revealer = std::make_shared<RecordingRevealer>();
     std::shared_ptr<LocationFlows> flows;
     std::vector<std::vector<Tag>> selections;
@@ -336,6 +310,21 @@ TEST_F(LocationFlowsTest, RevealShowsTheFolderOrSaysItIsMissing)
     EXPECT_NE(alerts->shown[1].informativeText.find(Tag::fromDirectoryPath("/nowhere/at/all").id()),
               std::string::npos);
     EXPECT_THROW(flows->revealInFinder(a), LocationFlows::FileNotFound);
+}
+
+TEST_F(LocationFlowsTest, AChosenFolderImportsAsALocationOrSaysWhyNot)
+{
+    const fs::path a = folder("Chosen");
+    flows->importDirectory(a, DirectoryOptions(3), std::nullopt);
+    ASSERT_EQ(selections.size(), 1u);
+    EXPECT_EQ(selections[0], std::vector<Tag>{Tag::fromDirectoryPath(a.string())});
+    settle();
+    EXPECT_TRUE(alerts->shown.empty());
+
+    flows->importDirectory(root / "Missing", DirectoryOptions::defaultOptions, std::nullopt);
+    drainMainQueue([&] { return !alerts->shown.empty(); }, 30000ms);
+    ASSERT_EQ(alerts->titles(), std::vector<std::string>{"Could not import location"});
+    EXPECT_EQ(alerts->shown[0].listAccessory, std::vector<std::string>{"🚫 Missing"});
 }
 
 } // namespace

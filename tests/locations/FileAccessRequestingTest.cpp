@@ -2,6 +2,7 @@
 // for before files can be written, whether a grant covers it, which folders
 // a panel leading to a known folder enables, and where panels open.
 
+#include "CountingFileAccess.h"
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
 #include "locations/FileAccessRequesting.h"
@@ -15,30 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace fileaccess;
-
-class GrantCountingAccess final : public FileAccessing {
-public:
-    std::map<fs::path, int> held;
-    int marks = 0;
-    bool startAccessing(const fs::path& path, FileAccessScope) override { return ++held[path] > 0; }
-    void stopAccessing(const fs::path& path) override
-    {
-        if (--held[path] == 0)
-            held.erase(path);
-    }
-    std::vector<fs::path> markAccessed(const std::vector<fs::path>& paths) override
-    {
-        ++marks;
-        for (const auto& path : paths)
-            ++held[path];
-        return paths;
-    }
-    void stopAccessing(const std::vector<fs::path>& paths) override
-    {
-        for (const auto& path : paths)
-            stopAccessing(path);
-    }
-};
 
 TEST(FileAccessRules, TheTargetDirectoryOfFilesToWrite)
 {
@@ -71,7 +48,7 @@ TEST(FileAccessRules, AGrantCoversTheTargetOrItsParentsOnly)
     const fs::path root = fs::canonical(testing::makeTempDir("grant"));
     const fs::path target = root / "Library" / "Fonts";
     fs::create_directories(target / "Deeper");
-    GrantCountingAccess access;
+    testing::CountingFileAccess access;
     struct Case {
         std::vector<fs::path> chosen;
         bool granted;

@@ -2,6 +2,7 @@
 // counted once per drag and released at its end (not while the sidebar
 // retains it), and a dropped backup document kept away from the importer.
 
+#include "CountingFileAccess.h"
 #include "TestEnvironment.h"
 #include "sidebar/ImportDropHandler.h"
 
@@ -15,28 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using DraggingType = ImportDropHandler::DraggingType;
-
-class DropCountingAccess final : public FileAccessing {
-public:
-    std::map<fs::path, int> held;
-    bool startAccessing(const fs::path& path, FileAccessScope) override { return ++held[path] > 0; }
-    void stopAccessing(const fs::path& path) override
-    {
-        if (--held[path] == 0)
-            held.erase(path);
-    }
-    std::vector<fs::path> markAccessed(const std::vector<fs::path>& paths) override
-    {
-        for (const auto& path : paths)
-            ++held[path];
-        return paths;
-    }
-    void stopAccessing(const std::vector<fs::path>& paths) override
-    {
-        for (const auto& path : paths)
-            stopAccessing(path);
-    }
-};
 
 class DropRecordingDelegate final : public ImportDropHandler::Delegate {
 public:
@@ -72,7 +51,7 @@ protected:
     fs::path root;
     int reads = 0;
     std::shared_ptr<DropRecordingDelegate> delegate = std::make_shared<DropRecordingDelegate>();
-    std::shared_ptr<DropCountingAccess> access = std::make_shared<DropCountingAccess>();
+    std::shared_ptr<testing::CountingFileAccess> access = std::make_shared<testing::CountingFileAccess>();
     std::vector<fs::path> restored;
     ImportDropHandler handler{delegate, access, [this](const fs::path& file) { restored.push_back(file); }};
 };
@@ -157,7 +136,7 @@ TEST_F(ImportDropHandlerTest, DroppedPathsAreCanonicalAndMerged)
 
 TEST(ImportDropHandlerWithoutDelegate, CountsAreStillReleased)
 {
-    auto access = std::make_shared<DropCountingAccess>();
+    auto access = std::make_shared<testing::CountingFileAccess>();
     ImportDropHandler handler(std::weak_ptr<ImportDropHandler::Delegate>(), access);
     const DropDrag drag{5, true, [] { return std::vector<fs::path>{"/tmp"}; }};
     handler.performDrop(drag, std::nullopt);
