@@ -21,19 +21,13 @@ std::vector<std::string> describe(const std::vector<Tag>& tags)
     return texts;
 }
 
-// A plain tag is attached; an inverse one takes its inner tag away.
+// A plain tag is attached; an inverse one, however deeply inverted, takes
+// its innermost tag away.
 std::vector<TagAttachRepo::AttachableTag> attachable(const std::vector<Tag>& tags)
 {
     std::vector<TagAttachRepo::AttachableTag> list;
-    for (const Tag& tag : tags) {
-        bool attach = true;
-        const Tag* inner = &tag;
-        while (inner->kind() == Tag::Kind::inverse) {
-            attach = !attach;
-            inner = inner->inner();
-        }
-        list.push_back({inner->name(), attach});
-    }
+    for (const Tag& tag : tags)
+        list.push_back({tag.uninverted().name(), tag.kind() != Tag::Kind::inverse});
     return list;
 }
 

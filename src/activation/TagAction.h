@@ -26,7 +26,8 @@ public:
     // Returns at once. A refused request changes nothing and never calls back;
     // fonts that cannot be resolved neither.
     void apply(const std::vector<Tag>& tags, FontsResolvable fonts, std::function<void()> callback);
-    // Logs and writes (an inverse tag takes its inner tag away); never throws.
+    // Logs and writes in one transaction (an inverse tag, at any depth, takes
+    // its innermost tag away); never throws.
     void applySafe(const std::vector<Tag>& tags, const std::vector<ManagedFont>& fonts) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/StorageServices.h"
 #include "fileops/DragStaging.h"
+#include "fileops/TagDispatch.h"
 #include "foundation/FileAccessor.h"
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
@@ -195,10 +196,14 @@ std::shared_ptr<AlertingMember> AppCoordinator::importChooser()
     return importChooser_;
 }
 
-std::shared_ptr<AlertingMember> AppCoordinator::importDropHandler()
+std::shared_ptr<ImportDropHandler> AppCoordinator::importDropHandler()
 {
-    if (!importDropHandler_)
-        importDropHandler_ = factory_->makeAlertingMember(alerter());
+    if (!importDropHandler_) {
+        // The backup restore comes with the backups: until then a dropped
+        // backup is logged and left alone.
+        importDropHandler_ = std::make_shared<ImportDropHandler>(
+            std::weak_ptr<ImportDropHandler::Delegate>(shared_from_this()), FileAccessor::shared());
+    }
     return importDropHandler_;
 }
 
@@ -363,12 +368,78 @@ void AppCoordinator::showMainWindow()
 
 void AppCoordinator::open(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag)
 {
-    (void)tag;
-    Support::logger().info({"Importing", urls.size(), "urls"});
-    const std::shared_ptr<FileAccessor>& accessor = FileAccessor::shared();
-    accessor->markAccessed(urls);
-    storageManager_->importFiles(urls).always(DispatchQueue::main(),
-                                              [accessor, urls] { accessor->stopAccessing(urls); });
+    locationFlows()->open(urls, tag);
+}
+
+std::shared_ptr<LocationFlows> AppCoordinator::locationFlows()
+{
+    if (!locationFlows_) {
+        std::weak_ptr<AppCoordinator> weak = weak_from_this();
+        LocationFlows::Members members;
+        members.storageManager = storageManager_;
+        members.alerter = alerter();
+        members.accessor = FileAccessor::shared();
+        members.select = [weak](const std::vector<Tag>& tags) {
+            if (auto self = weak.lock())
+                self->sidebarCoordinator()->select(tags);
+        };
+        // Called on the storage queue: the dispatch is made there, from values
+        // only; its commands resolve the fonts on the action queue.
+        members.applyTag = [weak](const Tag& tag, std::vector<std::string> fontIDs) {
+            auto self = weak.lock();
+            if (!self || !self->activator_)
+                return;
+            TagDispatch(self->activator_, self->alerter_).applyToIDs(tag, std::move(fontIDs), false);
+        };
+        members.refreshStore = [weak] {
+            if (auto self = weak.lock())
+                self->storage_->store()->refresh();
+        };
+        members.revealer = factory_->makeItemRevealer();
+        // The activation service and the alerter are read on the storage queue: built here first.
+        activator();
+        locationFlows_ = LocationFlows::make(std::move(members));
+    }
+    return locationFlows_;
+}
+
+void AppCoordinator::importDirectory(const std::filesystem::path& url, DirectoryOptions options,
+                                     const std::optional<std::string>& name)
+{
+    locationFlows()->importDirectory(url, options, name);
+}
+
+bool AppCoordinator::isImported(const Tag& tag)
+{
+    return tagStorage_->getManagedTag(tag).has_value();
+}
+
+void AppCoordinator::importFontBook()
+{
+    storageManager_->importFontBook().catchError(DispatchQueue::main(), [](std::exception_ptr error) {
+        Support::logger().warning({"Could not import system fonts", errorDescription(error)});
+    });
+    sidebarCoordinator()->select({Tag::fontBook()});
+}
+
+void AppCoordinator::setDraggingType(DraggingType type)
+{
+    locationFlows()->setDraggingType(type);
+}
+
+Promise<ImportSummary> AppCoordinator::refresh(const Tag& sourceTag)
+{
+    return locationFlows()->refresh(sourceTag);
+}
+
+void AppCoordinator::relocate(const Tag& tag, const std::filesystem::path& to)
+{
+    locationFlows()->relocate(tag, to);
+}
+
+void AppCoordinator::revealInFinder(const Tag& directoryTag)
+{
+    locationFlows()->revealInFinder(directoryTag);
 }
 
 // --- Termination

@@ -15,6 +15,8 @@
 #include "app/CoordinatorFactory.h"
 #include "app/CoordinatorMembers.h"
 #include "app/DragTracker.h"
+#include "app/LocationFlows.h"
+#include "import/ImportSources.h"
 #include "foundation/Promise.h"
 #include "locations/StorageManager.h"
 #include "platform/notify/NotificationCenter.h"
@@ -31,6 +33,8 @@ namespace glyphora {
 
 class AppCoordinator final : public AppManager,
                              public StorageDelegate,
+                             public ImportDropHandler::Delegate,
+                             public ImportHandler,
                              public std::enable_shared_from_this<AppCoordinator> {
 public:
     static constexpr const char* appReadyNotification = "appReadyNotification";
@@ -88,17 +92,30 @@ public:
     std::shared_ptr<AutoActivationManager> autoActivator();
     std::shared_ptr<Alerting> alerter();
     std::shared_ptr<AlertingMember> importChooser();
-    std::shared_ptr<AlertingMember> importDropHandler();
+    std::shared_ptr<ImportDropHandler> importDropHandler();
     std::shared_ptr<AlertingMember> exportChooser();
+    // Imports, drops and the operations on locations.
+    std::shared_ptr<LocationFlows> locationFlows();
 
     // --- AppManager
     bool isMainApp() const override { return true; }
     void start() override;
     void showMainWindow() override;
     TerminateReply shouldAppTerminate(std::function<void()> terminate) override;
-    // Logs the count, counts access to every file and imports them; access
-    // is released when the import has ended.
+    // Logs the count, counts access to every file and imports them after the
+    // confirmation (LocationFlows); access is released when the import has ended.
     void open(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag) override;
+
+    // --- Imports and locations (the import chooser, the drop handler, the sidebar)
+    void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
+                         const std::optional<std::string>& name = std::nullopt) override;
+    bool isImported(const Tag& tag) override;
+    // The system's fonts as a source (started, not awaited), then selected.
+    void importFontBook() override;
+    void setDraggingType(DraggingType type) override;
+    Promise<ImportSummary> refresh(const Tag& sourceTag);
+    void relocate(const Tag& tag, const std::filesystem::path& to) override;
+    void revealInFinder(const Tag& directoryTag);
 
     // The clean-up at quit: the clean-up notification, auto activation
     // stopped, the quick collection saved, the automatic backup, and the
@@ -150,8 +167,9 @@ private:
     std::optional<std::shared_ptr<AutoActivationManager>> autoActivator_;
     std::shared_ptr<Alerting> alerter_;
     std::shared_ptr<AlertingMember> importChooser_;
-    std::shared_ptr<AlertingMember> importDropHandler_;
+    std::shared_ptr<ImportDropHandler> importDropHandler_;
     std::shared_ptr<AlertingMember> exportChooser_;
+    std::shared_ptr<LocationFlows> locationFlows_;
 
     NotificationCenter::Token removedFontsObserver_;
     std::unique_ptr<DragTracker> dragTracker_;

@@ -9,6 +9,7 @@
 #include "app/DragTracker.h"
 #include "app/UIController.h"
 #include "library/TagStorage.h"
+#include "platform/desktop/ItemRevealing.h"
 #include "storage/PersistentStore.h"
 
 #include <memory>
@@ -67,6 +68,8 @@ public:
     // The main window as the scripted interface driver plays it; none (the
     // default) where the program runs without views.
     virtual std::shared_ptr<ScriptedWindow> makeScriptedWindow() { return nullptr; }
+    // Shows items in the desktop's file manager; none where the program runs without views.
+    virtual std::shared_ptr<ItemRevealing> makeItemRevealer() { return nullptr; }
 };
 
 } // namespace glyphora

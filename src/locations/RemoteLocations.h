@@ -16,6 +16,10 @@
 
 namespace glyphora {
 
+// Thrown (as Error<RemoteSyncError>, carried by a failed sync) when a sync
+// of the location is already running in the background.
+enum class RemoteSyncError { alreadySyncing };
+
 class RemoteLocations {
 public:
     // Called for each remote location the schedule has downloaded, with its folder record's key.

@@ -51,9 +51,10 @@ TEST_F(TagActionTest, TheUsersTagsAreGivenAndTakenAway)
     EXPECT_EQ(tags(), "W");
     EXPECT_TRUE(apply({Tag::inverse(Tag::custom("Work"))}));
     EXPECT_EQ(tags(), "");
-    // Inverting twice gives the tag again.
+    EXPECT_TRUE(apply({Tag::custom("Work")}));
+    // Any depth of inversion takes the innermost tag away.
     EXPECT_TRUE(apply({Tag::inverse(Tag::inverse(Tag::custom("Work")))}));
-    EXPECT_EQ(tags(), "W");
+    EXPECT_EQ(tags(), "");
 }
 
 TEST_F(TagActionTest, ActivationTagsAreRefusedButTheTemporaryOneMayBeTakenAway)
@@ -78,6 +79,37 @@ TEST_F(TagActionTest, AFailedWriteIsLoggedAndTheCallbackStillRuns)
     LogCapture log;
     EXPECT_TRUE(apply({Tag::custom("Work")}));
     EXPECT_THAT(log.linesStartingWith("Could not apply tags"), SizeIs(1));
+}
+
+TEST_F(TagActionTest, OneRequestAttachesAndDetachesInTheSameWrite)
+{
+    ManagedTag draft("Draft", true, {});
+    db->write([&] { db->add(draft); });
+    EXPECT_TRUE(apply({Tag::custom("Draft")}));
+    EXPECT_TRUE(apply({Tag::custom("Work"), Tag::inverse(Tag::custom("Draft"))}));
+    EXPECT_EQ(tags(), "W");
+}
+
+// Fonts that can never be resolved.
+struct TagActionUnresolvableFonts final : Resolvable<StoredCollection<ManagedFont>> {
+    Result<StoredCollection<ManagedFont>> resolve() const override
+    {
+        return std::make_exception_ptr(std::runtime_error("store gone"));
+    }
+};
+
+TEST_F(TagActionTest, FontsThatCannotBeResolvedAreLoggedOnceAndNothingIsApplied)
+{
+    LogCapture log;
+    auto action = std::make_shared<TagAction>(configuration);
+    std::atomic<bool> called{false};
+    action->apply({Tag::custom("Work")}, FontsResolvable(TagActionUnresolvableFonts{}), [&] { called = true; });
+    actionQueue().sync([] {});
+    drainMainQueue();
+    EXPECT_FALSE(called);
+    EXPECT_THAT(log.linesStartingWith("Could not resolve fonts for apply"), SizeIs(1));
+    EXPECT_THAT(log.linesStartingWith("Applying"), SizeIs(0));
+    EXPECT_EQ(tags(), "");
 }
 
 } // namespace

@@ -85,7 +85,9 @@ int runApplication(int argc, char** argv)
     environment.makeCoordinator = [factory]() -> std::shared_ptr<AppManager> {
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;
-        return AppCoordinator::make(std::move(coordinatorEnvironment));
+        auto coordinator = AppCoordinator::make(std::move(coordinatorEnvironment));
+        factory->connectImports(coordinator);
+        return coordinator;
     };
     environment.makeSupportTools = [] {
         return std::make_shared<SupportToolsCoordinator>(

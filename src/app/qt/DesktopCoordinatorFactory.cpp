@@ -3,12 +3,16 @@
 #include "app/ActivatorFontActions.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopDragTracking.h"
+#include "app/qt/ImportChooser.h"
+#include "app/qt/MainViewDrops.h"
 #include "app/qt/OverviewRoute.h"
 #include "library/TagStorage.h"
+#include "platform/desktop/qt/FileManagerReveal.h"
 #include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/InternalDragSource.h"
+#include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewViewFactory.h"
 
@@ -161,6 +165,39 @@ std::shared_ptr<DragTrackingViews> DesktopCoordinatorFactory::makeDragTrackingVi
 std::function<std::vector<std::string>(std::int64_t session)> DesktopCoordinatorFactory::makeDraggedFontIDsReader()
 {
     return [](std::int64_t session) { return FontDragSource::draggedFontIDs(session); };
+}
+
+std::shared_ptr<ItemRevealing> DesktopCoordinatorFactory::makeItemRevealer()
+{
+    return std::make_shared<FileManagerReveal>();
+}
+
+void DesktopCoordinatorFactory::connectImports(const std::shared_ptr<AppCoordinator>& coordinator)
+{
+    makeMainWindow();
+    QWidget* window = mainWindow_->widget();
+    std::weak_ptr<ShellMainWindow> weakWindow = mainWindow_;
+    auto resolveWindow = [weakWindow]() -> QWidget* {
+        auto shown = weakWindow.lock();
+        return shown ? static_cast<QWidget*>(shown->widget()) : nullptr;
+    };
+    importChooser_ = new ImportChooser(std::weak_ptr<ImportHandler>(coordinator), resolveWindow,
+                                       coordinator->alerter(), nullptr, window);
+    importChooser_->installFileMenu(mainWindow_->menu());
+
+    QWidget& content = mainWindow_->mainView();
+    drops_ = new MainViewDrops(content, content, coordinator->importDropHandler());
+    std::shared_ptr<LocationFlows> flows = coordinator->locationFlows();
+    QPointer<MainViewDrops> drops = drops_;
+    flows->showDraggingType = [drops](DraggingType type) {
+        if (drops)
+            drops->showDraggingType(type);
+    };
+    QPointer<ImportChooser> chooser = importChooser_;
+    flows->askRelocation = [chooser](const Tag& tag) {
+        if (chooser)
+            chooser->relocate(tag);
+    };
 }
 
 } // namespace glyphora

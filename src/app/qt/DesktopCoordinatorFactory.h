@@ -3,6 +3,8 @@
 // window each member belongs to, and the main window.
 
 #include "app/CoordinatorFactory.h"
+#include "app/qt/ImportChooser.h"
+#include "app/qt/MainViewDrops.h"
 #include "app/qt/ShellMainWindow.h"
 #include "app/qt/SidebarAppBridge.h"
 #include "app/qt/SidebarPane.h"
@@ -15,6 +17,8 @@
 #include <memory>
 
 namespace glyphora {
+
+class AppCoordinator;
 
 class ThemeManager;
 
@@ -32,6 +36,8 @@ public:
 
     // Kept for the sidebar.
     std::shared_ptr<TagStorage> makeTagStorage(const PersistentStore::Store& store) override;
+    // The desktop's file manager over D-Bus.
+    std::shared_ptr<ItemRevealing> makeItemRevealer() override;
     // The sidebar's outline goes into the main window's sidebar pane.
     std::shared_ptr<SidebarMember> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
                                                                std::shared_ptr<FontDelegate> fontDelegate) override;
@@ -50,6 +56,12 @@ public:
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
+    // Joins the coordinator's imports to the views: the import menu in File,
+    // drops on the main view, the relink panel and the drop message.
+    void connectImports(const std::shared_ptr<AppCoordinator>& coordinator);
+    ImportChooser* importChooser() const { return importChooser_; }
+    MainViewDrops* mainViewDrops() const { return drops_; }
+
 private:
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
@@ -63,6 +75,8 @@ private:
     // Owned by the sidebar pane's widget.
     QPointer<SidebarPane> sidebarPane_;
     std::shared_ptr<ThemeManager> themeManager_;
+    QPointer<ImportChooser> importChooser_;
+    QPointer<MainViewDrops> drops_;
 };
 
 } // namespace glyphora

@@ -18,40 +18,6 @@ using namespace glyphora;
 
 namespace {
 
-// A private bus of our own: a dbus-daemon started for the test and ended with it.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                       QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForStarted() || !daemon_.waitForReadyRead(20000))
-            return;
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString& name : names_)
-            QDBusConnection::disconnectFromBus(name);
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    bool isRunning() const { return !address_.isEmpty(); }
-
-    // A new connection to the bus.
-    QDBusConnection connect(const QString& name)
-    {
-        names_.push_back(name);
-        return QDBusConnection::connectToBus(address_, name);
-    }
-
-private:
-    QProcess daemon_;
-    QString address_;
-    QStringList names_;
-};
-
 class RecordingAlerter : public Alerting {
 public:
     void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override

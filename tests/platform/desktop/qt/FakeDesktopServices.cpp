@@ -12,3 +12,8 @@ uint FakeNotificationServer::Notify(const QString& appName, uint replacesId, con
     calls.push_back(Call{appName, replacesId, icon, summary, body, timeout});
     return replacesId != 0 ? replacesId : nextId_++;
 }
+
+void FakeFileManager::ShowItems(const QStringList& uris, const QString&)
+{
+    shown.push_back(uris);
+}

@@ -1,0 +1,448 @@
+#include "app/LocationFlows.h"
+
+#include "activation/ActivationAction.h"
+#include "foundation/FileSystemHelpers.h"
+#include "foundation/Localization.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Result.h"
+#include "foundation/Support.h"
+#include "locations/BookmarkManagerError.h"
+#include "locations/Bookmarker.h"
+#include "locations/Relocator.h"
+#include "storage/DirRepo.h"
+#include "ui/AlertTexts.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace glyphora {
+
+namespace {
+
+using StorageError = StorageManager::StorageError;
+
+bool isFolder(const fs::path& url)
+{
+    std::error_code ignored;
+    return fs::is_directory(url, ignored);
+}
+
+// The error behind a failed refresh or sync, as far as it can be told apart.
+template <typename E>
+bool holds(std::exception_ptr error, E code)
+{
+    while (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Error<E>& failure) {
+            if (failure.code == code)
+                return true;
+            return false;
+        } catch (const StorageManager::Failure& failure) {
+            if (failure.underlying == error)
+                return false;
+            error = failure.underlying;
+        } catch (...) {
+            return false;
+        }
+    }
+    return false;
+}
+
+std::optional<StorageManager::Failure> storageFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const StorageManager::Failure& failure) {
+        return failure;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::string lastComponent(const fs::path& url)
+{
+    fs::path trimmed = url;
+    if (!trimmed.has_filename() && trimmed.has_parent_path())
+        trimmed = trimmed.parent_path();
+    return trimmed.filename().string();
+}
+
+std::vector<std::string> sortedNames(const std::vector<fs::path>& urls)
+{
+    std::vector<std::string> names;
+    for (const auto& url : urls)
+        names.push_back(lastComponent(url));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+std::shared_ptr<LocationFlows> LocationFlows::make(Members members)
+{
+    return std::shared_ptr<LocationFlows>(new LocationFlows(std::move(members)));
+}
+
+LocationFlows::LocationFlows(Members members) : members_(std::move(members)) {}
+
+void LocationFlows::show(const Alert& alert, std::function<void(AlertResponse)> onResponse)
+{
+    if (!members_.alerter)
+        return;
+    members_.alerter->show(alert, std::nullopt, onResponse ? std::move(onResponse) : [](AlertResponse) {});
+}
+
+StorageManager::SourceTag LocationFlows::sourceTag(const Tag& tag)
+{
+    using SourceTag = StorageManager::SourceTag;
+    switch (tag.kind()) {
+    case Tag::Kind::directory: return SourceTag::directory(tag.id());
+    case Tag::Kind::subdir: {
+        // Below its base the folder's path is relative: a leading "/" would
+        // make the joined path the relative part alone.
+        const std::string& relative = tag.relativePath();
+        const std::size_t start = relative.find_first_not_of('/');
+        return SourceTag::subdir(tag.basePath().value_or(std::string()),
+                                 start == std::string::npos ? std::string() : relative.substr(start));
+    }
+    case Tag::Kind::fontBook: return SourceTag::fontBook();
+    case Tag::Kind::all: return SourceTag::all();
+    default: return SourceTag::other(tag.id());
+    }
+}
+
+// --- Importing
+
+void LocationFlows::open(const std::vector<fs::path>& urls, const std::optional<Tag>& tag)
+{
+    Support::logger().info({"Importing", urls.size(), "urls"});
+    if (members_.accessor)
+        members_.accessor->markAccessed(urls);
+    std::weak_ptr<LocationFlows> weak = weak_from_this();
+    confirmImport(urls, [weak, urls, tag](bool answer) {
+        if (auto self = weak.lock())
+            self->importDirectories(answer, urls, tag);
+    });
+}
+
+std::optional<std::string> LocationFlows::confirmationFor(const std::vector<fs::path>& urls)
+{
+    if (urls.empty())
+        return std::nullopt;
+    const auto folders = static_cast<std::size_t>(std::count_if(urls.begin(), urls.end(), isFolder));
+    if (folders < urls.size())
+        return "import.files";
+    if (folders < confirmFoldersFrom)
+        return std::nullopt;
+    return "import.dirs";
+}
+
+void LocationFlows::confirmImport(const std::vector<fs::path>& urls, std::function<void(bool)> completion)
+{
+    const std::optional<std::string> identifier = confirmationFor(urls);
+    if (!identifier || isSuppressed(*identifier)) {
+        completion(true);
+        return;
+    }
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText = alerttexts::text(*identifier + ".title");
+    alert.informativeText = alerttexts::text(*identifier + ".message");
+    alert.buttons = {alerttexts::text("import.button"), alerttexts::confirmCancel()};
+    if (!members_.alerter) {
+        completion(false);
+        return;
+    }
+    members_.alerter->show(alert, std::string(alerttexts::importHelpLink),
+                           [identifier = *identifier, completion = std::move(completion)](AlertResponse response) {
+                               if (response.code == AlertResponse::firstButton) {
+                                   addSuppressed(identifier);
+                                   completion(true);
+                               } else {
+                                   completion(false);
+                               }
+                           });
+}
+
+void LocationFlows::importDirectories(bool answer, const std::vector<fs::path>& urls, const std::optional<Tag>& tag)
+{
+    const std::shared_ptr<FileAccessing> accessor = members_.accessor;
+    if (!answer) {
+        if (accessor)
+            accessor->stopAccessing(urls);
+        return;
+    }
+    std::vector<fs::path> folders;
+    std::vector<fs::path> files;
+    for (const auto& url : urls)
+        (isFolder(url) ? folders : files).push_back(url);
+
+    std::vector<Tag> toSelect;
+    std::weak_ptr<LocationFlows> weak = weak_from_this();
+    // Gives the dropped-on tag to the fonts the import stored (not to those
+    // that were there already).
+    auto applyImportTag = [weak, tag](const ImportSummary& summary) {
+        if (!tag || summary.newFontIds.empty())
+            return;
+        auto self = weak.lock();
+        if (!self || !self->members_.applyTag)
+            return;
+        self->members_.applyTag(*tag, summary.newFontIds);
+    };
+
+    if (!folders.empty()) {
+        StorageManager::DirectoriesOutcome outcome =
+            members_.storageManager->importDirectories(folders, DirectoryOptions::defaultOptions, applyImportTag);
+        for (const auto& id : outcome.tags)
+            toSelect.push_back(Tag::directory(id));
+        if (members_.refreshStore)
+            members_.refreshStore();
+        if (accessor)
+            accessor->stopAccessing(folders);
+        if (!outcome.failures.empty()) {
+            std::vector<std::string> described;
+            for (const auto& [url, error] : outcome.failures)
+                described.push_back(url.string() + ": " + errorDescription(error));
+            Support::logger().warning({"Could not import directories", described});
+            DispatchQueue::main().async([weak, failures = outcome.failures] {
+                if (auto self = weak.lock())
+                    self->showImportError(failures);
+            });
+        }
+    }
+    if (!files.empty()) {
+        auto fileCompletion = [weak, applyImportTag, accessor, files](const ImportSummary& summary) {
+            applyImportTag(summary);
+            if (accessor)
+                accessor->stopAccessing(files);
+            DispatchQueue::main().async([weak, skipped = summary.skipped, failed = summary.failed] {
+                if (auto self = weak.lock())
+                    self->showFilesImportError(skipped, failed);
+            });
+        };
+        members_.storageManager->importFiles(files, fileCompletion)
+            .catchError(DispatchQueue::main(), [accessor, files](std::exception_ptr error) {
+                // A job that never ran its completion still gives the files' access back.
+                Support::logger().warning({"Could not import files", errorDescription(error)});
+                if (accessor)
+                    accessor->stopAccessing(files);
+            });
+        toSelect.push_back(tag ? tag->uninverted() : Tag::recent());
+    }
+    if (members_.select)
+        members_.select(toSelect);
+}
+
+void LocationFlows::showImportError(const Failures& failures)
+{
+    Alert alert;
+    alert.style = Alert::Style::critical;
+    alert.messageText = alerttexts::text("import.error.title");
+    alert.informativeText = alerttexts::text("import.error.message");
+    std::vector<std::string> lines;
+    for (const auto& [url, error] : failures) {
+        std::string line = lastComponent(url);
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const Error<DirRepo::StoreError>& failure) {
+            if (failure.code == DirRepo::StoreError::nameExists)
+                line = formatLocalized(alerttexts::text("import.error.nameExist"), {failure.message()});
+        } catch (...) {
+        }
+        lines.push_back("🚫 " + line);
+    }
+    if (!lines.empty())
+        alert.listAccessory = std::move(lines);
+    show(alert);
+}
+
+void LocationFlows::showFilesImportError(const std::vector<fs::path>& skipped, const std::vector<fs::path>& failed)
+{
+    if (skipped.empty() && failed.empty())
+        return;
+    std::vector<std::string> lines;
+    for (const auto& name : sortedNames(skipped))
+        lines.push_back("⏭ " + name + " (duplicate)");
+    for (const auto& name : sortedNames(failed))
+        lines.push_back("🚫 " + name + " (failed)");
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText = alerttexts::text("import.files.error.title");
+    alert.listAccessory = std::move(lines);
+    show(alert);
+}
+
+void LocationFlows::importDirectory(const fs::path& url, DirectoryOptions options,
+                                    const std::optional<std::string>& name)
+{
+    StorageManager::DirectoryOutcome outcome;
+    try {
+        outcome = members_.storageManager->importDirectory(url, options, name);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        Support::logger().warning(
+            {"Could not import directory", errorDescription(error), url.string(), std::to_string(options.rawValue)});
+        showImportError({{url, error}});
+        return;
+    }
+    // The storage manager logs a job that fails later; the user hears of it too.
+    std::weak_ptr<LocationFlows> weak = weak_from_this();
+    outcome.job.catchError(DispatchQueue::main(), [weak, url](std::exception_ptr error) {
+        if (auto self = weak.lock())
+            self->showImportError({{url, error}});
+    });
+    if (members_.select)
+        members_.select({Tag::directory(outcome.tag)});
+}
+
+void LocationFlows::setDraggingType(DraggingType type)
+{
+    if (showDraggingType)
+        showDraggingType(type);
+}
+
+// --- Locations
+
+Promise<ImportSummary> LocationFlows::refresh(const Tag& tag)
+{
+    std::weak_ptr<LocationFlows> weak = weak_from_this();
+    return members_.storageManager->refresh(sourceTag(tag))
+        .catchError(DispatchQueue::main(), [weak, tag](std::exception_ptr error) {
+            if (auto self = weak.lock())
+                self->handleRefreshError(error, tag);
+        });
+}
+
+void LocationFlows::handleRefreshError(std::exception_ptr error, const Tag& tag)
+{
+    Support::logger().warning({"Could not refresh", tag.id(), errorDescription(error)});
+    auto alertOf = [](const char* key, const std::string& message) {
+        Alert alert;
+        alert.style = Alert::Style::warning;
+        alert.messageText = alerttexts::text(std::string(key) + ".title");
+        alert.informativeText = message.empty() ? alerttexts::text(std::string(key) + ".message") : message;
+        return alert;
+    };
+    if (const auto failure = storageFailure(error)) {
+        switch (failure->code) {
+        case StorageError::failedSync:
+            if (holds(failure->underlying, RemoteSyncError::alreadySyncing)) {
+                Alert busy = alertOf("sync.error.busy", "");
+                busy.style = Alert::Style::informational;
+                show(busy);
+            } else {
+                show(alertOf("sync.error", ""));
+            }
+            return;
+        case StorageError::partlyFailedRemoteSync:
+            show(alertOf("sync.error.partly",
+                         formatLocalized(alerttexts::text("sync.error.partly.message"),
+                                         {std::to_string(failure->failedCount)})));
+            return;
+        case StorageError::refreshInProgress: {
+            Alert busy = alertOf("sync.error.busy", "");
+            busy.style = Alert::Style::informational;
+            show(busy);
+            return;
+        }
+        default: break;
+        }
+    }
+    const bool unreachable = holds(error, BookmarkManagerError::BookmarkError::missing) ||
+                             holds(error, Bookmarker::AccessingError::couldNotAccessResolved) ||
+                             holds(error, Bookmarker::MissingError::missing);
+    if (unreachable && tag.kind() == Tag::Kind::directory)
+        showRefreshError(tag);
+    else
+        showRefreshError(std::nullopt);
+}
+
+void LocationFlows::showRefreshError(const std::optional<Tag>& relinking)
+{
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText = alerttexts::text("import.refresh.error.title");
+    alert.informativeText = alerttexts::text("import.refresh.error.message");
+    if (relinking) {
+        alert.informativeText += "\n\n" + alerttexts::text("import.refresh.relink.message");
+        alert.buttons = {alerttexts::confirmOk(), alerttexts::text("import.refresh.relink")};
+    }
+    std::weak_ptr<LocationFlows> weak = weak_from_this();
+    show(alert, [weak, relinking](AlertResponse response) {
+        if (!relinking || response.code != AlertResponse::secondButton)
+            return;
+        auto self = weak.lock();
+        if (self && self->askRelocation)
+            self->askRelocation(*relinking);
+    });
+}
+
+void LocationFlows::relocate(const Tag& tag, const fs::path& to)
+{
+    std::weak_ptr<LocationFlows> weak = weak_from_this();
+    members_.storageManager->relocate(tag.id(), to)
+        .then(
+            DispatchQueue::main(),
+            [weak](const std::string& newTag) {
+                auto self = weak.lock();
+                if (self && self->members_.select)
+                    self->members_.select({Tag::directory(newTag)});
+            },
+            [weak](std::exception_ptr error) {
+                if (auto self = weak.lock())
+                    self->handleRelocateError(error);
+            });
+}
+
+void LocationFlows::handleRelocateError(std::exception_ptr error)
+{
+    Support::logger().warning({"Could not relocate", errorDescription(error)});
+    if (holds(error, Relocator::RelocateError::existingLocation)) {
+        Alert alert;
+        alert.style = Alert::Style::warning;
+        alert.messageText = alerttexts::text("relocate.error.title");
+        alert.informativeText = alerttexts::text("relocate.error.message");
+        show(alert);
+        return;
+    }
+    showImportError({});
+}
+
+void LocationFlows::revealInFinder(const Tag& directoryTag)
+{
+    const StorageManager::SourceTag source = sourceTag(directoryTag);
+    try {
+        members_.storageManager->withLocationAccess(source, [this](const fs::path& url) { revealInFinder(url); });
+        return;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        const std::optional<fs::path> url = members_.storageManager->directoryURL(source);
+        Support::logger().warning({"Could not get url for dir tag", directoryTag.id(), errorDescription(error),
+                                   url ? url->string() : std::string("none"),
+                                   url ? permissionInfo(*url) : std::string("none")});
+        std::error_code ignored;
+        if (url && fs::exists(*url, ignored) && members_.revealer && members_.revealer->showItems({fs::absolute(*url)}))
+            return;
+        Alert alert;
+        alert.style = Alert::Style::warning;
+        alert.messageText = alerttexts::text("import.missing.error.title");
+        alert.informativeText = formatLocalized(alerttexts::text("import.missing.error.message"),
+                                                {url ? url->string() : directoryTag.id()});
+        show(alert);
+    }
+}
+
+void LocationFlows::revealInFinder(const fs::path& url)
+{
+    const fs::path absolute = fs::absolute(url);
+    std::error_code ignored;
+    if (!fs::exists(absolute, ignored))
+        throw FileNotFound(absolute);
+    if (members_.revealer)
+        members_.revealer->showItems({absolute});
+}
+
+} // namespace glyphora

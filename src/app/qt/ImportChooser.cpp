@@ -1,0 +1,208 @@
+#include "app/qt/ImportChooser.h"
+
+#include "activation/TagRemoveAction.h"
+#include "app/qt/FilePanel.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
+#include "foundation/Support.h"
+#include "ui/qt/UiText.h"
+#include "window/MainMenuLayout.h"
+#include "window/qt/MainMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+
+namespace glyphora {
+
+namespace {
+
+constexpr const char* actionProperty = "importSourceAction";
+
+// A mixed mark: a dash in the menu's text colour where a check would be.
+QIcon mixedMark(const QWidget& menu)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(menu.palette().color(QPalette::WindowText), 2));
+    painter.drawLine(4, 8, 12, 8);
+    return QIcon(pixmap);
+}
+
+void applyMark(QAction& action, SourceState state, const QWidget& menu)
+{
+    action.setCheckable(true);
+    action.setChecked(state == SourceState::on);
+    action.setIcon(state == SourceState::mixed ? mixedMark(menu) : QIcon());
+    action.setProperty("mixed", state == SourceState::mixed);
+}
+
+} // namespace
+
+ImportChooser::ImportChooser(std::weak_ptr<ImportHandler> handler, std::function<QWidget*()> window,
+                             std::shared_ptr<Alerting> alerter, PanelFactory panels, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)), window_(std::move(window)), alerter_(std::move(alerter)),
+      panels_(std::move(panels))
+{
+    if (!panels_)
+        panels_ = [](QWidget* window) { return std::make_shared<FilePanel>(window); };
+}
+
+ImportSourceItem::Action ImportChooser::actionOf(const QAction& action)
+{
+    const QVariant value = action.property(actionProperty);
+    return value.isValid() ? static_cast<ImportSourceItem::Action>(value.toInt()) : ImportSourceItem::Action::none;
+}
+
+void ImportChooser::addItems(QMenu& menu, const std::vector<ImportSourceItem>& items)
+{
+    using Action = ImportSourceItem::Action;
+    for (const ImportSourceItem& item : items) {
+        if (item.isSeparator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = nullptr;
+        if (!item.submenu.empty()) {
+            QMenu* submenu = menu.addMenu(QString::fromStdString(item.title));
+            addItems(*submenu, item.submenu);
+            action = submenu->menuAction();
+        } else {
+            action = menu.addAction(QString::fromStdString(item.title));
+        }
+        action->setProperty(actionProperty, static_cast<int>(item.action));
+        action->setToolTip(QString::fromStdString(item.toolTip));
+        action->setVisible(!item.hidden);
+        action->setEnabled(item.enabled);
+        if (!item.shortcut.empty())
+            action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
+        if (item.state)
+            applyMark(*action, *item.state, menu);
+        switch (item.action) {
+        case Action::importDirectory: connect(action, &QAction::triggered, this, [this] { importDirectory(); }); break;
+        case Action::toggleFontBook: connect(action, &QAction::triggered, this, [this] { toggleFontBook(); }); break;
+        default:
+            // The other sources are hidden or disabled on this platform for now.
+            break;
+        }
+    }
+    menu.setToolTipsVisible(true);
+}
+
+QMenu* ImportChooser::makeMenu(bool live, bool withTags, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    auto handler = handler_.lock();
+    addItems(*menu, importsources::items(importsources::currentState(handler.get()), withTags));
+    if (live) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            auto current = handler_.lock();
+            updateMarks(*menu, importsources::currentState(current.get()));
+        });
+    }
+    return menu;
+}
+
+void ImportChooser::updateMarks(QMenu& menu, const ImportSourcesState& state)
+{
+    using Action = ImportSourceItem::Action;
+    for (QAction* action : menu.actions()) {
+        switch (actionOf(*action)) {
+        case Action::toggleAdobe: applyMark(*action, state.adobeImported ? SourceState::on : SourceState::off, menu); break;
+        case Action::toggleGoogle: applyMark(*action, state.googleImported ? SourceState::on : SourceState::off, menu); break;
+        case Action::toggleFontBook:
+            applyMark(*action, importsources::fontBookState(state.importSystemFonts, state.fontBookShown), menu);
+            break;
+        case Action::toggleSupplemental:
+            applyMark(*action, state.supplementalImported ? SourceState::on : SourceState::off, menu);
+            break;
+        default: break;
+        }
+    }
+}
+
+void ImportChooser::installFileMenu(MainMenu& mainMenu)
+{
+    QAction* item = mainMenu.itemWithTag(MenuTags::fileMenu, MenuTags::importSources);
+    if (!item)
+        return;
+    QMenu* menu = makeMenu(true, true, mainMenu.menuWithTag(MenuTags::fileMenu));
+    item->setMenu(menu);
+    // The shortcut works while the menu is closed too.
+    if (QWidget* window = window_ ? window_() : nullptr)
+        for (QAction* action : menu->actions())
+            if (!action->shortcut().isEmpty())
+                window->addAction(action);
+}
+
+void ImportChooser::importDirectory()
+{
+    FileAccessRequest request;
+    request.startDir = StartDir::last();
+    request.title = uiText("import.directory.title", "Choose folder", "Font directory import title").toStdString();
+    request.message = uiText("import.directory.message",
+                             "Select which folder you want to import.\nGlyphora will add the location to the sidebar "
+                             "and will automatically import new fonts.",
+                             "Font directory import message")
+                          .toStdString();
+    request.prompt = uiText("import.button", "Import", "Font directory import button").toStdString();
+    request.allowsMultiple = true;
+    std::weak_ptr<ImportHandler> weak = handler_;
+    panels_(window_ ? window_() : nullptr)
+        ->requestAccess(request, [weak](std::vector<std::filesystem::path> chosen, DirectoryOptions options) {
+            Support::logger().info({"Import directory", chosen});
+            auto handler = weak.lock();
+            if (!handler)
+                return;
+            for (const auto& folder : chosen)
+                handler->importDirectory(folder, options, std::nullopt);
+        });
+}
+
+void ImportChooser::toggleFontBook()
+{
+    Preferences& preferences = Preferences::shared();
+    const bool on = preferences.boolValue(Preferences::importSystemFonts());
+    if (on && !importsources::isFontBookShown()) {
+        importsources::showFontBook();
+        return;
+    }
+    Support::logger().info({"Toggle Font Book import", on});
+    if (on) {
+        removeSource(Tag::fontBook());
+        return;
+    }
+    if (auto handler = handler_.lock())
+        handler->importFontBook();
+}
+
+void ImportChooser::removeSource(const Tag& tag)
+{
+    auto action = std::make_shared<TagRemoveAction>(alerter_);
+    action->remove({tag});
+}
+
+void ImportChooser::relocate(const Tag& tag)
+{
+    FileAccessRequest request;
+    request.startDir = StartDir::last();
+    request.title = uiText("import.relocate.title", "Choose the location's folder", "Title of the relink panel")
+                        .toStdString();
+    request.message = uiText("import.relocate.message",
+                             "Select the folder the location now lives in.", "Message of the relink panel")
+                          .toStdString();
+    request.prompt = uiText("import.button", "Import", "Font directory import button").toStdString();
+    request.allowsMultiple = false;
+    std::weak_ptr<ImportHandler> weak = handler_;
+    panels_(window_ ? window_() : nullptr)
+        ->requestAccess(request, [weak, tag](std::vector<std::filesystem::path> chosen, DirectoryOptions) {
+            auto handler = weak.lock();
+            if (!handler || chosen.empty())
+                return;
+            handler->relocate(tag, chosen.front());
+        });
+}
+
+} // namespace glyphora

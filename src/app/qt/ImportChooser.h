@@ -1,0 +1,62 @@
+#pragma once
+// The import menus and their actions: "Fonts from Folder..." asks for
+// folders in a folder panel and imports each as a location; the Font Book
+// item turns the system's fonts on or off as a source, or shows its hidden
+// sidebar entry again. The File menu's copy is installed once and refreshes
+// its marks every time it opens; the sidebar's copy is built fresh for each
+// context menu. Also the relink panel of a location whose folder moved.
+// Main thread.
+
+#include "import/ImportSources.h"
+#include "foundation/Alerting.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace glyphora {
+
+class FileAccessRequesting;
+class MainMenu;
+
+class ImportChooser final : public QObject {
+    Q_OBJECT
+public:
+    // The panel for one request, on the window.
+    using PanelFactory = std::function<std::shared_ptr<FileAccessRequesting>(QWidget* window)>;
+
+    ImportChooser(std::weak_ptr<ImportHandler> handler, std::function<QWidget*()> window,
+                  std::shared_ptr<Alerting> alerter, PanelFactory panels = nullptr, QObject* parent = nullptr);
+
+    // A new menu; live menus refresh their marks as they open.
+    QMenu* makeMenu(bool live, bool withTags, QWidget* parent = nullptr);
+    // Into File > Add Fonts, once.
+    void installFileMenu(MainMenu& menu);
+
+    void importDirectory();
+    void toggleFontBook();
+    // Asks for the location's new folder and relinks it there.
+    void relocate(const Tag& tag);
+
+    // Sets the marks of a menu's source items from the state now.
+    static void updateMarks(QMenu& menu, const ImportSourcesState& state);
+    // The source an item of a menu stands for.
+    static ImportSourceItem::Action actionOf(const QAction& action);
+
+private:
+    void addItems(QMenu& menu, const std::vector<ImportSourceItem>& items);
+    void removeSource(const Tag& tag);
+
+    std::weak_ptr<ImportHandler> handler_;
+    std::function<QWidget*()> window_;
+    std::shared_ptr<Alerting> alerter_;
+    PanelFactory panels_;
+};
+
+} // namespace glyphora

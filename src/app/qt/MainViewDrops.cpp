@@ -1,0 +1,144 @@
+#include "app/qt/MainViewDrops.h"
+
+#include "ui/qt/Label.h"
+#include "ui/qt/UiText.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace glyphora {
+
+namespace {
+
+bool refusesInternal(const QDropEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return event.source() && modifiers.testFlag(Qt::ShiftModifier) && modifiers.testFlag(Qt::AltModifier);
+}
+
+} // namespace
+
+MainViewDrops::MainViewDrops(QWidget& target, QWidget& content, std::weak_ptr<ImportDropHandler> handler)
+    : QObject(&target), target_(&target), content_(&content), handler_(std::move(handler)),
+      message_(new Label(QString(), Label::Variant::header, &content))
+{
+    message_->setObjectName(QStringLiteral("ImportDropMessage"));
+    message_->setTextFormat(Qt::PlainText);
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setAutoFillBackground(true);
+    message_->hide();
+    target.setAcceptDrops(true);
+    target.installEventFilter(this);
+}
+
+std::vector<std::filesystem::path> MainViewDrops::localFiles(const QMimeData& data)
+{
+    std::vector<std::filesystem::path> files;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            files.emplace_back(url.toLocalFile().toStdString());
+    return ImportDropHandler::mergedPaths(files);
+}
+
+DropDrag MainViewDrops::dragOf(const QMimeData* data)
+{
+    if (!current_)
+        current_ = nextSequence_++;
+    DropDrag drag;
+    drag.sequence = *current_;
+    drag.carriesFileURLs = data && data->hasUrls();
+    if (data) {
+        const std::vector<std::filesystem::path> files = localFiles(*data);
+        drag.fileURLs = [files] { return files; };
+    }
+    return drag;
+}
+
+void MainViewDrops::endDrag()
+{
+    if (!current_)
+        return;
+    if (auto handler = handler_.lock())
+        handler->relinquishDrag(*current_);
+    current_.reset();
+}
+
+void MainViewDrops::showDraggingType(ImportDropHandler::DraggingType type)
+{
+    using Type = ImportDropHandler::DraggingType;
+    QString text;
+    switch (type) {
+    case Type::folder:
+        text = uiText("import.drop.folder", "Drop to add this folder as a location", "Message while a folder is dragged");
+        break;
+    case Type::folders:
+        text = uiText("import.drop.folders", "Drop to add these folders as locations",
+                      "Message while several folders are dragged");
+        break;
+    case Type::files:
+        text = uiText("import.drop.files", "Drop to import these fonts", "Message while font files are dragged");
+        break;
+    case Type::none: break;
+    }
+    if (text.isEmpty() || !content_) {
+        message_->hide();
+        return;
+    }
+    message_->setText(text);
+    message_->setGeometry(content_->rect());
+    message_->raise();
+    message_->show();
+}
+
+bool MainViewDrops::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != target_)
+        return false;
+    auto handler = handler_.lock();
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        if (!handler || refusesInternal(*enter) || !enter->mimeData()->hasUrls()) {
+            enter->ignore();
+            return true;
+        }
+        handler->updateDraggingType(dragOf(enter->mimeData()));
+        enter->setDropAction(Qt::CopyAction);
+        enter->accept();
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto* move = static_cast<QDragMoveEvent*>(event);
+        if (!handler || refusesInternal(*move)) {
+            move->ignore();
+            return true;
+        }
+        move->setDropAction(Qt::CopyAction);
+        move->accept();
+        return true;
+    }
+    case QEvent::DragLeave:
+        if (handler)
+            handler->setDraggingType(ImportDropHandler::DraggingType::none);
+        endDrag();
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!handler) {
+            drop->ignore();
+            return true;
+        }
+        handler->performDrop(dragOf(drop->mimeData()), std::nullopt);
+        endDrag();
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace glyphora

@@ -1,0 +1,50 @@
+#pragma once
+// The main window as a drop target for files and folders from other
+// programs: while a drag hovers it shows what a drop would import, and a drop
+// hands the files to the import drop handler without a tag. Only local
+// file:// URLs are taken, canonical and each once; a drag from inside the
+// program is refused while Shift and Alt are both held. A drag gets its own
+// number at its first entry and ends at the drop or when it leaves the
+// window. Main thread.
+
+#include "sidebar/ImportDropHandler.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+class QMimeData;
+class QWidget;
+
+namespace glyphora {
+
+class MainViewDrops final : public QObject {
+    Q_OBJECT
+public:
+    // `target` receives the drags; the message shows over `content`.
+    MainViewDrops(QWidget& target, QWidget& content, std::weak_ptr<ImportDropHandler> handler);
+
+    // The local files a drag carries.
+    static std::vector<std::filesystem::path> localFiles(const QMimeData& data);
+    // Shows the message of the type, or hides it for none.
+    void showDraggingType(ImportDropHandler::DraggingType type);
+    QLabel* message() const { return message_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    DropDrag dragOf(const QMimeData* data);
+    void endDrag();
+
+    QPointer<QWidget> target_;
+    QPointer<QWidget> content_;
+    std::weak_ptr<ImportDropHandler> handler_;
+    QLabel* message_;
+    std::optional<std::int64_t> current_;
+    std::int64_t nextSequence_ = 1;
+};
+
+} // namespace glyphora

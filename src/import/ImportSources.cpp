@@ -1,0 +1,171 @@
+#include "import/ImportSources.h"
+
+#include "foundation/FileSystemHelpers.h"
+#include "foundation/Localization.h"
+#include "foundation/Preferences.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace glyphora::importsources {
+
+namespace {
+
+std::string hiddenFontBookEntry()
+{
+    return "#" + Tag::fontBook().id();
+}
+
+ImportSourceItem separator()
+{
+    ImportSourceItem item;
+    item.isSeparator = true;
+    return item;
+}
+
+ImportSourceItem source(ImportSourceItem::Action action, std::string title, std::string toolTip,
+                        std::optional<SourceState> state, bool hidden)
+{
+    ImportSourceItem item;
+    item.action = action;
+    item.title = std::move(title);
+    item.toolTip = std::move(toolTip);
+    item.state = state;
+    item.hidden = hidden;
+    return item;
+}
+
+SourceState mark(bool on)
+{
+    return on ? SourceState::on : SourceState::off;
+}
+
+} // namespace
+
+Tag adobeTag()
+{
+    return Tag::fromDirectoryPath("Adobe");
+}
+
+Tag supplementalTag()
+{
+    return Tag::fromDirectoryPath("/System/Library/Fonts/Supplemental");
+}
+
+bool isFontBookShown()
+{
+    const auto hidden = Preferences::shared().stringArray(Preferences::hiddenTags());
+    return std::find(hidden.begin(), hidden.end(), hiddenFontBookEntry()) == hidden.end();
+}
+
+void showFontBook()
+{
+    auto hidden = Preferences::shared().stringArray(Preferences::hiddenTags());
+    std::erase(hidden, hiddenFontBookEntry());
+    Preferences::shared().set(hidden, Preferences::hiddenTags());
+}
+
+SourceState fontBookState(bool importSystemFonts, bool shown)
+{
+    if (!importSystemFonts)
+        return SourceState::off;
+    return shown ? SourceState::on : SourceState::mixed;
+}
+
+ImportSourcesState currentState(ImportHandler* handler)
+{
+    ImportSourcesState state;
+    state.adobeImported = handler && handler->isImported(adobeTag());
+    state.supplementalImported = handler && handler->isImported(supplementalTag());
+    state.googleImported = false;
+    state.importSystemFonts = Preferences::shared().boolValue(Preferences::importSystemFonts());
+    state.fontBookShown = isFontBookShown();
+    return state;
+}
+
+std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTags)
+{
+    using Action = ImportSourceItem::Action;
+    std::vector<ImportSourceItem> list;
+    ImportSourceItem folder =
+        source(Action::importDirectory, tr("import.folder", "Fonts from Folder...", "Menu title for importing fonts from a folder"),
+               tr("import.folder.info",
+                  "Import a new font location. New fonts will be imported automatically from this location.",
+                  "Info tooltip about folder import"),
+               std::nullopt, false);
+    if (withTags)
+        folder.shortcut = "Ctrl+O";
+    list.push_back(std::move(folder));
+    list.push_back(separator());
+    // No Adobe Fonts client on Linux.
+    list.push_back(source(Action::toggleAdobe, "Adobe Fonts",
+                          tr("import.adobe.info", "Import fonts synced by Adobe Fonts client.",
+                             "Info tooltip about Adobe Fonts source. 'Adobe Fonts' is a proper noun and should not be "
+                             "translated"),
+                          mark(state.adobeImported), true));
+    // Hidden until the remote catalogue is offered.
+    list.push_back(source(Action::toggleGoogle, "Google Fonts",
+                          formatLocalized(tr("import.google.info",
+                                             "Download and automatically update the Google Fonts Library. Requires "
+                                             "%@GB of free disk space.",
+                                             "Info tooltip about Google Fonts source, gets numeric param to indicate "
+                                             "number of GB required. 'Google Fonts' is a proper noun and should not "
+                                             "be translated"),
+                                          {"2"}),
+                          mark(state.googleImported), true));
+    list.push_back(source(Action::toggleFontBook, tr("import.fontbook", "Font Book", "Menu title for importing fonts from Font Book"),
+                          tr("import.fontbook.info",
+                             "Import the fonts installed on this computer. Includes system fonts and user "
+                             "installed/activated fonts.",
+                             "Info tooltip about Font Book source"),
+                          fontBookState(state.importSystemFonts, state.fontBookShown), false));
+    // Linux has no supplemental system fonts folder.
+    list.push_back(source(Action::toggleSupplemental,
+                          tr("import.supplemental", "Supplemental System Fonts",
+                             "Menu title for importing supplemental system fonts"),
+                          tr("import.supplemental.info", "Import optional system fonts.",
+                             "Info tooltip about supplemental system fonts"),
+                          mark(state.supplementalImported), true));
+    if (!withTags)
+        return list;
+
+    list.push_back(separator());
+    ImportSourceItem tags;
+    tags.title = tr("import.tags", "Tags", "Import or restore tags from a backup file or other font manager.");
+    const std::vector<std::pair<std::string, std::string>> extractors = {
+        {"FontExplorer X", "FontExplorer"},
+        {"Suitcase Fusion", "Suitcase"},
+        {tr("import.fontbook", "Font Book", "Menu title for importing fonts from Font Book"), "FontBook"},
+        {tr("import.tags.directories", "Imported Folders", "Menu title for extracting tags from imported folders"),
+         "Directories"},
+    };
+    for (const auto& [title, kind] : extractors) {
+        ImportSourceItem item = source(Action::extract, title, "", std::nullopt, false);
+        item.extractor = kind;
+        // Waits for the other managers' imports.
+        item.enabled = false;
+        tags.submenu.push_back(std::move(item));
+    }
+    tags.submenu.push_back(separator());
+    ImportSourceItem backup = source(Action::importTags,
+                                     tr("import.tags.backup", "Import Backup...", "Menu title for importing a tag backup"),
+                                     "", std::nullopt, false);
+    // Waits for the backups.
+    backup.enabled = false;
+    tags.submenu.push_back(std::move(backup));
+    list.push_back(std::move(tags));
+    return list;
+}
+
+std::optional<fs::path> qualifyingFolder(std::vector<fs::path> chosen, const fs::path& expected)
+{
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const fs::path& a, const fs::path& b) { return a.string().size() > b.string().size(); });
+    for (const auto& folder : chosen)
+        if (relationship(folder, expected, /*directoryItselfMatches*/ true))
+            return folder;
+    return std::nullopt;
+}
+
+} // namespace glyphora::importsources

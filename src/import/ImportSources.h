@@ -1,0 +1,94 @@
+#pragma once
+// The sources fonts are added from, as the import menus show them: a new
+// folder, the fixed sources with their marks, and (in the File menu) the
+// Tags submenu of other managers' sets and backups. Linux has no Adobe Fonts
+// folder and no supplemental system fonts, and the remote catalogue is not
+// offered yet: those items are built but hidden. The Tags items wait for the
+// backup and other-manager imports and are disabled.
+//
+// Also the rules behind the items: the Font Book mark, showing a hidden Font
+// Book entry again, and which chosen folder qualifies for a fixed folder.
+
+#include "foundation/DirectoryOptions.h"
+#include "library/Tag.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+// What the import menus ask of the coordinator.
+class ImportHandler {
+public:
+    virtual ~ImportHandler() = default;
+    // Whether the library holds a stored tag for the tag.
+    virtual bool isImported(const Tag& tag) = 0;
+    // Turns the system's fonts on as a source and selects it.
+    virtual void importFontBook() = 0;
+    virtual void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
+                                 const std::optional<std::string>& name) = 0;
+    virtual void relocate(const Tag& tag, const std::filesystem::path& to) = 0;
+};
+
+enum class SourceState { off, on, mixed };
+
+struct ImportSourceItem {
+    enum class Action {
+        none,
+        importDirectory,
+        toggleAdobe,
+        toggleGoogle,
+        toggleFontBook,
+        toggleSupplemental,
+        extract,
+        importTags,
+    };
+    Action action = Action::none;
+    bool isSeparator = false;
+    std::string title;
+    std::string toolTip;
+    std::optional<SourceState> state;
+    bool hidden = false;
+    bool enabled = true;
+    // Qt's portable key text, or empty.
+    std::string shortcut;
+    // For extract: the other manager's kind.
+    std::string extractor;
+    std::vector<ImportSourceItem> submenu;
+};
+
+struct ImportSourcesState {
+    bool adobeImported = false;
+    bool googleImported = false;
+    bool importSystemFonts = false;
+    bool fontBookShown = true;
+    bool supplementalImported = false;
+};
+
+namespace importsources {
+
+// The Adobe Fonts location's tag and the supplemental fonts folder's.
+Tag adobeTag();
+Tag supplementalTag();
+
+// From the preferences (importSystemFonts, hiddenTags) and the handler's
+// stored tags; without a handler nothing is imported.
+ImportSourcesState currentState(ImportHandler* handler);
+SourceState fontBookState(bool importSystemFonts, bool shown);
+bool isFontBookShown();
+// Removes every hidden entry of the Font Book from hiddenTags.
+void showFontBook();
+
+// The items of the menu: the File menu's with the Tags section and Ctrl+O
+// on its first item, the sidebar's without either.
+std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTags);
+
+// The chosen folder that qualifies for the expected one: the longest path
+// that is the folder itself or contains it. None when none does.
+std::optional<std::filesystem::path> qualifyingFolder(std::vector<std::filesystem::path> chosen,
+                                                      const std::filesystem::path& expected);
+
+} // namespace importsources
+} // namespace glyphora

@@ -1,0 +1,56 @@
+#include "platform/desktop/qt/FileManagerReveal.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QStringList>
+#include <QUrl>
+
+namespace glyphora {
+
+namespace {
+
+bool openWithDesktop(const std::filesystem::path& folder)
+{
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(fileURI(folder))));
+}
+
+} // namespace
+
+FileManagerReveal::FileManagerReveal() : FileManagerReveal(Options{}) {}
+
+FileManagerReveal::FileManagerReveal(Options options) : options_(std::move(options))
+{
+    if (!options_.openFolder)
+        options_.openFolder = openWithDesktop;
+}
+
+bool FileManagerReveal::showItems(const std::vector<std::filesystem::path>& items)
+{
+    if (items.empty())
+        return false;
+    const std::filesystem::path& first = items.front();
+    const std::filesystem::path folder = first.has_parent_path() ? first.parent_path() : first;
+    if (!options_.bus.isConnected())
+        return options_.openFolder(folder);
+
+    QStringList uris;
+    for (const auto& item : items)
+        uris << QString::fromStdString(fileURI(item));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << uris << QString();
+    // Asked without waiting: the answer (or its absence) arrives on the main
+    // thread's event loop, and only a failed call opens the folder instead.
+    auto* watcher = new QDBusPendingCallWatcher(options_.bus.asyncCall(call, options_.timeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [openFolder = options_.openFolder, folder](QDBusPendingCallWatcher* finished) {
+                         if (finished->isError())
+                             openFolder(folder);
+                         finished->deleteLater();
+                     });
+    return true;
+}
+
+} // namespace glyphora

@@ -1,0 +1,36 @@
+#pragma once
+// Shows items in the desktop's file manager through its D-Bus service
+// (org.freedesktop.FileManager1.ShowItems on the session bus), without
+// waiting for the answer. Without a bus, or when the call fails (no such
+// service, no answer in time), the folder holding the first item is opened
+// with the desktop's default handler instead, so the user still lands next
+// to it. Main thread.
+
+#include "platform/desktop/ItemRevealing.h"
+
+#include <QDBusConnection>
+
+#include <functional>
+
+namespace glyphora {
+
+class FileManagerReveal final : public ItemRevealing {
+public:
+    struct Options {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        // Opens a folder with the desktop's default handler; true when it could.
+        std::function<bool(const std::filesystem::path&)> openFolder;
+        // How long the file manager may take to answer.
+        int timeoutMs = 3000;
+    };
+
+    FileManagerReveal();
+    explicit FileManagerReveal(Options options);
+
+    bool showItems(const std::vector<std::filesystem::path>& items) override;
+
+private:
+    Options options_;
+};
+
+} // namespace glyphora

@@ -1,0 +1,247 @@
+// The import views offscreen: the import menus and their actions over a
+// recording coordinator and scripted panels, the drop message and drop of
+// the main view, and the refresh alert with its relink offer.
+
+#include "AppLibraryWorld.h"
+#include "ImportFixtures.h"
+#include "TestEnvironment.h"
+#include "app/LocationFlows.h"
+#include "app/qt/ImportChooser.h"
+#include "app/qt/MainViewDrops.h"
+#include "foundation/Preferences.h"
+#include "platform/dispatch/MainQueue.h"
+#include "qt/SaveShot.h"
+#include "ui/qt/Alerter.h"
+#include "window/MainMenuLayout.h"
+#include "window/qt/MainMenu.h"
+#include "window/qt/MainViewController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace glyphora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class RecordingImportHandler final : public ImportHandler {
+public:
+    std::vector<std::string> calls;
+    bool isImported(const Tag&) override { return false; }
+    void importFontBook() override { calls.push_back("importFontBook"); }
+    void importDirectory(const fs::path& url, DirectoryOptions options, const std::optional<std::string>&) override
+    {
+        calls.push_back("import " + url.string() + " " + std::to_string(options.rawValue));
+    }
+    void relocate(const Tag& tag, const fs::path& to) override { calls.push_back("relocate " + tag.id() + " " + to.string()); }
+};
+
+// Answers every request at once with the scripted folders.
+class ScriptedPanel final : public FileAccessRequesting {
+public:
+    std::vector<fs::path> answer;
+    DirectoryOptions options = DirectoryOptions(3);
+    std::vector<FileAccessRequest> requests;
+    void requestAccess(const FileAccessRequest& request, Completion completion) override
+    {
+        requests.push_back(request);
+        DispatchQueue::main().async([completion, answer = answer, options = options] { completion(answer, options); });
+    }
+};
+
+class ImportChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Preferences::shared().set(false, Preferences::importSystemFonts());
+        Preferences::shared().set({}, Preferences::hiddenTags());
+    }
+    void TearDown() override
+    {
+        Preferences::shared().set(false, Preferences::importSystemFonts());
+        Preferences::shared().set({}, Preferences::hiddenTags());
+    }
+
+    std::shared_ptr<RecordingImportHandler> handler = std::make_shared<RecordingImportHandler>();
+    std::shared_ptr<ScriptedPanel> panel = std::make_shared<ScriptedPanel>();
+    ImportChooser chooser{handler, [] { return nullptr; }, nullptr, [this](QWidget*) { return panel; }};
+};
+
+QAction* actionFor(QMenu& menu, ImportSourceItem::Action action)
+{
+    for (QAction* item : menu.actions())
+        if (ImportChooser::actionOf(*item) == action)
+            return item;
+    return nullptr;
+}
+
+TEST_F(ImportChooserTest, TheMenusListTheSourcesAndOnlyTheFileCopyHasTheShortcutAndTags)
+{
+    std::unique_ptr<QMenu> sidebar(chooser.makeMenu(false, false));
+    std::unique_ptr<QMenu> file(chooser.makeMenu(true, true));
+    ASSERT_EQ(sidebar->actions().size(), 6);
+    ASSERT_EQ(file->actions().size(), 8);
+    int visible = 0;
+    for (QAction* action : sidebar->actions())
+        visible += action->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 3); // folder, separator, Font Book
+    EXPECT_EQ(file->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_TRUE(sidebar->actions()[0]->shortcut().isEmpty());
+    EXPECT_EQ(file->actions()[7]->text(), QStringLiteral("Tags"));
+    ASSERT_TRUE(file->actions()[7]->menu());
+}
+
+TEST_F(ImportChooserTest, FontBookShowsMixedWhileHiddenAndChoosingItShowsItAgain)
+{
+    Preferences::shared().set(true, Preferences::importSystemFonts());
+    Preferences::shared().set({"#//font-book"}, Preferences::hiddenTags());
+    std::unique_ptr<QMenu> file(chooser.makeMenu(true, true));
+    QAction* fontBook = actionFor(*file, ImportSourceItem::Action::toggleFontBook);
+    ASSERT_TRUE(fontBook);
+    emit file->aboutToShow();
+    EXPECT_TRUE(fontBook->property("mixed").toBool());
+    EXPECT_FALSE(fontBook->isChecked());
+
+    fontBook->trigger();
+    EXPECT_TRUE(Preferences::shared().stringArray(Preferences::hiddenTags()).empty());
+    EXPECT_TRUE(Preferences::shared().boolValue(Preferences::importSystemFonts()));
+    EXPECT_TRUE(handler->calls.empty());
+    emit file->aboutToShow();
+    EXPECT_FALSE(fontBook->property("mixed").toBool());
+    EXPECT_TRUE(fontBook->isChecked());
+
+    // Off: choosing it turns the source on through the coordinator.
+    Preferences::shared().set(false, Preferences::importSystemFonts());
+    fontBook->trigger();
+    EXPECT_EQ(handler->calls, std::vector<std::string>{"importFontBook"});
+}
+
+TEST_F(ImportChooserTest, ChosenFoldersAreImportedInOrderWithThePanelsOptions)
+{
+    panel->answer = {"/srv/a", "/srv/b", "/srv/c"};
+    std::unique_ptr<QMenu> file(chooser.makeMenu(true, true));
+    file->actions()[0]->trigger();
+    drainMainQueue([&] { return handler->calls.size() == 3; }, 5000ms);
+    EXPECT_EQ(handler->calls, (std::vector<std::string>{"import /srv/a 3", "import /srv/b 3", "import /srv/c 3"}));
+    ASSERT_EQ(panel->requests.size(), 1u);
+    EXPECT_EQ(panel->requests[0].startDir.kind, StartDir::Kind::last);
+    EXPECT_TRUE(panel->requests[0].allowsMultiple);
+    EXPECT_EQ(panel->requests[0].prompt, "Import");
+
+    // The relink panel relocates the location to the one folder chosen.
+    handler->calls.clear();
+    panel->answer = {"/srv/moved"};
+    chooser.relocate(Tag::fromDirectoryPath("/srv/old"));
+    drainMainQueue([&] { return !handler->calls.empty(); }, 5000ms);
+    EXPECT_EQ(handler->calls, std::vector<std::string>{"relocate //srv/old /srv/moved"});
+    EXPECT_FALSE(panel->requests.back().allowsMultiple);
+}
+
+// The drop handler's delegate as the coordinator is, minus the import.
+class DropViewDelegate final : public ImportDropHandler::Delegate {
+public:
+    MainViewDrops* drops = nullptr;
+    std::vector<std::vector<fs::path>> opened;
+    void setDraggingType(ImportDropHandler::DraggingType type) override
+    {
+        if (drops)
+            drops->showDraggingType(type);
+    }
+    void open(const std::vector<fs::path>& urls, const std::optional<Tag>&) override { opened.push_back(urls); }
+};
+
+TEST(MainViewDrops, AHoveringDragShowsWhatItWouldImportAndTheDropImportsIt)
+{
+    const fs::path root = fs::canonical(testing::makeTempDir("main-drops"));
+    fs::create_directories(root / "Fonts");
+    auto delegate = std::make_shared<DropViewDelegate>();
+    auto handler = std::make_shared<ImportDropHandler>(delegate, nullptr);
+    QWidget content;
+    content.resize(600, 400);
+    content.show();
+    MainViewDrops drops(content, content, handler);
+    delegate->drops = &drops;
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString((root / "Fonts").string())),
+                  QUrl::fromLocalFile(QString::fromStdString((root / "Fonts" / ".." / "Fonts").string())),
+                  QUrl(QStringLiteral("https://example.com/font.ttf"))});
+    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&content, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    ASSERT_TRUE(drops.message()->isVisible());
+    EXPECT_EQ(drops.message()->text(), QStringLiteral("Drop to add this folder as a location"));
+    testing::saveShot(content, QStringLiteral("drop-message"));
+
+    QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&content, &drop);
+    EXPECT_FALSE(drops.message()->isVisible());
+    // Only the local folder, once.
+    EXPECT_EQ(delegate->opened, std::vector<std::vector<fs::path>>{{root / "Fonts"}});
+    EXPECT_TRUE(handler->accessedURLs().empty());
+}
+
+TEST(RefreshAlert, OffersToRelinkADirectoryLocation)
+{
+    QWidget window;
+    window.resize(700, 500);
+    window.show();
+    LocationFlows::Members members;
+    members.alerter = std::make_shared<Alerter>([&]() -> QWidget* { return &window; });
+    auto flows = LocationFlows::make(std::move(members));
+    std::vector<std::string> asked;
+    flows->askRelocation = [&](const Tag& tag) { asked.push_back(tag.id()); };
+
+    flows->showRefreshError(Tag::fromDirectoryPath("/media/al/Fonts"));
+    auto* dialog = window.findChild<QDialog*>();
+    ASSERT_TRUE(dialog);
+    testing::saveShot(*dialog, QStringLiteral("refresh-alert"));
+    QPushButton* relink = nullptr;
+    for (auto* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Relink Location"))
+            relink = button;
+    ASSERT_TRUE(relink);
+    relink->click();
+    drainMainQueue([&] { return !asked.empty(); }, 5000ms);
+    EXPECT_EQ(asked, std::vector<std::string>{"//media/al/Fonts"});
+}
+
+TEST(ImportInTheProgram, FileImportIsInstalledAndAFolderDroppedOnTheMainViewBecomesALocation)
+{
+    AppLibraryWorld world;
+    world.factory->connectImports(world.coordinator);
+    QAction* add = world.factory->mainWindow()->menu().itemWithTag(MenuTags::fileMenu, MenuTags::importSources);
+    ASSERT_TRUE(add && add->menu());
+    ASSERT_EQ(add->menu()->actions().size(), 8);
+    EXPECT_EQ(add->menu()->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+
+    const fs::path folder = fs::canonical(testing::makeTempDir("dropped")) / "Dropped";
+    testing::copyFont("GlyphoraTestWide-Regular.ttf", folder);
+    QWidget& mainView = world.factory->mainWindow()->mainView();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.string()))});
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&mainView, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    ASSERT_TRUE(world.factory->mainViewDrops()->message()->isVisible());
+    QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&mainView, &drop);
+    EXPECT_FALSE(world.factory->mainViewDrops()->message()->isVisible());
+    EXPECT_EQ(world.log.count("Importing, 1, urls"), 1u);
+    const Tag location = Tag::fromDirectoryPath(folder.string());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.shownTags() == std::vector<Tag>{location}; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return world.row(location) >= 0; }));
+}
+
+} // namespace
+} // namespace glyphora

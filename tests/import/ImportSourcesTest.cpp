@@ -1,0 +1,74 @@
+// The import sources as the menus list them, the Font Book mark and the
+// chosen-folder rule of the fixed folders.
+
+#include "TestEnvironment.h"
+#include "foundation/Preferences.h"
+#include "import/ImportSources.h"
+
+#include <gtest/gtest.h>
+
+namespace glyphora {
+namespace {
+
+namespace fs = std::filesystem;
+using Action = ImportSourceItem::Action;
+
+TEST(ImportSources, TheSidebarCopyHasSixItemsAndTheFileCopyEight)
+{
+    const ImportSourcesState state;
+    const auto sidebar = importsources::items(state, false);
+    ASSERT_EQ(sidebar.size(), 6u);
+    std::vector<Action> actions;
+    std::vector<bool> hidden;
+    for (const auto& item : sidebar) {
+        actions.push_back(item.action);
+        hidden.push_back(item.hidden);
+    }
+    EXPECT_EQ(actions, (std::vector<Action>{Action::importDirectory, Action::none, Action::toggleAdobe,
+                                            Action::toggleGoogle, Action::toggleFontBook, Action::toggleSupplemental}));
+    EXPECT_TRUE(sidebar[1].isSeparator);
+    // No Adobe Fonts client, no remote catalogue yet, no supplemental folder on Linux.
+    EXPECT_EQ(hidden, (std::vector<bool>{false, false, true, true, false, true}));
+    EXPECT_TRUE(sidebar[0].shortcut.empty());
+
+    const auto file = importsources::items(state, true);
+    ASSERT_EQ(file.size(), 8u);
+    EXPECT_EQ(file[0].title, "Fonts from Folder...");
+    EXPECT_EQ(file[0].shortcut, "Ctrl+O");
+    EXPECT_TRUE(file[6].isSeparator);
+    EXPECT_EQ(file[7].title, "Tags");
+    ASSERT_EQ(file[7].submenu.size(), 6u);
+    for (const auto& item : file[7].submenu)
+        EXPECT_FALSE(!item.isSeparator && item.enabled) << item.title; // until their imports exist
+    EXPECT_EQ(file[7].submenu[3].extractor, "Directories");
+}
+
+TEST(ImportSources, TheFontBookMarkIsMixedWhileItsEntryIsHidden)
+{
+    EXPECT_EQ(importsources::fontBookState(false, true), SourceState::off);
+    EXPECT_EQ(importsources::fontBookState(false, false), SourceState::off);
+    EXPECT_EQ(importsources::fontBookState(true, true), SourceState::on);
+    EXPECT_EQ(importsources::fontBookState(true, false), SourceState::mixed);
+
+    Preferences& preferences = Preferences::shared();
+    preferences.set({"#//font-book", "#glyphora/recent", "#//font-book"}, Preferences::hiddenTags());
+    EXPECT_FALSE(importsources::isFontBookShown());
+    importsources::showFontBook();
+    EXPECT_TRUE(importsources::isFontBookShown());
+    EXPECT_EQ(preferences.stringArray(Preferences::hiddenTags()), std::vector<std::string>{"#glyphora/recent"});
+}
+
+TEST(ImportSources, TheLongestChosenFolderThatHoldsTheExpectedOneQualifies)
+{
+    const fs::path root = fs::canonical(testing::makeTempDir("chosen"));
+    const fs::path expected = root / "Library" / "Fonts";
+    fs::create_directories(expected / "Deeper");
+    EXPECT_EQ(importsources::qualifyingFolder({root, root / "Library", root / "Other"}, expected), root / "Library");
+    EXPECT_EQ(importsources::qualifyingFolder({expected}, expected), expected);
+    // A folder inside the expected one does not qualify.
+    EXPECT_EQ(importsources::qualifyingFolder({expected / "Deeper"}, expected), std::nullopt);
+    EXPECT_EQ(importsources::qualifyingFolder({}, expected), std::nullopt);
+}
+
+} // namespace
+} // namespace glyphora

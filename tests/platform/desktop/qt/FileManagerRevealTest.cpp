@@ -1,0 +1,82 @@
+#include "FakeDesktopServices.h"
+#include "platform/desktop/qt/FileManagerReveal.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+
+namespace {
+
+TEST(FileURI, EveryByteOutsideTheUnreservedSetIsEncoded)
+{
+    struct Case {
+        const char* path;
+        const char* uri;
+    };
+    const std::vector<Case> cases = {
+        {"/home/al/Fonts", "file:///home/al/Fonts"},
+        {"/home/al/My Fonts/a&b;$(x).ttf", "file:///home/al/My%20Fonts/a%26b%3B%24%28x%29.ttf"},
+        {"/media/al/Disk/Caf\xC3\xA9#1?", "file:///media/al/Disk/Caf%C3%A9%231%3F"},
+        {"/a/100%/'q'\n", "file:///a/100%25/%27q%27%0A"},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(fileURI(entry.path), entry.uri) << entry.path;
+}
+
+class FileManagerRevealTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(bus_.isRunning()) << "dbus-daemon did not start"; }
+
+    FileManagerReveal make()
+    {
+        FileManagerReveal::Options options;
+        options.bus = bus_.connect(QStringLiteral("application"));
+        options.openFolder = [this](const std::filesystem::path& folder) {
+            opened.push_back(folder);
+            return true;
+        };
+        options.timeoutMs = 2000;
+        return FileManagerReveal(options);
+    }
+
+    PrivateBus bus_;
+    std::vector<std::filesystem::path> opened;
+};
+
+TEST_F(FileManagerRevealTest, TheFileManagerReceivesTheEncodedURIs)
+{
+    FakeFileManager manager;
+    QDBusConnection connection = bus_.connect(QStringLiteral("file-manager"));
+    ASSERT_TRUE(connection.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+    FileManagerReveal reveal = make();
+    EXPECT_TRUE(reveal.showItems({"/home/al/My Fonts"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.shown.empty(); }, 10000));
+    EXPECT_EQ(manager.shown[0], QStringList{QStringLiteral("file:///home/al/My%20Fonts")});
+    QTest::qWait(50);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(FileManagerRevealTest, WithoutAFileManagerTheParentFolderIsOpened)
+{
+    FileManagerReveal reveal = make();
+    EXPECT_TRUE(reveal.showItems({"/home/al/Fonts/Serif"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 10000));
+    EXPECT_EQ(opened, std::vector<std::filesystem::path>{"/home/al/Fonts"});
+
+    // No bus at all: at once.
+    FileManagerReveal::Options options;
+    options.bus = QDBusConnection(QStringLiteral("not-connected"));
+    options.openFolder = [this](const std::filesystem::path& folder) {
+        opened.push_back(folder);
+        return false;
+    };
+    EXPECT_FALSE(FileManagerReveal(options).showItems({"/srv/x"}));
+    EXPECT_EQ(opened.back(), "/srv");
+}
+
+} // namespace
