@@ -7,6 +7,7 @@
 #include "activation/ManagedBookmarkRemover.h"
 #include "activation/TagAction.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Support.h"
 #include "library/Container.h"
 #include "library/FontProvider.h"
@@ -80,9 +81,9 @@ public:
         actionQueue().async([action, fonts = std::move(fonts)] { action->deactivate(fonts); });
     }
 
-    void applyTag(const Tag& tag, FontsResolvable fonts, std::function<void()> done) override
+    void applyTags(const std::vector<Tag>& tags, FontsResolvable fonts, std::function<void()> done) override
     {
-        std::make_shared<TagAction>(configuration_)->apply({tag}, std::move(fonts), std::move(done));
+        std::make_shared<TagAction>(configuration_)->apply(tags, std::move(fonts), std::move(done));
     }
 
     void removeFromLibrary(const std::vector<std::string>& bookmarkIDs,
@@ -159,7 +160,7 @@ void FontDelegate::apply(const Tag& tag, FontsResolvable fonts, bool silent, std
         actions_->deactivate(std::move(fonts), silent, std::move(completion));
         return;
     }
-    actions_->applyTag(tag, std::move(fonts), std::move(completion));
+    actions_->applyTags({tag}, std::move(fonts), std::move(completion));
 }
 
 void FontDelegate::apply(const Tag& tag, const std::vector<std::string>& fontIDs)
@@ -290,6 +291,56 @@ void FontDelegate::resetMainPreview(const std::string& familyName)
     } catch (const std::exception& error) {
         Support::logger().error({"Could not make font primary", familyName, error.what()});
     }
+}
+
+FontDelegate::QuickAttachSetup FontDelegate::quickAttachSetup(const std::vector<ManagedFont>& fonts,
+                                                              const Origin& origin)
+{
+    Support::logger().info({"Quick Attach"});
+    QuickAttachSetup setup;
+    auto db = database();
+    TagStorage tags(std::make_shared<TagRepo>(db), std::make_shared<DirRepo>(db));
+    setup.offered = tags.getUserTags();
+    std::stable_sort(setup.offered.begin(), setup.offered.end(), [](const Tag& a, const Tag& b) {
+        return localizedStandardCompare(a.id(), b.id()) < 0;
+    });
+    std::vector<std::vector<std::string>> fontTagNames;
+    for (const auto& font : fonts) {
+        std::vector<std::string> names;
+        for (const auto& stored : db->listObjects(ManagedFont::tags, font.key))
+            names.push_back(stored.name);
+        fontTagNames.push_back(std::move(names));
+    }
+    const auto common = TagMenu::commonTagNames(fontTagNames).all;
+    for (const auto& tag : setup.offered)
+        if (common.contains(tag.id()))
+            setup.ticked.insert(tag);
+    setup.title = menuTitle(fonts, origin).title;
+    setup.targetsMultiple = fonts.size() > 1;
+    return setup;
+}
+
+void FontDelegate::finishQuickAttach(const std::vector<ManagedFont>& fonts, const TagSet& changes)
+{
+    auto db = database();
+    std::vector<ManagedFont> valid;
+    for (const auto& font : fonts)
+        if (db->isValid<ManagedFont>(font.key))
+            valid.push_back(font);
+    if (changes.empty()) {
+        Support::logger().info({"Quick Attach dismissed"});
+        return;
+    }
+    Support::logger().info({"Quick Attach apply", std::to_string(changes.size()), std::to_string(valid.size())});
+    // Plain tags first, then the inverses, each group by id: one request, in
+    // an order that does not depend on the set's.
+    std::vector<Tag> ordered(changes.begin(), changes.end());
+    std::sort(ordered.begin(), ordered.end(), [](const Tag& a, const Tag& b) {
+        const bool aInverse = a.kind() == Tag::Kind::inverse;
+        const bool bInverse = b.kind() == Tag::Kind::inverse;
+        return aInverse != bInverse ? bInverse : a.id() < b.id();
+    });
+    actions_->applyTags(ordered, resolvableFonts(valid), nullptr);
 }
 
 bool FontDelegate::perform(const std::string& command, const MenuPayload& payload)

@@ -22,6 +22,7 @@
 #include "library/MainStorage.h"
 #include "library/Tag.h"
 #include "sidebar/MenuEntry.h"
+#include "sidebar/TagAttachState.h"
 #include "sidebar/TagMenu.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedBookmark.h"
@@ -48,9 +49,9 @@ public:
     // the session); silent suppresses every question and report.
     virtual void activate(FontsResolvable fonts, const Tag& tag, bool silent, std::function<void()> done) = 0;
     virtual void deactivate(FontsResolvable fonts, bool silent, std::function<void()> done) = 0;
-    // Attaches the tag, or detaches the inner tag of an inverse one. The tag
-    // command refuses tags the user may not apply.
-    virtual void applyTag(const Tag& tag, FontsResolvable fonts, std::function<void()> done) = 0;
+    // Attaches the tags, or detaches the inner tag of an inverse one, in one
+    // request. The tag command refuses tags the user may not apply.
+    virtual void applyTags(const std::vector<Tag>& tags, FontsResolvable fonts, std::function<void()> done) = 0;
     // Deletes the records of the files (the files stay).
     virtual void removeFromLibrary(const std::vector<std::string>& bookmarkIDs,
                                    std::function<void(const Result<Void>&)> done) = 0;
@@ -150,6 +151,20 @@ public:
     // Answers a menu row's command; false for the commands the view answers
     // and for payloads of another type (which do nothing).
     bool perform(const std::string& command, const MenuPayload& payload);
+
+    // --- Quick attach: what its popover starts from, and the write at its end.
+    struct QuickAttachSetup {
+        std::string title;
+        // The user's tags, in a file manager's order of their names.
+        std::vector<Tag> offered;
+        // The offered tags every font carries.
+        TagSet ticked;
+        bool targetsMultiple = false;
+    };
+    QuickAttachSetup quickAttachSetup(const std::vector<ManagedFont>& fonts, const Origin& origin);
+    // The fonts still stored get the change set (tags to attach, inverses to
+    // detach) in one request; an empty set writes nothing.
+    void finishQuickAttach(const std::vector<ManagedFont>& fonts, const TagSet& changes);
 
     // --- Menus (fontMenus.cpp).
     MenuTitle menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin);

@@ -43,9 +43,12 @@ struct RecordedFontActions final : FontActionStarter {
         if (done)
             done();
     }
-    void applyTag(const Tag& tag, FontsResolvable fonts, std::function<void()> done) override
+    void applyTags(const std::vector<Tag>& tags, FontsResolvable fonts, std::function<void()> done) override
     {
-        requests.push_back("tag " + tag.id() + " [" + ids(fonts) + "]");
+        std::string names;
+        for (const auto& tag : tags)
+            names += (names.empty() ? "" : ",") + tag.id();
+        requests.push_back("tag " + names + " [" + ids(fonts) + "]");
         if (done)
             done();
     }
@@ -537,4 +540,32 @@ TEST_F(FontDelegateTest, FamiliesSubmenu)
         checked += rows[index + 1].state == MenuState::on ? 1 : 0;
     }
     EXPECT_EQ(checked, 1);
+}
+
+TEST_F(FontDelegateTest, QuickAttachOffersTheUsersTagsInFileManagerOrder)
+{
+    const auto a = font("a", "Sans", std::nullopt, {"Tag 10", "tag 2"});
+    const auto b = font("b", "Serif", std::nullopt, {"Tag 10"});
+    const auto c = font("c", "Mono", std::nullopt, {"Tag 10", "Alpha"});
+    tag("Alpha");
+
+    const auto setup = delegate->quickAttachSetup({a, b, c}, {Kind::targeted, {}});
+    EXPECT_THAT(setup.offered, ElementsAre(Tag::custom("Alpha"), Tag::custom("tag 2"), Tag::custom("Tag 10")));
+    // Only the tag every font carries is ticked.
+    EXPECT_EQ(setup.ticked, TagSet{Tag::custom("Tag 10")});
+    EXPECT_TRUE(setup.targetsMultiple);
+    EXPECT_EQ(setup.title, "Selected Fonts");
+    const auto one = delegate->quickAttachSetup({a}, {Kind::single, "a"});
+    EXPECT_EQ(one.title, "a");
+    EXPECT_FALSE(one.targetsMultiple);
+    EXPECT_TRUE(delegate->quickAttachSetup({}, {Kind::targeted, {}}).ticked.empty());
+
+    // The change set reaches one tag request for the fonts still stored.
+    db->write([&] { db->remove<ManagedFont>(b.key); });
+    delegate->finishQuickAttach({a, b, c}, {Tag::custom("Alpha"), Tag::inverse(Tag::custom("Tag 10"))});
+    EXPECT_THAT(actions->requests, ElementsAre("tag Alpha,!Tag 10 [a,c]"));
+    // An empty change set writes nothing.
+    actions->requests.clear();
+    delegate->finishQuickAttach({a}, {});
+    EXPECT_TRUE(actions->requests.empty());
 }
