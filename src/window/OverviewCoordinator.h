@@ -96,6 +96,8 @@ public:
         Preferences* prefs = nullptr;
         // What the lists' activation badges switch; none: they switch nothing.
         std::shared_ptr<FontActing> fontActions;
+        // The font context menus and quick attach; none: no menus.
+        std::shared_ptr<FontDelegate> fontDelegate;
     };
 
     // Builds the controller of the stored display and subscribes to the
@@ -132,6 +134,7 @@ public:
     void showFamily(const FontItem& item, std::shared_ptr<OverviewCell> cell) override;
     bool isSortedByName() const override;
     FontActing* fontActions() const override { return services_.fontActions.get(); }
+    std::shared_ptr<FontDelegate> fontDelegate() const override { return services_.fontDelegate; }
     std::shared_ptr<FontCollecting> quickCollection() override;
 
 private:

@@ -1,5 +1,7 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
+#include "fileops/qt/FontMenuView.h"
+
 #include "app/ActivatorFontActions.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/OverviewRoute.h"
@@ -81,6 +83,9 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         &prefs,
         fontDelegate && fontDelegate->activator() ? std::make_shared<ActivatorFontActions>(fontDelegate->activator())
                                                   : nullptr};
+    services.fontDelegate = fontDelegate;
+    if (fontDelegate)
+        installDesktopServices(*fontDelegate);
     auto overview = OverviewCoordinator::make(std::move(services));
     route->setOverview(overview);
     overview_ = overview;
