@@ -38,17 +38,6 @@ Tag inverseOf(const Tag& tag)
     return tag.kind() == Tag::Kind::inverse ? *tag.inner() : Tag::inverse(tag);
 }
 
-std::string joined(const std::vector<std::string>& texts, const std::string& separator)
-{
-    std::string text;
-    for (std::size_t index = 0; index < texts.size(); ++index) {
-        if (index > 0)
-            text += separator;
-        text += texts[index];
-    }
-    return text;
-}
-
 template <typename T>
 const T* payloadAs(const MenuPayload& payload)
 {
@@ -115,6 +104,17 @@ private:
 };
 
 } // namespace
+
+std::string joinedTexts(const std::vector<std::string>& texts, const std::string& separator)
+{
+    std::string text;
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        if (index > 0)
+            text += separator;
+        text += texts[index];
+    }
+    return text;
+}
 
 std::shared_ptr<FontActionStarter> makeLibraryFontActions(std::shared_ptr<MainStorage> storage,
                                                           std::shared_ptr<Activator> activator,
@@ -353,7 +353,7 @@ bool FontDelegate::perform(const std::string& command, const MenuPayload& payloa
             revealPaths(*texts);
     } else if (command == FontCommand::copy) {
         if (texts && copyText)
-            copyText(joined(*texts, "\n"));
+            copyText(joinedTexts(*texts, "\n"));
     } else if (command == FontCommand::compare) {
         if (text)
             compare(*text);

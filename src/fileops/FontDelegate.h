@@ -64,6 +64,9 @@ std::shared_ptr<FontActionStarter> makeLibraryFontActions(std::shared_ptr<MainSt
                                                           std::shared_ptr<Alerting> alerter,
                                                           std::optional<DatabaseConfiguration> configuration);
 
+// The texts in order, the separator between each two.
+std::string joinedTexts(const std::vector<std::string>& texts, const std::string& separator);
+
 // The command names of the font menus' rows. The delegate answers the first
 // group (perform()); the view that showed the menu answers the second.
 namespace FontCommand {

@@ -102,14 +102,6 @@ std::vector<std::string> idsOf(const std::vector<ManagedFont>& fonts)
     return ids;
 }
 
-std::string joined(const std::vector<std::string>& parts, const std::string& separator)
-{
-    std::string text;
-    for (std::size_t index = 0; index < parts.size(); ++index)
-        text += (index > 0 ? separator : std::string()) + parts[index];
-    return text;
-}
-
 // The bookmarks of the fonts, each once, in the order the fonts name them:
 // one read of the store for all.
 std::vector<ManagedBookmark> distinctBookmarks(const std::vector<ManagedFont>& fonts, Database& db)
@@ -150,7 +142,7 @@ std::string displayPath(const std::string& path)
     for (const auto& part : std::filesystem::path(path))
         if (part != "/" && !part.empty())
             parts.push_back(part.string());
-    return joined(parts, " \u203A ");
+    return joinedTexts(parts, " \u203A ");
 }
 
 MenuEntry titled(std::string title, std::string action, MenuPayload payload, std::optional<MenuImage> image = {})
@@ -402,7 +394,7 @@ std::string FontDelegate::pathsToolTip(const std::vector<std::string>& paths)
     std::vector<std::string> lines(paths.begin(), paths.begin() + std::min(paths.size(), shown));
     if (paths.size() > shown)
         lines.push_back("+" + std::to_string(paths.size() - shown) + " more");
-    return joined(lines, "\n\n");
+    return joinedTexts(lines, "\n\n");
 }
 
 MenuEntries FontDelegate::pathnameItems(const std::vector<ManagedFont>& fonts)
@@ -428,11 +420,18 @@ std::optional<MenuEntry> FontDelegate::copyItem(const std::string& label, const 
     MenuEntry item = MenuEntry::item(label, FontCommand::copy, std::vector<std::string>{*value});
     // On one line: every line break becomes a space.
     std::string oneLine;
-    for (std::size_t index = 0; index < value->size(); ++index) {
-        const char c = (*value)[index];
-        if (c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-            if (c == '\r' && index + 1 < value->size() && (*value)[index + 1] == '\n')
+    const std::string_view text = *value;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const char c = text[index];
+        // NEL (U+0085), LS (U+2028) and PS (U+2029) break lines too.
+        const std::size_t wide = text.substr(index, 2) == "\xC2\x85"                                       ? 2
+                                 : text.substr(index, 3) == "\xE2\x80\xA8" || text.substr(index, 3) == "\xE2\x80\xA9" ? 3
+                                                                                                           : 0;
+        if (c == '\n' || c == '\r' || c == '\v' || c == '\f' || wide > 0) {
+            if (c == '\r' && index + 1 < text.size() && text[index + 1] == '\n')
                 ++index;
+            if (wide > 0)
+                index += wide - 1;
             oneLine += ' ';
         } else {
             oneLine += c;
@@ -594,7 +593,7 @@ MenuEntry FontDelegate::decorated(MenuEntry item, const ManagedFont& face, const
         marks.push_back("mergeMiniTemplate");
         lines.push_back(formatLocalized(text.originalFamily, {face.familyName}));
     }
-    item.toolTip = joined(lines, "\n \u2022 ");
+    item.toolTip = joinedTexts(lines, "\n \u2022 ");
     // One image per row: the first mark stands for them.
     if (!marks.empty())
         item.image = MenuImage::asset(marks.front());

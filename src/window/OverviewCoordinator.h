@@ -96,8 +96,6 @@ public:
         Preferences* prefs = nullptr;
         // What the lists' activation badges switch; none: they switch nothing.
         std::shared_ptr<FontActing> fontActions;
-        // The font context menus and quick attach; none: no menus.
-        std::shared_ptr<FontDelegate> fontDelegate;
     };
 
     // Builds the controller of the stored display and subscribes to the
@@ -134,7 +132,9 @@ public:
     void showFamily(const FontItem& item, std::shared_ptr<OverviewCell> cell) override;
     bool isSortedByName() const override;
     FontActing* fontActions() const override { return services_.fontActions.get(); }
-    std::shared_ptr<FontDelegate> fontDelegate() const override { return services_.fontDelegate; }
+    std::shared_ptr<FontDelegate> fontDelegate() const override { return fontDelegate_; }
+    // The font context menus and quick attach of the lists; none: no menus.
+    void setFontDelegate(std::shared_ptr<FontDelegate> delegate) { fontDelegate_ = std::move(delegate); }
     std::shared_ptr<FontCollecting> quickCollection() override;
 
 private:
@@ -150,6 +150,8 @@ private:
     void presentChanges(const CollectionChange& change) override;
 
     Services services_;
+
+    std::shared_ptr<FontDelegate> fontDelegate_;
     std::shared_ptr<OverviewControlling> controller_;
     // Whether controller_ is the list display.
     bool controllerIsTable_ = false;

@@ -358,6 +358,7 @@ TEST_F(FontDelegateTest, InfoSubmenuListsTheFactsInOrder)
     // A value with a line break shows on one line and is copied as it is.
     const auto fact = FontDelegate::copyItem("Notes", std::string("a\nb"));
     EXPECT_EQ(fact->secondary, "a b");
+    EXPECT_EQ(FontDelegate::copyItem("Notes", std::string("a\r\nb\u2028c\u00E9"))->secondary, "a b c\u00E9");
     EXPECT_EQ(fact->payload, MenuPayload(std::vector<std::string>{"a\nb"}));
     EXPECT_FALSE(FontDelegate::copyItem("Designer", std::nullopt));
 

@@ -83,10 +83,10 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         &prefs,
         fontDelegate && fontDelegate->activator() ? std::make_shared<ActivatorFontActions>(fontDelegate->activator())
                                                   : nullptr};
-    services.fontDelegate = fontDelegate;
+    auto overview = OverviewCoordinator::make(std::move(services));
     if (fontDelegate)
         installDesktopServices(*fontDelegate);
-    auto overview = OverviewCoordinator::make(std::move(services));
+    overview->setFontDelegate(fontDelegate);
     route->setOverview(overview);
     overview_ = overview;
     route->show(overview->controller());

@@ -5,6 +5,7 @@
 #include "foundation/Support.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <unordered_map>
