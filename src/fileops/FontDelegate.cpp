@@ -27,6 +27,7 @@
 #include "storage/TagRepo.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace glyphora {
 
@@ -229,6 +230,38 @@ void FontDelegate::moveToTrash(const std::vector<ManagedBookmark>& bookmarks,
     actions_->moveToTrash(bookmarks, std::move(completion));
 }
 
+TagMenu::NameSets FontDelegate::tagNameSets(const std::vector<ManagedFont>& fonts, Database& db) const
+{
+    const auto tags = db.objects<ManagedTag>();
+    if (fonts.size() <= tags.size()) {
+        std::vector<std::vector<std::string>> fontTagNames;
+        fontTagNames.reserve(fonts.size());
+        for (const auto& font : fonts) {
+            std::vector<std::string> names;
+            for (const auto& stored : db.listObjects(ManagedFont::tags, font.key))
+                names.push_back(stored.name);
+            fontTagNames.push_back(std::move(names));
+        }
+        return TagMenu::commonTagNames(fontTagNames);
+    }
+    // Many fonts, fewer tags: count the given fonts among each tag's fonts,
+    // one read per tag instead of one per font.
+    std::unordered_set<ObjectKey> given;
+    for (const auto& font : fonts)
+        given.insert(font.key);
+    TagMenu::NameSets sets;
+    for (const auto& tag : tags) {
+        std::size_t carried = 0;
+        for (const auto key : db.backLinkKeys(ManagedTag::fonts, tag.key))
+            carried += given.contains(key) ? 1 : 0;
+        if (carried == given.size())
+            sets.all.insert(tag.name);
+        else if (carried > 0)
+            sets.some.insert(tag.name);
+    }
+    return sets;
+}
+
 std::optional<ManagedFont> FontDelegate::storedFont(const std::string& id)
 {
     try {
@@ -304,14 +337,7 @@ FontDelegate::QuickAttachSetup FontDelegate::quickAttachSetup(const std::vector<
     std::stable_sort(setup.offered.begin(), setup.offered.end(), [](const Tag& a, const Tag& b) {
         return localizedStandardCompare(a.id(), b.id()) < 0;
     });
-    std::vector<std::vector<std::string>> fontTagNames;
-    for (const auto& font : fonts) {
-        std::vector<std::string> names;
-        for (const auto& stored : db->listObjects(ManagedFont::tags, font.key))
-            names.push_back(stored.name);
-        fontTagNames.push_back(std::move(names));
-    }
-    const auto common = TagMenu::commonTagNames(fontTagNames).all;
+    const auto common = tagNameSets(fonts, *db).all;
     for (const auto& tag : setup.offered)
         if (common.contains(tag.id()))
             setup.ticked.insert(tag);

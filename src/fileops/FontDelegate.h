@@ -204,6 +204,8 @@ private:
     FontsResolvable resolvableIDs(std::vector<std::string> ids) const;
     FontsResolvable resolvableFonts(const std::vector<ManagedFont>& fonts) const;
     std::optional<ManagedFont> storedFont(const std::string& id);
+    // The names of the tags every font carries and of those only some carry.
+    TagMenu::NameSets tagNameSets(const std::vector<ManagedFont>& fonts, Database& db) const;
     MenuEntries familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target);
     MenuEntry decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target, bool isMain);
     std::optional<MenuEntry> siblingsItem(const ManagedFont& font, bool isVariable);

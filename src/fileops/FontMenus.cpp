@@ -232,7 +232,7 @@ MenuEntries FontDelegate::menu(const std::vector<ManagedFont>& fonts, const Orig
         MenuEntries info = infoMenu(font);
         MenuEntry details = titled(text.details, FontCommand::showFontDetails, FontDetailTarget{font.id, "info"},
                                    MenuImage::symbol("plus.magnifyingglass"));
-        MenuEntry compare = titled(text.compare, FontCommand::compare, font.id, MenuImage::asset("symbolCompare"));
+        MenuEntry compare = titled(text.compare, FontCommand::compare, font.id);
         MenuEntry pair = pairItem(fonts, font.id);
         const bool standsForSelection = fonts.size() == 1 || origin.kind == Kind::single ||
                                         origin.kind == Kind::family || isSameFamily(fonts, font);
@@ -281,15 +281,7 @@ MenuEntry FontDelegate::tagsItem(const std::vector<ManagedFont>& fonts, const Or
     auto tagRepo = std::make_shared<TagRepo>(db);
     TagStorage tags(tagRepo, std::make_shared<DirRepo>(db));
     const TagMenu tagMenu(tags.getPinnedTags());
-    std::vector<std::vector<std::string>> fontTagNames;
-    fontTagNames.reserve(fonts.size());
-    for (const auto& font : fonts) {
-        std::vector<std::string> names;
-        for (const auto& tag : db->listObjects(ManagedFont::tags, font.key))
-            names.push_back(tag.name);
-        fontTagNames.push_back(std::move(names));
-    }
-    const auto names = TagMenu::commonTagNames(fontTagNames);
+    const auto names = tagNameSets(fonts, *db);
     const auto ids = idsOf(fonts);
 
     MenuEntries submenu{TagMenu::attachItem(origin, false)};
@@ -360,8 +352,7 @@ MenuEntries FontDelegate::tagItems(const std::vector<ManagedFont>& fonts)
 
 MenuEntry FontDelegate::pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID)
 {
-    return titled(texts().pair, FontCommand::pairFonts, FontPairTarget{idsOf(fonts), primaryID},
-                  MenuImage::asset("symbolPairing"));
+    return titled(texts().pair, FontCommand::pairFonts, FontPairTarget{idsOf(fonts), primaryID});
 }
 
 MenuEntry FontDelegate::previewItem()
@@ -582,15 +573,15 @@ MenuEntry FontDelegate::decorated(MenuEntry item, const ManagedFont& face, const
     std::vector<std::string> lines{fontName(face)};
     std::vector<std::string> marks;
     if (isMain) {
-        marks.push_back("previewMiniTemplate");
+        marks.push_back("symbolPreview");
         lines.push_back(text.mainPreview);
     } else if (target && target->id == face.id) {
-        marks.push_back("markerMiniTemplate");
+        marks.push_back("marker.symbol");
     }
     auto db = database();
     const auto family = db->object<ManagedFamily>(face.family);
     if (!family || face.familyName != family->name) {
-        marks.push_back("mergeMiniTemplate");
+        marks.push_back("collectionMiniTemplate");
         lines.push_back(formatLocalized(text.originalFamily, {face.familyName}));
     }
     item.toolTip = joinedTexts(lines, "\n \u2022 ");

@@ -443,3 +443,29 @@ TEST_F(FontDelegateTest, QuickAttachOffersTheUsersTagsInFileManagerOrder)
     delegate->finishQuickAttach({a}, {});
     EXPECT_TRUE(actions->requests.empty());
 }
+
+// With more fonts than stored tags the carried tags are counted per tag:
+// the answer is the same as counting per font.
+TEST_F(FontDelegateTest, CommonTagsOfManyFontsCountPerTag)
+{
+    std::vector<ManagedFont> fonts;
+    for (int index = 0; index < 6; ++index)
+        fonts.push_back(font("m" + std::to_string(index), "Sans", std::nullopt,
+                             index % 2 == 0 ? std::vector<std::string>{"Work", "Club"} : std::vector<std::string>{"Work"}));
+    ASSERT_GT(fonts.size(), db->objects<ManagedTag>().size());
+    EXPECT_EQ(delegate->quickAttachSetup(fonts, {Kind::targeted, {}}).ticked, TagSet{Tag::custom("Work")});
+    const auto tags = delegate->tagsItem(fonts, {Kind::targeted, {}}).submenu;
+    std::map<std::string, MenuState> states;
+    for (const auto& row : tags)
+        if (!row.isAlternate() && !row.isSeparator())
+            states[row.title] = row.state;
+    EXPECT_EQ(states["Work"], MenuState::on);
+    EXPECT_EQ(states["Club"], MenuState::mixed);
+    // Two fonts, fewer than the tags: counted per font, the same states.
+    const auto few = delegate->tagsItem({fonts[0], fonts[1]}, {Kind::targeted, {}}).submenu;
+    for (const auto& row : few) {
+        if (row.title == "Club" && !row.isAlternate()) {
+            EXPECT_EQ(row.state, MenuState::mixed);
+        }
+    }
+}
