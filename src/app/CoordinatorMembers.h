@@ -7,6 +7,7 @@
 
 #include "activation/Activator.h"
 #include "app/MainWindowPresenting.h"
+#include "fileops/FontDelegate.h"
 #include "foundation/Alerting.h"
 #include "library/MainStorage.h"
 #include "library/Tag.h"
@@ -23,32 +24,6 @@ namespace glyphora {
 
 class AppCoordinator;
 struct SplitViewMember;
-
-// The font actions of one window: their alerts go to that window; the
-// activation service is the coordinator's.
-class FontDelegate {
-public:
-    FontDelegate(std::shared_ptr<MainStorage> storage, std::shared_ptr<Alerting> alerter,
-                 std::shared_ptr<Activator> activator);
-    virtual ~FontDelegate() = default;
-
-    const std::shared_ptr<Alerting>& alerter() const { return alerter_; }
-    const std::shared_ptr<Activator>& activator() const { return activator_; }
-
-    // Takes the tag off every font that carries it, quietly. For the two
-    // activation tags this deactivates the fonts. The completion runs once,
-    // on the main queue, when that has finished.
-    virtual void clear(const Tag& tag, std::function<void()> completion);
-    // Gives the stored fonts of the ids the user's tag, or takes its inner
-    // tag off them for an inverse, in one write off the main thread. Other
-    // tags are refused with a warning.
-    virtual void apply(const Tag& tag, const std::vector<std::string>& fontIDs);
-
-private:
-    std::shared_ptr<MainStorage> storage_;
-    std::shared_ptr<Alerting> alerter_;
-    std::shared_ptr<Activator> activator_;
-};
 
 // The coordinator's records of the main window, its content area and the
 // split view. They are named apart from the view classes that do the work

@@ -58,10 +58,44 @@ struct TagTarget {
     friend bool operator==(const TagTarget&, const TagTarget&) = default;
 };
 
+// A font to open in the detail pane, at a tab ("info", "familyList",
+// "features", "variations"; none: the pane's current tab).
+struct FontDetailTarget {
+    std::string fontID;
+    std::optional<std::string> tab;
+    friend bool operator==(const FontDetailTarget&, const FontDetailTarget&) = default;
+};
+
+// The fonts of a pairing, in order, and the one that leads it.
+struct FontPairTarget {
+    std::vector<std::string> fontIDs;
+    std::string primaryID;
+    friend bool operator==(const FontPairTarget&, const FontPairTarget&) = default;
+};
+
 // What a row carries to its command: nothing, a tag, a list of tags, a tag
-// and its row, a row number, an attach target, or a name (the attach row's
-// origin).
-using MenuPayload = std::variant<std::monostate, Tag, std::vector<Tag>, TagAndRow, int, TagTarget, std::string>;
+// and its row, a row number, an attach target, a name (the attach row's
+// origin, a font id), a list of texts (paths, file ids, values to copy), a
+// font to show, or the fonts of a pairing.
+using MenuPayload = std::variant<std::monostate, Tag, std::vector<Tag>, TagAndRow, int, TagTarget, std::string,
+                                 std::vector<std::string>, FontDetailTarget, FontPairTarget>;
+
+// A row drawn as a block of wrapping text (a path, notes) instead of a title.
+// Clicking it sends the row's command; `keepsMenuOpen` rows instead switch
+// the rows of their menu listed in `toggles` (by index in that menu) between
+// their two modes, as MenuEntryRenderer describes, and leave the menu open.
+struct MenuRowView {
+    std::string text;
+    bool smallText = true;
+    // 0: no limit.
+    int maxLines = 0;
+    double minWidth = 0;
+    // A short text at the trailing edge (a key's symbol).
+    std::string trailing;
+    bool keepsMenuOpen = false;
+    std::vector<int> toggles;
+    friend bool operator==(const MenuRowView&, const MenuRowView&) = default;
+};
 
 struct MenuEntry {
     enum class Kind {
@@ -93,6 +127,12 @@ struct MenuEntry {
     std::string badge;
     bool hasSubmenu = false;
     std::vector<MenuEntry> submenu;
+    std::string toolTip;
+    // A value shown after the title, two spaces apart, in the secondary colour.
+    std::string secondary;
+    // Levels of indentation of the title.
+    int indentation = 0;
+    std::optional<MenuRowView> view;
 
     static MenuEntry item(std::string title, std::string action, MenuPayload payload = {});
     static MenuEntry header(std::string title, std::string badge = {});

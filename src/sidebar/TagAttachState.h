@@ -83,6 +83,10 @@ struct TagAttachState {
     std::vector<TagAttachInfoLine> infoLines(std::string_view fieldText, bool hasSelection,
                                              std::size_t tokenCount) const;
 
+    // Prepares the tags for scoring now, so that the first keystroke does
+    // not wait for it; the opener calls it once availableTags is set.
+    void prepareForTyping() const { preparedIds(); }
+
 private:
     // The ids of availableTags prepared for scoring, made again when the
     // tags change: every keystroke scores all of them.

@@ -19,6 +19,8 @@
 
 namespace glyphora {
 
+class FontDelegate;
+
 // The tabs of a font's detail screen, in their order.
 enum class DetailTab { familyPreview, familyList, characters, text, features, variations, info };
 
@@ -42,6 +44,9 @@ public:
     // --- What the lists do with fonts, the same for every coordinator: over
     // its font actions (none: nothing happens).
     virtual FontActing* fontActions() const { return nullptr; }
+    // The font context menus, quick attach and the pin toggle (none: the
+    // lists show no menus).
+    virtual std::shared_ptr<FontDelegate> fontDelegate() const { return nullptr; }
     // The activation badge of a list: `on` switches the fonts on, for this
     // session only while "preferTemporaryActivation" is on; off switches them off.
     void toggleActivation(const std::vector<ManagedFont>& fonts, bool on);

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 
 namespace glyphora {
@@ -72,6 +73,9 @@ struct OverviewMessage {
 class OverviewControlling {
 public:
     virtual ~OverviewControlling() = default;
+
+    // The fonts the user has selected, which quick attach acts on.
+    virtual std::vector<ManagedFont> selectedFonts() const { return {}; }
 
     // The place of the current scroll state.
     virtual GridScrollPos scrollPosition() const = 0;

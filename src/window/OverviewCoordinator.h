@@ -132,6 +132,9 @@ public:
     void showFamily(const FontItem& item, std::shared_ptr<OverviewCell> cell) override;
     bool isSortedByName() const override;
     FontActing* fontActions() const override { return services_.fontActions.get(); }
+    std::shared_ptr<FontDelegate> fontDelegate() const override { return fontDelegate_; }
+    // The font context menus and quick attach of the lists; none: no menus.
+    void setFontDelegate(std::shared_ptr<FontDelegate> delegate) { fontDelegate_ = std::move(delegate); }
     std::shared_ptr<FontCollecting> quickCollection() override;
 
 private:
@@ -147,6 +150,8 @@ private:
     void presentChanges(const CollectionChange& change) override;
 
     Services services_;
+
+    std::shared_ptr<FontDelegate> fontDelegate_;
     std::shared_ptr<OverviewControlling> controller_;
     // Whether controller_ is the list display.
     bool controllerIsTable_ = false;

@@ -1,5 +1,7 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
+#include "fileops/qt/FontMenuView.h"
+
 #include "app/ActivatorFontActions.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopDragTracking.h"
@@ -88,6 +90,9 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         fontDelegate && fontDelegate->activator() ? std::make_shared<ActivatorFontActions>(fontDelegate->activator())
                                                   : nullptr};
     auto overview = OverviewCoordinator::make(std::move(services));
+    if (fontDelegate)
+        installDesktopServices(*fontDelegate);
+    overview->setFontDelegate(fontDelegate);
     route->setOverview(overview);
     overview_ = overview;
     route->show(overview->controller());

@@ -43,7 +43,7 @@ void SidebarAppBridge::clear(const Tag& tag)
 {
     auto member = member_.lock();
     if (member && member->fontDelegate)
-        member->fontDelegate->clear(tag, [] {});
+        member->fontDelegate->clear(tag, /*silent*/ false, [] {});
 }
 
 } // namespace glyphora

@@ -3,6 +3,7 @@
 #include "ui/ImageResource.h"
 #include "ui/MenuDescriptor.h"
 #include "ui/qt/MenuHelpers.h"
+#include "ui/qt/MenuItemView.h"
 #include "ui/qt/QtConversions.h"
 
 #include <QAction>
@@ -11,7 +12,9 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
+#include <QWidgetAction>
 
 namespace glyphora {
 
@@ -23,6 +26,9 @@ constexpr const char* actionProperty = "glyphoraMenuAction";
 constexpr const char* alternateProperty = "glyphoraAlternateModifiers";
 constexpr const char* groupProperty = "glyphoraAlternateGroup";
 constexpr const char* hiddenProperty = "glyphoraHiddenRow";
+// The modifiers an alternate row was made with, kept while a switch of modes
+// takes its alternate flag away.
+constexpr const char* madeAlternateProperty = "glyphoraMadeAlternate";
 
 Qt::KeyboardModifiers toQtModifiers(MenuModifiers modifiers)
 {
@@ -103,7 +109,38 @@ QAction* makeEntryAction(QMenu& menu, const MenuEntry& entry, const MenuEntryHan
     QString title = toQString(entry.title);
     if (entry.state == MenuState::mixed)
         title = QStringLiteral("\u2013 ") + title;
-    auto* action = new QAction(title, &menu);
+    if (!entry.secondary.empty())
+        title += QStringLiteral("  ") + toQString(entry.secondary);
+    if (entry.indentation > 0)
+        title = QString(entry.indentation * 4, QLatin1Char(' ')) + title;
+    QAction* action = nullptr;
+    if (entry.view) {
+        const MenuRowView& rowView = *entry.view;
+        auto* view = new MenuItemView(toQString(rowView.text),
+                                      rowView.smallText ? MenuItemView::FontSize::small()
+                                                        : MenuItemView::FontSize::standard(),
+                                      /*wraps*/ true, rowView.maxLines, rowView.minWidth);
+        if (!rowView.trailing.empty())
+            view->trailingLabel()->setText(toQString(rowView.trailing));
+        view->setToolTip(toQString(entry.toolTip));
+        QMenu* owner = &menu;
+        view->action = [owner, entry, perform] {
+            if (entry.view->keepsMenuOpen) {
+                toggleMenuRows(*owner, entry.view->toggles);
+                return false;
+            }
+            if (perform && !entry.action.empty())
+                perform(entry);
+            return true;
+        };
+        action = view->makeAction(&menu);
+        action->setText(title);
+    } else {
+        action = new QAction(title, &menu);
+    }
+    if (!entry.toolTip.empty())
+        action->setToolTip(toQString(entry.toolTip));
+    action->setProperty(madeAlternateProperty, static_cast<int>(entry.alternateModifiers));
     action->setProperty(actionProperty, toQString(entry.action));
     action->setProperty(alternateProperty, static_cast<int>(entry.alternateModifiers));
     action->setProperty(groupProperty, group);
@@ -125,7 +162,7 @@ QAction* makeEntryAction(QMenu& menu, const MenuEntry& entry, const MenuEntryHan
         addMenuEntries(*submenu, entry.submenu, perform);
         action->setMenu(submenu);
     }
-    if (!entry.action.empty() && perform)
+    if (!entry.action.empty() && perform && !entry.view)
         QObject::connect(action, &QAction::triggered, &menu, [perform, entry] { perform(entry); });
     return action;
 }
@@ -146,6 +183,29 @@ void addMenuEntries(QMenu& menu, const MenuEntries& entries, const MenuEntryHand
         menu.installEventFilter(new AlternateFilter(&menu));
         QObject::connect(&menu, &QMenu::aboutToShow, &menu,
                          [&menu] { showAlternates(menu, QGuiApplication::queryKeyboardModifiers()); });
+    }
+}
+
+void toggleMenuRows(QMenu& menu, const std::vector<int>& rows)
+{
+    const QList<QAction*> actions = menu.actions();
+    for (const int row : rows) {
+        if (row < 0 || row >= actions.size())
+            continue;
+        QAction* action = actions[row];
+        const int made = action->property(madeAlternateProperty).toInt();
+        if (made & MenuModifier::alt) {
+            // An Alt alternate loses (or gets back) its alternate flag and
+            // stays hidden: Alt swaps no rows in this open menu any more.
+            const bool isAlternate = action->property(alternateProperty).toInt() != 0;
+            action->setProperty(alternateProperty, isAlternate ? 0 : made);
+            action->setProperty(hiddenProperty, true);
+            action->setVisible(false);
+        } else {
+            const bool hidden = !action->property(hiddenProperty).toBool();
+            action->setProperty(hiddenProperty, hidden);
+            action->setVisible(!hidden);
+        }
     }
 }
 

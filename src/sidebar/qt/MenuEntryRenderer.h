@@ -13,6 +13,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -24,6 +25,10 @@ using MenuEntryHandler = std::function<void(const MenuEntry& entry)>;
 // Appends the entries (and their submenus) to the menu.
 void addMenuEntries(QMenu& menu, const MenuEntries& entries, const MenuEntryHandler& perform);
 
+// Switches rows of the menu (by index) between their two modes: a row made
+// as an Alt alternate loses its alternate flag, or gets it back, and hides;
+// any other row shows when hidden and hides when shown.
+void toggleMenuRows(QMenu& menu, const std::vector<int>& rows);
 // The command an action sends (its entry's action); empty for others.
 QString menuEntryAction(const QAction* action);
 

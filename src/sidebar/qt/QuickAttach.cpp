@@ -71,6 +71,8 @@ std::shared_ptr<TagAttachPopoverController> QuickAttach::quickAttach(const std::
     editor.state().originalTags = commonTags(fonts);
     editor.state().attachedTags = editor.state().originalTags;
     editor.state().isTargetingMultiple = fonts.size() > 1;
+    // Scoring the tags waits for no keystroke.
+    editor.state().prepareForTyping();
     popover->completionHandlers.push_back([storage = storage_, fonts](const TagSet& changes) {
         if (auto held = storage.lock(); held && !changes.empty())
             apply(held, changes, fonts);

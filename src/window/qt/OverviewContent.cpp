@@ -3,7 +3,9 @@
 #include "foundation/Preferences.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/MessageViewController.h"
+#include "window/qt/FontContextMenus.h"
 
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace glyphora {
@@ -16,6 +18,17 @@ OverviewContent::OverviewContent(OverviewDelegate& delegate, Preferences& prefs)
     auto* layout = new QVBoxLayout(view_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Ctrl+T: quick attach for the selected fonts, below the top of the list.
+    auto* attach = new QShortcut(QKeySequence(QStringLiteral("Ctrl+T")), view_.get());
+    attach->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(attach, &QShortcut::activated, view_.get(), [this] {
+        const auto fonts = selectedFonts();
+        const FontDelegate::Origin origin{fonts.size() == 1 ? FontDelegate::Origin::Kind::single
+                                                            : FontDelegate::Origin::Kind::targeted,
+                                          fonts.size() == 1 ? std::optional<std::string>(fonts.front().id)
+                                                            : std::nullopt};
+        showFontQuickAttach(delegate_, fonts, origin, *view_, view_->mapToGlobal(QPoint(view_->width() / 2, 0)));
+    });
 }
 
 OverviewContent::~OverviewContent() = default;

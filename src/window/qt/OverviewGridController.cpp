@@ -1,5 +1,7 @@
 #include "window/qt/OverviewGridController.h"
 
+#include <QMenu>
+
 #include "foundation/Preferences.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
@@ -7,6 +9,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "window/GridSelection.h"
+#include "window/qt/FontContextMenus.h"
 #include "window/qt/GridController.h"
 #include "window/qt/PreviewCellHandle.h"
 
@@ -40,6 +43,8 @@ OverviewGridController::OverviewGridController(OverviewDelegate& delegate, Prefe
     gridController_->setDragSource(&dragSource());
     setContentWidget(&gridController_->gridView());
     applyLayout();
+    QObject::connect(gridController_.get(), &GridController::contextMenuRequested, &view(),
+                     [this](std::int64_t index, QPoint globalPosition) { showContextMenu(index, globalPosition); });
 
     // "showList" may be written on any thread; the layout follows on the main queue.
     QPointer<QWidget> alive(&view());
@@ -54,6 +59,42 @@ OverviewGridController::OverviewGridController(OverviewDelegate& delegate, Prefe
 }
 
 OverviewGridController::~OverviewGridController() = default;
+
+std::vector<ManagedFont> OverviewGridController::menuFonts(std::int64_t index, std::optional<std::string>& clickedID) const
+{
+    GridSelection& selection = gridController_->selection();
+    const std::shared_ptr<Container>& shown = selection.container;
+    if (!shown || index < 0 || static_cast<std::size_t>(index) >= shown->count())
+        return {};
+    const auto row = static_cast<std::size_t>(index);
+    const auto all = shown->managedFonts();
+    if (row >= all.size())
+        return {};
+    clickedID = all[row].id;
+    // A selected cell stands for the selection; any other for itself.
+    if (selection.isSelected(row) && selection.selection)
+        return selection.selection->fonts(*shown);
+    return {all[row]};
+}
+
+void OverviewGridController::showContextMenu(std::int64_t index, QPoint globalPosition)
+{
+    std::optional<std::string> clickedID;
+    const auto fonts = menuFonts(index, clickedID);
+    const FontDelegate::Origin origin{fonts.size() == 1 ? FontDelegate::Origin::Kind::single
+                                                        : FontDelegate::Origin::Kind::targeted,
+                                      clickedID};
+    if (QMenu* menu = makeFontContextMenu(delegate_, fonts, origin, gridController_->gridView(), globalPosition))
+        menu->popup(globalPosition);
+}
+
+std::vector<ManagedFont> OverviewGridController::selectedFonts() const
+{
+    GridSelection& selection = gridController_->selection();
+    if (!selection.container || !selection.selection)
+        return {};
+    return selection.selection->fonts(*selection.container);
+}
 
 void OverviewGridController::applyLayout()
 {

@@ -33,7 +33,14 @@ public:
     void setMainFont(const std::optional<FontItem>&, const std::optional<ManagedFont>&) override {}
     void applyChanges(const CollectionChange& change) override;
 
+    // The fonts quick attach and the menus act on: the selected ones.
+    std::vector<ManagedFont> selectedFonts() const override;
+
 private:
+    // The fonts a right click on the cell concerns: the selection when the
+    // cell is selected, else its font; clickedID names the cell's font.
+    std::vector<ManagedFont> menuFonts(std::int64_t index, std::optional<std::string>& clickedID) const;
+    void showContextMenu(std::int64_t index, QPoint globalPosition);
     void displayConfigChanged(const DisplayConfig& config) override;
     void clearFonts() override;
     void themeChanged() override;

@@ -1,5 +1,9 @@
 #include "window/qt/OverviewTableController.h"
 
+#include "window/qt/FontContextMenus.h"
+
+#include <QCursor>
+
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/EmptyContainer.h"
@@ -60,6 +64,14 @@ std::shared_ptr<OverviewCell> OverviewTableController::cell(const std::string& f
     return nullptr;
 }
 
+std::vector<ManagedFont> OverviewTableController::selectedFonts() const
+{
+    if (!tableController_)
+        return {};
+    const auto rows = tableController_->outlineView()->selectionModel()->selectedRows();
+    return tableController_->fonts(std::vector<QModelIndex>(rows.begin(), rows.end()));
+}
+
 void OverviewTableController::setContainer(std::shared_ptr<Container> container, const GridReveal& reveal)
 {
     Support::logger().debug({"Set new container"});
@@ -82,6 +94,14 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
         delegate_.toggleActivation(fonts, activate);
     });
     table->setDragSource(&dragSource());
+    // The font context menu of the rows a right click concerns.
+    table->setMenuProvider([this, raw = table.get()](const std::vector<ManagedFont>& fonts) -> QMenu* {
+        const FontDelegate::Origin origin{fonts.size() == 1 ? FontDelegate::Origin::Kind::single
+                                                            : FontDelegate::Origin::Kind::targeted,
+                                          fonts.size() == 1 ? std::optional<std::string>(fonts.front().id)
+                                                            : std::nullopt};
+        return makeFontContextMenu(delegate_, fonts, origin, *raw->outlineView(), QCursor::pos());
+    });
     table->reload();
     OutlineView* view = table->outlineView();
     tableView_->setTable(view);

@@ -32,6 +32,7 @@ public:
     OverviewTableView& tableView() const { return *tableView_; }
     const TableColumnStorage& columnStorage() const { return columnStorage_; }
     const std::optional<FontItem>& mainFontItem() const { return mainFontItem_; }
+    std::vector<ManagedFont> selectedFonts() const override;
 
     // --- OverviewControlling
     // The table scrolls by rows of unequal height: its place is an offset in pixels.

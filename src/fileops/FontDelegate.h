@@ -1,0 +1,222 @@
+#pragma once
+// The one object through which the views act on fonts: tags (activation is
+// the tags "active" and "tempActive"), removing fonts from the library and
+// their files to the Trash, the compare bar, the pin of a tag, a family's
+// main preview, and the font context menus with the commands of their rows.
+//
+// It touches no file and registers no font itself: each request starts the
+// font action that does the work (activation/), handing the fonts over as
+// resolvables, ids or tags that the action resolves on the action queue. It
+// writes to the store only for the pin toggle and the main preview.
+//
+// Main thread: every entry point; the completions run on the main queue.
+// The menus are data (sidebar/MenuEntry.h), built anew per request;
+// fileops/qt/FontMenuView shows them as QMenus.
+
+#include "activation/Activating.h"
+#include "activation/Activator.h"
+#include "activation/FontsResolvable.h"
+#include "activation/RemoveAction.h"
+#include "foundation/Alerting.h"
+#include "library/FontItem.h"
+#include "library/MainStorage.h"
+#include "library/Tag.h"
+#include "sidebar/MenuEntry.h"
+#include "sidebar/TagAttachState.h"
+#include "sidebar/TagMenu.h"
+#include "storage/DatabaseConfiguration.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedFont.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+class Container;
+class Database;
+
+// The font actions a delegate starts, one new action per request. The
+// library's own (makeLibraryFontActions) builds the commands of activation/;
+// tests record the requests.
+class FontActionStarter {
+public:
+    virtual ~FontActionStarter() = default;
+    // Activates the fonts for the tag ("active" lastingly, "tempActive" for
+    // the session); silent suppresses every question and report.
+    virtual void activate(FontsResolvable fonts, const Tag& tag, bool silent, std::function<void()> done) = 0;
+    virtual void deactivate(FontsResolvable fonts, bool silent, std::function<void()> done) = 0;
+    // Attaches the tags, or detaches the inner tag of an inverse one, in one
+    // request. The tag command refuses tags the user may not apply.
+    virtual void applyTags(const std::vector<Tag>& tags, FontsResolvable fonts, std::function<void()> done) = 0;
+    // Deletes the records of the files (the files stay).
+    virtual void removeFromLibrary(const std::vector<std::string>& bookmarkIDs,
+                                   std::function<void(const Result<Void>&)> done) = 0;
+    virtual void moveToTrash(const std::vector<ManagedBookmark>& bookmarks,
+                             std::function<void(const RemoveAction::TrashOutcome&)> done) = 0;
+};
+
+std::shared_ptr<FontActionStarter> makeLibraryFontActions(std::shared_ptr<MainStorage> storage,
+                                                          std::shared_ptr<Activator> activator,
+                                                          std::shared_ptr<Alerting> alerter,
+                                                          std::optional<DatabaseConfiguration> configuration);
+
+// The texts in order, the separator between each two.
+std::string joinedTexts(const std::vector<std::string>& texts, const std::string& separator);
+
+// The command names of the font menus' rows. The delegate answers the first
+// group (perform()); the view that showed the menu answers the second.
+namespace FontCommand {
+inline constexpr const char* reveal = "finderAction:";
+inline constexpr const char* copy = "copyAction:";
+inline constexpr const char* compare = "compareAction:";
+inline constexpr const char* attachTag = "onAttachTag:";
+inline constexpr const char* detachTag = "onDetachTag:";
+inline constexpr const char* trash = "trashAction:";
+inline constexpr const char* forget = "forgetAction:";
+inline constexpr const char* setMainPreview = "onSetPrimaryPreview:";
+inline constexpr const char* resetMainPreview = "onResetPrimaryPreview:";
+inline constexpr const char* togglePin = "onTogglePinTag:";
+// Answered by the view that shows the fonts.
+inline constexpr const char* quickAttach = "quickAttach:";
+inline constexpr const char* quickAttachGeneric = "quickAttachGeneric:";
+inline constexpr const char* editFamilies = "editFamilies:";
+inline constexpr const char* showFontDetails = "showFontDetails:";
+inline constexpr const char* selectFonts = "selectFonts:";
+inline constexpr const char* pairFonts = "pairFonts:";
+inline constexpr const char* showPreviewOptions = "showPreviewOptions:";
+} // namespace FontCommand
+
+class FontDelegate {
+public:
+    // Where a menu was opened and the font under the pointer: single and
+    // collected always name one, family and targeted may.
+    using Origin = TagMenu::Origin;
+
+    // The title of a font menu and its count badge (empty: none).
+    struct MenuTitle {
+        std::string title;
+        std::string badge;
+        friend bool operator==(const MenuTitle&, const MenuTitle&) = default;
+    };
+
+    FontDelegate(std::shared_ptr<MainStorage> storage, std::shared_ptr<Alerting> alerter,
+                 std::shared_ptr<Activator> activator, std::optional<DatabaseConfiguration> configuration = std::nullopt);
+    virtual ~FontDelegate() = default;
+
+    const std::shared_ptr<Alerting>& alerter() const { return alerter_; }
+    const std::shared_ptr<Activator>& activator() const { return activator_; }
+    void setActions(std::shared_ptr<FontActionStarter> actions) { actions_ = std::move(actions); }
+
+    // --- The desktop's services, set by the views (none: the rows do nothing).
+    // Shows or (none) hides the compare bar for a font.
+    std::function<void(std::optional<FontItem>)> compareHandler;
+    // Puts one plain text on the clipboard.
+    std::function<void(const std::string&)> copyText;
+    // Shows the files selected in the file manager, all in one request.
+    std::function<void(const std::vector<std::string>&)> revealPaths;
+    // The sample-text rows of the Preview submenu (none: only "Adjust Preview...").
+    std::function<MenuEntries()> previewEntries;
+
+    // --- Tags. Every request returns at once; the action works on the action queue.
+    // Gives the fonts the tag (an inverse tag takes its inner tag off).
+    void apply(const Tag& tag, FontsResolvable fonts, bool silent, std::function<void()> completion);
+    void apply(const Tag& tag, const std::vector<std::string>& fontIDs);
+    // The four removals apply the inverse of the tag, never silently.
+    virtual void remove(const Tag& tag, const std::vector<Tag>& fromFontsTagged);
+    virtual void removeFromFontIDs(const Tag& tag, const std::vector<std::string>& fontIDs);
+    virtual void removeFromFonts(const Tag& tag, const std::vector<ManagedFont>& fonts);
+    virtual void removeFromContainer(const Tag& tag, const Container& container);
+    // Takes the tag off when every font carries it, else gives it to them;
+    // for "tempActive" the test is "active" in either scope.
+    virtual void toggle(const Tag& tag, const std::vector<ManagedFont>& fonts);
+    // Takes the tag off every font that carries it.
+    virtual void clear(const Tag& tag, bool silent, std::function<void()> completion);
+    // Quietly: the coordinator's quit clean-up.
+    virtual void clear(const Tag& tag, std::function<void()> completion) { clear(tag, true, std::move(completion)); }
+
+    // --- Files. The completions run on the main queue with the outcome.
+    virtual void remove(const std::vector<std::string>& bookmarkIDs, std::function<void(const Result<Void>&)> completion);
+    void moveToTrash(const std::vector<ManagedBookmark>& bookmarks,
+                     std::function<void(const RemoveAction::TrashOutcome&)> completion);
+
+    // --- Single requests.
+    virtual void compare(const std::string& fontID);
+    // Flips the tag's pinned flag, on the action queue.
+    void togglePinned(const Tag& tag);
+    // Makes the font its family's main preview; resets the family's choice.
+    void setMainPreview(const std::string& fontID);
+    void resetMainPreview(const std::string& familyName);
+
+    // Answers a menu row's command; false for the commands the view answers
+    // and for payloads of another type (which do nothing).
+    bool perform(const std::string& command, const MenuPayload& payload);
+
+    // --- Quick attach: what its popover starts from, and the write at its end.
+    struct QuickAttachSetup {
+        std::string title;
+        // The user's tags, in a file manager's order of their names.
+        std::vector<Tag> offered;
+        // The offered tags every font carries.
+        TagSet ticked;
+        bool targetsMultiple = false;
+    };
+    QuickAttachSetup quickAttachSetup(const std::vector<ManagedFont>& fonts, const Origin& origin);
+    // The fonts still stored get the change set (tags to attach, inverses to
+    // detach) in one request; an empty set writes nothing.
+    void finishQuickAttach(const std::vector<ManagedFont>& fonts, const TagSet& changes);
+
+    // --- Menus (fontMenus.cpp).
+    MenuTitle menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin);
+    bool isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font);
+    // The font context menu. activationEnabled false disables the three
+    // activation rows; hasPreview: the view shows a sample (a Preview row).
+    MenuEntries menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled = true);
+    // The activation rows alone: disabled where the context menu hides them.
+    MenuEntries activationMenu(const std::vector<ManagedFont>& fonts, bool enabled);
+    MenuEntries collectionMenu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool enabled, bool canSelect);
+
+    // Sections, also for other menus.
+    MenuEntry tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin);
+    // The primary activation row, its Alt alternate, Deactivate.
+    MenuEntries tagItems(const std::vector<ManagedFont>& fonts);
+    MenuEntries trashItems(const std::vector<ManagedFont>& fonts);
+    MenuEntries pathnameItems(const std::vector<ManagedFont>& fonts);
+    MenuEntries infoMenu(const ManagedFont& font);
+    MenuEntry familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target);
+    MenuEntry pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID);
+    MenuEntry previewItem();
+
+    // A fact row: label, two spaces, the value on one line; copies the value
+    // as it is. None without a value.
+    static std::optional<MenuEntry> copyItem(const std::string& label, const std::optional<std::string>& value);
+    // The reveal row's tool tip: five paths, then "+n more".
+    static std::string pathsToolTip(const std::vector<std::string>& paths);
+    // The badge of several fonts of one family: "3 • 12" with narrow spaces
+    // around the bullet; the count alone when it is the family's.
+    static std::string familyBadge(std::size_t given, std::optional<std::size_t> stored);
+
+private:
+    std::shared_ptr<Database> database() const;
+    FontsResolvable resolvableIDs(std::vector<std::string> ids) const;
+    FontsResolvable resolvableFonts(const std::vector<ManagedFont>& fonts) const;
+    std::optional<ManagedFont> storedFont(const std::string& id);
+    // The names of the tags every font carries and of those only some carry.
+    TagMenu::NameSets tagNameSets(const std::vector<ManagedFont>& fonts, Database& db) const;
+    MenuEntries familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target);
+    MenuEntry decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target, bool isMain);
+    std::optional<MenuEntry> siblingsItem(const ManagedFont& font, bool isVariable);
+    std::optional<MenuEntry> variableAxesItem(const ManagedFont& font, bool isVariable);
+    std::optional<MenuEntry> featuresItem(const ManagedFont& font);
+
+    std::shared_ptr<MainStorage> storage_;
+    std::shared_ptr<Alerting> alerter_;
+    std::shared_ptr<Activator> activator_;
+    std::optional<DatabaseConfiguration> configuration_;
+    std::shared_ptr<FontActionStarter> actions_;
+};
+
+} // namespace glyphora

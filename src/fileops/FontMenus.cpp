@@ -1,0 +1,718 @@
+// The font context menus of FontDelegate: the menu itself, its sections, the
+// info and families submenus, and the activation and collection menus.
+
+#include "fileops/FontDelegate.h"
+
+#include "foundation/Localization.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
+#include "foundation/Support.h"
+#include "library/ImportedDirectoryFinder.h"
+#include "library/StoredFontLabels.h"
+#include "library/TagStorage.h"
+#include "library/TagTree.h"
+#include "library/TagTreeBuilder.h"
+#include "parsing/FontFeature.h"
+#include "storage/Database.h"
+#include "storage/DirRepo.h"
+#include "storage/FamilyRepo.h"
+#include "storage/FeatureRepo.h"
+#include "storage/FeatureStorage.h"
+#include "storage/FontRepo.h"
+#include "storage/FormatInfo.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/ManagedFamily.h"
+#include "storage/ManagedFeature.h"
+#include "storage/ManagedTag.h"
+#include "storage/ManagedVarAxis.h"
+#include "storage/TagRepo.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <unordered_set>
+
+namespace glyphora {
+
+namespace {
+
+using Kind = TagMenu::Origin::Kind;
+
+// The titles every menu shares, looked up once per process.
+struct MenuTexts {
+    std::string selected = tr("context.title.selected", "Selected Fonts", "Context menu title for several fonts");
+    std::string collected = tr("context.title.multiple", "Collected Fonts", "Context menu title for collected fonts");
+    std::string familyFormat = tr("context.title.family", "%@ Family", "Context menu title for fonts of one family");
+    std::string tags = tr("context.tags", "Tags", "Context menu tags submenu");
+    std::string activate = tr("context.activate", "Activate", "Context menu activate");
+    std::string activateTemporarily =
+        tr("context.activate.temporarily", "Activate Temporarily", "Context menu activate for this session");
+    std::string deactivate = tr("context.deactivate", "Deactivate", "Context menu deactivate");
+    std::string activation = tr("context.activate.title", "Activation", "Context menu activation submenu");
+    std::string selectAll = tr("context.collected.select", "Select All", "Context menu selecting collected fonts");
+    std::string clearCollected =
+        tr("context.clear.collected", "Clear Collected Fonts", "Context menu emptying the Quick Collection");
+    std::string details = tr("context.details", "View Details", "Context menu opening the detail pane");
+    std::string compare = tr("context.compare", "Compare", "Context menu comparing a font");
+    std::string pair = tr("context.pair", "Pair...", "Context menu opening the pairing studio");
+    std::string preview = tr("context.preview", "Preview", "Context menu preview submenu");
+    std::string adjustPreview = tr("context.preview.adjust", "Adjust Preview...", "Context menu preview options");
+    std::string trash = tr("context.trash", "Move Font to Trash", "Context menu moving one font to the Trash");
+    std::string trashMulti = tr("context.trash.multi", "Move Fonts to Trash", "Context menu moving fonts to the Trash");
+    std::string forget = tr("context.forget", "Remove from Library", "Context menu removing fonts from the library");
+    std::string info = tr("context.info", "Info", "Context menu info submenu");
+    std::string reveal = tr("showInFinder", "Show in File Manager", "Reveals files in the file manager");
+    std::string copyPathname = tr("context.pathname", "Copy Pathname", "Context menu copying one path");
+    std::string copyPathnames = tr("context.pathnames", "Copy Pathnames", "Context menu copying paths");
+    std::string copyToClipboard = tr("context.info.copy", "Copy to clipboard", "Tool tip of info rows");
+    std::string family = tr("context.families.singular", "Family", "Context menu family submenu");
+    std::string families = tr("context.families.plural", "Families", "Context menu families submenu");
+    std::string edit = tr("context.families.edit", "Edit...", "Context menu editing a family");
+    std::string editMultiple =
+        tr("context.families.edit.multiple", "Edit %d Families...", "Context menu editing several families");
+    std::string more = tr("context.families.more", "+ %d more", "Context menu families not listed");
+    std::string resetMain = tr("families.primary.reset", "Reset Main Preview", "Context menu resetting the main face");
+    std::string mainPreview = tr("families.primary", "Main Preview", "Tool tip of the family's main face");
+    std::string changeMain = tr("families.primary.change", "Change Main Preview", "Context menu choosing the main face");
+    std::string originalFamily =
+        tr("context.families.original", "Original Family: %@", "Tool tip of a face moved into a family");
+};
+
+const MenuTexts& texts()
+{
+    static const MenuTexts shared;
+    return shared;
+}
+
+std::string fontName(const ManagedFont& font)
+{
+    return font.localizedDisplayName.value_or(font.displayName);
+}
+
+std::vector<std::string> idsOf(const std::vector<ManagedFont>& fonts)
+{
+    std::vector<std::string> ids;
+    ids.reserve(fonts.size());
+    for (const auto& font : fonts)
+        ids.push_back(font.id);
+    return ids;
+}
+
+// The bookmarks of the fonts, each once, in the order the fonts name them:
+// one read of the store for all.
+std::vector<ManagedBookmark> distinctBookmarks(const std::vector<ManagedFont>& fonts, Database& db)
+{
+    std::vector<ObjectKey> keys;
+    std::unordered_set<ObjectKey> seen;
+    for (const auto& font : fonts)
+        if (font.bookmark && seen.insert(*font.bookmark).second)
+            keys.push_back(*font.bookmark);
+    auto read = db.objects<ManagedBookmark>(keys);
+    std::unordered_map<ObjectKey, ManagedBookmark> byKey;
+    for (auto& bookmark : read)
+        byKey.emplace(bookmark.key, std::move(bookmark));
+    std::vector<ManagedBookmark> ordered;
+    for (const auto key : keys)
+        if (auto found = byKey.find(key); found != byKey.end())
+            ordered.push_back(found->second);
+    return ordered;
+}
+
+std::string dateText(std::chrono::system_clock::time_point date)
+{
+    static const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort));
+    if (!format)
+        return {};
+    icu::UnicodeString text;
+    const double millis = double(std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
+    format->format(millis, text);
+    std::string utf8;
+    return text.toUTF8String(utf8);
+}
+
+// A path as the menus show it: its folders and name joined with " › ".
+std::string displayPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    for (const auto& part : std::filesystem::path(path))
+        if (part != "/" && !part.empty())
+            parts.push_back(part.string());
+    return joinedTexts(parts, " \u203A ");
+}
+
+MenuEntry titled(std::string title, std::string action, MenuPayload payload, std::optional<MenuImage> image = {})
+{
+    MenuEntry entry = MenuEntry::item(std::move(title), std::move(action), std::move(payload));
+    entry.image = std::move(image);
+    return entry;
+}
+
+} // namespace
+
+std::string FontDelegate::familyBadge(std::size_t given, std::optional<std::size_t> stored)
+{
+    std::string badge = std::to_string(given);
+    if (stored && *stored != given)
+        badge += "\u2009\u200A\u2022\u200A\u2009" + std::to_string(*stored);
+    return badge;
+}
+
+bool FontDelegate::isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font)
+{
+    auto db = database();
+    return std::all_of(fonts.begin(), fonts.end(),
+                       [&](const ManagedFont& other) { return font.isSameFamily(other, *db); });
+}
+
+FontDelegate::MenuTitle FontDelegate::menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin)
+{
+    const auto& text = texts();
+    if (fonts.empty())
+        return {text.selected, {}};
+    if (fonts.size() == 1 && origin.kind != Kind::family)
+        return {fontName(fonts.front()), {}};
+    const ManagedFont& first = fonts.front();
+    if (isSameFamily(fonts, first)) {
+        auto db = database();
+        const auto family = db->object<ManagedFamily>(first.family);
+        std::optional<std::size_t> stored;
+        if (family)
+            stored = db->backLinkKeys(ManagedFamily::fonts, family->key).size();
+        return {formatLocalized(text.familyFormat, {family ? family->displayName() : std::string("unknown")}),
+                familyBadge(fonts.size(), stored)};
+    }
+    const std::string badge = std::to_string(fonts.size());
+    switch (origin.kind) {
+    case Kind::single:
+    case Kind::family:
+        return {text.selected, badge};
+    case Kind::collected:
+        return {text.collected, badge};
+    case Kind::targeted: {
+        const auto& preferences = Preferences::shared();
+        const auto click = preferences.integer(Preferences::cellActionPrimary());
+        const bool collects = (click == 1 || click == 2) && !preferences.boolValue(Preferences::overviewTable());
+        return {collects ? text.collected : text.selected, badge};
+    }
+    }
+    return {text.selected, badge};
+}
+
+MenuEntries FontDelegate::menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled)
+{
+    Support::logger().info({"Show context"});
+    const auto& text = texts();
+    MenuEntries entries;
+    const auto title = menuTitle(fonts, origin);
+    MenuEntry header = MenuEntry::header(title.title, title.badge);
+    header.enabled = false;
+    entries.push_back(std::move(header));
+    entries.push_back(MenuEntry::separator());
+    entries.push_back(tagsItem(fonts, origin));
+    for (MenuEntry item : tagItems(fonts)) {
+        if (!activationEnabled)
+            item.enabled = false;
+        entries.push_back(std::move(item));
+    }
+    entries.push_back(MenuEntry::separator());
+
+    std::optional<ManagedFont> target;
+    if (fonts.size() == 1)
+        target = fonts.front();
+    else if (origin.name)
+        target = storedFont(*origin.name);
+
+    if (target) {
+        const ManagedFont& font = *target;
+        MenuEntries info = infoMenu(font);
+        MenuEntry details = titled(text.details, FontCommand::showFontDetails, FontDetailTarget{font.id, "info"},
+                                   MenuImage::symbol("plus.magnifyingglass"));
+        MenuEntry compare = titled(text.compare, FontCommand::compare, font.id);
+        MenuEntry pair = pairItem(fonts, font.id);
+        const bool standsForSelection = fonts.size() == 1 || origin.kind == Kind::single ||
+                                        origin.kind == Kind::family || isSameFamily(fonts, font);
+        MenuEntry familiesEntry = familiesItem(fonts, font);
+        MenuEntries submenu{std::move(details)};
+        if (!standsForSelection)
+            submenu.push_back(compare);
+        submenu.push_back(MenuEntry::separator());
+        submenu.insert(submenu.end(), info.begin(), info.end());
+        MenuEntry infoEntry = MenuEntry::withSubmenu(standsForSelection ? text.info : fontName(font), std::move(submenu));
+        infoEntry.image = MenuImage::symbol("info");
+        entries.push_back(std::move(infoEntry));
+        entries.push_back(std::move(familiesEntry));
+        entries.push_back(MenuEntry::separator());
+        if (standsForSelection)
+            entries.push_back(std::move(compare));
+        entries.push_back(std::move(pair));
+    } else {
+        entries.push_back(familiesItem(fonts, std::nullopt));
+        std::optional<std::string> primary;
+        if (origin.name) {
+            primary = origin.name;
+        } else if (!fonts.empty() && origin.kind == Kind::family) {
+            const auto lowest = std::min_element(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
+                return a.neutral < b.neutral;
+            });
+            primary = lowest->id;
+        } else if (!fonts.empty()) {
+            primary = fonts.front().id;
+        }
+        if (primary)
+            entries.push_back(pairItem(fonts, *primary));
+    }
+    entries.push_back(previewItem());
+    entries.push_back(MenuEntry::separator());
+    for (auto& item : pathnameItems(fonts))
+        entries.push_back(std::move(item));
+    for (auto& item : trashItems(fonts))
+        entries.push_back(std::move(item));
+    return entries;
+}
+
+MenuEntry FontDelegate::tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin)
+{
+    auto db = database();
+    auto tagRepo = std::make_shared<TagRepo>(db);
+    TagStorage tags(tagRepo, std::make_shared<DirRepo>(db));
+    const TagMenu tagMenu(tags.getPinnedTags());
+    const auto names = tagNameSets(fonts, *db);
+    const auto ids = idsOf(fonts);
+
+    MenuEntries submenu{TagMenu::attachItem(origin, false)};
+    for (auto& entry : tagMenu.menu(ids, names, false))
+        submenu.push_back(std::move(entry));
+    submenu.push_back(MenuEntry::separator());
+    // The user's tags as a tree, parents before their children.
+    const auto results = tagRepo->sortedUserTags();
+    const auto userTags = results ? results->objects() : std::vector<ManagedTag>{};
+    if (!userTags.empty()) {
+        TagTreeBuilder builder;
+        std::vector<std::shared_ptr<TagTree>> topLevel;
+        for (const auto& stored : userTags)
+            builder.insert(stored, topLevel, *db);
+        TagTree root(TagTree::Group{"_root", "", std::nullopt});
+        root.setChildren(std::move(topLevel));
+        for (auto& entry : tagMenu.addItems(root, ids, names))
+            submenu.push_back(std::move(entry));
+    }
+    MenuEntry item = MenuEntry::withSubmenu(texts().tags, std::move(submenu));
+    item.image = MenuImage::asset("hashtagMiniTemplate");
+    return item;
+}
+
+MenuEntries FontDelegate::tagItems(const std::vector<ManagedFont>& fonts)
+{
+    const auto& text = texts();
+    const auto ids = idsOf(fonts);
+    MenuEntry activate = titled(text.activate, FontCommand::attachTag, TagTarget{Tag::active(), ids},
+                                MenuImage::asset("symbolActivatedFull"));
+    MenuEntry temporarily = titled(text.activateTemporarily, FontCommand::attachTag, TagTarget{Tag::tempActive(), ids},
+                                   MenuImage::asset("symbolActivatedFullTemp"));
+    MenuEntry deactivate = titled(text.deactivate, FontCommand::detachTag, TagTarget{Tag::active(), ids},
+                                  MenuImage::asset("symbolActivatedNone"));
+
+    // The walk stops at the first font whose state differs from the ones before.
+    enum class State { empty, none, all, mixed } state = State::empty;
+    auto db = database();
+    const auto record = TagRepo(db).tag(Tag::active().id());
+    for (const auto& font : fonts) {
+        bool active = false;
+        if (db->isValid<ManagedFont>(font.key)) {
+            if (record) {
+                const auto keys = db->listKeys(ManagedFont::tags, font.key);
+                active = std::find(keys.begin(), keys.end(), record->key) != keys.end();
+            } else {
+                active = Tag::active().selects(font, *db);
+            }
+        }
+        const State mine = active ? State::all : State::none;
+        if (state == State::empty) {
+            state = mine;
+        } else if (state != mine) {
+            state = State::mixed;
+            break;
+        }
+    }
+    activate.hidden = temporarily.hidden = state == State::all;
+    deactivate.hidden = state == State::none;
+
+    const bool temporaryFirst = Preferences::shared().boolValue(Preferences::preferTemporaryActivation());
+    MenuEntry primary = temporaryFirst ? std::move(temporarily) : std::move(activate);
+    MenuEntry alternate = temporaryFirst ? std::move(activate) : std::move(temporarily);
+    if (!alternate.hidden)
+        alternate.alternateModifiers = MenuModifier::alt;
+    return {std::move(primary), std::move(alternate), std::move(deactivate)};
+}
+
+MenuEntry FontDelegate::pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID)
+{
+    return titled(texts().pair, FontCommand::pairFonts, FontPairTarget{idsOf(fonts), primaryID});
+}
+
+MenuEntry FontDelegate::previewItem()
+{
+    MenuEntries submenu{MenuEntry::item(texts().adjustPreview, FontCommand::showPreviewOptions)};
+    if (previewEntries)
+        for (auto& entry : previewEntries())
+            submenu.push_back(std::move(entry));
+    MenuEntry item = MenuEntry::withSubmenu(texts().preview, std::move(submenu));
+    item.image = MenuImage::asset("symbolPreview");
+    return item;
+}
+
+MenuEntries FontDelegate::trashItems(const std::vector<ManagedFont>& fonts)
+{
+    const auto& text = texts();
+    std::vector<std::string> ids;
+    for (const auto& bookmark : distinctBookmarks(fonts, *database()))
+        ids.push_back(bookmark.id);
+    MenuEntry trash = titled(fonts.size() < 2 ? text.trash : text.trashMulti, FontCommand::trash, ids,
+                             MenuImage::symbol("trash"));
+    MenuEntry forget = titled(text.forget, FontCommand::forget, ids, MenuImage::symbol("minus.circle"));
+    forget.alternateModifiers = MenuModifier::alt;
+    return {std::move(trash), std::move(forget)};
+}
+
+std::string FontDelegate::pathsToolTip(const std::vector<std::string>& paths)
+{
+    constexpr std::size_t shown = 5;
+    std::vector<std::string> lines(paths.begin(), paths.begin() + std::min(paths.size(), shown));
+    if (paths.size() > shown)
+        lines.push_back("+" + std::to_string(paths.size() - shown) + " more");
+    return joinedTexts(lines, "\n\n");
+}
+
+MenuEntries FontDelegate::pathnameItems(const std::vector<ManagedFont>& fonts)
+{
+    const auto& text = texts();
+    std::vector<std::string> paths;
+    std::unordered_set<std::string> seen;
+    for (const auto& bookmark : distinctBookmarks(fonts, *database()))
+        if (seen.insert(bookmark.path).second)
+            paths.push_back(bookmark.path);
+    MenuEntry reveal = titled(text.reveal, FontCommand::reveal, paths, MenuImage::symbol("finder"));
+    reveal.toolTip = pathsToolTip(paths);
+    MenuEntry copy = titled(fonts.size() >= 2 ? text.copyPathnames : text.copyPathname, FontCommand::copy, paths,
+                            MenuImage::symbol("document.on.document"));
+    copy.alternateModifiers = MenuModifier::alt;
+    return {std::move(reveal), std::move(copy)};
+}
+
+std::optional<MenuEntry> FontDelegate::copyItem(const std::string& label, const std::optional<std::string>& value)
+{
+    if (!value)
+        return std::nullopt;
+    MenuEntry item = MenuEntry::item(label, FontCommand::copy, std::vector<std::string>{*value});
+    // On one line: every line break becomes a space.
+    std::string oneLine;
+    const std::string_view text = *value;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const char c = text[index];
+        // NEL (U+0085), LS (U+2028) and PS (U+2029) break lines too.
+        const std::size_t wide = text.substr(index, 2) == "\xC2\x85"                                       ? 2
+                                 : text.substr(index, 3) == "\xE2\x80\xA8" || text.substr(index, 3) == "\xE2\x80\xA9" ? 3
+                                                                                                           : 0;
+        if (c == '\n' || c == '\r' || c == '\v' || c == '\f' || wide > 0) {
+            if (c == '\r' && index + 1 < text.size() && text[index + 1] == '\n')
+                ++index;
+            if (wide > 0)
+                index += wide - 1;
+            oneLine += ' ';
+        } else {
+            oneLine += c;
+        }
+    }
+    item.secondary = oneLine;
+    item.toolTip = texts().copyToClipboard;
+    return item;
+}
+
+MenuEntries FontDelegate::infoMenu(const ManagedFont& font)
+{
+    auto db = database();
+    MenuEntries entries;
+    const auto add = [&](std::optional<MenuEntry> entry) {
+        if (entry)
+            entries.push_back(std::move(*entry));
+    };
+    std::optional<std::string> kind;
+    bool isVariable = false;
+    try {
+        FeatureStorage features{FeatureRepo(db)};
+        FormatInfo format(font, features);
+        kind = format.displayName();
+        isVariable = format.isVariable();
+    } catch (const std::exception&) {
+        // No kind; the font counts as not variable.
+    }
+    const auto family = db->object<ManagedFamily>(font.family);
+    const std::string familyValue = family ? family->displayName() : std::string("unknown");
+    const auto bookmark = db->object<ManagedBookmark>(font.bookmark);
+
+    add(copyItem(tr("context.info.name", "Name", "Info row"), fontName(font)));
+    add(copyItem(tr("font.family", "Family", "Info row"), familyValue));
+    if (font.familyName != familyValue)
+        add(copyItem(tr("context.info.family.original", "Original Family", "Info row"), font.familyName));
+    add(copyItem(tr("font.postscript", "PostScript Name", "Info row"), font.name));
+    add(copyItem(tr("font.designer", "Designer", "Info row"), font.designer));
+    add(copyItem(tr("font.manufacturer", "Manufacturer", "Info row"), font.manufacturer));
+    add(copyItem(tr("font.kind", "Kind", "Info row"), kind));
+    add(copyItem(tr("font.version", "Version", "Info row"), font.displayVersion()));
+    add(copyItem(tr("context.info.imported", "Imported", "Info row"), dateText(font.imported)));
+    add(copyItem(tr("font.activated", "Last Activated", "Info row"),
+                 font.activated ? dateText(*font.activated) : std::string("\u2013")));
+    if (bookmark)
+        add(copyItem(tr("context.info.file", "File", "Info row"), std::filesystem::path(bookmark->path).filename().string()));
+    {
+        ImportedDirectoryFinder finder(std::make_shared<DirRepo>(db));
+        add(copyItem(tr("context.info.location", "Location", "Info row"), locationTag(font, *db, finder).displayName()));
+    }
+    entries.push_back(MenuEntry::separator());
+    if (bookmark) {
+        MenuEntry path = MenuEntry::item({}, FontCommand::reveal, std::vector<std::string>{bookmark->path});
+        path.view = MenuRowView{displayPath(bookmark->path), true, 0, 250, {}, false, {}};
+        path.toolTip = texts().reveal;
+        entries.push_back(std::move(path));
+    }
+    entries.push_back(MenuEntry::separator());
+    if (!font.notes.empty()) {
+        MenuEntry notes = MenuEntry::item({}, FontCommand::showFontDetails, FontDetailTarget{font.id, "info"});
+        notes.view = MenuRowView{font.notes, true, 10, 250, {}, false, {}};
+        notes.toolTip = tr("font.notes", "Notes", "Tool tip of the notes row");
+        entries.push_back(std::move(notes));
+    }
+    entries.push_back(MenuEntry::separator());
+    add(siblingsItem(font, isVariable));
+    add(variableAxesItem(font, isVariable));
+    add(featuresItem(font));
+    return entries;
+}
+
+std::optional<MenuEntry> FontDelegate::siblingsItem(const ManagedFont& font, bool isVariable)
+{
+    auto db = database();
+    const auto siblings = font.siblingsInFile(*db);
+    if (!siblings) {
+        Support::logger().error({"Could not get siblings for font", font.name});
+        return std::nullopt;
+    }
+    if (siblings->size() < 2)
+        return std::nullopt;
+    const std::string viewFormat = tr("context.details.view", "View %@", "Tool tip of a face of the font's file");
+    MenuEntries submenu;
+    for (const auto& face : *siblings) {
+        MenuEntry item = MenuEntry::item(styleName(face), FontCommand::showFontDetails,
+                                         FontDetailTarget{face.id, "familyList"});
+        item.toolTip = formatLocalized(viewFormat, {fontName(face)});
+        submenu.push_back(std::move(item));
+    }
+    MenuEntry parent = MenuEntry::withSubmenu(
+        isVariable ? tr("context.info.variations", "Variations", "Info submenu of a variable font's instances")
+                   : tr("context.info.container", "Font Container", "Info submenu of the faces of a file"),
+        std::move(submenu));
+    parent.secondary = std::to_string(siblings->size());
+    return parent;
+}
+
+std::optional<MenuEntry> FontDelegate::variableAxesItem(const ManagedFont& font, bool isVariable)
+{
+    if (!isVariable)
+        return std::nullopt;
+    auto db = database();
+    MenuEntries submenu;
+    for (const auto& axis : db->listObjects(ManagedFont::variationAxes, font.key))
+        submenu.push_back(MenuEntry::item(axis.name, FontCommand::showFontDetails, FontDetailTarget{font.id, "variations"}));
+    MenuEntry parent = MenuEntry::withSubmenu(tr("context.info.variableAxes", "Variable Axes", "Info submenu of axes"),
+                                              std::move(submenu));
+    parent.secondary = std::to_string(parent.submenu.size());
+    return parent;
+}
+
+std::optional<MenuEntry> FontDelegate::featuresItem(const ManagedFont& font)
+{
+    auto db = database();
+    std::vector<std::string> keys;
+    for (const auto& feature : db->listObjects(ManagedFont::features, font.key))
+        keys.push_back(feature.name);
+    if (std::find(keys.begin(), keys.end(), "layoutFeatures") == keys.end())
+        return std::nullopt;
+    std::vector<std::string> features;
+    std::vector<std::string> technologies;
+    for (const auto& key : keys) {
+        if (auto feature = FontFeature::fromRawValue(key))
+            features.push_back(feature->displayName());
+        if (key == "OpenType")
+            technologies.push_back("OpenType");
+        else if (key == "AppleAdvancedTypography")
+            technologies.push_back("Apple Advanced Typography");
+    }
+    std::sort(features.begin(), features.end());
+    std::sort(technologies.begin(), technologies.end());
+    MenuEntries submenu;
+    const auto row = [&](const std::string& name) {
+        submenu.push_back(MenuEntry::item(name, FontCommand::showFontDetails, FontDetailTarget{font.id, "features"}));
+    };
+    std::for_each(technologies.begin(), technologies.end(), row);
+    if (!technologies.empty())
+        submenu.push_back(MenuEntry::separator());
+    std::for_each(features.begin(), features.end(), row);
+    return MenuEntry::withSubmenu(tr("context.info.features", "Typographic Features", "Info submenu of features"),
+                                  std::move(submenu));
+}
+
+MenuEntry FontDelegate::decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target,
+                                  bool isMain)
+{
+    const auto& text = texts();
+    std::vector<std::string> lines{fontName(face)};
+    std::vector<std::string> marks;
+    if (isMain) {
+        marks.push_back("symbolPreview");
+        lines.push_back(text.mainPreview);
+    } else if (target && target->id == face.id) {
+        marks.push_back("marker.symbol");
+    }
+    auto db = database();
+    const auto family = db->object<ManagedFamily>(face.family);
+    if (!family || face.familyName != family->name) {
+        marks.push_back("collectionMiniTemplate");
+        lines.push_back(formatLocalized(text.originalFamily, {face.familyName}));
+    }
+    item.toolTip = joinedTexts(lines, "\n \u2022 ");
+    // One image per row: the first mark stands for them.
+    if (!marks.empty())
+        item.image = MenuImage::asset(marks.front());
+    return item;
+}
+
+MenuEntries FontDelegate::familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target)
+{
+    auto db = database();
+    const auto family = Storage::FamilyRepo(db).family(familyName);
+    if (!family)
+        return {};
+    // The main preview face: the smallest neutral value in stored order.
+    std::optional<std::string> mainID;
+    double lowest = 0;
+    for (const auto& face : db->backLinks(ManagedFamily::fonts, family->key)) {
+        if (!mainID || face.neutral < lowest) {
+            mainID = face.id;
+            lowest = face.neutral;
+        }
+    }
+    MenuEntries items;
+    for (const auto& face : family->sortedFonts(*db)) {
+        const bool isMain = mainID == face.id;
+        const std::string title = styleName(face);
+        items.push_back(decorated(MenuEntry::item(title, FontCommand::showFontDetails, FontDetailTarget{face.id, {}}),
+                                  face, target, isMain));
+        MenuEntry main = decorated(MenuEntry::item(title, FontCommand::setMainPreview, face.id), face, target, isMain);
+        main.state = isMain ? MenuState::on : MenuState::off;
+        main.indentation = 1;
+        MenuEntry copy = main;
+        main.alternateModifiers = MenuModifier::alt;
+        copy.hidden = true;
+        items.push_back(std::move(main));
+        items.push_back(std::move(copy));
+    }
+    return items;
+}
+
+MenuEntry FontDelegate::familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target)
+{
+    const auto& text = texts();
+    auto db = database();
+    // The fonts' families, each once, in the order of their first font.
+    std::vector<ManagedFamily> families;
+    std::unordered_set<ObjectKey> seen;
+    for (const auto& font : fonts) {
+        if (!font.family || !seen.insert(*font.family).second)
+            continue;
+        if (auto family = db->object<ManagedFamily>(font.family))
+            families.push_back(std::move(*family));
+    }
+    MenuEntries submenu;
+    std::string editTitle = formatLocalized(text.editMultiple, {std::to_string(families.size())});
+    if (families.size() == 1) {
+        submenu.push_back(MenuEntry::header(families.front().displayName()));
+        editTitle = text.edit;
+    }
+    submenu.push_back(MenuEntry::item(editTitle, FontCommand::editFamilies, idsOf(fonts)));
+    if (families.size() == 1) {
+        const ManagedFamily& family = families.front();
+        MenuEntry reset = titled(text.resetMain, FontCommand::resetMainPreview, family.name, MenuImage::symbol("xmark.circle"));
+        MenuEntry hiddenReset = reset;
+        reset.alternateModifiers = MenuModifier::alt;
+        hiddenReset.hidden = true;
+        submenu.push_back(std::move(reset));
+        submenu.push_back(std::move(hiddenReset));
+        auto faces = familyFontItems(family.name, target);
+        submenu.push_back(MenuEntry::separator());
+        const int firstFace = int(submenu.size());
+        submenu.insert(submenu.end(), faces.begin(), faces.end());
+        if (db->backLinkKeys(ManagedFamily::fonts, family.key).size() >= 2) {
+            // Switches the edit row, the reset rows and every face row.
+            std::vector<int> toggles{1, 2, 3};
+            for (int index = firstFace; index < firstFace + int(faces.size()); ++index)
+                toggles.push_back(index);
+            MenuEntry change = MenuEntry::item({}, {});
+            change.view = MenuRowView{text.changeMain, true, 0, 140, "Alt", true, std::move(toggles)};
+            submenu.push_back(MenuEntry::separator());
+            submenu.push_back(std::move(change));
+        }
+    } else {
+        submenu.push_back(MenuEntry::separator());
+        constexpr std::size_t listed = 15;
+        for (std::size_t index = 0; index < std::min(families.size(), listed); ++index)
+            submenu.push_back(MenuEntry::withSubmenu(families[index].displayName(),
+                                                     familyFontItems(families[index].name, target)));
+        if (families.size() > listed)
+            submenu.push_back(MenuEntry::item(formatLocalized(text.more, {std::to_string(families.size() - listed)}), {}));
+    }
+    MenuEntry item = MenuEntry::withSubmenu(families.size() == 1 ? text.family : text.families, std::move(submenu));
+    item.image = MenuImage::asset("collectionMiniTemplate");
+    return item;
+}
+
+MenuEntries FontDelegate::activationMenu(const std::vector<ManagedFont>& fonts, bool enabled)
+{
+    Support::logger().info({"Show activation context"});
+    MenuEntries items = tagItems(fonts);
+    items[1].alternateModifiers = MenuModifier::none;
+    items.insert(items.begin() + 2, MenuEntry::separator());
+    for (auto& item : items) {
+        if (item.isSeparator())
+            continue;
+        item.enabled = enabled && !item.hidden;
+        item.hidden = false;
+    }
+    return items;
+}
+
+MenuEntries FontDelegate::collectionMenu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool enabled,
+                                         bool canSelect)
+{
+    Support::logger().info({"Show collection context"});
+    const auto& text = texts();
+    const auto title = menuTitle(fonts, origin);
+    MenuEntry header = MenuEntry::header(title.title, title.badge);
+    header.enabled = false;
+    MenuEntries entries{std::move(header), MenuEntry::separator(), tagsItem(fonts, origin)};
+    MenuEntry activation = MenuEntry::withSubmenu(text.activation, activationMenu(fonts, enabled));
+    activation.image = MenuImage::asset("symbolActivatedFull");
+    entries.push_back(std::move(activation));
+    entries.push_back(MenuEntry::separator());
+    if (canSelect)
+        entries.push_back(titled(text.selectAll, FontCommand::selectFonts, idsOf(fonts), MenuImage::symbol("character.textbox")));
+    entries.push_back(titled(text.clearCollected, FontCommand::detachTag, TagTarget{Tag::quickCollection(), idsOf(fonts)},
+                             MenuImage::symbol("xmark.circle")));
+    return entries;
+}
+
+} // namespace glyphora

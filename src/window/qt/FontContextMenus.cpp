@@ -1,0 +1,65 @@
+#include "window/qt/FontContextMenus.h"
+
+#include "fileops/qt/FontMenuView.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include <unordered_map>
+
+namespace glyphora {
+
+namespace {
+
+std::optional<DetailTab> detailTab(const std::optional<std::string>& name)
+{
+    static const std::unordered_map<std::string, DetailTab> tabs{
+        {"familyList", DetailTab::familyList}, {"features", DetailTab::features},
+        {"variations", DetailTab::variations}, {"info", DetailTab::info},
+    };
+    if (!name)
+        return std::nullopt;
+    const auto found = tabs.find(*name);
+    return found == tabs.end() ? std::nullopt : std::optional<DetailTab>(found->second);
+}
+
+} // namespace
+
+void showFontQuickAttach(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
+                         const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos)
+{
+    auto delegate = list.fontDelegate();
+    if (!delegate || fonts.empty())
+        return;
+    showQuickAttach(delegate, fonts, origin, view, QRect(view.mapFromGlobal(globalPos), QSize(1, 1)));
+}
+
+QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
+                           const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos)
+{
+    auto delegate = list.fontDelegate();
+    if (!delegate || fonts.empty())
+        return nullptr;
+    QPointer<QWidget> shownIn(&view);
+    auto respond = [&list, fonts, origin, shownIn, globalPos](const MenuEntry& entry) {
+        if (entry.action == FontCommand::showFontDetails) {
+            if (const auto* target = std::get_if<FontDetailTarget>(&entry.payload)) {
+                if (auto* overview = dynamic_cast<OverviewDelegate*>(&list))
+                    overview->showDetail(target->fontID, detailTab(target->tab));
+                else
+                    list.showDetail(target->fontID);
+            }
+        } else if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
+            if (shownIn)
+                showFontQuickAttach(list, fonts, origin, *shownIn, globalPos);
+        } else {
+            Support::logger().info({"No responder for", entry.action});
+        }
+    };
+    return makeFontMenu(delegate->menu(fonts, origin), delegate, std::move(respond), &view);
+}
+
+} // namespace glyphora

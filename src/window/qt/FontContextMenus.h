@@ -1,0 +1,26 @@
+#pragma once
+// The font context menu of the font lists (grid and table), through their
+// list delegate: its font delegate builds the menu, answers its own rows,
+// and the list answers the rest (details, quick attach). Main thread.
+
+#include "fileops/FontDelegate.h"
+#include "window/FontListDelegate.h"
+
+#include <QPoint>
+
+#include <vector>
+
+class QMenu;
+class QWidget;
+
+namespace glyphora {
+
+// The menu for the fonts, opened at `globalPos` over `view`; none without a
+// font delegate or fonts. The menu deletes itself once closed.
+QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
+                           const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos);
+// The quick-attach popover for the fonts below `globalPos` of `view`.
+void showFontQuickAttach(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
+                         const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos);
+
+} // namespace glyphora
