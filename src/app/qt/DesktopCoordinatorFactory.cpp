@@ -4,6 +4,7 @@
 #include "app/AppCoordinator.h"
 #include "app/qt/OverviewRoute.h"
 #include "library/TagStorage.h"
+#include "lists/qt/SearchController.h"
 #include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
@@ -125,7 +126,13 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
     auto member = CoordinatorFactory::makeSidebarCoordinator(storage, std::move(fontDelegate));
     makeMainWindow();
     sidebarBridge_ = std::make_shared<SidebarAppBridge>(member);
-    auto sidebar = SidebarCoordinator::make(std::move(storage), tagStorage_, sidebarBridge_, sidebarBridge_);
+    auto sidebar = SidebarCoordinator::make(storage, tagStorage_, sidebarBridge_, sidebarBridge_);
+    toolbarDrop_ = ToolbarTagDrop::make(mainWindow_->tools(), std::move(storage), sidebar, sidebarBridge_);
+    sidebar->setAppCommands(sidebarBridge_);
+    sidebarBridge_->onAddFilterTokens = [this](const std::vector<Tag>& tags) {
+        if (search_)
+            search_->controller().addTagToken(tags);
+    };
     sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), sidebar);
 
     // The program's own selections (the one restored at start) go through

@@ -3,13 +3,17 @@
 #include "foundation/Preferences.h"
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
+#include "sidebar/qt/MenuEntryRenderer.h"
+#include "sidebar/qt/SidebarOutlineView.h"
 #include "sidebar/qt/SidebarTreeModel.h"
+#include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerCountButton.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -85,6 +89,28 @@ SidebarController::SidebarController(QTreeView* outline, SidebarTreeModel* model
     connect(items, &QAbstractItemModel::rowsRemoved, this, [this] { placeCounts(); });
     connect(items, &QAbstractItemModel::layoutChanged, this, [this] { placeCounts(); });
     outline_->viewport()->installEventFilter(this);
+
+    // A double click renames a tag or opens and closes a group's subtree.
+    connect(outline_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const auto rows = visibleRows();
+        const auto found = std::find(rows.begin(), rows.end(), index.siblingAtColumn(0));
+        clickedRow_ = found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+        commands_.doubleClick();
+    });
+    commands_.onCreateTag = [this](const std::optional<Tag>& parent) {
+        if (popovers_)
+            popovers_->showTagNamePopover(parent, [this](const std::optional<std::string>& name) {
+                return popovers_ && popovers_->createTag(name);
+            });
+    };
+    commands_.onBeginRename = [this](const Tag& tag, int row) {
+        if (popovers_)
+            popovers_->beginRename(tag, row);
+    };
+    commands_.onNew = [this] {
+        if (popovers_)
+            popovers_->showNewPopover();
+    };
 }
 
 SidebarController::~SidebarController()
@@ -97,7 +123,132 @@ void SidebarController::attach(const std::shared_ptr<SidebarCoordinator>& coordi
 {
     coordinator_ = coordinator;
     delegate_ = coordinator;
+    commands_.delegate = coordinator;
+    if (popovers_)
+        popovers_->delegate = coordinator;
     coordinator->setController(this);
+}
+
+void SidebarController::setNewButton(QWidget& button)
+{
+    popovers_ = std::make_unique<TagNamingPopovers>(button);
+    popovers_->delegate = coordinator_;
+    popovers_->onImportDirectory = [this] { commands_.perform("onImportDirectory", {}); };
+    popovers_->tagCell = [this](int row) -> QWidget* {
+        return row >= 0 && row < numberOfRows() ? outline_->viewport() : nullptr;
+    };
+    popovers_->tagCellRect = [this](int row) {
+        const auto rows = visibleRows();
+        return row >= 0 && row < static_cast<int>(rows.size()) ? outline_->visualRect(rows[std::size_t(row)]) : QRect();
+    };
+}
+
+// --- Commands and menus
+
+QMenu* SidebarController::contextMenu(int row, const std::set<int>& rows)
+{
+    clickedRow_ = row;
+    const SidebarContextMenu builder(this, Preferences::shared());
+    const auto entries = builder.menu(row, std::vector<int>(rows.begin(), rows.end()));
+    if (!entries || entries->empty())
+        return nullptr;
+    auto* menu = new QMenu(outline_);
+    QPointer<SidebarController> self(this);
+    addMenuEntries(*menu, *entries, [self](const MenuEntry& entry) {
+        if (self)
+            self->commands_.perform(entry.action, entry.payload);
+    });
+    return menu;
+}
+
+void SidebarController::alternateClick(int row)
+{
+    auto delegate = this->delegate();
+    auto node = item(row);
+    if (!delegate || !node || !node->tag())
+        return;
+    const Tag& tag = *node->tag();
+    const Tag inverse = tag.kind() == Tag::Kind::inverse ? *tag.inner() : Tag::inverse(tag);
+    delegate->updateSelection({inverse}, {tag}, false);
+    applySelection();
+}
+
+// --- The outline the commands move in
+
+int SidebarController::numberOfRows() const { return static_cast<int>(visibleRows().size()); }
+
+int SidebarController::selectedRow() const
+{
+    const auto rows = visibleRows();
+    const auto selected = selectedRows(rows);
+    if (selected.empty())
+        return -1;
+    const QModelIndex current = outline_->selectionModel()->currentIndex().siblingAtColumn(0);
+    const auto found = std::find(rows.begin(), rows.end(), current);
+    if (found != rows.end() && selected.contains(static_cast<int>(found - rows.begin())))
+        return static_cast<int>(found - rows.begin());
+    return *selected.rbegin();
+}
+
+bool SidebarController::isExpandable(const TagTree& item) const
+{
+    if (!item.children().empty())
+        return true;
+    const QModelIndex index = model_->indexOf(item);
+    return index.isValid() && model_->itemModel()->hasChildren(index);
+}
+
+bool SidebarController::isExpanded(const TagTree& item) const
+{
+    const QModelIndex index = model_->indexOf(item);
+    return index.isValid() && outline_->isExpanded(index);
+}
+
+bool SidebarController::isExpanded(int row) const
+{
+    auto node = item(row);
+    return node && isExpanded(*node);
+}
+
+void SidebarController::expand(const std::shared_ptr<TagTree>& item, bool withChildren, bool)
+{
+    if (!item)
+        return;
+    const QModelIndex index = model_->indexOf(*item);
+    if (!index.isValid())
+        return;
+    if (auto* sidebar = qobject_cast<SidebarOutlineView*>(outline_))
+        sidebar->expandItem(index, withChildren);
+    else if (withChildren)
+        outline_->expandRecursively(index);
+    else
+        outline_->expand(index);
+}
+
+void SidebarController::collapse(const std::shared_ptr<TagTree>& item, bool withChildren, bool)
+{
+    if (!item)
+        return;
+    const QModelIndex index = model_->indexOf(*item);
+    if (!index.isValid())
+        return;
+    if (auto* sidebar = qobject_cast<SidebarOutlineView*>(outline_))
+        sidebar->collapseItem(index, withChildren);
+    else
+        outline_->collapse(index);
+}
+
+void SidebarController::scrollRowToVisible(int row)
+{
+    const auto rows = visibleRows();
+    if (row >= 0 && row < static_cast<int>(rows.size()))
+        outline_->scrollTo(rows[static_cast<std::size_t>(row)]);
+}
+
+std::vector<Tag> SidebarController::appTags() const
+{
+    auto coordinator = coordinator_.lock();
+    return coordinator ? coordinator->appTags() : std::vector<Tag>{};
 }
 
 // --- Rows

@@ -10,6 +10,8 @@
 // The rules it applies are Qt-free (sidebar/SidebarOutlineRules.h); the
 // outline and its model are given to it. Main thread only.
 
+#include "sidebar/SidebarCommands.h"
+#include "sidebar/SidebarContextMenu.h"
 #include "sidebar/SidebarCoordinator.h"
 #include "sidebar/SidebarOutlineRules.h"
 
@@ -25,14 +27,23 @@
 #include <unordered_map>
 #include <vector>
 
+class QMenu;
 class QTreeView;
 
 namespace glyphora {
 
 class ContainerCountButton;
 class SidebarTreeModel;
+class TagNamingPopovers;
 
-class SidebarController : public QWidget, public SidebarControlling {
+// It is also the outline the sidebar's commands move in and the source of
+// its context menus: a right click builds the menu of the row and the rows
+// it acts on, and a chosen row runs its command, which ends in the
+// coordinator or in a naming popover at the new button.
+class SidebarController : public QWidget,
+                          public SidebarControlling,
+                          public SidebarOutline,
+                          public SidebarMenuSource {
     Q_OBJECT
 
 public:
@@ -57,11 +68,43 @@ public:
     std::vector<SidebarTagCell*> tagCells() override;
     std::shared_ptr<Alerting> alerter() override;
 
+    // The commands of the menus, the new button and double clicks.
+    SidebarCommands& commands() { return commands_; }
+    // The naming popovers open at the new button; none before it is given.
+    void setNewButton(QWidget& button);
+    TagNamingPopovers* popovers() const { return popovers_.get(); }
+    // The context menu of the row (-1: the empty space below the rows)
+    // acting on `rows`, for the caller to show; null when there is none.
+    QMenu* contextMenu(int row, const std::set<int>& rows);
+    // An Alt-click on a row that was selected already: the row shows the
+    // inverse of its tag.
+    void alternateClick(int row);
+
+    // --- SidebarOutline
+    int numberOfRows() const override;
+    int selectedRow() const override;
+    int clickedRow() const override { return clickedRow_; }
     // The node shown at a row of the outline (counted over the open rows).
-    std::shared_ptr<TagTree> item(int row) const;
+    std::shared_ptr<TagTree> item(int row) const override;
     // None when no tree is shown or it has no node for the tag; -1 when
     // the node is inside a closed row.
-    std::optional<int> row(const Tag& tag) const;
+    std::optional<int> row(const Tag& tag) const override;
+    bool isExpandable(const TagTree& item) const override;
+    bool isExpanded(const TagTree& item) const override;
+    void expand(const std::shared_ptr<TagTree>& item, bool withChildren, bool animated) override;
+    void collapse(const std::shared_ptr<TagTree>& item, bool withChildren, bool animated) override;
+    void scrollRowToVisible(int row) override;
+
+    // --- SidebarMenuSource
+    std::shared_ptr<TagTree> node(int row) const override { return item(row); }
+    bool isExpanded(int row) const override;
+    bool hasCoordinator() const override { return !coordinator_.expired(); }
+    std::vector<Tag> appTags() const override;
+    // The import chooser's sources are not offered in this menu yet: empty,
+    // as when the chooser cannot be reached.
+    MenuEntries importSourceItems() const override { return {}; }
+    // Remote locations have no sync items yet.
+    MenuEntries remoteItems(const Tag&) const override { return {}; }
     // The tags of the rows, groups left out, in row order.
     std::vector<Tag> tags(const std::vector<int>& rows) const;
 
@@ -93,6 +136,9 @@ private:
 
     QTreeView* outline_;
     SidebarTreeModel* model_;
+    SidebarCommands commands_{*this};
+    std::unique_ptr<TagNamingPopovers> popovers_;
+    int clickedRow_ = -1;
     std::weak_ptr<SidebarControllerDelegate> delegate_;
     std::weak_ptr<SidebarCoordinator> coordinator_;
     std::shared_ptr<SidebarExpansionRecording> recorder_;

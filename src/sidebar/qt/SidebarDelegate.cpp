@@ -245,8 +245,12 @@ void SidebarDelegate::didClickRow(SidebarOutlineView& outline, int row, const st
         else
             clear(*cell);
     }
-    if (selected.empty() && deselected.empty())
+    if (selected.empty() && deselected.empty()) {
+        if (alternate && onAlternateClickSelected && outline.selectionModel() &&
+            outline.selectionModel()->isSelected(index))
+            onAlternateClickSelected(row);
         return;
+    }
     if (onClickedRow)
         onClickedRow(row, selected, deselected, alternate);
 }

@@ -42,6 +42,8 @@ public:
     // --- What the owner installs
     // A click that changed the selection: the row, the rows added and removed, Alt.
     std::function<void(int, const Rows&, const Rows&, bool)> onClickedRow;
+    // An Alt-click on a row that was selected already (it changed no row).
+    std::function<void(int)> onAlternateClickSelected;
     // The context menu of a row acting on rows; none for no menu.
     std::function<QMenu*(int, const Rows&)> onShowContextMenu;
     std::function<void(const std::shared_ptr<TagTree>&, bool)> onWillExpand;
