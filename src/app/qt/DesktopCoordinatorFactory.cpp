@@ -8,9 +8,12 @@
 #include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
+#include "window/MainMenuLayout.h"
+#include "window/qt/MainMenu.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewViewFactory.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 
@@ -134,6 +137,9 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
             search_->controller().addTagToken(tags);
     };
     sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), sidebar);
+    if (QAction* source = mainWindow_->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
+        source && source->menu())
+        sidebarPane_->controller().installSourceMenu(*source->menu());
 
     // The program's own selections (the one restored at start) go through
     // the sidebar, which shows them on its rows and reports them back.

@@ -11,12 +11,14 @@
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
 
 #include <QMenu>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace glyphora {
@@ -76,6 +78,7 @@ SidebarPane::SidebarPane(ContainerView& pane, std::shared_ptr<SidebarCoordinator
     newButton_->setToolTip(uiText("sidebar.newtag", "New Tag", "Sidebar new tag button"));
     newButton_->setFocusPolicy(Qt::NoFocus);
     strip_->setButton(newButton_);
+    strip_->setFixedHeight(std::max(newButton_->sizeHint().height(), 20) + 10);
     controller_->setNewButton(*newButton_);
     connect(newButton_, &QAbstractButton::clicked, this, [this] { controller_->commands().perform("onNew", {}); });
     newButton_->alternateAction = [this] {
@@ -113,6 +116,11 @@ SidebarPane::SidebarPane(ContainerView& pane, std::shared_ptr<SidebarCoordinator
         return {false, false};
     };
     delegate_->isHighlighted = [this](const Tag& tag) { return cellHighlight(controller_->highlight(tag)); };
+    // A selected row counts the fonts of its tag.
+    delegate_->getContainer = [weak](const Tag& tag) -> std::shared_ptr<Container> {
+        auto coordinator = weak.lock();
+        return coordinator ? coordinator->container(tag) : nullptr;
+    };
 
     model_->onDragOperation = [this](DragOperation operation) { delegate_->dragOperation = operation; };
     model_->onDrop = [weak](const SidebarDragData& drag, const std::optional<Tag>& target, DragOperation operation) {

@@ -24,6 +24,8 @@ ToolbarTagDrop::ToolbarTagDrop(std::shared_ptr<MainStorage> storage, std::weak_p
 
 ToolbarTagDrop::~ToolbarTagDrop() = default;
 
+TagDragSinkView* ToolbarTagDrop::view() const { return view_.data(); }
+
 std::shared_ptr<ToolbarTagDrop> ToolbarTagDrop::make(ToolsBar& tools, std::shared_ptr<MainStorage> storage,
                                                      std::weak_ptr<SidebarCoordinator> sidebar,
                                                      std::weak_ptr<SidebarFontActions> fontActions)

@@ -30,7 +30,7 @@ public:
                                                 std::weak_ptr<SidebarFontActions> fontActions);
     ~ToolbarTagDrop() override;
 
-    TagDragSinkView* view() const { return view_; }
+    TagDragSinkView* view() const;
 
     // --- TagDropSinkDelegate
     std::vector<std::shared_ptr<TagTree>> userTagNodes() override;

@@ -8,13 +8,12 @@
 #include "sidebar/qt/SidebarTreeModel.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/qt/Alerter.h"
-#include "ui/qt/ContainerCountButton.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QScrollBar>
+#include <QMouseEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -83,20 +82,8 @@ SidebarController::SidebarController(QTreeView* outline, SidebarTreeModel* model
             &SidebarController::selectionChanged);
     connect(outline_, &QTreeView::expanded, this, [this](const QModelIndex& index) { expansionChanged(index, false); });
     connect(outline_, &QTreeView::collapsed, this, [this](const QModelIndex& index) { expansionChanged(index, true); });
-    connect(outline_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeCounts(); });
-    QAbstractItemModel* items = model_->itemModel();
-    connect(items, &QAbstractItemModel::rowsInserted, this, [this] { placeCounts(); });
-    connect(items, &QAbstractItemModel::rowsRemoved, this, [this] { placeCounts(); });
-    connect(items, &QAbstractItemModel::layoutChanged, this, [this] { placeCounts(); });
     outline_->viewport()->installEventFilter(this);
 
-    // A double click renames a tag or opens and closes a group's subtree.
-    connect(outline_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        const auto rows = visibleRows();
-        const auto found = std::find(rows.begin(), rows.end(), index.siblingAtColumn(0));
-        clickedRow_ = found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
-        commands_.doubleClick();
-    });
     commands_.onCreateTag = [this](const std::optional<Tag>& parent) {
         if (popovers_)
             popovers_->showTagNamePopover(parent, [this](const std::optional<std::string>& name) {
@@ -159,6 +146,23 @@ QMenu* SidebarController::contextMenu(int row, const std::set<int>& rows)
             self->commands_.perform(entry.action, entry.payload);
     });
     return menu;
+}
+
+void SidebarController::installSourceMenu(QMenu& menu)
+{
+    QPointer<SidebarController> self(this);
+    QPointer<QMenu> shown(&menu);
+    auto fill = [self, shown] {
+        if (!self || !shown)
+            return;
+        shown->clear();
+        addMenuEntries(*shown, self->commands_.sourceMenu(), [self](const MenuEntry& entry) {
+            if (self)
+                self->commands_.perform(entry.action, entry.payload);
+        });
+    };
+    connect(&menu, &QMenu::aboutToShow, this, fill);
+    fill();
 }
 
 void SidebarController::alternateClick(int row)
@@ -277,10 +281,10 @@ std::optional<int> SidebarController::row(const Tag& tag) const
 {
     if (!tree_)
         return std::nullopt;
-    const auto found = tree_->cache().find(tag);
-    if (found == tree_->cache().end())
+    const auto found = tree_->find(tag);
+    if (!found)
         return std::nullopt;
-    const QModelIndex index = model_->indexOf(*found->second);
+    const QModelIndex index = model_->indexOf(*found);
     const auto rows = visibleRows();
     const auto position = std::find(rows.begin(), rows.end(), index);
     if (!index.isValid() || position == rows.end())
@@ -360,10 +364,8 @@ void SidebarController::expansionChanged(const QModelIndex& index, bool collapse
         return;
     if (recorder_ && !isRefreshing_)
         recorder_->recordExpansion(*node, collapsed, false);
-    if (collapsed || isRefreshing_) {
-        placeCounts();
+    if (collapsed || isRefreshing_)
         return;
-    }
     // A location opened by the user lists its sub-locations now; selected
     // rows that came into view show their state.
     loadLocations(node, false);
@@ -393,7 +395,6 @@ void SidebarController::applySelection()
     outline_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     applyingSelection_ = false;
     outline_->viewport()->update();
-    updateCounts();
 }
 
 void SidebarController::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -439,7 +440,6 @@ void SidebarController::selectionChanged(const QItemSelection& selected, const Q
     const auto change = sidebarClickChange(added, removed, selectedRowSet, selectedRows(rows), alternate);
     delegate->updateSelection(change.adding, change.removing, change.replacing);
     outline_->viewport()->update();
-    updateCounts();
 }
 
 SidebarSelectedState SidebarController::selectedState(const Tag& tag) const
@@ -493,78 +493,30 @@ std::shared_ptr<Alerting> SidebarController::alerter()
     return alerter_;
 }
 
-// --- Counts of the selected rows
-
-void SidebarController::updateCounts()
-{
-    auto delegate = this->delegate();
-    std::map<QPersistentModelIndex, Tag> wanted;
-    if (delegate) {
-        for (const QModelIndex& index : outline_->selectionModel()->selectedRows()) {
-            auto node = model_->node(index);
-            if (node && node->tag())
-                wanted.emplace(index, *node->tag());
-        }
-    }
-    for (auto it = counts_.begin(); it != counts_.end();) {
-        if (!wanted.contains(it->first) || !it->second) {
-            if (it->second)
-                it->second->deleteLater();
-            it = counts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const auto& [index, tag] : wanted) {
-        if (counts_.contains(index))
-            continue;
-        auto container = delegate->container(tag);
-        if (!container)
-            continue;
-        auto* button = new ContainerCountButton(outline_->viewport());
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setContainer(std::move(container));
-        counts_.emplace(index, button);
-    }
-    placeCounts();
-}
-
-void SidebarController::placeCounts()
-{
-    const int width = outline_->viewport()->width();
-    for (const auto& [index, button] : counts_) {
-        if (!button)
-            continue;
-        const QRect rect = index.isValid() ? outline_->visualRect(index) : QRect();
-        if (rect.isEmpty()) {
-            button->hide();
-            continue;
-        }
-        const QSize size = button->sizeHint();
-        const Rect frame = sidebarCountFrame({{0, double(rect.y())}, {double(width), double(rect.height())}},
-                                             {double(size.width()), double(size.height())});
-        button->setGeometry(int(frame.origin.x), int(frame.origin.y), size.width(), size.height());
-        button->show();
-    }
-}
-
-std::vector<ContainerCountButton*> SidebarController::countButtons() const
-{
-    std::vector<std::pair<int, ContainerCountButton*>> ordered;
-    for (const auto& [index, button] : counts_)
-        if (button && index.isValid())
-            ordered.emplace_back(outline_->visualRect(index).y(), button.data());
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<ContainerCountButton*> buttons;
-    for (const auto& [y, button] : ordered)
-        buttons.push_back(button);
-    return buttons;
-}
-
 bool SidebarController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == outline_->viewport() && event->type() == QEvent::Resize)
-        placeCounts();
+    // A double click renames a tag or opens and closes a group's subtree;
+    // one on a disclosure triangle only opens or closes its row.
+    if (watched == outline_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint point = mouse->position().toPoint();
+        auto* sidebar = qobject_cast<SidebarOutlineView*>(outline_);
+        const QModelIndex index = outline_->indexAt(point).siblingAtColumn(0);
+        if (mouse->button() == Qt::LeftButton && index.isValid() &&
+            !(sidebar && sidebar->disclosureRect(index).contains(point))) {
+            const auto rows = visibleRows();
+            const auto found = std::find(rows.begin(), rows.end(), index);
+            clickedRow_ = found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+            QPointer<SidebarController> self(this);
+            // After the outline has handled the click itself.
+            QMetaObject::invokeMethod(
+                this, [self] {
+                    if (self)
+                        self->commands_.doubleClick();
+                },
+                Qt::QueuedConnection);
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -4,8 +4,8 @@
 // the coordinator's selection (an inverse on the row of the tag it inverts),
 // turns clicks into selection changes (a click shows a source, Ctrl-click
 // adds one, Alt-click shows the inverse), loads sub-locations as locations
-// open, hands expansion changes to the recorder, keeps the drag highlight of
-// the rows, and shows the font count of each selected row.
+// open, hands expansion changes to the recorder and keeps the drag highlight
+// of the rows; the rows' cells show the font count of a selected row.
 //
 // The rules it applies are Qt-free (sidebar/SidebarOutlineRules.h); the
 // outline and its model are given to it. Main thread only.
@@ -32,7 +32,6 @@ class QTreeView;
 
 namespace glyphora {
 
-class ContainerCountButton;
 class SidebarTreeModel;
 class TagNamingPopovers;
 
@@ -76,6 +75,10 @@ public:
     // The context menu of the row (-1: the empty space below the rows)
     // acting on `rows`, for the caller to show; null when there is none.
     QMenu* contextMenu(int row, const std::set<int>& rows);
+    // Fills the View menu's Source submenu now and each time it opens: the
+    // Quick Collection, the tags, and the moves between rows (their keys
+    // work while the submenu is closed too).
+    void installSourceMenu(QMenu& menu);
     // An Alt-click on a row that was selected already: the row shows the
     // inverse of its tag.
     void alternateClick(int row);
@@ -112,8 +115,6 @@ public:
     SidebarSelectedState selectedState(const Tag& tag) const;
     TagHighlight highlight(const Tag& tag) const;
 
-    // The count buttons of the selected rows, top to bottom.
-    std::vector<ContainerCountButton*> countButtons() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,8 +132,6 @@ private:
     // Lists the sub-locations of a location before it opens; reloads it when they changed.
     void loadLocations(const std::shared_ptr<TagTree>& node, bool deep);
     void setCellHighlight(const Tag& tag, TagHighlight highlight);
-    void updateCounts();
-    void placeCounts();
 
     QTreeView* outline_;
     SidebarTreeModel* model_;
@@ -147,7 +146,6 @@ private:
     bool applyingSelection_ = false;
     std::vector<std::unique_ptr<RowCell>> cells_;
     std::unordered_map<Tag, TagHighlight> highlights_;
-    std::map<QPersistentModelIndex, QPointer<ContainerCountButton>> counts_;
     std::shared_ptr<Alerting> alerter_;
 };
 

@@ -69,7 +69,7 @@ struct AppLibraryWorld {
         coordinator.reset();
         ++starts;
     }
-    int starts = 1;
+    std::size_t starts = 1;
     std::shared_ptr<ThemeManager> themes;
 
     MainWindow& window() const { return *factory->mainWindow()->widget(); }

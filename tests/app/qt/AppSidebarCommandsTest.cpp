@@ -18,6 +18,8 @@
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/QtConversions.h"
+#include "window/MainMenuLayout.h"
+#include "window/qt/MainMenu.h"
 #include "foundation/Preferences.h"
 #include "sidebar/qt/TokenSearchField.h"
 #include "lists/qt/SearchController.h"
@@ -54,19 +56,28 @@ public:
 };
 
 struct SidebarCommandWorld : AppLibraryWorld {
-    SidebarCommandWorld() { EXPECT_TRUE(testing::processEventsUntil([&] { return row(Tag::manual()) >= 0; })); }
+    SidebarCommandWorld()
+    {
+        window().resize(880, 900);
+        EXPECT_TRUE(testing::processEventsUntil([&] { return row(Tag::manual()) >= 0; }));
+    }
 
     SidebarController& controller() const { return factory->sidebarPane()->controller(); }
 
     // Right-clicks the tag's row (none: the empty space below the rows).
     QMenu* rightClick(const std::optional<Tag>& tag)
     {
-        QPoint point(40, outline().viewport()->height() - 4);
-        if (tag) {
-            const int shown = row(*tag);
-            EXPECT_GE(shown, 0) << tag->id();
-            point = QPoint(40, outline().cellRect(outline().indexForRow(shown)).center().y());
+        if (!tag) {
+            // The empty space below the rows.
+            QMenu* menu = controller().contextMenu(-1, {});
+            if (menu)
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+            return menu;
         }
+        const int shown = row(*tag);
+        EXPECT_GE(shown, 0) << tag->id();
+        outline().scrollTo(outline().indexForRow(shown));
+        const QPoint point(40, outline().cellRect(outline().indexForRow(shown)).center().y());
         QContextMenuEvent event(QContextMenuEvent::Mouse, point, outline().viewport()->mapToGlobal(point));
         QApplication::sendEvent(outline().viewport(), &event);
         return outline().openContextMenu();
@@ -91,7 +102,7 @@ struct SidebarCommandWorld : AppLibraryWorld {
         QMenu* menu = rightClick(tag);
         ASSERT_TRUE(menu);
         QAction* item = command(*menu, action, title);
-        ASSERT_TRUE(item) << action.toStdString();
+        ASSERT_TRUE(item) << action.toStdString() << " " << title.toStdString();
         ASSERT_TRUE(item->isEnabled()) << action.toStdString();
         item->trigger();
         menu->close();
@@ -112,6 +123,24 @@ struct SidebarCommandWorld : AppLibraryWorld {
         field->setText(text);
         QTest::keyClick(field, Qt::Key_Return);
         QApplication::processEvents();
+    }
+
+    // A single click, never taken for the second click of a double click.
+    void clickOnce(const Tag& tag, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect cell = outline().cellRect(outline().indexForRow(row(tag)));
+        QTest::mouseClick(outline().viewport(), Qt::LeftButton, modifiers, QPoint(cell.left() + 30, cell.center().y()),
+                          QApplication::doubleClickInterval() + 50);
+    }
+
+    // The log's lines that hold the text, for failure messages.
+    std::string logLines(const std::string& text) const
+    {
+        std::string found;
+        for (const auto& line : log.lines())
+            if (line.find(text) != std::string::npos)
+                found += line + "\n";
+        return found;
     }
 
     bool stored(const Tag& tag) const { return coordinator->tagStorage()->getManagedTag(tag).has_value(); }
@@ -158,6 +187,7 @@ TEST(AppSidebarCommands, TagsAreMadeNestedRenamedAndDeletedFromTheMenus)
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Clients/Globex")) >= 0; }));
 
     // A double click on a tag's row renames it too.
+    w.outline().scrollTo(w.outline().indexForRow(w.row(Tag::custom("Clients/Globex"))));
     const QRect cell = w.outline().cellRect(w.outline().indexForRow(w.row(Tag::custom("Clients/Globex"))));
     QTest::mouseDClick(w.outline().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 30, cell.center().y()));
     ASSERT_TRUE(w.nameField());
@@ -230,7 +260,7 @@ TEST(AppSidebarCommands, SelectionFilterVisibilityAndClearCommandsReachTheProgra
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Display")) >= 0; }));
     ASSERT_EQ(w.count(Tag::custom("Display")), 1u);
     w.choose(Tag::custom("Display"), QStringLiteral("onClearTag:"));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::custom("Display")) == 0; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::custom("Display")) == 0; })) << w.logLines("lear");
     EXPECT_TRUE(w.stored(Tag::custom("Display")));
 }
 
@@ -271,6 +301,30 @@ TEST(AppSidebarCommands, FileCommandsGoToTheirHandlerAndBackupStaysDisabled)
     EXPECT_GT(w.log.count("No handler for sidebar command"), 0);
 }
 
+TEST(AppSidebarCommands, TheSourceSubmenuListsTheTagsAndMovesBetweenRows)
+{
+    SidebarCommandWorld w;
+    QAction* item = w.factory->mainWindow()->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
+    ASSERT_TRUE(item && item->menu());
+    QMenu& source = *item->menu();
+    emit source.aboutToShow();
+    ASSERT_TRUE(SidebarCommandWorld::command(source, QStringLiteral("onSelectTag:"),
+                                             toQString(Tag::quickCollection().displayName())));
+
+    const int selected = w.row(Tag::all());
+    ASSERT_GE(selected, 0);
+    const auto next = w.controller().item(selected + 1);
+    ASSERT_TRUE(next && next->tag());
+    QAction* down = SidebarCommandWorld::command(source, QStringLiteral("onSelectNextTag:"));
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
+    down->trigger();
+    EXPECT_EQ(w.shownTags(), std::vector<Tag>{*next->tag()});
+    emit source.aboutToShow();
+    SidebarCommandWorld::command(source, QStringLiteral("onSelectPrevTag:"))->trigger();
+    EXPECT_EQ(w.shownTags(), std::vector<Tag>{Tag::all()});
+}
+
 TEST(AppSidebarCommands, ActivateAndDeactivateTheFontsOfARow)
 {
     SidebarCommandWorld w;
@@ -281,7 +335,7 @@ TEST(AppSidebarCommands, ActivateAndDeactivateTheFontsOfARow)
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::active()) == all; }))
         << w.count(Tag::active()) << " of " << all;
     w.choose(Tag::manual(), QStringLiteral("onDeactivateTags:"));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::active()) == 0; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::active()) == 0; })) << w.logLines("ctivat");
 }
 
 } // namespace glyphora
@@ -291,11 +345,11 @@ namespace glyphora {
 TEST(AppSidebarState, AltClickOnTheSelectedRowShowsItsInverse)
 {
     SidebarCommandWorld w;
-    w.click(Tag::manual());
+    w.clickOnce(Tag::manual());
     ASSERT_EQ(w.shownTags(), std::vector<Tag>{Tag::manual()});
     // Alt on the row already selected: the inverse, on the same row.
     for (int repeat = 0; repeat < 2; ++repeat) {
-        w.click(Tag::manual(), Qt::AltModifier);
+        w.clickOnce(Tag::manual(), Qt::AltModifier);
         EXPECT_EQ(w.shownTags(), std::vector<Tag>{Tag::inverse(Tag::manual())}) << repeat;
         EXPECT_EQ(w.outline().selectedRowNumbers(), std::set<int>{w.row(Tag::manual())});
         TagCellView* cell = w.factory->sidebarPane()->delegate().existingTagCell(
@@ -304,7 +358,7 @@ TEST(AppSidebarState, AltClickOnTheSelectedRowShowsItsInverse)
         EXPECT_EQ(cell->state().selection(), TagCellState::Selection::secondary);
     }
     // A plain click shows the source again.
-    w.click(Tag::manual());
+    w.clickOnce(Tag::manual());
     EXPECT_EQ(w.shownTags(), std::vector<Tag>{Tag::manual()});
 }
 
@@ -319,6 +373,7 @@ TEST(AppSidebarState, OpenAndClosedRowsSurviveARestart)
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(child) >= 0; }));
 
     auto toggle = [&] {
+        w.outline().scrollTo(w.outline().indexForRow(w.row(parent)));
         const QRect triangle = w.outline().disclosureRect(w.outline().indexForRow(w.row(parent)));
         ASSERT_FALSE(triangle.isEmpty());
         QTest::mouseClick(w.outline().viewport(), Qt::LeftButton, Qt::NoModifier, triangle.center());
