@@ -72,7 +72,7 @@ void SidebarAppBridge::clear(const Tag& tag)
             member->fontDelegate->clear(tag, [] {});
         return;
     }
-    if (!tag.isOwnedByUser() && tag != Tag::quickCollection()) {
+    if (tag != Tag::quickCollection()) {
         Support::logger().warning({"Cannot clear tag", tag.id()});
         return;
     }

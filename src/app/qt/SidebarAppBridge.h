@@ -43,8 +43,8 @@ public:
 
     // --- SidebarFontActions
     void apply(const Tag& tag, const std::vector<std::string>& fontIDs) override;
-    // The activation tags deactivate their fonts; any other tag is taken off
-    // every font that carries it, in one write off the main thread.
+    // The activation tags deactivate their fonts; the Quick Collection is
+    // taken off every font that carries it, in one write off the main thread.
     void clear(const Tag& tag) override;
 
     // --- SidebarAppCommands

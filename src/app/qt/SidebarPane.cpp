@@ -94,9 +94,9 @@ SidebarPane::SidebarPane(ContainerView& pane, std::shared_ptr<SidebarCoordinator
     delegate_->onShowContextMenu = [this](int row, const std::set<int>& rows) {
         return controller_ ? controller_->contextMenu(row, rows) : nullptr;
     };
-    delegate_->onAlternateClickSelected = [this](int row) {
+    delegate_->onReclickSelected = [this](int row, bool alternate) {
         if (controller_)
-            controller_->alternateClick(row);
+            controller_->reclick(row, alternate);
     };
     controller_->setExpansionRecorder(std::make_shared<SidebarExpansion>());
 

@@ -165,15 +165,18 @@ void SidebarController::installSourceMenu(QMenu& menu)
     fill();
 }
 
-void SidebarController::alternateClick(int row)
+void SidebarController::reclick(int row, bool alternate)
 {
     auto delegate = this->delegate();
     auto node = item(row);
     if (!delegate || !node || !node->tag())
         return;
     const Tag& tag = *node->tag();
-    const Tag inverse = tag.kind() == Tag::Kind::inverse ? *tag.inner() : Tag::inverse(tag);
-    delegate->updateSelection({inverse}, {tag}, false);
+    const Tag shown = alternate ? SidebarCoordinator::counterpart(tag) : tag;
+    if (delegate->selection().contains(shown))
+        return;
+    // Takes the row's tag or its inverse out, whichever is selected.
+    delegate->updateSelection({shown}, {tag}, false);
     applySelection();
 }
 
@@ -216,30 +219,32 @@ bool SidebarController::isExpanded(int row) const
 
 void SidebarController::expand(const std::shared_ptr<TagTree>& item, bool withChildren, bool)
 {
-    if (!item)
-        return;
-    const QModelIndex index = model_->indexOf(*item);
-    if (!index.isValid())
-        return;
-    if (auto* sidebar = qobject_cast<SidebarOutlineView*>(outline_))
-        sidebar->expandItem(index, withChildren);
-    else if (withChildren)
-        outline_->expandRecursively(index);
-    else
-        outline_->expand(index);
+    setItemExpanded(item, true, withChildren);
 }
 
 void SidebarController::collapse(const std::shared_ptr<TagTree>& item, bool withChildren, bool)
 {
-    if (!item)
-        return;
-    const QModelIndex index = model_->indexOf(*item);
+    setItemExpanded(item, false, withChildren);
+}
+
+void SidebarController::setItemExpanded(const std::shared_ptr<TagTree>& item, bool expanded, bool withChildren)
+{
+    const QModelIndex index = item ? model_->indexOf(*item) : QModelIndex();
     if (!index.isValid())
         return;
-    if (auto* sidebar = qobject_cast<SidebarOutlineView*>(outline_))
-        sidebar->collapseItem(index, withChildren);
-    else
+    // The sidebar's outline runs its delegate's hooks around the change.
+    if (auto* sidebar = qobject_cast<SidebarOutlineView*>(outline_)) {
+        if (expanded)
+            sidebar->expandItem(index, withChildren);
+        else
+            sidebar->collapseItem(index, withChildren);
+    } else if (!expanded) {
         outline_->collapse(index);
+    } else if (withChildren) {
+        outline_->expandRecursively(index);
+    } else {
+        outline_->expand(index);
+    }
 }
 
 void SidebarController::scrollRowToVisible(int row)

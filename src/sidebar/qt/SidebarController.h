@@ -79,9 +79,9 @@ public:
     // Quick Collection, the tags, and the moves between rows (their keys
     // work while the submenu is closed too).
     void installSourceMenu(QMenu& menu);
-    // An Alt-click on a row that was selected already: the row shows the
-    // inverse of its tag.
-    void alternateClick(int row);
+    // A click on a row that was selected already: an Alt-click shows the
+    // inverse of the row's tag, a plain click the tag itself.
+    void reclick(int row, bool alternate);
 
     // --- SidebarOutline
     int numberOfRows() const override;
@@ -129,6 +129,7 @@ private:
     std::set<int> selectedRows(const std::vector<QModelIndex>& rows) const;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void expansionChanged(const QModelIndex& index, bool collapsed);
+    void setItemExpanded(const std::shared_ptr<TagTree>& item, bool expanded, bool withChildren);
     // Lists the sub-locations of a location before it opens; reloads it when they changed.
     void loadLocations(const std::shared_ptr<TagTree>& node, bool deep);
     void setCellHighlight(const Tag& tag, TagHighlight highlight);

@@ -52,9 +52,11 @@ TEST(AppSidebar, ClicksShowTheirSourcesInTheOverview)
     const QRectF count = manual->countRect(cell, false);
     EXPECT_TRUE(cell.contains(count));
     EXPECT_LE(manual->titleRect(cell, false).right(), count.left());
-    for (TagCellView* other : delegate.tagCells())
-        if (other != manual)
+    for (TagCellView* other : delegate.tagCells()) {
+        if (other != manual) {
             EXPECT_FALSE(other->state().countText().has_value());
+        }
+    }
     glyphora::testing::saveShot(w.window(), QStringLiteral("app-sidebar-location"));
 
     w.click(Tag::active(), Qt::ControlModifier);
