@@ -13,25 +13,33 @@
 #include "sidebar/qt/NewTagDropContainer.h"
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/SidebarDelegate.h"
+#include "sidebar/qt/TagDragSinkView.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/QtConversions.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"
+#include "window/qt/MainWindow.h"
+#include "window/qt/ToolsBar.h"
 #include "foundation/Preferences.h"
 #include "sidebar/qt/TokenSearchField.h"
 #include "lists/qt/SearchController.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -387,6 +395,44 @@ TEST(AppSidebarState, OpenAndClosedRowsSurviveARestart)
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(parent) >= 0; }));
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(child) >= 0; }));
     EXPECT_TRUE(Preferences::shared().stringArray(Preferences::collapsedTags()).empty());
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+
+TEST(AppToolbarDrop, FontsDroppedOnTheToolbarTargetGetItsTagAndLoseItWithAlt)
+{
+    SidebarCommandWorld w;
+    TagDragSinkView* target = w.factory->toolbarDrop()->view();
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(w.factory->mainWindow()->tools().isAncestorOf(target));
+    w.coordinator->tagStorage()->create(Tag::custom("Display"));
+    // The target menu lists the user's tags as the sidebar nests them.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Display")) >= 0; }));
+    const auto nodes = w.factory->toolbarDrop()->userTagNodes();
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(),
+                            [](const auto& node) { return node->tag() == Tag::custom("Display"); }));
+    target->sink().selectTag(Tag::custom("Display"));
+
+    const auto fonts = w.library.fonts();
+    ASSERT_GE(fonts.size(), 2u);
+    auto drop = [&](Qt::KeyboardModifiers modifiers) {
+        auto data = std::make_unique<QMimeData>();
+        FontItemDescriptor item;
+        item.fontIDs = {fonts[0].id, fonts[1].id};
+        item.primaryID = fonts[0].id;
+        setFontItems(*data, {item});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, modifiers);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, modifiers);
+        QApplication::sendEvent(target, &event);
+    };
+    drop(Qt::NoModifier);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::custom("Display")) == 2; }));
+    drop(Qt::AltModifier);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::custom("Display")) == 0; }));
+    Preferences::shared().set(std::nullopt, Preferences::dragSinkTargetTag());
 }
 
 } // namespace glyphora
