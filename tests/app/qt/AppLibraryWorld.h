@@ -6,6 +6,8 @@
 #include "LogFileCapture.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
+#include "foundation/Preferences.h"
+#include "platform/defaults/UserDefaults.h"
 #include "qt/TemporaryLibrary.h"
 #include "ui/ThemeManager.h"
 #include "sidebar/qt/SidebarModel.h"
@@ -68,6 +70,8 @@ struct AppLibraryWorld {
         window().close();
         coordinator.reset();
         ++starts;
+        // The next program of this test process launches as for the first time.
+        Preferences::shared().storage()->remove(MainWindow::frameAutosaveName);
     }
     std::size_t starts = 1;
     std::shared_ptr<ThemeManager> themes;
