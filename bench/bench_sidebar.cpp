@@ -5,7 +5,12 @@
 //    store, installed in the outline, the rows opened as remembered and the
 //    selection shown (the goal: under 100 ms);
 //  - updateDragFeedback for a drag of all 10,000 fonts, which share two tags,
-//    with every row loaded (the goal: under 100 ms).
+//    with every row loaded (the goal: under 100 ms);
+//  - the tags menu of one font, as its context menu shows it: the font's
+//    tags read from the store, the Quick Collection and pinned rows, one row
+//    per user tag nested in submenus, all made into QMenus (the goal: under
+//    50 ms), with the menu tree up to date and right after a change of the
+//    tags (the tree built again first).
 
 #include "library/MainStorage.h"
 #include "library/TagStorage.h"
@@ -13,6 +18,8 @@
 #include "platform/bookmarks/FileBookmark.h"
 #include "platform/dispatch/MainQueue.h"
 #include "sidebar/SidebarCoordinator.h"
+#include "sidebar/TagMenu.h"
+#include "sidebar/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/SidebarController.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
@@ -33,6 +40,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QTreeView>
 
 #include <chrono>
@@ -186,6 +194,59 @@ void BM_DragFeedbackFor10000Fonts(benchmark::State& state)
     state.counters["cells"] = double(cells);
 }
 BENCHMARK(BM_DragFeedbackFor10000Fonts)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
+
+// The rows of the tags menu of one font, made into a menu: what one opening
+// of a font's Tags submenu costs. Returns the number of actions made.
+std::size_t buildTagsMenu(Library& lib, const ManagedFont& font)
+{
+    const auto source = lib.coordinator->tagsMenu();
+    std::vector<std::string> names;
+    for (const auto& stored : lib.db->objects<ManagedTag>(lib.db->listKeys(ManagedFont::tags, font.key)))
+        names.push_back(stored.name);
+    const TagMenu menu(source.pinnedTags);
+    const auto sets = TagMenu::commonTagNames({names});
+    const std::vector<std::string> ids{font.id};
+    MenuEntries entries = menu.menu(ids, sets, true);
+    if (source.root)
+        for (const auto& node : source.root->children())
+            if (const auto* group = node->group(); group && group->identifier == TagTreeBuilder::tagGroupIdentifier) {
+                entries.push_back(MenuEntry::separator());
+                auto rows = menu.addItems(*node, ids, sets);
+                entries.insert(entries.end(), rows.begin(), rows.end());
+            }
+    QMenu shown;
+    addMenuEntries(shown, entries, [](const MenuEntry&) {});
+    std::size_t actions = 0;
+    std::function<void(const QMenu&)> countActions = [&](const QMenu& inner) {
+        for (const QAction* action : inner.actions()) {
+            ++actions;
+            if (action->menu())
+                countActions(*action->menu());
+        }
+    };
+    countActions(shown);
+    return actions;
+}
+
+void BM_TagsMenuOfAFont(benchmark::State& state)
+{
+    auto& lib = library();
+    const bool rebuilt = state.range(0) != 0;
+    std::size_t actions = 0;
+    std::size_t font = 0;
+    for (auto _ : state) {
+        if (rebuilt) {
+            state.PauseTiming();
+            lib.coordinator->scheduleRebuild(false);
+            state.ResumeTiming();
+        }
+        actions = buildTagsMenu(lib, lib.fonts[font]);
+        font = (font + 997) % lib.fonts.size();
+    }
+    state.counters["actions"] = double(actions);
+}
+BENCHMARK(BM_TagsMenuOfAFont)->ArgName("rebuilt")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)
+    ->Repetitions(5)->ReportAggregatesOnly();
 
 } // namespace
 

@@ -118,6 +118,12 @@ std::shared_ptr<TagTree> TagTreeBuilder::node(const Tag& tag)
     return cached;
 }
 
+std::shared_ptr<TagTree> TagTreeBuilder::find(const Tag& tag) const
+{
+    const auto found = cache_.find(tag);
+    return found == cache_.end() ? nullptr : found->second;
+}
+
 void TagTreeBuilder::insert(const ManagedTag& stored, std::vector<std::shared_ptr<TagTree>>& topLevel,
                             Database& database)
 {

@@ -53,6 +53,9 @@ public:
 
     // The cached node of the tag, else a new leaf put into the cache.
     std::shared_ptr<TagTree> node(const Tag& tag);
+    // The cached node of the tag; none when no node was made for it. Never
+    // makes one, so looking up remembered names leaves the cache alone.
+    std::shared_ptr<TagTree> find(const Tag& tag) const;
     // Places one stored tag, as a leaf, under its parent's node when the
     // parent has a node in the cache, else among the top-level nodes.
     void insert(const ManagedTag& tag, std::vector<std::shared_ptr<TagTree>>& topLevel, Database& database);

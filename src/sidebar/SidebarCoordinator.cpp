@@ -433,3 +433,79 @@ void SidebarCoordinator::refresh(const Tag& tag)
 }
 
 } // namespace glyphora
+
+namespace glyphora {
+
+void SidebarCoordinator::performDrop(const DroppedItems& items, const std::optional<Tag>& tag, DragOperation operation)
+{
+    SidebarDrop drop;
+    drop.fontIDs = items.fontIDs;
+    for (const auto& file : items.files)
+        drop.filePaths.push_back(file.string());
+    performDrop(drop, tag, operation);
+}
+
+// --- The commands that leave the sidebar
+
+void SidebarCoordinator::activate(const std::vector<Tag>& tags, bool temporary)
+{
+    if (auto commands = appCommands_.lock())
+        commands->activate(tags, temporary);
+}
+
+void SidebarCoordinator::deactivate(const std::vector<Tag>& tags)
+{
+    if (auto commands = appCommands_.lock())
+        commands->deactivate(tags);
+}
+
+void SidebarCoordinator::exportFonts(const Tag& tag)
+{
+    if (auto commands = appCommands_.lock())
+        commands->exportFonts(tag);
+}
+
+void SidebarCoordinator::addFilterTokens(const std::vector<Tag>& tags)
+{
+    if (auto commands = appCommands_.lock())
+        commands->addFilterTokens(tags);
+}
+
+void SidebarCoordinator::revealDirectory(const Tag& tag)
+{
+    if (auto commands = appCommands_.lock())
+        commands->revealDirectory(tag);
+}
+
+void SidebarCoordinator::importDirectory()
+{
+    if (auto commands = appCommands_.lock())
+        commands->importDirectory();
+}
+
+void SidebarCoordinator::relocate(const Tag& tag)
+{
+    if (auto commands = appCommands_.lock())
+        commands->relocate(tag);
+}
+
+void SidebarCoordinator::toggleQuickCollection()
+{
+    if (auto commands = appCommands_.lock())
+        commands->toggleQuickCollection();
+}
+
+// --- The menus' tag tree
+
+std::vector<Tag> SidebarCoordinator::pinnedTags() { return tagStorage_->getPinnedTags(); }
+
+void SidebarCoordinator::updateMenuTree() { updateTree(*menuTreeBuilder_); }
+
+bool SidebarCoordinator::insertUpdateMarker(const std::string& marker)
+{
+    return menuTreeBuilder_->updateCache().insert(marker).second;
+}
+
+std::shared_ptr<TagTree> SidebarCoordinator::menuTreeRoot() { return menuTreeBuilder_->root(); }
+
+} // namespace glyphora

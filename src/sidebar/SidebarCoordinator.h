@@ -16,6 +16,9 @@
 // however many are scheduled in one turn of the loop, the tree is built once.
 
 #include "library/Tag.h"
+#include "sidebar/NewTagDrop.h"
+#include "sidebar/SidebarAppCommands.h"
+#include "sidebar/SidebarCommands.h"
 #include "ui/DropResult.h"
 
 #include <functional>
@@ -139,6 +142,8 @@ public:
 using SidebarCoordinating = SidebarControllerDelegate;
 
 class SidebarCoordinator : public SidebarControllerDelegate,
+                           public SidebarCommandDelegate,
+                           public TagNamingDelegate,
                            public std::enable_shared_from_this<SidebarCoordinator> {
 public:
     // The nine fixed entries, in their order.
@@ -160,6 +165,10 @@ public:
     // The view controller; it clears itself (nullptr) before it goes.
     void setController(SidebarControlling* controller) { controller_ = controller; }
     SidebarControlling* controller() const { return controller_; }
+
+    // Where the commands that leave the sidebar go (activation, search
+    // tokens, files and folders); held weakly.
+    void setAppCommands(std::weak_ptr<SidebarAppCommands> commands) { appCommands_ = std::move(commands); }
 
     const std::shared_ptr<MainStorage>& storage() const { return storage_; }
     const std::shared_ptr<TagStorage>& tagStorage() const { return tagStorage_; }
@@ -187,7 +196,7 @@ public:
 
     // Stores exactly the given tags (an empty list included), has the
     // controller show them and tells the delegate the list as given.
-    void select(const std::vector<Tag>& tags);
+    void select(const std::vector<Tag>& tags) override;
 
     // --- Rebuilds
 
@@ -225,17 +234,36 @@ public:
 
     // The custom tag of the stored name (which the store may have cleaned);
     // none when the store refuses it.
-    std::optional<Tag> createTag(const std::string& name);
+    std::optional<Tag> createTag(const std::string& name) override;
     // False (with a warning) when the tag has no stored tag or the store
     // refuses the name. A selected tag is selected again under its new name.
-    bool rename(const Tag& tag, const std::string& newName);
+    bool rename(const Tag& tag, const std::string& newName) override;
+    // A drop named on the new-tag area: the fonts get the tag, files are
+    // imported (with the tag when there is one).
+    void performDrop(const DroppedItems& items, const std::optional<Tag>& tag, DragOperation operation) override;
     // Asks for confirmation on the sidebar's window, takes the tags out of
     // the selection, then removes them.
-    void remove(const std::vector<Tag>& tags);
-    void clear(const Tag& tag);
+    void remove(const std::vector<Tag>& tags) override;
+    void clear(const Tag& tag) override;
     // Adds "#" + id to the preference "hiddenTags", or removes every copy of it.
-    void toggleHidden(const Tag& tag);
-    void refresh(const Tag& tag);
+    void toggleHidden(const Tag& tag) override;
+    void refresh(const Tag& tag) override;
+
+    // --- The commands that leave the sidebar (SidebarAppCommands)
+    void activate(const std::vector<Tag>& tags, bool temporary) override;
+    void deactivate(const std::vector<Tag>& tags) override;
+    void exportFonts(const Tag& tag) override;
+    void addFilterTokens(const std::vector<Tag>& tags) override;
+    void revealDirectory(const Tag& tag) override;
+    void importDirectory() override;
+    void relocate(const Tag& tag) override;
+    void toggleQuickCollection() override;
+
+    // --- The menus' tag tree
+    std::vector<Tag> pinnedTags() override;
+    void updateMenuTree() override;
+    bool insertUpdateMarker(const std::string& marker) override;
+    std::shared_ptr<TagTree> menuTreeRoot() override;
 
     // The counterpart of a tag: the inner tag of an inverse, else its inverse.
     static Tag counterpart(const Tag& tag);
@@ -253,6 +281,7 @@ private:
     std::vector<Tag> selectionList() const;
 
     std::weak_ptr<SidebarCoordinatorDelegate> delegate_;
+    std::weak_ptr<SidebarAppCommands> appCommands_;
     std::shared_ptr<MainStorage> storage_;
     std::shared_ptr<TagStorage> tagStorage_;
     std::shared_ptr<SidebarFontActions> fontActions_;

@@ -18,6 +18,7 @@
 
 #include "library/Tag.h"
 #include "library/TagTree.h"
+#include "sidebar/SidebarCoordinator.h"
 
 #include <memory>
 #include <string>
@@ -44,7 +45,7 @@ public:
     virtual void collapse(const std::shared_ptr<TagTree>& item) = 0;
 };
 
-class SidebarExpansion {
+class SidebarExpansion final : public SidebarExpansionRecording {
 public:
     // Over the program's preferences.
     SidebarExpansion();
@@ -58,7 +59,7 @@ public:
     // collapsedTags when it opens and joins when it closes; other groups are
     // not recorded. Both lists are written on every call, changed or not.
     // Does nothing while refreshing.
-    void recordExpansion(const TagTree& item, bool collapsed, bool recursive);
+    void recordExpansion(const TagTree& item, bool collapsed, bool recursive) override;
 
     // Opens and closes the rows of a freshly installed tree as remembered, in
     // this order: the locations group; the tags group with all its

@@ -49,20 +49,19 @@ std::vector<std::string> restoreSidebarExpansion(SidebarOutlineExpansion& outlin
     std::stable_sort(names.begin(), names.end(),
                      [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     std::vector<std::string> kept;
-    const auto& cache = builder.cache();
     for (const auto& name : names) {
         auto tag = Tag::fromName(name);
         if (!tag)
             continue;
-        auto found = cache.find(*tag);
-        if (found == cache.end() || found->second->children().empty())
+        auto found = builder.find(*tag);
+        if (!found || found->children().empty())
             continue;
         // The cache keeps the nodes of locations that are gone: only a node
         // of the current tree counts. One inside a closed parent or a closed
         // group is kept, so that closing a parent forgets nothing.
-        if (!builder.root() || !sidebarTreeContains(*builder.root(), found->second.get()))
+        if (!builder.root() || !sidebarTreeContains(*builder.root(), found.get()))
             continue;
-        outline.expand(found->second, false);
+        outline.expand(found, false);
         kept.push_back(name);
     }
 
@@ -73,8 +72,8 @@ std::vector<std::string> restoreSidebarExpansion(SidebarOutlineExpansion& outlin
     std::stable_sort(collapsed.begin(), collapsed.end(),
                      [](const Tag& a, const Tag& b) { return a.id().size() < b.id().size(); });
     for (const auto& tag : collapsed)
-        if (auto found = cache.find(tag); found != cache.end())
-            outline.collapse(found->second);
+        if (auto found = builder.find(tag))
+            outline.collapse(found);
     return kept;
 }
 
@@ -130,13 +129,6 @@ SidebarSelectedState sidebarSelectedState(const Tag& tag, const std::unordered_s
         return {rowSelected, rowSelected};
     }
     return {};
-}
-
-Rect sidebarCountFrame(const Rect& row, const Size& button)
-{
-    return {{row.origin.x + row.size.width - sidebarCountInset - button.width,
-             row.origin.y + (row.size.height - button.height) / 2},
-            button};
 }
 
 } // namespace glyphora

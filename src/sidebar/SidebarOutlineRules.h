@@ -97,9 +97,4 @@ struct SidebarSelectedState {
 SidebarSelectedState sidebarSelectedState(const Tag& tag, const std::unordered_set<Tag>& selection,
                                           std::optional<int> row, const std::set<int>& outlineRows);
 
-// Where the font count of a selected row sits: at the row's trailing edge,
-// inset by `sidebarCountInset`, centred vertically.
-inline constexpr double sidebarCountInset = 6;
-Rect sidebarCountFrame(const Rect& row, const Size& button);
-
 } // namespace glyphora

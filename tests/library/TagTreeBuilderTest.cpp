@@ -103,6 +103,16 @@ TEST(TagTreeBuilder, RebuildingHandsOutTheSameNodes)
     EXPECT_EQ(lib.builder.node(Tag::custom("Clients/Acme")), acme);
 }
 
+TEST(TagTreeBuilder, FindingANodeNeverMakesOne)
+{
+    TreeLibrary lib;
+    lib.build({Tag::all()}, {Tag::manual()}, {"Clients/Acme"});
+    const std::size_t cached = lib.builder.cache().size();
+    EXPECT_EQ(lib.builder.find(Tag::custom("Clients/Acme")), lib.builder.tagGroup()->children()[0]->children()[0]);
+    EXPECT_EQ(lib.builder.find(Tag::custom("Gone")), nullptr);
+    EXPECT_EQ(lib.builder.cache().size(), cached);
+}
+
 TEST(TagTreeBuilder, NestsByTheStoredParentAndPlacesOrphansAtTheTop)
 {
     TreeLibrary lib;

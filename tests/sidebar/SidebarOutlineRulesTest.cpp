@@ -198,8 +198,3 @@ TEST(SidebarOutlineRules, SelectedStateTable)
     for (const auto& c : cases)
         EXPECT_EQ(sidebarSelectedState(c.tag, c.selection, c.row, c.outlineRows), c.expected) << c.name;
 }
-
-TEST(SidebarOutlineRules, CountSitsAtTheTrailingEdgeCentredOnTheRow)
-{
-    EXPECT_EQ(sidebarCountFrame({{10, 60}, {200, 30}}, {24, 16}), (Rect{{180, 67}, {24, 16}}));
-}

@@ -1,23 +1,26 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
-#include "fileops/qt/FontMenuView.h"
-
 #include "app/ActivatorFontActions.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopDragTracking.h"
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
 #include "app/qt/OverviewRoute.h"
+#include "fileops/qt/FontMenuView.h"
 #include "library/TagStorage.h"
+#include "lists/qt/SearchController.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
 #include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/InternalDragSource.h"
+#include "window/MainMenuLayout.h"
+#include "window/qt/MainMenu.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewViewFactory.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 
@@ -136,9 +139,18 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
     auto member = CoordinatorFactory::makeSidebarCoordinator(storage, std::move(fontDelegate));
     makeMainWindow();
     sidebarBridge_ = std::make_shared<SidebarAppBridge>(member);
-    auto sidebar = SidebarCoordinator::make(std::move(storage), tagStorage_, sidebarBridge_, sidebarBridge_);
+    auto sidebar = SidebarCoordinator::make(storage, tagStorage_, sidebarBridge_, sidebarBridge_);
+    toolbarDrop_ = ToolbarTagDrop::make(mainWindow_->tools(), std::move(storage), sidebar, sidebarBridge_);
+    sidebar->setAppCommands(sidebarBridge_);
+    sidebarBridge_->onAddFilterTokens = [this](const std::vector<Tag>& tags) {
+        if (search_)
+            search_->controller().addTagToken(tags);
+    };
     sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), sidebar);
     sidebar_ = sidebar;
+    if (QAction* source = mainWindow_->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
+        source && source->menu())
+        sidebarPane_->controller().installSourceMenu(*source->menu());
 
     // The program's own selections (the one restored at start) go through
     // the sidebar, which shows them on its rows and reports them back.

@@ -8,6 +8,7 @@
 #include "app/qt/ShellMainWindow.h"
 #include "app/qt/SidebarAppBridge.h"
 #include "app/qt/SidebarPane.h"
+#include "app/qt/ToolbarTagDrop.h"
 
 #include <QPointer>
 #include "app/qt/ToolbarSearch.h"
@@ -49,6 +50,10 @@ public:
 
     const std::shared_ptr<ShellMainWindow>& mainWindow() const { return mainWindow_; }
     SidebarPane* sidebarPane() const { return sidebarPane_; }
+    // What the sidebar's coordinator asks of the program; none before the sidebar is made.
+    SidebarAppBridge* sidebarBridge() const { return sidebarBridge_.get(); }
+    // The toolbar's tag drop target; none before the sidebar is made.
+    ToolbarTagDrop* toolbarDrop() const { return toolbarDrop_.get(); }
     // The toolbar's search field over the overview; none before the overview is made.
     ToolbarSearch* toolbarSearch() const { return search_.get(); }
     // The program's theme manager: the main window follows its changes.
@@ -72,6 +77,7 @@ private:
     std::weak_ptr<OverviewCoordinator> overview_;
     std::shared_ptr<SidebarAppBridge> sidebarBridge_;
     std::weak_ptr<SidebarCoordinator> sidebar_;
+    std::shared_ptr<ToolbarTagDrop> toolbarDrop_;
     // Owned by the sidebar pane's widget.
     QPointer<SidebarPane> sidebarPane_;
     std::shared_ptr<ThemeManager> themeManager_;

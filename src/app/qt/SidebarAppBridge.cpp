@@ -1,9 +1,17 @@
 #include "app/qt/SidebarAppBridge.h"
 
+#include "activation/ActionQueue.h"
+#include "activation/ActivationAction.h"
+#include "activation/ActivationRecorder.h"
+#include "activation/ActivationTags.h"
+#include "activation/DeactivationAction.h"
 #include "app/AppCoordinator.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+#include "library/FontTagResolver.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "window/OverviewCoordinator.h"
+#include "window/Router.h"
 
 #include <filesystem>
 
@@ -15,9 +23,20 @@ void SidebarAppBridge::showTags(const std::vector<Tag>& tags, const std::vector<
         member->show(tags);
 }
 
+std::shared_ptr<SidebarFileCommands> SidebarAppBridge::fileCommands(const char* command, const Tag* tag) const
+{
+    auto commands = fileCommands_.lock();
+    if (!commands)
+        Support::logger().warning({"No handler for sidebar command", command, tag ? LogItem(tag->id()) : LogItem(nullptr)});
+    return commands;
+}
+
 void SidebarAppBridge::refresh(const Tag& sourceTag, std::function<void()> settled)
 {
-    Support::logger().warning({"Cannot refresh location", sourceTag.id()});
+    if (auto commands = fileCommands("refresh", &sourceTag)) {
+        commands->refresh(sourceTag, std::move(settled));
+        return;
+    }
     if (settled)
         DispatchQueue::main().async(std::move(settled));
 }
@@ -44,6 +63,83 @@ void SidebarAppBridge::clear(const Tag& tag)
     auto member = member_.lock();
     if (member && member->fontDelegate)
         member->fontDelegate->clear(tag, /*silent*/ false, [] {});
+}
+
+void SidebarAppBridge::activate(const std::vector<Tag>& tags, bool temporary)
+{
+    auto member = member_.lock();
+    auto app = member ? member->delegate.lock() : nullptr;
+    if (!app || !member->fontDelegate || tags.empty())
+        return;
+    auto action = std::make_shared<ActivationAction>(std::make_shared<ActivationRecorder>(), app->activator(),
+                                                     member->fontDelegate->alerter(),
+                                                     ActivationAction::Suppression::none);
+    action->activate(FontsResolvable(FontTagResolver(tags)),
+                     temporary ? activationtags::tempActive : activationtags::active);
+}
+
+void SidebarAppBridge::deactivate(const std::vector<Tag>& tags)
+{
+    auto member = member_.lock();
+    auto app = member ? member->delegate.lock() : nullptr;
+    if (!app || !member->fontDelegate || tags.empty())
+        return;
+    auto action = std::make_shared<DeactivationAction>(std::make_shared<ActivationRecorder>(), app->activator(),
+                                                       member->fontDelegate->alerter(), /*silent*/ false);
+    actionQueue().async([action, tags] { action->deactivate(FontsResolvable(FontTagResolver(tags))); });
+}
+
+void SidebarAppBridge::addFilterTokens(const std::vector<Tag>& tags)
+{
+    if (onAddFilterTokens)
+        onAddFilterTokens(tags);
+}
+
+void SidebarAppBridge::toggleQuickCollection()
+{
+    auto member = member_.lock();
+    auto app = member ? member->delegate.lock() : nullptr;
+    auto overview = app ? app->overviewCoordinator() : nullptr;
+    if (!overview || !overview->overview) {
+        if (member)
+            member->select({Tag::quickCollection()});
+        return;
+    }
+    const bool shown = overview->overview->tags() == std::vector<Tag>{Tag::quickCollection()};
+    Support::logger().info({"Toggle QC", !shown});
+    const bool detailOpen = overview->router && overview->router->stack().size() >= 2;
+    if (shown && !detailOpen) {
+        std::vector<Tag> previous = overview->overview->tagHistory().previousTags;
+        if (previous.empty())
+            previous = {Tag::all()};
+        member->select(std::move(previous));
+        return;
+    }
+    member->select({Tag::quickCollection()});
+}
+
+void SidebarAppBridge::importDirectory()
+{
+    if (auto commands = fileCommands("importDirectory", nullptr))
+        commands->importDirectory();
+}
+
+void SidebarAppBridge::relocate(const Tag& location)
+{
+    if (auto commands = fileCommands("relocate", &location))
+        commands->relocate(location);
+}
+
+void SidebarAppBridge::revealDirectory(const Tag& location)
+{
+    if (auto commands = fileCommands("revealDirectory", &location))
+        commands->revealDirectory(location);
+}
+
+void SidebarAppBridge::exportFonts(const Tag& tag)
+{
+    if (auto commands = fileCommands("exportFonts", &tag))
+        commands->exportFonts(tag);
 }
 
 } // namespace glyphora

@@ -1,24 +1,38 @@
 #pragma once
 // What the sidebar's coordinator asks of the program: the application side
 // of the sidebar (its selection shows the fonts of its sources, dropped files
-// are opened as the program opens files) and the font actions in which its
-// drops and commands end. Main thread only.
+// are opened as the program opens files), the font actions in which its
+// drops and commands end, and the commands that leave the sidebar
+// (activation, the search field's tokens, the Quick Collection view, and the
+// file and folder commands, handed to whoever answers them). Main thread only.
 
 #include "app/CoordinatorMembers.h"
+#include "sidebar/SidebarAppCommands.h"
 #include "sidebar/SidebarCoordinator.h"
 
+#include <functional>
 #include <memory>
 
 namespace glyphora {
 
-class SidebarAppBridge final : public SidebarCoordinatorDelegate, public SidebarFontActions {
+class SidebarAppBridge final : public SidebarCoordinatorDelegate,
+                               public SidebarFontActions,
+                               public SidebarAppCommands {
 public:
     explicit SidebarAppBridge(std::weak_ptr<SidebarMember> member) : member_(std::move(member)) {}
+
+    // The toolbar's search field takes the tags as tokens.
+    std::function<void(const std::vector<Tag>&)> onAddFilterTokens;
+    // Who answers the file and folder commands (the import chooser, the
+    // file manager, the export action); held weakly. Without it those
+    // commands are logged and do nothing.
+    void setFileCommands(std::weak_ptr<SidebarFileCommands> commands) { fileCommands_ = std::move(commands); }
 
     // --- SidebarCoordinatorDelegate
     // The application's record takes the selection and shows its fonts.
     void showTags(const std::vector<Tag>& tags, const std::vector<Tag>& previous) override;
-    // Reading one location again is not offered yet: logged, and settled at once.
+    // Reads the location behind a source tag again, through the file
+    // commands; `settled` runs on the main queue in every case.
     void refresh(const Tag& sourceTag, std::function<void()> settled) override;
     // Opens the dropped files with the tag, as files opened from elsewhere.
     void importDrop(const SidebarDrop& drop, const std::optional<Tag>& tag) override;
@@ -29,10 +43,30 @@ public:
 
     // --- SidebarFontActions
     void apply(const Tag& tag, const std::vector<std::string>& fontIDs) override;
+    // The activation tags deactivate their fonts; the Quick Collection is
+    // taken off every font that carries it, in one write off the main thread.
     void clear(const Tag& tag) override;
 
+    // --- SidebarAppCommands
+    // The fonts the tags hold are activated with the activation action's
+    // questions and reports on the main window.
+    void activate(const std::vector<Tag>& tags, bool temporary) override;
+    void deactivate(const std::vector<Tag>& tags) override;
+    void addFilterTokens(const std::vector<Tag>& tags) override;
+    // Shows the Quick Collection alone; when it is shown already (and no
+    // detail view is open over it), goes back to the tags shown before it,
+    // or to every font.
+    void toggleQuickCollection() override;
+    void importDirectory() override;
+    void relocate(const Tag& location) override;
+    void revealDirectory(const Tag& location) override;
+    void exportFonts(const Tag& tag) override;
+
 private:
+    std::shared_ptr<SidebarFileCommands> fileCommands(const char* command, const Tag* tag) const;
+
     std::weak_ptr<SidebarMember> member_;
+    std::weak_ptr<SidebarFileCommands> fileCommands_;
 };
 
 } // namespace glyphora

@@ -1,12 +1,24 @@
 #include "app/qt/SidebarPane.h"
 
+#include "sidebar/SidebarExpansion.h"
+#include "sidebar/SidebarIcons.h"
+#include "sidebar/qt/NewTagDropContainer.h"
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/SidebarDelegate.h"
 #include "sidebar/qt/SidebarModel.h"
 #include "sidebar/qt/SidebarModelTree.h"
 #include "sidebar/qt/SidebarOutlineView.h"
+#include "sidebar/qt/TagNamingPopovers.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/ContainerView.h"
+#include "ui/qt/ImageResourceCache.h"
+#include "ui/qt/UiText.h"
 
+#include <QMenu>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace glyphora {
@@ -45,14 +57,48 @@ SidebarPane::SidebarPane(ContainerView& pane, std::shared_ptr<SidebarCoordinator
       tree_(std::make_unique<SidebarModelTree>(*model_)),
       outline_(new SidebarOutlineView(&pane)),
       delegate_(new SidebarDelegate(this)),
-      controller_(nullptr)
+      controller_(nullptr),
+      strip_(new NewTagDropContainer(&pane)),
+      newButton_(new ColorButton)
 {
     outline_->setModel(model_);
     controller_ = new SidebarController(outline_, tree_.get(), &pane);
     auto* layout = new QVBoxLayout(&pane);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(controller_);
+    layout->setSpacing(0);
+    layout->addWidget(controller_, 1);
+    layout->addWidget(strip_);
     delegate_->attach(*outline_);
+
+    // The new button: a click offers Import Fonts or New Tag; its menu
+    // (right click) the context menu's New Tag and Import.
+    newButton_->setBordered(false);
+    newButton_->setImage(ImageResourceCache::shared().image(SidebarIcons::addSmall(), toQColor(Theme::current().Label)),
+                         true);
+    newButton_->setToolTip(uiText("sidebar.newtag", "New Tag", "Sidebar new tag button"));
+    newButton_->setFocusPolicy(Qt::NoFocus);
+    strip_->setButton(newButton_);
+    strip_->setFixedHeight(std::max(newButton_->sizeHint().height(), 20) + 10);
+    controller_->setNewButton(*newButton_);
+    connect(newButton_, &QAbstractButton::clicked, this, [this] { controller_->commands().perform("onNew", {}); });
+    newButton_->alternateAction = [this] {
+        if (QMenu* menu = controller_->contextMenu(-1, {})) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(newButton_->mapToGlobal(QPoint(0, newButton_->height())));
+        }
+    };
+    strip_->performDrop = [this](DroppedItems items) { return controller_->popovers()->performDrop(std::move(items)); };
+
+    // Context menus and commands are the controller's; the user's expansions
+    // and collapses are remembered across launches.
+    delegate_->onShowContextMenu = [this](int row, const std::set<int>& rows) {
+        return controller_ ? controller_->contextMenu(row, rows) : nullptr;
+    };
+    delegate_->onReclickSelected = [this](int row, bool alternate) {
+        if (controller_)
+            controller_->reclick(row, alternate);
+    };
+    controller_->setExpansionRecorder(std::make_shared<SidebarExpansion>());
 
     // The rows draw the coordinator's selection (an inverse on the row of the
     // tag it inverts) and the drag highlight the controller keeps. Selection
@@ -70,6 +116,11 @@ SidebarPane::SidebarPane(ContainerView& pane, std::shared_ptr<SidebarCoordinator
         return {false, false};
     };
     delegate_->isHighlighted = [this](const Tag& tag) { return cellHighlight(controller_->highlight(tag)); };
+    // A selected row counts the fonts of its tag.
+    delegate_->getContainer = [weak](const Tag& tag) -> std::shared_ptr<Container> {
+        auto coordinator = weak.lock();
+        return coordinator ? coordinator->container(tag) : nullptr;
+    };
 
     model_->onDragOperation = [this](DragOperation operation) { delegate_->dragOperation = operation; };
     model_->onDrop = [weak](const SidebarDragData& drag, const std::optional<Tag>& target, DragOperation operation) {

@@ -18,7 +18,9 @@
 
 namespace glyphora {
 
+class ColorButton;
 class ContainerView;
+class NewTagDropContainer;
 class SidebarDelegate;
 class SidebarModel;
 class SidebarModelTree;
@@ -34,6 +36,10 @@ public:
     SidebarModel& model() const { return *model_; }
     SidebarDelegate& delegate() const { return *delegate_; }
     SidebarController& controller() const { return *controller_; }
+    // The strip below the outline: the new button, and the area where fonts
+    // dropped are tagged with a tag named then.
+    NewTagDropContainer& newTagStrip() const { return *strip_; }
+    ColorButton& newButton() const { return *newButton_; }
     const std::shared_ptr<SidebarCoordinator>& coordinator() const { return coordinator_; }
 
 private:
@@ -43,6 +49,8 @@ private:
     SidebarOutlineView* outline_;
     SidebarDelegate* delegate_;
     QPointer<SidebarController> controller_;
+    NewTagDropContainer* strip_;
+    ColorButton* newButton_;
 };
 
 } // namespace glyphora

@@ -3,14 +3,17 @@
 #include "foundation/Preferences.h"
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
+#include "sidebar/qt/MenuEntryRenderer.h"
+#include "sidebar/qt/SidebarOutlineView.h"
 #include "sidebar/qt/SidebarTreeModel.h"
+#include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/qt/Alerter.h"
-#include "ui/qt/ContainerCountButton.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScrollBar>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -79,12 +82,22 @@ SidebarController::SidebarController(QTreeView* outline, SidebarTreeModel* model
             &SidebarController::selectionChanged);
     connect(outline_, &QTreeView::expanded, this, [this](const QModelIndex& index) { expansionChanged(index, false); });
     connect(outline_, &QTreeView::collapsed, this, [this](const QModelIndex& index) { expansionChanged(index, true); });
-    connect(outline_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeCounts(); });
-    QAbstractItemModel* items = model_->itemModel();
-    connect(items, &QAbstractItemModel::rowsInserted, this, [this] { placeCounts(); });
-    connect(items, &QAbstractItemModel::rowsRemoved, this, [this] { placeCounts(); });
-    connect(items, &QAbstractItemModel::layoutChanged, this, [this] { placeCounts(); });
     outline_->viewport()->installEventFilter(this);
+
+    commands_.onCreateTag = [this](const std::optional<Tag>& parent) {
+        if (popovers_)
+            popovers_->showTagNamePopover(parent, [this](const std::optional<std::string>& name) {
+                return popovers_ && popovers_->createTag(name);
+            });
+    };
+    commands_.onBeginRename = [this](const Tag& tag, int row) {
+        if (popovers_)
+            popovers_->beginRename(tag, row);
+    };
+    commands_.onNew = [this] {
+        if (popovers_)
+            popovers_->showNewPopover();
+    };
 }
 
 SidebarController::~SidebarController()
@@ -97,7 +110,154 @@ void SidebarController::attach(const std::shared_ptr<SidebarCoordinator>& coordi
 {
     coordinator_ = coordinator;
     delegate_ = coordinator;
+    commands_.delegate = coordinator;
+    if (popovers_)
+        popovers_->delegate = coordinator;
     coordinator->setController(this);
+}
+
+void SidebarController::setNewButton(QWidget& button)
+{
+    popovers_ = std::make_unique<TagNamingPopovers>(button);
+    popovers_->delegate = coordinator_;
+    popovers_->onImportDirectory = [this] { commands_.perform("onImportDirectory", {}); };
+    popovers_->tagCell = [this](int row) -> QWidget* {
+        return row >= 0 && row < numberOfRows() ? outline_->viewport() : nullptr;
+    };
+    popovers_->tagCellRect = [this](int row) {
+        const auto rows = visibleRows();
+        return row >= 0 && row < static_cast<int>(rows.size()) ? outline_->visualRect(rows[std::size_t(row)]) : QRect();
+    };
+}
+
+// --- Commands and menus
+
+QMenu* SidebarController::contextMenu(int row, const std::set<int>& rows)
+{
+    clickedRow_ = row;
+    const SidebarContextMenu builder(this, Preferences::shared());
+    const auto entries = builder.menu(row, std::vector<int>(rows.begin(), rows.end()));
+    if (!entries || entries->empty())
+        return nullptr;
+    auto* menu = new QMenu(outline_);
+    QPointer<SidebarController> self(this);
+    addMenuEntries(*menu, *entries, [self](const MenuEntry& entry) {
+        if (self)
+            self->commands_.perform(entry.action, entry.payload);
+    });
+    return menu;
+}
+
+void SidebarController::installSourceMenu(QMenu& menu)
+{
+    QPointer<SidebarController> self(this);
+    QPointer<QMenu> shown(&menu);
+    auto fill = [self, shown] {
+        if (!self || !shown)
+            return;
+        shown->clear();
+        addMenuEntries(*shown, self->commands_.sourceMenu(), [self](const MenuEntry& entry) {
+            if (self)
+                self->commands_.perform(entry.action, entry.payload);
+        });
+    };
+    connect(&menu, &QMenu::aboutToShow, this, fill);
+    fill();
+}
+
+void SidebarController::reclick(int row, bool alternate)
+{
+    auto delegate = this->delegate();
+    auto node = item(row);
+    if (!delegate || !node || !node->tag())
+        return;
+    const Tag& tag = *node->tag();
+    const Tag shown = alternate ? SidebarCoordinator::counterpart(tag) : tag;
+    if (delegate->selection().contains(shown))
+        return;
+    // Takes the row's tag or its inverse out, whichever is selected.
+    delegate->updateSelection({shown}, {tag}, false);
+    applySelection();
+}
+
+// --- The outline the commands move in
+
+int SidebarController::numberOfRows() const { return static_cast<int>(visibleRows().size()); }
+
+int SidebarController::selectedRow() const
+{
+    const auto rows = visibleRows();
+    const auto selected = selectedRows(rows);
+    if (selected.empty())
+        return -1;
+    const QModelIndex current = outline_->selectionModel()->currentIndex().siblingAtColumn(0);
+    const auto found = std::find(rows.begin(), rows.end(), current);
+    if (found != rows.end() && selected.contains(static_cast<int>(found - rows.begin())))
+        return static_cast<int>(found - rows.begin());
+    return *selected.rbegin();
+}
+
+bool SidebarController::isExpandable(const TagTree& item) const
+{
+    if (!item.children().empty())
+        return true;
+    const QModelIndex index = model_->indexOf(item);
+    return index.isValid() && model_->itemModel()->hasChildren(index);
+}
+
+bool SidebarController::isExpanded(const TagTree& item) const
+{
+    const QModelIndex index = model_->indexOf(item);
+    return index.isValid() && outline_->isExpanded(index);
+}
+
+bool SidebarController::isExpanded(int row) const
+{
+    auto node = item(row);
+    return node && isExpanded(*node);
+}
+
+void SidebarController::expand(const std::shared_ptr<TagTree>& item, bool withChildren, bool)
+{
+    setItemExpanded(item, true, withChildren);
+}
+
+void SidebarController::collapse(const std::shared_ptr<TagTree>& item, bool withChildren, bool)
+{
+    setItemExpanded(item, false, withChildren);
+}
+
+void SidebarController::setItemExpanded(const std::shared_ptr<TagTree>& item, bool expanded, bool withChildren)
+{
+    const QModelIndex index = item ? model_->indexOf(*item) : QModelIndex();
+    if (!index.isValid())
+        return;
+    // The sidebar's outline runs its delegate's hooks around the change.
+    if (auto* sidebar = qobject_cast<SidebarOutlineView*>(outline_)) {
+        if (expanded)
+            sidebar->expandItem(index, withChildren);
+        else
+            sidebar->collapseItem(index, withChildren);
+    } else if (!expanded) {
+        outline_->collapse(index);
+    } else if (withChildren) {
+        outline_->expandRecursively(index);
+    } else {
+        outline_->expand(index);
+    }
+}
+
+void SidebarController::scrollRowToVisible(int row)
+{
+    const auto rows = visibleRows();
+    if (row >= 0 && row < static_cast<int>(rows.size()))
+        outline_->scrollTo(rows[static_cast<std::size_t>(row)]);
+}
+
+std::vector<Tag> SidebarController::appTags() const
+{
+    auto coordinator = coordinator_.lock();
+    return coordinator ? coordinator->appTags() : std::vector<Tag>{};
 }
 
 // --- Rows
@@ -126,10 +286,10 @@ std::optional<int> SidebarController::row(const Tag& tag) const
 {
     if (!tree_)
         return std::nullopt;
-    const auto found = tree_->cache().find(tag);
-    if (found == tree_->cache().end())
+    const auto found = tree_->find(tag);
+    if (!found)
         return std::nullopt;
-    const QModelIndex index = model_->indexOf(*found->second);
+    const QModelIndex index = model_->indexOf(*found);
     const auto rows = visibleRows();
     const auto position = std::find(rows.begin(), rows.end(), index);
     if (!index.isValid() || position == rows.end())
@@ -209,10 +369,8 @@ void SidebarController::expansionChanged(const QModelIndex& index, bool collapse
         return;
     if (recorder_ && !isRefreshing_)
         recorder_->recordExpansion(*node, collapsed, false);
-    if (collapsed || isRefreshing_) {
-        placeCounts();
+    if (collapsed || isRefreshing_)
         return;
-    }
     // A location opened by the user lists its sub-locations now; selected
     // rows that came into view show their state.
     loadLocations(node, false);
@@ -242,7 +400,6 @@ void SidebarController::applySelection()
     outline_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     applyingSelection_ = false;
     outline_->viewport()->update();
-    updateCounts();
 }
 
 void SidebarController::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -288,7 +445,6 @@ void SidebarController::selectionChanged(const QItemSelection& selected, const Q
     const auto change = sidebarClickChange(added, removed, selectedRowSet, selectedRows(rows), alternate);
     delegate->updateSelection(change.adding, change.removing, change.replacing);
     outline_->viewport()->update();
-    updateCounts();
 }
 
 SidebarSelectedState SidebarController::selectedState(const Tag& tag) const
@@ -342,78 +498,30 @@ std::shared_ptr<Alerting> SidebarController::alerter()
     return alerter_;
 }
 
-// --- Counts of the selected rows
-
-void SidebarController::updateCounts()
-{
-    auto delegate = this->delegate();
-    std::map<QPersistentModelIndex, Tag> wanted;
-    if (delegate) {
-        for (const QModelIndex& index : outline_->selectionModel()->selectedRows()) {
-            auto node = model_->node(index);
-            if (node && node->tag())
-                wanted.emplace(index, *node->tag());
-        }
-    }
-    for (auto it = counts_.begin(); it != counts_.end();) {
-        if (!wanted.contains(it->first) || !it->second) {
-            if (it->second)
-                it->second->deleteLater();
-            it = counts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const auto& [index, tag] : wanted) {
-        if (counts_.contains(index))
-            continue;
-        auto container = delegate->container(tag);
-        if (!container)
-            continue;
-        auto* button = new ContainerCountButton(outline_->viewport());
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setContainer(std::move(container));
-        counts_.emplace(index, button);
-    }
-    placeCounts();
-}
-
-void SidebarController::placeCounts()
-{
-    const int width = outline_->viewport()->width();
-    for (const auto& [index, button] : counts_) {
-        if (!button)
-            continue;
-        const QRect rect = index.isValid() ? outline_->visualRect(index) : QRect();
-        if (rect.isEmpty()) {
-            button->hide();
-            continue;
-        }
-        const QSize size = button->sizeHint();
-        const Rect frame = sidebarCountFrame({{0, double(rect.y())}, {double(width), double(rect.height())}},
-                                             {double(size.width()), double(size.height())});
-        button->setGeometry(int(frame.origin.x), int(frame.origin.y), size.width(), size.height());
-        button->show();
-    }
-}
-
-std::vector<ContainerCountButton*> SidebarController::countButtons() const
-{
-    std::vector<std::pair<int, ContainerCountButton*>> ordered;
-    for (const auto& [index, button] : counts_)
-        if (button && index.isValid())
-            ordered.emplace_back(outline_->visualRect(index).y(), button.data());
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<ContainerCountButton*> buttons;
-    for (const auto& [y, button] : ordered)
-        buttons.push_back(button);
-    return buttons;
-}
-
 bool SidebarController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == outline_->viewport() && event->type() == QEvent::Resize)
-        placeCounts();
+    // A double click renames a tag or opens and closes a group's subtree;
+    // one on a disclosure triangle only opens or closes its row.
+    if (watched == outline_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint point = mouse->position().toPoint();
+        auto* sidebar = qobject_cast<SidebarOutlineView*>(outline_);
+        const QModelIndex index = outline_->indexAt(point).siblingAtColumn(0);
+        if (mouse->button() == Qt::LeftButton && index.isValid() &&
+            !(sidebar && sidebar->disclosureRect(index).contains(point))) {
+            const auto rows = visibleRows();
+            const auto found = std::find(rows.begin(), rows.end(), index);
+            clickedRow_ = found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+            QPointer<SidebarController> self(this);
+            // After the outline has handled the click itself.
+            QMetaObject::invokeMethod(
+                this, [self] {
+                    if (self)
+                        self->commands_.doubleClick();
+                },
+                Qt::QueuedConnection);
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -4,12 +4,14 @@
 // the coordinator's selection (an inverse on the row of the tag it inverts),
 // turns clicks into selection changes (a click shows a source, Ctrl-click
 // adds one, Alt-click shows the inverse), loads sub-locations as locations
-// open, hands expansion changes to the recorder, keeps the drag highlight of
-// the rows, and shows the font count of each selected row.
+// open, hands expansion changes to the recorder and keeps the drag highlight
+// of the rows; the rows' cells show the font count of a selected row.
 //
 // The rules it applies are Qt-free (sidebar/SidebarOutlineRules.h); the
 // outline and its model are given to it. Main thread only.
 
+#include "sidebar/SidebarCommands.h"
+#include "sidebar/SidebarContextMenu.h"
 #include "sidebar/SidebarCoordinator.h"
 #include "sidebar/SidebarOutlineRules.h"
 
@@ -25,14 +27,22 @@
 #include <unordered_map>
 #include <vector>
 
+class QMenu;
 class QTreeView;
 
 namespace glyphora {
 
-class ContainerCountButton;
 class SidebarTreeModel;
+class TagNamingPopovers;
 
-class SidebarController : public QWidget, public SidebarControlling {
+// It is also the outline the sidebar's commands move in and the source of
+// its context menus: a right click builds the menu of the row and the rows
+// it acts on, and a chosen row runs its command, which ends in the
+// coordinator or in a naming popover at the new button.
+class SidebarController : public QWidget,
+                          public SidebarControlling,
+                          public SidebarOutline,
+                          public SidebarMenuSource {
     Q_OBJECT
 
 public:
@@ -57,11 +67,47 @@ public:
     std::vector<SidebarTagCell*> tagCells() override;
     std::shared_ptr<Alerting> alerter() override;
 
+    // The commands of the menus, the new button and double clicks.
+    SidebarCommands& commands() { return commands_; }
+    // The naming popovers open at the new button; none before it is given.
+    void setNewButton(QWidget& button);
+    TagNamingPopovers* popovers() const { return popovers_.get(); }
+    // The context menu of the row (-1: the empty space below the rows)
+    // acting on `rows`, for the caller to show; null when there is none.
+    QMenu* contextMenu(int row, const std::set<int>& rows);
+    // Fills the View menu's Source submenu now and each time it opens: the
+    // Quick Collection, the tags, and the moves between rows (their keys
+    // work while the submenu is closed too).
+    void installSourceMenu(QMenu& menu);
+    // A click on a row that was selected already: an Alt-click shows the
+    // inverse of the row's tag, a plain click the tag itself.
+    void reclick(int row, bool alternate);
+
+    // --- SidebarOutline
+    int numberOfRows() const override;
+    int selectedRow() const override;
+    int clickedRow() const override { return clickedRow_; }
     // The node shown at a row of the outline (counted over the open rows).
-    std::shared_ptr<TagTree> item(int row) const;
+    std::shared_ptr<TagTree> item(int row) const override;
     // None when no tree is shown or it has no node for the tag; -1 when
     // the node is inside a closed row.
-    std::optional<int> row(const Tag& tag) const;
+    std::optional<int> row(const Tag& tag) const override;
+    bool isExpandable(const TagTree& item) const override;
+    bool isExpanded(const TagTree& item) const override;
+    void expand(const std::shared_ptr<TagTree>& item, bool withChildren, bool animated) override;
+    void collapse(const std::shared_ptr<TagTree>& item, bool withChildren, bool animated) override;
+    void scrollRowToVisible(int row) override;
+
+    // --- SidebarMenuSource
+    std::shared_ptr<TagTree> node(int row) const override { return item(row); }
+    bool isExpanded(int row) const override;
+    bool hasCoordinator() const override { return !coordinator_.expired(); }
+    std::vector<Tag> appTags() const override;
+    // The import chooser's sources are not offered in this menu yet: empty,
+    // as when the chooser cannot be reached.
+    MenuEntries importSourceItems() const override { return {}; }
+    // Remote locations have no sync items yet.
+    MenuEntries remoteItems(const Tag&) const override { return {}; }
     // The tags of the rows, groups left out, in row order.
     std::vector<Tag> tags(const std::vector<int>& rows) const;
 
@@ -69,8 +115,6 @@ public:
     SidebarSelectedState selectedState(const Tag& tag) const;
     TagHighlight highlight(const Tag& tag) const;
 
-    // The count buttons of the selected rows, top to bottom.
-    std::vector<ContainerCountButton*> countButtons() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,14 +129,16 @@ private:
     std::set<int> selectedRows(const std::vector<QModelIndex>& rows) const;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void expansionChanged(const QModelIndex& index, bool collapsed);
+    void setItemExpanded(const std::shared_ptr<TagTree>& item, bool expanded, bool withChildren);
     // Lists the sub-locations of a location before it opens; reloads it when they changed.
     void loadLocations(const std::shared_ptr<TagTree>& node, bool deep);
     void setCellHighlight(const Tag& tag, TagHighlight highlight);
-    void updateCounts();
-    void placeCounts();
 
     QTreeView* outline_;
     SidebarTreeModel* model_;
+    SidebarCommands commands_{*this};
+    std::unique_ptr<TagNamingPopovers> popovers_;
+    int clickedRow_ = -1;
     std::weak_ptr<SidebarControllerDelegate> delegate_;
     std::weak_ptr<SidebarCoordinator> coordinator_;
     std::shared_ptr<SidebarExpansionRecording> recorder_;
@@ -101,7 +147,6 @@ private:
     bool applyingSelection_ = false;
     std::vector<std::unique_ptr<RowCell>> cells_;
     std::unordered_map<Tag, TagHighlight> highlights_;
-    std::map<QPersistentModelIndex, QPointer<ContainerCountButton>> counts_;
     std::shared_ptr<Alerting> alerter_;
 };
 

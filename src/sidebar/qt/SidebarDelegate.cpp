@@ -245,6 +245,11 @@ void SidebarDelegate::didClickRow(SidebarOutlineView& outline, int row, const st
         else
             clear(*cell);
     }
+    // A row that was selected and stays so is reported as both deselected
+    // and selected again.
+    if (onReclickSelected && selected.count(row) && deselected.count(row) && outline.selectionModel() &&
+        outline.selectionModel()->isSelected(index))
+        onReclickSelected(row, alternate);
     if (selected.empty() && deselected.empty())
         return;
     if (onClickedRow)

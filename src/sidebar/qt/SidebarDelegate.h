@@ -42,6 +42,9 @@ public:
     // --- What the owner installs
     // A click that changed the selection: the row, the rows added and removed, Alt.
     std::function<void(int, const Rows&, const Rows&, bool)> onClickedRow;
+    // A click on a row that was selected already and stays so, and whether
+    // it was an Alt-click.
+    std::function<void(int, bool)> onReclickSelected;
     // The context menu of a row acting on rows; none for no menu.
     std::function<QMenu*(int, const Rows&)> onShowContextMenu;
     std::function<void(const std::shared_ptr<TagTree>&, bool)> onWillExpand;

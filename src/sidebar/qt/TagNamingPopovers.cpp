@@ -133,7 +133,11 @@ void TagNamingPopovers::beginRename(const Tag& tag, int row)
             shake(shown);
         }
     };
-    popover.show(*cell);
+    const QRect rect = tagCellRect ? tagCellRect(row) : QRect();
+    if (rect.isValid())
+        popover.show(*cell, rect, PopoverEdge::bottom);
+    else
+        popover.show(*cell);
     name->focus();
 }
 

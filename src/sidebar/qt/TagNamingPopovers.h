@@ -38,6 +38,8 @@ public:
     std::function<void()> onImportDirectory;
     // The loaded cell of an outline row; none outside the rows.
     std::function<QWidget*(int row)> tagCell;
+    // Where in that widget the row's cell is, when it is not the whole widget.
+    std::function<QRect(int row)> tagCellRect;
 
     void showNewPopover();
     // A subtag's field starts with the parent's id and "/".

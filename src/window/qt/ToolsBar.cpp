@@ -86,6 +86,16 @@ void ToolsBar::setSearchField(QWidget* field)
         row->addWidget(searchField_);
 }
 
+void ToolsBar::setDropTarget(QWidget* target)
+{
+    dropTarget_ = target;
+    auto* row = qobject_cast<QBoxLayout*>(layout());
+    if (!dropTarget_ || !row)
+        return;
+    const int search = searchField_ ? row->indexOf(searchField_) : -1;
+    row->insertWidget(search >= 0 ? search : row->count(), dropTarget_);
+}
+
 void ToolsBar::setQuickCollectionToggle(QAbstractButton* toggle)
 {
     quickCollectionToggle_ = toggle;

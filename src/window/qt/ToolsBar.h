@@ -47,6 +47,9 @@ public:
     void setSearchField(QWidget* field);
     QWidget* searchField() const { return searchField_; }
     void setQuickCollectionToggle(QAbstractButton* toggle);
+    // The tag drop target goes just before the search field.
+    void setDropTarget(QWidget* target);
+    QWidget* dropTarget() const { return dropTarget_; }
     // The content whose pinches and Ctrl+wheel zoom the previews.
     void installMagnification(QWidget* content);
 
@@ -82,6 +85,7 @@ private:
     SizeSliderController* sliders_;
     QPointer<QWidget> searchField_;
     QPointer<QAbstractButton> quickCollectionToggle_;
+    QPointer<QWidget> dropTarget_;
     std::string viewImage_;
     QMetaObject::Connection viewConnection_;
     bool searchEnabled_ = true;

@@ -6,6 +6,8 @@
 #include "LogFileCapture.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
+#include "foundation/Preferences.h"
+#include "platform/defaults/UserDefaults.h"
 #include "qt/TemporaryLibrary.h"
 #include "ui/ThemeManager.h"
 #include "sidebar/qt/SidebarModel.h"
@@ -32,9 +34,25 @@ struct AppLibraryWorld {
                              std::shared_ptr<ThemeManager> themes = nullptr, const std::function<void()>& prepare = {})
         : library(fonts)
     {
-        factory->setThemeManager(std::move(themes));
+        this->themes = std::move(themes);
+        factory->setThemeManager(this->themes);
         if (prepare)
             prepare();
+        start();
+    }
+    ~AppLibraryWorld() { stop(); }
+
+    // Quits the program and starts it again over the same library and preferences.
+    void restart()
+    {
+        stop();
+        factory = std::make_shared<DesktopCoordinatorFactory>();
+        factory->setThemeManager(themes);
+        start();
+    }
+
+    void start()
+    {
         AppCoordinator::Environment environment;
         environment.factory = factory;
         const std::filesystem::path file = library.configuration().file;
@@ -45,13 +63,18 @@ struct AppLibraryWorld {
         window().resize(880, 600);
         outline().setActiveWindowCheck([] { return true; });
     }
-    ~AppLibraryWorld()
+    void stop()
     {
         // The start-up synchronisation ends before its store goes.
-        testing::processEventsUntil([&] { return log.count("Synchronizing done") > 0; });
+        testing::processEventsUntil([&] { return log.count("Synchronizing done") >= starts; });
         window().close();
         coordinator.reset();
+        ++starts;
+        // The next program of this test process launches as for the first time.
+        Preferences::shared().storage()->remove(MainWindow::frameAutosaveName);
     }
+    std::size_t starts = 1;
+    std::shared_ptr<ThemeManager> themes;
 
     MainWindow& window() const { return *factory->mainWindow()->widget(); }
     SidebarOutlineView& outline() const { return factory->sidebarPane()->outline(); }

@@ -7,7 +7,6 @@
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/SidebarDelegate.h"
 #include "sidebar/qt/SidebarModel.h"
-#include "ui/qt/ContainerCountButton.h"
 #include "ui/qt/QtConversions.h"
 #include "window/qt/TitlebarManager.h"
 
@@ -42,11 +41,22 @@ TEST(AppSidebar, ClicksShowTheirSourcesInTheOverview)
         },
         3000))
         << w.factory->mainWindow()->titlebar().titleLabel().text().toStdString() << " vs " << title.toStdString();
-    // The selected row shows its live font count.
-    const auto counts = w.factory->sidebarPane()->controller().countButtons();
-    ASSERT_EQ(counts.size(), 1u);
-    const QString expected = QString::number(w.library.storage()->makeContainer(Tag::manual())->count());
-    EXPECT_TRUE(testing::processEventsUntil([&] { return counts.front()->text() == expected; }, 3000));
+    // The selected row shows its live font count, at the end of the row,
+    // the title shortened before it; the other rows show none.
+    const std::string expected = std::to_string(w.library.storage()->makeContainer(Tag::manual())->count());
+    auto& delegate = w.factory->sidebarPane()->delegate();
+    TagCellView* manual = delegate.existingTagCell(w.outline().indexForRow(w.row(Tag::manual())));
+    ASSERT_TRUE(manual);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return manual->state().countText() == expected; }, 3000));
+    const QRectF cell = w.outline().cellRect(w.outline().indexForRow(w.row(Tag::manual())));
+    const QRectF count = manual->countRect(cell, false);
+    EXPECT_TRUE(cell.contains(count));
+    EXPECT_LE(manual->titleRect(cell, false).right(), count.left());
+    for (TagCellView* other : delegate.tagCells()) {
+        if (other != manual) {
+            EXPECT_FALSE(other->state().countText().has_value());
+        }
+    }
     glyphora::testing::saveShot(w.window(), QStringLiteral("app-sidebar-location"));
 
     w.click(Tag::active(), Qt::ControlModifier);

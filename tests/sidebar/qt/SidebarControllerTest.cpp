@@ -21,7 +21,6 @@
 #include "storage/DirRepo.h"
 #include "storage/ManagedDirectory.h"
 #include "storage/PersistentStore.h"
-#include "ui/qt/ContainerCountButton.h"
 
 #include <gtest/gtest.h>
 
@@ -213,28 +212,6 @@ TEST(SidebarController, TheCoordinatorsSelectionShowsOnItsRows)
               (std::vector<Tag>{Tag::all(), Tag::custom("Archive")}));
     // Showing the selection is not a click: the coordinator keeps what it was given.
     EXPECT_EQ(lib.selectedIds(), (std::set<std::string>{"!glyphora/active", "Archive", "NotStored"}));
-}
-
-TEST(SidebarController, TheSelectedLocationShowsItsFontCount)
-{
-    SbqSidebar lib;
-    lib.start();
-    lib.click(lib.fontsTag);
-    ASSERT_EQ(lib.controller->countButtons().size(), 1u);
-    ContainerCountButton* count = lib.controller->countButtons().front();
-    drainMainQueue([&] { return count->text() == "1"; }, 3000ms);
-    EXPECT_EQ(count->text(), "1");
-    const QRect row = lib.view->visualRect(lib.indexOf(lib.fontsTag));
-    EXPECT_TRUE(row.contains(count->geometry().center()));
-    EXPECT_TRUE(count->isVisible());
-    glyphora::testing::saveShot(lib.window, "sidebar-selected-location-count");
-
-    // Another row selected: the count moves with the selection.
-    lib.click(Tag::custom("Archive"));
-    drainMainQueue([] { return false; }, 20ms);
-    ASSERT_EQ(lib.controller->countButtons().size(), 1u);
-    EXPECT_TRUE(lib.view->visualRect(lib.indexOf(Tag::custom("Archive")))
-                    .contains(lib.controller->countButtons().front()->geometry().center()));
 }
 
 TEST(SidebarController, DragFeedbackReachesTheRows)

@@ -1,0 +1,438 @@
+// The sidebar's context menus and naming popovers in the running program
+// over a temporary library: right-clicking rows offers their commands, and
+// each command does its work on the library (tags made, nested, renamed,
+// deleted after confirmation, the Quick Collection cleared, fonts activated,
+// entries hidden) or reaches the
+// part of the program that answers it.
+
+#include "AppLibraryWorld.h"
+#include "qt/SaveShot.h"
+#include "qt/ScriptedDialogs.h"
+#include "library/TagStorage.h"
+#include "sidebar/qt/MenuEntryRenderer.h"
+#include "sidebar/qt/NewTagDropContainer.h"
+#include "sidebar/qt/SidebarController.h"
+#include "sidebar/qt/SidebarDelegate.h"
+#include "sidebar/qt/TagDragSinkView.h"
+#include "sidebar/qt/TagNamingPopovers.h"
+#include "storage/Database.h"
+#include "storage/TagAttachRepo.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/FontItemMimeData.h"
+#include "ui/qt/PopoverController.h"
+#include "ui/qt/QtConversions.h"
+#include "window/MainMenuLayout.h"
+#include "window/qt/MainMenu.h"
+#include "window/qt/MainWindow.h"
+#include "window/qt/ToolsBar.h"
+#include "foundation/Preferences.h"
+#include "sidebar/qt/TokenSearchField.h"
+#include "lists/qt/SearchController.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <algorithm>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace glyphora {
+
+namespace {
+
+// What the program's file and folder commands were asked.
+class RecordedFileCommands final : public SidebarFileCommands {
+public:
+    void importDirectory() override { calls.push_back("import"); }
+    void relocate(const Tag& location) override { calls.push_back("relocate " + location.id()); }
+    void revealDirectory(const Tag& location) override { calls.push_back("reveal " + location.id()); }
+    void refresh(const Tag& source, std::function<void()> settled) override
+    {
+        calls.push_back("refresh " + source.id());
+        settled();
+    }
+    void exportFonts(const Tag& tag) override { calls.push_back("export " + tag.id()); }
+
+    std::vector<std::string> calls;
+};
+
+struct SidebarCommandWorld : AppLibraryWorld {
+    SidebarCommandWorld()
+    {
+        window().resize(880, 900);
+        EXPECT_TRUE(testing::processEventsUntil([&] { return row(Tag::manual()) >= 0; }));
+    }
+
+    SidebarController& controller() const { return factory->sidebarPane()->controller(); }
+
+    // Right-clicks the tag's row (none: the empty space below the rows).
+    QMenu* rightClick(const std::optional<Tag>& tag)
+    {
+        if (!tag) {
+            // The empty space below the rows.
+            QMenu* menu = controller().contextMenu(-1, {});
+            if (menu)
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+            return menu;
+        }
+        const int shown = row(*tag);
+        EXPECT_GE(shown, 0) << tag->id();
+        outline().scrollTo(outline().indexForRow(shown));
+        const QPoint point(40, outline().cellRect(outline().indexForRow(shown)).center().y());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, outline().viewport()->mapToGlobal(point));
+        QApplication::sendEvent(outline().viewport(), &event);
+        return outline().openContextMenu();
+    }
+
+    // The menu's action (in it or its submenus) sending the command, with the title when given.
+    static QAction* command(const QMenu& menu, const QString& action, const QString& title = {})
+    {
+        for (QAction* item : menu.actions()) {
+            if (menuEntryAction(item) == action && (title.isEmpty() || item->text() == title))
+                return item;
+            if (item->menu())
+                if (QAction* inner = command(*item->menu(), action, title))
+                    return inner;
+        }
+        return nullptr;
+    }
+
+    // Right-clicks the row and chooses the command.
+    void choose(const std::optional<Tag>& tag, const QString& action, const QString& title = {})
+    {
+        QMenu* menu = rightClick(tag);
+        ASSERT_TRUE(menu);
+        QAction* item = command(*menu, action, title);
+        ASSERT_TRUE(item) << action.toStdString() << " " << title.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << action.toStdString();
+        item->trigger();
+        menu->close();
+        QApplication::processEvents();
+    }
+
+    QLineEdit* nameField() const
+    {
+        auto* popovers = controller().popovers();
+        auto* popover = popovers ? popovers->popover() : nullptr;
+        return popover ? popover->popover()->findChild<QLineEdit*>(QStringLiteral("nameField")) : nullptr;
+    }
+
+    void typeName(const QString& text)
+    {
+        QLineEdit* field = nameField();
+        ASSERT_TRUE(field);
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // A single click, never taken for the second click of a double click.
+    void clickOnce(const Tag& tag, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect cell = outline().cellRect(outline().indexForRow(row(tag)));
+        QTest::mouseClick(outline().viewport(), Qt::LeftButton, modifiers, QPoint(cell.left() + 30, cell.center().y()),
+                          QApplication::doubleClickInterval() + 50);
+    }
+
+    // The log's lines that hold the text, for failure messages.
+    std::string logLines(const std::string& text) const
+    {
+        std::string found;
+        for (const auto& line : log.lines())
+            if (line.find(text) != std::string::npos)
+                found += line + "\n";
+        return found;
+    }
+
+    bool stored(const Tag& tag) const { return coordinator->tagStorage()->getManagedTag(tag).has_value(); }
+    std::size_t count(const Tag& tag) const { return library.storage()->makeContainer(tag)->count(); }
+};
+
+} // namespace
+
+TEST(AppSidebarCommands, TagsAreMadeNestedRenamedAndDeletedFromTheMenus)
+{
+    SidebarCommandWorld w;
+    // Empty space: New Tag names a top-level tag.
+    w.choose(std::nullopt, QStringLiteral("onCreateTag"));
+    ASSERT_TRUE(w.nameField());
+    EXPECT_TRUE(w.nameField()->text().isEmpty());
+    w.typeName(QStringLiteral("Clients"));
+    EXPECT_TRUE(w.stored(Tag::custom("Clients")));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Clients")) >= 0; }));
+
+    // Its row: Create Subtag starts with the parent's name.
+    w.choose(Tag::custom("Clients"), QStringLiteral("onCreateSubtag:"));
+    ASSERT_TRUE(w.nameField());
+    EXPECT_EQ(w.nameField()->text(), QStringLiteral("Clients/"));
+    w.typeName(QStringLiteral("Clients/Acme"));
+    EXPECT_TRUE(w.stored(Tag::custom("Clients/Acme")));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Clients/Acme")) >= 0; }));
+    glyphora::testing::saveShot(w.window(), QStringLiteral("app-sidebar-subtag"));
+
+    // A refused name keeps the popover open with the text.
+    w.choose(std::nullopt, QStringLiteral("onCreateTag"));
+    w.typeName(QStringLiteral("/"));
+    ASSERT_TRUE(w.nameField());
+    EXPECT_EQ(w.nameField()->text(), QStringLiteral("/"));
+    w.controller().popovers()->popover()->close();
+
+    // Rename Tag opens over the row with the tag's name; the new name is stored.
+    w.choose(Tag::custom("Clients/Acme"), QStringLiteral("onRenameTag:"));
+    ASSERT_TRUE(w.nameField());
+    EXPECT_EQ(w.nameField()->text(), QStringLiteral("Clients/Acme"));
+    glyphora::testing::saveShot(w.window(), QStringLiteral("app-sidebar-rename"));
+    w.typeName(QStringLiteral("Clients/Globex"));
+    EXPECT_TRUE(w.stored(Tag::custom("Clients/Globex")));
+    EXPECT_FALSE(w.stored(Tag::custom("Clients/Acme")));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Clients/Globex")) >= 0; }));
+
+    // A double click on a tag's row renames it too.
+    w.outline().scrollTo(w.outline().indexForRow(w.row(Tag::custom("Clients/Globex"))));
+    const QRect cell = w.outline().cellRect(w.outline().indexForRow(w.row(Tag::custom("Clients/Globex"))));
+    QTest::mouseDClick(w.outline().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 30, cell.center().y()));
+    QApplication::processEvents();
+    ASSERT_TRUE(w.nameField());
+    EXPECT_EQ(w.nameField()->text(), QStringLiteral("Clients/Globex"));
+    w.controller().popovers()->popover()->close();
+
+    // Delete asks first: cancelled keeps the tag, confirmed removes it and its row.
+    {
+        testing::ScriptedDialogs dialogs;
+        dialogs.press(QStringLiteral("Keep"));
+        w.choose(Tag::custom("Clients/Globex"), QStringLiteral("onDeleteTags:"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return dialogs.answersLeft() == 0; }));
+        QApplication::processEvents();
+        EXPECT_TRUE(w.stored(Tag::custom("Clients/Globex")));
+    }
+    {
+        testing::ScriptedDialogs dialogs;
+        dialogs.press(QStringLiteral("Delete"));
+        w.choose(Tag::custom("Clients/Globex"), QStringLiteral("onDeleteTags:"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !w.stored(Tag::custom("Clients/Globex")); }));
+        EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Clients/Globex")) < 0; }));
+        ASSERT_EQ(dialogs.seen().size(), 1u);
+    }
+    EXPECT_TRUE(w.stored(Tag::custom("Clients")));
+}
+
+TEST(AppSidebarCommands, SelectionFilterVisibilityAndClearCommandsReachTheProgram)
+{
+    SidebarCommandWorld w;
+    // Show the inverse of a source.
+    w.choose(Tag::manual(), QStringLiteral("onSelectTags:"));
+    EXPECT_EQ(w.shownTags(), std::vector<Tag>{Tag::inverse(Tag::manual())});
+
+    // Add to Filters puts a token into the toolbar's search field.
+    w.choose(Tag::manual(), QStringLiteral("onFilterTags:"), QStringLiteral("Add to Filters"));
+    const auto content = w.factory->toolbarSearch()->controller().searchField().content();
+    ASSERT_EQ(content.size(), 1u);
+    EXPECT_EQ(std::get<Tag>(content.front()), Tag::manual());
+
+    // Hiding a fixed entry from the "all" row's menu removes its row, and back.
+    const Tag recent = Tag::recent();
+    ASSERT_GE(w.row(recent), 0);
+    w.choose(Tag::all(), QStringLiteral("onToggleHiddenTag:"), toQString(recent.displayName()));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(recent) < 0; }));
+    const auto hidden = Preferences::shared().stringArray(Preferences::hiddenTags());
+    EXPECT_NE(std::find(hidden.begin(), hidden.end(), "#" + recent.id()), hidden.end());
+    w.choose(Tag::all(), QStringLiteral("onToggleHiddenTag:"), toQString(recent.displayName()));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(recent) >= 0; }));
+    // The Quick Collection, hidden at first, is shown the same way.
+    if (w.row(Tag::quickCollection()) < 0)
+        w.choose(Tag::all(), QStringLiteral("onToggleHiddenTag:"), toQString(Tag::quickCollection().displayName()));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::quickCollection()) >= 0; }));
+
+    // Clearing the Quick Collection empties it.
+    const auto fonts = w.library.fonts();
+    ASSERT_FALSE(fonts.empty());
+    {
+        auto db = Database::open();
+        TagAttachRepo(db).attach({{Tag::quickCollection().name(), true}}, fonts);
+    }
+    ASSERT_EQ(w.count(Tag::quickCollection()), fonts.size());
+    w.choose(Tag::quickCollection(), QStringLiteral("onClearTag:"));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::quickCollection()) == 0; }));
+}
+
+TEST(AppSidebarCommands, FileCommandsGoToTheirHandlerAndBackupStaysDisabled)
+{
+    SidebarCommandWorld w;
+    auto files = std::make_shared<RecordedFileCommands>();
+    w.factory->sidebarBridge()->setFileCommands(files);
+    w.coordinator->tagStorage()->create(Tag::custom("Display"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Display")) >= 0; }));
+
+    w.choose(Tag::custom("Display"), QStringLiteral("onExportFonts:"));
+    QMenu* menu = w.rightClick(Tag::custom("Display"));
+    ASSERT_TRUE(menu);
+    QAction* backup = SidebarCommandWorld::command(*menu, QStringLiteral("onExportTag:"));
+    ASSERT_TRUE(backup);
+    EXPECT_FALSE(backup->isEnabled());
+    glyphora::testing::saveShot(*menu, QStringLiteral("app-sidebar-context-menu"));
+    menu->close();
+
+    // The new button offers Import Fonts, which asks for a folder.
+    QTest::mouseClick(&w.factory->sidebarPane()->newButton(), Qt::LeftButton);
+    auto* popover = w.controller().popovers()->popover();
+    ASSERT_TRUE(popover);
+    QPushButton* importButton = nullptr;
+    for (auto* button : popover->popover()->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Import Fonts"))
+            importButton = button;
+    ASSERT_TRUE(importButton);
+    importButton->click();
+    QApplication::processEvents();
+
+    EXPECT_EQ(files->calls, (std::vector<std::string>{"export Display", "import"}));
+
+    // Without a handler the commands do nothing (and say so in the log).
+    files.reset();
+    w.choose(Tag::custom("Display"), QStringLiteral("onExportFonts:"));
+    EXPECT_GT(w.log.count("No handler for sidebar command"), 0);
+}
+
+TEST(AppSidebarCommands, TheSourceSubmenuListsTheTagsAndMovesBetweenRows)
+{
+    SidebarCommandWorld w;
+    QAction* item = w.factory->mainWindow()->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
+    ASSERT_TRUE(item && item->menu());
+    QMenu& source = *item->menu();
+    emit source.aboutToShow();
+    ASSERT_TRUE(SidebarCommandWorld::command(source, QStringLiteral("onSelectTag:"),
+                                             toQString(Tag::quickCollection().displayName())));
+
+    const int selected = w.row(Tag::all());
+    ASSERT_GE(selected, 0);
+    const auto next = w.controller().item(selected + 1);
+    ASSERT_TRUE(next && next->tag());
+    QAction* down = SidebarCommandWorld::command(source, QStringLiteral("onSelectNextTag:"));
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
+    down->trigger();
+    EXPECT_EQ(w.shownTags(), std::vector<Tag>{*next->tag()});
+    emit source.aboutToShow();
+    SidebarCommandWorld::command(source, QStringLiteral("onSelectPrevTag:"))->trigger();
+    EXPECT_EQ(w.shownTags(), std::vector<Tag>{Tag::all()});
+}
+
+TEST(AppSidebarCommands, ActivateAndDeactivateTheFontsOfARow)
+{
+    SidebarCommandWorld w;
+    const std::size_t all = w.library.fonts().size();
+    ASSERT_GT(all, 0u);
+    ASSERT_EQ(w.count(Tag::active()), 0u);
+    w.choose(Tag::manual(), QStringLiteral("onActivateTags:"));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::active()) == all; }))
+        << w.count(Tag::active()) << " of " << all;
+    // The activation service deactivates every one of them.
+    const std::string deactivated = "Deactivated, success: " + std::to_string(all) + ", failed: 0";
+    w.choose(Tag::manual(), QStringLiteral("onDeactivateTags:"));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.log.count(deactivated) == 1; })) << w.logLines("ctivat");
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+
+TEST(AppSidebarState, AltClickOnTheSelectedRowShowsItsInverse)
+{
+    SidebarCommandWorld w;
+    w.clickOnce(Tag::manual());
+    ASSERT_EQ(w.shownTags(), std::vector<Tag>{Tag::manual()});
+    // Alt on the row already selected: the inverse, on the same row.
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        w.clickOnce(Tag::manual(), Qt::AltModifier);
+        EXPECT_EQ(w.shownTags(), std::vector<Tag>{Tag::inverse(Tag::manual())}) << repeat;
+        EXPECT_EQ(w.outline().selectedRowNumbers(), std::set<int>{w.row(Tag::manual())});
+        TagCellView* cell = w.factory->sidebarPane()->delegate().existingTagCell(
+            w.outline().indexForRow(w.row(Tag::manual())));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->state().selection(), TagCellState::Selection::secondary);
+    }
+    // A plain click shows the source again.
+    w.clickOnce(Tag::manual());
+    EXPECT_EQ(w.shownTags(), std::vector<Tag>{Tag::manual()});
+}
+
+TEST(AppSidebarState, OpenAndClosedRowsSurviveARestart)
+{
+    SidebarCommandWorld w;
+    const Tag parent = Tag::custom("Clients");
+    const Tag child = Tag::custom("Clients/Acme");
+    w.coordinator->tagStorage()->create(parent);
+    w.coordinator->tagStorage()->create(child);
+    // Tags with children start open.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(child) >= 0; }));
+
+    auto toggle = [&] {
+        w.outline().scrollTo(w.outline().indexForRow(w.row(parent)));
+        const QRect triangle = w.outline().disclosureRect(w.outline().indexForRow(w.row(parent)));
+        ASSERT_FALSE(triangle.isEmpty());
+        QTest::mouseClick(w.outline().viewport(), Qt::LeftButton, Qt::NoModifier, triangle.center());
+    };
+    toggle();
+    EXPECT_LT(w.row(child), 0);
+    const auto collapsed = Preferences::shared().stringArray(Preferences::collapsedTags());
+    EXPECT_NE(std::find(collapsed.begin(), collapsed.end(), parent.name()), collapsed.end());
+
+    w.restart();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(parent) >= 0; }));
+    EXPECT_LT(w.row(child), 0);
+    EXPECT_FALSE(w.outline().isExpanded(w.outline().indexForRow(w.row(parent))));
+
+    toggle();
+    EXPECT_GE(w.row(child), 0);
+    w.restart();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(parent) >= 0; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(child) >= 0; }));
+    EXPECT_TRUE(Preferences::shared().stringArray(Preferences::collapsedTags()).empty());
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+
+TEST(AppToolbarDrop, FontsDroppedOnTheToolbarTargetGetItsTagAndLoseItWithAlt)
+{
+    SidebarCommandWorld w;
+    TagDragSinkView* target = w.factory->toolbarDrop()->view();
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(w.factory->mainWindow()->tools().isAncestorOf(target));
+    w.coordinator->tagStorage()->create(Tag::custom("Display"));
+    // The target menu lists the user's tags as the sidebar nests them.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Display")) >= 0; }));
+    const auto nodes = w.factory->toolbarDrop()->userTagNodes();
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(),
+                            [](const auto& node) { return node->tag() == Tag::custom("Display"); }));
+    target->sink().selectTag(Tag::custom("Display"));
+
+    const auto fonts = w.library.fonts();
+    ASSERT_GE(fonts.size(), 2u);
+    auto drop = [&](Qt::KeyboardModifiers modifiers) {
+        auto data = std::make_unique<QMimeData>();
+        FontItemDescriptor item;
+        item.fontIDs = {fonts[0].id, fonts[1].id};
+        item.primaryID = fonts[0].id;
+        setFontItems(*data, {item});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, modifiers);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, modifiers);
+        QApplication::sendEvent(target, &event);
+    };
+    drop(Qt::NoModifier);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::custom("Display")) == 2; }));
+    drop(Qt::AltModifier);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::custom("Display")) == 0; }));
+    Preferences::shared().set(std::nullopt, Preferences::dragSinkTargetTag());
+}
+
+} // namespace glyphora
