@@ -45,12 +45,13 @@ std::string compact(double value)
     if (!std::isfinite(value))
         value = 0;
     std::string text = write(value, std::chars_format::fixed, 4);
-    while (!text.empty() && text.back() == '0')
-        text.pop_back();
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    if (text == "-0" || text.empty())
-        text = "0";
+    // Trailing zeros of the fraction go, and the point with them when nothing is left after it.
+    if (const auto point = text.find('.'); point != std::string::npos) {
+        const auto last = text.find_last_not_of('0');
+        text.resize(last == point ? point : last + 1);
+    }
+    if (text.empty() || text == "-0")
+        return std::string(1, '0');
     return text;
 }
 
