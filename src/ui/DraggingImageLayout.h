@@ -53,6 +53,8 @@ struct DraggingImageInput {
 struct DraggingComponent {
     std::string key; // "bg", "label", "count", "icon", "arrow"
     Rect frame;
+    // The arrow's image: pointing right (towards the icon from its left) or left.
+    bool pointsRight = false;
     friend bool operator==(const DraggingComponent&, const DraggingComponent&) = default;
 };
 
