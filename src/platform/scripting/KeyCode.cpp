@@ -14,7 +14,7 @@ namespace glyphora {
 
 namespace {
 
-// evdev key codes are xkb key codes less 8.
+// evdev key codes are xkb key codes less 8. Num Lock counts as on (see below).
 constexpr xkb_keycode_t evdevOffset = 8;
 constexpr std::uint16_t keyCount = 128;
 
@@ -133,6 +133,8 @@ KeyCode::Table KeyCode::buildTable(const KeymapNames& names)
     const xkb_mod_index_t controlIndex = xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_CTRL);
     // The third level's shift (AltGr) is Mod5 in the shipped layouts.
     const xkb_mod_index_t levelThreeIndex = xkb_keymap_mod_get_index(keymap.get(), "Mod5");
+    // The keypad types digits, as on a keyboard whose Num Lock is on.
+    const xkb_mod_index_t numLockIndex = xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_NUM);
     const auto bit = [](xkb_mod_index_t index) -> xkb_mod_mask_t {
         return index == XKB_MOD_INVALID ? 0 : (xkb_mod_mask_t{1} << index);
     };
@@ -148,7 +150,7 @@ KeyCode::Table KeyCode::buildTable(const KeymapNames& names)
                 (combination.shift && shiftIndex == XKB_MOD_INVALID) ||
                 (combination.control && controlIndex == XKB_MOD_INVALID))
                 continue;
-            xkb_state_update_mask(state.get(), mask, 0, 0, 0, 0, 0);
+            xkb_state_update_mask(state.get(), mask, 0, bit(numLockIndex), 0, 0, 0);
             const std::string character = typed(state.get(), key);
             if (!isOneGraphemeCluster(character))
                 continue;

@@ -7,7 +7,8 @@
 // Key codes are Linux input key codes (evdev), 0–127. The modifier keys
 // tried are Shift, Control and Option, which is the third shift level
 // (AltGr) here; the Function key has no counterpart in a layout, and
-// Command is never part of a combination. The table is built once per
+// Command is never part of a combination. Num Lock counts as on, so the
+// keypad types its digits. The table is built once per
 // process, on first use, under a one-time initialisation, and never again:
 // a later change of layout does not change it.
 //
