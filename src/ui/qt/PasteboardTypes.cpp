@@ -49,7 +49,8 @@ std::vector<std::filesystem::path> fileURLs(const QMimeData* data)
         // host is someone else's file.
         if (!url.isValid() || !url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
             continue;
-        const QString local = url.toLocalFile();
+        // toLocalFile() keeps "localhost" as if it were a share's host.
+        const QString local = url.host().isEmpty() ? url.toLocalFile() : url.path();
         if (local.isEmpty())
             continue;
         files.push_back(pathFromQString(local));
