@@ -34,6 +34,8 @@ const ImageResource ImageResource::symbolTrackingDecrease{"symbolTrackingDecreas
 const ImageResource ImageResource::symbolVariable{"symbolVariable"};
 const ImageResource ImageResource::searchTemplate{"searchTemplate"};
 const ImageResource ImageResource::searchFillTemplate{"searchFillTemplate"};
+const ImageResource ImageResource::arrowLinkRightLight{"arrowLinkRightLight"};
+const ImageResource ImageResource::arrowLinkLeftLight{"arrowLinkLeftLight"};
 
 const std::vector<ImageResource>& ImageResource::all()
 {
@@ -45,6 +47,7 @@ const std::vector<ImageResource>& ImageResource::all()
         symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
         symbolFilterInverse,   symbolLocation,         markerSymbol,
         searchTemplate,        searchFillTemplate,
+        arrowLinkRightLight,   arrowLinkLeftLight,
     };
     return resources;
 }

@@ -60,6 +60,9 @@ struct ImageResource {
     // The search field's icon, plain and while the search filters the list.
     static const ImageResource searchTemplate;
     static const ImageResource searchFillTemplate;
+    // The arrows beside a drag image's corner icon.
+    static const ImageResource arrowLinkRightLight;
+    static const ImageResource arrowLinkLeftLight;
 
     // Every constant above.
     static const std::vector<ImageResource>& all();

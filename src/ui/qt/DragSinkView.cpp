@@ -13,14 +13,20 @@
 
 namespace glyphora {
 
-DragSinkView::DragSinkView(QWidget* parent) : ContainerView(parent), highlightColor(toQColor(Theme::current().SinkHighlight))
+DragSinkView::DragSinkView(QWidget* parent)
+    : ContainerView(parent),
+      highlightColor(toQColor(Theme::current().SinkHighlight)),
+      dragSourceOf([](const QDropEvent& event) { return event.source(); })
 {
     setAcceptDrops(true);
 }
 
 bool DragSinkView::mayDrop(const QDropEvent& event) const
 {
-    return event.mimeData() && event.mimeData()->hasFormat(fontItemMimeType()) && allowsInternalDrop(event);
+    if (!event.mimeData() || !event.mimeData()->hasFormat(fontItemMimeType()))
+        return false;
+    const QObject* source = dragSourceOf ? dragSourceOf(event) : nullptr;
+    return source && allowsInternalDrop(source);
 }
 
 void DragSinkView::setHighlighted(bool highlighted)
@@ -77,13 +83,18 @@ void DragSinkView::dragLeaveEvent(QDragLeaveEvent* event)
 
 void DragSinkView::dropEvent(QDropEvent* event)
 {
+    if (!mayDrop(*event)) {
+        setHighlighted(false);
+        offer(*event, DragOperations::none);
+        return;
+    }
     const std::vector<std::string> ids = fontItemIDs(event->mimeData());
     const bool alt = event->modifiers().testFlag(Qt::AltModifier);
     const QPoint inWindow = mapTo(window(), event->position().toPoint());
     std::optional<DropResultPromise> promise;
     if (onDrop)
         promise = onDrop(ids, alt, inWindow);
-    if (auto* source = FontDragSource::of(*event); source && promise)
+    if (auto* source = qobject_cast<FontDragSource*>(dragSourceOf(*event)); source && promise)
         source->completion().setPerformingOperation(*promise);
     // The drag is over: nothing hovers any more.
     setHighlighted(false);

@@ -4,8 +4,10 @@
 // the dropped font ids, whether Alt is held and the drop point to onDrop.
 // The promise onDrop returns goes to the font drag source, whose drag ends
 // when the promise is fulfilled. Drags whose source declines internal drops
-// (see InternalDragSource) are refused. Subclasses adjust the offered
-// operation. Main thread.
+// (see InternalDragSource) are refused, and so are drags of other programs:
+// font ids from outside would change the library, so only a drag that this
+// process runs (one with a source object) may drop. Subclasses adjust the
+// offered operation. Main thread.
 
 #include "ui/DropResult.h"
 #include "ui/qt/ContainerView.h"
@@ -36,6 +38,9 @@ public:
     std::function<void()> onDragEnter;
     std::function<void()> onDragExit;
     DropHandler onDrop;
+    // The object that runs the drag, none for a drag of another program:
+    // QDropEvent::source() unless a test replaces it.
+    std::function<QObject*(const QDropEvent&)> dragSourceOf;
 
     bool isDropping() const { return isDropping_; }
     // The operation offered to the drag now (none while refused).

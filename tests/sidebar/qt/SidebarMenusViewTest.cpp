@@ -348,6 +348,7 @@ protected:
     void SetUp() override
     {
         view.resize(40, 28);
+        view.dragSourceOf = [this](const QDropEvent&) -> QObject* { return &dragOwner; }; // a drag of this process
         view.sink().delegate = owner;
         view.show();
         QApplication::processEvents();
@@ -362,6 +363,7 @@ protected:
         QApplication::sendEvent(&view, &event);
     }
 
+    QObject dragOwner;
     TagDragSinkView view{Preferences::shared()};
     std::shared_ptr<SinkOwner> owner = std::make_shared<SinkOwner>();
 };
@@ -413,6 +415,8 @@ TEST(DragSinkView, OnlyFontDragsLightItUp)
 {
     DragSinkView view;
     view.resize(40, 28);
+    QObject dragOwner;
+    view.dragSourceOf = [&dragOwner](const QDropEvent&) -> QObject* { return &dragOwner; };
     int entered = 0, exited = 0;
     view.onDragEnter = [&] { ++entered; };
     view.onDragExit = [&] { ++exited; };
