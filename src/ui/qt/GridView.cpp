@@ -1,5 +1,6 @@
 #include "ui/qt/GridView.h"
 
+#include "ui/GridPages.h"
 #include "ui/ReducedMotion.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
@@ -165,6 +166,16 @@ void GridView::relayoutIn(const QRectF& rect)
     updateContentSize();
     preparedRect_ = prepareCells(rect, PrepareMode::reload);
     viewport()->update();
+}
+
+std::vector<QRectF> GridView::printPageRects(const QSizeF& pageSize)
+{
+    reloadData();
+    updateContentSize();
+    std::vector<QRectF> pages;
+    for (const Rect& page : GridPages::pageRects(geometry_, {pageSize.width(), pageSize.height()}))
+        pages.push_back(toQRectF(page));
+    return pages;
 }
 
 QRectF GridView::preparationRect() const

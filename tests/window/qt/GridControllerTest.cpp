@@ -257,3 +257,59 @@ TEST(GridController, AChangedFontRefillsOnlyItsCellAndRowChangesKeepTheWidgets)
               (std::vector<std::string>{"Face 0", "Renamed", "Face 2", "Face 3", "Face 4", "Face 5"}));
     EXPECT_EQ(controller.gridView().visibleCells().size(), 6u);
 }
+
+TEST(GridController, NavigationKeysMoveTheSelectedTargetAndShiftExtends)
+{
+    glyphora::testing::TemporaryLibrary library;
+    std::shared_ptr<Container> container = library.storage()->makeContainer(Tag::all());
+    auto selection = std::make_shared<GridSelection>(container, std::make_shared<FontSet>(), false);
+    DisplayConfig config = PreviewCellState::initialConfig();
+    config.pointSize = 40;
+    GridController controller(container, config, GridLayoutMode::fill, selection);
+    GridView& grid = controller.gridView();
+    grid.resize(760, 460);
+    grid.show();
+    controller.reload(Reveal::instant());
+    const auto faces = static_cast<std::int64_t>(library.fonts().size());
+    ASSERT_GE(faces, 5);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return grid.visibleCells().size() == std::size_t(faces); }));
+    const std::int64_t cols = grid.cols();
+    ASSERT_GE(cols, 2);
+
+    int changes = 0;
+    QObject::connect(&controller, &GridController::selectionChanged, [&] { ++changes; });
+    struct Step {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t target;
+        std::vector<std::int64_t> selected;
+    };
+    const std::int64_t below = std::min<std::int64_t>(2 + cols, faces - 1);
+    const std::vector<Step> steps = {
+        {"the first key starts at the first cell", Qt::Key_Right, Qt::NoModifier, 0, {0}},
+        {"right", Qt::Key_Right, Qt::NoModifier, 1, {1}},
+        {"shift extends", Qt::Key_Right, Qt::ShiftModifier, 2, {1, 2}},
+        {"down selects alone", Qt::Key_Down, Qt::NoModifier, std::size_t(below), {below}},
+        {"end", Qt::Key_End, Qt::NoModifier, std::size_t(faces - 1), {faces - 1}},
+        {"home", Qt::Key_Home, Qt::NoModifier, 0, {0}},
+        {"left at the first cell stays", Qt::Key_Left, Qt::NoModifier, 0, {0}},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(&grid, Qt::Key(step.key), step.modifiers);
+        EXPECT_EQ(controller.lastTargetedIndex(), step.target) << step.name;
+        EXPECT_EQ(selectedGridRows(controller), step.selected) << step.name;
+    }
+    EXPECT_EQ(changes, static_cast<int>(steps.size()));
+
+    // A letter is no navigation key: nothing moves.
+    QTest::keyClick(&grid, Qt::Key_A);
+    EXPECT_EQ(controller.lastTargetedIndex(), 0u);
+
+    // Collection mode: keys only scroll; nothing is collected.
+    controller.setCollectionMode(true);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(controller.lastTargetedIndex(), 0u);
+    EXPECT_TRUE(selection->qc->fonts(*container).empty());
+}
