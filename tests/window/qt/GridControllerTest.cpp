@@ -53,6 +53,8 @@ public:
     std::shared_ptr<Notifier> changes = std::make_shared<CollectionChangeNotifier>();
     mutable int loads = 0;
     mutable std::vector<std::size_t> loadedRows;
+    // Fonts carrying the active and the session-active tag.
+    std::set<std::string> active, sessionActive;
 
     void deliver(const CollectionChange& change) { static_cast<CollectionChangeNotifier&>(*changes).notify(change); }
 
@@ -80,7 +82,14 @@ public:
     }
     std::vector<ManagedFont> managedList(std::size_t row) const override { return {managed(row)}; }
     Match tagMatch(std::size_t, const Tag&) const override { return Match::none; }
-    bool isTagged(const ManagedFont&, const Tag&) const override { return false; }
+    bool isTagged(const ManagedFont& font, const Tag& tag) const override
+    {
+        if (tag == Tag::active())
+            return active.contains(font.id);
+        if (tag == Tag::tempActive())
+            return sessionActive.contains(font.id);
+        return false;
+    }
     std::optional<std::size_t> index(const std::string&) const override { return std::nullopt; }
     void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override
     {
@@ -312,4 +321,36 @@ TEST(GridController, NavigationKeysMoveTheSelectedTargetAndShiftExtends)
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_EQ(controller.lastTargetedIndex(), 0u);
     EXPECT_TRUE(selection->qc->fonts(*container).empty());
+}
+
+TEST(GridController, CellsShowTheirFontsActivationOnceLoaded)
+{
+    auto rows = std::make_shared<ScriptedFontRows>();
+    for (const char* id : {"on", "session", "off"}) {
+        rows->ids.push_back(id);
+        rows->names[id] = id;
+    }
+    rows->active = {"on"};
+    rows->sessionActive = {"session"};
+    auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
+    GridController controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
+                              [] { return std::make_unique<SilentImageSource>(); });
+    controller.gridView().resize(700, 500);
+    controller.gridView().show();
+    controller.observeContainer();
+    controller.reload(Reveal::instant());
+    // Before the items arrive the slots show no badge (no question mark).
+    for (GridCell* cell : controller.gridView().visibleCells())
+        EXPECT_EQ(static_cast<PreviewGridCell&>(cell->view()).activationState(), CellConfig::Activation::hidden());
+    ASSERT_TRUE(glyphora::testing::waitUntil(
+        [&] { return gridCellTitles(controller) == std::vector<std::string>{"on", "session", "off"}; }));
+    EXPECT_EQ(shownGridCell(controller, 0).activationState(), CellConfig::Activation::full(false));
+    EXPECT_EQ(shownGridCell(controller, 1).activationState(), CellConfig::Activation::full(true));
+    EXPECT_EQ(shownGridCell(controller, 2).activationState(), CellConfig::Activation::inactive());
+
+    // Activated later: the refilled cell follows.
+    rows->active.insert("off");
+    rows->deliver(CollectionChange::update({{}, {}, {2}}));
+    ASSERT_TRUE(glyphora::testing::waitUntil(
+        [&] { return shownGridCell(controller, 2).activationState() == CellConfig::Activation::full(false); }));
 }
