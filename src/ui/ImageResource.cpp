@@ -34,6 +34,7 @@ const ImageResource ImageResource::symbolTrackingDecrease{"symbolTrackingDecreas
 const ImageResource ImageResource::symbolVariable{"symbolVariable"};
 const ImageResource ImageResource::searchTemplate{"searchTemplate"};
 const ImageResource ImageResource::searchFillTemplate{"searchFillTemplate"};
+const ImageResource ImageResource::sidebarTemplate{"sidebarTemplate"};
 
 const std::vector<ImageResource>& ImageResource::all()
 {
@@ -44,7 +45,7 @@ const std::vector<ImageResource>& ImageResource::all()
         symbolPreview,         symbolTrackingIncrease, symbolTrackingDecrease, symbolVariable,
         symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
         symbolFilterInverse,   symbolLocation,         markerSymbol,
-        searchTemplate,        searchFillTemplate,
+        searchTemplate,        searchFillTemplate,     sidebarTemplate,
     };
     return resources;
 }

@@ -60,6 +60,7 @@ struct ImageResource {
     // The search field's icon, plain and while the search filters the list.
     static const ImageResource searchTemplate;
     static const ImageResource searchFillTemplate;
+    static const ImageResource sidebarTemplate;
 
     // Every constant above.
     static const std::vector<ImageResource>& all();

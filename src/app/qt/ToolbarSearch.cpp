@@ -29,6 +29,8 @@ ToolbarSearch::ToolbarSearch(ToolsBar& tools, Services services)
     tools.setSearchField(field);
 }
 
+SearchFieldWidth& ToolbarSearch::width() const { return *width_; }
+
 ToolbarSearch::~ToolbarSearch()
 {
     // Nothing the model still has waiting reaches the field or the overview.

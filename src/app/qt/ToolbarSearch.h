@@ -39,7 +39,7 @@ public:
 
     SearchController& controller() const { return *controller_; }
     SearchModel& model() const { return *model_; }
-    SearchFieldWidth& width() const { return *width_; }
+    SearchFieldWidth& width() const;
 
 private:
     std::shared_ptr<SearchModel> model_;
