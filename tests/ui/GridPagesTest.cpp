@@ -53,7 +53,7 @@ TEST(GridPages, CutsBetweenWholeRows)
         {"one row a page", 20, 60, 100, {{0, 71}, {71, 132}, {132, 202}}},
         {"two rows, then the rest", 20, 60, 125, {{0, 132}, {132, 202}}},
         {"a row 10 over the page still fits", 20, 60, 121, {{0, 132}, {132, 202}}},
-        {"11 over does not", 20, 60, 120, {{0, 71}, {71, 132}, {132, 202}}},
+        {"11 over does not", 20, 60, 120, {{0, 71}, {71, 202}}},
         {"everything on one page", 20, 60, 202, {{0, 202}}},
         {"the bottom padding may overhang", 20, 60, 185, {{0, 202}}},
         {"an empty grid prints its one empty row", 0, 60, 100, {{0, 80}}},

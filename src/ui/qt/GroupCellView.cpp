@@ -23,9 +23,10 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// Whole pixels, keeping the sizes: a hairline stays one pixel high.
 QRect toQRect(const Rect& r)
 {
-    return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height).toAlignedRect();
+    return {qRound(r.origin.x), qRound(r.origin.y), qRound(r.size.width), qRound(r.size.height)};
 }
 
 } // namespace
@@ -59,6 +60,8 @@ ColorButton* GroupCellView::button()
 
 void GroupCellView::applySkin()
 {
+    if (!button_)
+        return;
     const Theme& theme = Theme::current();
     const QColor line = withAlpha(toQColor(theme.SidebarLabel), hairlineAlpha);
     leadingSep_->setColor(line);

@@ -11,6 +11,7 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "sidebar/qt/TokenSearchField.h"
+#include "ui/ReducedMotion.h"
 #include "window/qt/ToolsBar.h"
 
 #include <QApplication>
@@ -24,7 +25,25 @@
 namespace glyphora {
 namespace {
 
+// Animations take no time while it lives.
+class SearchWidthWithoutMotion {
+public:
+    SearchWidthWithoutMotion() { ReducedMotion::installDesktopSetting(std::make_shared<const Still>()); }
+    ~SearchWidthWithoutMotion() { ReducedMotion::installDesktopSetting(nullptr); }
+
+private:
+    struct Still final : DesktopMotionSetting {
+        std::optional<bool> animationsEnabled() const override { return false; }
+    };
+};
+
+// Content that searches, so the field is enabled.
+struct SearchableContent final : ToolsDelegate {
+    bool isSearchEnabled() const override { return true; }
+};
+
 struct SearchWidthWindow {
+    SearchableContent content;
     Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("searchwidth") / "preferences.json")};
     QWidget window;
     ToolsBar* bar = new ToolsBar(prefs, &window);
@@ -36,9 +55,11 @@ struct SearchWidthWindow {
         auto* column = new QVBoxLayout(&window);
         column->addWidget(bar);
         column->addWidget(elsewhere);
+        bar->tools().refreshForDelegate(&content);
         window.resize(1000, 90);
         window.show();
         window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         settle();
     }
     TokenSearchField& field() { return search.controller().searchField(); }
@@ -52,6 +73,7 @@ struct SearchWidthWindow {
     {
         field().setFocus();
         settle();
+        EXPECT_TRUE(field().hasFocus());
     }
     void focusElsewhere()
     {
@@ -62,6 +84,7 @@ struct SearchWidthWindow {
 
 TEST(SearchFieldWidth, FollowsEditingFilteringAndTheLengthOfTheText)
 {
+    SearchWidthWithoutMotion still;
     SearchWidthWindow w;
     TokenSearchField& field = w.field();
     EXPECT_EQ(field.width(), 100) << "idle and empty";
@@ -95,6 +118,7 @@ TEST(SearchFieldWidth, FollowsEditingFilteringAndTheLengthOfTheText)
 
 TEST(SearchFieldWidth, NarrowsWithTheWindowButNeverBelowItsMinimum)
 {
+    SearchWidthWithoutMotion still;
     SearchWidthWindow w;
     TokenSearchField& field = w.field();
     w.focusField();
@@ -113,6 +137,19 @@ TEST(SearchFieldWidth, NarrowsWithTheWindowButNeverBelowItsMinimum)
         EXPECT_GE(field.width(), c.lowest) << c.windowWidth;
         EXPECT_LE(field.width(), c.highest) << c.windowWidth;
     }
+}
+
+TEST(SearchFieldWidth, SlidesToItsNewWidthWhenMotionIsAllowed)
+{
+    ReducedMotion::installDesktopSetting(nullptr);
+    SearchWidthWindow w;
+    w.focusField();
+    // The slide takes a moment and ends exactly at the editing width.
+    EXPECT_LT(w.field().width(), 320);
+    EXPECT_TRUE(testing::waitUntil([&] {
+        w.settle();
+        return w.field().width() == 320;
+    }));
 }
 
 } // namespace

@@ -108,6 +108,22 @@ private:
     EmptyContainer empty_;
 };
 
+// A shown grid over scripted rows that follows their changes.
+struct ScriptedGrid {
+    std::shared_ptr<GridSelection> selection;
+    GridController controller;
+    explicit ScriptedGrid(const std::shared_ptr<ScriptedFontRows>& rows)
+        : selection(std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false)),
+          controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
+                     [] { return std::make_unique<SilentImageSource>(); })
+    {
+        controller.gridView().resize(700, 500);
+        controller.gridView().show();
+        controller.observeContainer();
+        controller.reload(Reveal::instant());
+    }
+};
+
 PreviewGridCell& shownGridCell(GridController& controller, std::int64_t index)
 {
     GridCell* cell = controller.gridView().cellAt(index);
@@ -219,13 +235,8 @@ TEST(GridController, AChangedFontRefillsOnlyItsCellAndRowChangesKeepTheWidgets)
         rows->ids.push_back("f" + std::to_string(i));
         rows->names["f" + std::to_string(i)] = "Face " + std::to_string(i);
     }
-    auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
-    GridController controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
-                              [] { return std::make_unique<SilentImageSource>(); });
-    controller.gridView().resize(700, 500);
-    controller.gridView().show();
-    controller.observeContainer();
-    controller.reload(Reveal::instant());
+    ScriptedGrid grid(rows);
+    GridController& controller = grid.controller;
     const std::vector<std::string> names = {"Face 0", "Face 1", "Face 2", "Face 3", "Face 4", "Face 5"};
     ASSERT_TRUE(glyphora::testing::waitUntil([&] { return gridCellTitles(controller) == names; }));
     EXPECT_EQ(rows->loads, 1) << "one batch for the rows shown";
@@ -276,14 +287,15 @@ TEST(GridController, NavigationKeysMoveTheSelectedTargetAndShiftExtends)
     config.pointSize = 40;
     GridController controller(container, config, GridLayoutMode::fill, selection);
     GridView& grid = controller.gridView();
-    grid.resize(760, 460);
+    grid.resize(330, 460);
     grid.show();
     controller.reload(Reveal::instant());
     const auto faces = static_cast<std::int64_t>(library.fonts().size());
     ASSERT_GE(faces, 5);
     ASSERT_TRUE(glyphora::testing::waitUntil([&] { return grid.visibleCells().size() == std::size_t(faces); }));
+    // Narrow: a cell lies below the third one.
     const std::int64_t cols = grid.cols();
-    ASSERT_GE(cols, 2);
+    ASSERT_LE(2 + cols, faces - 1) << cols << " columns";
 
     int changes = 0;
     QObject::connect(&controller, &GridController::selectionChanged, [&] { ++changes; });
@@ -294,7 +306,7 @@ TEST(GridController, NavigationKeysMoveTheSelectedTargetAndShiftExtends)
         std::size_t target;
         std::vector<std::int64_t> selected;
     };
-    const std::int64_t below = std::min<std::int64_t>(2 + cols, faces - 1);
+    const std::int64_t below = 2 + cols;
     const std::vector<Step> steps = {
         {"the first key starts at the first cell", Qt::Key_Right, Qt::NoModifier, 0, {0}},
         {"right", Qt::Key_Right, Qt::NoModifier, 1, {1}},
@@ -332,13 +344,8 @@ TEST(GridController, CellsShowTheirFontsActivationOnceLoaded)
     }
     rows->active = {"on"};
     rows->sessionActive = {"session"};
-    auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
-    GridController controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
-                              [] { return std::make_unique<SilentImageSource>(); });
-    controller.gridView().resize(700, 500);
-    controller.gridView().show();
-    controller.observeContainer();
-    controller.reload(Reveal::instant());
+    ScriptedGrid grid(rows);
+    GridController& controller = grid.controller;
     // Before the items arrive the slots show no badge (no question mark).
     for (GridCell* cell : controller.gridView().visibleCells())
         EXPECT_EQ(static_cast<PreviewGridCell&>(cell->view()).activationState(), CellConfig::Activation::hidden());
