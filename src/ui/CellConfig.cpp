@@ -27,6 +27,15 @@ std::string CellConfig::Activation::image(bool highContrast) const
     return "questionMiniTemplate";
 }
 
+CellConfig::Activation CellConfig::Activation::forFonts(std::size_t fonts, std::size_t active, bool session)
+{
+    if (fonts == 0)
+        return hidden();
+    if (active == 0)
+        return inactive();
+    return active >= fonts ? full(session) : half(session);
+}
+
 CellConfig::Action CellConfig::Action::forCellActionPrimary(long long value)
 {
     if (value == 2)

@@ -5,6 +5,7 @@
 
 #include "ui/HoverState.h"
 
+#include <cstddef>
 #include <string>
 
 namespace glyphora {
@@ -28,6 +29,10 @@ struct CellConfig {
         static Activation inactive() { return {Kind::none}; }
         static Activation isProtected() { return {Kind::isProtected}; }
         static Activation unknown() { return {Kind::unknown}; }
+        // The badge of a row of `fonts` of which `active` are active,
+        // `session` telling whether some are active for the session only:
+        // hidden without fonts, none, half or full.
+        static Activation forFonts(std::size_t fonts, std::size_t active, bool session);
 
         // The name of the badge's template image: small bullets tinted by
         // the cell in a normal theme, shapes that tell the states apart in a

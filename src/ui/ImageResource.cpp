@@ -36,6 +36,7 @@ const ImageResource ImageResource::searchTemplate{"searchTemplate"};
 const ImageResource ImageResource::searchFillTemplate{"searchFillTemplate"};
 const ImageResource ImageResource::arrowLinkRightLight{"arrowLinkRightLight"};
 const ImageResource ImageResource::arrowLinkLeftLight{"arrowLinkLeftLight"};
+const ImageResource ImageResource::sidebarTemplate{"sidebarTemplate"};
 
 const std::vector<ImageResource>& ImageResource::all()
 {
@@ -46,7 +47,7 @@ const std::vector<ImageResource>& ImageResource::all()
         symbolPreview,         symbolTrackingIncrease, symbolTrackingDecrease, symbolVariable,
         symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
         symbolFilterInverse,   symbolLocation,         markerSymbol,
-        searchTemplate,        searchFillTemplate,
+        searchTemplate,        searchFillTemplate,     sidebarTemplate,
         arrowLinkRightLight,   arrowLinkLeftLight,
     };
     return resources;

@@ -63,6 +63,8 @@ struct ImageResource {
     // The arrows beside a drag image's corner icon.
     static const ImageResource arrowLinkRightLight;
     static const ImageResource arrowLinkLeftLight;
+    // The toolbar button that opens and closes the sidebar.
+    static const ImageResource sidebarTemplate;
 
     // Every constant above.
     static const std::vector<ImageResource>& all();

@@ -1,5 +1,6 @@
 #include "app/qt/ToolbarSearch.h"
 
+#include "app/qt/SearchFieldWidth.h"
 #include "lists/qt/SearchController.h"
 #include "window/qt/ToolsBar.h"
 
@@ -11,17 +12,24 @@ ToolbarSearch::ToolbarSearch(ToolsBar& tools, Services services)
     model_->tagProvider = std::move(services.tags);
     controller_ = std::make_unique<SearchController>(model_, &tools);
     TokenSearchField* field = &controller_->searchField();
+    // The field owns its width follower.
+    width_ = new SearchFieldWidth(*field, model_);
     std::weak_ptr<SearchModel> model = model_;
-    model_->onChange = [field = QPointer<TokenSearchField>(field), model,
+    model_->onChange = [field = QPointer<TokenSearchField>(field), width = width_, model,
                         show = std::move(services.showFilters)](const SearchModel::Filters& filters) {
         if (show)
             show(filters);
         auto alive = model.lock();
         if (field && alive)
             field->setFiltering(alive->isFiltering());
+        // The filter bar's changes reach the width only here.
+        if (width)
+            width->update();
     };
     tools.setSearchField(field);
 }
+
+SearchFieldWidth& ToolbarSearch::width() const { return *width_; }
 
 ToolbarSearch::~ToolbarSearch()
 {

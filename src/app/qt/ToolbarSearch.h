@@ -7,6 +7,8 @@
 
 #include "lists/SearchModel.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +16,7 @@
 namespace glyphora {
 
 class SearchController;
+class SearchFieldWidth;
 class ToolsBar;
 
 class ToolbarSearch {
@@ -36,10 +39,12 @@ public:
 
     SearchController& controller() const { return *controller_; }
     SearchModel& model() const { return *model_; }
+    SearchFieldWidth& width() const;
 
 private:
     std::shared_ptr<SearchModel> model_;
     std::unique_ptr<SearchController> controller_;
+    QPointer<SearchFieldWidth> width_;
 };
 
 } // namespace glyphora

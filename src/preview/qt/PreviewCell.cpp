@@ -205,7 +205,8 @@ void PreviewCell::reset(const std::string& title)
         familyCount_ = 0;
         updateFamilyButton();
     }
-    setActivationState(CellConfig::Activation::unknown());
+    // A slot without a font shows no badge.
+    setActivationState(CellConfig::Activation::hidden());
     setImage(std::nullopt);
 }
 

@@ -241,7 +241,15 @@ QRect TokenSearchField::iconFrame() const
     return QRectF(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height).toRect();
 }
 
-QSize TokenSearchField::sizeHint() const { return {320, fieldHeight}; }
+QSize TokenSearchField::sizeHint() const { return {preferredWidth_, fieldHeight}; }
+
+void TokenSearchField::setPreferredWidth(int width)
+{
+    if (width == preferredWidth_)
+        return;
+    preferredWidth_ = width;
+    updateGeometry();
+}
 QSize TokenSearchField::minimumSizeHint() const { return {60, fieldHeight}; }
 
 void TokenSearchField::followText()

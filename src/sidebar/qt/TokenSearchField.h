@@ -114,6 +114,9 @@ public:
     // state and isFiltering.
     void updateAppearance();
 
+    // The width the field asks its layout for (320 unless its owner sets one).
+    void setPreferredWidth(int width);
+    int preferredWidth() const { return preferredWidth_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -151,6 +154,7 @@ private:
     std::optional<QColor> dragBorder_;
     QPointer<ColorButton> clearButton_;
     bool filtering_ = false;
+    int preferredWidth_ = 320;
     std::optional<QImage> icon_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "ui/CellReveal.h"
+#include "ui/GridPages.h"
 #include "ui/ReducedMotion.h"
 #include "ui/Theme.h"
 #include "ui/qt/AnimationCurves.h"
@@ -170,6 +171,16 @@ void GridView::relayoutIn(const QRectF& rect)
     updateContentSize();
     preparedRect_ = prepareCells(rect, PrepareMode::reload);
     viewport()->update();
+}
+
+std::vector<QRectF> GridView::printPageRects(const QSizeF& pageSize)
+{
+    reloadData();
+    updateContentSize();
+    std::vector<QRectF> pages;
+    for (const Rect& page : GridPages::pageRects(geometry_, {pageSize.width(), pageSize.height()}))
+        pages.push_back(toQRectF(page));
+    return pages;
 }
 
 QRectF GridView::preparationRect() const

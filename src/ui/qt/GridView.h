@@ -127,6 +127,11 @@ public:
     // Reload and prepare exactly this rectangle (grid coordinates), without
     // scrolling: for printing a page.
     void relayoutIn(const QRectF& rect);
+    // Printing: the part of the grid on each page of that size, in grid
+    // coordinates, cut between whole rows (ui/GridPages). The grid prints at
+    // its own width: its owner sizes it to the page's width first, then
+    // prepares each page with relayoutIn().
+    std::vector<QRectF> printPageRects(const QSizeF& pageSize);
     // Prepares the cells of the rows that meet the rectangle (grid
     // coordinates); returns what is prepared now.
     QRectF prepareCells(const QRectF& rect, PrepareMode mode);

@@ -366,8 +366,6 @@ TableCellText FontTableController::cellText(const OutlineRepo::Item& font, FontT
 
 CellConfig::Activation FontTableController::activation(const std::vector<ManagedFont>& fonts) const
 {
-    if (fonts.empty())
-        return CellConfig::Activation::hidden();
     std::size_t active = 0;
     bool session = false;
     for (const ManagedFont& font : fonts) {
@@ -377,9 +375,7 @@ CellConfig::Activation FontTableController::activation(const std::vector<Managed
             ++active;
         session = session || temporary;
     }
-    if (active == 0)
-        return CellConfig::Activation::inactive();
-    return active == fonts.size() ? CellConfig::Activation::full(session) : CellConfig::Activation::half(session);
+    return CellConfig::Activation::forFonts(fonts.size(), active, session);
 }
 
 bool FontTableController::isCollected(const ManagedFont& font) const

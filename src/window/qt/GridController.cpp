@@ -7,6 +7,9 @@
 #include "ui/Theme.h"
 #include "preview/qt/PreviewCell.h"
 #include "ui/qt/ColorResolution.h"
+#include "window/GridTargeting.h"
+
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -24,6 +27,8 @@ GridController::GridController(std::shared_ptr<Container> container, const Displ
     gridView_->setPadding(spacing);
     gridView_->setGridSize(spacing);
     updateBackground();
+    gridView_->setFocusPolicy(Qt::StrongFocus);
+    gridView_->installEventFilter(this);
 
     connect(gridView_, &GridView::scrolled, this, [this] {
         if (!gridView_->isAutoPrepareHeld())
@@ -168,6 +173,45 @@ void GridController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modif
     selection_->click(row, kind, lastTargetedIndex_);
     lastTargetedIndex_ = row;
     selectionDidChange();
+    // The keys go on from the clicked cell.
+    gridView_->setFocus(Qt::MouseFocusReason);
+}
+
+bool GridController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == gridView_ && event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        extendsByKey_ = key.modifiers().testFlag(Qt::ShiftModifier);
+        KeyScrollable& target = selection_->isCollectionMode ? static_cast<KeyScrollable&>(*gridView_) : *this;
+        const bool handled = keyScroller_.handle(key, target);
+        extendsByKey_ = false;
+        if (handled)
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void GridController::moveDown(KeyScrollStep step) { moveTarget(int(GridTargetMove::down), step); }
+void GridController::moveUp(KeyScrollStep step) { moveTarget(int(GridTargetMove::up), step); }
+void GridController::moveToPrevious() { moveTarget(int(GridTargetMove::previous), KeyScrollStep::line); }
+void GridController::moveToNext() { moveTarget(int(GridTargetMove::next), KeyScrollStep::line); }
+
+void GridController::moveTarget(int move, KeyScrollStep step)
+{
+    const std::shared_ptr<Container>& shown = repo_.container();
+    GridTargetShape shape;
+    shape.count = shown ? shown->count() : 0;
+    shape.cols = gridView_->cols();
+    const int pitch = gridView_->geometry().rowPitch();
+    shape.visibleRows = pitch > 0 ? static_cast<std::int64_t>(gridView_->visibleRect().height()) / pitch : 1;
+    const auto target = gridTarget(lastTargetedIndex_, GridTargetMove(move), step, shape);
+    if (!target)
+        return;
+    const auto kind = extendsByKey_ && lastTargetedIndex_ ? GridSelection::Click::extend : GridSelection::Click::plain;
+    selection_->click(*target, kind, lastTargetedIndex_);
+    lastTargetedIndex_ = *target;
+    selectionDidChange();
+    gridView_->scroll(GridView::ScrollPos::reveal(static_cast<std::int64_t>(*target)), false);
 }
 
 void GridController::gridCellRightClicked(GridCell& cell, QPoint globalPosition)

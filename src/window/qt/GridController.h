@@ -6,6 +6,11 @@
 // into selection changes and follows the "cellActionPrimary" preference
 // into and out of collection mode.
 //
+// The navigation keys on the grid move the target (window/GridTargeting):
+// the cell they reach is selected alone, with Shift added to the selection
+// from the previous target, and scrolled into view. In collection mode,
+// where selecting collects, they only scroll.
+//
 // The controller lays its grid out itself on scrolling and resizing (the
 // grid's own automatic relayout is off), so that a reveal it asks for is not
 // undone by the grid. Main thread only.
@@ -18,6 +23,7 @@
 #include "storage/Notifier.h"
 #include "ui/qt/GridView.h"
 #include "ui/qt/InternalDragSource.h"
+#include "ui/qt/KeyScroller.h"
 #include "window/FontListDelegate.h"
 #include "window/GridSelection.h"
 #include "window/OverviewControlling.h"
@@ -33,7 +39,7 @@ namespace glyphora {
 
 class Preferences;
 
-class GridController final : public QObject, private GridCellDelegate {
+class GridController final : public QObject, private GridCellDelegate, private KeyScrollable {
     Q_OBJECT
 
 public:
@@ -92,6 +98,12 @@ private:
     void gridCellActivationClicked(GridCell& cell) override;
     void gridCellDragStarted(GridCell& cell) override;
     void selectionDidChange();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveDown(KeyScrollStep step) override;
+    void moveUp(KeyScrollStep step) override;
+    void moveToPrevious() override;
+    void moveToNext() override;
+    void moveTarget(int move, KeyScrollStep step);
 
     GridRepo repo_;
     std::shared_ptr<GridSelection> selection_;
@@ -101,6 +113,9 @@ private:
     SimpleNotifier<Void>::SubscriptionPtr primaryActionSub_;
     FontListDelegate* delegate_ = nullptr;
     QPointer<FontDragSource> dragSource_;
+    KeyScroller keyScroller_;
+    // Shift is held on the key being handled.
+    bool extendsByKey_ = false;
 };
 
 } // namespace glyphora

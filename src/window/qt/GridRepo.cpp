@@ -96,7 +96,24 @@ void GridRepo::fill(PreviewGridCell& cell, const FontItem& item) const
     cell.configure(displayConfig_, std::nullopt);
     const FontItem::CachedFontProps& names = item.cached();
     cell.setTitle(names.localizedDisplayName.value_or(names.displayName));
+    cell.setActivationState(activation(cell.index));
     cell.renderIfNeeded({}, true);
+}
+
+CellConfig::Activation GridRepo::activation(std::int64_t row) const
+{
+    if (!container_ || row < 0 || static_cast<std::size_t>(row) >= container_->count())
+        return CellConfig::Activation::hidden();
+    const std::vector<ManagedFont> fonts = container_->managedList(static_cast<std::size_t>(row));
+    std::size_t active = 0;
+    bool session = false;
+    for (const ManagedFont& font : fonts) {
+        const bool temporary = container_->isTagged(font, Tag::tempActive());
+        if (temporary || container_->isTagged(font, Tag::active()))
+            ++active;
+        session = session || temporary;
+    }
+    return CellConfig::Activation::forFonts(fonts.size(), active, session);
 }
 
 void GridRepo::updateSelectionLook(PreviewGridCell& cell) const

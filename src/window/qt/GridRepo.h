@@ -10,6 +10,7 @@
 // owns this object. Main thread only.
 
 #include "library/Container.h"
+#include "ui/CellConfig.h"
 #include "preview/DisplayConfig.h"
 #include "preview/qt/PreviewImageSource.h"
 #include "storage/CollectionChange.h"
@@ -67,6 +68,8 @@ private:
     // unless `again`.
     void request(const std::vector<std::int64_t>& rows, GridView& grid, bool again = false);
     void fill(PreviewGridCell& cell, const FontItem& item) const;
+    // The activation badge of a row: its fonts' active and session tags.
+    CellConfig::Activation activation(std::int64_t row) const;
     void updateSelectionLook(PreviewGridCell& cell) const;
     void forgetFarItems(const GridView& grid);
 

@@ -9,9 +9,26 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QStyle>
 
 namespace glyphora {
+
+namespace {
+
+// A button image: the desktop icon theme's symbol of that name when the
+// theme has one, else the program's own icon. Both are shapes the button tints.
+QImage toolbarImage(const QString& themeName, const ImageResource& own, qreal pixelRatio)
+{
+    if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName)) {
+        const QPixmap themed = QIcon::fromTheme(themeName).pixmap(QSize(16, 16), pixelRatio);
+        if (!themed.isNull())
+            return themed.toImage();
+    }
+    return ImageResourceCache::shared().resource(own).base;
+}
+
+} // namespace
 
 class ToolsBar::SliderDelegate final : public SizeSliderDelegate {
 public:
@@ -30,11 +47,13 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
 {
     sidebarButton_->setCheckable(true);
     sidebarButton_->setChecked(true);
-    sidebarButton_->setImage(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16).toImage(), true);
+    sidebarButton_->setImage(
+        toolbarImage(QStringLiteral("sidebar-show-symbolic"), ImageResource::sidebarTemplate, devicePixelRatioF()),
+        true);
     sidebarButton_->setToolTip(uiText("tools.sidebar.tooltip", "Show or hide the sidebar", "Tool tip of the sidebar button"));
     viewButton_->setToolTip(uiText("tools.view.tooltip", "Switch between grid and list", "Tool tip of the view button"));
     previewToggle_->setCheckable(true);
-    previewToggle_->setImage(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16).toImage(), true);
+    previewToggle_->setImage(toolbarImage({}, ImageResource::symbolPreview, devicePixelRatioF()), true);
     previewToggle_->setToolTip(uiText("tools.preview.tooltip", "Adjust the preview", "Tool tip of the preview options button"));
     compareBar_->hide();
 

@@ -229,8 +229,9 @@ TEST(PreviewCellTest, TheTitleComesWithTheImageAndPlaceholdersShowItAtOnce)
     EXPECT_EQ(cell.shownTitle(), "Loading");
     EXPECT_FALSE(cell.image());
     EXPECT_TRUE(cell.familyButton()->isHidden());
-    EXPECT_EQ(cell.activationState(), CellConfig::Activation::unknown());
-    EXPECT_EQ(cell.activationIndicator().icon, QString::fromStdString(CellConfig::Activation::unknown().image(false)));
+    // A slot without a font shows no badge.
+    EXPECT_EQ(cell.activationState(), CellConfig::Activation::hidden());
+    EXPECT_EQ(cell.activationIndicator().iconColor.alpha(), 0);
 }
 
 TEST(PreviewCellTest, BordersFollowStateAndAFlashFallsBack)

@@ -304,3 +304,20 @@ TEST(GridView, ARelayoutRevealsACellBelowWithALineAroundIt)
     fixture.grid->relayout(GridScrollPos::reveal(200));
     EXPECT_EQ(fixture.grid->verticalScrollBar()->value(), 1352 + 60 + 1 - 600);
 }
+
+TEST(GridView, PrintsPagesOfWholeRowsAndPreparesOnlyAPagesCells)
+{
+    GridFixture fixture(1000, 600);
+    fixture.source.count = 100; // 12 rows, 10 + 12 × 61 − 1 + 10 = 751 high
+    // Three rows end by 193 − 1; a fourth would end 61 later, past 200 + 10.
+    const auto pages = fixture.grid->printPageRects(QSizeF(1000, 200));
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(pages[0], QRectF(0, 0, 1000, 193));
+    EXPECT_EQ(pages[1], QRectF(0, 193, 1000, 183));
+    EXPECT_EQ(pages.back().bottom(), 751);
+    for (std::size_t i = 1; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i].top(), pages[i - 1].bottom()) << "page " << i;
+
+    fixture.grid->relayoutIn(pages[1]);
+    EXPECT_EQ(fixture.grid->displayedIndices(), (GridIndexRange{27, 53})) << "rows 3 to 5";
+}

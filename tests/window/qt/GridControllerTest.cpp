@@ -53,6 +53,8 @@ public:
     std::shared_ptr<Notifier> changes = std::make_shared<CollectionChangeNotifier>();
     mutable int loads = 0;
     mutable std::vector<std::size_t> loadedRows;
+    // Fonts carrying the active and the session-active tag.
+    std::set<std::string> active, sessionActive;
 
     void deliver(const CollectionChange& change) { static_cast<CollectionChangeNotifier&>(*changes).notify(change); }
 
@@ -80,7 +82,14 @@ public:
     }
     std::vector<ManagedFont> managedList(std::size_t row) const override { return {managed(row)}; }
     Match tagMatch(std::size_t, const Tag&) const override { return Match::none; }
-    bool isTagged(const ManagedFont&, const Tag&) const override { return false; }
+    bool isTagged(const ManagedFont& font, const Tag& tag) const override
+    {
+        if (tag == Tag::active())
+            return active.contains(font.id);
+        if (tag == Tag::tempActive())
+            return sessionActive.contains(font.id);
+        return false;
+    }
     std::optional<std::size_t> index(const std::string&) const override { return std::nullopt; }
     void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override
     {
@@ -97,6 +106,22 @@ public:
 
 private:
     EmptyContainer empty_;
+};
+
+// A shown grid over scripted rows that follows their changes.
+struct ScriptedGrid {
+    std::shared_ptr<GridSelection> selection;
+    GridController controller;
+    explicit ScriptedGrid(const std::shared_ptr<ScriptedFontRows>& rows)
+        : selection(std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false)),
+          controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
+                     [] { return std::make_unique<SilentImageSource>(); })
+    {
+        controller.gridView().resize(700, 500);
+        controller.gridView().show();
+        controller.observeContainer();
+        controller.reload(Reveal::instant());
+    }
 };
 
 PreviewGridCell& shownGridCell(GridController& controller, std::int64_t index)
@@ -210,13 +235,8 @@ TEST(GridController, AChangedFontRefillsOnlyItsCellAndRowChangesKeepTheWidgets)
         rows->ids.push_back("f" + std::to_string(i));
         rows->names["f" + std::to_string(i)] = "Face " + std::to_string(i);
     }
-    auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
-    GridController controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
-                              [] { return std::make_unique<SilentImageSource>(); });
-    controller.gridView().resize(700, 500);
-    controller.gridView().show();
-    controller.observeContainer();
-    controller.reload(Reveal::instant());
+    ScriptedGrid grid(rows);
+    GridController& controller = grid.controller;
     const std::vector<std::string> names = {"Face 0", "Face 1", "Face 2", "Face 3", "Face 4", "Face 5"};
     ASSERT_TRUE(glyphora::testing::waitUntil([&] { return gridCellTitles(controller) == names; }));
     EXPECT_EQ(rows->loads, 1) << "one batch for the rows shown";
@@ -256,4 +276,88 @@ TEST(GridController, AChangedFontRefillsOnlyItsCellAndRowChangesKeepTheWidgets)
     EXPECT_EQ(gridCellTitles(controller),
               (std::vector<std::string>{"Face 0", "Renamed", "Face 2", "Face 3", "Face 4", "Face 5"}));
     EXPECT_EQ(controller.gridView().visibleCells().size(), 6u);
+}
+
+TEST(GridController, NavigationKeysMoveTheSelectedTargetAndShiftExtends)
+{
+    glyphora::testing::TemporaryLibrary library;
+    std::shared_ptr<Container> container = library.storage()->makeContainer(Tag::all());
+    auto selection = std::make_shared<GridSelection>(container, std::make_shared<FontSet>(), false);
+    DisplayConfig config = PreviewCellState::initialConfig();
+    config.pointSize = 40;
+    GridController controller(container, config, GridLayoutMode::fill, selection);
+    GridView& grid = controller.gridView();
+    grid.resize(330, 460);
+    grid.show();
+    controller.reload(Reveal::instant());
+    const auto faces = static_cast<std::int64_t>(library.fonts().size());
+    ASSERT_GE(faces, 5);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return grid.visibleCells().size() == std::size_t(faces); }));
+    // Narrow: a cell lies below the third one.
+    const std::int64_t cols = grid.cols();
+    ASSERT_LE(2 + cols, faces - 1) << cols << " columns";
+
+    int changes = 0;
+    QObject::connect(&controller, &GridController::selectionChanged, [&] { ++changes; });
+    struct Step {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t target;
+        std::vector<std::int64_t> selected;
+    };
+    const std::int64_t below = 2 + cols;
+    const std::vector<Step> steps = {
+        {"the first key starts at the first cell", Qt::Key_Right, Qt::NoModifier, 0, {0}},
+        {"right", Qt::Key_Right, Qt::NoModifier, 1, {1}},
+        {"shift extends", Qt::Key_Right, Qt::ShiftModifier, 2, {1, 2}},
+        {"down selects alone", Qt::Key_Down, Qt::NoModifier, std::size_t(below), {below}},
+        {"end", Qt::Key_End, Qt::NoModifier, std::size_t(faces - 1), {faces - 1}},
+        {"home", Qt::Key_Home, Qt::NoModifier, 0, {0}},
+        {"left at the first cell stays", Qt::Key_Left, Qt::NoModifier, 0, {0}},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(&grid, Qt::Key(step.key), step.modifiers);
+        EXPECT_EQ(controller.lastTargetedIndex(), step.target) << step.name;
+        EXPECT_EQ(selectedGridRows(controller), step.selected) << step.name;
+    }
+    EXPECT_EQ(changes, static_cast<int>(steps.size()));
+
+    // A letter is no navigation key: nothing moves.
+    QTest::keyClick(&grid, Qt::Key_A);
+    EXPECT_EQ(controller.lastTargetedIndex(), 0u);
+
+    // Collection mode: keys only scroll; nothing is collected.
+    controller.setCollectionMode(true);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(controller.lastTargetedIndex(), 0u);
+    EXPECT_TRUE(selection->qc->fonts(*container).empty());
+}
+
+TEST(GridController, CellsShowTheirFontsActivationOnceLoaded)
+{
+    auto rows = std::make_shared<ScriptedFontRows>();
+    for (const char* id : {"on", "session", "off"}) {
+        rows->ids.push_back(id);
+        rows->names[id] = id;
+    }
+    rows->active = {"on"};
+    rows->sessionActive = {"session"};
+    ScriptedGrid grid(rows);
+    GridController& controller = grid.controller;
+    // Before the items arrive the slots show no badge (no question mark).
+    for (GridCell* cell : controller.gridView().visibleCells())
+        EXPECT_EQ(static_cast<PreviewGridCell&>(cell->view()).activationState(), CellConfig::Activation::hidden());
+    ASSERT_TRUE(glyphora::testing::waitUntil(
+        [&] { return gridCellTitles(controller) == std::vector<std::string>{"on", "session", "off"}; }));
+    EXPECT_EQ(shownGridCell(controller, 0).activationState(), CellConfig::Activation::full(false));
+    EXPECT_EQ(shownGridCell(controller, 1).activationState(), CellConfig::Activation::full(true));
+    EXPECT_EQ(shownGridCell(controller, 2).activationState(), CellConfig::Activation::inactive());
+
+    // Activated later: the refilled cell follows.
+    rows->active.insert("off");
+    rows->deliver(CollectionChange::update({{}, {}, {2}}));
+    ASSERT_TRUE(glyphora::testing::waitUntil(
+        [&] { return shownGridCell(controller, 2).activationState() == CellConfig::Activation::full(false); }));
 }

@@ -9,9 +9,11 @@
 #include "qt/SaveShot.h"
 #include "ui/SidebarSplit.h"
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/ImageResourceCache.h"
 #include "window/qt/CompareBar.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QTest>
 
@@ -133,6 +135,31 @@ TEST(ToolsBar, SidebarButtonAsksAndFollowsTheNotifications)
     NotificationCenter::defaultCenter().post(SplitViewNotifications::sidebarWillExpand);
     EXPECT_TRUE(f.bar.sidebarButton()->isChecked());
     testing::saveShot(f.bar, "toolsbar");
+}
+
+TEST(ToolsBar, ButtonsShowIconShapesRatherThanBlocks)
+{
+    ToolsBarFixture f;
+    // An icon is a shape: some of its pixels are see-through and some are not.
+    auto isShape = [](const std::optional<QImage>& image) {
+        if (!image || image->isNull())
+            return false;
+        int clear = 0, drawn = 0;
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x)
+                (qAlpha(image->pixel(x, y)) == 0 ? clear : drawn)++;
+        return clear > 0 && drawn > 0;
+    };
+    EXPECT_TRUE(isShape(f.bar.sidebarButton()->templateImage()));
+    EXPECT_TRUE(isShape(f.bar.viewButton()->templateImage()));
+    EXPECT_TRUE(isShape(f.bar.previewToggle()->templateImage()));
+    // Without a symbol of the desktop's icon theme, the program's own icon.
+    if (!QIcon::hasThemeIcon(QStringLiteral("sidebar-show-symbolic"))) {
+        EXPECT_EQ(*f.bar.sidebarButton()->templateImage(),
+                  ImageResourceCache::shared().resource(ImageResource::sidebarTemplate).base);
+    }
+    EXPECT_EQ(*f.bar.viewButton()->templateImage(),
+              ImageResourceCache::load(ImageResource{ToolsController::defaultViewToggleImage}));
 }
 
 } // namespace glyphora
