@@ -28,7 +28,7 @@ TextRenderer TextLayoutModel::Block::makeRenderer(const PreviewColors& theme) co
     renderer.fontItem = font.displayFont;
     renderer.block = block;
     if (renderer.block.content.empty())
-        renderer.block.content = " ";
+        renderer.block.content.assign(1, ' ');
     renderer.displayOptions = config.options;
     renderer.fontFeatures = config.features;
     renderer.fontVariations = config.variations;
