@@ -207,7 +207,8 @@ private:
     // The names of the tags every font carries and of those only some carry.
     TagMenu::NameSets tagNameSets(const std::vector<ManagedFont>& fonts, Database& db) const;
     MenuEntries familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target);
-    MenuEntry decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target, bool isMain);
+    MenuEntry decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target, bool isMain,
+                        const ManagedFamily* family);
     std::optional<MenuEntry> siblingsItem(const ManagedFont& font, bool isVariable);
     std::optional<MenuEntry> variableAxesItem(const ManagedFont& font, bool isVariable);
     std::optional<MenuEntry> featuresItem(const ManagedFont& font);

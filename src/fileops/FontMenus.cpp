@@ -567,7 +567,7 @@ std::optional<MenuEntry> FontDelegate::featuresItem(const ManagedFont& font)
 }
 
 MenuEntry FontDelegate::decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target,
-                                  bool isMain)
+                                  bool isMain, const ManagedFamily* family)
 {
     const auto& text = texts();
     std::vector<std::string> lines{fontName(face)};
@@ -578,8 +578,6 @@ MenuEntry FontDelegate::decorated(MenuEntry item, const ManagedFont& face, const
     } else if (target && target->id == face.id) {
         marks.push_back("marker.symbol");
     }
-    auto db = database();
-    const auto family = db->object<ManagedFamily>(face.family);
     if (!family || face.familyName != family->name) {
         marks.push_back("collectionMiniTemplate");
         lines.push_back(formatLocalized(text.originalFamily, {face.familyName}));
@@ -610,9 +608,15 @@ MenuEntries FontDelegate::familyFontItems(const std::string& familyName, const s
     for (const auto& face : family->sortedFonts(*db)) {
         const bool isMain = mainID == face.id;
         const std::string title = styleName(face);
+        // The faces are the family's own: its record is the one read above.
+        std::optional<ManagedFamily> other;
+        if (face.family != family->key)
+            other = db->object<ManagedFamily>(face.family);
+        const ManagedFamily* own = face.family == family->key ? &*family : (other ? &*other : nullptr);
         items.push_back(decorated(MenuEntry::item(title, FontCommand::showFontDetails, FontDetailTarget{face.id, {}}),
-                                  face, target, isMain));
-        MenuEntry main = decorated(MenuEntry::item(title, FontCommand::setMainPreview, face.id), face, target, isMain);
+                                  face, target, isMain, own));
+        MenuEntry main =
+            decorated(MenuEntry::item(title, FontCommand::setMainPreview, face.id), face, target, isMain, own);
         main.state = isMain ? MenuState::on : MenuState::off;
         main.indentation = 1;
         MenuEntry copy = main;
@@ -629,14 +633,13 @@ MenuEntry FontDelegate::familiesItem(const std::vector<ManagedFont>& fonts, cons
     const auto& text = texts();
     auto db = database();
     // The fonts' families, each once, in the order of their first font.
-    std::vector<ManagedFamily> families;
+    std::vector<ObjectKey> familyKeys;
     std::unordered_set<ObjectKey> seen;
-    for (const auto& font : fonts) {
-        if (!font.family || !seen.insert(*font.family).second)
-            continue;
-        if (auto family = db->object<ManagedFamily>(font.family))
-            families.push_back(std::move(*family));
-    }
+    for (const auto& font : fonts)
+        if (font.family && seen.insert(*font.family).second)
+            familyKeys.push_back(*font.family);
+    // One read for them all, not one per family.
+    std::vector<ManagedFamily> families = db->objects<ManagedFamily>(familyKeys);
     MenuEntries submenu;
     std::string editTitle = formatLocalized(text.editMultiple, {std::to_string(families.size())});
     if (families.size() == 1) {

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QWidgetAction>
 
+#include <memory>
+
 namespace glyphora {
 
 namespace {
@@ -96,8 +98,39 @@ protected:
     }
 };
 
-QAction* makeEntryAction(QMenu& menu, const MenuEntry& entry, const MenuEntryHandler& perform, int group)
+// A list of rows, held by the submenus and handlers made from it: a submenu's
+// rows and a handler's row point into it rather than copying (a row's
+// payload may list thousands of fonts, and a tag tree nests deep).
+using SharedEntries = std::shared_ptr<const MenuEntries>;
+
+// Whether the submenus of the rows made get their own rows at once, or when
+// they first show.
+enum class SubmenuRows { now, whenShown };
+
+void addSharedEntries(QMenu& menu, const SharedEntries& entries, const MenuEntryHandler& perform,
+                      SubmenuRows submenuRows);
+
+// Makes a submenu's rows. The submenus of the menu being made are filled with
+// it; theirs (a deep tag tree) wait until they first show: making every level
+// up front costs a QMenu and its rows per nested tag, for each alternate row.
+void fillSubmenu(QMenu& submenu, const SharedEntries& entries, const MenuEntryHandler& perform, SubmenuRows when)
 {
+    if (when == SubmenuRows::now) {
+        addSharedEntries(submenu, entries, perform, SubmenuRows::whenShown);
+        return;
+    }
+    auto* filled = new QObject(&submenu);
+    QObject::connect(&submenu, &QMenu::aboutToShow, filled, [&submenu, filled, entries, perform] {
+        addSharedEntries(submenu, entries, perform, SubmenuRows::now);
+        showAlternates(submenu, QGuiApplication::queryKeyboardModifiers());
+        delete filled; // once: the connection goes with it
+    });
+}
+
+QAction* makeEntryAction(QMenu& menu, const SharedEntries& entries, std::size_t index,
+                         const MenuEntryHandler& perform, int group, SubmenuRows submenuRows)
+{
+    const MenuEntry& entry = (*entries)[index];
     if (entry.isSeparator()) {
         auto* separator = new QAction(&menu);
         separator->setSeparator(true);
@@ -113,6 +146,7 @@ QAction* makeEntryAction(QMenu& menu, const MenuEntry& entry, const MenuEntryHan
         title += QStringLiteral("  ") + toQString(entry.secondary);
     if (entry.indentation > 0)
         title = QString(entry.indentation * 4, QLatin1Char(' ')) + title;
+    const std::shared_ptr<const MenuEntry> chosen(entries, &entry);
     QAction* action = nullptr;
     if (entry.view) {
         const MenuRowView& rowView = *entry.view;
@@ -124,13 +158,13 @@ QAction* makeEntryAction(QMenu& menu, const MenuEntry& entry, const MenuEntryHan
             view->trailingLabel()->setText(toQString(rowView.trailing));
         view->setToolTip(toQString(entry.toolTip));
         QMenu* owner = &menu;
-        view->action = [owner, entry, perform] {
-            if (entry.view->keepsMenuOpen) {
-                toggleMenuRows(*owner, entry.view->toggles);
+        view->action = [owner, chosen, perform] {
+            if (chosen->view->keepsMenuOpen) {
+                toggleMenuRows(*owner, chosen->view->toggles);
                 return false;
             }
-            if (perform && !entry.action.empty())
-                perform(entry);
+            if (perform && !chosen->action.empty())
+                perform(*chosen);
             return true;
         };
         action = view->makeAction(&menu);
@@ -159,31 +193,43 @@ QAction* makeEntryAction(QMenu& menu, const MenuEntry& entry, const MenuEntryHan
     action->setVisible(!entry.hidden && !entry.isAlternate());
     if (entry.hasSubmenu) {
         auto* submenu = new QMenu(title, &menu);
-        addMenuEntries(*submenu, entry.submenu, perform);
+        fillSubmenu(*submenu, SharedEntries(entries, &entry.submenu), perform, submenuRows);
         action->setMenu(submenu);
     }
-    if (!entry.action.empty() && perform && !entry.view)
-        QObject::connect(action, &QAction::triggered, &menu, [perform, entry] { perform(entry); });
+    if (!entry.action.empty() && perform && !entry.view) {
+        QObject::connect(action, &QAction::triggered, &menu, [perform, chosen] { perform(*chosen); });
+    }
     return action;
 }
 
 } // namespace
 
-void addMenuEntries(QMenu& menu, const MenuEntries& entries, const MenuEntryHandler& perform)
+namespace {
+
+void addSharedEntries(QMenu& menu, const SharedEntries& entries, const MenuEntryHandler& perform,
+                      SubmenuRows submenuRows)
 {
     int group = static_cast<int>(menu.actions().size());
     bool hasAlternates = false;
-    for (const auto& entry : entries) {
+    for (std::size_t index = 0; index < entries->size(); ++index) {
+        const MenuEntry& entry = (*entries)[index];
         if (!entry.isAlternate())
             ++group;
         hasAlternates = hasAlternates || entry.isAlternate();
-        menu.addAction(makeEntryAction(menu, entry, perform, group));
+        menu.addAction(makeEntryAction(menu, entries, index, perform, group, submenuRows));
     }
     if (hasAlternates && !menu.findChild<AlternateFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
         menu.installEventFilter(new AlternateFilter(&menu));
         QObject::connect(&menu, &QMenu::aboutToShow, &menu,
                          [&menu] { showAlternates(menu, QGuiApplication::queryKeyboardModifiers()); });
     }
+}
+
+} // namespace
+
+void addMenuEntries(QMenu& menu, const MenuEntries& entries, const MenuEntryHandler& perform)
+{
+    addSharedEntries(menu, std::make_shared<const MenuEntries>(entries), perform, SubmenuRows::now);
 }
 
 void toggleMenuRows(QMenu& menu, const std::vector<int>& rows)
