@@ -114,11 +114,11 @@ std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTa
                                              "be translated"),
                                           {"2"}),
                           mark(state.googleImported), true));
-    list.push_back(source(Action::toggleFontBook, tr("import.fontbook", "Font Book", "Menu title for importing fonts from Font Book"),
+    list.push_back(source(Action::toggleFontBook, tr("import.fontbook", "System Fonts", "Menu title for importing the fonts the system offers"),
                           tr("import.fontbook.info",
                              "Import the fonts installed on this computer. Includes system fonts and user "
                              "installed/activated fonts.",
-                             "Info tooltip about Font Book source"),
+                             "Info tooltip about the system fonts source"),
                           fontBookState(state.importSystemFonts, state.fontBookShown), false));
     // Linux has no supplemental system fonts folder.
     list.push_back(source(Action::toggleSupplemental,
@@ -136,7 +136,7 @@ std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTa
     const std::vector<std::pair<std::string, std::string>> extractors = {
         {"FontExplorer X", "FontExplorer"},
         {"Suitcase Fusion", "Suitcase"},
-        {tr("import.fontbook", "Font Book", "Menu title for importing fonts from Font Book"), "FontBook"},
+        {tr("import.fontbook", "System Fonts", "Menu title for importing the fonts the system offers"), "FontBook"},
         {tr("import.tags.directories", "Imported Folders", "Menu title for extracting tags from imported folders"),
          "Directories"},
     };

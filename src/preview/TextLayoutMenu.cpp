@@ -26,7 +26,7 @@ struct MenuTitles {
         tr("detail.text.remove.versions", "Remove Versions", "Remove version history of a layout");
     std::string empty = tr("detail.text.custom.empty", "No Custom Layouts", "Custom layouts menu is empty");
     std::string manage = tr("detail.text.custom.edit", "Manage Layouts...",
-                            "Custom layouts menu edit layouts action (opens Finder directory)");
+                            "Custom layouts menu edit layouts action (opens the folder in the file manager)");
 };
 
 const MenuTitles& titles()

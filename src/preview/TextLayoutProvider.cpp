@@ -306,7 +306,7 @@ TextLayout TextLayoutProvider::createUnique(const std::string& baseName, const s
 TextLayout TextLayoutProvider::duplicate(const TextLayout& layout)
 {
     const std::string base = layout.id.userFriendlyName.value_or(layout.id.name);
-    return createUnique(base, tr("copy", "copy", "Finder file name copy suffix, e.g. 'myfile copy 2.ttf'"), true,
+    return createUnique(base, tr("copy", "copy", "File name copy suffix, e.g. 'myfile copy 2.ttf'"), true,
                         layout.blocks);
 }
 
