@@ -407,6 +407,10 @@ TEST(AppToolbarDrop, FontsDroppedOnTheToolbarTargetGetItsTagAndLoseItWithAlt)
     TagDragSinkView* target = w.factory->toolbarDrop()->view();
     ASSERT_TRUE(target);
     EXPECT_TRUE(w.factory->mainWindow()->tools().isAncestorOf(target));
+    // Sent events carry no drag source: stand in for a drag of this program,
+    // the only one the target takes fonts from.
+    QObject dragOwner;
+    target->dragSourceOf = [&dragOwner](const QDropEvent&) -> QObject* { return &dragOwner; };
     w.coordinator->tagStorage()->create(Tag::custom("Display"));
     // The target menu lists the user's tags as the sidebar nests them.
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Display")) >= 0; }));
