@@ -150,6 +150,7 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
             search_->controller().addTagToken(tags);
     };
     sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), sidebar);
+    joinSidebarImports();
     sidebar_ = sidebar;
     if (QAction* source = mainWindow_->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
         source && source->menu())
@@ -192,6 +193,17 @@ std::shared_ptr<ItemRevealing> DesktopCoordinatorFactory::makeItemRevealer()
     return revealer_ ? revealer_ : std::make_shared<FileManagerReveal>();
 }
 
+void DesktopCoordinatorFactory::joinSidebarImports()
+{
+    if (!sidebarPane_ || !importChooser_)
+        return;
+    // The sidebar's copy of the import menu, made fresh for each context menu.
+    QPointer<ImportChooser> chooser = importChooser_;
+    sidebarPane_->controller().makeImportMenu = [chooser](QWidget* parent) -> QMenu* {
+        return chooser ? chooser->makeMenu(/*live*/ false, /*withTags*/ false, parent) : nullptr;
+    };
+}
+
 void DesktopCoordinatorFactory::connectImports(const std::shared_ptr<AppCoordinator>& coordinator)
 {
     makeMainWindow();
@@ -228,6 +240,7 @@ void DesktopCoordinatorFactory::connectImports(const std::shared_ptr<AppCoordina
     // The sidebar may be made after this, and takes the commands then.
     if (sidebarBridge_)
         sidebarBridge_->setFileCommands(fileCommands_);
+    joinSidebarImports();
 
     targetFonts_ = std::make_shared<OverviewTargetFonts>([this] { return overview_.lock(); });
     exportChooser_ = new ExportChooser(targetFonts_, coordinator->alerter(), desktop(), window);

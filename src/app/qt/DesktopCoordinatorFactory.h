@@ -76,6 +76,10 @@ public:
     ExportChooser* exportChooser() const { return exportChooser_; }
 
 private:
+    // The sidebar's Import submenu opens the import chooser's sources, once
+    // both are there.
+    void joinSidebarImports();
+
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
     // Goes before the window, whose toolbar holds its field.

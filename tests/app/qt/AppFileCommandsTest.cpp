@@ -4,6 +4,8 @@
 // place of the desktop's) or the disk.
 
 #include "AppLibraryWorld.h"
+#include "app/qt/ImportChooser.h"
+#include "sidebar/qt/SidebarController.h"
 #include "ImportFixtures.h"
 #include "fileops/FontDelegate.h"
 #include "fileops/qt/ExportChooser.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -175,6 +178,25 @@ TEST(FileCommandsInTheProgram, TheFileMenuExportsTheOverviewsSelectedFonts)
     files.chooseExportFolder(destination);
     ASSERT_TRUE(testing::processEventsUntil([&] { return !files.fileManager->requests.empty(); }));
     EXPECT_EQ(fileNamesIn(destination), fileNamesIn(files.world.library.fontFolder()));
+}
+
+TEST(FileCommandsInTheProgram, TheSidebarsImportSubmenuOffersTheImportSources)
+{
+    FileCommandsWorld files;
+    QMenu* menu = files.world.factory->sidebarPane()->controller().contextMenu(-1, {});
+    ASSERT_TRUE(menu);
+    QMenu* import = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->menu() && item->text() == QStringLiteral("Import"))
+            import = item->menu();
+    ASSERT_TRUE(import);
+
+    std::unique_ptr<QMenu> expected(files.world.factory->importChooser()->makeMenu(false, false));
+    ASSERT_FALSE(expected->actions().isEmpty());
+    ASSERT_EQ(import->actions().size(), expected->actions().size());
+    for (qsizetype index = 0; index < expected->actions().size(); ++index)
+        EXPECT_EQ(import->actions()[index]->text(), expected->actions()[index]->text()) << index;
+    delete menu;
 }
 
 } // namespace
