@@ -4,6 +4,7 @@
 
 #include "app/CoordinatorFactory.h"
 #include "app/qt/DesktopFileCommands.h"
+#include "fileops/qt/ExportChooser.h"
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
 #include "app/qt/ShellMainWindow.h"
@@ -21,7 +22,6 @@
 namespace glyphora {
 
 class AppCoordinator;
-class ExportChooser;
 
 class ThemeManager;
 
