@@ -6,6 +6,7 @@
 #include "activation/DeactivationAction.h"
 #include "activation/ManagedBookmarkRemover.h"
 #include "activation/TagAction.h"
+#include "fileops/TagDispatch.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Support.h"
@@ -50,25 +51,20 @@ public:
     LibraryFontActions(std::shared_ptr<MainStorage> storage, std::shared_ptr<Activator> activator,
                        std::shared_ptr<Alerting> alerter, std::optional<DatabaseConfiguration> configuration)
         : storage_(std::move(storage)), activator_(std::move(activator)), alerter_(std::move(alerter)),
-          configuration_(std::move(configuration))
+          configuration_(std::move(configuration)), dispatch_(activator_, alerter_, configuration_)
     {
     }
 
+    // Activation and deactivation are built as the tag dispatch builds them
+    // for every other road by which a tag reaches fonts.
     void activate(FontsResolvable fonts, const Tag& tag, bool silent, std::function<void()> done) override
     {
-        auto action = std::make_shared<ActivationAction>(
-            std::make_shared<ActivationRecorder>(configuration_), activator_, alerter_,
-            silent ? ActivationAction::Suppression::all : ActivationAction::Suppression::none, configuration_);
-        action->onDone = std::move(done);
-        action->activate(std::move(fonts), tag.name());
+        dispatch_.apply(tag, std::move(fonts), silent, std::move(done));
     }
 
     void deactivate(FontsResolvable fonts, bool silent, std::function<void()> done) override
     {
-        auto action = std::make_shared<DeactivationAction>(std::make_shared<ActivationRecorder>(configuration_),
-                                                           activator_, alerter_, silent);
-        action->onDone = std::move(done);
-        actionQueue().async([action, fonts = std::move(fonts)] { action->deactivate(fonts); });
+        dispatch_.apply(inverseOf(Tag::active()), std::move(fonts), silent, std::move(done));
     }
 
     void applyTags(const std::vector<Tag>& tags, FontsResolvable fonts, std::function<void()> done) override
@@ -102,6 +98,7 @@ private:
     std::shared_ptr<Activator> activator_;
     std::shared_ptr<Alerting> alerter_;
     std::optional<DatabaseConfiguration> configuration_;
+    TagDispatch dispatch_;
 };
 
 } // namespace
@@ -153,15 +150,17 @@ void FontDelegate::apply(const Tag& tag, FontsResolvable fonts, bool silent, std
 {
     // The activation tags go to the activation commands; removing either of
     // them deactivates (there is no removal of the session activation alone).
-    if (tag == Tag::active() || tag == Tag::tempActive()) {
+    switch (tagCommandFor(tag)) {
+    case TagCommand::activate:
         actions_->activate(std::move(fonts), tag, silent, std::move(completion));
         return;
-    }
-    if (tag.kind() == Tag::Kind::inverse && (*tag.inner() == Tag::active() || *tag.inner() == Tag::tempActive())) {
+    case TagCommand::deactivate:
         actions_->deactivate(std::move(fonts), silent, std::move(completion));
         return;
+    case TagCommand::tag:
+        actions_->applyTags({tag}, std::move(fonts), std::move(completion));
+        return;
     }
-    actions_->applyTags({tag}, std::move(fonts), std::move(completion));
 }
 
 void FontDelegate::apply(const Tag& tag, const std::vector<std::string>& fontIDs)

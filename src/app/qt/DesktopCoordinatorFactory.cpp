@@ -6,6 +6,8 @@
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
 #include "app/qt/OverviewRoute.h"
+#include "fileops/qt/ExportChooser.h"
+#include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontMenuView.h"
 #include "library/TagStorage.h"
 #include "lists/qt/SearchController.h"
@@ -94,7 +96,7 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
                                                   : nullptr};
     auto overview = OverviewCoordinator::make(std::move(services));
     if (fontDelegate)
-        installDesktopServices(*fontDelegate);
+        installDesktopServices(*fontDelegate, makeItemRevealer());
     overview->setFontDelegate(fontDelegate);
     route->setOverview(overview);
     overview_ = overview;
@@ -142,11 +144,13 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
     auto sidebar = SidebarCoordinator::make(storage, tagStorage_, sidebarBridge_, sidebarBridge_);
     toolbarDrop_ = ToolbarTagDrop::make(mainWindow_->tools(), std::move(storage), sidebar, sidebarBridge_);
     sidebar->setAppCommands(sidebarBridge_);
+    sidebarBridge_->setFileCommands(fileCommands_);
     sidebarBridge_->onAddFilterTokens = [this](const std::vector<Tag>& tags) {
         if (search_)
             search_->controller().addTagToken(tags);
     };
     sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), sidebar);
+    joinSidebarImports();
     sidebar_ = sidebar;
     if (QAction* source = mainWindow_->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
         source && source->menu())
@@ -186,7 +190,18 @@ std::function<std::vector<std::string>(std::int64_t session)> DesktopCoordinator
 
 std::shared_ptr<ItemRevealing> DesktopCoordinatorFactory::makeItemRevealer()
 {
-    return std::make_shared<FileManagerReveal>();
+    return revealer_ ? revealer_ : std::make_shared<FileManagerReveal>();
+}
+
+void DesktopCoordinatorFactory::joinSidebarImports()
+{
+    if (!sidebarPane_ || !importChooser_)
+        return;
+    // The sidebar's copy of the import menu, made fresh for each context menu.
+    QPointer<ImportChooser> chooser = importChooser_;
+    sidebarPane_->controller().makeImportMenu = [chooser](QWidget* parent) -> QMenu* {
+        return chooser ? chooser->makeMenu(/*live*/ false, /*withTags*/ false, parent) : nullptr;
+    };
 }
 
 void DesktopCoordinatorFactory::connectImports(const std::shared_ptr<AppCoordinator>& coordinator)
@@ -215,6 +230,21 @@ void DesktopCoordinatorFactory::connectImports(const std::shared_ptr<AppCoordina
         if (chooser)
             chooser->relocate(tag);
     };
+
+    // Exports show their folder panel on the main window.
+    auto desktop = [this] {
+        QPointer<QWidget> shown = mainWindow_ ? static_cast<QWidget*>(mainWindow_->widget()) : nullptr;
+        return exportDesktop(shown, makeItemRevealer());
+    };
+    fileCommands_ = std::make_shared<DesktopFileCommands>(coordinator, chooser, desktop);
+    // The sidebar may be made after this, and takes the commands then.
+    if (sidebarBridge_)
+        sidebarBridge_->setFileCommands(fileCommands_);
+    joinSidebarImports();
+
+    targetFonts_ = std::make_shared<OverviewTargetFonts>([this] { return overview_.lock(); });
+    exportChooser_ = new ExportChooser(targetFonts_, coordinator->alerter(), desktop(), window);
+    exportChooser_->installMenu(mainWindow_->menu().itemWithTag(MenuTags::fileMenu, MenuTags::exportMenu));
 }
 
 } // namespace glyphora

@@ -3,6 +3,8 @@
 // window each member belongs to, and the main window.
 
 #include "app/CoordinatorFactory.h"
+#include "app/qt/DesktopFileCommands.h"
+#include "fileops/qt/ExportChooser.h"
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
 #include "app/qt/ShellMainWindow.h"
@@ -37,8 +39,11 @@ public:
 
     // Kept for the sidebar.
     std::shared_ptr<TagStorage> makeTagStorage(const PersistentStore::Store& store) override;
-    // The desktop's file manager over D-Bus.
+    // The desktop's file manager over D-Bus, unless another revealer was set.
     std::shared_ptr<ItemRevealing> makeItemRevealer() override;
+    // Where every reveal of the program goes (tests record them); set before
+    // the coordinator starts.
+    void setItemRevealer(std::shared_ptr<ItemRevealing> revealer) { revealer_ = std::move(revealer); }
     // The sidebar's outline goes into the main window's sidebar pane.
     std::shared_ptr<SidebarMember> makeSidebarCoordinator(std::shared_ptr<MainStorage> storage,
                                                                std::shared_ptr<FontDelegate> fontDelegate) override;
@@ -61,13 +66,20 @@ public:
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
-    // Joins the coordinator's imports to the views: the import menu in File,
-    // drops on the main view, the relink panel and the drop message.
+    // Joins the coordinator's imports and exports to the views: the import
+    // and export menus in File, drops on the main view, the relink panel, the
+    // drop message and the sidebar's file and folder commands.
     void connectImports(const std::shared_ptr<AppCoordinator>& coordinator);
     ImportChooser* importChooser() const { return importChooser_; }
     MainViewDrops* mainViewDrops() const { return drops_; }
+    // The File menu's export submenu; none before connectImports().
+    ExportChooser* exportChooser() const { return exportChooser_; }
 
 private:
+    // The sidebar's Import submenu opens the import chooser's sources, once
+    // both are there.
+    void joinSidebarImports();
+
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
     // Goes before the window, whose toolbar holds its field.
@@ -83,6 +95,10 @@ private:
     std::shared_ptr<ThemeManager> themeManager_;
     QPointer<ImportChooser> importChooser_;
     QPointer<MainViewDrops> drops_;
+    std::shared_ptr<DesktopFileCommands> fileCommands_;
+    std::shared_ptr<OverviewTargetFonts> targetFonts_;
+    QPointer<ExportChooser> exportChooser_;
+    std::shared_ptr<ItemRevealing> revealer_;
 };
 
 } // namespace glyphora

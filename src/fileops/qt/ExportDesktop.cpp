@@ -1,14 +1,14 @@
 #include "fileops/qt/ExportDesktop.h"
 
-#include <QDesktopServices>
+#include "platform/desktop/qt/FileManagerReveal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QUrl>
 
 namespace glyphora {
 
-ExportAction::Desktop exportDesktop(QPointer<QWidget> window)
+ExportAction::Desktop exportDesktop(QPointer<QWidget> window, std::shared_ptr<ItemRevealing> revealer)
 {
     ExportAction::Desktop desktop;
     desktop.chooseDestination = [window](const std::string& prompt,
@@ -28,13 +28,11 @@ ExportAction::Desktop exportDesktop(QPointer<QWidget> window)
         });
         dialog->open();
     };
-    // The file manager's own selection of several files goes through
-    // platform/desktop's reveal once it is there; until then the folder that
-    // holds the exported files opens (a URL, never a command line).
-    desktop.reveal = [](const std::vector<std::filesystem::path>& files) {
-        if (files.empty())
-            return;
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(files.front().parent_path().c_str())));
+    // The exported files are shown selected in the file manager.
+    desktop.reveal = [revealer = revealer ? std::move(revealer) : std::make_shared<FileManagerReveal>()](
+                         const std::vector<std::filesystem::path>& files) {
+        if (!files.empty())
+            revealer->showItems(files);
     };
     return desktop;
 }

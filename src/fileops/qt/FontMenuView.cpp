@@ -1,5 +1,6 @@
 #include "fileops/qt/FontMenuView.h"
 
+#include "platform/desktop/qt/FileManagerReveal.h"
 #include "sidebar/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/TagAttachController.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
@@ -38,12 +39,17 @@ QMenu* makeFontMenu(const MenuEntries& entries, const std::shared_ptr<FontDelega
     return menu;
 }
 
-void installDesktopServices(FontDelegate& delegate)
+void installDesktopServices(FontDelegate& delegate, std::shared_ptr<ItemRevealing> revealer)
 {
     delegate.copyText = [](const std::string& text) { QGuiApplication::clipboard()->setText(toQString(text)); };
-    // The reveal rows show the files in the file manager through the
-    // desktop's FileManager1 service (platform/desktop), set by the program
-    // where that service is built.
+    if (!revealer)
+        revealer = std::make_shared<FileManagerReveal>();
+    // All the files of a reveal row in one request, so that one window shows them.
+    delegate.revealPaths = [revealer](const std::vector<std::string>& paths) {
+        std::vector<std::filesystem::path> items(paths.begin(), paths.end());
+        if (!items.empty())
+            revealer->showItems(items);
+    };
 }
 
 std::shared_ptr<TagAttachPopoverController> quickAttach(const std::shared_ptr<FontDelegate>& delegate,

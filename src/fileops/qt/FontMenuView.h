@@ -5,6 +5,7 @@
 // TagAttachPopoverController. Main thread.
 
 #include "fileops/FontDelegate.h"
+#include "platform/desktop/ItemRevealing.h"
 
 #include <QPoint>
 #include <QRect>
@@ -27,8 +28,10 @@ using FontMenuResponder = std::function<void(const MenuEntry& entry)>;
 QMenu* makeFontMenu(const MenuEntries& entries, const std::shared_ptr<FontDelegate>& delegate,
                     FontMenuResponder respond, QWidget* parent);
 
-// The clipboard for the copy rows and the file manager for the reveal rows.
-void installDesktopServices(FontDelegate& delegate);
+// The clipboard for the copy rows and, through the revealer (none: the
+// desktop's file manager over the session bus), the file manager for the
+// reveal rows.
+void installDesktopServices(FontDelegate& delegate, std::shared_ptr<ItemRevealing> revealer = nullptr);
 
 // Makes the quick-attach popover for the fonts, ready to show, after closing
 // the one before (its handlers get an empty change set). Its first handler

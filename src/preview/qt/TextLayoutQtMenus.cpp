@@ -1,10 +1,7 @@
 #include "preview/qt/TextLayoutQtMenus.h"
 
+#include "platform/desktop/qt/FileManagerReveal.h"
 #include "preview/qt/ModelMenu.h"
-
-#include <QDesktopServices>
-#include <QFile>
-#include <QUrl>
 
 namespace glyphora {
 
@@ -38,11 +35,17 @@ QMenu* makePreviewChooserQMenu(PreviewChooser& chooser, std::function<void()> ow
     return menu;
 }
 
-void revealInFileManager(const std::filesystem::path& path)
+void revealInFileManager(const std::filesystem::path& path, ItemRevealing* revealer)
 {
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::is_directory(path, error) ? path : path.parent_path();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder.c_str())));
+    const std::filesystem::path item = std::filesystem::absolute(path, error);
+    if (error)
+        return;
+    if (revealer) {
+        revealer->showItems({item});
+        return;
+    }
+    FileManagerReveal().showItems({item});
 }
 
 } // namespace glyphora

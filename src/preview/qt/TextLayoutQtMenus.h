@@ -12,6 +12,8 @@
 
 namespace glyphora {
 
+class ItemRevealing;
+
 // A fresh menu from the model's current state; items call back into it.
 // `menuModel` outlives the menu's use (the owner keeps it while it is open).
 QMenu* makeTextLayoutQMenu(TextLayoutMenu& menuModel, bool includingPrimary, const TextLayout::ID& selected,
@@ -20,8 +22,8 @@ QMenu* makeTextLayoutQMenu(TextLayoutMenu& menuModel, bool includingPrimary, con
 QMenu* makePreviewChooserQMenu(PreviewChooser& chooser, std::function<void()> ownerAction,
                                const QString& keyEquivalent, QWidget* parent = nullptr);
 
-// Opens the folder that holds a file (or the folder itself) in the desktop's
-// file manager, by URL, never through a command line.
-void revealInFileManager(const std::filesystem::path& path);
+// Shows the file or folder selected in the desktop's file manager (by the
+// revealer given, else over the session bus), never through a command line.
+void revealInFileManager(const std::filesystem::path& path, ItemRevealing* revealer = nullptr);
 
 } // namespace glyphora

@@ -8,6 +8,7 @@
 #include "sidebar/qt/SidebarTreeModel.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/qt/Alerter.h"
+#include "ui/qt/QtConversions.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
@@ -145,6 +146,18 @@ QMenu* SidebarController::contextMenu(int row, const std::set<int>& rows)
         if (self)
             self->commands_.perform(entry.action, entry.payload);
     });
+    if (makeImportMenu) {
+        const QString importTitle = toQString(builder.importItem().title);
+        for (QAction* action : menu->actions()) {
+            if (!action->menu() || action->text() != importTitle)
+                continue;
+            if (QMenu* sources = makeImportMenu(menu)) {
+                sources->setTitle(importTitle);
+                delete action->menu();
+                action->setMenu(sources);
+            }
+        }
+    }
     return menu;
 }
 

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,9 @@ public:
     // The context menu of the row (-1: the empty space below the rows)
     // acting on `rows`, for the caller to show; null when there is none.
     QMenu* contextMenu(int row, const std::set<int>& rows);
+    // Makes the import sources' menu that the context menu's Import item
+    // opens (the import chooser's); without it that submenu stays empty.
+    std::function<QMenu*(QWidget* parent)> makeImportMenu;
     // Fills the View menu's Source submenu now and each time it opens: the
     // Quick Collection, the tags, and the moves between rows (their keys
     // work while the submenu is closed too).

@@ -8,6 +8,7 @@
 #include "app/LocationFlows.h"
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
+#include "locations/FileAccessRequesting.h"
 #include "foundation/Preferences.h"
 #include "platform/dispatch/MainQueue.h"
 #include "qt/SaveShot.h"
