@@ -1,6 +1,7 @@
 #include "fileops/qt/FontDragger.h"
 
 #include "fileops/FontDragRules.h"
+#include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "ui/FontItemWriter.h"

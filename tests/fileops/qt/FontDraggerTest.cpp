@@ -1,6 +1,7 @@
 #include "fileops/qt/FontDragger.h"
 
 #include "fileops/DragStaging.h"
+#include "ui/FontItemWriter.h"
 #include "foundation/Preferences.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/PasteboardTypes.h"
