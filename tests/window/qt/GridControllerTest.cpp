@@ -109,6 +109,17 @@ private:
     EmptyContainer empty_;
 };
 
+// Six rows "f0".."f5" named "Face 0".."Face 5".
+std::shared_ptr<ScriptedFontRows> sixScriptedFaces()
+{
+    auto rows = std::make_shared<ScriptedFontRows>();
+    for (int i = 0; i < 6; ++i) {
+        rows->ids.push_back("f" + std::to_string(i));
+        rows->names["f" + std::to_string(i)] = "Face " + std::to_string(i);
+    }
+    return rows;
+}
+
 // A shown grid over scripted rows that follows their changes.
 struct ScriptedGrid {
     std::shared_ptr<GridSelection> selection;
@@ -231,11 +242,7 @@ TEST(GridController, ShowsTheFixtureFontsAndSelectsByClicks)
 
 TEST(GridController, AChangedFontRefillsOnlyItsCellAndRowChangesKeepTheWidgets)
 {
-    auto rows = std::make_shared<ScriptedFontRows>();
-    for (int i = 0; i < 6; ++i) {
-        rows->ids.push_back("f" + std::to_string(i));
-        rows->names["f" + std::to_string(i)] = "Face " + std::to_string(i);
-    }
+    auto rows = sixScriptedFaces();
     ScriptedGrid grid(rows);
     GridController& controller = grid.controller;
     const std::vector<std::string> names = {"Face 0", "Face 1", "Face 2", "Face 3", "Face 4", "Face 5"};
@@ -367,11 +374,7 @@ TEST(GridController, CellsShowTheirFontsActivationOnceLoaded)
 
 TEST(GridController, AnimatedReloadsRevealTheShownCellsAndDeletedCellsFadeBeforeTheRowsMove)
 {
-    auto rows = std::make_shared<ScriptedFontRows>();
-    for (int i = 0; i < 6; ++i) {
-        rows->ids.push_back("f" + std::to_string(i));
-        rows->names["f" + std::to_string(i)] = "Face " + std::to_string(i);
-    }
+    auto rows = sixScriptedFaces();
     ScriptedGrid grid(rows);
     GridController& controller = grid.controller;
     controller.gridView().setReducedMotionReader([] { return false; });
