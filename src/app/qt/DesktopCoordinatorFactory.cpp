@@ -12,6 +12,7 @@
 #include "library/TagStorage.h"
 #include "lists/qt/SearchController.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
+#include "sidebar/qt/TagDragSinkView.h"
 #include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
@@ -180,7 +181,13 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
 std::shared_ptr<DragTrackingViews> DesktopCoordinatorFactory::makeDragTrackingViews()
 {
     makeMainWindow();
-    return std::make_shared<DesktopDragTracking>(mainWindow_, sidebar_, Preferences::shared());
+    auto tracking = std::make_shared<DesktopDragTracking>(mainWindow_, sidebar_, Preferences::shared());
+    // The toolbar's drop target may be made after the tracking, or never.
+    tracking->setToolbarSink([this]() -> TagDropSink* {
+        TagDragSinkView* view = toolbarDrop_ ? toolbarDrop_->view() : nullptr;
+        return view ? &view->sink() : nullptr;
+    });
+    return tracking;
 }
 
 std::function<std::vector<std::string>(std::int64_t session)> DesktopCoordinatorFactory::makeDraggedFontIDsReader()

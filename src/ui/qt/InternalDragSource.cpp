@@ -83,14 +83,24 @@ bool FontDragSource::allowsInternalDrop() const
 Qt::DropAction FontDragSource::drag(const std::vector<FontItemDescriptor>& items, const QPixmap& image,
                                     Qt::DropActions actions)
 {
-    auto* mimeData = new QMimeData;
-    setFontItems(*mimeData, items);
+    Payload payload;
+    if (makePayload_)
+        payload = makePayload_(items, modifiers_());
+    QMimeData* mimeData = payload.mimeData;
+    if (!mimeData) {
+        mimeData = new QMimeData;
+        setFontItems(*mimeData, items);
+    }
     // Qt may still refer to the drag object when exec() returns: it goes
     // with the next turn of the event loop.
     auto* drag = new QDrag(this);
     drag->setMimeData(mimeData);
-    if (!image.isNull())
+    if (!payload.image.isNull()) {
+        drag->setPixmap(payload.image);
+        drag->setHotSpot(payload.hotSpot);
+    } else if (!image.isNull()) {
         drag->setPixmap(image);
+    }
 
     const std::int64_t session = nextDragSession();
     runningDrags()[session] = mimeData;

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <QPoint>
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <vector>
 
 class QDrag;
+class QMimeData;
 class QDropEvent;
 
 namespace glyphora {
@@ -47,6 +49,19 @@ class FontDragSource : public QObject, public InternalDragSource {
     Q_OBJECT
 
 public:
+    // What one drag carries and shows, when someone other than the source
+    // makes it: the data (handed to the drag, which owns it from then on)
+    // and the image with its hot spot. No data: the plain descriptors; no
+    // image: the caller's.
+    struct Payload {
+        QMimeData* mimeData = nullptr;
+        QPixmap image;
+        QPoint hotSpot;
+    };
+    // Makes the payload of a drag of the descriptors, given the keys held
+    // as it starts.
+    using PayloadMaker = std::function<Payload(const std::vector<FontItemDescriptor>&, Qt::KeyboardModifiers)>;
+
     explicit FontDragSource(QObject* parent = nullptr, std::shared_ptr<TimedQueue> queue = TimedQueue::main());
     ~FontDragSource() override;
 
@@ -56,6 +71,8 @@ public:
     void setModifierReader(std::function<Qt::KeyboardModifiers()> reader) { modifiers_ = std::move(reader); }
     // How a drag is run; QDrag::exec unless a test replaces it.
     void setExecutor(std::function<Qt::DropAction(QDrag&, Qt::DropActions)> executor) { executor_ = std::move(executor); }
+
+    void setPayloadMaker(PayloadMaker maker) { makePayload_ = std::move(maker); }
 
     DragCompletion& completion() { return completion_; }
 
@@ -75,6 +92,7 @@ public:
 private:
     std::function<Qt::KeyboardModifiers()> modifiers_;
     std::function<Qt::DropAction(QDrag&, Qt::DropActions)> executor_;
+    PayloadMaker makePayload_;
     DragCompletion completion_;
 };
 

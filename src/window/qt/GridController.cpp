@@ -110,8 +110,11 @@ void GridController::reload(Reveal reveal)
         gridView_->relayout(reveal.pos);
         break;
     case Reveal::Kind::animated:
+        // The rows the grid shows now fade in.
+        repo_.setShowsRevealAnimation(true, *gridView_);
         gridView_->relayout();
         gridView_->scroll(reveal.pos, true);
+        repo_.setShowsRevealAnimation(false, *gridView_);
         break;
     case Reveal::Kind::instant:
         gridView_->relayout();
@@ -132,8 +135,12 @@ void GridController::refresh(const CollectionChange::Update& update)
             else
                 lastTargetedIndex_ = static_cast<std::size_t>(translatedIndex(target, update.deletions, update.insertions));
         }
-        // In place: the same cell widgets, the reader's position kept.
-        gridView_->relayout();
+        // In place: the same cell widgets, the reader's position kept. The
+        // cells of deleted fonts fade out first, then those below move up.
+        if (update.deletions.empty())
+            gridView_->relayout();
+        else
+            gridView_->animateRemoval(update.deletions);
         return;
     }
     // Only fonts that changed: their cells alone are filled again.

@@ -6,8 +6,10 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace glyphora {
 
@@ -87,7 +89,28 @@ GridCell* GridRepo::configure(GridCell& cell, GridView&)
         preview.configure(displayConfig_, std::nullopt);
     }
     updateSelectionLook(preview);
+    if (showsReveal_ && std::find(revealed_.begin(), revealed_.end(), &preview) == revealed_.end())
+        revealed_.emplace_back(&preview);
     return &cell;
+}
+
+void GridRepo::setShowsRevealAnimation(bool on, GridView& grid)
+{
+    if (on == showsReveal_)
+        return;
+    showsReveal_ = on;
+    if (on)
+        return;
+    std::vector<PreviewGridCell*> cells;
+    for (const auto& cell : std::exchange(revealed_, {}))
+        if (cell && cell->isValid)
+            cells.push_back(cell.data());
+    std::sort(cells.begin(), cells.end(), [](const PreviewGridCell* a, const PreviewGridCell* b) {
+        return a->index < b->index;
+    });
+    if (cells.empty())
+        return;
+    grid.revealOnMainQueue(std::vector<AnimatableCell*>(cells.begin(), cells.end()));
 }
 
 void GridRepo::fill(PreviewGridCell& cell, const FontItem& item) const

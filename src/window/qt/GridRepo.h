@@ -17,6 +17,8 @@
 #include "ui/qt/GridView.h"
 #include "window/GridSelection.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -44,6 +46,13 @@ public:
     void setDisplayConfig(const DisplayConfig& config) { displayConfig_ = config; }
     // The cells of a family's fonts (the detail's family preview).
     bool isFamilyContainer = false;
+
+    // While on, the cells the grid configures are gathered; turning it off
+    // has the grid fade them in, in row order, sliding down into place (on
+    // the main queue: the grid is still laying out). The grid controller
+    // turns it on around a reload that reveals the new rows.
+    void setShowsRevealAnimation(bool on, GridView& grid);
+    bool showsRevealAnimation() const { return showsReveal_; }
 
     // Follows an update of the container: the items of surviving rows move
     // with them, those of modified and deleted rows are dropped, and items
@@ -82,6 +91,8 @@ private:
     std::set<std::int64_t> pending_;
     // Advanced whenever rows move: answers for older requests are dropped.
     std::uint64_t generation_ = 0;
+    bool showsReveal_ = false;
+    std::vector<QPointer<PreviewGridCell>> revealed_;
     // Answers that arrive after the repo is gone are dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -1,10 +1,14 @@
 #include "window/qt/OverviewContent.h"
 
+#include "fileops/qt/ExportDesktop.h"
+#include "fileops/qt/FontDragger.h"
 #include "foundation/Preferences.h"
+#include "ui/qt/Alerter.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/MessageViewController.h"
 #include "window/qt/FontContextMenus.h"
 
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -18,6 +22,15 @@ OverviewContent::OverviewContent(OverviewDelegate& delegate, Preferences& prefs)
     auto* layout = new QVBoxLayout(view_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Alerts of a drag's export go to the window the overview is in then.
+    QPointer<QWidget> view = view_.get();
+    dragger_ = FontDragger::make(
+        [view] {
+            auto alerter = std::make_shared<Alerter>([view]() -> QWidget* { return view ? view->window() : nullptr; });
+            return std::make_shared<ExportAction>(std::move(alerter), exportDesktop(view ? view->window() : nullptr));
+        },
+        prefs);
+    dragger_->attach(*dragSource_);
     // Ctrl+T: quick attach for the selected fonts, below the top of the list.
     auto* attach = new QShortcut(QKeySequence(QStringLiteral("Ctrl+T")), view_.get());
     attach->setContext(Qt::WidgetWithChildrenShortcut);

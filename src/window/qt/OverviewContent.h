@@ -4,7 +4,7 @@
 // (the overview coordinator, held weakly: it outlives its controllers), the
 // display configuration they draw with and the toolbar's changes to it,
 // the zoom target the toolbar's pinch drives, and the one source of the
-// font drags out of either. Main thread only.
+// font drags out of either with the dragger that makes their data. Main thread only.
 
 #include "window/FontListDelegate.h"
 #include "window/Overview.h"
@@ -18,6 +18,7 @@
 namespace glyphora {
 
 class FontDragSource;
+class FontDragger;
 class MessageViewController;
 
 class OverviewContent : public OverviewControlling, public ToolsDelegate {
@@ -76,6 +77,9 @@ private:
     std::unique_ptr<QWidget> view_;
     std::unique_ptr<MessageViewController> message_;
     std::unique_ptr<FontDragSource> dragSource_;
+    // Makes the data of the drags out of the overview (a folder of the
+    // fonts' files for a receiver that asks for files).
+    std::shared_ptr<FontDragger> dragger_;
     const DisplayConfigProvider* provider_ = nullptr;
     // Until the toolbar provides one: the stored overview configuration.
     DisplayConfig lastDisplayConfig_;

@@ -4,6 +4,7 @@
 
 #include "AppLibraryWorld.h"
 #include "app/qt/ShellMainWindow.h"
+#include "sidebar/qt/TagDragSinkView.h"
 #include "qt/SaveShot.h"
 #include "ui/DragNotifications.h"
 #include "ui/qt/SplitView.h"
@@ -45,6 +46,21 @@ TEST(AppDragTracking, SidebarOpensNearTheLeftEdgeForTheDragOnly)
     EXPECT_TRUE(split.isCollapsed());
     EXPECT_EQ(shell.mainView().sinkDragging, TagDraggingAction::none);
     Preferences::shared().storage()->remove(Preferences::sidebarCollapsed().name);
+}
+
+TEST(AppDragTracking, TheToolbarDropTargetFollowsTheDrag)
+{
+    AppLibraryWorld w;
+    ASSERT_NE(w.factory->toolbarDrop(), nullptr);
+    ASSERT_NE(w.factory->toolbarDrop()->view(), nullptr);
+    const TagDropSink& sink = w.factory->toolbarDrop()->view()->sink();
+    ASSERT_EQ(sink.isDragging, TagDropSink::DraggingAction::none);
+
+    const void* source = &w;
+    DragNotifications::postStarted(source, 7);
+    EXPECT_EQ(sink.isDragging, TagDropSink::DraggingAction::regular);
+    DragNotifications::postStopped(source, 7);
+    EXPECT_EQ(sink.isDragging, TagDropSink::DraggingAction::none);
 }
 
 } // namespace glyphora

@@ -9,6 +9,7 @@
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
 #include "storage/CollectionChangeNotifier.h"
+#include "ui/qt/CellRevealEffect.h"
 
 #include <QCursor>
 #include <QTest>
@@ -107,6 +108,17 @@ public:
 private:
     EmptyContainer empty_;
 };
+
+// Six rows "f0".."f5" named "Face 0".."Face 5".
+std::shared_ptr<ScriptedFontRows> sixScriptedFaces()
+{
+    auto rows = std::make_shared<ScriptedFontRows>();
+    for (int i = 0; i < 6; ++i) {
+        rows->ids.push_back("f" + std::to_string(i));
+        rows->names["f" + std::to_string(i)] = "Face " + std::to_string(i);
+    }
+    return rows;
+}
 
 // A shown grid over scripted rows that follows their changes.
 struct ScriptedGrid {
@@ -230,11 +242,7 @@ TEST(GridController, ShowsTheFixtureFontsAndSelectsByClicks)
 
 TEST(GridController, AChangedFontRefillsOnlyItsCellAndRowChangesKeepTheWidgets)
 {
-    auto rows = std::make_shared<ScriptedFontRows>();
-    for (int i = 0; i < 6; ++i) {
-        rows->ids.push_back("f" + std::to_string(i));
-        rows->names["f" + std::to_string(i)] = "Face " + std::to_string(i);
-    }
+    auto rows = sixScriptedFaces();
     ScriptedGrid grid(rows);
     GridController& controller = grid.controller;
     const std::vector<std::string> names = {"Face 0", "Face 1", "Face 2", "Face 3", "Face 4", "Face 5"};
@@ -270,11 +278,13 @@ TEST(GridController, AChangedFontRefillsOnlyItsCellAndRowChangesKeepTheWidgets)
     EXPECT_EQ(controller.lastTargetedIndex(), 3u) << "the target moved with its row";
     EXPECT_EQ(selectedGridRows(controller), (std::vector<std::int64_t>{3}));
 
-    // The top font deleted again.
+    // The top font deleted again: its cell fades out, then the rows move up.
     rows->ids.erase(rows->ids.begin());
     rows->deliver(CollectionChange::update({{0}, {}, {}}));
-    EXPECT_EQ(gridCellTitles(controller),
-              (std::vector<std::string>{"Face 0", "Renamed", "Face 2", "Face 3", "Face 4", "Face 5"}));
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] {
+        return gridCellTitles(controller) ==
+               std::vector<std::string>{"Face 0", "Renamed", "Face 2", "Face 3", "Face 4", "Face 5"};
+    }));
     EXPECT_EQ(controller.gridView().visibleCells().size(), 6u);
 }
 
@@ -360,4 +370,44 @@ TEST(GridController, CellsShowTheirFontsActivationOnceLoaded)
     rows->deliver(CollectionChange::update({{}, {}, {2}}));
     ASSERT_TRUE(glyphora::testing::waitUntil(
         [&] { return shownGridCell(controller, 2).activationState() == CellConfig::Activation::full(false); }));
+}
+
+TEST(GridController, AnimatedReloadsRevealTheShownCellsAndDeletedCellsFadeBeforeTheRowsMove)
+{
+    auto rows = sixScriptedFaces();
+    ScriptedGrid grid(rows);
+    GridController& controller = grid.controller;
+    controller.gridView().setReducedMotionReader([] { return false; });
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return gridCellTitles(controller).size() == 6; }));
+    // The rows of each cell fading in now.
+    auto revealedRows = [&] {
+        std::vector<std::int64_t> revealed;
+        for (GridCell* cell : controller.gridView().visibleCells())
+            if (qobject_cast<CellRevealEffect*>(cell->view().graphicsEffect()))
+                revealed.push_back(cell->index);
+        std::sort(revealed.begin(), revealed.end());
+        return revealed;
+    };
+
+    // An instant reload reveals nothing; an animated one every cell shown.
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(revealedRows().empty());
+    controller.reload(Reveal::top());
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] {
+        return revealedRows() == std::vector<std::int64_t>{0, 1, 2, 3, 4, 5};
+    }));
+    glyphora::testing::saveShot(controller.gridView(), "grid-reveal");
+    controller.gridView().stopCellAnimations();
+    ASSERT_TRUE(revealedRows().empty());
+
+    // A deleted font: its cell still shows it while it fades; then the rows
+    // below move up and slide in.
+    rows->ids.erase(rows->ids.begin() + 2);
+    rows->deliver(CollectionChange::update({{2}, {}, {}}));
+    EXPECT_EQ(shownGridCell(controller, 2).title(), "Face 2");
+    EXPECT_NE(shownGridCell(controller, 2).graphicsEffect(), nullptr);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] {
+        return gridCellTitles(controller) == std::vector<std::string>{"Face 0", "Face 1", "Face 3", "Face 4", "Face 5"};
+    }));
+    EXPECT_EQ(revealedRows(), (std::vector<std::int64_t>{2, 3, 4}));
 }
