@@ -327,12 +327,20 @@ TEST(AppSidebarCommands, TheSourceSubmenuListsTheTagsAndMovesBetweenRows)
 TEST(AppSidebarCommands, ActivateAndDeactivateTheFontsOfARow)
 {
     SidebarCommandWorld w;
-    const std::size_t all = w.library.fonts().size();
+    // The fonts added by hand; the system's own fonts may join the library
+    // meanwhile, and they count as active from the start.
+    const auto fonts = w.library.fonts();
+    const std::size_t all = fonts.size();
     ASSERT_GT(all, 0u);
-    ASSERT_EQ(w.count(Tag::active()), 0u);
+    auto activeOfThem = [&] {
+        const auto active = w.library.storage()->makeContainer(Tag::active());
+        return static_cast<std::size_t>(std::count_if(fonts.begin(), fonts.end(), [&](const ManagedFont& font) {
+            return active->index(font.id).has_value();
+        }));
+    };
+    ASSERT_EQ(activeOfThem(), 0u);
     w.choose(Tag::manual(), QStringLiteral("onActivateTags:"));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::active()) == all; }))
-        << w.count(Tag::active()) << " of " << all;
+    EXPECT_TRUE(testing::processEventsUntil([&] { return activeOfThem() == all; })) << activeOfThem() << " of " << all;
     // The activation service deactivates every one of them.
     const std::string deactivated = "Deactivated, success: " + std::to_string(all) + ", failed: 0";
     w.choose(Tag::manual(), QStringLiteral("onDeactivateTags:"));
