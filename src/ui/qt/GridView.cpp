@@ -416,7 +416,10 @@ bool GridView::isPrinting(const QPainter& painter)
 {
     const QPaintDevice* device = painter.device();
     const QPaintEngine* engine = painter.paintEngine();
-    return (device && device->devType() == QInternal::Printer) || (engine && engine->type() == QPaintEngine::Pdf);
+    // Printing records the view into a picture before it goes to paper
+    // (the content printing of the main window), and nothing else records pictures.
+    return (device && (device->devType() == QInternal::Printer || device->devType() == QInternal::Picture)) ||
+           (engine && engine->type() == QPaintEngine::Pdf);
 }
 
 void GridView::paintGridLines(QPainter& painter, const QRectF& dirty) const

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -278,6 +279,11 @@ TEST(GridView, TellsPaperFromScreen)
     QPdfWriter writer(folder.filePath("grid.pdf"));
     QPainter paper(&writer);
     EXPECT_TRUE(GridView::isPrinting(paper));
+
+    // The recording that printing makes before it goes to paper.
+    QPicture recording;
+    QPainter recorder(&recording);
+    EXPECT_TRUE(GridView::isPrinting(recorder));
 }
 
 TEST(GridView, KeysScrollByRowsAndPages)
