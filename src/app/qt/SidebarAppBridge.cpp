@@ -1,11 +1,7 @@
 #include "app/qt/SidebarAppBridge.h"
 
-#include "activation/ActionQueue.h"
-#include "activation/ActivationAction.h"
-#include "activation/ActivationRecorder.h"
-#include "activation/ActivationTags.h"
-#include "activation/DeactivationAction.h"
 #include "app/AppCoordinator.h"
+#include "fileops/TagDispatch.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/FontTagResolver.h"
@@ -67,26 +63,20 @@ void SidebarAppBridge::clear(const Tag& tag)
 
 void SidebarAppBridge::activate(const std::vector<Tag>& tags, bool temporary)
 {
-    auto member = member_.lock();
-    auto app = member ? member->delegate.lock() : nullptr;
-    if (!app || !member->fontDelegate || tags.empty())
-        return;
-    auto action = std::make_shared<ActivationAction>(std::make_shared<ActivationRecorder>(), app->activator(),
-                                                     member->fontDelegate->alerter(),
-                                                     ActivationAction::Suppression::none);
-    action->activate(FontsResolvable(FontTagResolver(tags)),
-                     temporary ? activationtags::tempActive : activationtags::active);
+    dispatch(temporary ? Tag::tempActive() : Tag::active(), tags);
 }
 
-void SidebarAppBridge::deactivate(const std::vector<Tag>& tags)
+void SidebarAppBridge::deactivate(const std::vector<Tag>& tags) { dispatch(Tag::inverse(Tag::active()), tags); }
+
+// Activation and deactivation of a row's fonts take the one road of tags given to fonts.
+void SidebarAppBridge::dispatch(const Tag& tag, const std::vector<Tag>& tags)
 {
     auto member = member_.lock();
     auto app = member ? member->delegate.lock() : nullptr;
     if (!app || !member->fontDelegate || tags.empty())
         return;
-    auto action = std::make_shared<DeactivationAction>(std::make_shared<ActivationRecorder>(), app->activator(),
-                                                       member->fontDelegate->alerter(), /*silent*/ false);
-    actionQueue().async([action, tags] { action->deactivate(FontsResolvable(FontTagResolver(tags))); });
+    TagDispatch(app->activator(), member->fontDelegate->alerter())
+        .apply(tag, FontsResolvable(FontTagResolver(tags)), /*quiet*/ false);
 }
 
 void SidebarAppBridge::addFilterTokens(const std::vector<Tag>& tags)

@@ -63,6 +63,7 @@ public:
     void exportFonts(const Tag& tag) override;
 
 private:
+    void dispatch(const Tag& tag, const std::vector<Tag>& tags);
     std::shared_ptr<SidebarFileCommands> fileCommands(const char* command, const Tag* tag) const;
 
     std::weak_ptr<SidebarMember> member_;
