@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -92,14 +93,15 @@ std::vector<std::string> namesIn(const fs::path& folder)
     return names;
 }
 
-int runAllTestsInSandbox(int& argc, char** argv)
+void runAllTestsInSandbox(int& argc, char** argv)
 {
     ::testing::InitGoogleMock(&argc, argv);
-    int result = RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     if (!std::getenv("GLYPHORA_KEEP_TEST_SANDBOX"))
         fs::remove_all(sandboxRoot(), ignored);
-    return result;
+    std::fflush(nullptr);
+    std::_Exit(result);
 }
 
 } // namespace glyphora::testing

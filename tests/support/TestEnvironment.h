@@ -12,9 +12,11 @@ namespace glyphora::testing {
 // Makes the private world and points the environment at it: call before
 // anything reads HOME, the XDG folders or fontconfig.
 void setUpSandbox();
-// Runs every test, then removes the sandbox (kept when
-// GLYPHORA_KEEP_TEST_SANDBOX is set).
-int runAllTestsInSandbox(int& argc, char** argv);
+// Runs every test, removes the sandbox (kept when GLYPHORA_KEEP_TEST_SANDBOX
+// is set) and ends the process with the tests' result, as the program's own
+// main does: without static destruction, which would tear down shared
+// objects under a queue's thread still finishing a test's last job.
+[[noreturn]] void runAllTestsInSandbox(int& argc, char** argv);
 
 // The temporary folder that stands for this process's home.
 const std::filesystem::path& sandboxRoot();

@@ -6,5 +6,5 @@
 int main(int argc, char** argv)
 {
     glyphora::testing::setUpSandbox();
-    return glyphora::testing::runAllTestsInSandbox(argc, argv);
+    glyphora::testing::runAllTestsInSandbox(argc, argv);
 }
