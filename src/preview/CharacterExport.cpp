@@ -1,6 +1,7 @@
 #include "preview/CharacterExport.h"
 
 #include "foundation/Error.h"
+#include "foundation/TextHelpers.h"
 #include "platform/paths/Paths.h"
 #include "preview/PrivateFileWriting.h"
 
@@ -107,13 +108,7 @@ std::string safeComponent(const std::string& name)
     }
     const size_t first = out.find_first_not_of(". ");
     out.erase(0, first == std::string::npos ? out.size() : first);
-    if (out.size() > 200) {
-        out.resize(200);
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
-            out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0)
-            out.pop_back();
-    }
+    out = std::string(utf8Prefix(out, 200));
     return out.empty() ? "character" : out;
 }
 

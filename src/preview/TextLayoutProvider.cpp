@@ -4,6 +4,7 @@
 #include "foundation/FileNameGenerator.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
+#include "foundation/TextHelpers.h"
 #include "platform/paths/Paths.h"
 #include "platform/trash/Trash.h"
 #include "preview/TextLayoutExporter.h"
@@ -115,14 +116,7 @@ std::string TextLayoutProvider::fileComponent(const std::string& name)
     size_t dots = out.find_first_not_of('.');
     out.erase(0, dots == std::string::npos ? out.size() : dots);
     // NAME_MAX less ".txt" and room for a temporary suffix.
-    if (out.size() > 200) {
-        out.resize(200);
-        // Do not leave half a UTF-8 sequence at the end.
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
-            out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0)
-            out.pop_back();
-    }
+    out = std::string(utf8Prefix(out, 200));
     if (out.empty())
         out = "Layout";
     return out;

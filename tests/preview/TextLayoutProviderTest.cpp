@@ -2,6 +2,7 @@
 // new and duplicated names, files that are not layouts, failed writes, the
 // current layout from the preference, removal and the version history.
 
+#include "preview/CharacterExport.h"
 #include "preview/TextLayoutProvider.h"
 
 #include "TestEnvironment.h"
@@ -125,6 +126,28 @@ TEST_F(ProviderFixture, NamesStayOneComponentInTheFolder)
     EXPECT_EQ(TextLayoutProvider::fileComponent(std::string("a/b\0c", 5)), "a-bc");
     EXPECT_EQ(TextLayoutProvider::fileComponent("..."), "Layout");
     EXPECT_EQ(TextLayoutProvider::fileComponent(".hidden"), "hidden");
+}
+
+// Long names are cut to 200 bytes at a character boundary: a character that
+// ends at the limit stays, one that crosses it goes whole.
+TEST(LayoutFileNameLength, LongNamesAreCutBetweenCharacters)
+{
+    struct Case {
+        std::string name;
+        std::size_t bytes;
+    } cases[] = {
+        {std::string(198, 'a') + "\u00E9" + "bbb", 200},
+        {std::string(199, 'a') + "\u00E9", 199},
+        {std::string(197, 'a') + "\u20AC" + "c", 200},
+        {std::string(250, 'a'), 200},
+    };
+    for (const Case& c : cases) {
+        const std::string component = TextLayoutProvider::fileComponent(c.name);
+        EXPECT_EQ(component.size(), c.bytes) << c.name.size();
+        EXPECT_EQ(component, c.name.substr(0, c.bytes));
+        const std::string exported = CharacterExport::safeComponent(c.name);
+        EXPECT_EQ(exported, c.name.substr(0, c.bytes));
+    }
 }
 
 TEST_F(ProviderFixture, SaveCreatesAndAFailedWriteKeepsTheOldFile)
