@@ -8,6 +8,33 @@
 
 namespace glyphora {
 
+namespace {
+
+// Holds the document below the top inset. Its height is at least its floor,
+// without an explicit minimum height that would hide the document's own.
+class DetailDocumentHolder final : public QWidget {
+public:
+    void setFloor(int floor)
+    {
+        if (floor == floor_)
+            return;
+        floor_ = floor;
+        updateGeometry();
+    }
+    QSize minimumSizeHint() const override { return withFloor(QWidget::minimumSizeHint()); }
+    QSize sizeHint() const override { return withFloor(QWidget::sizeHint()); }
+
+private:
+    QSize withFloor(QSize size) const
+    {
+        size.setHeight(std::max(size.height(), floor_));
+        return size;
+    }
+    int floor_ = 0;
+};
+
+} // namespace
+
 DetailBodyView::DetailBodyView(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("DetailBodyView"));
@@ -18,7 +45,7 @@ DetailBodyView::DetailBodyView(QWidget* parent) : QScrollArea(parent)
     // The pane's own background shows through: no background of its own.
     viewport()->setAutoFillBackground(false);
 
-    holder_ = new QWidget;
+    holder_ = new DetailDocumentHolder;
     holder_->setAutoFillBackground(false);
     layout_ = new QVBoxLayout(holder_);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -44,7 +71,7 @@ void DetailBodyView::setContentInsets(double now, double top, double expanded)
         const int value = verticalScrollBar()->value();
         layout_->setContentsMargins(0, static_cast<int>(std::lround(inset)), 0, 0);
         updateMinimumHeight();
-        holder_->adjustSize();
+        settle();
         // The document keeps its place on screen: the offset moves with the inset.
         if (value > 0)
             verticalScrollBar()->setValue(value + delta);
@@ -69,6 +96,7 @@ void DetailBodyView::setDocumentView(QWidget* document, bool allowsWide)
     }
     setHorizontalScrollBarPolicy(allowsWide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     updateMinimumHeight();
+    settle();
 }
 
 double DetailBodyView::scrollOffset() const { return verticalScrollBar()->value(); }
@@ -82,6 +110,7 @@ double DetailBodyView::scrollDocumentYToTop(double y)
 
 void DetailBodyView::scrollToOffset(double offset)
 {
+    settle();
     verticalScrollBar()->setValue(static_cast<int>(std::lround(offset)));
 }
 
@@ -91,12 +120,22 @@ void DetailBodyView::resizeEvent(QResizeEvent* event)
     updateMinimumHeight();
 }
 
+void DetailBodyView::settle()
+{
+    // The pane scrolls right after it changes the document or the inset:
+    // the holder's size and the scroll range must follow at once, not on
+    // the next layout pass.
+    layout_->activate();
+    setWidgetResizable(true);
+}
+
 void DetailBodyView::updateMinimumHeight()
 {
     // The document is at least as tall as the body less a header at its top
     // size, so that a short tab can still scroll the header to that size.
     const int documentMinimum = viewport()->height() - static_cast<int>(std::lround(topHeaderHeight_));
-    holder_->setMinimumHeight(std::max(0, static_cast<int>(std::lround(topInset_)) + documentMinimum));
+    static_cast<DetailDocumentHolder*>(holder_)->setFloor(
+        std::max(0, static_cast<int>(std::lround(topInset_)) + documentMinimum));
 }
 
 } // namespace glyphora

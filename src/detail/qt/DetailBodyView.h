@@ -51,6 +51,7 @@ protected:
 
 private:
     void updateMinimumHeight();
+    void settle();
 
     QWidget* holder_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
