@@ -99,7 +99,6 @@ DetailController::DetailController(const std::shared_ptr<DetailCoordinator>& coo
     preview->setAlwaysShowBorder(false);
     preview->resize(preview->width(), cellHeight);
     preview->setDelegate(this);
-    preview->installEventFilter(this);
 
     sizing_ = factories_.headerSizing ? factories_.headerSizing(cellHeight) : nullptr;
     if (!sizing_)
@@ -107,7 +106,8 @@ DetailController::DetailController(const std::shared_ptr<DetailCoordinator>& coo
 
     header_ = new DetailHeaderView(preview, container_ ? static_cast<int>(container_->count()) : 0, this);
     header_->setPreviewCellHeight(cellHeight);
-    header_->onSwitch = [this](Detail detail) { show(detail); };
+    preview->installEventFilter(this);
+    header_->onSwitch = [this](Detail detail) { showTab(detail); };
     setColor(toQColor(Theme::current().Base));
     updateAvailableTabs();
     refreshHeader();
@@ -166,7 +166,7 @@ void DetailController::assemble()
     body_->show();
     footer_->show();
     layoutParts();
-    show(detail_.initial());
+    showTab(detail_.initial());
 }
 
 void DetailController::layoutParts()
@@ -202,7 +202,7 @@ DetailContentControlling* DetailController::contentController(Detail detail)
     return made.get();
 }
 
-void DetailController::show(Detail detail)
+void DetailController::showTab(Detail detail)
 {
     if (isHiding_)
         return;
@@ -290,7 +290,7 @@ void DetailController::setFontItem(const FontItem& item, std::optional<Detail> d
         return;
     const bool keep = target == detail_.current() && contentController_ && (!newFont || isFamilyDetail(*target));
     if (!keep && isAssembled_)
-        show(*target);
+        showTab(*target);
 }
 
 std::optional<ManagedFont> DetailController::viewedStoredFont() const
@@ -469,7 +469,7 @@ void DetailController::performAction(ViewAction action, ActionSender& sender)
     if (action != ViewAction::showDetails || isHiding_)
         return;
     if (const auto* detail = sender.valueAs<DetailTab>())
-        show(*detail);
+        showTab(*detail);
 }
 
 void DetailController::close()
@@ -494,7 +494,7 @@ void DetailController::keyPressEvent(QKeyEvent* event)
     // Ctrl+1 … Ctrl+7 pick the tabs, as the View menu's items do.
     if (modifiers == Qt::ControlModifier && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_7) {
         if (auto detail = detailFromRaw(event->key() - Qt::Key_1))
-            show(*detail);
+            showTab(*detail);
         return;
     }
     ContainerView::keyPressEvent(event);
@@ -503,7 +503,7 @@ void DetailController::keyPressEvent(QKeyEvent* event)
 bool DetailController::eventFilter(QObject* watched, QEvent* event)
 {
     // A double click on the header closes the pane, unless a click collects.
-    if (watched == &header_->preview() && event->type() == QEvent::MouseButtonDblClick && !isHiding_ &&
+    if (header_ && watched == &header_->preview() && event->type() == QEvent::MouseButtonDblClick && !isHiding_ &&
         prefs_.integer(Preferences::cellActionPrimary()) != 2) {
         close();
         return true;

@@ -90,7 +90,7 @@ public:
     bool isSearchEnabled() const override { return false; }
 
     // Shows the tab (nothing while the pane is leaving).
-    void show(Detail detail);
+    void showTab(Detail detail);
     std::optional<Detail> currentDetail() const { return detail_.current(); }
     // The tab's controller, made on first use; an empty page when its slot is empty.
     DetailContentControlling* contentController(Detail detail);
