@@ -53,6 +53,8 @@ DetailHeaderView::DetailHeaderView(PreviewCell* preview, int familyCount, QWidge
       previewHeight_(std::max(1, preview->height()))
 {
     setObjectName(QStringLiteral("DetailHeaderView"));
+    // The body scrolls under the header: the header hides what lies beneath.
+    setAutoFillBackground(true);
     preview_->setParent(this);
     preview_->show();
 
@@ -146,6 +148,9 @@ void DetailHeaderView::layoutRows()
 void DetailHeaderView::updateColors()
 {
     const Theme& theme = Theme::current();
+    QPalette background = palette();
+    background.setColor(QPalette::Window, toQColor(theme.Base));
+    setPalette(background);
     switcherFamily_->updateButtons();
     switcherContent_->updateButtons();
     hairline_->setColor(toQColor(theme.Interface));

@@ -151,6 +151,8 @@ TEST(DetailPane, OpensOnTheRememberedTabAndSwitchesByHeaderAndKeys)
     ASSERT_TRUE(w.pane->body());
     EXPECT_EQ(w.pane->body()->documentView(), w.pane->shownController()->contentView());
     EXPECT_EQ(w.pane->footer()->auxiliaryView(), w.pane->shownController()->auxiliaryView());
+    // The header's sample draws off the main thread.
+    testing::waitUntil([&] { return w.pane->header().preview().image().has_value(); }, std::chrono::seconds(5));
     testing::saveShot(*w.pane, "detailPane");
     testing::saveShot(w.pane->header(), "detailHeader");
 
