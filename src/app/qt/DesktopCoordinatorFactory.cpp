@@ -6,6 +6,7 @@
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
 #include "app/qt/OverviewRoute.h"
+#include "detail/qt/DetailOpener.h"
 #include "fileops/qt/ExportChooser.h"
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontMenuView.h"
@@ -84,17 +85,21 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         isSystemFile = [registrar = fontDelegate->activator()->registrar()](const std::filesystem::path& file) {
             return registrar->isProtected(file);
         };
+    std::shared_ptr<FontActing> fontActions =
+        fontDelegate && fontDelegate->activator() ? std::make_shared<ActivatorFontActions>(fontDelegate->activator())
+                                                  : nullptr;
+    // Opening a font pushes its detail pane over the overview.
+    auto detail = std::make_shared<DetailOpener>(
+        DetailOpener::Services{router, storage, fontDelegate, fontActions, &prefs, programDetailTabs()});
     OverviewCoordinator::Services services{
         route,
         storage,
         std::move(alerter),
         std::make_shared<OverviewViewFactory>(prefs, storage),
-        // The detail screen comes later: until then a font opens nothing.
-        nullptr,
+        detail,
         OverviewLoader::libraryLoaders(storage, OverviewLoader::librarySources(storage, std::move(isSystemFile))),
         &prefs,
-        fontDelegate && fontDelegate->activator() ? std::make_shared<ActivatorFontActions>(fontDelegate->activator())
-                                                  : nullptr};
+        fontActions};
     auto overview = OverviewCoordinator::make(std::move(services));
     if (fontDelegate)
         installDesktopServices(*fontDelegate, makeItemRevealer());

@@ -24,6 +24,14 @@ void PreviewGridCell::mouseReleaseEvent(QMouseEvent* event)
     PreviewCell::mouseReleaseEvent(event);
 }
 
+void PreviewGridCell::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press still counts as a press (its release is a click).
+    PreviewCell::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        notifyDoubleClick();
+}
+
 void PreviewGridCell::previewCellClicked(bool shift)
 {
     notifyClick(shift ? modifiers_ | Qt::ShiftModifier : modifiers_);

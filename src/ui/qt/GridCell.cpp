@@ -34,6 +34,12 @@ void GridCell::notifyActivationClick()
         delegate->gridCellActivationClicked(*this);
 }
 
+void GridCell::notifyDoubleClick()
+{
+    if (reportsClicks())
+        delegate->gridCellDoubleClicked(*this);
+}
+
 void GridCell::notifyDragStarted()
 {
     if (reportsClicks())

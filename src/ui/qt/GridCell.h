@@ -29,6 +29,8 @@ public:
     virtual void gridCellDragStarted(GridCell& /*cell*/) {}
     // A click on the grid outside any cell.
     virtual void gridBackgroundClicked() {}
+    // A double click on a valid cell.
+    virtual void gridCellDoubleClicked(GridCell& /*cell*/) {}
 };
 
 class GridCell {
@@ -60,6 +62,7 @@ protected:
     void notifyRightClick(QPoint globalPosition);
     void notifyActivationClick();
     void notifyDragStarted();
+    void notifyDoubleClick();
 
 private:
     bool reportsClicks() const;

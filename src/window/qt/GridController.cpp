@@ -184,6 +184,15 @@ void GridController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modif
     gridView_->setFocus(Qt::MouseFocusReason);
 }
 
+void GridController::gridCellDoubleClicked(GridCell& cell)
+{
+    // A double click opens the font's detail.
+    const auto& shown = container();
+    if (cell.index < 0 || !delegate_ || !shown || static_cast<std::size_t>(cell.index) >= shown->count())
+        return;
+    delegate_->showDetail(shown->managed(static_cast<std::size_t>(cell.index)).id);
+}
+
 bool GridController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == gridView_ && event->type() == QEvent::KeyPress) {

@@ -97,6 +97,7 @@ private:
     void gridCellRightClicked(GridCell& cell, QPoint globalPosition) override;
     void gridCellActivationClicked(GridCell& cell) override;
     void gridCellDragStarted(GridCell& cell) override;
+    void gridCellDoubleClicked(GridCell& cell) override;
     void selectionDidChange();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveDown(KeyScrollStep step) override;

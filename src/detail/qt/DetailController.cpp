@@ -1,0 +1,559 @@
+#include "detail/qt/DetailController.h"
+
+#include "detail/qt/DetailBodyView.h"
+#include "detail/qt/DetailHeaderView.h"
+#include "foundation/Logger.h"
+#include "foundation/Preferences.h"
+#include "library/FontCollecting.h"
+#include "library/Tag.h"
+#include "preview/qt/EngineImageSource.h"
+#include "preview/qt/PreviewCell.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "window/Router.h"
+#include "window/ViewMenu.h"
+#include "window/qt/DetailFooterView.h"
+#include "window/qt/PreviewCellHandle.h"
+
+#include "platform/fonts/FontFace.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace glyphora {
+
+namespace {
+
+// A tab whose maker is not in its slot yet: an empty page.
+class EmptyDetailTab final : public DetailContentControlling {
+public:
+    EmptyDetailTab() : page_(std::make_unique<QWidget>()) { page_->setObjectName(QStringLiteral("EmptyDetailTab")); }
+    QWidget* contentView() override { return page_.get(); }
+    void show(const DisplayConfig&) override {}
+    void update(const DisplayConfig&) override {}
+
+private:
+    std::unique_ptr<QWidget> page_;
+};
+
+constexpr std::uint32_t tableTag(const char (&name)[5])
+{
+    return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
+           (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
+}
+
+DetailFontTraits traitsOf(const FontItem& item)
+{
+    if (!item.hasFont())
+        return {};
+    return item.withFont([](const FontFace& face) {
+        const auto has = [&face](std::uint32_t tag) { return face.copyTable(tag).has_value(); };
+        DetailFontTraits traits;
+        traits.hasFeatures = has(tableTag("GSUB")) || has(tableTag("GPOS")) || has(tableTag("morx"));
+        traits.isVariable = has(tableTag("fvar"));
+        traits.isColor = has(tableTag("COLR")) || has(tableTag("sbix")) || has(tableTag("CBDT")) ||
+                         has(tableTag("SVG "));
+        traits.hasPalettes = has(tableTag("CPAL"));
+        return traits;
+    });
+}
+
+constexpr int defaultHeaderCellHeight = 160;
+
+} // namespace
+
+DetailController::DetailController(const std::shared_ptr<DetailCoordinator>& coordinator,
+                                   const DetailCoordinator::Request& request, std::string routeName,
+                                   DetailTabFactories factories, Preferences& prefs)
+    : coordinator_(coordinator), container_(request.container), fontItem_(request.item),
+      routeName_(std::move(routeName)), initialFontID_(request.item.id()), detail_(request.detail, prefs),
+      factories_(std::move(factories)), prefs_(prefs)
+{
+    setObjectName(QStringLiteral("DetailView"));
+    setFocusPolicy(Qt::StrongFocus);
+    if (auto index = container_ ? container_->index(fontItem_.id()) : std::nullopt) {
+        mainContainerIndex_ = *index;
+    } else {
+        Logger::error({"Could not find index for main font", fontItem_.id()});
+        mainContainerIndex_ = 0;
+    }
+
+    // The header cell grows out of the cell the pane was opened from.
+    auto* preview = new PreviewCell(std::make_unique<EngineImageSource>());
+    std::optional<std::string> title = fontItem_.cached().localizedDisplayName.value_or(fontItem_.cached().displayName);
+    int cellHeight = defaultHeaderCellHeight;
+    if (auto handle = std::dynamic_pointer_cast<PreviewCellHandle>(request.cell); handle && handle->cell()) {
+        const PreviewCell& source = *handle->cell();
+        lastDisplayConfig_ = source.displayConfig();
+        lastDisplayConfig_.variations.clear();
+        if (source.title())
+            title = source.title();
+        cellHeight = std::max(cellHeight, source.height());
+    }
+    preview->configure(lastDisplayConfig_, std::nullopt);
+    preview->setFontItem(fontItem_);
+    preview->setTitle(title);
+    preview->setFamilyCount(0);
+    preview->setAlwaysShowBorder(false);
+    preview->resize(preview->width(), cellHeight);
+    preview->setDelegate(this);
+
+    sizing_ = factories_.headerSizing ? factories_.headerSizing(cellHeight) : nullptr;
+    if (!sizing_)
+        sizing_ = std::make_unique<FixedHeaderSizing>(cellHeight);
+
+    header_ = new DetailHeaderView(preview, container_ ? static_cast<int>(container_->count()) : 0, this);
+    header_->setPreviewCellHeight(cellHeight);
+    preview->installEventFilter(this);
+    header_->onSwitch = [this](Detail detail) { showTab(detail); };
+    setColor(toQColor(Theme::current().Base));
+    updateAvailableTabs();
+    refreshHeader();
+    layoutParts();
+}
+
+DetailController::~DetailController()
+{
+    // The tabs own their views: take them out before the widgets go.
+    if (body_)
+        body_->setDocumentView(nullptr, false);
+    if (footer_)
+        footer_->setAuxiliaryView(nullptr);
+}
+
+void DetailController::routeDidChange(const RouteEvent& event)
+{
+    switch (event.kind()) {
+    case RouteEvent::Kind::willAppear:
+    case RouteEvent::Kind::didAppear:
+        isHiding_ = false;
+        if (!isAssembled_)
+            assemble();
+        break;
+    case RouteEvent::Kind::didReveal: isHiding_ = false; break;
+    case RouteEvent::Kind::willHide: isHiding_ = true; break;
+    case RouteEvent::Kind::willRemove:
+        isHiding_ = true;
+        header_->fadeOutControls();
+        break;
+    case RouteEvent::Kind::willDisappear: isHiding_ = true; break;
+    case RouteEvent::Kind::didDisappear:
+        isHiding_ = true;
+        if (onRouteGone) {
+            auto gone = std::move(onRouteGone);
+            onRouteGone = nullptr;
+            gone();
+        }
+        break;
+    }
+}
+
+void DetailController::assemble()
+{
+    isAssembled_ = true;
+    body_ = new DetailBodyView(this);
+    footer_ = new DetailFooterView(this);
+    header_->raise();
+    body_->setHeaderHeight([weak = QPointer<DetailController>(this)](double offset) {
+        if (!weak)
+            return 0.0;
+        const auto size = weak->sizing_->size(weak->lastDisplayConfig_, offset, weak->width());
+        return size.height + DetailHeaderView::previewInset + DetailHeaderView::belowPreview;
+    });
+    body_->observeScrolling([this] { updatePreviewForScroll(); });
+    body_->show();
+    footer_->show();
+    layoutParts();
+    showTab(detail_.initial());
+}
+
+void DetailController::layoutParts()
+{
+    const int footerHeight = footer_ ? footer_->sizeHint().height() : 0;
+    header_->setGeometry(0, 0, width(), header_->headerHeight());
+    if (body_)
+        body_->setGeometry(0, 0, width(), std::max(0, height() - footerHeight));
+    if (footer_)
+        footer_->setGeometry(0, height() - footerHeight, width(), footerHeight);
+    header_->raise();
+}
+
+void DetailController::resizeEvent(QResizeEvent* event)
+{
+    ContainerView::resizeEvent(event);
+    layoutParts();
+    updatePreviewForScroll();
+}
+
+DetailContentControlling* DetailController::contentController(Detail detail)
+{
+    if (auto kept = tabs_.find(detail); kept != tabs_.end())
+        return kept->second.get();
+    std::shared_ptr<DetailContentControlling> made;
+    if (const auto& factory = factories_[detail])
+        made = factory(*this);
+    else
+        made = std::make_shared<EmptyDetailTab>();
+    if (!made)
+        return nullptr;
+    tabs_[detail] = made;
+    return made.get();
+}
+
+void DetailController::showTab(Detail detail)
+{
+    if (isHiding_)
+        return;
+    isSwitchingTabs_ = true;
+    Logger::info({"Show", detail_.current() ? detailTitle(*detail_.current()) : std::string(), "->",
+                  detailTitle(detail), fontItem_.cached().postScriptName});
+    if (detail_.current() && body_)
+        storedScroll_[*detail_.current()] = body_->scrollOffset();
+
+    header_->select(detail);
+    if (contentController_) {
+        contentController_->stopAnimations();
+        contentController_->hide();
+    }
+    DetailContentControlling* controller = contentController(detail);
+    if (!controller) {
+        Logger::error({"Could not create detail controller", detailTitle(detail)});
+        isSwitchingTabs_ = false;
+        return;
+    }
+    if (body_)
+        body_->setDocumentView(controller->contentView(), controller->allowsWideContent());
+    if (footer_)
+        footer_->setAuxiliaryView(controller->auxiliaryView());
+
+    const double position = storedScroll_.contains(detail) ? storedScroll_[detail] : 0;
+    if (!sizing_->isExpandLocked)
+        sizing_->base = DetailHeaderSizing::Base{header_->preview().displayConfig().pointSize, position};
+    updatePreview(PreviewMode::immediate, std::nullopt, position, false);
+    if (body_)
+        body_->scrollToOffset(position);
+
+    controller->show(lastDisplayConfig_);
+    contentController_ = controller;
+    if (auto* family = dynamic_cast<DetailFamilyControlling*>(controller))
+        if (auto font = viewedStoredFont())
+            family->selectFont(*font);
+    if (QWidget* focus = controller->focusView())
+        focus->setFocus();
+    else
+        setFocus();
+    detail_.shown(detail);
+    isSwitchingTabs_ = false;
+}
+
+void DetailController::setFontItem(const FontItem& item, std::optional<Detail> detail)
+{
+    const auto index = container_ ? container_->index(item.id()) : std::nullopt;
+    if (!index) {
+        Logger::error({"Could not find font", item.cached().postScriptName});
+        return;
+    }
+    mainContainerIndex_ = *index;
+    const bool newFont = item.id() != fontItem_.id();
+    if (newFont) {
+        fontItem_ = item;
+        for (const Detail content : {Detail::characters, Detail::text, Detail::features, Detail::variations,
+                                     Detail::info}) {
+            auto kept = tabs_.find(content);
+            if (kept == tabs_.end())
+                continue;
+            if (contentController_ == kept->second.get()) {
+                // The view leaves the body before its tab goes.
+                if (body_)
+                    body_->setDocumentView(nullptr, false);
+                if (footer_)
+                    footer_->setAuxiliaryView(nullptr);
+                contentController_ = nullptr;
+            }
+            tabs_.erase(kept);
+        }
+        std::erase_if(storedScroll_, [](const auto& entry) { return !isFamilyDetail(entry.first); });
+        if (auto* family = dynamic_cast<DetailFamilyControlling*>(contentController_))
+            if (auto font = viewedStoredFont())
+                family->selectFont(*font);
+    }
+    lastDisplayConfig_.variations.clear();
+    refreshHeader();
+    updatePreview(PreviewMode::immediate, std::nullopt, 0, true);
+    updateAvailableTabs();
+    if (isSwitchingTabs_)
+        return;
+    const auto target = detail ? detail : detail_.current();
+    if (!target)
+        return;
+    const bool keep = target == detail_.current() && contentController_ && (!newFont || isFamilyDetail(*target));
+    if (!keep && isAssembled_)
+        showTab(*target);
+}
+
+std::optional<ManagedFont> DetailController::viewedStoredFont() const
+{
+    if (!container_ || mainContainerIndex_ >= container_->count())
+        return std::nullopt;
+    return container_->managed(mainContainerIndex_);
+}
+
+std::vector<ManagedFont> DetailController::headerFonts() const
+{
+    if (!container_)
+        return {};
+    if (prefs_.boolValue(Preferences::targetFamilyInDetail())) {
+        std::vector<ManagedFont> all;
+        for (std::size_t row = 0; row < container_->count(); ++row)
+            all.push_back(container_->managed(row));
+        return all;
+    }
+    if (auto font = viewedStoredFont())
+        return {*font};
+    return {};
+}
+
+void DetailController::refreshHeader()
+{
+    const bool collected =
+        container_ && mainContainerIndex_ < container_->count() &&
+        hasSome(container_->tagMatch(mainContainerIndex_, Tag::quickCollection()));
+    const auto fonts = headerFonts();
+    std::size_t active = 0;
+    bool session = false;
+    for (const auto& font : fonts) {
+        const bool temporary = container_->isTagged(font, Tag::tempActive());
+        if (temporary || container_->isTagged(font, Tag::active()))
+            ++active;
+        session = session || temporary;
+    }
+    const auto activation = CellConfig::Activation::forFonts(fonts.size(), active, session);
+    const std::size_t familySize = container_ ? container_->count() : 0;
+    const auto& cached = fontItem_.cached();
+    const std::string title = detailHeaderTitle(cached.localizedDisplayName.value_or(cached.displayName), familySize,
+                                                prefs_.boolValue(Preferences::targetFamilyInDetail()));
+    header_->update(fontItem_, title, collected, activation, static_cast<int>(familySize));
+    if (contentController_)
+        contentController_->reload();
+}
+
+void DetailController::applyContainerChanges(const CollectionChange::Update& change)
+{
+    if (auto* family = dynamic_cast<DetailFamilyControlling*>(contentController_))
+        family->applyChanges(change);
+}
+
+void DetailController::updateAvailableTabs() { header_->setAvailableTabs(availableDetails(traitsOf(fontItem_))); }
+
+double DetailController::measuredScroll() const { return body_ ? body_->scrollOffset() : 0; }
+
+void DetailController::updatePreviewForScroll()
+{
+    const auto size = sizing_->size(lastDisplayConfig_, measuredScroll(), width());
+    if (previewSizeCache_ && *previewSizeCache_ == size)
+        return;
+    updatePreview(PreviewMode::immediate, size, 0, true);
+}
+
+void DetailController::updatePreview(PreviewMode mode, std::optional<HeaderPreviewSize> size, double scrollPosition,
+                                     bool measuresScroll)
+{
+    if (isUpdatingPreview_) {
+        Logger::warning({"Recursively updated preview"});
+        return;
+    }
+    isUpdatingPreview_ = true;
+    const double position = measuresScroll ? measuredScroll() : scrollPosition;
+    const HeaderPreviewSize applied = size ? *size : sizing_->size(lastDisplayConfig_, position, width());
+    previewSizeCache_ = applied;
+
+    const double below = DetailHeaderView::previewInset + DetailHeaderView::belowPreview;
+    if (body_)
+        body_->setContentInsets(applied.height + below, applied.topCellHeight + below,
+                                applied.expandedCellHeight + below);
+    DisplayConfig config = lastDisplayConfig_;
+    config.pointSize = applied.pointSize;
+    header_->preview().configure(config, std::nullopt);
+    header_->setPreviewCellHeight(static_cast<int>(applied.height));
+    if (mode != PreviewMode::none) {
+        layoutParts();
+        header_->preview().renderPreview(QSizeF(), true, false, nullptr);
+    }
+    isUpdatingPreview_ = false;
+}
+
+void DetailController::togglePreviewSize()
+{
+    sizing_->isExpandLocked = !sizing_->isExpandLocked;
+    sizing_->base.reset();
+    previewSizeCache_.reset();
+    updatePreview(PreviewMode::animated, std::nullopt, 0, true);
+}
+
+void DetailController::tabChoseFeatures(const DisplayFeatures& features)
+{
+    lastDisplayConfig_.features = features;
+    updatePreview(PreviewMode::immediate, std::nullopt, 0, true);
+}
+
+void DetailController::tabChangedVariations(const DisplayConfig& config)
+{
+    lastDisplayConfig_.variations = config.variations;
+    lastDisplayConfig_.palette = config.palette;
+    updatePreview(PreviewMode::immediate, std::nullopt, 0, true);
+}
+
+void DetailController::tabChangedTextLayout()
+{
+    if (!sizing_->isExpandLocked)
+        sizing_->base = DetailHeaderSizing::Base{header_->preview().displayConfig().pointSize, 0};
+}
+
+void DetailController::forwardConfig()
+{
+    updatePreview(PreviewMode::immediate, std::nullopt, 0, true);
+    if (contentController_)
+        contentController_->update(lastDisplayConfig_);
+}
+
+void DetailController::setContent(const DisplayContent& content)
+{
+    lastDisplayConfig_.content = content;
+    forwardConfig();
+}
+
+void DetailController::setPointSize(double size)
+{
+    lastDisplayConfig_.pointSize = size;
+    forwardConfig();
+}
+
+void DetailController::setTracking(double tracking)
+{
+    lastDisplayConfig_.tracking = tracking;
+    forwardConfig();
+}
+
+void DetailController::setTheme(const DisplayTheme& theme)
+{
+    lastDisplayConfig_.theme = theme;
+    setColor(toQColor(Theme::current().Base));
+    header_->updateColors();
+    if (footer_)
+        footer_->updateColors();
+    forwardConfig();
+}
+
+void DetailController::setAlignment(DisplayConfig::Alignment alignment)
+{
+    lastDisplayConfig_.alignment = alignment;
+    forwardConfig();
+}
+
+void DetailController::setFeatures(const DisplayFeatures& features)
+{
+    lastDisplayConfig_.features = features;
+    forwardConfig();
+}
+
+void DetailController::setOptions(const DisplayOptions& options)
+{
+    lastDisplayConfig_.options = options;
+    forwardConfig();
+}
+
+void DetailController::performAction(ViewAction action, ActionSender& sender)
+{
+    if (action != ViewAction::showDetails || isHiding_)
+        return;
+    if (const auto* detail = sender.valueAs<DetailTab>())
+        showTab(*detail);
+}
+
+void DetailController::close()
+{
+    auto coordinator = coordinator_.lock();
+    if (!coordinator || !coordinator->services().router)
+        return;
+    coordinator->services().router->pop(Router::Predicate(), true);
+}
+
+void DetailController::keyPressEvent(QKeyEvent* event)
+{
+    if (isHiding_) {
+        ContainerView::keyPressEvent(event);
+        return;
+    }
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier) {
+        close();
+        return;
+    }
+    // Ctrl+1 … Ctrl+7 pick the tabs, as the View menu's items do.
+    if (modifiers == Qt::ControlModifier && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_7) {
+        if (auto detail = detailFromRaw(event->key() - Qt::Key_1))
+            showTab(*detail);
+        return;
+    }
+    ContainerView::keyPressEvent(event);
+}
+
+bool DetailController::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double click on the header closes the pane, unless a click collects.
+    if (header_ && watched == &header_->preview() && event->type() == QEvent::MouseButtonDblClick && !isHiding_ &&
+        prefs_.integer(Preferences::cellActionPrimary()) != 2) {
+        close();
+        return true;
+    }
+    return ContainerView::eventFilter(watched, event);
+}
+
+void DetailController::previewCellClicked(bool)
+{
+    if (isHiding_)
+        return;
+    if (prefs_.integer(Preferences::cellActionPrimary()) == 2) {
+        if (auto coordinator = coordinator_.lock())
+            if (auto collection = coordinator->quickCollection()) {
+                const auto fonts = headerFonts();
+                const bool all = std::all_of(fonts.begin(), fonts.end(),
+                                             [&](const ManagedFont& font) { return collection->contains(font); });
+                all ? collection->remove(fonts) : collection->add(fonts);
+            }
+        return;
+    }
+    togglePreviewSize();
+}
+
+void DetailController::previewCellActionClicked()
+{
+    if (isHiding_)
+        return;
+    togglePreviewSize();
+}
+
+void DetailController::previewCellActivationClicked()
+{
+    if (isHiding_)
+        return;
+    if (auto coordinator = coordinator_.lock()) {
+        const auto fonts = headerFonts();
+        const bool anyInactive = std::any_of(fonts.begin(), fonts.end(), [this](const ManagedFont& font) {
+            return !container_->isTagged(font, Tag::active()) && !container_->isTagged(font, Tag::tempActive());
+        });
+        coordinator->toggleActivation(fonts, anyInactive);
+    }
+}
+
+void DetailController::previewCellActivationShiftClicked()
+{
+    if (isHiding_)
+        return;
+    if (auto coordinator = coordinator_.lock())
+        coordinator->activate(headerFonts());
+}
+
+} // namespace glyphora

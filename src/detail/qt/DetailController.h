@@ -1,0 +1,159 @@
+#pragma once
+// The detail pane: one font of one family on the router, with a header
+// (large preview, family badge, tab switchers), a scrolling body that holds
+// the chosen tab's view and a footer for the tab's small controls. Tabs are
+// made once through DetailTabFactories (the content tabs again when the
+// viewed font changes) and the chosen tab is remembered. The pane's
+// coordinator drives it as the family changes. Main thread only.
+
+#include "detail/DetailCoordinator.h"
+#include "detail/DetailHeaderSizing.h"
+#include "detail/DetailStorage.h"
+#include "detail/DetailTabHost.h"
+#include "detail/qt/DetailTabFactories.h"
+#include "preview/PreviewCellPointer.h"
+#include "ui/qt/ContainerView.h"
+#include "window/Routable.h"
+#include "window/ViewAction.h"
+#include "window/qt/RoutableView.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace glyphora {
+
+class DetailBodyView;
+class DetailFooterView;
+class DetailHeaderView;
+class PreviewCell;
+
+class DetailController final : public ContainerView,
+                               public Routable,
+                               public RoutableView,
+                               public DetailViewing,
+                               public DetailTabHost,
+                               public ContentResponder,
+                               public ToolsDelegate,
+                               private PreviewCellDelegate,
+                               public std::enable_shared_from_this<DetailController> {
+    Q_OBJECT
+public:
+    enum class PreviewMode { none, immediate, animated };
+
+    // The coordinator is held weakly. The source cell (the overview's cell
+    // the pane opens from) lends the header its settings and height.
+    DetailController(const std::shared_ptr<DetailCoordinator>& coordinator, const DetailCoordinator::Request& request,
+                     std::string routeName, DetailTabFactories factories, Preferences& prefs);
+    ~DetailController() override;
+
+    // --- Routable
+    std::string routeName() const override { return initialFontID_; }
+    std::string title() const override { return routeName_; }
+    ToolsDelegate* toolsDelegate() override { return this; }
+    void routeDidChange(const RouteEvent& event) override;
+
+    // --- RoutableView
+    QWidget* view() override { return this; }
+    QWidget* focusView() override { return this; }
+
+    // --- DetailViewing
+    std::size_t mainContainerIndex() const override { return mainContainerIndex_; }
+    const FontItem& fontItem() const override { return fontItem_; }
+    void setFontItem(const FontItem& item, std::optional<Detail> detail) override;
+    void refreshHeader() override;
+    void applyContainerChanges(const CollectionChange::Update& change) override;
+    std::shared_ptr<Routable> route() override { return shared_from_this(); }
+
+    // --- DetailTabHost
+    const FontItem& viewedFont() const override { return fontItem_; }
+    const DisplayConfig& displayConfig() const override { return lastDisplayConfig_; }
+    const std::shared_ptr<Container>& family() const override { return container_; }
+    std::optional<ManagedFont> viewedStoredFont() const override;
+    std::shared_ptr<DetailCoordinator> coordinator() const override { return coordinator_.lock(); }
+    void tabChoseFeatures(const DisplayFeatures& features) override;
+    void tabChangedVariations(const DisplayConfig& config) override;
+    void tabChangedTextLayout() override;
+
+    // --- ContentResponder: the View menu's tabs (Ctrl+1 … Ctrl+7).
+    bool handlesAction(ViewAction action) const override { return action == ViewAction::showDetails; }
+    void performAction(ViewAction action, ActionSender& sender) override;
+
+    // --- ToolsDelegate: the toolbar's settings, forwarded to the tab on screen.
+    void setContent(const DisplayContent& content) override;
+    void setPointSize(double size) override;
+    void setTracking(double tracking) override;
+    void setTheme(const DisplayTheme& theme) override;
+    void setAlignment(DisplayConfig::Alignment alignment) override;
+    void setFeatures(const DisplayFeatures& features) override;
+    void setOptions(const DisplayOptions& options) override;
+    bool isSearchEnabled() const override { return false; }
+
+    // Shows the tab (nothing while the pane is leaving).
+    void showTab(Detail detail);
+    std::optional<Detail> currentDetail() const { return detail_.current(); }
+    // The tab's controller, made on first use; an empty page when its slot is empty.
+    DetailContentControlling* contentController(Detail detail);
+    DetailContentControlling* shownController() const { return contentController_; }
+    void updateAvailableTabs();
+
+    void updatePreviewForScroll();
+    void updatePreview(PreviewMode mode, std::optional<HeaderPreviewSize> size, double scrollPosition,
+                       bool measuresScroll);
+    // A click on the header: the header keeps (or stops keeping) its size.
+    void togglePreviewSize();
+
+    bool isHiding() const { return isHiding_; }
+    // Called once the pane has left the router.
+    std::function<void()> onRouteGone;
+    DetailHeaderView& header() const { return *header_; }
+    DetailBodyView* body() const { return body_; }
+    DetailFooterView* footer() const { return footer_; }
+    const DetailHeaderSizing& headerSizing() const { return *sizing_; }
+    const std::map<Detail, double>& storedScroll() const { return storedScroll_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // --- PreviewCellDelegate
+    void previewCellClicked(bool shift) override;
+    void previewCellActionClicked() override;
+    void previewCellActivationClicked() override;
+    void previewCellActivationShiftClicked() override;
+
+    void assemble();
+    void layoutParts();
+    void close();
+    std::vector<ManagedFont> headerFonts() const;
+    double measuredScroll() const;
+    void forwardConfig();
+
+    std::weak_ptr<DetailCoordinator> coordinator_;
+    std::shared_ptr<Container> container_;
+    std::size_t mainContainerIndex_ = 0;
+    FontItem fontItem_;
+    std::string routeName_;
+    std::string initialFontID_;
+    DetailStorage detail_;
+    DetailTabFactories factories_;
+    Preferences& prefs_;
+    DisplayConfig lastDisplayConfig_;
+    bool isHiding_ = false;
+    bool isAssembled_ = false;
+    bool isSwitchingTabs_ = false;
+    bool isUpdatingPreview_ = false;
+
+    DetailHeaderView* header_ = nullptr;
+    DetailBodyView* body_ = nullptr;
+    DetailFooterView* footer_ = nullptr;
+    std::unique_ptr<DetailHeaderSizing> sizing_;
+    std::optional<HeaderPreviewSize> previewSizeCache_;
+    std::map<Detail, double> storedScroll_;
+    std::map<Detail, std::shared_ptr<DetailContentControlling>> tabs_;
+    DetailContentControlling* contentController_ = nullptr;
+};
+
+} // namespace glyphora

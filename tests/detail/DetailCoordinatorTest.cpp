@@ -1,0 +1,194 @@
+#include "detail/DetailCoordinator.h"
+#include "detail/DetailStorage.h"
+
+#include "../library/ScriptedContainer.h"
+#include "ImmediateRouteStage.h"
+#include "TestEnvironment.h"
+#include "foundation/Preferences.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/dispatch/MainQueue.h"
+#include "window/Router.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace glyphora {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct CoordinatorRoute final : Routable {
+    std::string routeName() const override { return "detail"; }
+    std::string title() const override { return "detail"; }
+    void routeDidChange(const RouteEvent&) override {}
+};
+struct CoordinatorRootRoute final : Routable {
+    std::string routeName() const override { return {}; }
+    std::string title() const override { return "root"; }
+    void routeDidChange(const RouteEvent&) override {}
+};
+
+// Records what the coordinator asks of the pane; finds fonts in the container.
+struct RecordingPane final : DetailViewing {
+    std::shared_ptr<Container> container;
+    FontItem item;
+    std::size_t index = 0;
+    std::optional<Detail> tab = Detail::text;
+    std::vector<std::string> calls;
+    std::shared_ptr<CoordinatorRoute> routable = std::make_shared<CoordinatorRoute>();
+
+    RecordingPane(std::shared_ptr<Container> family, FontItem viewed) : container(std::move(family)), item(viewed)
+    {
+        index = container->index(item.id()).value_or(0);
+    }
+    std::size_t mainContainerIndex() const override { return index; }
+    const FontItem& fontItem() const override { return item; }
+    void setFontItem(const FontItem& next, std::optional<Detail> detail) override
+    {
+        item = next;
+        index = container->index(next.id()).value_or(index);
+        if (detail)
+            tab = detail;
+        calls.push_back("set " + next.id());
+    }
+    void refreshHeader() override { calls.push_back("refreshHeader"); }
+    void applyContainerChanges(const CollectionChange::Update&) override { calls.push_back("apply"); }
+    std::shared_ptr<Routable> route() override { return routable; }
+};
+
+ManagedFont familyFont(const std::string& id)
+{
+    ManagedFont font;
+    font.id = id;
+    font.name = id;
+    return font;
+}
+
+FontItem familyItem(const std::string& id) { return FontItem(id, nullptr, {}, {}, {}); }
+
+struct DetailCoordinatorFixture : ::testing::Test {
+    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("detail-coordinator") / "prefs.json")};
+    std::shared_ptr<testing::ScriptedContainer> family = std::make_shared<testing::ScriptedContainer>();
+    testing::ImmediateRouteStage stage;
+    std::shared_ptr<Router> router = std::make_shared<Router>();
+    std::shared_ptr<RecordingPane> pane;
+    std::shared_ptr<DetailCoordinator> coordinator;
+    int loadErrors = 0;
+
+    void open(const std::vector<std::string>& ids, const std::string& viewed)
+    {
+        for (const auto& id : ids)
+            family->rows.push_back(familyFont(id));
+        router->setDelegate(&stage);
+        router->push(std::make_shared<CoordinatorRootRoute>());
+
+        DetailCoordinator::Services services;
+        services.router = router;
+        services.prefs = &prefs;
+        services.findFont = [this](const std::string& id) -> std::optional<ManagedFont> {
+            if (auto row = family->index(id))
+                return family->rows[*row];
+            return std::nullopt;
+        };
+        services.showLoadError = [this](const std::optional<ManagedFont>&) { ++loadErrors; };
+        services.makeItem = [](const ManagedFont& font) -> std::optional<FontItem> { return familyItem(font.id); };
+        coordinator = DetailCoordinator::make(
+            services, {familyItem(viewed), nullptr, std::nullopt, family},
+            [this](const std::shared_ptr<DetailCoordinator>&, const DetailCoordinator::Request& request,
+                   const std::string&) {
+                pane = std::make_shared<RecordingPane>(request.container, request.item);
+                return pane;
+            });
+        router->push(coordinator->controller()->route());
+    }
+    void removeRows(const std::vector<CollectionChange::Index>& rows)
+    {
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+            family->rows.erase(family->rows.begin() + *row);
+        family->deliver(CollectionChange::update({rows, {}, {}}));
+    }
+    ~DetailCoordinatorFixture() override { router->setDelegate(nullptr); }
+};
+
+TEST_F(DetailCoordinatorFixture, DeletingTheViewedFontShowsTheFirstRemainingOneOnTheSameTab)
+{
+    open({"a", "b", "c"}, "b");
+    family->deliver(CollectionChange::initial());
+    ASSERT_EQ(pane->calls, (std::vector<std::string>{"refreshHeader"}));
+
+    removeRows({1});
+    EXPECT_EQ(pane->item.id(), "a");
+    EXPECT_EQ(pane->tab, Detail::text);
+    EXPECT_EQ(pane->calls, (std::vector<std::string>{"refreshHeader", "set a", "apply"}));
+    EXPECT_EQ(coordinator->mainFontIndex(), 0u);
+}
+
+TEST_F(DetailCoordinatorFixture, DeletingTheLastFontPopsThePaneOnALaterTurn)
+{
+    open({"a"}, "a");
+    ASSERT_EQ(router->stack().size(), 2u);
+    removeRows({0});
+    // Not while the change is being delivered.
+    EXPECT_EQ(router->stack().size(), 2u);
+    EXPECT_TRUE(drainMainQueue([&] { return router->stack().size() == 1; }, 5s));
+    EXPECT_TRUE(pane->calls.empty());
+}
+
+TEST_F(DetailCoordinatorFixture, ModificationsOnlyRefreshTheHeaderAndOtherChangesReloadTheViewedFont)
+{
+    open({"a", "b", "c"}, "c");
+    family->deliver(CollectionChange::update({{}, {}, {0, 2}}));
+    EXPECT_EQ(pane->calls, (std::vector<std::string>{"refreshHeader", "apply"}));
+
+    pane->calls.clear();
+    removeRows({0});
+    // The viewed font is reloaded where it stands now.
+    EXPECT_EQ(pane->calls, (std::vector<std::string>{"set c", "apply"}));
+    EXPECT_EQ(pane->index, 1u);
+}
+
+TEST_F(DetailCoordinatorFixture, ChangesStopWithTheCoordinator)
+{
+    open({"a", "b"}, "a");
+    auto kept = pane;
+    coordinator.reset();
+    family->deliver(CollectionChange::update({{}, {}, {0}}));
+    EXPECT_TRUE(kept->calls.empty());
+}
+
+TEST_F(DetailCoordinatorFixture, ChoosingAStyleKeepsTheTabAndAskingForDetailsOpensTheRememberedOne)
+{
+    open({"a", "b"}, "a");
+    coordinator->mainFontChanged(familyFont("b"));
+    EXPECT_EQ(pane->item.id(), "b");
+    EXPECT_EQ(pane->tab, Detail::text);
+
+    for (const auto& [stored, expected] : std::vector<std::pair<std::int64_t, Detail>>{
+             {5, Detail::variations}, {7, Detail::characters}, {-1, Detail::characters}, {12, Detail::characters}}) {
+        prefs.set(stored, Preferences::lastDetailContentView());
+        coordinator->showDetail("a");
+        EXPECT_EQ(pane->tab, expected) << stored;
+    }
+
+    // A font that is not in the store: the load error, nothing shown.
+    const auto calls = pane->calls.size();
+    coordinator->showDetail("missing");
+    EXPECT_EQ(loadErrors, 1);
+    EXPECT_EQ(pane->calls.size(), calls);
+    coordinator->mainFontChanged(familyFont("missing"));
+    EXPECT_EQ(loadErrors, 1);
+    EXPECT_EQ(pane->item.id(), "a");
+}
+
+TEST_F(DetailCoordinatorFixture, RouteNameIsTheFamilyUnknownOrTheItemsName)
+{
+    open({"a"}, "a");
+    EXPECT_EQ(coordinator->routeName(), "unknown");  // stored, no family
+    family->rows[0].family = ObjectKey(3);
+    family->rows[0].familyName = "Serif";
+    EXPECT_EQ(coordinator->routeName(), "Serif");
+}
+
+} // namespace
+} // namespace glyphora

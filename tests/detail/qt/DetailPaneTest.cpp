@@ -1,0 +1,257 @@
+// The detail pane over a temporary library: the remembered tab opens, tabs
+// are made once and switched by the header and by Ctrl+1 … Ctrl+7, a font
+// change rebuilds only the content tabs, a click on the header toggles its
+// size lock, and Space or a double click on the header closes the pane.
+
+#include "detail/qt/DetailController.h"
+
+#include "ImmediateRouteStage.h"
+#include "detail/qt/DetailBodyView.h"
+#include "detail/qt/DetailHeaderView.h"
+#include "foundation/Preferences.h"
+#include "library/FontProvider.h"
+#include "library/MainStorage.h"
+#include "preview/qt/PreviewCell.h"
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "qt/TemporaryLibrary.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/Switcher.h"
+#include "window/Router.h"
+#include "window/qt/DetailFooterView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <map>
+
+namespace glyphora {
+namespace {
+
+// A tab that records what the pane asks of it.
+class RecordingDetailTab : public DetailContentControlling {
+public:
+    RecordingDetailTab(Detail detail, std::vector<std::string>& log)
+        : detail_(detail), log_(log), page_(std::make_unique<QLabel>(QString::fromStdString(name()))),
+          bar_(std::make_unique<QLabel>(QString::fromStdString(name() + " bar")))
+    {
+        page_->setMinimumHeight(1200);
+    }
+    std::string name() const { return "tab" + std::to_string(detailRawValue(detail_)); }
+    QWidget* contentView() override { return page_.get(); }
+    QWidget* auxiliaryView() override { return bar_.get(); }
+    void show(const DisplayConfig&) override { log_.push_back("show " + name()); }
+    void hide() override { log_.push_back("hide " + name()); }
+    void update(const DisplayConfig&) override { log_.push_back("update " + name()); }
+    void stopAnimations() override { log_.push_back("stop " + name()); }
+
+private:
+    Detail detail_;
+    std::vector<std::string>& log_;
+    std::unique_ptr<QLabel> page_;
+    std::unique_ptr<QLabel> bar_;
+};
+
+class RecordingFamilyTab final : public RecordingDetailTab, public DetailFamilyControlling {
+public:
+    using RecordingDetailTab::RecordingDetailTab;
+    std::vector<std::string> selected;
+    void selectFont(const ManagedFont& font) override { selected.push_back(font.id); }
+    void highlight(CellConfig::Highlight, const std::vector<ManagedFont>&) override {}
+    void applyChanges(const CollectionChange::Update&) override {}
+};
+
+struct PaneWorld {
+    testing::TemporaryLibrary library;
+    testing::ImmediateRouteStage stage;
+    std::shared_ptr<Router> router = std::make_shared<Router>();
+    std::shared_ptr<DetailCoordinator> coordinator;
+    std::shared_ptr<DetailController> pane;
+    std::vector<std::string> log;
+    std::map<Detail, int> made;
+
+    struct Root final : Routable {
+        std::string routeName() const override { return {}; }
+        std::string title() const override { return "root"; }
+        void routeDidChange(const RouteEvent&) override {}
+    };
+
+    PaneWorld()
+    {
+        Preferences& prefs = Preferences::shared();
+        prefs.set(std::int64_t{-1}, Preferences::preferredDetailContentView());
+        prefs.set(std::int64_t{4}, Preferences::lastDetailView());
+        prefs.set(std::int64_t{2}, Preferences::lastDetailContentView());
+        prefs.set(std::int64_t{0}, Preferences::cellActionPrimary());
+        router->setDelegate(&stage);
+        router->push(std::make_shared<Root>());
+    }
+    ~PaneWorld() { router->setDelegate(nullptr); }
+
+    // The fonts of the library's largest family.
+    std::vector<ManagedFont> family() const
+    {
+        std::vector<ManagedFont> best;
+        for (const ManagedFont& font : library.fonts()) {
+            const auto members = library.storage()->makeFamilyContainer(font.id);
+            if (members->count() > best.size())
+                best = members->managedFonts().toVector();
+        }
+        return best;
+    }
+
+    DetailTabFactories recordingTabs()
+    {
+        DetailTabFactories tabs;
+        for (const Detail detail : allDetails)
+            tabs[detail] = [this, detail](DetailTabHost&) -> std::shared_ptr<DetailContentControlling> {
+                ++made[detail];
+                if (isFamilyDetail(detail))
+                    return std::make_shared<RecordingFamilyTab>(detail, log);
+                return std::make_shared<RecordingDetailTab>(detail, log);
+            };
+        return tabs;
+    }
+
+    void open(const ManagedFont& font, std::optional<Detail> detail, DetailTabFactories tabs)
+    {
+        DetailCoordinator::Services services;
+        services.router = router;
+        services.storage = library.storage();
+        services.prefs = &Preferences::shared();
+        auto item = library.storage()->fontProvider()->getFontItem(font);
+        ASSERT_TRUE(item);
+        coordinator = DetailCoordinator::make(
+            services, {*item, nullptr, detail, library.storage()->makeFamilyContainer(font.id)},
+            [tabs](const std::shared_ptr<DetailCoordinator>& owner, const DetailCoordinator::Request& request,
+                   const std::string& name) {
+                return std::make_shared<DetailController>(owner, request, name, tabs, Preferences::shared());
+            });
+        pane = std::dynamic_pointer_cast<DetailController>(coordinator->controller());
+        ASSERT_TRUE(pane);
+        pane->resize(760, 560);
+        router->push(pane);
+        pane->show();
+    }
+};
+
+TEST(DetailPane, OpensOnTheRememberedTabAndSwitchesByHeaderAndKeys)
+{
+    PaneWorld w;
+    const auto family = w.family();
+    ASSERT_GE(family.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(w.open(family.front(), std::nullopt, w.recordingTabs()));
+
+    // preferred −1 and last 4: the Features tab.
+    EXPECT_EQ(w.pane->currentDetail(), Detail::features);
+    EXPECT_EQ(w.pane->header().selected(), Detail::features);
+    ASSERT_TRUE(w.pane->body());
+    EXPECT_EQ(w.pane->body()->documentView(), w.pane->shownController()->contentView());
+    EXPECT_EQ(w.pane->footer()->auxiliaryView(), w.pane->shownController()->auxiliaryView());
+    // The header's sample draws off the main thread.
+    testing::waitUntil([&] { return w.pane->header().preview().image().has_value(); }, std::chrono::seconds(5));
+    testing::saveShot(*w.pane, "detailPane");
+    testing::saveShot(w.pane->header(), "detailHeader");
+
+    // Ctrl+2: the family list; only lastDetailView follows a family tab.
+    w.log.clear();
+    QTest::keyClick(w.pane.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(w.pane->currentDetail(), Detail::familyList);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"stop tab4", "hide tab4", "show tab1"}));
+    EXPECT_EQ(Preferences::shared().integer(Preferences::lastDetailView()), 1);
+    EXPECT_EQ(Preferences::shared().integer(Preferences::lastDetailContentView()), 4);
+    auto* list = dynamic_cast<RecordingFamilyTab*>(w.pane->shownController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->selected, std::vector<std::string>{family.front().id});
+
+    // The header's switcher: Text writes both preferences.
+    auto& content = w.pane->header().switcherContent();
+    content.buttons()[1]->click();
+    EXPECT_EQ(w.pane->currentDetail(), Detail::text);
+    EXPECT_TRUE(w.pane->header().switcherFamily().selectedIndices().empty());
+    EXPECT_EQ(Preferences::shared().integer(Preferences::lastDetailView()), 3);
+    EXPECT_EQ(Preferences::shared().integer(Preferences::lastDetailContentView()), 3);
+
+    // Every tab by its key, and back: each is made once.
+    for (int digit = 0; digit < 7; ++digit) {
+        QTest::keyClick(w.pane.get(), static_cast<Qt::Key>(Qt::Key_1 + digit), Qt::ControlModifier);
+        EXPECT_EQ(w.pane->currentDetail(), detailFromRaw(digit));
+    }
+    QTest::keyClick(w.pane.get(), Qt::Key_5, Qt::ControlModifier);
+    for (const auto& [detail, count] : w.made)
+        EXPECT_EQ(count, 1) << detailRawValue(detail);
+}
+
+TEST(DetailPane, RestoresEachTabsScrollAndRebuildsOnlyContentTabsForAnotherFont)
+{
+    PaneWorld w;
+    const auto family = w.family();
+    ASSERT_NO_FATAL_FAILURE(w.open(family.front(), Detail::characters, w.recordingTabs()));
+    w.pane->body()->scrollToOffset(500);
+    w.pane->showTab(Detail::info);
+    EXPECT_EQ(w.pane->body()->scrollOffset(), 0);
+    w.pane->showTab(Detail::characters);
+    EXPECT_EQ(w.pane->body()->scrollOffset(), 500);
+    w.pane->showTab(Detail::familyPreview);
+
+    if (family.size() < 2)
+        GTEST_SKIP() << "the fixture library has no family of two fonts";
+    auto other = w.library.storage()->fontProvider()->getFontItem(family[1]);
+    ASSERT_TRUE(other);
+    w.pane->setFontItem(*other, Detail::characters);
+    EXPECT_EQ(w.pane->mainContainerIndex(), 1u);
+    EXPECT_EQ(w.made[Detail::characters], 2);
+    EXPECT_EQ(w.made[Detail::familyPreview], 1);
+    EXPECT_FALSE(w.pane->storedScroll().contains(Detail::characters));
+    EXPECT_TRUE(w.pane->storedScroll().contains(Detail::familyPreview));
+}
+
+TEST(DetailPane, TabsWithoutAMakerShowAnEmptyPage)
+{
+    PaneWorld w;
+    ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), Detail::info, programDetailTabs()));
+    ASSERT_TRUE(w.pane->body()->documentView());
+    EXPECT_EQ(w.pane->body()->documentView()->objectName(), QStringLiteral("EmptyDetailTab"));
+    EXPECT_EQ(w.pane->footer()->auxiliaryView(), nullptr);
+}
+
+TEST(DetailPane, HeaderClickTogglesTheSizeLockAndDoubleClickCloses)
+{
+    PaneWorld w;
+    ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), Detail::text, w.recordingTabs()));
+    PreviewCell& preview = w.pane->header().preview();
+    const QPoint middle = preview.rect().center();
+    // The press that activates the window only activates it: settle first.
+    QTest::mouseClick(&preview, Qt::LeftButton, Qt::NoModifier, middle);
+    // Clicks further apart than a double click's interval (the delay also
+    // moves the events' time stamps).
+    const int apart = QApplication::doubleClickInterval() + 100;
+    const bool before = w.pane->headerSizing().isExpandLocked;
+    QTest::mouseClick(&preview, Qt::LeftButton, Qt::NoModifier, middle, apart);
+    EXPECT_EQ(w.pane->headerSizing().isExpandLocked, !before);
+    EXPECT_FALSE(w.pane->headerSizing().base);
+    QTest::mouseClick(&preview, Qt::LeftButton, Qt::NoModifier, middle, apart);
+    EXPECT_EQ(w.pane->headerSizing().isExpandLocked, before);
+
+    ASSERT_EQ(w.router->stack().size(), 2u);
+    QTest::mouseDClick(&preview, Qt::LeftButton, Qt::NoModifier, middle, apart);
+    EXPECT_TRUE(testing::waitUntil([&] { return w.router->stack().size() == 1; }));
+    EXPECT_TRUE(w.pane->isHiding());
+}
+
+TEST(DetailPane, SpaceClosesThePane)
+{
+    PaneWorld w;
+    ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), Detail::text, w.recordingTabs()));
+    QTest::keyClick(w.pane.get(), Qt::Key_Space);
+    EXPECT_TRUE(testing::waitUntil([&] { return w.router->stack().size() == 1; }));
+    // A closed pane switches no tabs.
+    QTest::keyClick(w.pane.get(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(w.pane->currentDetail(), Detail::text);
+}
+
+} // namespace
+} // namespace glyphora
