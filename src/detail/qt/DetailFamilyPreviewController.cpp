@@ -87,7 +87,9 @@ DetailFamilyPreviewController::~DetailFamilyPreviewController()
     delete auxiliaryView_.data();
 }
 
-QWidget* DetailFamilyPreviewController::contentView() const { return &grid_->gridView(); }
+QWidget* DetailFamilyPreviewController::contentView() { return &grid_->gridView(); }
+
+void DetailFamilyPreviewController::stopAnimations() { grid_->gridView().stopCellAnimations(); }
 
 Slider& DetailFamilyPreviewController::slider()
 {

@@ -10,6 +10,7 @@
 // `primaryFlash` gives that look to every marked cell), and hands on the
 // family's changes. Main thread only.
 
+#include "detail/DetailControlling.h"
 #include "preview/DisplayConfig.h"
 #include "storage/CollectionChange.h"
 #include "storage/ManagedFont.h"
@@ -34,7 +35,10 @@ class GridController;
 class Preferences;
 class Slider;
 
-class DetailFamilyPreviewController : public QObject, public KeyScrollable, public Magnifyable {
+class DetailFamilyPreviewController : public QObject,
+                                      public DetailContentControlling,
+                                      public DetailFamilyControlling,
+                                      public Magnifyable {
     Q_OBJECT
 public:
     static constexpr double minimumSize = 8;
@@ -46,32 +50,33 @@ public:
                                   Preferences* preferences = nullptr);
     ~DetailFamilyPreviewController() override;
 
-    QWidget* contentView() const;
-    QWidget* auxiliaryView();
-    QWidget* printableView() const { return contentView(); }
-    void show(const DisplayConfig& config);
-    void hide();
-    void update(const DisplayConfig& config);
-    void setPreparesContent(bool prepares);
+    QWidget* contentView() override;
+    QWidget* auxiliaryView() override;
+    QWidget* printableView() override { return contentView(); }
+    void show(const DisplayConfig& config) override;
+    void hide() override;
+    void update(const DisplayConfig& config) override;
+    void stopAnimations() override;
+    void setPreparesContent(bool prepares) override;
 
     // The toolbar's changes.
-    void setContent(const DisplayContent& content);
-    void setTracking(double tracking);
-    void setCompareItem(const std::optional<FontItem>& item);
-    void setTheme(const DisplayTheme& theme);
-    void setAlignment(DisplayConfig::Alignment alignment);
-    void setFeatures(const DisplayFeatures& features);
-    void setOptions(const DisplayOptions& options);
-    Magnifyable* magnifier(const MagnificationGesture& gesture);
+    void setContent(const DisplayContent& content) override;
+    void setTracking(double tracking) override;
+    void setCompareItem(const std::optional<FontItem>& item) override;
+    void setTheme(const DisplayTheme& theme) override;
+    void setAlignment(DisplayConfig::Alignment alignment) override;
+    void setFeatures(const DisplayFeatures& features) override;
+    void setOptions(const DisplayOptions& options) override;
+    Magnifyable* magnifier(const MagnificationGesture& gesture) override;
 
     void moveDown(KeyScrollStep step) override;
     void moveUp(KeyScrollStep step) override;
     void magnify(double magnification) override;
     void step(int steps) override;
 
-    void selectFont(const ManagedFont& font);
-    void highlight(CellConfig::Highlight highlight, const std::vector<ManagedFont>& fonts);
-    void applyChanges(const CollectionChange::Update& change);
+    void selectFont(const ManagedFont& font) override;
+    void highlight(CellConfig::Highlight highlight, const std::vector<ManagedFont>& fonts) override;
+    void applyChanges(const CollectionChange::Update& change) override;
 
     const DisplayConfig& displayConfig() const { return config_; }
     GridController& gridController() const { return *grid_; }

@@ -122,8 +122,6 @@ Preferences& VariationController::preferences() const
     return preferences_ ? *preferences_ : Preferences::shared();
 }
 
-QWidget* VariationController::contentView() const { return view_.data(); }
-
 QWidget* VariationController::auxiliaryView()
 {
     if (!auxiliaryView_) {
@@ -191,6 +189,11 @@ void VariationController::apply(const Loaded& loaded)
     syncOpticalSize();
     showRows();
     refreshPreviews();
+}
+
+QString VariationController::messageTitle() const
+{
+    return messageTitle_->isHidden() ? QString() : messageTitle_->text();
 }
 
 std::vector<VariationView*> VariationController::shownRows() const

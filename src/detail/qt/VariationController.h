@@ -15,7 +15,7 @@
 #include "parsing/FontPalette.h"
 #include "parsing/FontVariation.h"
 #include "preview/DisplayConfig.h"
-#include "ui/KeyScrolling.h"
+#include "detail/DetailControlling.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,7 +37,7 @@ class ColorButton;
 class Preferences;
 class VariationView;
 
-class VariationController : public QObject, public KeyScrollable {
+class VariationController : public QObject, public DetailContentControlling {
     Q_OBJECT
 public:
     // What the font gives the tab, read off the main thread.
@@ -59,13 +59,12 @@ public:
     // Called with each new configuration after a row changed.
     std::function<void(const DisplayConfig&)> onChange;
 
-    QWidget* contentView() const;
-    QWidget* auxiliaryView();
-    void show(const DisplayConfig& config);
-    void update(const DisplayConfig& config);
-    void hide() {}
-    void setPointSize(double pointSize);
-    void setTheme(const DisplayTheme& theme);
+    QWidget* contentView() override { return view_.data(); }
+    QWidget* auxiliaryView() override;
+    void show(const DisplayConfig& config) override;
+    void update(const DisplayConfig& config) override;
+    void setPointSize(double pointSize) override;
+    void setTheme(const DisplayTheme& theme) override;
     void moveDown(KeyScrollStep step) override;
     void moveUp(KeyScrollStep step) override;
 

@@ -146,7 +146,7 @@ QSize VariationView::sizeHint() const
 QRect VariationView::indicatorRect() const
 {
     // Centred on the slider, reaching the row's trailing edge.
-    const QRect slider = slider_->geometry();
+    const QRect slider = slider_->QWidget::geometry();
     const int half = width() - slider.center().x();
     return QRect(slider.center().x() - half, 0, 2 * half, height());
 }
@@ -257,7 +257,7 @@ void VariationView::hoverMoved(QPointF position)
     if (!isHovering_ || isDragging_)
         return;
     if (!isHoveringInRange_) {
-        const QRectF area = QRectF(indicatorRect()).adjusted(16, 14, -16, -14).united(QRectF(slider_->geometry()));
+        const QRectF area = QRectF(indicatorRect()).adjusted(16, 14, -16, -14).united(QRectF(slider_->QWidget::geometry()));
         if (!area.contains(position))
             return;
         isHoveringInRange_ = true;
@@ -271,7 +271,7 @@ void VariationView::hoverMoved(QPointF position)
     indicatorAlpha_ = std::max(0.0, indicatorFadeDistance - std::min(dl, dr)) / indicatorFadeDistance;
     update();
     const bool snap = QApplication::keyboardModifiers().testFlag(Qt::AltModifier);
-    slider_->updateWith(snap, position - slider_->geometry().topLeft());
+    slider_->updateWith(snap, position - slider_->QWidget::geometry().topLeft());
 }
 
 void VariationView::paintEvent(QPaintEvent*)
@@ -299,7 +299,7 @@ void VariationView::mousePressEvent(QMouseEvent* event)
         return;
     }
     isDragging_ = true;
-    const QPointF point = event->position() - slider_->geometry().topLeft();
+    const QPointF point = event->position() - slider_->QWidget::geometry().topLeft();
     slider_->beginDrag(point);
     slider_->updateWith(event->modifiers().testFlag(Qt::AltModifier), point);
     indicatorAlpha_ = 0;
@@ -310,7 +310,7 @@ void VariationView::mouseMoveEvent(QMouseEvent* event)
 {
     if (isDragging_) {
         slider_->updateWith(event->modifiers().testFlag(Qt::AltModifier),
-                            event->position() - slider_->geometry().topLeft());
+                            event->position() - slider_->QWidget::geometry().topLeft());
         return;
     }
     QWidget::mouseMoveEvent(event);

@@ -40,13 +40,13 @@ FontItem variationFixtureItem(const std::string& file)
 }
 
 struct VariationTabRig {
-    explicit VariationTabRig(const std::string& file, double pointSize = 30)
+    explicit VariationTabRig(const std::string& file, double pointSize = 30, std::vector<FontItem> siblings = {})
     {
         Preferences::shared().set<bool>(true, Preferences::variationsShowHiddenAxis());
         Preferences::shared().set<bool>(true, Preferences::variationsPreviewOnHover());
         DisplayConfig config;
         config.pointSize = pointSize;
-        tab = std::make_unique<VariationController>(variationFixtureItem(file), config, std::vector<FontItem>{});
+        tab = std::make_unique<VariationController>(variationFixtureItem(file), config, std::move(siblings));
         tab->onChange = [this](const DisplayConfig& changed) { sent.push_back(changed); };
         tab->contentView()->resize(700, 600);
         tab->contentView()->show();
@@ -195,7 +195,7 @@ TEST(VariationRow, LeavingAHoveredSliderRestoresItsValue)
     VariationView& weight = *rig.tab->allRows()[0];
     std::vector<double> reported;
     weight.onChange = [&](double value) { reported.push_back(value); };
-    const QRect slider = weight.slider().geometry();
+    const QRect slider = weight.slider().QWidget::geometry();
     ASSERT_GT(slider.width(), 100);
 
     weight.hoverStateChanged(HoverState::hovering(HoverState::Modifier::none));
@@ -224,13 +224,18 @@ TEST(VariationRow, LeavingAHoveredSliderRestoresItsValue)
 
 TEST(VariationRow, InstancesMenuPreviewsAndRestores)
 {
-    VariationTabRig rig("GlyphoraTestOpticalColor.ttf", 12);
+    // The family's faces stand at their own default positions: "Regular" at
+    // weight 400 and "Bold" (the hidden-axis face) at 700.
+    VariationTabRig rig("GlyphoraTestOpticalColor.ttf", 12,
+                        {variationFixtureItem("GlyphoraTestOpticalColor.ttf"),
+                         variationFixtureItem("GlyphoraTestVariableHidden.ttf")});
     ASSERT_TRUE(rig.loaded);
     VariationView& weight = *rig.tab->allRows()[2];
+    EXPECT_EQ(weight.slider().markers(), (std::vector<double>{400, 700}));
     std::unique_ptr<QMenu> menu(weight.makeInstancesMenu(nullptr, true));
     QAction* bold = nullptr;
     for (QAction* action : menu->actions())
-        if (action->text().startsWith("Display Bold"))
+        if (action->text().startsWith("Bold"))
             bold = action;
     ASSERT_NE(bold, nullptr);
     EXPECT_EQ(bold->data().toDouble(), 700);
