@@ -217,6 +217,9 @@ void VariationController::showRows()
     for (VariationView* row : shown)
         listLayout_->addWidget(row);
     list_->setFixedWidth(std::clamp(static_cast<int>(view_->width() * 0.8), 300, 600));
+    // Laid out at once, so that the rows' previews render at their sizes.
+    listLayout_->activate();
+    view_->layout()->activate();
 }
 
 DisplayConfig VariationController::currentConfig() const
@@ -251,7 +254,7 @@ void VariationController::refreshPreviews()
 {
     for (VariationView* row : shownRows()) {
         for (PreviewCellLight* preview : row->previews())
-            preview->renderIfNeeded(QSizeF(), false);
+            preview->renderIfNeeded(QSizeF(), true);
         row->slider().nudge();
     }
 }

@@ -10,6 +10,7 @@
 #include "foundation/TextHelpers.h"
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
+#include "preview/qt/PreviewCellLight.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "ui/qt/Slider.h"
@@ -102,6 +103,14 @@ TEST(VariationTab, PaletteRowFirstAndOpticalSizeFollowsThePreviewSize)
     rig.tab->setPointSize(8);
     EXPECT_EQ(opsz.value(), 40);
     EXPECT_EQ(opsz.initialValue(), 8);
+    // The shot shows the previews once they have arrived (they render off the main thread).
+    glyphora::testing::waitUntil([&] {
+        for (VariationView* row : rows)
+            for (PreviewCellLight* preview : row->previews())
+                if (!preview->image())
+                    return false;
+        return true;
+    }, std::chrono::milliseconds(3000));
     glyphora::testing::saveShot(*rig.tab->contentView(), "variations-tab-optical-color");
 }
 
