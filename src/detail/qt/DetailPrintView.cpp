@@ -47,7 +47,7 @@ QString DetailPrintView::tableHtml()
     for (const auto& [key, value] : *rows_) {
         html += QStringLiteral("<tr><td align=\"right\" valign=\"top\" style=\"color:%1; white-space:pre;\">%2</td>"
                                "<td valign=\"top\" style=\"color:%3;\">%4</td></tr>")
-                    .arg(toQColor(theme.Secondary).name(), escapedCell(key), toQColor(theme.Label).name(),
+                    .arg(toQColor(theme.Title).name(), escapedCell(key), toQColor(theme.Label).name(),
                          escapedCell(value));
     }
     html += QStringLiteral("</table>");

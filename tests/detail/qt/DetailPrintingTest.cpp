@@ -3,9 +3,7 @@
 
 #include "detail/qt/DetailPrintCoordinator.h"
 
-#include "TestEnvironment.h"
-#include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "DetailFixtureFonts.h"
 #include "qt/SaveShot.h"
 #include "ui/qt/PrintPanelAccessoryViewController.h"
 
@@ -25,17 +23,6 @@
 using namespace glyphora;
 
 namespace {
-
-FontItem printingFixtureItem(const std::string& file)
-{
-    const auto path = glyphora::testing::fixture("fonts/" + file);
-    auto face = std::make_shared<const FontFace>(path);
-    FontItem::Descriptor descriptor;
-    descriptor.file = path;
-    descriptor.name = face->postScriptName();
-    FontDataExtractor extractor(face, path);
-    return FontItem(file, face, descriptor, path, FontItem::CachedFontProps::fromExtractor(extractor));
-}
 
 std::vector<DetailPrintPage::Row> printingFacts(const FontItem& font)
 {
@@ -61,7 +48,7 @@ std::vector<CharacterGridPrint::Character> printingCharacters()
 
 TEST(DetailPrintView, LaysOutThePageAndEscapesTheFacts)
 {
-    DetailPrintView page(printingConfig(24), printingFixtureItem("GlyphoraTest-Regular.ttf"), printingFacts);
+    DetailPrintView page(printingConfig(24), glyphora::testing::detailFixtureItem("GlyphoraTest-Regular.ttf"), printingFacts);
     const auto frames = page.frames(400);
     EXPECT_EQ(frames.preview.size.height, 97);
     EXPECT_EQ(frames.border.origin.x, 50);
@@ -88,7 +75,7 @@ TEST(DetailPrintView, LaysOutThePageAndEscapesTheFacts)
 
 TEST(CharacterGridPrint, CellsShowTheirCharacterOrGlyphCentred)
 {
-    CharacterGridPrint grid(printingFixtureItem("GlyphoraTest-Regular.ttf"), printingCharacters());
+    CharacterGridPrint grid(glyphora::testing::detailFixtureItem("GlyphoraTest-Regular.ttf"), printingCharacters());
     grid.setDisplayConfig(printingConfig(30));
     EXPECT_EQ(grid.cellConfig(0).content, DisplayContent::character(U'A'));
     EXPECT_EQ(grid.cellConfig(2).content, DisplayContent::glyph(5));
@@ -101,7 +88,7 @@ TEST(CharacterGridPrint, CellsShowTheirCharacterOrGlyphCentred)
     EXPECT_EQ(laidOut.bounds.width, 500);
     EXPECT_EQ(grid.pageCount({500, 700}), 1);
 
-    CharacterGridPrint empty(printingFixtureItem("GlyphoraTest-Regular.ttf"), {});
+    CharacterGridPrint empty(glyphora::testing::detailFixtureItem("GlyphoraTest-Regular.ttf"), {});
     EXPECT_EQ(empty.pageCount({500, 700}), 1);
 }
 
@@ -109,7 +96,7 @@ TEST(DetailPrintCoordinator, StartsWithGridLinesAndFollowsThePrintOptions)
 {
     const DisplayConfig pane = printingConfig(36, DisplayOptions(0x105));
     auto coordinator = std::make_shared<DetailPrintCoordinator>(
-        pane, printingFixtureItem("GlyphoraTest-Regular.ttf"), printingCharacters(), printingFacts);
+        pane, glyphora::testing::detailFixtureItem("GlyphoraTest-Regular.ttf"), printingCharacters(), printingFacts);
     EXPECT_EQ(coordinator->displayConfig().options.rawValue, 0x305);
     EXPECT_EQ(coordinator->gridView().gridSize(), 1);
     EXPECT_EQ(coordinator->detailView().displayConfig().options.rawValue, 0x305);
@@ -140,7 +127,7 @@ TEST(DetailPrintCoordinator, PrintsAPageAndAGridToPdf)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath("detail.pdf");
-    DetailPrintCoordinator coordinator(printingConfig(36), printingFixtureItem("GlyphoraTest-Regular.ttf"),
+    DetailPrintCoordinator coordinator(printingConfig(36), glyphora::testing::detailFixtureItem("GlyphoraTest-Regular.ttf"),
                                        printingCharacters(), printingFacts);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

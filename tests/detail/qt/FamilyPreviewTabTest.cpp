@@ -77,6 +77,13 @@ TEST(FamilyPreviewTab, SizeComesFromItsOwnSliderAndNeverShowsAxes)
     rig.tab.update(pane);
     EXPECT_EQ(rig.tab.displayConfig().pointSize, 96);
     EXPECT_TRUE(rig.tab.gridController().dataSource().displayConfig().variations.empty());
+    // The shot shows the samples once they have arrived (they render off the main thread).
+    glyphora::testing::waitUntil([&] {
+        for (PreviewGridCell* cell : rig.cells())
+            if (!cell->image())
+                return false;
+        return true;
+    }, std::chrono::milliseconds(3000));
     glyphora::testing::saveShot(*rig.tab.contentView(), "family-previews-tab");
 }
 

@@ -5,11 +5,9 @@
 #include "detail/qt/VariationController.h"
 #include "detail/qt/VariationView.h"
 
-#include "TestEnvironment.h"
+#include "DetailFixtureFonts.h"
 #include "foundation/Preferences.h"
 #include "foundation/TextHelpers.h"
-#include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
 #include "preview/qt/PreviewCellLight.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
@@ -29,17 +27,6 @@ using namespace glyphora;
 
 namespace {
 
-FontItem variationFixtureItem(const std::string& file)
-{
-    const auto path = glyphora::testing::fixture("fonts/" + file);
-    auto face = std::make_shared<const FontFace>(path);
-    FontItem::Descriptor descriptor;
-    descriptor.file = path;
-    descriptor.name = face->postScriptName();
-    FontDataExtractor extractor(face, path);
-    return FontItem(file, face, descriptor, path, FontItem::CachedFontProps::fromExtractor(extractor));
-}
-
 struct VariationTabRig {
     explicit VariationTabRig(const std::string& file, double pointSize = 30, std::vector<FontItem> siblings = {})
     {
@@ -47,7 +34,7 @@ struct VariationTabRig {
         Preferences::shared().set<bool>(true, Preferences::variationsPreviewOnHover());
         DisplayConfig config;
         config.pointSize = pointSize;
-        tab = std::make_unique<VariationController>(variationFixtureItem(file), config, std::move(siblings));
+        tab = std::make_unique<VariationController>(glyphora::testing::detailFixtureItem(file), config, std::move(siblings));
         tab->onChange = [this](const DisplayConfig& changed) { sent.push_back(changed); };
         tab->contentView()->resize(700, 600);
         tab->contentView()->show();
@@ -236,8 +223,8 @@ TEST(VariationRow, InstancesMenuPreviewsAndRestores)
     // The family's faces stand at their own default positions: "Regular" at
     // weight 400 and "Bold" (the hidden-axis face) at 700.
     VariationTabRig rig("GlyphoraTestOpticalColor.ttf", 12,
-                        {variationFixtureItem("GlyphoraTestOpticalColor.ttf"),
-                         variationFixtureItem("GlyphoraTestVariableHidden.ttf")});
+                        {glyphora::testing::detailFixtureItem("GlyphoraTestOpticalColor.ttf"),
+                         glyphora::testing::detailFixtureItem("GlyphoraTestVariableHidden.ttf")});
     ASSERT_TRUE(rig.loaded);
     VariationView& weight = *rig.tab->allRows()[2];
     EXPECT_EQ(weight.slider().markers(), (std::vector<double>{400, 700}));
