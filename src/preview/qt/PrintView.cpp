@@ -94,8 +94,14 @@ void PrintView::drawPage(QPainter& painter, int page, int pageCount, const Rect&
             remaining -= sectionPages;
             continue;
         }
-        if (auto* text = dynamic_cast<LayoutPrint*>(section))
+        if (auto* text = dynamic_cast<LayoutPrint*>(section)) {
             drawPieces(painter, *text, remaining, printable.size, QPointF(place.x, place.y));
+        } else if (auto* painted = dynamic_cast<PaintedSection*>(section)) {
+            painter.save();
+            painter.translate(place.x, place.y);
+            painted->paintPage(painter, remaining, printable.size);
+            painter.restore();
+        }
         break;
     }
 

@@ -12,6 +12,15 @@ class QPainter;
 
 namespace glyphora {
 
+// A section that draws its own pages (a detail page, a grid of characters).
+class PaintedSection {
+public:
+    virtual ~PaintedSection() = default;
+    // Draws the section's page (from 1) with the page's top left corner at
+    // the painter's origin, in points.
+    virtual void paintPage(QPainter& painter, int page, Size pageSize) = 0;
+};
+
 class PrintView {
 public:
     // `layout` and its sections outlive the view.

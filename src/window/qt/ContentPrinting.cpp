@@ -39,6 +39,8 @@ void configure(QPrinter& printer, const PrintCoordinator& coordinator)
 
 void printTo(QPrinter& printer, PrintCoordinator& coordinator)
 {
+    if (coordinator.printPages(printer) >= 0)
+        return;
     QWidget& view = coordinator.printView();
     const QSize size = view.size().isEmpty() ? view.sizeHint() : view.size();
     if (size.isEmpty())

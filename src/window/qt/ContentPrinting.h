@@ -29,6 +29,9 @@ public:
     virtual DisplayConfig displayConfig() const = 0;
     // None leaves the job untitled.
     virtual std::optional<std::string> printTitle() const = 0;
+    // A coordinator that paginates its own sections prints them here and
+    // answers the number of pages; the default (-1) has printView() drawn.
+    virtual int printPages(QPrinter&) { return -1; }
 };
 
 // Implemented by the screens (routes) that print.

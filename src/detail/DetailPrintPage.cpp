@@ -1,0 +1,71 @@
+#include "detail/DetailPrintPage.h"
+
+#include "foundation/UnicodeScalars.h"
+#include "preview/PreviewGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace glyphora::DetailPrintPage {
+
+double pointSize(const DisplayConfig& config)
+{
+    // A size of 0 would make the margin allowance infinite.
+    return std::isfinite(config.pointSize) && config.pointSize > 0 ? config.pointSize : fallbackPointSize;
+}
+
+double previewHeight(const DisplayConfig& config, double pageWidth)
+{
+    DisplayConfig sized = config;
+    sized.pointSize = pointSize(config);
+    const double p = sized.pointSize;
+    double scale = 1;
+    if (sized.options.contains(DisplayOptions::autoSize)) {
+        const double margin = std::max(24 / p + 1, 2.0) * PreviewGeometry::sideMargin;
+        const double estimated = PreviewGeometry::estimatedPreviewWidth(sized, -0.5);
+        const double fit = (pageWidth - margin) / estimated;
+        if (fit <= 1)
+            scale = std::max(fit, 0.0);
+    }
+    return std::trunc(std::max(p * scale * 1.39 + 64, 84.0));
+}
+
+TablePlacement tablePlacement(double pageWidth)
+{
+    const double width = std::round(std::min(pageWidth, std::max(0.7 * pageWidth, 300.0)));
+    return {width, std::round((pageWidth - width) / 2)};
+}
+
+Frames layout(const DisplayConfig& config, double pageWidth, double tableHeight)
+{
+    Frames frames;
+    const double preview = previewHeight(config, pageWidth);
+    frames.preview = Rect{{0, 0}, {pageWidth, preview}};
+    const TablePlacement place = tablePlacement(pageWidth);
+    frames.table = Rect{{0, spacing}, {place.width, tableHeight + 2}};
+    frames.border = Rect{{place.x, preview + spacing}, {place.width, frames.table.size.height + 2 * spacing}};
+    frames.pageHeight = preview + spacing + frames.border.size.height + spacing;
+    return frames;
+}
+
+std::string printedValue(const std::string& value)
+{
+    // Most values are short: only a value of that many bytes can be too long.
+    if (value.size() <= maximumValueLength)
+        return value;
+    const auto clusters = graphemeClusters(value);
+    if (clusters.size() <= maximumValueLength)
+        return value;
+    const std::string_view last = clusters[maximumValueLength - 1];
+    const auto end = static_cast<std::size_t>(last.data() + last.size() - value.data());
+    return value.substr(0, end) + "\u2026";
+}
+
+std::vector<Row> printedRows(std::vector<Row> rows)
+{
+    for (Row& row : rows)
+        row.second = printedValue(row.second);
+    return rows;
+}
+
+} // namespace glyphora::DetailPrintPage
