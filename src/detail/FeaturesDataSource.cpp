@@ -13,6 +13,7 @@
 #include "parsing/FeatureExtractor.h"
 #include "parsing/FontDataExtractor.h"
 #include "parsing/GSUBParser.h"
+#include "library/FontItem.h"
 #include "platform/fonts/FontFace.h"
 
 #include <algorithm>
@@ -106,6 +107,28 @@ FeaturesDataSource::Sources FeaturesDataSource::sourcesOf(std::shared_ptr<const 
     };
     return sources;
 }
+
+FeaturesDataSource::Sources FeaturesDataSource::sourcesOf(const FontItem& item)
+{
+    Sources sources;
+    sources.postScriptName = item.cached().postScriptName;
+    if (!item.hasFont())
+        return sources;
+    sources.table = [item](std::uint32_t tag) { return item.withFont([&](const FontFace& face) { return face.copyTable(tag); }); };
+    sources.glyphCount = [item] {
+        return item.withFont([](const FontFace& face) { return static_cast<std::uint32_t>(face.glyphCount()); });
+    };
+    sources.rawFeatures = [item] {
+        return item.withFont([](const FontFace& face) { return FeatureExtractor::transformFeatures(face); });
+    };
+    // The extractor wants a face of its own to keep; it is read once.
+    sources.glyphScale = [descriptor = item.descriptor()] {
+        return FontDataExtractor(std::make_shared<const FontFace>(descriptor.file, descriptor.faceIndex)).glyphScale();
+    };
+    return sources;
+}
+
+FeaturesDataSource::FeaturesDataSource(const FontItem& item) : FeaturesDataSource(sourcesOf(item)) {}
 
 FeaturesDataSource::FeaturesDataSource(std::shared_ptr<const FontFace> face) : FeaturesDataSource(sourcesOf(std::move(face)))
 {

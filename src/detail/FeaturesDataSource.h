@@ -41,6 +41,7 @@
 namespace glyphora {
 
 class FontFace;
+class FontItem;
 
 class FeaturesDataSource {
 public:
@@ -67,8 +68,11 @@ public:
     // The face's tables, declared features and glyph scale, each read under
     // one lock shared by these functions.
     static Sources sourcesOf(std::shared_ptr<const FontFace> face);
+    // The same through the item's own lock, which its previews share.
+    static Sources sourcesOf(const FontItem& item);
 
     explicit FeaturesDataSource(std::shared_ptr<const FontFace> face);
+    explicit FeaturesDataSource(const FontItem& item);
     explicit FeaturesDataSource(Sources sources);
 
     // The tab's current choice; "DFLT" / "DFLT" at first.
