@@ -295,6 +295,9 @@ void FeatureController::buildList(const std::vector<LoadedGroup>& loaded)
         groups_.push_back(std::move(group));
     }
     list_->show();
+    // Lay the tree out now, so that the previews render at their sizes.
+    listLayout_->activate();
+    view_->layout()->activate();
     refreshPreviews();
 }
 

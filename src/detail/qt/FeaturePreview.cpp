@@ -129,7 +129,7 @@ void FeaturePreview::update(const DisplayConfig& config)
     if (single_) {
         single_->configure(config_, toUtf8(displayName(item_)));
         single_->update();
-        single_->renderIfNeeded(QSizeF(), false);
+        single_->renderIfNeeded(QSizeF(), true);
         return;
     }
     applyTheme();
@@ -168,7 +168,7 @@ GridCell* FeaturePreview::configure(GridCell& cell, GridView&)
 void FeaturePreview::didPlace(GridCell& cell, bool, GridView&)
 {
     if (auto* preview = dynamic_cast<PreviewCellLight*>(&cell.view()))
-        preview->renderIfNeeded(QSizeF(), false);
+        preview->renderIfNeeded(QSizeF(), true);
 }
 
 void FeaturePreview::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers)

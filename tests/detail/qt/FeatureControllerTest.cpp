@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
+#include "preview/qt/PreviewCellLight.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/IndicatorHeaderView.h"
 #include "ui/qt/Label.h"
@@ -110,6 +111,12 @@ TEST(FeaturesTab, LoadsGroupsWithDefaultsOnAndPreviewsPerFeature)
     ASSERT_TRUE(liga->preview->grid()) << "liga substitutes: a grid";
     EXPECT_GT(liga->preview->grid()->cellCount(), 0);
     EXPECT_EQ(liga->preview->grid()->cellSize(), QSize(69, 78));
+    const std::vector<GridCell*> cells = liga->preview->grid()->visibleCells();
+    ASSERT_EQ(static_cast<std::int64_t>(cells.size()), liga->preview->grid()->cellCount());
+    auto* firstCell = dynamic_cast<PreviewCellLight*>(&cells.front()->view());
+    ASSERT_TRUE(firstCell);
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return firstCell->image().has_value(); }))
+        << "the sample renders";
 
     const auto* kern = world.row("kern");
     ASSERT_TRUE(kern);
