@@ -66,11 +66,13 @@ FeatureController::FeatureController(FontItem font, DisplayConfig config, Dispat
 
 FeatureController::~FeatureController()
 {
+    // The views are the tab's, wherever the pane put them; their rows call
+    // back into the tab.
     groups_.clear();
-    if (view_ && !view_->parent())
-        delete view_;
-    if (auxiliaryView_ && !auxiliaryView_->parent())
-        delete auxiliaryView_;
+    delete view_.data();
+    delete auxiliaryView_.data();
+    if (scriptSelectorButton_ && !scriptSelectorButton_->parent())
+        delete scriptSelectorButton_.data();
 }
 
 void FeatureController::setOnChangedFeatures(std::function<void(const DisplayFeatures&)> handler)

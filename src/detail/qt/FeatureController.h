@@ -132,7 +132,7 @@ private:
     QVBoxLayout* listLayout_ = nullptr;
     std::unique_ptr<MessageViewController> messageController_;
     QPointer<QWidget> auxiliaryView_;
-    ColorButton* scriptSelectorButton_ = nullptr;
+    QPointer<ColorButton> scriptSelectorButton_;
     int pendingLoads_ = 0;
     // Held by the tab; queued completions check it before touching the tab.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -7,6 +7,7 @@
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
 #include "preview/qt/PreviewCellLight.h"
+#include "ui/qt/BorderView.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/IndicatorHeaderView.h"
 #include "ui/qt/Label.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -232,6 +234,35 @@ TEST(FeaturesTab, CopyMenusCopyCssAndSampleText)
     sample->actions()[5]->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), texts[5].mid(QStringLiteral("Copy Sample  ").size()));
     EXPECT_EQ(texts[6], "Required Features");
+}
+
+TEST(FeaturesTab, KeysScrollByPreviewRowsGroupsAndDocument)
+{
+    FeaturesTabWorld world("GlyphoraTest-Regular.ttf");
+    world.area.resize(700, 300);
+    QApplication::processEvents();
+    QScrollBar* bar = world.area.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 300) << "the list must be taller than the view";
+    world.controller.moveDown(KeyScrollStep::line);
+    EXPECT_EQ(bar->value(), 78) << "one compact 30-point cell at this width";
+    world.controller.moveUp(KeyScrollStep::line);
+    world.controller.moveUp(KeyScrollStep::line);
+    EXPECT_EQ(bar->value(), 0) << "not above the top";
+
+    auto headerY = [&](std::size_t group) {
+        return world.controller.groups()[group].title->mapTo(world.controller.contentView(), QPoint(0, 0)).y();
+    };
+    bar->setValue((headerY(1) + headerY(2)) / 2);
+    world.controller.moveDown(KeyScrollStep::page);
+    EXPECT_EQ(bar->value(), headerY(2));
+    bar->setValue((headerY(1) + headerY(2)) / 2);
+    world.controller.moveUp(KeyScrollStep::page);
+    EXPECT_EQ(bar->value(), headerY(1));
+
+    world.controller.moveDown(KeyScrollStep::document);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    world.controller.moveUp(KeyScrollStep::document);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(FeaturesTab, ALoadCompletingAfterTheTabIsGoneDoesNothing)
