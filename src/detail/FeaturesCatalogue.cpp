@@ -1,4 +1,4 @@
-#include "ui/FeaturesDataSource.h"
+#include "detail/FeaturesDataSource.h"
 
 #include "foundation/Localization.h"
 
@@ -75,17 +75,17 @@ std::vector<FeatureGroup> makeGroups()
 
 } // namespace
 
-const std::vector<FeatureGroup>& FeaturesDataSource::featureGroups()
+const std::vector<FeatureGroup>& FeaturesDataSource::catalogue()
 {
     static const std::vector<FeatureGroup> groups = makeGroups();
     return groups;
 }
 
-const std::unordered_set<std::string>& FeaturesDataSource::groupedFeatureIdentifiers()
+const std::unordered_set<std::string>& FeaturesDataSource::catalogueTags()
 {
     static const std::unordered_set<std::string> identifiers = [] {
         std::unordered_set<std::string> result;
-        for (const FeatureGroup& featureGroup : featureGroups())
+        for (const FeatureGroup& featureGroup : catalogue())
             for (const SubGroup& subGroup : featureGroup.subGroups)
                 for (const DisplayFeature& feature : subGroup)
                     result.insert(feature.rawValue());

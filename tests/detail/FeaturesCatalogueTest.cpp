@@ -1,10 +1,8 @@
-#include "ui/CharacterGroupSummary.h"
-#include "ui/FeaturesDataSource.h"
+#include "detail/FeaturesDataSource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,9 +20,9 @@ std::vector<std::string> featureIdentifiersOf(const FeatureGroup& group)
     return identifiers;
 }
 
-TEST(FeaturesDataSource, HasTwelveGroupsInOrderWithTheirSubGroups)
+TEST(FeaturesCatalogue, HasTwelveGroupsInOrderWithTheirSubGroups)
 {
-    const std::vector<FeatureGroup>& groups = FeaturesDataSource::featureGroups();
+    const std::vector<FeatureGroup>& groups = FeaturesDataSource::catalogue();
     const struct {
         std::string name;
         std::vector<std::size_t> subGroupSizes;
@@ -60,12 +58,12 @@ TEST(FeaturesDataSource, HasTwelveGroupsInOrderWithTheirSubGroups)
     EXPECT_EQ(groups[11].subGroups[0].back().rawValue(), "vrt2");
 }
 
-TEST(FeaturesDataSource, GroupedIdentifiersHoldEveryFeatureOnce)
+TEST(FeaturesCatalogue, GroupedIdentifiersHoldEveryFeatureOnce)
 {
-    const auto& identifiers = FeaturesDataSource::groupedFeatureIdentifiers();
+    const auto& identifiers = FeaturesDataSource::catalogueTags();
     EXPECT_EQ(identifiers.size(), 229u);
     std::size_t listed = 0;
-    for (const FeatureGroup& group : FeaturesDataSource::featureGroups())
+    for (const FeatureGroup& group : FeaturesDataSource::catalogue())
         listed += featureIdentifiersOf(group).size();
     EXPECT_EQ(listed, 229u) << "an identifier is listed twice";
 
@@ -76,36 +74,15 @@ TEST(FeaturesDataSource, GroupedIdentifiersHoldEveryFeatureOnce)
 }
 
 // The fourteen registered tags that no group shows; every other one is grouped.
-TEST(FeaturesDataSource, LeavesOutExactlyTheFourteenUngroupedTags)
+TEST(FeaturesCatalogue, LeavesOutExactlyTheFourteenUngroupedTags)
 {
-    const auto& identifiers = FeaturesDataSource::groupedFeatureIdentifiers();
+    const auto& identifiers = FeaturesDataSource::catalogueTags();
     std::set<std::string> ungrouped;
     for (const OTFeature feature : OTFeature::allCases())
         if (!identifiers.contains(std::string(feature.rawValue())))
             ungrouped.insert(std::string(feature.rawValue()));
     EXPECT_EQ(ungrouped, (std::set<std::string>{"aalt", "ccmp", "dnom", "hngl", "lfbd", "ltra", "ltrm", "mset", "numr",
                                                 "opbd", "rtbd", "rtla", "rtlm", "size"}));
-}
-
-// A character group as the characters panel keys its map.
-struct FakeCharGroup {
-    std::string script;
-    std::string localizedName() const { return "Script " + script; }
-    friend auto operator<=>(const FakeCharGroup&, const FakeCharGroup&) = default;
-};
-
-TEST(CharacterGroupSummaries, OneSummaryPerGroupWithItsCount)
-{
-    const std::map<FakeCharGroup, std::vector<char32_t>> groups{
-        {{"Latn"}, {U'a', U'b', U'c'}},
-        {{"Grek"}, {U'α'}},
-        {{"Cyrl"}, {U'ж', U'я'}},
-    };
-    const auto summaries = groupSummaries(groups);
-    using Summary = CharacterGroupSummary<FakeCharGroup>;
-    EXPECT_EQ(summaries, (std::vector<Summary>{
-                             {{"Cyrl"}, "Script Cyrl", 2}, {{"Grek"}, "Script Grek", 1}, {{"Latn"}, "Script Latn", 3}}));
-    EXPECT_TRUE(groupSummaries(std::map<FakeCharGroup, std::vector<char32_t>>{}).empty());
 }
 
 } // namespace

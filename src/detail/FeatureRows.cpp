@@ -1,0 +1,80 @@
+#include "detail/FeatureRows.h"
+
+#include "parsing/AATFeature.h"
+
+namespace glyphora {
+
+std::string FeatureRows::title(const DisplayFeature& feature, const FeaturesDataSource::NameMap& names)
+{
+    if (const auto found = names.find(feature); found != names.end())
+        return found->second;
+    if (const auto ot = feature.otFeature())
+        return ot->localizedName();
+    if (const auto ranged = feature.rangedFeature())
+        return ranged->localizedName();
+    if (const auto aat = feature.aatFeature())
+        return AATFeature::displayName(aat->aatType, aat->aatSelector);
+    return feature.rawValue();
+}
+
+bool FeatureRows::isAlternate(const DisplayFeature& feature)
+{
+    const std::optional<OTFeature> ot = feature.otFeature();
+    return ot && (ot->usage() == OTFeature::Usage::required || ot->usage() == OTFeature::Usage::automatic);
+}
+
+bool FeatureRows::isOn(const DisplayFeature& feature, const DisplayFeatures& choice)
+{
+    return choice.enabledFeatures.contains(feature) || DisplayFeatures::requiredFeatures().contains(feature);
+}
+
+std::string FeatureRows::tagText(const DisplayFeature& feature)
+{
+    // The raw value is exactly this text for every kind.
+    return feature.rawValue();
+}
+
+std::string FeatureRows::cssText(const DisplayFeature& feature)
+{
+    return "font-feature-settings: \"" + tagText(feature) + "\" on;";
+}
+
+void FeatureChoice::hover(const DisplayFeature& feature, bool rowIsOn, bool hovering) const
+{
+    DisplayFeatures shown = state_;
+    if (rowIsOn != hovering)
+        shown.enable(feature);
+    else
+        shown.disable(feature);
+    if (onChangedFeatures)
+        onChangedFeatures(shown);
+}
+
+void FeatureChoice::setFeature(const DisplayFeature& feature, bool enabled, bool transient)
+{
+    DisplayFeatures changed = state_;
+    if (enabled)
+        changed.enable(feature);
+    else
+        changed.disable(feature);
+    if (!transient)
+        state_ = changed;
+    if (onChangedFeatures)
+        onChangedFeatures(changed);
+}
+
+void FeatureChoice::takeDefaults(const std::vector<DisplayFeature>& defaults)
+{
+    state_.defaultFeatures = DisplayFeatures::FeatureSet(defaults.begin(), defaults.end());
+    for (const DisplayFeature& feature : defaults)
+        state_.enable(feature);
+}
+
+void FeatureChoice::takeOver(const DisplayFeatures& features)
+{
+    for (const DisplayFeature& feature : features.enabledFeatures)
+        state_.enable(feature);
+    state_.language = features.language;
+}
+
+} // namespace glyphora
