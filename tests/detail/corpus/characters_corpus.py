@@ -92,9 +92,26 @@ def bitmap_glyphs(font):
     return names
 
 
-def inked_glyphs(font, names):
+# The faces of a collection often share their outline table: each table's
+# inked glyphs are found once per process.
+INKED_BY_TABLE = {}
+
+
+def outline_table_key(font, path):
+    for tag in ("glyf", "CFF ", "CFF2"):
+        if font.reader is not None and tag in font.reader.tables:
+            return (path, tag, font.reader.tables[tag].offset)
+    return None
+
+
+def inked_glyphs(font, names, path):
+    key = outline_table_key(font, path)
+    if key is not None and key in INKED_BY_TABLE:
+        known, inked = INKED_BY_TABLE[key]
+        if names <= known:
+            return {name for name in names if name in inked} | bitmap_glyphs(font)
     glyph_set = font.getGlyphSet()
-    has_outlines = "glyf" in font or "CFF " in font or "CFF2" in font
+    has_outlines = key is not None
     inked = set()
     if has_outlines:
         for name in names:
@@ -105,6 +122,8 @@ def inked_glyphs(font, names):
                 inked.add(name)
             except Exception:
                 pass
+    if key is not None:
+        INKED_BY_TABLE[key] = (set(names), set(inked))
     return inked | bitmap_glyphs(font)
 
 
@@ -120,7 +139,7 @@ def reference(task):
         characters = [(c, gid) for c, gid in mapping if not is_empty_character(c)]
         unmapped = [gid for gid in range(1, min(len(order), 65535)) if gid not in reached]
         wanted = {order[gid] for _, gid in characters} | {order[gid] for gid in unmapped}
-        inked = inked_glyphs(font, wanted)
+        inked = inked_glyphs(font, wanted, path)
         return {"file": path, "face": index,
                 "characters": [c for c, gid in characters if order[gid] in inked],
                 "unmapped": [gid for gid in unmapped if order[gid] in inked]}
@@ -150,7 +169,8 @@ def main():
     dump = sys.argv[1]
     font_dir = sys.argv[2] if len(sys.argv) > 2 else "/usr/share/fonts"
     tasks = faces(font_dir) if os.path.isdir(font_dir) else []
-    if not any("NotoSansCJK" in path for path, _ in tasks):
+    # The default folder counts as the corpus only with its CJK faces installed.
+    if not tasks or (len(sys.argv) <= 2 and not any("NotoSansCJK" in path for path, _ in tasks)):
         print("SKIPPED: the corpus fonts are not installed under %s (scripts/bootstrap bench)" % font_dir)
         return 77
     started = time.monotonic()
@@ -163,7 +183,7 @@ def main():
     talker.start()
     with multiprocessing.Pool(jobs) as pool:
         # The biggest faces first, so that no long one starts last.
-        by_size = sorted(tasks, key=lambda task: -os.path.getsize(task[0]))
+        by_size = sorted(tasks, key=lambda task: (-os.path.getsize(task[0]), task))
         expected = pool.map(reference, by_size, chunksize=1)
     talker.join()
     ours_text = answer[0]
