@@ -1,4 +1,5 @@
 #include "detail/qt/CharacterController.h"
+#include "detail/qt/CharacterGridCell.h"
 
 #include "foundation/Preferences.h"
 #include "parsing/FontDataExtractor.h"
@@ -73,6 +74,14 @@ TEST(CharactersTab, ShowsTheCharactersInCellsOfThePointSize)
     EXPECT_EQ(f.tab->grid().cellSize(), QSize(89, 98));
     EXPECT_EQ(f.tab->pointSize(), 30);
     EXPECT_TRUE(testing::waitUntil([&] { return f.tab->grid().displayedIndices().has_value(); }));
+    // Every displayed cell renders its character.
+    EXPECT_TRUE(testing::waitUntil([&] {
+        const auto cells = f.tab->grid().viewport()->findChildren<CharacterGridCell*>();
+        return cells.size() == 10
+            && std::all_of(cells.begin(), cells.end(), [](CharacterGridCell* cell) {
+                   return cell->image().has_value() && !cell->graphicsEffect(); // rendered and revealed
+               });
+    }));
     testing::saveShot(f.window, "characters-tab");
 }
 
