@@ -394,8 +394,62 @@ std::shared_ptr<const FontFace::FileData> FontFace::readFile(const fs::path& pat
     return file;
 }
 
+// Readers of one face for glyphHasInk(), each used by one thread at a time:
+// a caller takes one (or opens a new one) and puts it back when done.
+class InkReaderPool {
+public:
+    InkReaderPool(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const FontFace::FileData> file,
+                  fs::path path, int faceIndex)
+        : library_(std::move(library)), file_(std::move(file)), path_(std::move(path)), faceIndex_(faceIndex)
+    {
+    }
+    ~InkReaderPool()
+    {
+        for (FT_Face face : idle_)
+            closeFace(*library_, face);
+    }
+    InkReaderPool(const InkReaderPool&) = delete;
+    InkReaderPool& operator=(const InkReaderPool&) = delete;
+
+    // None when the face cannot be opened again (the file went away).
+    FT_Face take()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                FT_Face face = idle_.back();
+                idle_.pop_back();
+                return face;
+            }
+        }
+        FT_Face face = nullptr;
+        std::span<const FT_Byte> bytes;
+        if (file_ && file_->size > 0)
+            bytes = file_->bytes();
+        if (openFace(*library_, path_, bytes, faceIndex_, &face))
+            return nullptr;
+        return face;
+    }
+    void giveBack(FT_Face face)
+    {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(face);
+    }
+
+private:
+    std::shared_ptr<FreeTypeLibrary> library_;
+    std::shared_ptr<const FontFace::FileData> file_;
+    fs::path path_;
+    int faceIndex_;
+    std::mutex mutex_;
+    std::vector<FT_Face> idle_;
+};
+
 struct FontFace::Impl {
     std::shared_ptr<FreeTypeLibrary> library;
+    // Made on the first ink test; it holds the file bytes it reads itself.
+    mutable std::once_flag inkReadersMade;
+    mutable std::unique_ptr<InkReaderPool> inkReaders;
     // The file's bytes when they were read once for all its faces; declared
     // before the face, which reads them until it is closed.
     std::shared_ptr<const FileData> file;
@@ -938,6 +992,81 @@ CharacterSet FontFace::characterSet() const
     for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
         characters.insert(static_cast<std::uint32_t>(c));
     return characters;
+}
+
+std::vector<std::pair<std::uint32_t, unsigned>> FontFace::characterGlyphs() const
+{
+    std::vector<std::pair<std::uint32_t, unsigned>> pairs;
+    FT_Face face = impl_->face;
+    FT_CharMap chosen = nullptr;
+    if (face->charmap && face->charmap->encoding == FT_ENCODING_UNICODE)
+        chosen = face->charmap;
+    for (FT_Int index = 0; index < face->num_charmaps && !chosen; ++index) {
+        FT_CharMap map = face->charmaps[index];
+        if (map->platform_id == TT_PLATFORM_MICROSOFT && map->encoding_id == TT_MS_ID_SYMBOL_CS)
+            chosen = map;
+    }
+    if (!chosen)
+        return pairs;
+    FT_CharMap previous = face->charmap;
+    if (chosen != previous && FT_Set_Charmap(face, chosen))
+        return pairs;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph)) {
+        // Codes beyond Unicode's range cannot name a character.
+        if (c > CharacterSet::maximumCodePoint)
+            break;
+        pairs.emplace_back(static_cast<std::uint32_t>(c), glyph);
+    }
+    if (chosen != previous && previous)
+        FT_Set_Charmap(face, previous);
+    return pairs;
+}
+
+namespace {
+
+bool outlineOrBitmapInk(FT_Face face, unsigned glyph)
+{
+    if (FT_IS_SCALABLE(face) && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) == 0
+        && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0)
+        return true;
+    // No outline, or an empty one: a bitmap or colour glyph of some strike.
+    for (FT_Int strike = 0; strike < face->num_fixed_sizes; ++strike) {
+        if (FT_Select_Size(face, strike))
+            continue;
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0)
+            continue;
+        const FT_GlyphSlot slot = face->glyph;
+        if (slot->format == FT_GLYPH_FORMAT_BITMAP && slot->bitmap.width > 0 && slot->bitmap.rows > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool FontFace::glyphHasInk(unsigned glyph) const
+{
+    const Impl& impl = *impl_;
+    if (glyph >= static_cast<unsigned>(impl.face->num_glyphs))
+        return false;
+    std::call_once(impl.inkReadersMade, [&] {
+        std::shared_ptr<const FileData> file = impl.file;
+        if (!file) {
+            try {
+                file = readFile(impl.path);
+            } catch (const std::exception&) {
+                file = nullptr; // opened by its path below
+            }
+        }
+        impl.inkReaders = std::make_unique<InkReaderPool>(impl.library, std::move(file), impl.path, impl.faceIndex);
+    });
+    FT_Face reader = impl.inkReaders->take();
+    if (!reader)
+        return false;
+    const bool ink = outlineOrBitmapInk(reader, glyph);
+    impl.inkReaders->giveBack(reader);
+    return ink;
 }
 
 std::optional<FontFace::GlyphMetrics> FontFace::glyphMetrics(unsigned glyph) const

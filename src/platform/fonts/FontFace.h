@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace glyphora {
@@ -166,6 +167,20 @@ public:
     // Every character to which that map gives a glyph other than 0; empty
     // without a Unicode map.
     CharacterSet characterSet() const;
+
+    // The character map that lists a face's characters: the Unicode map as
+    // above, else the Windows symbol map (3,0) with its codes as the table
+    // states them (U+F020...). Pairs of character and glyph in ascending
+    // character order, glyph 0 left out; empty without either map.
+    std::vector<std::pair<std::uint32_t, unsigned>> characterGlyphs() const;
+
+    // Whether the glyph leaves ink: a non-empty outline, else (a bitmap or
+    // colour glyph without outline) a bitmap of some strike with a non-empty
+    // box. False for a glyph id not below glyphCount() and for a glyph that
+    // cannot be loaded. Unlike the rest of the handle, several threads may
+    // ask at once: each call borrows a reader of its own over the same file
+    // bytes from a pool the handle keeps, never the handle's own.
+    bool glyphHasInk(unsigned glyph) const;
 
     struct GlyphMetrics {
         std::int32_t advance = 0;            // horizontal advance width

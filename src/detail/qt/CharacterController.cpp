@@ -1,0 +1,501 @@
+#include "detail/qt/CharacterController.h"
+
+#include "activation/ActionQueue.h"
+#include "detail/CharacterCellMenu.h"
+#include "detail/qt/CharacterGridCell.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
+#include "foundation/Support.h"
+#include "preview/PreviewCellSize.h"
+#include "preview/qt/CharacterExporter.h"
+#include "preview/qt/EngineImageSource.h"
+#include "ui/Magnifier.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/Slider.h"
+#include "ui/qt/UiText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace glyphora {
+
+namespace {
+
+// The grid's inset from the pane's edges, in points.
+constexpr int detailInset = 7;
+
+QString menuTitle(const std::string& title, const std::string& value)
+{
+    QString text = QString::fromStdString(title);
+    if (!value.empty())
+        text += QStringLiteral("  ") + QString::fromStdString(value);
+    return text;
+}
+
+} // namespace
+
+// The tab's slider as the magnifier's: the knob follows the magnifier, and
+// only the user's moves reach it.
+class CharacterController::SliderBinding : public Magnifier::Slider {
+public:
+    SliderBinding(glyphora::Slider& slider, Magnifier& magnifier) : slider_(slider)
+    {
+        slider_.setChangedHandler([this, &magnifier](glyphora::Slider& moved) {
+            if (!moving_)
+                magnifier.sliderMoved(moved.value());
+        });
+        magnifier.setSlider(this);
+    }
+    ~SliderBinding() override { slider_.setChangedHandler({}); }
+
+    void setBounds(double minimum, double maximum) override
+    {
+        const bool was = std::exchange(moving_, true);
+        slider_.setMinValue(minimum);
+        slider_.setMaxValue(maximum);
+        moving_ = was;
+    }
+    void moveKnob(double position) override
+    {
+        const bool was = std::exchange(moving_, true);
+        slider_.setStartValue(position);
+        moving_ = was;
+    }
+
+private:
+    glyphora::Slider& slider_;
+    bool moving_ = false;
+};
+
+CharacterController::CharacterController(FontItem font, const DisplayConfig& config, std::shared_ptr<TimedQueue> queue)
+    : font_(std::move(font)), config_(config),
+      model_(CharactersModel::make(queue ? std::move(queue) : TimedQueue::on(actionQueue())))
+{
+    view_ = new QWidget();
+    view_->setObjectName(QStringLiteral("CharactersTab"));
+    auto* layout = new QVBoxLayout(view_);
+    layout->setContentsMargins(detailInset, 0, detailInset, 0);
+    grid_ = new GridView(this, view_);
+    grid_->setObjectName(QStringLiteral("DetailGrid"));
+    grid_->setDelegate(this);
+    grid_->setPadding(0);
+    grid_->setGridSize(0);
+    grid_->setGridLayout(GridView::Layout::fill);
+    grid_->hide();
+    layout->addWidget(grid_);
+
+    magnifier_ = std::make_unique<Magnifier>(8, 600, Magnifier::Scaling::logarithmic(0.8), Preferences::shared(),
+                                             Preferences::previewSizeDetailCharacters());
+    magnifier_->setOnChange([this](double size) { sizeChanged(size); });
+    config_.pointSize = magnifier_->value();
+    buildBar();
+
+    model_->load({font_.descriptor().file, font_.descriptor().faceIndex}, [this] { refresh(); });
+}
+
+CharacterController::~CharacterController()
+{
+    sliderBinding_.reset();
+    delete bar_.data();
+    delete view_.data();
+}
+
+void CharacterController::buildBar()
+{
+    bar_ = new QWidget();
+    bar_->setObjectName(QStringLiteral("CharactersBar"));
+    auto* row = new QHBoxLayout(bar_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    groupSelector_ = new QToolButton(bar_);
+    groupSelector_->setAutoRaise(true);
+    groupSelector_->setText(QString::fromStdString(model_->selectedGroup().localizedName()));
+    groupSelector_->setToolTip(
+        uiText("characters.categories.tooltip", "Choose Character Category", "Tooltip for character category selector"));
+    groupSelector_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_J));
+    connect(groupSelector_, &QToolButton::pressed, this, [this] {
+        auto menu = makeGroupMenu();
+        menu->exec(groupSelector_->mapToGlobal(QPoint(0, 0)));
+    });
+
+    searchField_ = new QLineEdit(bar_);
+    searchField_->setObjectName(QStringLiteral("CharactersSearch"));
+    searchField_->setPlaceholderText(uiText("tools.search", "Search", "Placeholder string for search field"));
+    searchField_->setClearButtonEnabled(true);
+    searchField_->setFixedSize(130, 25);
+    searchField_->installEventFilter(this);
+    auto* focusSearch = new QAction(searchField_);
+    focusSearch->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F));
+    focusSearch->setShortcutContext(Qt::WindowShortcut);
+    bar_->addAction(focusSearch);
+    connect(focusSearch, &QAction::triggered, searchField_, [this] { searchField_->setFocus(); });
+    connect(searchField_, &QLineEdit::textChanged, this, [this] {
+        if (!settingSearchText_)
+            searchTextChanged();
+    });
+    connect(searchField_, &QLineEdit::returnPressed, this, [this] { searchNow(); });
+
+    orderSelector_ = new QToolButton(bar_);
+    orderSelector_->setAutoRaise(true);
+    orderSelector_->setText(uiText("view.sort", "Sort by", "View menu sorting item"));
+    orderSelector_->setToolTip(orderSelector_->text());
+    orderSelector_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_R));
+    connect(orderSelector_, &QToolButton::pressed, this, [this] {
+        auto menu = makeOrderMenu();
+        menu->exec(orderSelector_->mapToGlobal(QPoint(0, 0)));
+    });
+
+    slider_ = new Slider(bar_);
+    slider_->setFixedWidth(100);
+    sliderBinding_ = std::make_unique<SliderBinding>(*slider_, *magnifier_);
+
+    row->addWidget(groupSelector_, 0, Qt::AlignVCenter);
+    row->addSpacing(6);
+    row->addWidget(searchField_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(orderSelector_, 0, Qt::AlignVCenter);
+    row->addSpacing(12);
+    row->addWidget(slider_, 0, Qt::AlignVCenter);
+}
+
+QWidget* CharacterController::contentView() { return view_; }
+QWidget* CharacterController::auxiliaryView() { return bar_; }
+QLineEdit& CharacterController::searchField() { return *searchField_; }
+QToolButton& CharacterController::groupSelector() { return *groupSelector_; }
+QToolButton& CharacterController::orderSelector() { return *orderSelector_; }
+double CharacterController::pointSize() const { return magnifier_->value(); }
+
+void CharacterController::show(const DisplayConfig& config)
+{
+    grid_->show();
+    config_ = config;
+    config_.pointSize = magnifier_->value();
+    applyTheme();
+    reload(true, grid_->visibleRect().top() == 0);
+}
+
+void CharacterController::hide() { grid_->hide(); }
+
+void CharacterController::update(const DisplayConfig& config)
+{
+    config_ = config;
+    config_.pointSize = magnifier_->value();
+    applyTheme();
+    reload(false, false);
+}
+
+void CharacterController::stopAnimations() { grid_->stopCellAnimations(); }
+
+void CharacterController::setPointSize(double size)
+{
+    config_.pointSize = size;
+    config_.pointSize = magnifier_->value();
+    reload(false, false);
+}
+
+void CharacterController::setCompareItem(const std::optional<FontItem>& item)
+{
+    config_.compareItem = item;
+    config_.pointSize = magnifier_->value();
+    reload(false, false);
+}
+
+void CharacterController::setTheme(const DisplayTheme& theme)
+{
+    const bool sameStyle = theme.style == config_.theme.style;
+    config_.theme = theme;
+    config_.pointSize = magnifier_->value();
+    applyTheme();
+    reload(!sameStyle, !sameStyle);
+}
+
+void CharacterController::setOptions(const DisplayOptions& options)
+{
+    config_.options = options;
+    config_.pointSize = magnifier_->value();
+    reload(false, false);
+}
+
+void CharacterController::sizeChanged(double size)
+{
+    if (config_.pointSize == size)
+        return;
+    config_.pointSize = size;
+    reload(false, false);
+}
+
+void CharacterController::applyTheme()
+{
+    const Theme theme =
+        Theme::forStyle(config_.theme.style, std::nullopt, false).content(config_.theme.foreground, config_.theme.background);
+    grid_->setBackgroundColor(toQColor(theme.Base));
+    grid_->setGridColor(toQColor(theme.Base));
+    slider_->update();
+    orderSelector_->update();
+}
+
+void CharacterController::reload(bool toTop, bool animated)
+{
+    grid_->stopCellAnimations();
+    revealNext_ = animated;
+    if (toTop)
+        grid_->relayout(GridScrollPos::top());
+    else
+        grid_->relayout();
+    revealNext_ = false;
+    if (animated && grid_->displayedIndices())
+        grid_->revealCells(grid_->displayedIndices()->start, false);
+    if (onReload)
+        onReload();
+}
+
+void CharacterController::refresh()
+{
+    groupSelector_->setText(QString::fromStdString(model_->selectedGroup().localizedName()));
+    model_->update(model_->selectedGroup(), searchField_->text().toStdString(), false, [this] { reload(true, true); });
+}
+
+std::unique_ptr<QMenu> CharacterController::makeGroupMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    QAction* positioned = nullptr;
+    bool first = true;
+    for (const auto& section : model_->groupSections()) {
+        if (!first)
+            menu->addSeparator();
+        first = false;
+        for (const auto& entry : section) {
+            QAction* action = menu->addAction(menuTitle(entry.title, std::to_string(entry.count)));
+            action->setData(QString::fromStdString(entry.title));
+            const CharGrouper::Group group = entry.group;
+            connect(action, &QAction::triggered, this, [this, group] { selectGroup(group); });
+            if (!positioned && group == model_->selectedGroup())
+                positioned = action;
+        }
+    }
+    if (positioned)
+        menu->setActiveAction(positioned);
+    return menu;
+}
+
+std::unique_ptr<QMenu> CharacterController::makeOrderMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    const CharGrouper::Order current = CharactersModel::storedOrder();
+    for (CharGrouper::Order order : CharGrouper::allOrders) {
+        QAction* action = menu->addAction(QString::fromStdString(CharGrouper::localizedName(order)));
+        action->setCheckable(true);
+        action->setChecked(order == current);
+        connect(action, &QAction::triggered, this, [this, order] { selectOrder(order); });
+    }
+    return menu;
+}
+
+void CharacterController::selectGroup(const CharGrouper::Group& group)
+{
+    if (group == model_->selectedGroup())
+        return;
+    groupSelector_->setText(QString::fromStdString(group.localizedName()));
+    model_->update(group, searchField_->text().toStdString(), false, [this] { reload(true, true); });
+}
+
+void CharacterController::selectOrder(CharGrouper::Order order)
+{
+    if (order == CharactersModel::storedOrder())
+        return;
+    model_->order(order, [this] { reload(true, true); });
+}
+
+void CharacterController::searchNow()
+{
+    groupSelector_->setText(QString::fromStdString(model_->selectedGroup().localizedName()));
+    model_->update(model_->selectedGroup(), searchField_->text().toStdString(), false, [this] { reload(true, false); });
+}
+
+void CharacterController::searchTextChanged()
+{
+    model_->update(model_->selectedGroup(), searchField_->text().toStdString(), true, [this] { reload(true, false); });
+}
+
+bool CharacterController::handleEscape()
+{
+    if (searchField_->text().isEmpty()) {
+        searchField_->clearFocus();
+        return true;
+    }
+    settingSearchText_ = true;
+    searchField_->clear();
+    settingSearchText_ = false;
+    model_->update(model_->selectedGroup(), "", false, [this] { reload(true, false); });
+    return true;
+}
+
+bool CharacterController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == searchField_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        return handleEscape();
+    return QObject::eventFilter(watched, event);
+}
+
+DisplayConfig CharacterController::cellConfig(const CharacterItem& item) const
+{
+    DisplayConfig config = config_;
+    config.alignment = DisplayConfig::Alignment::center;
+    config.content = item.isMapped() ? DisplayContent::character(item.scalar) : DisplayContent::glyph(item.glyph);
+    return config;
+}
+
+std::int64_t CharacterController::numberOfCells(GridView&)
+{
+    return static_cast<std::int64_t>(model_->characters().size());
+}
+
+QSize CharacterController::cellSize(std::int64_t index, GridView&)
+{
+    const CharacterItem item = CharacterCellMenu::itemAt(model_->characters(), index);
+    const auto size = PreviewCellSize::forGrid(cellConfig(item), false, view_->width());
+    return {size.width, size.height};
+}
+
+GridCell* CharacterController::newCell(GridView&)
+{
+    return new CharacterGridCell(std::make_unique<EngineImageSource>());
+}
+
+GridCell* CharacterController::configure(GridCell& gridCell, GridView&)
+{
+    auto& cell = static_cast<CharacterGridCell&>(gridCell);
+    const CharacterItem item = CharacterCellMenu::itemAt(model_->characters(), cell.index);
+    cell.setFontItem(font_);
+    cell.configure(cellConfig(item), std::nullopt);
+    cell.setValid(true);
+    cell.setToolTip(QString::fromStdString(CharacterCellMenu::label(item, model_->glyphNames())));
+    return &cell;
+}
+
+void CharacterController::didPlace(GridCell& gridCell, bool, GridView&)
+{
+    auto& cell = static_cast<CharacterGridCell&>(gridCell);
+    cell.renderIfNeeded(QSizeF(), revealNext_);
+}
+
+void CharacterController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers)
+{
+    Support::logger().debug({"Clicked char/glyph", std::to_string(cell.index)});
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+}
+
+void CharacterController::gridBackgroundClicked()
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+}
+
+void CharacterController::gridCellRightClicked(GridCell& cell, QPoint globalPosition)
+{
+    const bool alt = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    const std::unique_ptr<QMenu> menu = makeCellMenu(cell.index, alt);
+    menu->exec(globalPosition);
+}
+
+CharacterExportRequest CharacterController::exportRequest(const CharacterItem& item) const
+{
+    CharacterExportRequest request;
+    request.fontFile = font_.descriptor().file;
+    request.faceIndex = font_.descriptor().faceIndex;
+    request.glyph = item.glyph;
+    request.stringValue = item.stringValue;
+    const std::string postScriptName = font_.descriptor().name.value_or(std::string());
+    request.postScriptName = CharacterCellMenu::isFileSafe(postScriptName) ? postScriptName : "font";
+    request.characterName = CharacterCellMenu::fileSafeName(item, model_->glyphNames());
+    request.pointSize = config_.pointSize;
+    request.foreground = config_.theme.foreground;
+    return request;
+}
+
+std::unique_ptr<QMimeData> CharacterController::mimeDataForCell(std::int64_t index, bool altHeld) const
+{
+    const CharacterItem item = CharacterCellMenu::itemAt(model_->characters(), index);
+    std::unique_ptr<QMimeData> data = makeCharacterMimeData(exportRequest(item), altHeld);
+    // Rich text goes with its plain text, for targets that take only text.
+    if (!data->hasText())
+        data->setText(QString::fromStdString(item.stringValue));
+    return data;
+}
+
+std::unique_ptr<QMenu> CharacterController::makeCellMenu(std::int64_t index, bool altHeld)
+{
+    using Kind = CharacterMenuRow::Kind;
+    auto menu = std::make_unique<QMenu>();
+    const CharacterItem item = CharacterCellMenu::itemAt(model_->characters(), index);
+    for (const CharacterMenuRow& row : CharacterCellMenu::rows(item, model_->glyphNames())) {
+        if (row.kind == Kind::separator) {
+            menu->addSeparator();
+            continue;
+        }
+        // Alt shows the SVG copy in place of the PDF one.
+        if ((row.kind == Kind::copyOutline && altHeld) || (row.kind == Kind::copyOutlineSvg && !altHeld))
+            continue;
+        QAction* action = menu->addAction(menuTitle(row.title, row.value));
+        action->setObjectName(QString::number(static_cast<int>(row.kind)));
+        action->setEnabled(row.enabled);
+        if (row.kind == Kind::header) {
+            QFont bold = action->font();
+            bold.setBold(true);
+            action->setFont(bold);
+            continue;
+        }
+        if (row.copyText) {
+            const QString text = QString::fromStdString(*row.copyText);
+            connect(action, &QAction::triggered, this, [text] { QGuiApplication::clipboard()->setText(text); });
+            continue;
+        }
+        if (row.kind == Kind::copyCharacter || row.kind == Kind::copyOutline || row.kind == Kind::copyOutlineSvg) {
+            // Rich text for the character; the outline as PDF, or as an SVG file with Alt.
+            const bool richText = row.kind == Kind::copyCharacter;
+            const bool svgOnly = row.kind == Kind::copyOutlineSvg;
+            connect(action, &QAction::triggered, this, [this, index, richText, svgOnly] {
+                std::unique_ptr<QMimeData> data = mimeDataForCell(index, richText);
+                if (svgOnly) {
+                    auto svg = std::make_unique<QMimeData>();
+                    svg->setUrls(data->urls());
+                    svg->setData(QStringLiteral("image/svg+xml"), data->data(QStringLiteral("image/svg+xml")));
+                    data = std::move(svg);
+                } else if (!richText) {
+                    auto pdf = std::make_unique<QMimeData>();
+                    pdf->setData(QStringLiteral("application/pdf"), data->data(QStringLiteral("application/pdf")));
+                    data = std::move(pdf);
+                }
+                QGuiApplication::clipboard()->setMimeData(data.release());
+            });
+        }
+    }
+    return menu;
+}
+
+void CharacterController::gridCellDragStarted(GridCell& gridCell)
+{
+    auto& cell = static_cast<CharacterGridCell&>(gridCell);
+    // The formats are fixed now, from the keys held as the drag starts.
+    const bool alt = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    auto* drag = new QDrag(&cell);
+    drag->setMimeData(mimeDataForCell(cell.index, alt).release());
+    if (cell.image())
+        drag->setPixmap(cell.grab());
+    drag->exec(Qt::CopyAction);
+}
+
+} // namespace glyphora

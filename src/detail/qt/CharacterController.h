@@ -1,0 +1,125 @@
+#pragma once
+// The Characters tab of the detail pane: a virtualised grid of the font's
+// characters and unmapped glyphs in the chosen group, order and search, and
+// a bar (the tab's auxiliary view) with the group selector, the search
+// field, the order selector and the size slider. The characters come from a
+// CharactersModel on the font actions' queue. A right click offers copies of
+// the character, its codes, glyph name and outline; a drag carries the
+// character out (Alt: rich text and text; else PDF and an SVG file), its
+// formats fixed when the drag starts. Main thread only.
+
+#include "detail/CharactersModel.h"
+#include "detail/DetailControlling.h"
+#include "library/FontItem.h"
+#include "preview/DisplayConfig.h"
+#include "ui/qt/GridView.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QLineEdit;
+class QMimeData;
+class QMenu;
+class QToolButton;
+
+namespace glyphora {
+
+class Magnifier;
+class Slider;
+struct CharacterExportRequest;
+
+class CharacterController : public QObject,
+                            public DetailContentControlling,
+                            public GridViewDataSource,
+                            public GridCellDelegate {
+    Q_OBJECT
+
+public:
+    // `queue`: where the model works (the font actions' queue by default).
+    CharacterController(FontItem font, const DisplayConfig& config, std::shared_ptr<TimedQueue> queue = nullptr);
+    ~CharacterController() override;
+
+    // DetailContentControlling
+    QWidget* contentView() override;
+    QWidget* auxiliaryView() override;
+    void show(const DisplayConfig& config) override;
+    void hide() override;
+    void update(const DisplayConfig& config) override;
+    void stopAnimations() override;
+    QWidget* printableView() override { return nullptr; }
+    // KeyScrollable
+    void moveDown(KeyScrollStep step) override { grid_->moveDown(step); }
+    void moveUp(KeyScrollStep step) override { grid_->moveUp(step); }
+    // ToolsDelegate
+    void setPointSize(double) override;
+    void setCompareItem(const std::optional<FontItem>& item) override;
+    void setTheme(const DisplayTheme& theme) override;
+    void setOptions(const DisplayOptions& options) override;
+    bool isSearchEnabled() const override { return true; }
+    bool isQuickCollectionShown() const override { return false; }
+
+    // GridViewDataSource
+    std::int64_t numberOfCells(GridView& grid) override;
+    QSize cellSize(std::int64_t index, GridView& grid) override;
+    GridCell* newCell(GridView& grid) override;
+    GridCell* configure(GridCell& cell, GridView& grid) override;
+    void didPlace(GridCell& cell, bool refresh, GridView& grid) override;
+    // GridCellDelegate
+    void gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modifiers) override;
+    void gridCellRightClicked(GridCell& cell, QPoint globalPosition) override;
+    void gridCellDragStarted(GridCell& cell) override;
+    void gridBackgroundClicked() override;
+
+    // For the tab's own tests and the pane's printing.
+    const std::shared_ptr<CharactersModel>& model() const { return model_; }
+    GridView& grid() { return *grid_; }
+    QLineEdit& searchField();
+    QToolButton& groupSelector();
+    QToolButton& orderSelector();
+    // The menus as a right click or a selector press shows them; owned by the caller.
+    std::unique_ptr<QMenu> makeGroupMenu();
+    std::unique_ptr<QMenu> makeOrderMenu();
+    std::unique_ptr<QMenu> makeCellMenu(std::int64_t index, bool altHeld);
+    // What a copy or a drag of the cell carries, with Alt held or not.
+    std::unique_ptr<QMimeData> mimeDataForCell(std::int64_t index, bool altHeld) const;
+    const DisplayConfig& displayConfig() const { return config_; }
+    double pointSize() const;
+
+    // Called when a reload is done (tests wait for it).
+    std::function<void()> onReload;
+
+private:
+    void buildBar();
+    void applyTheme();
+    void reload(bool toTop, bool animated);
+    void refresh();
+    void selectGroup(const CharGrouper::Group& group);
+    void selectOrder(CharGrouper::Order order);
+    void searchNow();
+    void searchTextChanged();
+    bool handleEscape();
+    void sizeChanged(double size);
+    DisplayConfig cellConfig(const CharacterItem& item) const;
+    CharacterExportRequest exportRequest(const CharacterItem& item) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    FontItem font_;
+    DisplayConfig config_;
+    std::shared_ptr<CharactersModel> model_;
+    QPointer<QWidget> view_;
+    GridView* grid_ = nullptr;
+    QPointer<QWidget> bar_;
+    QToolButton* groupSelector_ = nullptr;
+    QToolButton* orderSelector_ = nullptr;
+    QLineEdit* searchField_ = nullptr;
+    Slider* slider_ = nullptr;
+    std::unique_ptr<Magnifier> magnifier_;
+    class SliderBinding;
+    std::unique_ptr<SliderBinding> sliderBinding_;
+    bool revealNext_ = false;
+    bool settingSearchText_ = false;
+};
+
+} // namespace glyphora

@@ -1,0 +1,189 @@
+#include "detail/qt/CharacterController.h"
+#include "detail/qt/CharacterGridCell.h"
+
+#include "foundation/Preferences.h"
+#include "parsing/FontDataExtractor.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/fonts/FontFace.h"
+
+#include "TestEnvironment.h"
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace glyphora {
+namespace {
+
+FontItem charactersFixtureItem(const std::string& file)
+{
+    const auto path = testing::fixture("fonts/" + file);
+    auto face = std::make_shared<const FontFace>(path);
+    FontItem::Descriptor descriptor;
+    descriptor.file = path;
+    descriptor.name = face->postScriptName();
+    FontDataExtractor extractor(face, path);
+    return FontItem(file, face, descriptor, path, FontItem::CachedFontProps::fromExtractor(extractor));
+}
+
+// The tab alone in a window: its bar above its grid, as the pane shows them.
+struct CharactersTabWindow {
+    QWidget window;
+    std::unique_ptr<CharacterController> tab;
+
+    explicit CharactersTabWindow(const std::string& font)
+    {
+        Preferences::shared().set(std::int64_t{30}, Preferences::previewSizeDetailCharacters());
+        Preferences::shared().set(std::int64_t{1}, Preferences::detailCharacterOrder());
+        tab = std::make_unique<CharacterController>(charactersFixtureItem(font), DisplayConfig{},
+                                                    TimedQueue::on(DispatchQueue("characters-test")));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(tab->auxiliaryView());
+        layout->addWidget(tab->contentView(), 1);
+        window.resize(640, 480);
+        window.show();
+        tab->show(DisplayConfig{});
+        EXPECT_TRUE(testing::waitUntil([&] { return tab->grid().cellCount() > 0; }));
+    }
+
+    std::vector<QString> menuTexts(QMenu& menu)
+    {
+        std::vector<QString> texts;
+        for (QAction* action : menu.actions())
+            texts.push_back(action->isSeparator() ? QStringLiteral("--") : action->text());
+        return texts;
+    }
+};
+
+TEST(CharactersTab, ShowsTheCharactersInCellsOfThePointSize)
+{
+    CharactersTabWindow f("GlyphoraTestCharacters-Regular.ttf");
+    EXPECT_EQ(f.tab->grid().cellCount(), 10); // 8 characters, 2 unmapped glyphs
+    EXPECT_EQ(f.tab->grid().cellSize(), QSize(89, 98));
+    EXPECT_EQ(f.tab->pointSize(), 30);
+    EXPECT_TRUE(testing::waitUntil([&] { return f.tab->grid().displayedIndices().has_value(); }));
+    // Every displayed cell renders its character.
+    EXPECT_TRUE(testing::waitUntil([&] {
+        const auto cells = f.tab->grid().viewport()->findChildren<CharacterGridCell*>();
+        return cells.size() == 10
+            && std::all_of(cells.begin(), cells.end(), [](CharacterGridCell* cell) {
+                   return cell->image().has_value() && !cell->graphicsEffect(); // rendered and revealed
+               });
+    }));
+    testing::saveShot(f.window, "characters-tab");
+}
+
+TEST(CharactersTab, GroupMenuListsAllScriptsCategoriesThenGlyphs)
+{
+    CharactersTabWindow f("GlyphoraTestCharacters-Regular.ttf");
+    auto menu = f.tab->makeGroupMenu();
+    const auto texts = f.menuTexts(*menu);
+    ASSERT_GE(texts.size(), 5u);
+    EXPECT_EQ(texts.front(), "All Characters  8");
+    EXPECT_EQ(texts[1], "--");
+    EXPECT_EQ(texts.back(), "Additional Glyphs  2");
+    EXPECT_EQ(texts[texts.size() - 2], "--");
+    const auto arabic = std::find(texts.begin(), texts.end(), QStringLiteral("Arabic  1"));
+    const auto greek = std::find(texts.begin(), texts.end(), QStringLiteral("Greek  2"));
+    const auto latin = std::find(texts.begin(), texts.end(), QStringLiteral("Latin  5"));
+    const auto numeral = std::find(texts.begin(), texts.end(), QStringLiteral("Numeral  1"));
+    ASSERT_NE(arabic, texts.end());
+    ASSERT_NE(numeral, texts.end());
+    EXPECT_TRUE(arabic < greek && greek < latin && latin < numeral);
+
+    // Choosing Greek shows its two letters.
+    bool reloaded = false;
+    f.tab->onReload = [&] { reloaded = true; };
+    for (QAction* action : menu->actions())
+        if (action->text() == "Greek  2")
+            action->trigger();
+    ASSERT_TRUE(testing::waitUntil([&] { return reloaded; }));
+    EXPECT_EQ(f.tab->grid().cellCount(), 2);
+    EXPECT_EQ(f.tab->groupSelector().text(), "Greek");
+    testing::saveShot(*menu, "characters-group-menu");
+}
+
+TEST(CharactersTab, EscapeClearsTheSearchThenGivesUpTheFocus)
+{
+    CharactersTabWindow f("GlyphoraTestCharacters-Regular.ttf");
+    QApplication::setActiveWindow(&f.window);
+    f.tab->searchField().setFocus();
+    ASSERT_TRUE(testing::waitUntil([&] { return f.tab->searchField().hasFocus(); }));
+    QTest::keyClicks(&f.tab->searchField(), "alt");
+    ASSERT_TRUE(testing::waitUntil([&] { return f.tab->grid().cellCount() == 2; }));
+    EXPECT_EQ(f.tab->model()->query(), "alt");
+    testing::saveShot(f.window, "characters-search");
+
+    QTest::keyClick(&f.tab->searchField(), Qt::Key_Escape);
+    EXPECT_TRUE(f.tab->searchField().text().isEmpty());
+    EXPECT_TRUE(f.tab->searchField().hasFocus());
+    ASSERT_TRUE(testing::waitUntil([&] { return f.tab->grid().cellCount() == 10; }));
+    QTest::keyClick(&f.tab->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(f.tab->searchField().hasFocus());
+    EXPECT_EQ(f.tab->grid().cellCount(), 10);
+}
+
+TEST(CharactersTab, CellMenusOfMappedAndUnmappedCells)
+{
+    CharactersTabWindow f("GlyphoraTestCharacters-Regular.ttf");
+    // In Unicode order: A B a Å à Α α ١, then a.alt and uni00C5.alt.
+    auto mapped = f.tab->makeCellMenu(0, false);
+    const auto texts = f.menuTexts(*mapped);
+    EXPECT_EQ(texts, (std::vector<QString>{"Latin Capital Letter A", "--", "Copy Character  A", "Copy HTML Code  &#65;",
+                                           "Copy UTF Code  U+0041", "--", "Glyph Name  A", "Copy Glyph", "--",
+                                           "Unicode Block  Basic Latin", "Unicode Category  Uppercase_Letter"}));
+    EXPECT_FALSE(mapped->actions()[0]->isEnabled());
+
+    auto unmapped = f.tab->makeCellMenu(8, true);
+    const auto glyphTexts = f.menuTexts(*unmapped);
+    EXPECT_EQ(glyphTexts[0], "a.alt");
+    EXPECT_EQ(glyphTexts[7], "Copy Glyph  SVG"); // Alt shows the SVG copy
+    for (int disabled : {3, 4, 9, 10})
+        EXPECT_FALSE(unmapped->actions()[disabled]->isEnabled()) << disabled;
+
+    // Copying a value puts it on the clipboard as plain text.
+    mapped->actions()[4]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "U+0041");
+    testing::saveShot(*mapped, "characters-cell-menu");
+}
+
+TEST(CharactersTab, CopyAndDragFormats)
+{
+    CharactersTabWindow f("GlyphoraTestCharacters-Regular.ttf");
+    auto alt = f.tab->mimeDataForCell(0, true);
+    EXPECT_TRUE(alt->hasFormat("text/rtf"));
+    EXPECT_EQ(alt->text(), "A");
+    EXPECT_FALSE(alt->hasFormat("application/pdf"));
+    EXPECT_FALSE(alt->hasUrls());
+
+    auto vector = f.tab->mimeDataForCell(8, false); // the unmapped a.alt
+    EXPECT_TRUE(vector->hasFormat("application/pdf"));
+    EXPECT_TRUE(vector->hasFormat("image/svg+xml"));
+    ASSERT_EQ(vector->urls().size(), 1);
+    const std::filesystem::path file = vector->urls()[0].toLocalFile().toStdString();
+    EXPECT_EQ(file.filename().string(), "GlyphoraTestCharacters-Regular a.alt.svg");
+    struct stat folder{};
+    ASSERT_EQ(::stat(file.parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    // A Unicode name has spaces: the file is named by the code point.
+    auto named = f.tab->mimeDataForCell(0, false);
+    ASSERT_EQ(named->urls().size(), 1);
+    EXPECT_EQ(std::filesystem::path(named->urls()[0].toLocalFile().toStdString()).filename().string(),
+              "GlyphoraTestCharacters-Regular U+0041.svg");
+}
+
+} // namespace
+} // namespace glyphora
