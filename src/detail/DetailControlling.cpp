@@ -1,0 +1,30 @@
+#include "detail/DetailControlling.h"
+
+namespace glyphora {
+
+std::optional<Detail> detailFromRaw(std::int64_t raw)
+{
+    if (raw < 0 || raw >= static_cast<std::int64_t>(allDetails.size()))
+        return std::nullopt;
+    return allDetails[static_cast<std::size_t>(raw)];
+}
+
+std::vector<std::vector<Detail>> groupSwitcherItems(const std::vector<Detail>& details)
+{
+    std::vector<std::vector<Detail>> groups;
+    std::vector<bool> keys;  // the kind of each group: family or not
+    for (const Detail detail : details) {
+        const bool family = isFamilyDetail(detail);
+        std::size_t group = 0;
+        while (group < keys.size() && keys[group] != family)
+            ++group;
+        if (group == keys.size()) {
+            keys.push_back(family);
+            groups.emplace_back();
+        }
+        groups[group].push_back(detail);
+    }
+    return groups;
+}
+
+} // namespace glyphora
