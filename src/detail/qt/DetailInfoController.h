@@ -1,105 +1,41 @@
 #pragma once
-// The Info tab of the detail pane: the facts table of the font, the notes of
-// the font and of every other font of its family that has notes, and the
-// font's tags as tokens in two flowing lists, the tags the user may detach
-// above the others. A click on a detachable token asks first (through the
-// alert service) and then hands the tag to the pane; the tab writes nothing
-// to the library itself. Main thread only.
+// The Info tab of the detail pane: the tab's answers to the pane over its
+// view (DetailInfoView). Showing reloads the facts, tags and the font's own
+// notes and fades the view in; hiding stores every editor's unsaved notes.
+// The pane's display settings do not change the tab (it follows the shared
+// interface theme). Main thread only.
 
-#include "detail/FontInfoFormatter.h"
-#include "foundation/Alerting.h"
-#include "library/Tag.h"
-#include "storage/ManagedFont.h"
-#include "ui/KeyScrolling.h"
+#include "detail/DetailControlling.h"
+#include "detail/qt/DetailInfoView.h"
 
-#include <QWidget>
-
-#include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
-
-class QVBoxLayout;
+#include <QPointer>
 
 namespace glyphora {
 
-class ContainerView;
-class FontDataExtractor;
-class FontItem;
-class InformationTable;
-class NotesEditorController;
-class TagSuggestion;
-class TokenSuggestionView;
-
-class DetailInfoController : public QWidget, public KeyScrollable {
-    Q_OBJECT
+class DetailInfoController final : public DetailContentControlling {
 public:
-    using GetTags = std::function<std::vector<Tag>()>;
-    using DeleteTag = std::function<void(const Tag&)>;
-    // The notes text and the id of the font they belong to.
-    using StoreNotes = std::function<void(const std::string& notes, const std::string& fontID)>;
-
     // `alerter` outlives the tab.
-    DetailInfoController(std::shared_ptr<const FontItem> fontItem, ManagedFont managedFont, GetTags getTags,
-                         DeleteTag onDeleteTag, Alerting& alerter, QWidget* parent = nullptr);
+    DetailInfoController(std::shared_ptr<const FontItem> fontItem, ManagedFont managedFont,
+                         DetailInfoView::GetTags getTags, DetailInfoView::DeleteTag onDeleteTag, Alerting& alerter);
     ~DetailInfoController() override;
 
-    // The font's own editor, then one per other font of `familyFonts` (the
-    // stored fonts of its family) that has notes. Called once, before the
-    // tab is first shown.
-    void setupNotes(StoreNotes onStore, const std::vector<ManagedFont>& familyFonts);
-
-    // The pane's calls.
-    void show();
-    void hide();
-    void reload();
-    // The stored record changed (notes from the store reach the font's editor).
+    void setupNotes(DetailInfoView::StoreNotes onStore, const std::vector<ManagedFont>& familyFonts);
+    // The stored record changed (its notes reach the font's own editor at
+    // the next reload, unless the user has unsaved edits there).
     void setManagedFont(ManagedFont font);
-    void applyTheme();
+    DetailInfoView* view() const { return view_; }
 
+    QWidget* contentView() override { return view_; }
+    void show(const DisplayConfig& config) override;
+    void hide() override;
+    void update(const DisplayConfig& config) override;
+    void reload() override;
+    void setTheme(const DisplayTheme& theme) override;
     void moveDown(KeyScrollStep step) override;
     void moveUp(KeyScrollStep step) override;
 
-    // Parts, for the pane and the tests.
-    InformationTable* table() const { return table_; }
-    QWidget* notesStack() const { return notesStack_; }
-    const std::vector<NotesEditorController*>& notesEditors() const { return notesEditors_; }
-    QWidget* userTagList() const { return userTagList_; }
-    QWidget* systemTagList() const { return systemTagList_; }
-    const std::vector<TokenSuggestionView*>& tagViews() const { return tagViews_; }
-    void confirmDetach(TagSuggestion& token);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
-    void reloadTags();
-    void layoutParts(int width);
-    const FontDataExtractor* extractor();
-
-    std::shared_ptr<const FontItem> fontItem_;
-    ManagedFont managedFont_;
-    GetTags getTags_;
-    DeleteTag onDeleteTag_;
-    Alerting& alerter_;
-    std::unique_ptr<FontDataExtractor> extractor_;
-    bool extractorFailed_ = false;
-
-    InformationTable* table_;
-    QWidget* notesStack_;
-    QVBoxLayout* notesLayout_;
-    std::vector<NotesEditorController*> notesEditors_;
-    std::vector<ContainerView*> separators_;
-    QWidget* tagContainer_;
-    QWidget* userTagList_;
-    QWidget* systemTagList_;
-    std::vector<std::unique_ptr<TagSuggestion>> tokens_;
-    std::vector<TokenSuggestionView*> tagViews_;
+    QPointer<DetailInfoView> view_;
 };
 
 } // namespace glyphora

@@ -4,9 +4,11 @@
 // only after the confirmation.
 
 #include "detail/qt/DetailInfoController.h"
+#include "detail/qt/DetailInfoView.h"
 #include "detail/qt/InformationTable.h"
 #include "detail/qt/NotesEditor.h"
 #include "library/FontItem.h"
+#include "preview/DisplayConfig.h"
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
 #include "sidebar/qt/TokenSuggestion.h"
@@ -76,12 +78,11 @@ struct InfoTabWorld {
     std::unique_ptr<DetailInfoController> makeTab(const ManagedFont& font)
     {
         const auto file = library.fontFolder() / "GlyphoraTest-Regular.ttf";
-        auto tab = std::make_unique<DetailInfoController>(
+        return std::make_unique<DetailInfoController>(
             infoTabFontItem(file, font.id), font, [this] { return tags; },
             [this](const Tag& tag) { detached.push_back(tag); }, alerts);
-        return tab;
     }
-    DetailInfoController::StoreNotes storeNotes()
+    DetailInfoView::StoreNotes storeNotes()
     {
         return [this](const std::string& notes, const std::string& id) { stored.emplace_back(notes, id); };
     }
@@ -94,11 +95,13 @@ TEST(DetailInfoTabTest, WidthsFollowTheTab)
     InfoTabWorld world;
     ASSERT_GE(world.fonts.size(), 4u);
     world.tags = {Tag::custom("Display"), Tag::active()};
-    auto tab = world.makeTab(world.fonts[0]);
-    tab->setupNotes(world.storeNotes(), {});
+    auto controller = world.makeTab(world.fonts[0]);
+    controller->setupNotes(world.storeNotes(), {});
+    DetailInfoView* tab = controller->view();
     tab->resize(1000, 900);
     tab->show();
-    tab->reload();
+    controller->show(DisplayConfig());
+    controller->reload();
     QApplication::processEvents();
     EXPECT_EQ(tab->table()->width(), 600);
     EXPECT_EQ(tab->table()->x(), 200);
@@ -145,8 +148,9 @@ TEST(DetailInfoTabTest, FamilyNotesAreStoredUnderTheirOwnIds)
     // Ordered by stored name.
     family[1].name = "Zeta-Regular";
     family[2].name = "Alpha-Regular";
-    auto tab = world.makeTab(self);
-    tab->setupNotes(world.storeNotes(), family);
+    auto controller = world.makeTab(self);
+    controller->setupNotes(world.storeNotes(), family);
+    DetailInfoView* tab = controller->view();
     ASSERT_EQ(tab->notesEditors().size(), 3u);
     EXPECT_EQ(tab->notesEditors()[0]->header()->text(), uiText("font.notes", "Notes", ""));
     EXPECT_EQ(tab->notesEditors()[1]->header()->text().toStdString(),
@@ -157,12 +161,14 @@ TEST(DetailInfoTabTest, FamilyNotesAreStoredUnderTheirOwnIds)
 
     tab->resize(1000, 900);
     tab->show();
+    controller->show(DisplayConfig());
+    tab->notesEditors()[2]->editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(tab->notesEditors()[2]->editor(), " more");
-    tab->hide();
+    controller->hide();
     ASSERT_EQ(world.stored.size(), 1u);
     EXPECT_EQ(world.stored[0].first, "Second member more");
     EXPECT_EQ(world.stored[0].second, family[1].id);
-    tab->hide();
+    controller->hide();
     EXPECT_EQ(world.stored.size(), 1u) << "committed text is not stored again";
 }
 
@@ -203,11 +209,13 @@ TEST(DetailInfoTabTest, DetachingAsksFirst)
 {
     InfoTabWorld world;
     world.tags = {Tag::custom("Display"), Tag::active(), Tag::inverse(Tag::tempActive()), Tag::system()};
-    auto tab = world.makeTab(world.fonts[0]);
-    tab->setupNotes(world.storeNotes(), {});
+    auto controller = world.makeTab(world.fonts[0]);
+    controller->setupNotes(world.storeNotes(), {});
+    DetailInfoView* tab = controller->view();
     tab->resize(1000, 900);
     tab->show();
-    tab->reload();
+    controller->show(DisplayConfig());
+    controller->reload();
     QApplication::processEvents();
     ASSERT_EQ(tab->tagViews().size(), 4u);
     EXPECT_EQ(tab->userTagList()->findChildren<TokenSuggestionView*>().size(), 1);
