@@ -37,6 +37,14 @@ ContainerView* notesSeparator(QWidget* parent)
     return separator;
 }
 
+// The height of a part at a width: its height for that width when its
+// layout knows one, else its preferred height.
+int partHeight(QWidget* part, int width)
+{
+    const int forWidth = part->hasHeightForWidth() ? part->heightForWidth(width) : -1;
+    return std::max(0, forWidth >= 0 ? forWidth : part->sizeHint().height());
+}
+
 } // namespace
 
 DetailInfoView::DetailInfoView(std::shared_ptr<const FontItem> fontItem, ManagedFont managedFont,
@@ -211,18 +219,25 @@ void DetailInfoView::applyTheme()
 int DetailInfoView::heightForWidth(int width) const
 {
     const auto g = InfoTabGeometry::forWidth(width);
-    const int tableHeight = table_->heightForWidth(int(g.tableWidth));
-    const int notesHeight = notesStack_->heightForWidth(int(g.notesWidth));
-    const int tagsHeight = tagContainer_->heightForWidth(int(g.tableWidth));
-    return int(InfoTabGeometry::kTop) + std::max(0, tableHeight) + int(InfoTabGeometry::kGap) +
-           std::max(0, notesHeight) + int(InfoTabGeometry::kGap) + std::max(0, tagsHeight) +
-           int(InfoTabGeometry::kTagBottom);
+    const int tableHeight = partHeight(table_, int(g.tableWidth));
+    const int notesHeight = partHeight(notesStack_, int(g.notesWidth));
+    const int tagsHeight = partHeight(tagContainer_, int(g.tableWidth));
+    return int(InfoTabGeometry::kTop) + tableHeight + int(InfoTabGeometry::kGap) + notesHeight +
+           int(InfoTabGeometry::kGap) + tagsHeight + int(InfoTabGeometry::kTagBottom);
 }
 
 QSize DetailInfoView::sizeHint() const
 {
     const int w = std::max(width(), 600);
     return {w, heightForWidth(w)};
+}
+
+bool DetailInfoView::event(QEvent* event)
+{
+    // The parts ask for a new layout when their content changes.
+    if (event->type() == QEvent::LayoutRequest)
+        layoutParts(width());
+    return QWidget::event(event);
 }
 
 void DetailInfoView::resizeEvent(QResizeEvent* event)
@@ -238,12 +253,12 @@ void DetailInfoView::layoutParts(int width)
     const int notesWidth = int(g.notesWidth);
     const int tableX = (width - tableWidth) / 2;
     int y = int(InfoTabGeometry::kTop);
-    table_->setGeometry(tableX, y, tableWidth, std::max(0, table_->heightForWidth(tableWidth)));
+    table_->setGeometry(tableX, y, tableWidth, partHeight(table_, tableWidth));
     y += table_->height() + int(InfoTabGeometry::kGap);
     const int notesX = std::max(0, tableX - int(InfoTabGeometry::kNotesOutset));
-    notesStack_->setGeometry(notesX, y, notesWidth, std::max(0, notesStack_->heightForWidth(notesWidth)));
+    notesStack_->setGeometry(notesX, y, notesWidth, partHeight(notesStack_, notesWidth));
     y += notesStack_->height() + int(InfoTabGeometry::kGap);
-    tagContainer_->setGeometry(tableX, y, tableWidth, std::max(0, tagContainer_->heightForWidth(tableWidth)));
+    tagContainer_->setGeometry(tableX, y, tableWidth, partHeight(tagContainer_, tableWidth));
 }
 
 void DetailInfoView::moveDown(KeyScrollStep step)

@@ -95,6 +95,8 @@ void InformationTable::rebuild()
         connect(value, &QLabel::linkActivated, this, &InformationTable::activateLink);
         grid_->addWidget(key, int(i), 0);
         grid_->addWidget(value, int(i), 1);
+        key->show();
+        value->show();
         keys_.push_back(key);
         values_.push_back(value);
     }

@@ -14,7 +14,9 @@
 #include "sidebar/qt/TokenSuggestion.h"
 #include "ui/qt/UiText.h"
 
+#include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
+#include "ui/qt/ViewAnimations.h"
 #include "qt/TemporaryLibrary.h"
 
 #include <QApplication>
@@ -110,6 +112,7 @@ TEST(DetailInfoTabTest, WidthsFollowTheTab)
     EXPECT_GT(tab->notesStack()->y(), tab->table()->geometry().bottom() + 31);
     // 15 facts and the two date rows of a stored font.
     EXPECT_EQ(tab->table()->rows().size(), 17u);
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return !isFading(tab); }));
     glyphora::testing::saveShot(*tab, "detail-info-tab");
 
     tab->resize(600, 900);
@@ -220,6 +223,7 @@ TEST(DetailInfoTabTest, DetachingAsksFirst)
     ASSERT_EQ(tab->tagViews().size(), 4u);
     EXPECT_EQ(tab->userTagList()->findChildren<TokenSuggestionView*>().size(), 1);
     EXPECT_EQ(tab->systemTagList()->findChildren<TokenSuggestionView*>().size(), 3);
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return !isFading(tab); }));
     glyphora::testing::saveShot(*tab, "detail-info-tab-tags");
 
     // A system token does nothing when clicked.
