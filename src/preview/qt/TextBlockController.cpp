@@ -1,5 +1,7 @@
 #include "preview/qt/TextBlockController.h"
 
+#include "library/FontItem.h"
+#include "platform/fonts/FontFace.h"
 #include "preview/TextBlockEditing.h"
 #include "preview/qt/TextBlockDropView.h"
 #include "preview/qt/TextBlockPopover.h"
@@ -11,6 +13,32 @@
 #include <QVBoxLayout>
 
 namespace glyphora {
+
+namespace {
+
+// The block font's vertical metrics per point of size; the leading is the
+// 'hhea' line gap.
+TextBlockModel::FontMetrics blockFontMetrics(const TextLayoutModel::Block& block)
+{
+    TextBlockModel::FontMetrics metrics;
+    const auto& item = block.font.displayFont;
+    if (!item)
+        return metrics;
+    metrics.ascender = item->cached().ascender;
+    metrics.descender = item->cached().descender;
+    if (item->hasFont()) {
+        metrics.leading = item->withFont([](const FontFace& face) {
+            const auto hhea = face.copyTable(0x68686561);
+            if (!hhea || hhea->size() < 10 || face.unitsPerEm() == 0)
+                return 0.0;
+            const auto gap = static_cast<std::int16_t>(((*hhea)[8] << 8) | (*hhea)[9]);
+            return std::max(0.0, double(gap) / face.unitsPerEm());
+        });
+    }
+    return metrics;
+}
+
+} // namespace
 
 TextBlockController::TextBlockController(std::shared_ptr<TextLayoutModel> model, TextLayoutModel::BlockPtr block,
                                          TextBlockControllerDelegate* delegate, bool canDropFonts, bool hasBadge,
@@ -84,7 +112,7 @@ void TextBlockController::showBlockSettings()
     delete popover_.data();
     auto editing = std::make_unique<TextBlockEditing>(model_, block_, delegate_->alerter());
     editing->onChange = [this](const TextBlock&) { view_->setRenderer(block_->makeRenderer(colors_)); };
-    popover_ = new TextBlockPopover(std::move(editing), this);
+    popover_ = new TextBlockPopover(std::move(editing), this, blockFontMetrics(*block_));
     popover_->installEventFilter(this);
     if (delegate_)
         delegate_->beginEditing(block_);
