@@ -78,6 +78,8 @@ public:
     void migrateLayoutPresets();
 
     const std::vector<TextLayout>& customLayouts() const { return customLayouts_; }
+    // The preference that remembers the owner's current layout.
+    const Preferences::Key<std::string>& storageKey() const { return storageKey_; }
 
     // A layout name as one safe file name component (without ".txt").
     static std::string fileComponent(const std::string& name);

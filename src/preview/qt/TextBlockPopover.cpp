@@ -2,7 +2,10 @@
 
 #include "ui/qt/UiText.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHideEvent>
@@ -46,6 +49,8 @@ private:
         editing_.edit([&](TextBlock& block) {
             if (field == "columns")
                 block.columns = static_cast<std::int64_t>(value);
+            else if (field == "lineBreak")
+                block.lineBreak = value == 0 ? TextBlock::LineBreak::wrap : TextBlock::LineBreak::clip;
             else if (field == "align")
                 block.align = allAlignments().at(static_cast<std::size_t>(value));
             else if (double* target = fieldOf(block, field))
@@ -61,6 +66,8 @@ double currentValue(const TextBlock& block, const QString& field)
 {
     if (field == "columns")
         return static_cast<double>(block.columns);
+    if (field == "lineBreak")
+        return block.lineBreak == TextBlock::LineBreak::wrap ? 0 : 1;
     if (field == "align")
         return static_cast<double>(static_cast<int>(block.align));
     TextBlock copy = block;
@@ -70,8 +77,9 @@ double currentValue(const TextBlock& block, const QString& field)
 
 } // namespace
 
-TextBlockPopover::TextBlockPopover(std::unique_ptr<TextBlockEditing> editing, QWidget* parent)
-    : QFrame(parent, Qt::Popup), editing_(std::move(editing)), undo_(new QUndoStack(this))
+TextBlockPopover::TextBlockPopover(std::unique_ptr<TextBlockEditing> editing, QWidget* parent,
+                                   TextBlockModel::FontMetrics metrics)
+    : QFrame(parent, Qt::Popup), editing_(std::move(editing)), undo_(new QUndoStack(this)), metrics_(metrics)
 {
     setFrameShape(QFrame::StyledPanel);
     auto* form = new QFormLayout(this);
@@ -108,6 +116,45 @@ TextBlockPopover::TextBlockPopover(std::unique_ptr<TextBlockEditing> editing, QW
     align->setCurrentIndex(static_cast<int>(editing_->block().align));
     connect(align, &QComboBox::currentIndexChanged, this, [this](int index) { setValue("align", index); });
     form->addRow(uiText("detail.text.block.align", "Alignment", "Text block setting in its popover"), align);
+
+    lineHeightLabel_ = new QLabel(this);
+    lineHeightLabel_->setObjectName("lineHeightPoints");
+    lineHeightLabel_->setTextFormat(Qt::PlainText);
+    form->addRow(uiText("detail.text.lineHeight.points", "Line Height (pt)", "Text block line height in points"),
+                 lineHeightLabel_);
+    auto* wrap = new QCheckBox(uiText("detail.text.lineBreak", "Wrap Lines", "text block wrap lines toggle"), this);
+    wrap->setObjectName("lineBreak");
+    wrap->setChecked(editing_->block().lineBreak == TextBlock::LineBreak::wrap);
+    connect(wrap, &QCheckBox::toggled, this, [this](bool on) { setValue("lineBreak", on ? 0 : 1); });
+    form->addRow(wrap);
+    // The block's text, plain, with the editor's own undo history.
+    auto* content = new QPlainTextEdit(this);
+    content->setObjectName("content");
+    content->setFixedHeight(200);
+    content->setPlainText(QString::fromStdString(editing_->block().content));
+    content->document()->clearUndoRedoStacks();
+    connect(content, &QPlainTextEdit::textChanged, this, [this, content] {
+        const std::string text = content->toPlainText().toStdString();
+        editing_->edit([&](TextBlock& block) { block.content = text; });
+    });
+    form->addRow(content);
+    content->setFocus();
+    editing_->onChange = [this, forward = std::move(editing_->onChange)](const TextBlock& block) {
+        refreshLineHeight();
+        if (forward)
+            forward(block);
+    };
+    refreshLineHeight();
+}
+
+QString TextBlockPopover::lineHeightText() const
+{
+    return lineHeightLabel_->text();
+}
+
+void TextBlockPopover::refreshLineHeight()
+{
+    lineHeightLabel_->setText(QString::fromStdString(TextBlockModel(editing_->block(), metrics_).lineHeightText()));
 }
 
 TextBlockPopover::~TextBlockPopover()

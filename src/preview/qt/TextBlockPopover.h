@@ -6,6 +6,7 @@
 // (commit and save, once).
 
 #include "preview/TextBlockEditing.h"
+#include "preview/TextBlockModel.h"
 
 #include <QFrame>
 
@@ -16,7 +17,10 @@ namespace glyphora {
 class TextBlockPopover : public QFrame {
     Q_OBJECT
 public:
-    TextBlockPopover(std::unique_ptr<TextBlockEditing> editing, QWidget* parent = nullptr);
+    // `metrics` are the block font's, per point of size (for the line height
+    // in points shown before the line-height factor).
+    TextBlockPopover(std::unique_ptr<TextBlockEditing> editing, QWidget* parent = nullptr,
+                     TextBlockModel::FontMetrics metrics = {});
     ~TextBlockPopover() override;
 
     QUndoStack& undoStack() { return *undo_; }
@@ -24,13 +28,19 @@ public:
     // Sets one numeric setting by its field name ("size", "lineHeight", ...)
     // as the controls do.
     void setValue(const QString& field, double value);
+    // The line height in points as the line-height row shows it.
+    QString lineHeightText() const;
 
 protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void refreshLineHeight();
+
     std::unique_ptr<TextBlockEditing> editing_;
     QUndoStack* undo_;
+    TextBlockModel::FontMetrics metrics_;
+    class QLabel* lineHeightLabel_ = nullptr;
 };
 
 } // namespace glyphora

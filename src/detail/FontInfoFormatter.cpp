@@ -1,0 +1,233 @@
+#include "detail/FontInfoFormatter.h"
+
+#include "foundation/FontLanguage.h"
+#include "foundation/Localization.h"
+#include "foundation/TextHelpers.h"
+#include "library/LanguageLocalizer.h"
+#include "parsing/FontDataExtractor.h"
+#include "storage/ActivationRepo.h"
+#include "storage/ManagedFont.h"
+#include "ui/SharedTexts.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+namespace glyphora {
+
+namespace {
+
+bool isLineBreak(char c) { return c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Text split at every line break and run together with nothing between.
+std::string withoutLineBreaks(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isLineBreak(c))
+            continue;
+        // U+0085, U+2028, U+2029 in UTF-8.
+        if (static_cast<unsigned char>(c) == 0xC2 && i + 1 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) == 0x85) {
+            ++i;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) == 0xE2 && i + 2 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+            i += 2;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string trimmedLineBreaks(std::string text)
+{
+    while (!text.empty() && isLineBreak(text.back()))
+        text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && isLineBreak(text[start]))
+        ++start;
+    return text.substr(start);
+}
+
+std::string withPlain(const std::optional<std::string>& localized, const std::string& plain)
+{
+    return localized ? *localized + " (" + plain + ")" : plain;
+}
+
+std::unique_ptr<icu::DateFormat> makeFormat(icu::DateFormat::EStyle date, icu::DateFormat::EStyle time,
+                                            const icu::Locale& locale, const std::string& zone)
+{
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(date, time, locale));
+    if (format && !zone.empty())
+        format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+    return format;
+}
+
+std::string formatDate(const icu::DateFormat* format, std::chrono::system_clock::time_point date)
+{
+    if (!format)
+        return {};
+    icu::UnicodeString text;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+    format->format(static_cast<UDate>(millis), text);
+    std::string utf8;
+    return text.toUTF8String(utf8);
+}
+
+} // namespace
+
+struct FontInfoFormatter::Formats {
+    std::unique_ptr<icu::DateFormat> dateTime;
+    std::unique_ptr<icu::DateFormat> date;
+};
+
+FontFacts FontFacts::from(const FontDataExtractor& extractor)
+{
+    FontFacts facts;
+    facts.familyName = extractor.familyName();
+    facts.localizedFamilyName = extractor.localizedFamilyName();
+    facts.subFamilyName = extractor.subFamilyName();
+    facts.localizedSubFamilyName = extractor.localizedSubFamilyName();
+    facts.displayName = extractor.displayName();
+    facts.localizedDisplayName = extractor.localizedDisplayName();
+    facts.postScriptName = extractor.postScriptName();
+    facts.filePath = extractor.filePath();
+    facts.kind = extractor.info().formatDescription();
+    facts.version = extractor.version();
+    facts.numberOfGlyphs = extractor.numberOfGlyphs();
+    facts.designer = extractor.designer();
+    facts.designerURL = extractor.designerURL();
+    facts.manufacturer = extractor.manufacturer();
+    facts.vendorURL = extractor.vendorURL();
+    facts.description = extractor.description();
+    facts.copyright = extractor.copyright();
+    facts.license = extractor.license();
+    facts.licenseURL = extractor.licenseURL();
+    facts.embedding = extractor.embedding();
+    facts.languageKeys = extractor.languageKeys();
+    return facts;
+}
+
+FontInfoFormatter::FontInfoFormatter(Options options) : formats_(std::make_unique<Formats>())
+{
+    const icu::Locale locale =
+        options.locale.empty() ? icu::Locale::getDefault() : icu::Locale::createFromName(options.locale.c_str());
+    locale_ = options.locale.empty() ? std::string(locale.getName()) : options.locale;
+    formats_->dateTime = makeFormat(icu::DateFormat::kMedium, icu::DateFormat::kShort, locale, options.timeZone);
+    formats_->date = makeFormat(icu::DateFormat::kMedium, icu::DateFormat::kNone, locale, options.timeZone);
+}
+
+FontInfoFormatter::~FontInfoFormatter() = default;
+
+const std::string& FontInfoFormatter::fallback()
+{
+    static const std::string dash = "\u2013";
+    return dash;
+}
+
+std::string FontInfoFormatter::dateTimeText(std::chrono::system_clock::time_point date) const
+{
+    return formatDate(formats_->dateTime.get(), date);
+}
+
+std::string FontInfoFormatter::dateText(std::chrono::system_clock::time_point date) const
+{
+    return formatDate(formats_->date.get(), date);
+}
+
+std::optional<std::string> FontInfoFormatter::joined(const std::optional<std::string>& text,
+                                                     const std::optional<std::string>& url)
+{
+    if (!text)
+        return url;
+    if (!url)
+        return text;
+    return *text + " " + trimmedLineBreaks(*url);
+}
+
+std::string FontInfoFormatter::activationDate(const ManagedFont& font) const
+{
+    if (!font.activated)
+        return fallback();
+    using Determination = ActivationRepo::ActivationMeta::Determination;
+    switch (ActivationRepo::ActivationMeta::determination(*font.activated)) {
+    case Determination::system:
+        return "\u221E";
+    case Determination::exact:
+        return dateTimeText(*font.activated);
+    case Determination::approximate:
+        return sharedtexts::fontActivatedBeforeShort() + " " + dateText(*font.activated);
+    }
+    return fallback();
+}
+
+std::string FontInfoFormatter::languages(const std::vector<std::string>& keys) const
+{
+    const LanguageLocalizer localizer(locale_);
+    std::vector<std::string> names;
+    for (const std::string& code : FontLanguage::filterRedundant(keys, false))
+        names.push_back(localizer.localizedName(code).value_or(code));
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return localizedStandardCompare(a, b) < 0; });
+    std::string out;
+    for (const std::string& name : names) {
+        if (!out.empty())
+            out += "\u00A0\u2022 ";
+        out += name;
+    }
+    return out;
+}
+
+std::vector<InformationRow> FontInfoFormatter::facts(const FontDataExtractor& extractor,
+                                                     const ManagedFont* stored) const
+{
+    return facts(FontFacts::from(extractor), stored);
+}
+
+std::vector<InformationRow> FontInfoFormatter::facts(const FontFacts& f, const ManagedFont* stored) const
+{
+    namespace st = sharedtexts;
+    const auto orFallback = [](const std::optional<std::string>& value) { return value.value_or(fallback()); };
+    std::vector<InformationRow> rows;
+    rows.push_back({st::fontFamily(), withPlain(f.localizedFamilyName, f.familyName)});
+    std::string style;
+    if (f.localizedSubFamilyName && f.subFamilyName)
+        style = *f.localizedSubFamilyName + " (" + *f.subFamilyName + ")";
+    else
+        style = f.subFamilyName.value_or(f.localizedSubFamilyName.value_or(fallback()));
+    rows.push_back({st::fontStyle(), style});
+    rows.push_back({st::fontName(), withPlain(f.localizedDisplayName, f.displayName)});
+    rows.push_back({st::fontPostscript(), f.postScriptName});
+    rows.push_back({st::fontLocation(), f.filePath});
+    rows.push_back({st::fontKind(), f.kind});
+    rows.push_back({st::fontVersion(), orFallback(f.version)});
+    rows.push_back({st::fontGlyphs(), std::to_string(f.numberOfGlyphs)});
+    if (stored) {
+        rows.push_back({st::contextInfoImported(), dateTimeText(stored->imported)});
+        rows.push_back({st::fontActivated(), activationDate(*stored)});
+    }
+    const auto runTogether = [](const std::optional<std::string>& text) -> std::optional<std::string> {
+        return text ? std::optional<std::string>(withoutLineBreaks(*text)) : std::nullopt;
+    };
+    rows.push_back({st::fontDesigner(), orFallback(joined(runTogether(f.designer), f.designerURL))});
+    rows.push_back({st::fontManufacturer(), orFallback(joined(runTogether(f.manufacturer), f.vendorURL))});
+    rows.push_back({st::fontDescription(), orFallback(f.description)});
+    rows.push_back({st::fontCopyright(), orFallback(f.copyright)});
+    const auto usage = f.embedding ? f.embedding->usage : FontEmbedRestrictionsExtractor::UsageRestriction::installable;
+    rows.push_back({st::fontEmbedding(), FontEmbedRestrictionsExtractor::description(usage)});
+    rows.push_back({st::fontLicense(), orFallback(joined(f.license, f.licenseURL))});
+    const std::string languageList = languages(f.languageKeys);
+    rows.push_back({st::fontLanguages(), languageList.empty() ? fallback() : languageList});
+    return rows;
+}
+
+} // namespace glyphora

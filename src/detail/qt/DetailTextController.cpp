@@ -1,0 +1,876 @@
+#include "detail/qt/DetailTextController.h"
+
+#include "detail/qt/DetailScrolling.h"
+#include "foundation/Error.h"
+#include "foundation/Localization.h"
+#include "foundation/Logger.h"
+#include "library/FontItem.h"
+#include "preview/qt/EngineImageSource.h"
+#include "preview/qt/TextBlockDropView.h"
+#include "preview/qt/TextBlockMime.h"
+#include "preview/qt/TextLayoutQtMenus.h"
+#include "ui/SharedTexts.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/ContainerView.h"
+#include "ui/qt/UiText.h"
+#include "ui/qt/ViewAnimations.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace glyphora {
+
+// The tab's view: the coloured backing and the centred column of blocks,
+// whose width is capped by the tab. Mouse input on the background goes to
+// the tab.
+class DetailTextView : public QWidget {
+public:
+    DetailTextView(DetailTextController& tab) : tab_(tab) { setObjectName("DetailTextTab"); }
+
+    QWidget* list = nullptr;
+    ContainerView* background = nullptr;
+    bool hasInfoBonus = true;
+
+    int listWidth(int width) const
+    {
+        const double natural = std::min(0.86 * width + (hasInfoBonus ? 88 : 0), double(width));
+        const double capped = std::min({natural, double(width - 32), double(tab_.maxWidth())});
+        return int(std::max(180.0, capped));
+    }
+    int listHeight(int width) const
+    {
+        const int forWidth = list->hasHeightForWidth() ? list->heightForWidth(width) : -1;
+        return std::max(0, forWidth >= 0 ? forWidth : list->sizeHint().height());
+    }
+    void relayout()
+    {
+        const int w = listWidth(width());
+        list->setGeometry((width() - w) / 2, 32, w, listHeight(w));
+        background->setGeometry(6, 0, std::max(0, width() - 12), height());
+        const int wanted = heightForWidth(width());
+        if (wanted != minimumHeight())
+            setMinimumHeight(wanted);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return 32 + listHeight(listWidth(width)) + 32; }
+    QSize sizeHint() const override
+    {
+        const int w = std::max(width(), 660);
+        return {w, heightForWidth(w)};
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && list)
+            relayout();
+        if (event->type() == QEvent::NativeGesture) {
+            auto* gesture = static_cast<QNativeGestureEvent*>(event);
+            if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+                tab_.pinchOnLineHeight = gesture->modifiers().testFlag(Qt::AltModifier);
+                if (!tab_.isEditingBlock())
+                    tab_.magnify(gesture->value());
+                return true;
+            }
+            if (gesture->gestureType() == Qt::EndNativeGesture) {
+                tab_.setInfoVisible(TextBlockInfoDisplay::none);
+                return true;
+            }
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        relayout();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::RightButton ||
+            (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::MetaModifier))) {
+            QMenu* menu = tab_.addBlockMenu(nullptr);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(event->globalPosition().toPoint());
+            event->accept();
+            return;
+        }
+        if (event->button() == Qt::LeftButton) {
+            if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+                focused->clearFocus();
+            tab_.beginDrag(event->position(), event->modifiers());
+        }
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->buttons().testFlag(Qt::LeftButton))
+            tab_.dragTo(event->position());
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            tab_.endDrag();
+        event->accept();
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (event->modifiers().testFlag(Qt::ControlModifier) && !tab_.isEditingBlock()) {
+            tab_.pinchOnLineHeight = event->modifiers().testFlag(Qt::AltModifier);
+            tab_.magnify(event->angleDelta().y() / 120.0 * 0.1);
+            tab_.setInfoVisible(TextBlockInfoDisplay::none);
+            event->accept();
+            return;
+        }
+        QWidget::wheelEvent(event);
+    }
+
+private:
+    DetailTextController& tab_;
+};
+
+namespace {
+
+TextLayout emptyLayout()
+{
+    return TextLayout{TextLayout::ID{"", std::nullopt, std::nullopt}, {}};
+}
+
+} // namespace
+
+DetailTextController::DetailTextController(std::shared_ptr<const FontItem> fontItem, const DisplayConfig& config,
+                                           TextLayoutProvider& provider, Preferences& prefs, Alerting& alerter,
+                                           Options options)
+    : DetailTextController(TextLayoutModel::make(emptyLayout(),
+                                                 TextLayoutModel::Font{fontItem ? fontItem->id() : std::string(),
+                                                                       fontItem},
+                                                 config, provider, true),
+                           nullptr, provider, prefs, alerter, std::move(options))
+{
+    applyLayout(provider_.currentLayout());
+}
+
+DetailTextController::DetailTextController(std::shared_ptr<TextLayoutModel> model,
+                                           std::shared_ptr<IndexSelection> selection, TextLayoutProvider& provider,
+                                           Preferences& prefs, Alerting& alerter, Options options)
+    : model_(std::move(model)), selection_(std::move(selection)), provider_(provider), prefs_(prefs),
+      alerter_(alerter), options_(std::move(options))
+{
+    if (selection_)
+        selectionListener_ = selection_->onChange([] {});
+    modelListener_ = model_->notifier().subscribe([this](const TextLayoutModel::Change& change) {
+        if (change == TextLayoutModel::Change::appearance || change == TextLayoutModel::Change::properties)
+            updateBlockViews();
+    });
+    setupViews();
+}
+
+DetailTextController::~DetailTextController()
+{
+    modelListener_.reset();
+    delete auxiliary_.data();
+    delete view_.data();
+}
+
+QWidget* DetailTextController::view() const { return view_; }
+QWidget* DetailTextController::list() const { return list_; }
+QWidget* DetailTextController::contentView() { return view_; }
+QWidget* DetailTextController::auxiliaryView() { return auxiliary_; }
+
+PreviewColors DetailTextController::colors() const
+{
+    const auto& theme = model_->config().theme;
+    return EngineImageSource::colorsFor(Theme::forStyle(theme.style, theme.background).content(theme.foreground, theme.background));
+}
+
+void DetailTextController::setupViews()
+{
+    view_ = new DetailTextView(*this);
+    view_->hasInfoBonus = !options_.onShowInfo;
+    background_ = new ContainerView(view_);
+    background_->setObjectName("TextBackgroundColor");
+    background_->setCornerRadius(6);
+    background_->shouldClickThrough = true;
+    background_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view_->background = background_;
+    list_ = new QWidget(view_);
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(0, 0, 0, 0);
+    listLayout_->setSpacing(0);
+    view_->list = list_;
+
+    auxiliary_ = new QWidget;
+    auto* row = new QHBoxLayout(auxiliary_);
+    row->setContentsMargins(0, 0, 0, 0);
+    switcher_ = new QButtonGroup(auxiliary_);
+    switcher_->setExclusive(true);
+    row->addStretch(1);
+    int index = 0;
+    for (const TextLayout::ID& id : TextLayout::primaryLayoutIDs()) {
+        auto* button = new QToolButton(auxiliary_);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        // Text from our own built-in list, never from a file.
+        button->setText(QString::fromStdString(id.userFriendlyName.value_or(id.name)));
+        button->setToolTip(button->text());
+        button->setProperty("layoutName", QString::fromStdString(id.name));
+        switcher_->addButton(button, index++);
+        row->addWidget(button);
+    }
+    customButton_ = new QToolButton(auxiliary_);
+    customButton_->setCheckable(true);
+    customButton_->setAutoRaise(true);
+    customButton_->setText(QStringLiteral("\u2026"));
+    customButton_->setToolTip(uiText("detail.text.custom", "Custom layouts", "Custom text layout dropdown tooltip"));
+    switcher_->addButton(customButton_, index);
+    row->addWidget(customButton_);
+    // A click on the shown layout's button reloads it (the switcher repeats).
+    QObject::connect(switcher_, &QButtonGroup::buttonClicked, auxiliary_, [this](QAbstractButton* button) {
+        if (button == customButton_) {
+            QMenu* menu = makeLayoutMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(menu, &QMenu::aboutToHide, auxiliary_, [this] { selectCurrentLayoutButton(); });
+            menu->popup(customButton_->mapToGlobal(QPoint(customButton_->width(), 0)));
+            return;
+        }
+        const std::string name = button->property("layoutName").toString().toStdString();
+        for (const TextLayout::ID& id : TextLayout::primaryLayoutIDs())
+            if (id.name == name)
+                switchLayout(id);
+    });
+    row->addStretch(1);
+    widthLock_ = new QToolButton(auxiliary_);
+    widthLock_->setCheckable(true);
+    widthLock_->setAutoRaise(true);
+    widthLock_->setText(QStringLiteral("\u21A6\u21A4"));
+    widthLock_->setToolTip(uiText("detail.text.widthlock", "Toggle max text width",
+                                  "Tooltip for lock button that toggles max width of detail body text layout"));
+    widthLock_->setChecked(maxWidth() != TextTabRules::kUnlockedWidth);
+    QObject::connect(widthLock_, &QToolButton::clicked, auxiliary_, [this] { toggleWidthLock(); });
+    row->addWidget(widthLock_);
+    pairingButton_ = new QToolButton(auxiliary_);
+    pairingButton_->setAutoRaise(true);
+    pairingButton_->setText(QStringLiteral("\u2197"));
+    pairingButton_->setToolTip(uiText("detail.text.pair", "Pair font...",
+                                      "Tooltip for pair button that opens a new font pairing window"));
+    QObject::connect(pairingButton_, &QToolButton::clicked, auxiliary_, [this] {
+        if (options_.onShowPairingStudio)
+            options_.onShowPairingStudio(model_, view_ ? view_->window() : nullptr);
+    });
+    row->addWidget(pairingButton_);
+
+    selectCurrentLayoutButton();
+    reloadBlocks();
+    background_->setColor(toQColor(Theme::current().PreviewBackground));
+}
+
+int DetailTextController::maxWidth() const
+{
+    if (options_.maxWidthKey)
+        return int(prefs_.integer(*options_.maxWidthKey));
+    return ownMaxWidth_;
+}
+
+void DetailTextController::toggleWidthLock()
+{
+    const int next = TextTabRules::toggledMaxWidth(maxWidth(), list_ ? list_->width() : 0);
+    if (options_.maxWidthKey)
+        prefs_.set(std::int64_t{next}, *options_.maxWidthKey);
+    ownMaxWidth_ = next;
+    widthLock_->setChecked(next != TextTabRules::kUnlockedWidth);
+    applyMaxWidth();
+}
+
+void DetailTextController::applyMaxWidth()
+{
+    if (view_)
+        view_->relayout();
+}
+
+void DetailTextController::selectCurrentLayoutButton()
+{
+    const std::string& current = model_->layout().id.name;
+    for (QAbstractButton* button : switcher_->buttons()) {
+        if (button != customButton_ && button->property("layoutName").toString().toStdString() == current) {
+            button->setChecked(true);
+            return;
+        }
+    }
+    customButton_->setChecked(true);
+}
+
+void DetailTextController::applyLayout(const TextLayout& layout)
+{
+    if (selection_)
+        selection_->reset();
+    model_->setLayout(layout);
+    prefs_.set(layout.id.name, provider_.storageKey());
+    selectCurrentLayoutButton();
+    reloadBlocks();
+}
+
+void DetailTextController::switchLayout(const TextLayout::ID& id)
+{
+    auto layout = provider_.layoutFor(id);
+    if (!layout) {
+        Logger::warning({"Could not find layout", id.name});
+        layout = provider_.currentLayout();
+    }
+    applyLayout(*layout);
+}
+
+void DetailTextController::duplicateLayout()
+{
+    TextLayout copy{model_->layout().id, {}};
+    for (const auto& block : model_->blocks)
+        copy.blocks.push_back(block->block);
+    try {
+        applyLayout(provider_.duplicate(copy));
+    } catch (const std::exception& error) {
+        Logger::warning({"Could not duplicate layout", error.what()});
+    }
+}
+
+void DetailTextController::newLayout()
+{
+    try {
+        applyLayout(provider_.createLayout());
+    } catch (const std::exception& error) {
+        Logger::warning({"Could not create new layout", error.what()});
+    }
+}
+
+QMenu* DetailTextController::makeLayoutMenu()
+{
+    TextLayoutMenu::Callbacks callbacks;
+    callbacks.onDuplicateLayout = [this] { duplicateLayout(); };
+    callbacks.onNewLayout = [this] { newLayout(); };
+    callbacks.onSetLayout = [this](const TextLayout::ID& id) { switchLayout(id); };
+    callbacks.reveal = [](const std::filesystem::path& path) { revealInFileManager(path); };
+    layoutMenu_ = std::make_unique<TextLayoutMenu>(provider_, alerter_, std::move(callbacks));
+    return makeTextLayoutQMenu(*layoutMenu_, false, model_->layout().id, view_);
+}
+
+void DetailTextController::reloadBlocks()
+{
+    setBlocks(model_->blocks);
+}
+
+void DetailTextController::setBlocks(const std::vector<TextLayoutModel::BlockPtr>& blocks)
+{
+    for (TextBlockController* controller : blockControllers_)
+        delete controller;
+    blockControllers_.clear();
+    const PreviewColors blockColors = colors();
+    for (const auto& block : blocks) {
+        auto* controller = new TextBlockController(model_, block, this, bool(options_.onDropFonts),
+                                                   !options_.onShowInfo, blockColors, list_);
+        controller->canRemove = blocks.size() > 1;
+        listLayout_->addWidget(controller);
+        controller->show();
+        blockControllers_.push_back(controller);
+    }
+    if (options_.onLayoutChange)
+        options_.onLayoutChange();
+    list_->updateGeometry();
+    if (view_)
+        view_->relayout();
+}
+
+void DetailTextController::updateBlockViews()
+{
+    const PreviewColors blockColors = colors();
+    const std::size_t count = std::min(model_->blocks.size(), blockControllers_.size());
+    for (std::size_t i = 0; i < count; ++i)
+        blockControllers_[i]->refresh(blockColors);
+    background_->setColor(toQColor(Theme::current().PreviewBackground));
+}
+
+std::optional<std::size_t> DetailTextController::indexOf(const TextLayoutModel::BlockPtr& block) const
+{
+    for (std::size_t i = 0; i < model_->blocks.size(); ++i)
+        if (model_->blocks[i] == block)
+            return i;
+    return std::nullopt;
+}
+
+std::set<std::size_t> DetailTextController::targetIndices(const TextLayoutModel::BlockPtr& target,
+                                                          bool hasTarget) const
+{
+    std::optional<std::size_t> index;
+    if (hasTarget) {
+        index = indexOf(target);
+        if (!index)
+            Logger::error({"Could not find target block", std::to_string(model_->blocks.size())});
+    }
+    std::optional<std::set<std::size_t>> selected;
+    if (selection_)
+        selected = selection_->indices();
+    return TextTabRules::targetIndices(hasTarget, index, selected, model_->blocks.size());
+}
+
+namespace {
+
+TextTabRules::BlockCommand ruleCommand(DetailTextController::Command command)
+{
+    using C = DetailTextController::Command;
+    using R = TextTabRules::BlockCommand;
+    switch (command) {
+    case C::edit: return R::edit;
+    case C::addNew: return R::addNew;
+    case C::duplicate: return R::duplicate;
+    case C::cut: return R::cut;
+    case C::copy: return R::copy;
+    case C::paste: return R::paste;
+    case C::remove: return R::remove;
+    }
+    return R::edit;
+}
+
+bool clipboardHasBlocks()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat(QString::fromLatin1(TextBlockPasteboard::kPrivateType.data(),
+                                                       int(TextBlockPasteboard::kPrivateType.size())));
+}
+
+} // namespace
+
+bool DetailTextController::isEnabled(Command command, const TextLayoutModel::BlockPtr& target, bool inMainMenu) const
+{
+    TextTabRules::MenuContext context;
+    context.hasTarget = target != nullptr;
+    context.inMainMenu = inMainMenu;
+    if (selection_)
+        context.selectionCount = selection_->indices().size();
+    context.pasteboardHasBlocks = clipboardHasBlocks();
+    return TextTabRules::isEnabled(ruleCommand(command), context);
+}
+
+QMenu* DetailTextController::addBlockMenu(const TextLayoutModel::BlockPtr& target)
+{
+    auto* menu = new QMenu(view_);
+    namespace st = sharedtexts;
+    const auto add = [&](const std::string& title, Command command) {
+        QAction* action = menu->addAction(QString::fromStdString(title));
+        action->setEnabled(isEnabled(command, target, false));
+        QObject::connect(action, &QAction::triggered, menu, [this, command, target] { perform(command, target); });
+    };
+    add(st::actionsEdit(), Command::edit);
+    menu->addSeparator();
+    add(glyphora::tr("detail.text.block.add", "New Block", "Add text block"), Command::addNew);
+    add(st::actionsDuplicate(), Command::duplicate);
+    menu->addSeparator();
+    add(st::actionsCut(), Command::cut);
+    add(st::actionsCopy(), Command::copy);
+    add(st::actionsPaste(), Command::paste);
+    menu->addSeparator();
+    add(st::actionsDelete(), Command::remove);
+    menu->addSeparator();
+    QAction* tip = menu->addAction(uiText("detail.text.drag", "Drag \u2195\uFE0E or \u2194\uFE0E to adjust size and line height",
+                                          "Text block tip, drag to adjust size/line height"));
+    tip->setEnabled(false);
+    // The targeted blocks show while the menu is open.
+    const auto targets = targetIndices(target, target != nullptr);
+    for (std::size_t i : targets)
+        if (i < blockControllers_.size())
+            blockControllers_[i]->dropView()->setHighlighted(true);
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [this] {
+        for (TextBlockController* controller : blockControllers_)
+            controller->dropView()->setHighlighted(false);
+        selectCurrentLayoutButton();
+    });
+    return menu;
+}
+
+void DetailTextController::perform(Command command, const TextLayoutModel::BlockPtr& target)
+{
+    const bool hasTarget = target != nullptr;
+    switch (command) {
+    case Command::edit:
+        if (!hasTarget)
+            return;
+        for (TextBlockController* controller : blockControllers_)
+            if (controller->block() == target)
+                controller->showBlockSettings();
+        return;
+    case Command::addNew: {
+        TextBlock text = TextBlock::make({.content = "A quick brown fox jumps over the lazy dog."});
+        auto block = hasTarget ? std::make_shared<TextLayoutModel::Block>(text, target->font, target->config)
+                               : std::make_shared<TextLayoutModel::Block>(text, model_->font(), model_->config());
+        insertBlocks({block}, target);
+        for (TextBlockController* controller : blockControllers_)
+            if (controller->block() == block)
+                controller->showBlockSettings();
+        return;
+    }
+    case Command::duplicate: {
+        std::vector<TextLayoutModel::BlockPtr> copies;
+        TextLayoutModel::BlockPtr last;
+        for (std::size_t i : targetIndices(target, hasTarget)) {
+            const auto& source = model_->blocks[i];
+            copies.push_back(std::make_shared<TextLayoutModel::Block>(source->block, source->font, source->config));
+            last = source;
+        }
+        if (!copies.empty())
+            insertBlocks(copies, last);
+        return;
+    }
+    case Command::copy:
+    case Command::cut: {
+        const auto indices = targetIndices(target, hasTarget);
+        std::vector<TextBlockMime::Source> sources;
+        for (std::size_t i : indices) {
+            const auto& block = model_->blocks[i];
+            TextBlockMime::Source source;
+            source.payload = {block->font.id, block->block};
+            source.fontName = block->font.displayFont ? block->font.displayFont->cached().postScriptName : std::string();
+            sources.push_back(std::move(source));
+        }
+        if (!sources.empty())
+            QGuiApplication::clipboard()->setMimeData(TextBlockMime::write(sources).release());
+        if (command == Command::cut)
+            removeBlocks(indices);
+        return;
+    }
+    case Command::paste: {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data)
+            return;
+        std::vector<TextLayoutModel::BlockPtr> pasted;
+        std::vector<std::optional<std::string>> fontIDs;
+        for (const auto& payload : TextBlockMime::read(*data)) {
+            pasted.push_back(std::make_shared<TextLayoutModel::Block>(payload.block, model_->font(), model_->config()));
+            fontIDs.push_back(payload.fontID);
+        }
+        TextLayoutModel::BlockPtr anchor = target;
+        if (!anchor && selection_ && selection_->last() && *selection_->last() < model_->blocks.size())
+            anchor = model_->blocks[*selection_->last()];
+        insertBlocks(pasted, anchor);
+        if (options_.onDropFonts) {
+            for (std::size_t i = 0; i < pasted.size(); ++i) {
+                if (!fontIDs[i])
+                    continue;
+                FontItemDescriptor descriptor;
+                descriptor.fontIDs = {*fontIDs[i]};
+                descriptor.primaryID = *fontIDs[i];
+                options_.onDropFonts(pasted[i], descriptor);
+            }
+        }
+        return;
+    }
+    case Command::remove:
+        removeBlocks(targetIndices(target, hasTarget));
+        return;
+    }
+}
+
+void DetailTextController::insertBlocks(const std::vector<TextLayoutModel::BlockPtr>& blocks,
+                                        const TextLayoutModel::BlockPtr& after)
+{
+    try {
+        model_->insert(blocks, after);
+    } catch (const std::exception& error) {
+        showSaveFailure(error.what());
+    }
+    const int origin = visibleRectOf(view_).top();
+    setBlocks(model_->blocks);
+    scrollViewTo(view_, origin);
+    if (blocks.empty())
+        return;
+    for (std::size_t i = 0; i < blockControllers_.size(); ++i) {
+        if (blockControllers_[i]->block() == blocks.front()) {
+            if (selection_)
+                selection_->target(i, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), false);
+            scrollToBlock(i);
+            break;
+        }
+    }
+}
+
+void DetailTextController::removeBlocks(const std::set<std::size_t>& indices)
+{
+    std::vector<TextLayoutModel::BlockPtr> kept;
+    for (std::size_t i = 0; i < model_->blocks.size(); ++i)
+        if (!indices.contains(i))
+            kept.push_back(model_->blocks[i]);
+    model_->blocks = std::move(kept);
+    model_->commit();
+    bool saved = true;
+    if (model_->shouldAutoSave()) {
+        try {
+            model_->save();
+        } catch (const std::exception& error) {
+            saved = false;
+            showSaveFailure(error.what());
+        }
+    }
+    if (saved)
+        model_->notifier().notify(TextLayoutModel::Change::structure);
+    const int origin = visibleRectOf(view_).top();
+    if (selection_)
+        selection_->reset();
+    setBlocks(model_->blocks);
+    scrollViewTo(view_, origin);
+}
+
+void DetailTextController::showSaveFailure(const std::string& reason)
+{
+    Logger::warning({"Could not save layout", reason});
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText = glyphora::tr("detail.text.save.fail", "Could not save layout",
+                                     "Alert title to inform that saving the layout failed");
+    alert.informativeText = reason;
+    alerter_.show(alert, std::nullopt, [](AlertResponse) {});
+}
+
+void DetailTextController::beginDrag(QPointF point, Qt::KeyboardModifiers modifiers)
+{
+    if (!allowDragMagnification)
+        return;
+    auto& size = model_->sizeMagnifier();
+    auto& lineHeight = model_->lineHeightMagnifier();
+    drag_ = std::make_unique<TextTabRules::MagnifyDrag>(
+        Point{point.x(), point.y()}, TextTabRules::MagnifyDrag::Range{size.value(), size.minValue(), size.maxValue()},
+        TextTabRules::MagnifyDrag::Range{lineHeight.value(), lineHeight.minValue(), lineHeight.maxValue()});
+    setInfoVisible(modifiers.testFlag(Qt::AltModifier) ? TextBlockInfoDisplay::lineHeight : TextBlockInfoDisplay::size);
+}
+
+void DetailTextController::dragTo(QPointF point)
+{
+    if (!drag_)
+        return;
+    const auto step = drag_->drag(Point{point.x(), point.y()});
+    if (step.show)
+        setInfoVisible(*step.show);
+    if (step.size && *step.size != model_->sizeMagnifier().rawValue())
+        model_->sizeMagnifier().setRawValue(*step.size);
+    if (step.lineHeight && *step.lineHeight != model_->lineHeightMagnifier().rawValue())
+        model_->lineHeightMagnifier().setRawValue(*step.lineHeight);
+}
+
+void DetailTextController::endDrag()
+{
+    drag_.reset();
+    setInfoVisible(TextBlockInfoDisplay::none);
+}
+
+void DetailTextController::setInfoVisible(TextBlockInfoDisplay display)
+{
+    if (options_.onShowInfo) {
+        options_.onShowInfo(display);
+        return;
+    }
+    for (TextBlockController* controller : blockControllers_)
+        controller->setInfoDisplay(display, display != TextBlockInfoDisplay::none);
+}
+
+void DetailTextController::magnify(double magnification)
+{
+    Magnifier& factor = pinchOnLineHeight ? model_->lineHeightMagnifier() : model_->sizeMagnifier();
+    setInfoVisible(pinchOnLineHeight ? TextBlockInfoDisplay::lineHeight : TextBlockInfoDisplay::size);
+    const double raw = factor.rawValue();
+    const double next = pinchOnLineHeight
+                            ? TextTabRules::pinchedLineHeight(raw, magnification, factor.minValue(), factor.maxValue())
+                            : TextTabRules::pinchedSize(raw, magnification, factor.minValue(), factor.maxValue());
+    if (next != raw)
+        factor.setRawValue(next);
+}
+
+void DetailTextController::step(int steps)
+{
+    magnify(0.1 * steps);
+    setInfoVisible(TextBlockInfoDisplay::none);
+}
+
+Magnifyable* DetailTextController::magnifier(const MagnificationGesture& gesture)
+{
+    if (isEditingBlock_)
+        return nullptr;
+    pinchOnLineHeight = gesture.isAlternative();
+    return this;
+}
+
+void DetailTextController::scrollToBlock(std::size_t index)
+{
+    if (index < 1 || index >= blockControllers_.size()) {
+        if (index < 1)
+            scrollViewTo(view_, 0);
+        return;
+    }
+    TextBlockController* block = blockControllers_[index];
+    const QRect frame(block->mapTo(view_, QPoint(0, 0)), block->size());
+    const QRect wanted = frame.adjusted(0, -32, 0, 32);
+    const QRect visible = visibleRectOf(view_);
+    if (wanted.height() <= visible.height()) {
+        if (index + 1 == blockControllers_.size())
+            scrollViewTo(view_, std::max(0, view_->height() - visible.height()));
+        else if (wanted.top() < visible.top())
+            scrollViewTo(view_, wanted.top());
+        else if (wanted.bottom() > visible.bottom())
+            scrollViewTo(view_, wanted.bottom() - visible.height() + 1);
+    } else {
+        scrollViewTo(view_, wanted.top());
+    }
+}
+
+void DetailTextController::selectNextBlock(KeyScrollStep step)
+{
+    std::vector<bool> hasText;
+    for (const auto& block : model_->blocks)
+        hasText.push_back(!block->block.content.empty());
+    const auto next = TextTabRules::nextBlock(hasText, selection_ ? selection_->last() : std::nullopt,
+                                              step == KeyScrollStep::document);
+    if (!next || blockControllers_.empty())
+        return;
+    const std::size_t index = std::min(*next, blockControllers_.size() - 1);
+    if (selection_)
+        selection_->target(index, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), false);
+    scrollToBlock(index);
+}
+
+void DetailTextController::selectPreviousBlock(KeyScrollStep step)
+{
+    std::vector<bool> hasText;
+    for (const auto& block : model_->blocks)
+        hasText.push_back(!block->block.content.empty());
+    const auto previous = TextTabRules::previousBlock(hasText, selection_ ? selection_->last() : std::nullopt,
+                                                      step == KeyScrollStep::document);
+    if (!previous || blockControllers_.empty())
+        return;
+    const std::size_t index = std::min(*previous, blockControllers_.size() - 1);
+    if (selection_)
+        selection_->target(index, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), false);
+    scrollToBlock(index);
+}
+
+void DetailTextController::moveDown(KeyScrollStep step)
+{
+    const QRect visible = visibleRectOf(view_);
+    switch (step) {
+    case KeyScrollStep::line:
+        scrollViewTo(view_, visible.top() + 160);
+        return;
+    case KeyScrollStep::page: {
+        std::vector<double> tops;
+        for (TextBlockController* block : blockControllers_)
+            tops.push_back(block->mapTo(view_, QPoint(0, 0)).y());
+        if (const auto top = TextTabRules::pageDownTarget(tops, visible.top()))
+            scrollViewTo(view_, int(*top));
+        return;
+    }
+    case KeyScrollStep::document:
+        scrollViewTo(view_, view_->height());
+        return;
+    }
+}
+
+void DetailTextController::moveUp(KeyScrollStep step)
+{
+    const QRect visible = visibleRectOf(view_);
+    switch (step) {
+    case KeyScrollStep::line:
+        scrollViewTo(view_, visible.top() - 160);
+        return;
+    case KeyScrollStep::page: {
+        std::vector<double> tops;
+        for (TextBlockController* block : blockControllers_)
+            tops.push_back(block->mapTo(view_, QPoint(0, 0)).y());
+        if (const auto top = TextTabRules::pageUpTarget(tops, visible.top()))
+            scrollViewTo(view_, int(*top));
+        return;
+    }
+    case KeyScrollStep::document:
+        scrollViewTo(view_, 0);
+        return;
+    }
+}
+
+void DetailTextController::applyConfig(const DisplayConfig& config)
+{
+    model_->setConfig(config);
+}
+
+void DetailTextController::show(const DisplayConfig& config)
+{
+    applyConfig(config);
+    fadeIn(view_);
+}
+
+void DetailTextController::update(const DisplayConfig& config)
+{
+    applyConfig(config);
+}
+
+void DetailTextController::setTheme(const DisplayTheme& theme)
+{
+    DisplayConfig config = model_->config();
+    config.theme = theme;
+    applyConfig(config);
+}
+
+void DetailTextController::setFeatures(const DisplayFeatures& features)
+{
+    DisplayConfig config = model_->config();
+    config.features = features;
+    applyConfig(config);
+}
+
+void DetailTextController::setOptions(const DisplayOptions& options)
+{
+    DisplayConfig config = model_->config();
+    config.options = options;
+    applyConfig(config);
+}
+
+void DetailTextController::selectBlock(const TextLayoutModel::BlockPtr& block, Qt::KeyboardModifiers modifiers)
+{
+    if (block->block.content.empty() || (drag_ && drag_->isActive()))
+        return;
+    const auto index = indexOf(block);
+    if (!index || !selection_)
+        return;
+    selection_->target(*index, modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier));
+}
+
+QMenu* DetailTextController::blockMenu(const TextLayoutModel::BlockPtr& block)
+{
+    return addBlockMenu(block);
+}
+
+void DetailTextController::beginEditing(const TextLayoutModel::BlockPtr&)
+{
+    isEditingBlock_ = true;
+    setInfoVisible(TextBlockInfoDisplay::size);
+}
+
+void DetailTextController::endEditing(const TextLayoutModel::BlockPtr&)
+{
+    isEditingBlock_ = false;
+    setInfoVisible(TextBlockInfoDisplay::none);
+}
+
+void DetailTextController::dropFonts(const FontItemDescriptor& descriptor, const TextLayoutModel::BlockPtr& block)
+{
+    if (!options_.onDropFonts)
+        return;
+    if (view_ && view_->window())
+        view_->window()->activateWindow();
+    options_.onDropFonts(block, descriptor);
+}
+
+} // namespace glyphora

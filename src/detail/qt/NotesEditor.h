@@ -1,0 +1,50 @@
+#pragma once
+// One notes editor of the Info tab: a header above a plain-text editor that
+// grows with its text, with the placeholder "Add notes..." while it is empty
+// and an undo history of its own (its document's, never the window's). The
+// editor is either committed (its text is the one last loaded or stored) or
+// dirty; ending the editing (focus leaves) or storeNotes() hands a dirty text
+// to the owner. Notes that arrive from the store replace the text only when
+// the user has no uncommitted edits. Main thread only.
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QTextEdit;
+
+namespace glyphora {
+
+struct Theme;
+
+class NotesEditorController : public QWidget {
+    Q_OBJECT
+public:
+    NotesEditorController(const QString& notes, const QString& header,
+                          std::function<void(const QString&)> onStoreNotes, QWidget* parent = nullptr);
+
+    QTextEdit* editor() const { return editor_; }
+    QLabel* header() const { return header_; }
+    const QString& committedNotes() const { return committedNotes_; }
+    QString text() const;
+    bool isPlaceholderShown() const;
+
+    void setEdgeInsets(int top, int side, int bottom);
+    void setNotes(const QString& notes);
+    void storeNotes();
+    void applyTheme(const Theme& theme);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitHeight();
+
+    std::function<void(const QString&)> onStoreNotes_;
+    QLabel* header_;
+    QTextEdit* editor_;
+    QString committedNotes_;
+};
+
+} // namespace glyphora

@@ -1,0 +1,195 @@
+#include "preview/qt/TextBlockController.h"
+
+#include "library/FontItem.h"
+#include "platform/fonts/FontFace.h"
+#include "preview/TextBlockEditing.h"
+#include "preview/qt/TextBlockDropView.h"
+#include "preview/qt/TextBlockPopover.h"
+#include "preview/qt/TextBlockView.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace glyphora {
+
+namespace {
+
+// The block font's vertical metrics per point of size; the leading is the
+// 'hhea' line gap.
+TextBlockModel::FontMetrics blockFontMetrics(const TextLayoutModel::Block& block)
+{
+    TextBlockModel::FontMetrics metrics;
+    const auto& item = block.font.displayFont;
+    if (!item)
+        return metrics;
+    metrics.ascender = item->cached().ascender;
+    metrics.descender = item->cached().descender;
+    if (item->hasFont()) {
+        metrics.leading = item->withFont([](const FontFace& face) {
+            const auto hhea = face.copyTable(0x68686561);
+            if (!hhea || hhea->size() < 10 || face.unitsPerEm() == 0)
+                return 0.0;
+            const auto gap = static_cast<std::int16_t>(((*hhea)[8] << 8) | (*hhea)[9]);
+            return std::max(0.0, double(gap) / face.unitsPerEm());
+        });
+    }
+    return metrics;
+}
+
+} // namespace
+
+TextBlockController::TextBlockController(std::shared_ptr<TextLayoutModel> model, TextLayoutModel::BlockPtr block,
+                                         TextBlockControllerDelegate* delegate, bool canDropFonts, bool hasBadge,
+                                         const PreviewColors& colors, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), block_(std::move(block)), delegate_(delegate),
+      canDropFonts_(canDropFonts), hasBadge_(hasBadge), drop_(new TextBlockDropView(this)),
+      view_(new TextBlockView(drop_)), colors_(colors)
+{
+    auto* outer = new QVBoxLayout(this);
+    // Room for the badge beside the block.
+    outer->setContentsMargins(hasBadge_ ? 44 : 0, 0, hasBadge_ ? 44 : 0, 0);
+    outer->addWidget(drop_);
+    auto* inner = new QVBoxLayout(drop_);
+    inner->setContentsMargins(12, 8, 12, 8);
+    inner->addWidget(view_);
+    view_->setRenderer(block_->makeRenderer(colors));
+    drop_->onDrop = [this](const FontItemDescriptor& descriptor) {
+        if (delegate_)
+            delegate_->dropFonts(descriptor, block_);
+    };
+    updateDropRule();
+    // Clicks on the rendered block reach this controller.
+    view_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    drop_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    drop_->installEventFilter(this);
+}
+
+TextBlockController::~TextBlockController()
+{
+    delete popover_.data();
+}
+
+void TextBlockController::updateDropRule()
+{
+    drop_->canDrop = canDropFonts_ && !block_->block.content.empty();
+}
+
+void TextBlockController::refresh(const PreviewColors& colors)
+{
+    updateDropRule();
+    colors_ = colors;
+    view_->setRenderer(block_->makeRenderer(colors));
+    if (infoDisplay_ != TextBlockInfoDisplay::none)
+        view_->setBadgeVisible(true);
+}
+
+QString TextBlockController::badgeText() const
+{
+    switch (infoDisplay_) {
+    case TextBlockInfoDisplay::none:
+        return {};
+    case TextBlockInfoDisplay::size:
+        return QString::asprintf("%.1f", block_->block.size);
+    case TextBlockInfoDisplay::lineHeight:
+        return QString::asprintf("%.2f", block_->block.lineHeight);
+    }
+    return {};
+}
+
+void TextBlockController::setInfoDisplay(TextBlockInfoDisplay display, bool sticky)
+{
+    sticky_ = sticky;
+    if (!hasBadge_)
+        return;
+    infoDisplay_ = display;
+    view_->setBadgeVisible(display != TextBlockInfoDisplay::none);
+}
+
+void TextBlockController::showBlockSettings()
+{
+    delete popover_.data();
+    auto editing = std::make_unique<TextBlockEditing>(model_, block_, delegate_->alerter());
+    editing->onChange = [this](const TextBlock&) { view_->setRenderer(block_->makeRenderer(colors_)); };
+    popover_ = new TextBlockPopover(std::move(editing), this, blockFontMetrics(*block_));
+    popover_->installEventFilter(this);
+    if (delegate_)
+        delegate_->beginEditing(block_);
+    const QRect frame = view_->geometry().adjusted(-4, 0, 4, 0);
+    popover_->move(drop_->mapToGlobal(frame.topLeft()) - QPoint(popover_->sizeHint().width(), 0));
+    popover_->show();
+}
+
+void TextBlockController::endEditing()
+{
+    updateDropRule();
+    if (delegate_)
+        delegate_->endEditing(block_);
+}
+
+bool TextBlockController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == popover_.data() && event->type() == QEvent::Hide)
+        endEditing();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TextBlockController::openMenu(const QPoint& globalPos)
+{
+    if (!delegate_)
+        return;
+    QMenu* menu = delegate_->blockMenu(block_);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+void TextBlockController::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::MetaModifier)) {
+        openMenu(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    event->accept();
+}
+
+void TextBlockController::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && delegate_)
+        delegate_->selectBlock(block_, event->modifiers());
+    event->accept();
+}
+
+void TextBlockController::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        showBlockSettings();
+    event->accept();
+}
+
+void TextBlockController::contextMenuEvent(QContextMenuEvent* event)
+{
+    openMenu(event->globalPos());
+    event->accept();
+}
+
+void TextBlockController::enterEvent(QEnterEvent* event)
+{
+    if (!sticky_)
+        setInfoDisplay(event->modifiers().testFlag(Qt::AltModifier) ? TextBlockInfoDisplay::lineHeight
+                                                                     : TextBlockInfoDisplay::size,
+                       false);
+    QWidget::enterEvent(event);
+}
+
+void TextBlockController::leaveEvent(QEvent* event)
+{
+    if (!sticky_)
+        setInfoDisplay(TextBlockInfoDisplay::none, false);
+    QWidget::leaveEvent(event);
+}
+
+} // namespace glyphora

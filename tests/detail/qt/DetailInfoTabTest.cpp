@@ -1,0 +1,247 @@
+// The Info tab alone over a temporary library: its widths, the facts table's
+// escaping and links, the notes editors (family members' notes stored under
+// their own ids, store updates that keep unsaved edits) and detaching a tag
+// only after the confirmation.
+
+#include "detail/qt/DetailInfoController.h"
+#include "detail/qt/DetailInfoView.h"
+#include "detail/qt/InformationTable.h"
+#include "detail/qt/NotesEditor.h"
+#include "library/FontItem.h"
+#include "preview/DisplayConfig.h"
+#include "parsing/FontDataExtractor.h"
+#include "platform/fonts/FontFace.h"
+#include "sidebar/qt/TokenSuggestion.h"
+#include "ui/qt/UiText.h"
+
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "ui/qt/ViewAnimations.h"
+#include "qt/TemporaryLibrary.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+
+namespace {
+
+std::shared_ptr<const FontItem> infoTabFontItem(const std::filesystem::path& path, const std::string& id)
+{
+    auto face = std::make_shared<const FontFace>(path);
+    FontItem::Descriptor descriptor;
+    descriptor.file = path;
+    descriptor.name = face->postScriptName();
+    descriptor.cascade = std::make_shared<const std::vector<SystemFonts::FaceLocation>>();
+    FontDataExtractor extractor(face, path);
+    return std::make_shared<const FontItem>(id, face, descriptor, path,
+                                            FontItem::CachedFontProps::fromExtractor(extractor));
+}
+
+// Keeps the alerts and answers each with the scripted button.
+class InfoTabAlerts final : public Alerting {
+public:
+    void show(const Alert& alert, const std::optional<std::string>&,
+              std::function<void(AlertResponse)> onResponse) override
+    {
+        shown.push_back(alert);
+        pending = std::move(onResponse);
+    }
+    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
+                      std::shared_ptr<ProgressUpdatable>) override
+    {
+    }
+    void answer(int code)
+    {
+        auto respond = std::move(pending);
+        pending = nullptr;
+        AlertResponse response;
+        response.code = code;
+        respond(response);
+    }
+    std::vector<Alert> shown;
+    std::function<void(AlertResponse)> pending;
+};
+
+struct InfoTabWorld {
+    glyphora::testing::TemporaryLibrary library{{"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf",
+                                       "GlyphoraTestNames-Regular.ttf", "GlyphoraTestFacts-BoldItalic.ttf"}};
+    std::vector<ManagedFont> fonts = library.fonts();
+    InfoTabAlerts alerts;
+    std::vector<Tag> tags;
+    std::vector<Tag> detached;
+    std::vector<std::pair<std::string, std::string>> stored;
+
+    std::unique_ptr<DetailInfoController> makeTab(const ManagedFont& font)
+    {
+        const auto file = library.fontFolder() / "GlyphoraTest-Regular.ttf";
+        return std::make_unique<DetailInfoController>(
+            infoTabFontItem(file, font.id), font, [this] { return tags; },
+            [this](const Tag& tag) { detached.push_back(tag); }, alerts);
+    }
+    DetailInfoView::StoreNotes storeNotes()
+    {
+        return [this](const std::string& notes, const std::string& id) { stored.emplace_back(notes, id); };
+    }
+};
+
+} // namespace
+
+TEST(DetailInfoTabTest, WidthsFollowTheTab)
+{
+    InfoTabWorld world;
+    ASSERT_GE(world.fonts.size(), 4u);
+    world.tags = {Tag::custom("Display"), Tag::active()};
+    auto controller = world.makeTab(world.fonts[0]);
+    controller->setupNotes(world.storeNotes(), {});
+    DetailInfoView* tab = controller->view();
+    tab->resize(1000, 900);
+    tab->show();
+    controller->show(DisplayConfig());
+    controller->reload();
+    QApplication::processEvents();
+    EXPECT_EQ(tab->table()->width(), 600);
+    EXPECT_EQ(tab->table()->x(), 200);
+    EXPECT_EQ(tab->notesStack()->width(), 632);
+    EXPECT_EQ(tab->notesStack()->x(), 184);
+    EXPECT_GT(tab->notesStack()->y(), tab->table()->geometry().bottom() + 31);
+    // 15 facts and the two date rows of a stored font.
+    EXPECT_EQ(tab->table()->rows().size(), 17u);
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return !isFading(tab); }));
+    glyphora::testing::saveShot(*tab, "detail-info-tab");
+
+    tab->resize(600, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(tab->notesStack()->width(), 536);
+    EXPECT_EQ(tab->table()->width(), 504);
+}
+
+TEST(DetailInfoTabTest, TableEscapesValuesAndOpensOnlyWebAndMail)
+{
+    InformationTable table({{"Designer", "<b>Ann</b> www.ann.example"}, {"Location", "/fonts/www.x.example/A.ttf"}});
+    EXPECT_EQ(table.valueLabel(0)->textFormat(), Qt::RichText);
+    EXPECT_TRUE(table.valueLabel(0)->text().contains("&lt;b&gt;Ann&lt;/b&gt;"));
+    EXPECT_TRUE(table.valueLabel(0)->text().contains("<a href=\"www.ann.example\">"));
+    EXPECT_FALSE(table.valueLabel(1)->text().contains("<a "));
+    EXPECT_EQ(table.keyLabel(0)->textFormat(), Qt::PlainText);
+
+    std::vector<QUrl> opened;
+    table.openLink = [&](const QUrl& url) { opened.push_back(url); };
+    table.activateLink("www.ann.example");
+    table.activateLink("file:///etc/passwd");
+    table.activateLink("ann@type.example");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].toString(), "https://www.ann.example");
+    EXPECT_EQ(opened[1].toString(), "mailto:ann@type.example");
+}
+
+TEST(DetailInfoTabTest, FamilyNotesAreStoredUnderTheirOwnIds)
+{
+    InfoTabWorld world;
+    auto family = world.fonts;
+    ManagedFont& self = family[0];
+    family[1].notes = "Second member";
+    family[2].notes = "First member";
+    family[3].notes.clear();
+    // Ordered by stored name.
+    family[1].name = "Zeta-Regular";
+    family[2].name = "Alpha-Regular";
+    auto controller = world.makeTab(self);
+    controller->setupNotes(world.storeNotes(), family);
+    DetailInfoView* tab = controller->view();
+    ASSERT_EQ(tab->notesEditors().size(), 3u);
+    EXPECT_EQ(tab->notesEditors()[0]->header()->text(), uiText("font.notes", "Notes", ""));
+    EXPECT_EQ(tab->notesEditors()[1]->header()->text().toStdString(),
+              "\u2937 " + family[2].localizedDisplayName.value_or(family[2].displayName));
+    EXPECT_EQ(tab->notesEditors()[1]->text(), "First member");
+    EXPECT_EQ(tab->notesEditors()[2]->text(), "Second member");
+    EXPECT_EQ(tab->notesEditors()[1]->header()->textFormat(), Qt::PlainText);
+
+    tab->resize(1000, 900);
+    tab->show();
+    controller->show(DisplayConfig());
+    tab->notesEditors()[2]->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(tab->notesEditors()[2]->editor(), " more");
+    controller->hide();
+    ASSERT_EQ(world.stored.size(), 1u);
+    EXPECT_EQ(world.stored[0].first, "Second member more");
+    EXPECT_EQ(world.stored[0].second, family[1].id);
+    controller->hide();
+    EXPECT_EQ(world.stored.size(), 1u) << "committed text is not stored again";
+}
+
+TEST(DetailInfoTabTest, NotesEditorKeepsUnsavedEditsAndItsOwnUndo)
+{
+    std::vector<QString> stored;
+    NotesEditorController editor("", "Notes", [&](const QString& notes) { stored.push_back(notes); });
+    editor.resize(400, 200);
+    editor.show();
+    EXPECT_TRUE(editor.isPlaceholderShown());
+    EXPECT_EQ(editor.editor()->placeholderText(), uiText("info.notes.add", "Add notes...", ""));
+    QTest::keyClicks(editor.editor(), "x");
+    EXPECT_FALSE(editor.isPlaceholderShown());
+    QTest::keyClick(editor.editor(), Qt::Key_Backspace);
+    EXPECT_TRUE(editor.isPlaceholderShown());
+
+    QTest::keyClicks(editor.editor(), "mine");
+    editor.setNotes("from the store");
+    EXPECT_EQ(editor.text(), "mine");
+    EXPECT_EQ(editor.committedNotes(), "from the store");
+    editor.storeNotes();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0], "mine");
+
+    // A store update without unsaved edits replaces the text; undo belongs
+    // to the editor's own document.
+    editor.setNotes("newer");
+    EXPECT_EQ(editor.text(), "newer");
+    editor.editor()->undo();
+    EXPECT_EQ(editor.text(), "mine");
+    editor.storeNotes();
+    EXPECT_EQ(stored.size(), 2u);
+    editor.storeNotes();
+    EXPECT_EQ(stored.size(), 2u);
+}
+
+TEST(DetailInfoTabTest, DetachingAsksFirst)
+{
+    InfoTabWorld world;
+    world.tags = {Tag::custom("Display"), Tag::active(), Tag::inverse(Tag::tempActive()), Tag::system()};
+    auto controller = world.makeTab(world.fonts[0]);
+    controller->setupNotes(world.storeNotes(), {});
+    DetailInfoView* tab = controller->view();
+    tab->resize(1000, 900);
+    tab->show();
+    controller->show(DisplayConfig());
+    controller->reload();
+    QApplication::processEvents();
+    ASSERT_EQ(tab->tagViews().size(), 4u);
+    EXPECT_EQ(tab->userTagList()->findChildren<TokenSuggestionView*>().size(), 1);
+    EXPECT_EQ(tab->systemTagList()->findChildren<TokenSuggestionView*>().size(), 3);
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return !isFading(tab); }));
+    glyphora::testing::saveShot(*tab, "detail-info-tab-tags");
+
+    // A system token does nothing when clicked.
+    auto* activeToken = tab->systemTagList()->findChildren<TokenSuggestionView*>().front();
+    QTest::mouseClick(activeToken, Qt::LeftButton);
+    EXPECT_TRUE(world.alerts.shown.empty());
+
+    auto* custom = tab->userTagList()->findChildren<TokenSuggestionView*>().front();
+    QTest::mouseClick(custom, Qt::LeftButton);
+    ASSERT_EQ(world.alerts.shown.size(), 1u);
+    EXPECT_TRUE(custom->token()->isTargeted);
+    EXPECT_TRUE(world.detached.empty()) << "nothing detached before the answer";
+    world.alerts.answer(AlertResponse::secondButton);
+    EXPECT_TRUE(world.detached.empty());
+    EXPECT_FALSE(custom->token()->isTargeted);
+
+    QTest::mouseClick(custom, Qt::LeftButton);
+    world.alerts.answer(AlertResponse::firstButton);
+    ASSERT_EQ(world.detached.size(), 1u);
+    EXPECT_EQ(world.detached[0], Tag::custom("Display"));
+}

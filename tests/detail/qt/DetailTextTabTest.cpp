@@ -1,0 +1,248 @@
+// The Text tab alone over a fixture font and a layouts folder of its own:
+// the width lock, the block menu's enabled items, a failing save, the size
+// drag, layout switching and the block commands.
+
+#include "detail/qt/DetailTextController.h"
+#include "library/FontItem.h"
+#include "parsing/FontDataExtractor.h"
+#include "platform/fonts/FontFace.h"
+#include "preview/qt/TextBlockMime.h"
+#include "ui/SharedTexts.h"
+
+#include "TestEnvironment.h"
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "ui/qt/ViewAnimations.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+
+namespace {
+
+std::shared_ptr<const FontItem> textTabFontItem()
+{
+    const auto path = glyphora::testing::fixture("fonts/GlyphoraTest-Regular.ttf");
+    auto face = std::make_shared<const FontFace>(path);
+    FontItem::Descriptor descriptor;
+    descriptor.file = path;
+    descriptor.name = face->postScriptName();
+    descriptor.cascade = std::make_shared<const std::vector<SystemFonts::FaceLocation>>();
+    FontDataExtractor extractor(face, path);
+    return std::make_shared<const FontItem>("fixture", face, descriptor, path,
+                                            FontItem::CachedFontProps::fromExtractor(extractor));
+}
+
+class TextTabAlerts final : public Alerting {
+public:
+    void show(const Alert& alert, const std::optional<std::string>&,
+              std::function<void(AlertResponse)> onResponse) override
+    {
+        shown.push_back(alert);
+        onResponse(AlertResponse{});
+    }
+    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
+                      std::shared_ptr<ProgressUpdatable>) override
+    {
+    }
+    std::vector<Alert> shown;
+};
+
+struct TextTabWorld {
+    std::filesystem::path folder = glyphora::testing::makeTempDir("layouts");
+    Preferences& prefs = Preferences::shared();
+    TextTabAlerts alerts;
+    TextLayoutProvider provider{prefs, Preferences::lastDetailTextLayout(), {folder, {}, {}}};
+    int layoutChanges = 0;
+
+    TextTabWorld()
+    {
+        prefs.set(std::int64_t{660}, Preferences::detailTextWidth());
+        prefs.set(std::string("_glBook"), Preferences::lastDetailTextLayout());
+    }
+    std::unique_ptr<DetailTextController> makeTab()
+    {
+        DetailTextController::Options options;
+        options.maxWidthKey = &Preferences::detailTextWidth();
+        options.onLayoutChange = [this] { ++layoutChanges; };
+        auto tab = std::make_unique<DetailTextController>(textTabFontItem(), DisplayConfig(), provider, prefs, alerts,
+                                                          std::move(options));
+        tab->view()->resize(1000, 800);
+        tab->view()->show();
+        tab->show(DisplayConfig());
+        QApplication::processEvents();
+        return tab;
+    }
+};
+
+void sendTextTabMouse(QWidget* view, QEvent::Type type, QPointF point, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(type, point, view->mapToGlobal(point), Qt::LeftButton, buttons, modifiers);
+    QApplication::sendEvent(view, &event);
+}
+
+std::vector<std::pair<QString, bool>> menuItems(QMenu& menu)
+{
+    std::vector<std::pair<QString, bool>> items;
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator())
+            items.emplace_back(action->text(), action->isEnabled());
+    return items;
+}
+
+} // namespace
+
+TEST(DetailTextTabTest, WidthLockStoresTheListWidthOrNoMaximum)
+{
+    TextTabWorld world;
+    auto tab = world.makeTab();
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return !isFading(tab->view()); }));
+    EXPECT_FALSE(tab->blockControllers().empty());
+    EXPECT_EQ(tab->maxWidth(), 660);
+    EXPECT_TRUE(tab->widthLock()->isChecked());
+    EXPECT_EQ(tab->list()->width(), 660);
+    glyphora::testing::saveShot(*tab->view(), "detail-text-tab");
+
+    tab->widthLock()->click();
+    EXPECT_EQ(world.prefs.integer(Preferences::detailTextWidth()), 99999);
+    EXPECT_FALSE(tab->widthLock()->isChecked());
+    EXPECT_EQ(tab->list()->width(), 948);
+
+    tab->view()->resize(544, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(tab->list()->width(), 512);
+    tab->widthLock()->click();
+    EXPECT_EQ(world.prefs.integer(Preferences::detailTextWidth()), 512);
+    tab->view()->resize(1000, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(tab->list()->width(), 512);
+}
+
+TEST(DetailTextTabTest, BlockMenuEnabling)
+{
+    TextTabWorld world;
+    auto tab = world.makeTab();
+    namespace st = sharedtexts;
+    QGuiApplication::clipboard()->clear();
+    {
+        std::unique_ptr<QMenu> menu(tab->addBlockMenu(nullptr));
+        for (const auto& [title, enabled] : menuItems(*menu))
+            EXPECT_EQ(enabled, title == "New Block") << title.toStdString();
+    }
+    {
+        std::unique_ptr<QMenu> menu(tab->addBlockMenu(tab->model()->blocks.front()));
+        for (const auto& [title, enabled] : menuItems(*menu)) {
+            const bool expected = title.toStdString() != st::actionsPaste() && !title.startsWith("Drag");
+            EXPECT_EQ(enabled, expected) << title.toStdString();
+        }
+    }
+    // Plain text does not enable Paste; a copied block does.
+    QGuiApplication::clipboard()->setText("Hello");
+    EXPECT_FALSE(tab->isEnabled(DetailTextController::Command::paste, nullptr, false));
+    tab->perform(DetailTextController::Command::copy, tab->model()->blocks.front());
+    EXPECT_TRUE(tab->isEnabled(DetailTextController::Command::paste, nullptr, false));
+    // In the menu bar the detail pane (no selection) enables only New Block and Paste.
+    EXPECT_FALSE(tab->isEnabled(DetailTextController::Command::copy, nullptr, true));
+    EXPECT_TRUE(tab->isEnabled(DetailTextController::Command::addNew, nullptr, true));
+
+    const std::size_t before = tab->model()->blocks.size();
+    tab->perform(DetailTextController::Command::paste, nullptr);
+    ASSERT_EQ(tab->model()->blocks.size(), before + 1);
+    EXPECT_EQ(tab->model()->blocks.back()->block, tab->model()->blocks.front()->block);
+    EXPECT_EQ(tab->blockControllers().size(), before + 1);
+}
+
+TEST(DetailTextTabTest, FailingSaveShowsAlertAndKeepsTheChange)
+{
+    TextTabWorld world;
+    auto tab = world.makeTab();
+    const std::size_t before = tab->model()->blocks.size();
+    // The layouts folder becomes a plain file: no layout can be saved.
+    std::filesystem::remove_all(world.folder);
+    glyphora::testing::writeFile(world.folder, "not a folder");
+    tab->perform(DetailTextController::Command::duplicate, tab->model()->blocks.front());
+    ASSERT_EQ(world.alerts.shown.size(), 1u);
+    EXPECT_EQ(world.alerts.shown[0].messageText, "Could not save layout");
+    EXPECT_FALSE(world.alerts.shown[0].informativeText.empty());
+    EXPECT_EQ(tab->model()->blocks.size(), before + 1);
+    EXPECT_EQ(tab->blockControllers().size(), before + 1);
+
+    tab->perform(DetailTextController::Command::remove, tab->model()->blocks.front());
+    EXPECT_EQ(world.alerts.shown.size(), 2u);
+    EXPECT_EQ(tab->blockControllers().size(), before);
+}
+
+TEST(DetailTextTabTest, DragsChangeSizeOrLineHeight)
+{
+    TextTabWorld world;
+    auto tab = world.makeTab();
+    QWidget* view = tab->view();
+    const QPointF start(40, 300);
+    sendTextTabMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    EXPECT_EQ(tab->blockControllers().front()->infoDisplay(), TextBlockInfoDisplay::size);
+    for (int x = 1; x <= 110; ++x)
+        sendTextTabMouse(view, QEvent::MouseMove, start + QPointF(x, 0), Qt::LeftButton);
+    EXPECT_NEAR(tab->model()->sizeMagnifier().value(), 1.2, 0.005);
+    sendTextTabMouse(view, QEvent::MouseButtonRelease, start + QPointF(110, 0), Qt::NoButton);
+    EXPECT_EQ(tab->blockControllers().front()->infoDisplay(), TextBlockInfoDisplay::none);
+
+    // Alt shows the line height at once; 8 points change nothing.
+    const double lineHeight = tab->model()->lineHeightMagnifier().value();
+    sendTextTabMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::AltModifier);
+    EXPECT_EQ(tab->blockControllers().front()->infoDisplay(), TextBlockInfoDisplay::lineHeight);
+    sendTextTabMouse(view, QEvent::MouseMove, start + QPointF(0, 8), Qt::LeftButton);
+    EXPECT_EQ(tab->model()->lineHeightMagnifier().value(), lineHeight);
+    for (int y = 9; y <= 400; y += 4)
+        sendTextTabMouse(view, QEvent::MouseMove, start + QPointF(0, y), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(tab->model()->lineHeightMagnifier().value(), 1.6);
+    sendTextTabMouse(view, QEvent::MouseButtonRelease, start, Qt::NoButton);
+
+    // No drags while the pairing window moves.
+    tab->allowDragMagnification = false;
+    sendTextTabMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    EXPECT_EQ(tab->blockControllers().front()->infoDisplay(), TextBlockInfoDisplay::none);
+}
+
+TEST(DetailTextTabTest, SwitchingLayoutsRemembersTheName)
+{
+    TextTabWorld world;
+    auto tab = world.makeTab();
+    const int changes = world.layoutChanges;
+    const auto& columns = TextLayout::columns();
+    tab->switchLayout(columns.id);
+    EXPECT_EQ(tab->model()->layout().id.name, columns.id.name);
+    EXPECT_EQ(world.prefs.string(Preferences::lastDetailTextLayout()), columns.id.name);
+    EXPECT_EQ(tab->switcher()->checkedButton()->property("layoutName").toString().toStdString(), columns.id.name);
+    EXPECT_EQ(tab->blockControllers().size(), columns.blocks.size());
+    EXPECT_GT(world.layoutChanges, changes);
+
+    tab->switchLayout(TextLayout::ID{"Gone", std::nullopt, std::nullopt});
+    EXPECT_EQ(tab->model()->layout().id.name, columns.id.name) << "a missing layout shows the current one";
+
+    tab->newLayout();
+    EXPECT_FALSE(tab->model()->layout().id.name.empty());
+    EXPECT_NE(tab->model()->layout().id.name, columns.id.name);
+    EXPECT_EQ(tab->switcher()->checkedButton()->text(), QStringLiteral("\u2026"));
+}
+
+TEST(DetailTextTabTest, DeletingTheOnlyBlockLeavesAnEmptyList)
+{
+    TextTabWorld world;
+    auto tab = world.makeTab();
+    while (tab->model()->blocks.size() > 1)
+        tab->perform(DetailTextController::Command::remove, tab->model()->blocks.back());
+    ASSERT_EQ(tab->blockControllers().size(), 1u);
+    EXPECT_FALSE(tab->blockControllers().front()->canRemove);
+    tab->perform(DetailTextController::Command::remove, tab->model()->blocks.front());
+    EXPECT_TRUE(tab->model()->blocks.empty());
+    EXPECT_TRUE(tab->blockControllers().empty());
+    EXPECT_TRUE(world.alerts.shown.empty());
+}
