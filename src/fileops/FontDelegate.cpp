@@ -409,6 +409,12 @@ bool FontDelegate::perform(const std::string& command, const MenuPayload& payloa
     } else if (command == FontCommand::resetMainPreview) {
         if (text)
             resetMainPreview(*text);
+    } else if (command == FontCommand::pairFonts && pairFonts) {
+        if (const auto* pair = payloadAs<FontPairTarget>(payload))
+            pairFonts(*pair);
+    } else if (command == FontCommand::editFamilies && editFamilies) {
+        if (texts)
+            editFamilies(*texts);
     } else if (command == FontCommand::togglePin) {
         if (const auto* tag = payloadAs<Tag>(payload))
             togglePinned(*tag);

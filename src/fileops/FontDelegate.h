@@ -120,6 +120,12 @@ public:
     std::function<void(const std::vector<std::string>&)> revealPaths;
     // The sample-text rows of the Preview submenu (none: only "Adjust Preview...").
     std::function<MenuEntries()> previewEntries;
+    // Opens the pairing studio for the fonts, led by the primary one ("Pair...").
+    std::function<void(const FontPairTarget&)> pairFonts;
+    // Opens the family editor on the families of the fonts with these ids
+    // ("Edit..." of the Family submenu).
+    std::function<void(const std::vector<std::string>& fontIDs)> editFamilies;
+    // The rows of a window that is not set above are shown disabled.
 
     // --- Tags. Every request returns at once; the action works on the action queue.
     // Gives the fonts the tag (an inverse tag takes its inner tag off).
@@ -152,7 +158,7 @@ public:
     void resetMainPreview(const std::string& familyName);
 
     // Answers a menu row's command; false for the commands the view answers
-    // and for payloads of another type (which do nothing).
+    // (the pairing and family-editor rows too while their hook is unset).
     bool perform(const std::string& command, const MenuPayload& payload);
 
     // --- Quick attach: what its popover starts from, and the write at its end.

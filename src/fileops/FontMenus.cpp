@@ -352,7 +352,9 @@ MenuEntries FontDelegate::tagItems(const std::vector<ManagedFont>& fonts)
 
 MenuEntry FontDelegate::pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID)
 {
-    return titled(texts().pair, FontCommand::pairFonts, FontPairTarget{idsOf(fonts), primaryID});
+    MenuEntry item = titled(texts().pair, FontCommand::pairFonts, FontPairTarget{idsOf(fonts), primaryID});
+    item.enabled = static_cast<bool>(pairFonts);
+    return item;
 }
 
 MenuEntry FontDelegate::previewItem()
@@ -646,7 +648,9 @@ MenuEntry FontDelegate::familiesItem(const std::vector<ManagedFont>& fonts, cons
         submenu.push_back(MenuEntry::header(families.front().displayName()));
         editTitle = text.edit;
     }
-    submenu.push_back(MenuEntry::item(editTitle, FontCommand::editFamilies, idsOf(fonts)));
+    MenuEntry edit = MenuEntry::item(editTitle, FontCommand::editFamilies, idsOf(fonts));
+    edit.enabled = static_cast<bool>(editFamilies);
+    submenu.push_back(std::move(edit));
     if (families.size() == 1) {
         const ManagedFamily& family = families.front();
         MenuEntry reset = titled(text.resetMain, FontCommand::resetMainPreview, family.name, MenuImage::symbol("xmark.circle"));

@@ -43,20 +43,22 @@ std::vector<PreviewExporter::ExportType> PreviewExporter::exportTypes(bool alter
     return {ExportType::pdf, ExportType::svgPromise};
 }
 
-std::string PreviewExporter::rtf(const FontFace& face, RtfText text, const DisplayTheme& theme)
+std::string PreviewExporter::rtf(const FontFace& face, std::string_view text, RtfAttributes attributes,
+                                 const DisplayTheme& theme)
 {
-    text.fontName = face.postScriptName();
-    text.foreground = theme.foreground;
-    return rtfDocument(text);
+    attributes.fontName = face.postScriptName();
+    attributes.color.reset();
+    if (theme.foreground)
+        attributes.color = RtfColor{theme.foreground->red, theme.foreground->green, theme.foreground->blue};
+    return writeRtf(text, attributes);
 }
 
 std::string PreviewExporter::characterRTF(const FontFace& face, const std::string& text, double pointSize,
                                           const DisplayTheme& theme)
 {
-    RtfText document;
-    document.content = text;
-    document.size = pointSize;
-    return rtf(face, document, theme);
+    RtfAttributes attributes;
+    attributes.fontSize = pointSize;
+    return rtf(face, text, std::move(attributes), theme);
 }
 
 std::optional<std::vector<std::uint8_t>> PreviewExporter::glyphPDF(const FontFace& face, unsigned glyph,

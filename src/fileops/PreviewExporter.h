@@ -9,14 +9,15 @@
 // no way to bind a text to an unencoded glyph, so an unencoded glyph's RTF
 // carries its text alone.
 
-#include "fileops/RtfWriter.h"
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/GlyphOutline.h"
+#include "preview/RtfWriter.h"
 #include "ui/DisplayTheme.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyphora {
@@ -31,9 +32,11 @@ public:
     // rtf with Alt held, else pdf and svgPromise.
     static std::vector<ExportType> exportTypes(bool alternateHeld);
 
-    // A preview's text block in the face (RtfText without font name: the
-    // face's PostScript name is used).
-    static std::string rtf(const FontFace& face, RtfText text, const DisplayTheme& theme);
+    // A preview's text block in the face: the attributes' font name and
+    // colour are replaced by the face's PostScript name and the theme's
+    // foreground (none without one).
+    static std::string rtf(const FontFace& face, std::string_view text, RtfAttributes attributes,
+                           const DisplayTheme& theme);
     // One character's text at the preview's point size.
     static std::string characterRTF(const FontFace& face, const std::string& text, double pointSize,
                                     const DisplayTheme& theme);

@@ -133,7 +133,10 @@ long colorComponent(double value)
 
 std::string writeRtf(std::string_view text, const RtfAttributes& attributes)
 {
-    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl{\\f0\\fnil ";
+    // \uc1 and \fcharset0 say what a reader would assume anyway (one stand-in
+    // after each \uN, an ANSI font), so that readers with other defaults, as
+    // the programs that open exported files may have, read the same text.
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n{\\fonttbl{\\f0\\fnil\\fcharset0 ";
     writeText(out, attributes.fontName, true);
     out += ";}}\n";
     if (attributes.color) {

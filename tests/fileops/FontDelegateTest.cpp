@@ -143,6 +143,40 @@ TEST_F(FontDelegateTest, MenuCommandsReadTheirPayloads)
     EXPECT_FALSE(delegate->perform(FontCommand::showFontDetails, FontDetailTarget{"a", "info"}));
 }
 
+TEST_F(FontDelegateTest, PairingAndFamilyEditorRowsWaitForTheirWindows)
+{
+    const auto a = font("a", "Sans", bookmark("/fonts/A.otf"));
+    const auto b = font("b", "Sans", bookmark("/fonts/B.otf"));
+    const auto editRow = [](const MenuEntries& menu) {
+        return entryTitled(entryTitled(menu, "Family").submenu, "Edit...");
+    };
+
+    // No window to open: the rows are there, disabled, and choosing them is
+    // left to the view.
+    const auto without = delegate->menu({a, b}, {Kind::targeted, "a"});
+    EXPECT_FALSE(entryTitled(without, "Pair...").shownEnabled());
+    EXPECT_FALSE(editRow(without).shownEnabled());
+    EXPECT_FALSE(delegate->perform(FontCommand::pairFonts, FontPairTarget{{"a", "b"}, "a"}));
+    EXPECT_FALSE(delegate->perform(FontCommand::editFamilies, std::vector<std::string>{"a", "b"}));
+
+    std::vector<FontPairTarget> paired;
+    std::vector<std::vector<std::string>> edited;
+    delegate->pairFonts = [&](const FontPairTarget& target) { paired.push_back(target); };
+    delegate->editFamilies = [&](const std::vector<std::string>& ids) { edited.push_back(ids); };
+    const auto with = delegate->menu({a, b}, {Kind::targeted, "a"});
+    const MenuEntry& pair = entryTitled(with, "Pair...");
+    const MenuEntry edit = editRow(with);
+    EXPECT_TRUE(pair.shownEnabled());
+    EXPECT_TRUE(edit.shownEnabled());
+    EXPECT_TRUE(delegate->perform(pair.action, pair.payload));
+    EXPECT_TRUE(delegate->perform(edit.action, edit.payload));
+    EXPECT_THAT(paired, ElementsAre(FontPairTarget{{"a", "b"}, "a"}));
+    EXPECT_THAT(edited, ElementsAre(ElementsAre("a", "b")));
+    // A payload of another type reaches no window.
+    EXPECT_TRUE(delegate->perform(FontCommand::pairFonts, std::string("a")));
+    EXPECT_EQ(paired.size(), 1u);
+}
+
 TEST_F(FontDelegateTest, PinToggleTwiceLeavesTheTagAsItWas)
 {
     tag("Work");

@@ -1,4 +1,5 @@
 #include "fileops/PreviewExporter.h"
+#include "preview/RtfWriter.h"
 
 #include "LocaleScope.h"
 #include "TestEnvironment.h"
@@ -191,27 +192,36 @@ TEST(PreviewExporterPDF, OnePageAsLargeAsTheGlyphFilledWithTheForeground)
 TEST(PreviewExporterRTF, TextBlockGivesTheGoldenDocumentAlsoUnderADecimalCommaLocale)
 {
     const FontFace face = previewFixtureFace();
-    RtfText block;
-    block.content = "Caf\xC3\xA9 {one}\\two\n\xF0\x9F\x98\x80 end";
-    block.size = 36.5;
-    block.lineHeightMultiple = 1.5;
-    block.paragraphSpacing = 6;
-    block.firstLineIndent = 12.25;
-    block.alignment = RtfText::Alignment::center;
+    const std::string content = "Caf\xC3\xA9 {one}\\two\n\xF0\x9F\x98\x80 end";
+    RtfAttributes block;
+    // Replaced by the face's name and the theme's colour.
+    block.fontName = "Ignored";
+    block.color = RtfColor{1, 1, 1};
+    block.fontSize = 36.5;
     block.kerning = -0.5;
+    block.paragraph = RtfParagraphStyle{1.5, 6, 12.25, RtfAlignment::center};
     DisplayTheme theme;
     theme.foreground = SRGBColor{0.2, 0.4, 0.6, 1};
     const std::string golden =
         "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n"
         "{\\fonttbl{\\f0\\fnil\\fcharset0 GlyphoraTestCafe-Regular;}}\n"
         "{\\colortbl;\\red51\\green102\\blue153;}\n"
-        "\\pard\\qc\\sl360\\slmult1\\sa120\\fi245\\f0\\fs73\\expndtw-10\\cf1 "
+        "\\pard\\qc\\fi245\\sa120\\sl360\\slmult1\\plain\\f0\\fs73\\expndtw-10\\cf1 "
         "Caf\\u233? \\{one\\}\\\\two\\par\n\\u-10179?\\u-8704? end}";
-    EXPECT_EQ(PreviewExporter::rtf(face, block, theme), golden);
+    const std::string written = PreviewExporter::rtf(face, content, block, theme);
+    EXPECT_EQ(written, golden);
+
+    // The program's own reader takes back the text and what the export set.
+    const auto read = readRtf(written);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, content);
+    EXPECT_EQ(read->first.fontName, "GlyphoraTestCafe-Regular");
+    EXPECT_EQ(read->first.color, (RtfColor{0.2, 0.4, 0.6}));
+    EXPECT_EQ(read->first.paragraph, block.paragraph);
 
     CLocaleScope german("de_DE.UTF-8");
     CLocaleScope::expectDecimalComma(german);
-    EXPECT_EQ(PreviewExporter::rtf(face, block, theme), golden);
+    EXPECT_EQ(PreviewExporter::rtf(face, content, block, theme), golden);
 }
 
 TEST(PreviewExporterRTF, ACharacterAtThePreviewSizeWithoutColour)
@@ -220,7 +230,7 @@ TEST(PreviewExporterRTF, ACharacterAtThePreviewSizeWithoutColour)
     EXPECT_EQ(PreviewExporter::characterRTF(face, "A", 24, {}),
               "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n"
               "{\\fonttbl{\\f0\\fnil\\fcharset0 GlyphoraTestCafe-Regular;}}\n"
-              "\\pard\\ql\\f0\\fs48 A}");
+              "\\pard\\plain\\f0\\fs48 A}");
 }
 
 TEST(PreviewExporterTypes, AltOffersRtfElsePdfAndSvg)

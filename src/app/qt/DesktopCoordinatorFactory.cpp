@@ -23,6 +23,7 @@
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewViewFactory.h"
+#include "window/qt/ToolsBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,8 +102,10 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         &prefs,
         fontActions};
     auto overview = OverviewCoordinator::make(std::move(services));
-    if (fontDelegate)
+    if (fontDelegate) {
         installDesktopServices(*fontDelegate, makeItemRevealer());
+        installFontWindows(*fontDelegate);
+    }
     overview->setFontDelegate(fontDelegate);
     route->setOverview(overview);
     overview_ = overview;
@@ -133,6 +136,23 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
     made->controller = route;
     made->overview = std::move(overview);
     return made;
+}
+
+void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
+{
+    makeMainWindow();
+    // A font shows the compare bar with it; none ends comparing.
+    std::weak_ptr<ShellMainWindow> window = mainWindow_;
+    delegate.compareHandler = [window](std::optional<FontItem> item) {
+        const auto shown = window.lock();
+        if (!shown)
+            return;
+        ToolsController& tools = shown->tools().tools();
+        if (item)
+            tools.showCompareBar(*item);
+        else
+            tools.stopComparing();
+    };
 }
 
 std::shared_ptr<TagStorage> DesktopCoordinatorFactory::makeTagStorage(const PersistentStore::Store& store)

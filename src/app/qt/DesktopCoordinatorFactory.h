@@ -79,6 +79,11 @@ private:
     // The sidebar's Import submenu opens the import chooser's sources, once
     // both are there.
     void joinSidebarImports();
+    // The windows the font menus open: the compare bar of the main window's
+    // toolbar for Compare. The pairing studio (pairFonts) and the family
+    // editor (editFamilies) are set here once they exist; until then their
+    // rows are disabled.
+    void installFontWindows(FontDelegate& delegate);
 
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;

@@ -1,5 +1,6 @@
 #include "app/qt/DesktopFileCommands.h"
 
+#include "activation/ActionQueue.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/ImportChooser.h"
 #include "foundation/LogWrapper.h"
@@ -19,9 +20,19 @@ std::vector<ManagedFont> OverviewTargetFonts::fonts()
     return overview->controller()->selectedFonts();
 }
 
+std::vector<ManagedFont> DesktopFileCommands::storedFonts(const Tag& tag)
+{
+    return FontTagResolver({tag}).resolveFonts().toVector();
+}
+
 DesktopFileCommands::DesktopFileCommands(std::weak_ptr<AppCoordinator> coordinator, QPointer<ImportChooser> chooser,
-                                         std::function<ExportAction::Desktop()> exportDesktop)
-    : coordinator_(std::move(coordinator)), chooser_(std::move(chooser)), exportDesktop_(std::move(exportDesktop))
+                                         std::function<ExportAction::Desktop()> exportDesktop,
+                                         TagFontsReader readFonts, std::optional<DispatchQueue> readQueue)
+    : coordinator_(coordinator),
+      chooser_(std::move(chooser)),
+      exportStart_(std::make_shared<ExportStart>(ExportStart{std::move(coordinator), std::move(exportDesktop)})),
+      readFonts_(std::move(readFonts)),
+      readQueue_(readQueue ? *readQueue : actionQueue())
 {
 }
 
@@ -60,17 +71,26 @@ void DesktopFileCommands::refresh(const Tag& source, std::function<void()> settl
 
 void DesktopFileCommands::exportFonts(const Tag& tag)
 {
-    auto coordinator = coordinator_.lock();
-    if (!coordinator || !exportDesktop_)
+    if (coordinator_.expired() || !exportStart_->desktop || !readFonts_)
         return;
-    std::vector<ManagedFont> fonts;
-    try {
-        fonts = FontTagResolver({tag}).resolveFonts().toVector();
-    } catch (...) {
-        Support::logger().warning({"Could not read the fonts to export", tag.id(), errorDescription(std::current_exception())});
-        return;
-    }
-    std::make_shared<ExportAction>(coordinator->alerter(), exportDesktop_())->start(fonts);
+    std::weak_ptr<ExportStart> start = exportStart_;
+    readQueue_.async([start, read = readFonts_, tag] {
+        std::vector<ManagedFont> fonts;
+        try {
+            fonts = read(tag);
+        } catch (...) {
+            Support::logger().warning(
+                {"Could not read the fonts to export", tag.id(), errorDescription(std::current_exception())});
+            return;
+        }
+        DispatchQueue::main().async([start, fonts = std::move(fonts)] {
+            const auto held = start.lock();
+            const auto coordinator = held ? held->coordinator.lock() : nullptr;
+            if (!coordinator)
+                return;
+            std::make_shared<ExportAction>(coordinator->alerter(), held->desktop())->start(fonts);
+        });
+    });
 }
 
 } // namespace glyphora

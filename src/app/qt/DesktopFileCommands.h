@@ -8,12 +8,15 @@
 
 #include "fileops/ExportAction.h"
 #include "fileops/TargetFontsProviding.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "sidebar/SidebarAppCommands.h"
 
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace glyphora {
 
@@ -37,20 +40,41 @@ private:
 
 class DesktopFileCommands final : public SidebarFileCommands {
 public:
+    // Reads the fonts a tag holds now; runs on the read queue, never on the
+    // main thread (a tag may hold the whole library).
+    using TagFontsReader = std::function<std::vector<ManagedFont>(const Tag& tag)>;
+    // The store's fonts of the tag (FontTagResolver).
+    static std::vector<ManagedFont> storedFonts(const Tag& tag);
+
+    // The tag's fonts are read on `readQueue` (the action queue, where the
+    // exports of font files run) and handed back on the main queue.
     DesktopFileCommands(std::weak_ptr<AppCoordinator> coordinator, QPointer<ImportChooser> chooser,
-                        std::function<ExportAction::Desktop()> exportDesktop);
+                        std::function<ExportAction::Desktop()> exportDesktop, TagFontsReader readFonts = storedFonts,
+                        std::optional<DispatchQueue> readQueue = std::nullopt);
 
     void importDirectory() override;
     void relocate(const Tag& location) override;
     void revealDirectory(const Tag& location) override;
     void refresh(const Tag& source, std::function<void()> settled) override;
-    // The fonts the tag holds now, exported into a folder the user chooses.
+    // The fonts the tag holds now, exported into a folder the user chooses:
+    // the folder panel opens once they are read. A failed read is logged and
+    // exports nothing.
     void exportFonts(const Tag& tag) override;
 
 private:
+    // What the main queue needs once the fonts are read. The reading job
+    // holds it weakly, so that nothing of the views is copied or let go on
+    // the read queue; gone with the commands, the export is dropped.
+    struct ExportStart {
+        std::weak_ptr<AppCoordinator> coordinator;
+        std::function<ExportAction::Desktop()> desktop;
+    };
+
     std::weak_ptr<AppCoordinator> coordinator_;
     QPointer<ImportChooser> chooser_;
-    std::function<ExportAction::Desktop()> exportDesktop_;
+    std::shared_ptr<ExportStart> exportStart_;
+    TagFontsReader readFonts_;
+    DispatchQueue readQueue_;
 };
 
 } // namespace glyphora

@@ -1,5 +1,6 @@
 #include "fileops/qt/FontDragger.h"
 
+#include "fileops/FontDelegate.h"
 #include "fileops/FontDragRules.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
@@ -7,10 +8,16 @@
 #include "ui/FontItemWriter.h"
 #include "ui/qt/DraggingImageFactory.h"
 #include "ui/qt/FontItemMimeData.h"
+#include "ui/Theme.h"
 #include "ui/qt/QtConversions.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QDrag>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMimeData>
+#include <QWidget>
 
 namespace glyphora {
 
@@ -19,7 +26,65 @@ namespace {
 // The type of the promised file: a folder.
 const QString promisedFolderType = QStringLiteral("inode/directory");
 
+const char* dropActionName(FontDragRules::DropAction action)
+{
+    switch (action) {
+    case FontDragRules::DropAction::cancel: return "cancel";
+    case FontDragRules::DropAction::clear: return "clear";
+    case FontDragRules::DropAction::handledByDestination: return "handledByDestination";
+    }
+    return "";
+}
+
+// The icon of the drag image: from the desktop's icon theme (none when the
+// theme has no such icon). The folder of an export points at the receiver.
+std::optional<DraggingImageFactory::Icon> dragIcon(FontDragRules::ImageInput::Icon icon)
+{
+    using Icon = FontDragRules::ImageInput::Icon;
+    QString name;
+    DraggingImageFactory::Icon made;
+    int side = 16;
+    switch (icon) {
+    case Icon::none: return std::nullopt;
+    case Icon::folder:
+        name = QStringLiteral("folder");
+        made.kind = DraggingIconSpec::Kind::corner;
+        made.arrow = DragArrow::leading;
+        side = 32;
+        break;
+    case Icon::clearDark:
+    case Icon::clearLight:
+        // The icon theme draws for the desktop's own light or dark look.
+        name = QStringLiteral("edit-clear");
+        made.kind = DraggingIconSpec::Kind::inlineIcon;
+        break;
+    case Icon::unsupported:
+        name = QStringLiteral("action-unavailable");
+        made.kind = DraggingIconSpec::Kind::inlineIcon;
+        break;
+    }
+    const QIcon themed = QIcon::fromTheme(name);
+    if (themed.isNull())
+        return std::nullopt;
+    made.image = themed.pixmap(side, side).toImage();
+    if (made.image.isNull())
+        return std::nullopt;
+    return made;
+}
+
 } // namespace
+
+FontDragger::Desktop FontDragger::systemDesktop()
+{
+    return {
+        [](QPoint point) {
+            // The drag's own image window is no widget: only the program's windows count.
+            return QApplication::topLevelAt(point) ? FontDragRules::Destination::intern
+                                                   : FontDragRules::Destination::external;
+        },
+        [] { return QGuiApplication::queryKeyboardModifiers(); },
+    };
+}
 
 std::shared_ptr<FontDragger> FontDragger::make(ExportActionFactory makeAction, Preferences& prefs)
 {
@@ -27,8 +92,45 @@ std::shared_ptr<FontDragger> FontDragger::make(ExportActionFactory makeAction, P
 }
 
 FontDragger::FontDragger(ExportActionFactory makeAction, Preferences& prefs)
-    : makeAction_(std::move(makeAction)), prefs_(prefs)
+    : makeAction_(std::move(makeAction)), prefs_(prefs), desktop_(systemDesktop())
 {
+}
+
+bool FontDragger::shiftAltHeld() const
+{
+    const Qt::KeyboardModifiers keys = desktop_.modifiers ? desktop_.modifiers() : Qt::NoModifier;
+    return keys.testFlag(Qt::ShiftModifier) && keys.testFlag(Qt::AltModifier);
+}
+
+void FontDragger::moved(const Drag& drag, QDrag& session, QPoint point)
+{
+    const auto destination = desktop_.classify ? desktop_.classify(point) : FontDragRules::Destination::intern;
+    const bool clearing = FontDragRules::shouldClear(drag.allowFontExport, destination, shiftAltHeld());
+    if (!FontDragRules::update(moveState_, {destination, clearing}))
+        return;
+    const FontDragRules::ImageInput input =
+        FontDragRules::imageInput(clearing, destination, drag.allowFontExport, drag.fonts, Theme::current().isDark);
+    shownImage_ = input;
+    const auto image = DraggingImageFactory::imageComponents(
+        dragIcon(input.icon), toQString(input.badge), toQString(input.title),
+        input.style == FontDragRules::ImageInput::Style::clearing, drag.rightToLeft);
+    session.setPixmap(image.pixmap);
+    session.setHotSpot(image.origin);
+}
+
+void FontDragger::ended(const Drag& drag, const FontDragEnd& end)
+{
+    const auto destination = desktop_.classify ? desktop_.classify(end.point) : FontDragRules::Destination::intern;
+    const auto action = FontDragRules::dropAction(end.result != Qt::IgnoreAction, end.escaped, drag.allowFontExport,
+                                                  destination, shiftAltHeld());
+    lastDropAction_ = action;
+    Support::logger().debug({"Font drag ended", dropActionName(action)});
+    if (action != FontDragRules::DropAction::clear)
+        return;
+    const std::vector<std::string> ids = fontItemIDs(end.data);
+    const auto delegate = fontDelegate_ ? fontDelegate_() : nullptr;
+    if (delegate && !ids.empty())
+        delegate->removeFromFontIDs(Tag::quickCollection(), ids);
 }
 
 FontDragSource::Payload FontDragger::payload(const std::vector<FontItemDescriptor>& items,
@@ -56,6 +158,25 @@ FontDragSource::Payload FontDragger::payload(const std::vector<FontItemDescripto
         payload.image = image.pixmap;
         payload.hotSpot = image.origin;
     }
+    Drag drag;
+    drag.allowFontExport = exporting;
+    drag.rightToLeft = rightToLeft;
+    for (const FontItemDescriptor& item : items)
+        drag.fonts.count += item.fontIDs.size();
+    if (!items.empty()) {
+        drag.fonts.primaryTitle = items.front().primaryTitle;
+        drag.fonts.allTitle = items.front().allTitle;
+        drag.fonts.allBadge = items.front().allBadge;
+    }
+    std::weak_ptr<FontDragger> weak = weak_from_this();
+    payload.moved = [weak, drag](QDrag& session, QPoint point) {
+        if (auto dragger = weak.lock())
+            dragger->moved(drag, session, point);
+    };
+    payload.ended = [weak, drag](const FontDragEnd& end) {
+        if (auto dragger = weak.lock())
+            dragger->ended(drag, end);
+    };
     return payload;
 }
 
@@ -75,6 +196,13 @@ std::vector<std::filesystem::path> FontDragger::writePromisedFiles(const Wrapped
     const auto* writer = dynamic_cast<const FontItemWriter*>(&provider.wrapped());
     if (&provider != provider_.data() || !writer) {
         Support::logger().error({unexpectedProviderMessage});
+        return {};
+    }
+    // The program's own windows take the fonts, never copies of their files.
+    const auto destination =
+        desktop_.classify ? desktop_.classify(QCursor::pos()) : FontDragRules::Destination::external;
+    if (!FontDragRules::acceptsPromise(destination)) {
+        Support::logger().info({rejectedPromiseMessage});
         return {};
     }
     std::vector<std::string> ids;

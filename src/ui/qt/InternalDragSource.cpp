@@ -5,7 +5,9 @@
 #include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
@@ -32,6 +34,29 @@ std::int64_t nextDragSession()
     static std::int64_t next = 1;
     return next++;
 }
+
+// Notes an Escape press during a drag. The drag's own loop filters the
+// application's events too and swallows Escape; a filter installed later is
+// asked first, so the watcher is installed again once the drag runs.
+class EscapeWatcher final : public QObject {
+public:
+    bool escaped = false;
+
+    void install()
+    {
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            escaped = true;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -107,19 +132,31 @@ Qt::DropAction FontDragSource::drag(const std::vector<FontItemDescriptor>& items
     completion_.sessionStarted(session);
     // QDrag reports no moves of its own: the pointer is polled while the
     // drag's loop runs.
+    EscapeWatcher escape;
+    escape.install();
+    bool watching = false;
     QTimer poll;
     QPoint last = QCursor::pos();
     poll.setInterval(movePollMilliseconds);
-    connect(&poll, &QTimer::timeout, this, [this, &last] {
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!watching) {
+            watching = true;
+            escape.install();
+        }
         const QPoint now = QCursor::pos();
         if (now == last)
             return;
         last = now;
         completion_.sessionMoved(now.x(), now.y());
+        if (payload.moved)
+            payload.moved(*drag, now);
     });
     poll.start();
     const Qt::DropAction result = executor_(*drag, actions);
     poll.stop();
+    qApp->removeEventFilter(&escape);
+    if (payload.ended)
+        payload.ended(FontDragEnd{result, QCursor::pos(), escape.escaped, mimeData});
     runningDrags().erase(session);
     drag->deleteLater();
     completion_.sessionEnded(session, toDragOperation(result));

@@ -45,6 +45,17 @@ DragOperation toDragOperation(Qt::DropAction action);
 // The source of font drags: runs a drag of font item descriptors, announces
 // it ("dragStarted", "dragMoved", "dragStopped") and takes the drop result
 // promise of the drop target that took it.
+// How a font drag ended, for whoever made its payload: the session's own
+// result (Qt::IgnoreAction when nothing took the drop), where the pointer
+// was, whether Escape was pressed during the drag, and its data (alive for
+// the call).
+struct FontDragEnd {
+    Qt::DropAction result = Qt::IgnoreAction;
+    QPoint point;
+    bool escaped = false;
+    const QMimeData* data = nullptr;
+};
+
 class FontDragSource : public QObject, public InternalDragSource {
     Q_OBJECT
 
@@ -57,6 +68,10 @@ public:
         QMimeData* mimeData = nullptr;
         QPixmap image;
         QPoint hotSpot;
+        // Follow the drag: each move of the pointer (screen position), and
+        // its end, before "dragStopped". Main thread.
+        std::function<void(QDrag&, QPoint)> moved;
+        std::function<void(const FontDragEnd&)> ended;
     };
     // Makes the payload of a drag of the descriptors, given the keys held
     // as it starts.

@@ -2,6 +2,7 @@
 
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/DraggingImageFactory.h"
 #include "ui/qt/QtConversions.h"
 
 #include <QAction>
@@ -107,16 +108,15 @@ protected:
         layout->addWidget(title);
         if (isHeader && !item_.badge.empty()) {
             layout->addSpacing(6);
-            auto* badge = plainLabel(toQString(item_.badge), row);
+            // The program's one count badge, as drags show it.
+            auto* badge = new QLabel(row);
             badge->setObjectName(QStringLiteral("menuBadge"));
-            const QColor ink = toQColor(theme.Label);
-            badge->setStyleSheet(QStringLiteral("QLabel { border: 1px solid rgba(%1,%2,%3,%4); border-radius: 6px;"
-                                                " padding: 0px 4px; color: rgba(%1,%2,%3,%4); }")
-                                     .arg(ink.red())
-                                     .arg(ink.green())
-                                     .arg(ink.blue())
-                                     .arg(ink.alphaF()));
-            layout->addWidget(badge);
+            const QString count = toQString(item_.badge);
+            badge->setPixmap(QPixmap::fromImage(
+                DraggingImageFactory().badgeImage(count, toQColor(theme.Secondary), row->devicePixelRatioF())));
+            badge->setAccessibleName(count);
+            badge->setToolTip(count);
+            layout->addWidget(badge, 0, Qt::AlignVCenter);
         }
         if (!item_.secondary.empty()) {
             layout->addSpacing(title->fontMetrics().horizontalAdvance(QStringLiteral("  ")));

@@ -610,7 +610,21 @@ QMenu* FontTableController::menuForRow(const QModelIndex& row)
 {
     if (!menuProvider_)
         return nullptr;
-    return menuProvider_(targetFonts(row));
+    const QModelIndex clicked = row.siblingAtColumn(0);
+    const std::vector<QModelIndex> rows =
+        view_ ? view_->proposedSelection(clicked) : std::vector<QModelIndex>{clicked};
+    const std::vector<ManagedFont> chosen = fonts(rows);
+    FontMenuClick click;
+    click.fontCount = chosen.size();
+    if (isHeader(clicked)) {
+        // A family row stands for its family unless other rows are chosen with it.
+        click.familyRowAlone = std::all_of(rows.begin(), rows.end(), [&](const QModelIndex& shown) {
+            return shown.siblingAtColumn(0) == clicked || shown.parent() == clicked;
+        });
+    } else if (const OutlineRepo::Item* font = item(clicked)) {
+        click.clickedFontID = font->managed.id;
+    }
+    return menuProvider_(chosen, click);
 }
 
 bool FontTableController::dragRows(OutlineView& view, const std::vector<QModelIndex>& rows,

@@ -22,6 +22,7 @@
 #include "storage/CollectionChange.h"
 #include "ui/CellConfig.h"
 #include "ui/qt/InternalDragSource.h"
+#include "window/FontMenuClick.h"
 #include "window/FontTableColumn.h"
 #include "window/TableViewBuilder.h"
 #include "window/qt/OutlineView.h"
@@ -99,8 +100,9 @@ public:
     // The font row of a font id, when it is shown.
     QModelIndex fontIndex(const std::string& fontID) const;
 
-    // The context menu for fonts; the provider gives a new menu or none.
-    using MenuProvider = std::function<QMenu*(const std::vector<ManagedFont>& fonts)>;
+    // The context menu for fonts; the provider gives a new menu or none. The
+    // click names the font row under the pointer, or the family row alone.
+    using MenuProvider = std::function<QMenu*(const std::vector<ManagedFont>& fonts, const FontMenuClick& click)>;
     void setMenuProvider(MenuProvider provider) { menuProvider_ = std::move(provider); }
     // The source of font drags; none: the table drags nothing of its own.
     void setDragSource(FontDragSource* source) { dragSource_ = source; }

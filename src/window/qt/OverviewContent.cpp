@@ -30,6 +30,8 @@ OverviewContent::OverviewContent(OverviewDelegate& delegate, Preferences& prefs)
             return std::make_shared<ExportAction>(std::move(alerter), exportDesktop(view ? view->window() : nullptr));
         },
         prefs);
+    // Fonts cleared by a drag leave the Quick Collection through the font delegate.
+    dragger_->setFontDelegate([this] { return delegate_.fontDelegate(); });
     dragger_->attach(*dragSource_);
     // Ctrl+T: quick attach for the selected fonts, below the top of the list.
     auto* attach = new QShortcut(QKeySequence(QStringLiteral("Ctrl+T")), view_.get());

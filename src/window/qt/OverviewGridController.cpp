@@ -9,6 +9,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "window/GridSelection.h"
+#include "window/FontMenuOrigin.h"
 #include "window/qt/FontContextMenus.h"
 #include "window/qt/GridController.h"
 #include "window/qt/PreviewCellHandle.h"
@@ -81,9 +82,7 @@ void OverviewGridController::showContextMenu(std::int64_t index, QPoint globalPo
 {
     std::optional<std::string> clickedID;
     const auto fonts = menuFonts(index, clickedID);
-    const FontDelegate::Origin origin{fonts.size() == 1 ? FontDelegate::Origin::Kind::single
-                                                        : FontDelegate::Origin::Kind::targeted,
-                                      clickedID};
+    const FontDelegate::Origin origin = fontMenuOrigin({fonts.size(), clickedID, false});
     if (QMenu* menu = makeFontContextMenu(delegate_, fonts, origin, gridController_->gridView(), globalPosition))
         menu->popup(globalPosition);
 }

@@ -1,5 +1,6 @@
 #include "window/qt/OverviewTableController.h"
 
+#include "window/FontMenuOrigin.h"
 #include "window/qt/FontContextMenus.h"
 
 #include <QCursor>
@@ -95,13 +96,10 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     });
     table->setDragSource(&dragSource());
     // The font context menu of the rows a right click concerns.
-    table->setMenuProvider([this, raw = table.get()](const std::vector<ManagedFont>& fonts) -> QMenu* {
-        const FontDelegate::Origin origin{fonts.size() == 1 ? FontDelegate::Origin::Kind::single
-                                                            : FontDelegate::Origin::Kind::targeted,
-                                          fonts.size() == 1 ? std::optional<std::string>(fonts.front().id)
-                                                            : std::nullopt};
-        return makeFontContextMenu(delegate_, fonts, origin, *raw->outlineView(), QCursor::pos());
-    });
+    table->setMenuProvider(
+        [this, raw = table.get()](const std::vector<ManagedFont>& fonts, const FontMenuClick& click) -> QMenu* {
+            return makeFontContextMenu(delegate_, fonts, fontMenuOrigin(click), *raw->outlineView(), QCursor::pos());
+        });
     table->reload();
     OutlineView* view = table->outlineView();
     tableView_->setTable(view);

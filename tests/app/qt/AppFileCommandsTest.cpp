@@ -4,6 +4,7 @@
 // place of the desktop's) or the disk.
 
 #include "AppLibraryWorld.h"
+#include "app/qt/DesktopFileCommands.h"
 #include "app/qt/ImportChooser.h"
 #include "sidebar/qt/SidebarController.h"
 #include "ImportFixtures.h"
@@ -16,12 +17,15 @@
 #include "window/qt/GridController.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/OverviewGridController.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 #include <memory>
 #include <set>
 
@@ -123,6 +127,70 @@ TEST(FileCommandsInTheProgram, TheSidebarExportsATagsFontsAndShowsTheCopies)
         shown.insert(file.filename().string());
     }
     EXPECT_EQ(shown, expected);
+}
+
+TEST(FileCommandsInTheProgram, ATagsFontsAreReadOffTheMainThreadBeforeTheFolderPanelOpens)
+{
+    FileCommandsWorld files;
+    struct Seen {
+        std::atomic<int> reads{0};
+        std::atomic<bool> readOnMain{false};
+    };
+    auto seen = std::make_shared<Seen>();
+    const auto reader = [seen](const Tag& tag) {
+        seen->readOnMain = DispatchQueue::main().isCurrent();
+        ++seen->reads;
+        return DesktopFileCommands::storedFonts(tag);
+    };
+    std::vector<std::string> prompts;
+    std::function<void(fs::path)> chosen;
+    bool panelOnMain = false;
+    std::vector<fs::path> revealed;
+    ExportAction::Desktop desktop;
+    desktop.chooseDestination = [&](const std::string& prompt, std::function<void(fs::path)> answer) {
+        panelOnMain = DispatchQueue::main().isCurrent();
+        prompts.push_back(prompt);
+        chosen = std::move(answer);
+    };
+    desktop.reveal = [&](const std::vector<fs::path>& files) { revealed = files; };
+    DesktopFileCommands commands(files.world.coordinator, nullptr, [desktop] { return desktop; }, reader,
+                                 DispatchQueue(dispatchLabel("test.tagexport")));
+
+    commands.exportFonts(Tag::manual());
+    // Nothing is read on the calling (main) thread.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !prompts.empty(); }));
+    EXPECT_EQ(seen->reads.load(), 1);
+    EXPECT_FALSE(seen->readOnMain.load());
+    EXPECT_TRUE(panelOnMain);
+
+    const fs::path destination = testing::scratchFolder("read-off-main");
+    chosen(destination);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !revealed.empty(); }));
+    EXPECT_EQ(fileNamesIn(destination), fileNamesIn(files.world.library.fontFolder()));
+}
+
+TEST(FileCommandsInTheProgram, AFailedReadOfATagsFontsOpensNoPanel)
+{
+    FileCommandsWorld files;
+    std::atomic<bool> read{false};
+    bool panel = false;
+    ExportAction::Desktop desktop;
+    desktop.chooseDestination = [&](const std::string&, std::function<void(fs::path)>) { panel = true; };
+    const DispatchQueue queue(dispatchLabel("test.tagexport.failing"));
+    DesktopFileCommands commands(
+        files.world.coordinator, nullptr, [desktop] { return desktop; },
+        [&read](const Tag&) -> std::vector<ManagedFont> {
+            read = true;
+            throw std::runtime_error("store unavailable");
+        },
+        queue);
+    commands.exportFonts(Tag::manual());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return read.load(); }));
+    // Whatever the failed job might still send has passed once the queue and
+    // the main queue are drained.
+    queue.sync([] {});
+    testing::processEventsUntil([] { return false; }, 50);
+    EXPECT_FALSE(panel);
 }
 
 TEST(FileCommandsInTheProgram, TheFontMenusRevealRowShowsTheFontsFile)

@@ -29,6 +29,7 @@
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"
+#include "window/qt/CompareBar.h"
 #include "window/qt/ToolsBar.h"
 
 #include <QLabel>
@@ -287,6 +288,57 @@ TEST(AppOverview, TheToolbarSearchFieldSuggestsUnderItselfAndFiltersTheOverview)
     ASSERT_TRUE(testing::processEventsUntil([&] { return cells() >= faces; }));
     EXPECT_TRUE(w.coordinator->overviewCoordinator()->overview->filters().empty());
     EXPECT_FALSE(field.isFiltering());
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+QAction* appOverviewMenuAction(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+// A right click on one row of the list gives the menu of that one font (its
+// Info and Compare at the top), as the grid does; Compare puts the font into
+// the toolbar's compare bar; Pair... waits, disabled, for the pairing studio.
+TEST(AppOverview, TheListsMenuOfOneFontComparesIt)
+{
+    AppOverviewWorld w(Overview::Display::list);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list() && w.list()->tableController().rowCount() > 0; }));
+    FontTableController& table = w.list()->tableController();
+    const std::vector<ManagedFont> fonts = w.library.fonts();
+    ASSERT_FALSE(fonts.empty());
+    const ManagedFont& chosen = fonts.front();
+    QModelIndex row;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        row = table.fontIndex(chosen.id);
+        return row.isValid();
+    }));
+
+    QMenu* menu = table.menuForRow(row);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(appOverviewMenuAction(*menu, QStringLiteral("Info")), nullptr);
+    QAction* pair = appOverviewMenuAction(*menu, QStringLiteral("Pair..."));
+    ASSERT_NE(pair, nullptr);
+    EXPECT_FALSE(pair->isEnabled());
+    QAction* compare = appOverviewMenuAction(*menu, QStringLiteral("Compare"));
+    ASSERT_NE(compare, nullptr);
+    ASSERT_TRUE(compare->isEnabled());
+
+    CompareBar* bar = w.factory->mainWindow()->tools().compareBar();
+    EXPECT_FALSE(bar->compareItem());
+    compare->trigger();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return bar->compareItem().has_value(); }));
+    EXPECT_EQ(bar->compareItem()->id(), chosen.id);
+    EXPECT_TRUE(bar->isVisibleTo(&w.window()));
+    delete menu;
 }
 
 } // namespace glyphora

@@ -1,6 +1,7 @@
 #include "fileops/qt/FontDragger.h"
 
 #include "fileops/DragStaging.h"
+#include "fileops/FontDelegate.h"
 #include "ui/FontItemWriter.h"
 #include "foundation/Preferences.h"
 #include "ui/qt/FontItemMimeData.h"
@@ -10,7 +11,9 @@
 #include "LocationsTestSupport.h"
 #include "LogFileCapture.h"
 
+#include <QCoreApplication>
 #include <QDrag>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -36,6 +39,17 @@ public:
     }
 };
 
+// The font delegate's removals, recorded.
+class DraggerRecordingDelegate final : public FontDelegate {
+public:
+    DraggerRecordingDelegate() : FontDelegate(nullptr, nullptr, nullptr) {}
+    void removeFromFontIDs(const Tag& tag, const std::vector<std::string>& fontIDs) override
+    {
+        removed.emplace_back(tag, fontIDs);
+    }
+    std::vector<std::pair<Tag, std::vector<std::string>>> removed;
+};
+
 class FontDraggerTest : public ::testing::Test {
 protected:
     gt::AccessFixture access;
@@ -58,9 +72,13 @@ protected:
     FontDragSource source;
     Qt::KeyboardModifiers held = Qt::NoModifier;
 
+    // Where the pointer is, as the dragger asks the desktop.
+    FontDragRules::Destination pointerOver = FontDragRules::Destination::external;
+
     FontDraggerTest()
     {
         source.setModifierReader([this] { return held; });
+        dragger->setDesktop({[this](QPoint) { return pointerOver; }, [this] { return held; }});
         dragger->attach(source);
     }
 
@@ -156,6 +174,158 @@ TEST_F(FontDraggerTest, APromiseTheDraggerDidNotMakeGivesNoFiles)
     EXPECT_TRUE(foreign.data(PasteboardType::uriList()).isEmpty());
     EXPECT_EQ(actionsMade, 0);
     EXPECT_THAT(log.linesStartingWith(FontDragger::unexpectedProviderMessage), ::testing::SizeIs(1));
+}
+
+TEST_F(FontDraggerTest, MovesRedrawTheImageOnlyWhenTheDestinationOrTheClearingStateChanges)
+{
+    using Dest = FontDragRules::Destination;
+    using Icon = FontDragRules::ImageInput::Icon;
+    FontItemDescriptor item = descriptor({"a", "b", "c"});
+    item.primaryTitle = "Sans Bold";
+    item.allBadge = "3";
+    const FontDragSource::Payload payload = dragger->payload({item}, Qt::NoModifier, false);
+    ASSERT_TRUE(payload.moved);
+    QObject owner;
+    QDrag session(&owner);
+
+    struct Step {
+        const char* name;
+        Dest over;
+        Qt::KeyboardModifiers keys;
+        bool redrawn;
+        Icon icon;
+        std::string title;
+    };
+    const Step steps[] = {
+        // The dragger starts over the program's window: nothing to redraw.
+        {"still over the window", Dest::intern, Qt::NoModifier, false, Icon::none, ""},
+        {"out over the desktop: an export of three", Dest::external, Qt::NoModifier, true, Icon::folder, "Export Fonts"},
+        {"again over the desktop", Dest::external, Qt::NoModifier, false, Icon::folder, "Export Fonts"},
+        // Shift+Alt clears only over the program's window in an export drag.
+        {"Shift+Alt outside", Dest::external, Qt::ShiftModifier | Qt::AltModifier, false, Icon::folder, "Export Fonts"},
+        {"Shift+Alt over the window", Dest::intern, Qt::ShiftModifier | Qt::AltModifier, true, Icon::clearLight,
+         "Clear Collected Fonts"},
+        {"keys let go", Dest::intern, Qt::NoModifier, true, Icon::none, "Selected Fonts"},
+    };
+    for (const Step& step : steps) {
+        pointerOver = step.over;
+        held = step.keys;
+        const qint64 before = session.pixmap().cacheKey();
+        const auto shownBefore = dragger->shownImage();
+        payload.moved(session, QPoint(10, 10));
+        EXPECT_EQ(session.pixmap().cacheKey() != before, step.redrawn) << step.name;
+        if (!step.redrawn) {
+            EXPECT_EQ(dragger->shownImage(), shownBefore) << step.name;
+            continue;
+        }
+        ASSERT_TRUE(dragger->shownImage()) << step.name;
+        EXPECT_EQ(dragger->shownImage()->icon, step.icon) << step.name;
+        EXPECT_EQ(dragger->shownImage()->title, step.title) << step.name;
+        EXPECT_FALSE(session.pixmap().isNull()) << step.name;
+    }
+    EXPECT_EQ(dragger->shownImage()->badge, "3");
+    delete payload.mimeData;
+}
+
+TEST_F(FontDraggerTest, TheEndOfADragClearsTheQuickCollectionOnlyWhereTheRulesSay)
+{
+    using Dest = FontDragRules::Destination;
+    using Drop = FontDragRules::DropAction;
+    auto delegate = std::make_shared<DraggerRecordingDelegate>();
+    dragger->setFontDelegate([delegate] { return delegate; });
+    const Qt::KeyboardModifiers shiftAlt = Qt::ShiftModifier | Qt::AltModifier;
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers atPress;
+        Dest over;
+        Qt::KeyboardModifiers atEnd;
+        Qt::DropAction result;
+        bool escape;
+        Drop expected;
+    };
+    const Case cases[] = {
+        {"export drag released over the window with Shift+Alt", Qt::NoModifier, Dest::intern, shiftAlt,
+         Qt::IgnoreAction, false, Drop::clear},
+        {"the same without the keys", Qt::NoModifier, Dest::intern, Qt::NoModifier, Qt::IgnoreAction, false,
+         Drop::handledByDestination},
+        {"export drag on the desktop with Shift+Alt: the desktop has the files", Qt::NoModifier, Dest::external,
+         shiftAlt, Qt::CopyAction, false, Drop::handledByDestination},
+        {"export drag that nobody outside took, Shift+Alt", Qt::NoModifier, Dest::external, shiftAlt,
+         Qt::IgnoreAction, false, Drop::handledByDestination},
+        {"a drag without export clears wherever nothing took it", Qt::ControlModifier, Dest::external, shiftAlt,
+         Qt::IgnoreAction, false, Drop::clear},
+        {"Escape cancels even with Shift+Alt over the window", Qt::NoModifier, Dest::intern, shiftAlt,
+         Qt::IgnoreAction, true, Drop::cancel},
+    };
+    for (const Case& c : cases) {
+        delegate->removed.clear();
+        held = c.atPress;
+        source.setExecutor([&](QDrag&, Qt::DropActions) {
+            held = c.atEnd;
+            pointerOver = c.over;
+            if (c.escape) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(&source, &escape);
+            }
+            return c.result;
+        });
+        source.drag({descriptor({"a", "b"}), descriptor({"c"})}, QPixmap(), Qt::CopyAction | Qt::MoveAction);
+        ASSERT_TRUE(dragger->lastDropAction()) << c.name;
+        EXPECT_EQ(*dragger->lastDropAction(), c.expected) << c.name;
+        if (c.expected == Drop::clear) {
+            ASSERT_EQ(delegate->removed.size(), 1u) << c.name;
+            EXPECT_EQ(delegate->removed.front().first, Tag::quickCollection()) << c.name;
+            EXPECT_THAT(delegate->removed.front().second, ElementsAre("a", "b", "c")) << c.name;
+        } else {
+            EXPECT_TRUE(delegate->removed.empty()) << c.name;
+        }
+    }
+    // Nothing asked for the files: no export was made.
+    EXPECT_EQ(actionsMade, 0);
+}
+
+TEST_F(FontDraggerTest, AReceiverThatMovesOrTrashesTheDroppedFolderLeavesTheLibrarysFilesAlone)
+{
+    addFont("Sans.otf");
+    const fs::path trash = gt::makeTempDir("dragger-trash");
+    fs::path received;
+    source.setExecutor([&](QDrag& drag, Qt::DropActions actions) {
+        EXPECT_TRUE(actions.testFlag(Qt::MoveAction));
+        const QByteArray uris = drag.mimeData()->data(PasteboardType::uriList());
+        received = QUrl::fromEncoded(uris.split('\n').front().trimmed()).toLocalFile().toStdString();
+        // The receiver (a Trash) takes the folder away: a move.
+        fs::rename(received, trash / received.filename());
+        return Qt::MoveAction;
+    });
+    source.drag({descriptor({"Sans.otf"})}, QPixmap(), Qt::CopyAction | Qt::MoveAction);
+
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.filename(), FontDragPromise::folderName);
+    EXPECT_NE(received.parent_path(), sources);
+    EXPECT_TRUE(fs::exists(trash / FontDragPromise::folderName / "Sans.otf"));
+    // The library's file is where it was, with its contents.
+    ASSERT_TRUE(fs::exists(sources / "Sans.otf"));
+    EXPECT_EQ(gt::readFile(sources / "Sans.otf"), "Sans.otf");
+    EXPECT_EQ(dragger->lastDropAction(), FontDragRules::DropAction::handledByDestination);
+}
+
+TEST_F(FontDraggerTest, OverTheProgramsOwnWindowTheDragPromisesNoFiles)
+{
+    addFont("Sans.otf");
+    gt::LogCapture log;
+    pointerOver = FontDragRules::Destination::intern;
+    QByteArray uris;
+    std::vector<std::string> ids;
+    source.setExecutor([&](QDrag& drag, Qt::DropActions) {
+        uris = drag.mimeData()->data(PasteboardType::uriList());
+        ids = fontItemIDs(drag.mimeData());
+        return Qt::CopyAction;
+    });
+    source.drag({descriptor({"Sans.otf"})}, QPixmap(), Qt::CopyAction);
+    EXPECT_TRUE(uris.isEmpty());
+    EXPECT_THAT(ids, ElementsAre("Sans.otf"));
+    EXPECT_EQ(actionsMade, 0);
+    EXPECT_THAT(log.linesStartingWith(FontDragger::rejectedPromiseMessage), ::testing::SizeIs(1));
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "ui/qt/MenuHelpers.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/DraggingImageFactory.h"
 #include "ui/qt/MenuItemView.h"
 
 #include "qt/EventWaits.h"
@@ -112,7 +115,13 @@ TEST(MenuHelpers, HeadersSuffixesAndIconsAreRowsOfTheirOwn)
     ASSERT_TRUE(plainHeader && badgedHeader && suffixed && iconed);
     EXPECT_EQ(plainHeader->findChild<QLabel*>(QStringLiteral("menuBadge")), nullptr);
     EXPECT_TRUE(plainHeader->findChild<QLabel*>(QStringLiteral("menuTitle"))->font().bold());
-    EXPECT_EQ(badgedHeader->findChild<QLabel*>(QStringLiteral("menuBadge"))->text(), QStringLiteral("12"));
+    // The badge is the drag images' one badge drawing of the count.
+    auto* badge = badgedHeader->findChild<QLabel*>(QStringLiteral("menuBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->accessibleName(), QStringLiteral("12"));
+    const QImage drawn = DraggingImageFactory().badgeImage(QStringLiteral("12"), toQColor(Theme::current().Secondary),
+                                                           badgedHeader->devicePixelRatioF());
+    EXPECT_EQ(badge->pixmap().toImage().convertToFormat(drawn.format()), drawn);
     auto* secondary = suffixed->findChild<QLabel*>(QStringLiteral("menuSecondary"));
     ASSERT_NE(secondary, nullptr);
     EXPECT_EQ(secondary->text(), QStringLiteral("12 fonts"));

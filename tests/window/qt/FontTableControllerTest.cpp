@@ -200,20 +200,43 @@ TEST(FontTableController, AClickOnAnOpenFamilySelectsItsFacesAndTheMenuActsOnThe
     EXPECT_EQ(view->selectedRows().size(), 4u);
 
     std::vector<std::string> menuFonts;
-    f.controller->setMenuProvider([&](const std::vector<ManagedFont>& fonts) {
+    FontMenuClick menuClick;
+    f.controller->setMenuProvider([&](const std::vector<ManagedFont>& fonts, const FontMenuClick& click) {
         for (const auto& font : fonts)
             menuFonts.push_back(font.id);
+        menuClick = click;
         return static_cast<QMenu*>(nullptr);
     });
-    // On an unselected face: that face alone.
+    // On an unselected face: that face alone, named, so the menu takes its one-font form.
     const QModelIndex loneFace = f.controller->index(0, 0, f.header(family.row() == 0 ? 1 : 0));
     EXPECT_EQ(view->proposedSelection(loneFace).size(), 1u);
     f.controller->menuForRow(loneFace);
-    EXPECT_EQ(menuFonts.size(), 1u);
-    // On the selected family: its three faces, once each.
+    ASSERT_EQ(menuFonts.size(), 1u);
+    EXPECT_EQ(menuClick.fontCount, 1u);
+    EXPECT_EQ(menuClick.clickedFontID, menuFonts.front());
+    EXPECT_FALSE(menuClick.familyRowAlone);
+    // On a face of the selected family: its three faces, once each, with the
+    // face under the pointer named (the menu's info is about that face).
     menuFonts.clear();
-    f.controller->menuForRow(f.controller->index(1, 0, family));
+    const QModelIndex secondFace = f.controller->index(1, 0, family);
+    f.controller->menuForRow(secondFace);
     EXPECT_EQ(menuFonts.size(), 3u);
+    EXPECT_EQ(menuClick.fontCount, 3u);
+    ASSERT_TRUE(menuClick.clickedFontID);
+    EXPECT_EQ(f.controller->fontIndex(*menuClick.clickedFontID), secondFace);
+    EXPECT_FALSE(menuClick.familyRowAlone);
+    // On the selected family's own row: the family, no face named.
+    menuFonts.clear();
+    f.controller->menuForRow(family);
+    EXPECT_EQ(menuFonts.size(), 3u);
+    EXPECT_TRUE(menuClick.familyRowAlone);
+    EXPECT_EQ(menuClick.clickedFontID, std::nullopt);
+    // The family row within a wider selection stands for the selection.
+    view->selectRows({family, loneFace}, true);
+    menuFonts.clear();
+    f.controller->menuForRow(family);
+    EXPECT_EQ(menuFonts.size(), 4u);
+    EXPECT_FALSE(menuClick.familyRowAlone);
 }
 
 TEST(FontTableController, TheFamilyBadgeAsksToActivateTheFamily)
