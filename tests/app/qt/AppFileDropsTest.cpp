@@ -1,0 +1,262 @@
+// Font files dragged from a file manager into the running program over a
+// temporary library: dropped on the sidebar's new-tag strip they wait until
+// the user names the tag, then are imported with it; dropped on the
+// `active` row they are imported and activated, so that every other program
+// (fontconfig, asked in a new process) sees them.
+
+#include "AppLibraryWorld.h"
+#include "ImportFixtures.h"
+#include "activation/ActivationAction.h"
+#include "qt/SaveShot.h"
+#include "qt/ScriptedDialogs.h"
+#include "sidebar/ImportDropHandler.h"
+#include "sidebar/qt/NewTagDropContainer.h"
+#include "sidebar/qt/SidebarController.h"
+#include "sidebar/qt/TagNamingPopovers.h"
+#include "ui/qt/PopoverController.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace glyphora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program over the default library, with the import questions asked
+// afresh (a test before may have turned them off) and left as they were.
+struct FileDropWorld : AppLibraryWorld {
+    FileDropWorld()
+    {
+        window().resize(880, 900);
+        EXPECT_TRUE(testing::processEventsUntil([&] { return row(Tag::active()) >= 0; }));
+        Preferences::shared().set(Preferences::StringArray{}, Preferences::suppressed());
+    }
+    ~FileDropWorld() { Preferences::shared().set(suppressed, Preferences::suppressed()); }
+
+    Preferences::StringArray suppressed = Preferences::shared().stringArray(Preferences::suppressed());
+
+    NewTagDropContainer& strip() const { return factory->sidebarPane()->newTagStrip(); }
+    ImportDropHandler& dropHandler() const { return *coordinator->importDropHandler(); }
+
+    QLineEdit* nameField() const
+    {
+        auto* popovers = factory->sidebarPane()->controller().popovers();
+        auto* popover = popovers ? popovers->popover() : nullptr;
+        return popover ? popover->popover()->findChild<QLineEdit*>(QStringLiteral("nameField")) : nullptr;
+    }
+    void typeName(const QString& text)
+    {
+        QLineEdit* field = nameField();
+        ASSERT_TRUE(field);
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // Fixture fonts copied into a new folder, as a file manager would drag them.
+    static std::unique_ptr<QMimeData> filesDrag(const std::string& folderName, const std::vector<std::string>& fonts,
+                                                std::vector<fs::path>* copies = nullptr)
+    {
+        const fs::path folder = testing::scratchFolder(folderName);
+        QList<QUrl> urls;
+        for (const auto& font : fonts) {
+            const fs::path copy = testing::copyFont(font, folder);
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(copy.string())));
+            if (copies)
+                copies->push_back(copy);
+        }
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls(urls);
+        return data;
+    }
+
+    // A drag that enters the widget at the point and is dropped there.
+    static bool dropOn(QWidget& target, QPoint at, QMimeData& data)
+    {
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &drop);
+        return drop.isAccepted();
+    }
+    bool dropOnStrip(QMimeData& data) { return dropOn(strip(), strip().rect().center(), data); }
+
+    std::size_t count(const Tag& tag) const { return library.storage()->makeContainer(tag)->count(); }
+    std::vector<std::string> namesIn(const Tag& tag) const
+    {
+        std::vector<std::string> names;
+        for (const auto& font : library.storage()->makeContainer(tag)->managedFonts())
+            names.push_back(font.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool stored(const Tag& tag) const { return coordinator->tagStorage()->getManagedTag(tag).has_value(); }
+};
+
+TEST(AppNewTagStrip, DroppedFilesWaitForTheNameAndAreImportedWithTheNewTag)
+{
+    FileDropWorld w;
+    const std::size_t before = w.library.fonts().size();
+    std::vector<fs::path> copies;
+    auto data = FileDropWorld::filesDrag("strip-named", {"GlyphoraTestWide-Regular.ttf", "GlyphoraTestGSUB-Regular.ttf"},
+                                         &copies);
+    ASSERT_TRUE(w.dropOnStrip(*data));
+    EXPECT_FALSE(w.strip().isDropping());
+
+    // The drop waits for the name: nothing is imported, the files stay counted.
+    ASSERT_TRUE(w.nameField());
+    EXPECT_EQ(w.nameField()->placeholderText(), QStringLiteral("new-tag"));
+    glyphora::testing::saveShot(w.window(), QStringLiteral("app-new-tag-strip-drop"));
+    ASSERT_EQ(w.dropHandler().retainedDrags.size(), 1u);
+    const std::int64_t drag = w.dropHandler().retainedDrags.front();
+    ASSERT_EQ(w.dropHandler().accessedURLs().count(drag), 1u);
+    EXPECT_EQ(w.dropHandler().accessedURLs().at(drag), copies);
+
+    // A name the tag storage refuses: the popover stays, the drop still waits.
+    w.typeName(QStringLiteral("/"));
+    ASSERT_TRUE(w.nameField());
+    EXPECT_EQ(w.dropHandler().retainedDrags, std::vector<std::int64_t>{drag});
+    QApplication::processEvents();
+    EXPECT_EQ(w.library.fonts().size(), before);
+
+    // Named: the tag is made, the files are imported after the usual question
+    // and the new fonts carry the tag, which the sidebar then shows.
+    const Tag incoming = Tag::custom("Incoming");
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Import"));
+    w.typeName(QStringLiteral("Incoming"));
+    EXPECT_EQ(w.nameField(), nullptr);
+    EXPECT_TRUE(w.stored(incoming));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.count(incoming) == 2; })) << w.count(incoming);
+    EXPECT_EQ(w.namesIn(incoming),
+              (std::vector<std::string>{"GlyphoraTestGSUB-Regular", "GlyphoraTestWide-Regular"}));
+    EXPECT_EQ(w.library.fonts().size(), before + 2);
+    ASSERT_EQ(dialogs.seen().size(), 1u);
+    EXPECT_EQ(dialogs.seen()[0].text, QStringLiteral("Are you sure you want to manually import these fonts?"));
+    // The drag is let go once, when the naming ended.
+    EXPECT_TRUE(w.dropHandler().retainedDrags.empty());
+    EXPECT_EQ(w.dropHandler().accessedURLs().count(drag), 0u);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{incoming}; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(incoming) >= 0; }));
+}
+
+TEST(AppNewTagStrip, DismissingTheNameImportsNothing)
+{
+    FileDropWorld w;
+    const std::size_t before = w.library.fonts().size();
+    auto data = FileDropWorld::filesDrag("strip-dismissed", {"GlyphoraTestNames-Regular.ttf"});
+    ASSERT_TRUE(w.dropOnStrip(*data));
+    QLineEdit* field = w.nameField();
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("Never"));
+    // Escape is the user's dismissal.
+    testing::ScriptedDialogs dialogs; // a question would fail the test
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.nameField() == nullptr; }));
+    // Whatever an import would post has had its turn.
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+    EXPECT_FALSE(w.stored(Tag::custom("Never")));
+    EXPECT_EQ(w.library.fonts().size(), before);
+    EXPECT_TRUE(w.dropHandler().retainedDrags.empty());
+    EXPECT_TRUE(w.dropHandler().accessedURLs().empty());
+    EXPECT_TRUE(dialogs.seen().empty());
+}
+
+TEST(AppNewTagStrip, AnEmptyNameImportsTheFilesWithoutATag)
+{
+    FileDropWorld w;
+    const std::size_t before = w.library.fonts().size();
+    const std::size_t tags = w.coordinator->tagStorage()->getUserTags().size();
+    auto data = FileDropWorld::filesDrag("strip-untagged", {"GlyphoraTestSequences-Regular.ttf"});
+    ASSERT_TRUE(w.dropOnStrip(*data));
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Import"));
+    w.typeName(QString());
+    EXPECT_EQ(w.nameField(), nullptr);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.library.fonts().size() == before + 1; }));
+    EXPECT_EQ(w.coordinator->tagStorage()->getUserTags().size(), tags);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::recent()}; }));
+    EXPECT_TRUE(w.dropHandler().retainedDrags.empty());
+}
+
+// The families fontconfig lists in a new process.
+std::vector<std::string> fcListFamilies()
+{
+    std::vector<std::string> families;
+    FILE* pipe = ::popen("fc-list : family 2>/dev/null", "r");
+    if (!pipe)
+        return families;
+    std::string output;
+    char buffer[4096];
+    while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, read);
+    ::pclose(pipe);
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        // One line per face: its family names, comma-separated.
+        std::string line = output.substr(start, end - start);
+        std::size_t from = 0;
+        while (from <= line.size()) {
+            std::size_t comma = line.find(',', from);
+            if (comma == std::string::npos)
+                comma = line.size();
+            families.push_back(line.substr(from, comma - from));
+            from = comma + 1;
+        }
+        start = end + 1;
+    }
+    return families;
+}
+
+bool fcListsFamily(const std::string& family)
+{
+    const auto families = fcListFamilies();
+    return std::find(families.begin(), families.end(), family) != families.end();
+}
+
+TEST(AppActiveRowDrop, DroppedFilesAreImportedAndOnlyTheNewOnesBecomeVisibleToFontconfig)
+{
+    FileDropWorld w;
+    // A new font, and a copy of one the library holds already (a duplicate).
+    ASSERT_FALSE(fcListsFamily("Glyphora Test Wide"));
+    ASSERT_FALSE(fcListsFamily("Glyphora Test CFF"));
+    auto data = FileDropWorld::filesDrag("active-drop", {"GlyphoraTestWide-Regular.ttf", "GlyphoraTestCFF-Regular.otf"});
+
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Import"));
+    dialogs.press(QStringLiteral("OK"));
+    SidebarOutlineView& outline = w.outline();
+    const QModelIndex active = outline.indexForRow(w.row(Tag::active()));
+    outline.scrollTo(active);
+    ASSERT_TRUE(FileDropWorld::dropOn(*outline.viewport(), outline.visualRect(active).center(), *data));
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return fcListsFamily("Glyphora Test Wide"); }, 20000))
+        << w.count(Tag::active());
+    EXPECT_EQ(w.namesIn(Tag::active()), std::vector<std::string>{"GlyphoraTestWide-Regular"});
+    EXPECT_FALSE(fcListsFamily("Glyphora Test CFF"));
+    // The duplicate is reported after the import.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return dialogs.seen().size() == 2; }));
+    EXPECT_EQ(dialogs.seen()[1].text, QStringLiteral("Some files were not imported"));
+}
+
+} // namespace
+} // namespace glyphora
