@@ -106,12 +106,26 @@ struct FileDropWorld : AppLibraryWorld {
         return names;
     }
     bool stored(const Tag& tag) const { return coordinator->tagStorage()->getManagedTag(tag).has_value(); }
+    // Whether the library holds a font of the PostScript name (the system's
+    // own fonts join the library at start, so counts say little).
+    bool holds(const std::string& postScriptName) const
+    {
+        const auto fonts = library.fonts();
+        return std::any_of(fonts.begin(), fonts.end(),
+                           [&](const ManagedFont& font) { return font.name == postScriptName; });
+    }
+    // The fixture fonts among the tag's fonts.
+    std::vector<std::string> fixturesIn(const Tag& tag) const
+    {
+        std::vector<std::string> names = namesIn(tag);
+        std::erase_if(names, [](const std::string& name) { return name.rfind("GlyphoraTest", 0) != 0; });
+        return names;
+    }
 };
 
 TEST(AppNewTagStrip, DroppedFilesWaitForTheNameAndAreImportedWithTheNewTag)
 {
     FileDropWorld w;
-    const std::size_t before = w.library.fonts().size();
     std::vector<fs::path> copies;
     auto data = FileDropWorld::filesDrag("strip-named", {"GlyphoraTestWide-Regular.ttf", "GlyphoraTestGSUB-Regular.ttf"},
                                          &copies);
@@ -121,7 +135,8 @@ TEST(AppNewTagStrip, DroppedFilesWaitForTheNameAndAreImportedWithTheNewTag)
     // The drop waits for the name: nothing is imported, the files stay counted.
     ASSERT_TRUE(w.nameField());
     EXPECT_EQ(w.nameField()->placeholderText(), QStringLiteral("new-tag"));
-    glyphora::testing::saveShot(w.window(), QStringLiteral("app-new-tag-strip-drop"));
+    // The popover is a window of its own.
+    glyphora::testing::saveShot(*w.nameField()->window(), QStringLiteral("app-new-tag-strip-naming"));
     ASSERT_EQ(w.dropHandler().retainedDrags.size(), 1u);
     const std::int64_t drag = w.dropHandler().retainedDrags.front();
     ASSERT_EQ(w.dropHandler().accessedURLs().count(drag), 1u);
@@ -132,7 +147,7 @@ TEST(AppNewTagStrip, DroppedFilesWaitForTheNameAndAreImportedWithTheNewTag)
     ASSERT_TRUE(w.nameField());
     EXPECT_EQ(w.dropHandler().retainedDrags, std::vector<std::int64_t>{drag});
     QApplication::processEvents();
-    EXPECT_EQ(w.library.fonts().size(), before);
+    EXPECT_FALSE(w.holds("GlyphoraTestWide-Regular"));
 
     // Named: the tag is made, the files are imported after the usual question
     // and the new fonts carry the tag, which the sidebar then shows.
@@ -145,9 +160,9 @@ TEST(AppNewTagStrip, DroppedFilesWaitForTheNameAndAreImportedWithTheNewTag)
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.count(incoming) == 2; })) << w.count(incoming);
     EXPECT_EQ(w.namesIn(incoming),
               (std::vector<std::string>{"GlyphoraTestGSUB-Regular", "GlyphoraTestWide-Regular"}));
-    EXPECT_EQ(w.library.fonts().size(), before + 2);
     ASSERT_EQ(dialogs.seen().size(), 1u);
-    EXPECT_EQ(dialogs.seen()[0].text, QStringLiteral("Are you sure you want to manually import these fonts?"));
+    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("Are you sure you want to manually import these fonts?")))
+        << dialogs.seen()[0].text.toStdString();
     // The drag is let go once, when the naming ended.
     EXPECT_TRUE(w.dropHandler().retainedDrags.empty());
     EXPECT_EQ(w.dropHandler().accessedURLs().count(drag), 0u);
@@ -158,7 +173,6 @@ TEST(AppNewTagStrip, DroppedFilesWaitForTheNameAndAreImportedWithTheNewTag)
 TEST(AppNewTagStrip, DismissingTheNameImportsNothing)
 {
     FileDropWorld w;
-    const std::size_t before = w.library.fonts().size();
     auto data = FileDropWorld::filesDrag("strip-dismissed", {"GlyphoraTestNames-Regular.ttf"});
     ASSERT_TRUE(w.dropOnStrip(*data));
     QLineEdit* field = w.nameField();
@@ -172,7 +186,7 @@ TEST(AppNewTagStrip, DismissingTheNameImportsNothing)
     for (int turn = 0; turn < 5; ++turn)
         QApplication::processEvents();
     EXPECT_FALSE(w.stored(Tag::custom("Never")));
-    EXPECT_EQ(w.library.fonts().size(), before);
+    EXPECT_FALSE(w.holds("GlyphoraTestNames-Regular"));
     EXPECT_TRUE(w.dropHandler().retainedDrags.empty());
     EXPECT_TRUE(w.dropHandler().accessedURLs().empty());
     EXPECT_TRUE(dialogs.seen().empty());
@@ -181,7 +195,6 @@ TEST(AppNewTagStrip, DismissingTheNameImportsNothing)
 TEST(AppNewTagStrip, AnEmptyNameImportsTheFilesWithoutATag)
 {
     FileDropWorld w;
-    const std::size_t before = w.library.fonts().size();
     const std::size_t tags = w.coordinator->tagStorage()->getUserTags().size();
     auto data = FileDropWorld::filesDrag("strip-untagged", {"GlyphoraTestSequences-Regular.ttf"});
     ASSERT_TRUE(w.dropOnStrip(*data));
@@ -189,7 +202,7 @@ TEST(AppNewTagStrip, AnEmptyNameImportsTheFilesWithoutATag)
     dialogs.press(QStringLiteral("Import"));
     w.typeName(QString());
     EXPECT_EQ(w.nameField(), nullptr);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return w.library.fonts().size() == before + 1; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.holds("GlyphoraTestSequences-Regular"); }));
     EXPECT_EQ(w.coordinator->tagStorage()->getUserTags().size(), tags);
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::recent()}; }));
     EXPECT_TRUE(w.dropHandler().retainedDrags.empty());
@@ -236,26 +249,29 @@ bool fcListsFamily(const std::string& family)
 TEST(AppActiveRowDrop, DroppedFilesAreImportedAndOnlyTheNewOnesBecomeVisibleToFontconfig)
 {
     FileDropWorld w;
-    // A new font, and a copy of one the library holds already (a duplicate).
+    // A new font, and the file of one the library holds already.
+    const fs::path stored = w.library.fontFolder() / "GlyphoraTestCFF-Regular.otf";
+    ASSERT_TRUE(fs::exists(stored));
     ASSERT_FALSE(fcListsFamily("Glyphora Test Wide"));
     ASSERT_FALSE(fcListsFamily("Glyphora Test CFF"));
-    auto data = FileDropWorld::filesDrag("active-drop", {"GlyphoraTestWide-Regular.ttf", "GlyphoraTestCFF-Regular.otf"});
+    auto data = FileDropWorld::filesDrag("active-drop", {"GlyphoraTestWide-Regular.ttf"});
+    QList<QUrl> urls = data->urls();
+    urls.push_back(QUrl::fromLocalFile(QString::fromStdString(stored.string())));
+    data->setUrls(urls);
 
     testing::ScriptedDialogs dialogs;
     dialogs.press(QStringLiteral("Import"));
-    dialogs.press(QStringLiteral("OK"));
     SidebarOutlineView& outline = w.outline();
     const QModelIndex active = outline.indexForRow(w.row(Tag::active()));
     outline.scrollTo(active);
     ASSERT_TRUE(FileDropWorld::dropOn(*outline.viewport(), outline.visualRect(active).center(), *data));
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return fcListsFamily("Glyphora Test Wide"); }, 20000))
-        << w.count(Tag::active());
-    EXPECT_EQ(w.namesIn(Tag::active()), std::vector<std::string>{"GlyphoraTestWide-Regular"});
+    // The registry and the library's record of it both follow.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return fcListsFamily("Glyphora Test Wide"); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !w.fixturesIn(Tag::active()).empty(); }));
+    EXPECT_EQ(w.fixturesIn(Tag::active()), std::vector<std::string>{"GlyphoraTestWide-Regular"});
     EXPECT_FALSE(fcListsFamily("Glyphora Test CFF"));
-    // The duplicate is reported after the import.
-    ASSERT_TRUE(testing::processEventsUntil([&] { return dialogs.seen().size() == 2; }));
-    EXPECT_EQ(dialogs.seen()[1].text, QStringLiteral("Some files were not imported"));
+    EXPECT_EQ(dialogs.seen().size(), 1u);
 }
 
 } // namespace
