@@ -5,8 +5,8 @@
 // (fontconfig, asked in a new process) sees them.
 
 #include "AppLibraryWorld.h"
+#include "FontRegistryTestSupport.h"
 #include "ImportFixtures.h"
-#include "activation/ActivationAction.h"
 #include "qt/SaveShot.h"
 #include "qt/ScriptedDialogs.h"
 #include "sidebar/ImportDropHandler.h"
@@ -19,7 +19,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -208,52 +207,14 @@ TEST(AppNewTagStrip, AnEmptyNameImportsTheFilesWithoutATag)
     EXPECT_TRUE(w.dropHandler().retainedDrags.empty());
 }
 
-// The families fontconfig lists in a new process.
-std::vector<std::string> fcListFamilies()
-{
-    std::vector<std::string> families;
-    FILE* pipe = ::popen("fc-list : family 2>/dev/null", "r");
-    if (!pipe)
-        return families;
-    std::string output;
-    char buffer[4096];
-    while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, read);
-    ::pclose(pipe);
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos)
-            end = output.size();
-        // One line per face: its family names, comma-separated.
-        std::string line = output.substr(start, end - start);
-        std::size_t from = 0;
-        while (from <= line.size()) {
-            std::size_t comma = line.find(',', from);
-            if (comma == std::string::npos)
-                comma = line.size();
-            families.push_back(line.substr(from, comma - from));
-            from = comma + 1;
-        }
-        start = end + 1;
-    }
-    return families;
-}
-
-bool fcListsFamily(const std::string& family)
-{
-    const auto families = fcListFamilies();
-    return std::find(families.begin(), families.end(), family) != families.end();
-}
-
 TEST(AppActiveRowDrop, DroppedFilesAreImportedAndOnlyTheNewOnesBecomeVisibleToFontconfig)
 {
     FileDropWorld w;
     // A new font, and the file of one the library holds already.
     const fs::path stored = w.library.fontFolder() / "GlyphoraTestCFF-Regular.otf";
     ASSERT_TRUE(fs::exists(stored));
-    ASSERT_FALSE(fcListsFamily("Glyphora Test Wide"));
-    ASSERT_FALSE(fcListsFamily("Glyphora Test CFF"));
+    ASSERT_FALSE(testing::fcListsFamily("Glyphora Test Wide"));
+    ASSERT_FALSE(testing::fcListsFamily("Glyphora Test CFF"));
     auto data = FileDropWorld::filesDrag("active-drop", {"GlyphoraTestWide-Regular.ttf"});
     QList<QUrl> urls = data->urls();
     urls.push_back(QUrl::fromLocalFile(QString::fromStdString(stored.string())));
@@ -267,10 +228,10 @@ TEST(AppActiveRowDrop, DroppedFilesAreImportedAndOnlyTheNewOnesBecomeVisibleToFo
     ASSERT_TRUE(FileDropWorld::dropOn(*outline.viewport(), outline.visualRect(active).center(), *data));
 
     // The registry and the library's record of it both follow.
-    ASSERT_TRUE(testing::processEventsUntil([&] { return fcListsFamily("Glyphora Test Wide"); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return testing::fcListsFamily("Glyphora Test Wide"); }));
     ASSERT_TRUE(testing::processEventsUntil([&] { return !w.fixturesIn(Tag::active()).empty(); }));
     EXPECT_EQ(w.fixturesIn(Tag::active()), std::vector<std::string>{"GlyphoraTestWide-Regular"});
-    EXPECT_FALSE(fcListsFamily("Glyphora Test CFF"));
+    EXPECT_FALSE(testing::fcListsFamily("Glyphora Test CFF"));
     EXPECT_EQ(dialogs.seen().size(), 1u);
 }
 
