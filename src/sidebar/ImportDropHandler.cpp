@@ -4,6 +4,7 @@
 #include "foundation/Support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -41,6 +42,28 @@ std::vector<fs::path> ImportDropHandler::mergedPaths(const std::vector<fs::path>
             merged.push_back(std::move(canonical));
     }
     return merged;
+}
+
+std::int64_t ImportDropHandler::newDragSequence()
+{
+    static std::atomic<std::int64_t> next{1};
+    return next.fetch_add(1);
+}
+
+void ImportDropHandler::retainDrag(std::int64_t sequence, const std::vector<fs::path>& files)
+{
+    DropDrag drag;
+    drag.sequence = sequence;
+    drag.carriesFileURLs = !files.empty();
+    drag.fileURLs = [&files] { return mergedPaths(files); };
+    accessURLs(drag);
+    retainedDrags.push_back(sequence);
+}
+
+void ImportDropHandler::releaseRetainedDrag(std::int64_t sequence)
+{
+    std::erase(retainedDrags, sequence);
+    relinquishDrag(sequence);
 }
 
 void ImportDropHandler::setDraggingType(DraggingType type)

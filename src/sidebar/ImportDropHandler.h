@@ -63,6 +63,11 @@ public:
     // Canonical paths of the existing ones, in order, each once.
     static std::vector<std::filesystem::path> mergedPaths(const std::vector<std::filesystem::path>& paths);
 
+    // A number for a new drag, never given before in this process: the drop
+    // targets that count a drag's URLs here number their drags with it, so
+    // that two targets' drags never share an entry.
+    static std::int64_t newDragSequence();
+
     // On dragging entered (the main view and the sidebar).
     void updateDraggingType(const DropDrag& drag);
     // The drop; the tag is the sidebar tag dropped on, none for the main view.
@@ -81,6 +86,12 @@ public:
     // Drags whose URLs stay counted after the drag ended; the sidebar adds
     // and removes them, then calls relinquishDrag() itself.
     std::vector<std::int64_t> retainedDrags;
+    // A drop the sidebar holds while the user names a new tag: its files are
+    // read and counted (once per drag) and the drag is retained.
+    void retainDrag(std::int64_t sequence, const std::vector<std::filesystem::path>& files);
+    // The held drop has ended: every retained entry of the drag goes, then
+    // the drag is relinquished.
+    void releaseRetainedDrag(std::int64_t sequence);
     // The counted URLs of each drag.
     const std::map<std::int64_t, std::vector<std::filesystem::path>>& accessedURLs() const { return accessedURLs_; }
 

@@ -8,7 +8,7 @@ NewTagDrop::NewTagDrop(std::weak_ptr<TagNamingDelegate> delegate, std::weak_ptr<
 {
     auto heldRetainer = retainer_.lock();
     if (heldRetainer && !delegate_.expired()) {
-        heldRetainer->retainDrag(items_.sequence);
+        heldRetainer->retainDrag(items_);
         retained_ = true;
     }
 }

@@ -48,7 +48,7 @@ public:
 class DragRetaining {
 public:
     virtual ~DragRetaining() = default;
-    virtual void retainDrag(std::int64_t sequence) = 0;
+    virtual void retainDrag(const DroppedItems& items) = 0;
     virtual void relinquishDrag(std::int64_t sequence) = 0;
 };
 

@@ -126,6 +126,30 @@ TEST_F(ImportDropHandlerTest, ASingleBackupGoesToTheRestoreNotTheImporter)
     EXPECT_TRUE(access->held.empty());
 }
 
+// A drop on the new-tag strip: its files stay counted while the user names
+// the tag, whatever else ends meanwhile, and are let go once it is over.
+TEST_F(ImportDropHandlerTest, AHeldDropStaysCountedUntilItIsReleased)
+{
+    const std::int64_t held = ImportDropHandler::newDragSequence();
+    const std::int64_t other = ImportDropHandler::newDragSequence();
+    EXPECT_NE(held, other);
+    handler.retainDrag(held, {root / "font.ttf", root / "B" / ".." / "font.ttf", root / "A"});
+    EXPECT_EQ(handler.retainedDrags, std::vector<std::int64_t>{held});
+    // Counted once each, on canonical paths.
+    EXPECT_EQ(access->held, (std::map<fs::path, int>{{root / "A", 1}, {root / "font.ttf", 1}}));
+
+    // Another drag of the same file comes and goes; the held one keeps its count.
+    handler.performDrop(drag(other, {root / "font.ttf"}), std::nullopt);
+    handler.relinquishDrag(held); // a drag's end while it is held changes nothing
+    EXPECT_EQ(access->held, (std::map<fs::path, int>{{root / "A", 1}, {root / "font.ttf", 1}}));
+
+    handler.retainedDrags.push_back(held); // retained twice: one release ends both
+    handler.releaseRetainedDrag(held);
+    EXPECT_TRUE(handler.retainedDrags.empty());
+    EXPECT_TRUE(access->held.empty());
+    EXPECT_TRUE(handler.accessedURLs().empty());
+}
+
 TEST_F(ImportDropHandlerTest, DroppedPathsAreCanonicalAndMerged)
 {
     fs::create_symlink(root / "A", root / "link");

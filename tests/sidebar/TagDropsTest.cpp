@@ -28,7 +28,7 @@ public:
         drops.push_back((tag ? tag->id() : std::string("<untagged>")) + " op" + std::to_string(operation) + " files" +
                         std::to_string(items.files.size()));
     }
-    void retainDrag(std::int64_t sequence) override { retained.push_back(sequence); }
+    void retainDrag(const DroppedItems& items) override { retained.push_back(items.sequence); }
     void relinquishDrag(std::int64_t sequence) override { relinquished.push_back(sequence); }
 
     std::vector<std::string> created;

@@ -26,13 +26,14 @@ namespace glyphora::testing {
 
 namespace fs = std::filesystem;
 
-// The files fontconfig lists in a new process (`fc-list : file`), as it names them.
-inline std::vector<std::string> fcListFiles()
+// The lines fontconfig's listing prints in a new process, for the format
+// asked (`fc-list : <elements>`).
+inline std::vector<std::string> fcListLines(const std::string& elements)
 {
-    std::vector<std::string> files;
-    FILE* pipe = ::popen("fc-list : file 2>/dev/null", "r");
+    std::vector<std::string> lines;
+    FILE* pipe = ::popen(("fc-list : " + elements + " 2>/dev/null").c_str(), "r");
     if (!pipe)
-        return files;
+        return lines;
     std::string output;
     char buffer[4096];
     while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
@@ -43,12 +44,38 @@ inline std::vector<std::string> fcListFiles()
         std::size_t end = output.find('\n', start);
         if (end == std::string::npos)
             end = output.size();
-        std::string line = output.substr(start, end - start);
-        if (auto colon = line.rfind(':'); colon != std::string::npos)
-            files.push_back(line.substr(0, colon));
+        lines.push_back(output.substr(start, end - start));
         start = end + 1;
     }
+    return lines;
+}
+
+// The files fontconfig lists in a new process (`fc-list : file`), as it names them.
+inline std::vector<std::string> fcListFiles()
+{
+    std::vector<std::string> files;
+    for (const std::string& line : fcListLines("file"))
+        if (auto colon = line.rfind(':'); colon != std::string::npos)
+            files.push_back(line.substr(0, colon));
     return files;
+}
+
+// Whether fontconfig lists a face of the family in a new process; a face's
+// line names all its families, comma-separated.
+inline bool fcListsFamily(const std::string& family)
+{
+    for (const std::string& line : fcListLines("family")) {
+        std::size_t from = 0;
+        while (from <= line.size()) {
+            std::size_t comma = line.find(',', from);
+            if (comma == std::string::npos)
+                comma = line.size();
+            if (line.compare(from, comma - from, family) == 0)
+                return true;
+            from = comma + 1;
+        }
+    }
+    return false;
 }
 
 inline bool fcListsFile(const fs::path& file)

@@ -14,6 +14,7 @@
 #include "lists/qt/SearchController.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
 #include "sidebar/qt/TagDragSinkView.h"
+#include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
@@ -176,6 +177,8 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
             search_->controller().addTagToken(tags);
     };
     sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), sidebar);
+    // Files dropped on the new-tag strip stay counted until the tag is named.
+    sidebarPane_->controller().popovers()->retainer = sidebarBridge_;
     joinSidebarImports();
     sidebar_ = sidebar;
     if (QAction* source = mainWindow_->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);

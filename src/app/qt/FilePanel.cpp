@@ -204,14 +204,24 @@ void FilePanel::chooseDirectory(const QString& message, const QString& prompt,
     }
     dialog_ = dialog;
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, completion](int result) {
-        if (result != QDialog::Accepted)
-            return;
-        const std::vector<fs::path> chosen = chosenFolders(dialog);
-        if (chosen.empty())
-            return;
-        DispatchQueue::main().async([completion, folder = chosen.front()] { completion(folder); });
+        handleSelection(result, *dialog, [completion](std::optional<fs::path> folder) {
+            if (folder)
+                completion(std::move(*folder));
+        });
     });
     dialog->open();
+}
+
+void FilePanel::handleSelection(int result, const QFileDialog& dialog,
+                                std::function<void(std::optional<fs::path>)> completion)
+{
+    std::optional<fs::path> chosen;
+    if (result == QDialog::Accepted) {
+        const std::vector<fs::path> selected = chosenFolders(&dialog);
+        if (!selected.empty() && !selected.front().empty())
+            chosen = selected.front();
+    }
+    DispatchQueue::main().async([completion = std::move(completion), chosen = std::move(chosen)] { completion(chosen); });
 }
 
 } // namespace glyphora

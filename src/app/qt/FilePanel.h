@@ -90,6 +90,12 @@ public:
     // Called only when the user confirmed a folder.
     void chooseDirectory(const QString& message, const QString& prompt,
                          std::function<void(std::filesystem::path)> completion);
+    // For callers that run an open or save dialog of their own, once it has
+    // finished with `result`: the completion gets the dialog's chosen path
+    // when the user confirmed one, else none. It runs on the main queue,
+    // never before this returned.
+    static void handleSelection(int result, const QFileDialog& dialog,
+                                std::function<void(std::optional<std::filesystem::path>)> completion);
 
     // The dialog of the last request, while it is open (for tests and shots).
     QFileDialog* openDialog() const { return dialog_; }

@@ -46,7 +46,7 @@ std::vector<std::filesystem::path> MainViewDrops::localFiles(const QMimeData& da
 DropDrag MainViewDrops::dragOf(const QMimeData* data)
 {
     if (!current_)
-        current_ = nextSequence_++;
+        current_ = ImportDropHandler::newDragSequence();
     DropDrag drag;
     drag.sequence = *current_;
     drag.carriesFileURLs = data && data->hasUrls();

@@ -44,7 +44,6 @@ private:
     std::weak_ptr<ImportDropHandler> handler_;
     QLabel* message_;
     std::optional<std::int64_t> current_;
-    std::int64_t nextSequence_ = 1;
 };
 
 } // namespace glyphora

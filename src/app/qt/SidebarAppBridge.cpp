@@ -6,6 +6,7 @@
 #include "foundation/Support.h"
 #include "library/FontTagResolver.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "sidebar/ImportDropHandler.h"
 #include "window/OverviewCoordinator.h"
 #include "window/Router.h"
 
@@ -37,14 +38,32 @@ void SidebarAppBridge::refresh(const Tag& sourceTag, std::function<void()> settl
         DispatchQueue::main().async(std::move(settled));
 }
 
-void SidebarAppBridge::importDrop(const SidebarDrop& drop, const std::optional<Tag>& tag)
+std::shared_ptr<ImportDropHandler> SidebarAppBridge::importDropHandler() const
 {
     auto member = member_.lock();
     auto app = member ? member->delegate.lock() : nullptr;
-    if (!app || drop.filePaths.empty())
+    return app ? app->importDropHandler() : nullptr;
+}
+
+void SidebarAppBridge::importDrop(const SidebarDrop& drop, const std::optional<Tag>& tag)
+{
+    auto handler = importDropHandler();
+    if (!handler || drop.filePaths.empty())
         return;
     std::vector<std::filesystem::path> files(drop.filePaths.begin(), drop.filePaths.end());
-    app->open(files, tag);
+    handler->importDroppedFiles(files, tag);
+}
+
+void SidebarAppBridge::retainDrag(const DroppedItems& items)
+{
+    if (auto handler = importDropHandler())
+        handler->retainDrag(items.sequence, items.files);
+}
+
+void SidebarAppBridge::relinquishDrag(std::int64_t sequence)
+{
+    if (auto handler = importDropHandler())
+        handler->releaseRetainedDrag(sequence);
 }
 
 void SidebarAppBridge::apply(const Tag& tag, const std::vector<std::string>& fontIDs)

@@ -15,9 +15,12 @@
 
 namespace glyphora {
 
+class ImportDropHandler;
+
 class SidebarAppBridge final : public SidebarCoordinatorDelegate,
                                public SidebarFontActions,
-                               public SidebarAppCommands {
+                               public SidebarAppCommands,
+                               public DragRetaining {
 public:
     explicit SidebarAppBridge(std::weak_ptr<SidebarMember> member) : member_(std::move(member)) {}
 
@@ -34,7 +37,8 @@ public:
     // Reads the location behind a source tag again, through the file
     // commands; `settled` runs on the main queue in every case.
     void refresh(const Tag& sourceTag, std::function<void()> settled) override;
-    // Opens the dropped files with the tag, as files opened from elsewhere.
+    // The application's import drop handler takes the dropped files with the
+    // tag: local files merged, a lone backup to the restore, the rest imported.
     void importDrop(const SidebarDrop& drop, const std::optional<Tag>& tag) override;
     // The main window shows no drop message yet: nothing to classify or clear.
     void updateDraggingType(const SidebarDrop&) override {}
@@ -62,7 +66,13 @@ public:
     void revealDirectory(const Tag& location) override;
     void exportFonts(const Tag& tag) override;
 
+    // --- DragRetaining: a drop on the new-tag strip stays counted by the
+    // application's import drop handler until the new tag is named.
+    void retainDrag(const DroppedItems& items) override;
+    void relinquishDrag(std::int64_t sequence) override;
+
 private:
+    std::shared_ptr<ImportDropHandler> importDropHandler() const;
     void dispatch(const Tag& tag, const std::vector<Tag>& tags);
     std::shared_ptr<SidebarFileCommands> fileCommands(const char* command, const Tag* tag) const;
 

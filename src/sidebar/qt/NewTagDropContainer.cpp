@@ -1,5 +1,6 @@
 #include "sidebar/qt/NewTagDropContainer.h"
 
+#include "sidebar/ImportDropHandler.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
@@ -124,7 +125,7 @@ void NewTagDropContainer::dropEvent(QDropEvent* event)
 {
     setDropping(false);
     DroppedItems items;
-    items.sequence = nextSequence_++;
+    items.sequence = ImportDropHandler::newDragSequence();
     items.fontIDs = fontItemIDs(event->mimeData());
     if (event->mimeData())
         for (const QUrl& url : event->mimeData()->urls())

@@ -49,7 +49,6 @@ private:
 
     QPointer<ColorButton> button_;
     bool isDropping_ = false;
-    std::int64_t nextSequence_ = 1;
 };
 
 } // namespace glyphora

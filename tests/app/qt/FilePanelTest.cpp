@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "app/qt/FilePanel.h"
 #include "foundation/Preferences.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QApplication>
@@ -115,6 +116,76 @@ TEST_F(FilePanelTest, AForcedPanelReportsTheOptionsItWasGivenAndShowsOnlyTheWayT
     EXPECT_EQ(answer.options.rawValue, 5);
     // Only `last` panels remember.
     EXPECT_EQ(Preferences::shared().optionalString(Preferences::directoryPath()), root.string());
+}
+
+// A dialog run by its caller hands over the path the user confirmed, and
+// nothing when the user cancelled, always later on the main queue.
+TEST_F(FilePanelTest, HandleSelectionPassesOnTheConfirmedPathOnly)
+{
+    struct Case {
+        const char* name;
+        QFileDialog::AcceptMode mode;
+        QString select; // relative to root; empty selects nothing
+        int result;
+        std::optional<fs::path> expected;
+    };
+    const Case cases[] = {
+        {"an opened folder", QFileDialog::AcceptOpen, QStringLiteral("Fonts"), QDialog::Accepted, root / "Fonts"},
+        {"a file name typed to save", QFileDialog::AcceptSave, QStringLiteral("Specimen.pdf"), QDialog::Accepted,
+         root / "Specimen.pdf"},
+        {"cancelled with a folder selected", QFileDialog::AcceptOpen, QStringLiteral("Fonts"), QDialog::Rejected,
+         std::nullopt},
+        {"cancelled save", QFileDialog::AcceptSave, QStringLiteral("Specimen.pdf"), QDialog::Rejected, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(c.mode);
+        if (c.mode == QFileDialog::AcceptOpen) {
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        }
+        dialog.setDirectory(QString::fromStdString(root.string()));
+        dialog.selectFile(c.select);
+        int calls = 0;
+        std::optional<fs::path> handed;
+        FilePanel::handleSelection(c.result, dialog, [&](std::optional<fs::path> path) {
+            ++calls;
+            handed = std::move(path);
+        });
+        EXPECT_EQ(calls, 0); // never before the call returned
+        drainMainQueue([&] { return calls > 0; }, 5000ms);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(handed, c.expected);
+    }
+}
+
+// The plain folder chooser answers only a confirmed folder.
+TEST_F(FilePanelTest, TheFolderChooserAnswersOnlyAConfirmedFolder)
+{
+    FilePanel panel;
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        std::vector<fs::path> answers;
+        panel.chooseDirectory(QStringLiteral("Choose the folder to export to."), QStringLiteral("Export"),
+                              [&](fs::path folder) { answers.push_back(std::move(folder)); });
+        QFileDialog* dialog = panel.openDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Export"));
+        if (confirm) {
+            dialog->setDirectory(QString::fromStdString(root.string()));
+            dialog->selectFile(QString::fromStdString((root / "Fonts").string()));
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            dialog->reject();
+        }
+        // Whatever the dialog posted runs before this marker.
+        bool marker = false;
+        DispatchQueue::main().async([&] { marker = true; });
+        drainMainQueue([&] { return marker && (!confirm || !answers.empty()); }, 5000ms);
+        EXPECT_EQ(answers, confirm ? std::vector<fs::path>{root / "Fonts"} : std::vector<fs::path>{});
+    }
 }
 
 TEST(FilePanelAccessoryView, ReportsItsBoxesAtOnceAndOnEveryClick)

@@ -1,0 +1,239 @@
+// Font files dragged from a file manager into the running program over a
+// temporary library: dropped on the sidebar's new-tag strip they wait until
+// the user names the tag, then are imported with it; dropped on the
+// `active` row they are imported and activated, so that every other program
+// (fontconfig, asked in a new process) sees them.
+
+#include "AppLibraryWorld.h"
+#include "FontRegistryTestSupport.h"
+#include "ImportFixtures.h"
+#include "qt/SaveShot.h"
+#include "qt/ScriptedDialogs.h"
+#include "sidebar/ImportDropHandler.h"
+#include "sidebar/qt/NewTagDropContainer.h"
+#include "sidebar/qt/SidebarController.h"
+#include "sidebar/qt/TagNamingPopovers.h"
+#include "ui/qt/PopoverController.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace glyphora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program over the default library, with the import questions asked
+// afresh (a test before may have turned them off) and left as they were.
+struct FileDropWorld : AppLibraryWorld {
+    FileDropWorld()
+    {
+        window().resize(880, 900);
+        EXPECT_TRUE(testing::processEventsUntil([&] { return row(Tag::active()) >= 0; }));
+        Preferences::shared().set(Preferences::StringArray{}, Preferences::suppressed());
+    }
+    ~FileDropWorld() { Preferences::shared().set(suppressed, Preferences::suppressed()); }
+
+    Preferences::StringArray suppressed = Preferences::shared().stringArray(Preferences::suppressed());
+
+    NewTagDropContainer& strip() const { return factory->sidebarPane()->newTagStrip(); }
+    ImportDropHandler& dropHandler() const { return *coordinator->importDropHandler(); }
+
+    QLineEdit* nameField() const
+    {
+        auto* popovers = factory->sidebarPane()->controller().popovers();
+        auto* popover = popovers ? popovers->popover() : nullptr;
+        return popover ? popover->popover()->findChild<QLineEdit*>(QStringLiteral("nameField")) : nullptr;
+    }
+    void typeName(const QString& text)
+    {
+        QLineEdit* field = nameField();
+        ASSERT_TRUE(field);
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // Fixture fonts copied into a new folder, as a file manager would drag them.
+    static std::unique_ptr<QMimeData> filesDrag(const std::string& folderName, const std::vector<std::string>& fonts,
+                                                std::vector<fs::path>* copies = nullptr)
+    {
+        const fs::path folder = testing::scratchFolder(folderName);
+        QList<QUrl> urls;
+        for (const auto& font : fonts) {
+            const fs::path copy = testing::copyFont(font, folder);
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(copy.string())));
+            if (copies)
+                copies->push_back(copy);
+        }
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls(urls);
+        return data;
+    }
+
+    // A drag that enters the widget at the point and is dropped there.
+    static bool dropOn(QWidget& target, QPoint at, QMimeData& data)
+    {
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &drop);
+        return drop.isAccepted();
+    }
+    bool dropOnStrip(QMimeData& data) { return dropOn(strip(), strip().rect().center(), data); }
+
+    std::size_t count(const Tag& tag) const { return library.storage()->makeContainer(tag)->count(); }
+    std::vector<std::string> namesIn(const Tag& tag) const
+    {
+        std::vector<std::string> names;
+        for (const auto& font : library.storage()->makeContainer(tag)->managedFonts())
+            names.push_back(font.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool stored(const Tag& tag) const { return coordinator->tagStorage()->getManagedTag(tag).has_value(); }
+    // Whether the library holds a font of the PostScript name (the system's
+    // own fonts join the library at start, so counts say little).
+    bool holds(const std::string& postScriptName) const
+    {
+        const auto fonts = library.fonts();
+        return std::any_of(fonts.begin(), fonts.end(),
+                           [&](const ManagedFont& font) { return font.name == postScriptName; });
+    }
+    // The fixture fonts among the tag's fonts.
+    std::vector<std::string> fixturesIn(const Tag& tag) const
+    {
+        std::vector<std::string> names = namesIn(tag);
+        std::erase_if(names, [](const std::string& name) { return name.rfind("GlyphoraTest", 0) != 0; });
+        return names;
+    }
+};
+
+TEST(AppNewTagStrip, DroppedFilesWaitForTheNameAndAreImportedWithTheNewTag)
+{
+    FileDropWorld w;
+    std::vector<fs::path> copies;
+    auto data = FileDropWorld::filesDrag("strip-named", {"GlyphoraTestWide-Regular.ttf", "GlyphoraTestGSUB-Regular.ttf"},
+                                         &copies);
+    ASSERT_TRUE(w.dropOnStrip(*data));
+    EXPECT_FALSE(w.strip().isDropping());
+
+    // The drop waits for the name: nothing is imported, the files stay counted.
+    ASSERT_TRUE(w.nameField());
+    EXPECT_EQ(w.nameField()->placeholderText(), QStringLiteral("new-tag"));
+    // The popover is a window of its own.
+    glyphora::testing::saveShot(*w.nameField()->window(), QStringLiteral("app-new-tag-strip-naming"));
+    ASSERT_EQ(w.dropHandler().retainedDrags.size(), 1u);
+    const std::int64_t drag = w.dropHandler().retainedDrags.front();
+    ASSERT_EQ(w.dropHandler().accessedURLs().count(drag), 1u);
+    EXPECT_EQ(w.dropHandler().accessedURLs().at(drag), copies);
+
+    // A name the tag storage refuses: the popover stays, the drop still waits.
+    w.typeName(QStringLiteral("/"));
+    ASSERT_TRUE(w.nameField());
+    EXPECT_EQ(w.dropHandler().retainedDrags, std::vector<std::int64_t>{drag});
+    QApplication::processEvents();
+    EXPECT_FALSE(w.holds("GlyphoraTestWide-Regular"));
+
+    // Named: the tag is made, the files are imported after the usual question
+    // and the new fonts carry the tag, which the sidebar then shows.
+    const Tag incoming = Tag::custom("Incoming");
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Import"));
+    w.typeName(QStringLiteral("Incoming"));
+    EXPECT_EQ(w.nameField(), nullptr);
+    EXPECT_TRUE(w.stored(incoming));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.count(incoming) == 2; })) << w.count(incoming);
+    EXPECT_EQ(w.namesIn(incoming),
+              (std::vector<std::string>{"GlyphoraTestGSUB-Regular", "GlyphoraTestWide-Regular"}));
+    ASSERT_EQ(dialogs.seen().size(), 1u);
+    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("Are you sure you want to manually import these fonts?")))
+        << dialogs.seen()[0].text.toStdString();
+    // The drag is let go once, when the naming ended.
+    EXPECT_TRUE(w.dropHandler().retainedDrags.empty());
+    EXPECT_EQ(w.dropHandler().accessedURLs().count(drag), 0u);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{incoming}; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(incoming) >= 0; }));
+}
+
+TEST(AppNewTagStrip, DismissingTheNameImportsNothing)
+{
+    FileDropWorld w;
+    auto data = FileDropWorld::filesDrag("strip-dismissed", {"GlyphoraTestNames-Regular.ttf"});
+    ASSERT_TRUE(w.dropOnStrip(*data));
+    QLineEdit* field = w.nameField();
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("Never"));
+    // Escape is the user's dismissal.
+    testing::ScriptedDialogs dialogs; // a question would fail the test
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.nameField() == nullptr; }));
+    // Whatever an import would post has had its turn.
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+    EXPECT_FALSE(w.stored(Tag::custom("Never")));
+    EXPECT_FALSE(w.holds("GlyphoraTestNames-Regular"));
+    EXPECT_TRUE(w.dropHandler().retainedDrags.empty());
+    EXPECT_TRUE(w.dropHandler().accessedURLs().empty());
+    EXPECT_TRUE(dialogs.seen().empty());
+}
+
+TEST(AppNewTagStrip, AnEmptyNameImportsTheFilesWithoutATag)
+{
+    FileDropWorld w;
+    const std::size_t tags = w.coordinator->tagStorage()->getUserTags().size();
+    auto data = FileDropWorld::filesDrag("strip-untagged", {"GlyphoraTestSequences-Regular.ttf"});
+    ASSERT_TRUE(w.dropOnStrip(*data));
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Import"));
+    w.typeName(QString());
+    EXPECT_EQ(w.nameField(), nullptr);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.holds("GlyphoraTestSequences-Regular"); }));
+    EXPECT_EQ(w.coordinator->tagStorage()->getUserTags().size(), tags);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::recent()}; }));
+    EXPECT_TRUE(w.dropHandler().retainedDrags.empty());
+}
+
+TEST(AppActiveRowDrop, DroppedFilesAreImportedAndOnlyTheNewOnesBecomeVisibleToFontconfig)
+{
+    FileDropWorld w;
+    // A new font, and the file of one the library holds already.
+    const fs::path stored = w.library.fontFolder() / "GlyphoraTestCFF-Regular.otf";
+    ASSERT_TRUE(fs::exists(stored));
+    ASSERT_FALSE(testing::fcListsFamily("Glyphora Test Wide"));
+    ASSERT_FALSE(testing::fcListsFamily("Glyphora Test CFF"));
+    auto data = FileDropWorld::filesDrag("active-drop", {"GlyphoraTestWide-Regular.ttf"});
+    QList<QUrl> urls = data->urls();
+    urls.push_back(QUrl::fromLocalFile(QString::fromStdString(stored.string())));
+    data->setUrls(urls);
+
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Import"));
+    SidebarOutlineView& outline = w.outline();
+    const QModelIndex active = outline.indexForRow(w.row(Tag::active()));
+    outline.scrollTo(active);
+    ASSERT_TRUE(FileDropWorld::dropOn(*outline.viewport(), outline.visualRect(active).center(), *data));
+
+    // The registry and the library's record of it both follow.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return testing::fcListsFamily("Glyphora Test Wide"); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !w.fixturesIn(Tag::active()).empty(); }));
+    EXPECT_EQ(w.fixturesIn(Tag::active()), std::vector<std::string>{"GlyphoraTestWide-Regular"});
+    EXPECT_FALSE(testing::fcListsFamily("Glyphora Test CFF"));
+    EXPECT_EQ(dialogs.seen().size(), 1u);
+}
+
+} // namespace
+} // namespace glyphora
