@@ -98,21 +98,28 @@ TagDraggingAction DragTracker::sinkState(const std::vector<ManagedFont>& fonts, 
 
     // One count over the dragged fonts rather than a read per font: a drag
     // may carry thousands. A tag with a stored record is carried by the fonts
-    // linked to that record, any other by its predicate; fonts deleted
-    // meanwhile are not counted, so they carry nothing.
+    // linked to that record, counted in one grouped read of the links; any
+    // other by its predicate. Fonts deleted meanwhile are not counted, so
+    // they carry nothing.
+    Database& database = *tagStorage.repo()->realm();
+    if (auto managed = tagStorage.getManagedTag(*target)) {
+        std::unordered_set<ObjectKey> distinct;
+        for (const auto& font : fonts)
+            distinct.insert(font.key);
+        const auto holders = database.listHolderCounts(
+            ManagedFont::tags, std::vector<ObjectKey>(distinct.begin(), distinct.end()), {managed->key});
+        const auto held = holders.find(managed->key);
+        return held != holders.end() && static_cast<std::size_t>(held->second) == distinct.size()
+                   ? TagDraggingAction::collected
+                   : TagDraggingAction::regular;
+    }
     std::unordered_set<std::string> distinct;
     for (const auto& font : fonts)
         distinct.insert(font.id);
     std::vector<PredicateScalar> ids(distinct.begin(), distinct.end());
-    const StorePredicate carries =
-        [&] {
-            if (auto managed = tagStorage.getManagedTag(*target))
-                return StorePredicate::any("tags.name", StorePredicate::Operator::equal, managed->name);
-            return target->predicate();
-        }();
-    Database& database = *tagStorage.repo()->realm();
     const auto carrying = database.count<ManagedFont>(
-        StorePredicate::allOf({StorePredicate::compare("id", StorePredicate::Operator::in, std::move(ids)), carries}));
+        StorePredicate::allOf({StorePredicate::compare("id", StorePredicate::Operator::in, std::move(ids)),
+                               target->predicate()}));
     return static_cast<std::size_t>(carrying) == distinct.size() ? TagDraggingAction::collected
                                                                  : TagDraggingAction::regular;
 }

@@ -241,22 +241,33 @@ std::unordered_set<Tag> SidebarCoordinator::sharedTags(const std::vector<Managed
     shared.erase(Tag::tempActive());
 
     // The rule of TagStorage::font: a tag with a stored counterpart is
-    // carried by the fonts linked to it (read once per tag, which also
-    // leaves out fonts deleted meanwhile), any other by its predicate.
-    std::unordered_map<Tag, std::unordered_set<ObjectKey>> carriers;
+    // carried by the fonts linked to it, any other by its predicate. The
+    // stored ones are counted for all the fonts in one grouped read, which
+    // also leaves out fonts deleted meanwhile: such a tag is shared when
+    // every font (each counted once) holds it.
+    std::unordered_set<ObjectKey> distinct;
+    for (const auto& font : fonts)
+        distinct.insert(font.key);
+    const std::vector<ObjectKey> owners(distinct.begin(), distinct.end());
+    std::unordered_map<Tag, ObjectKey> storedKeys;
+    std::vector<ObjectKey> targets;
     for (const auto& tag : shared)
         if (auto stored = tagStorage_->getManagedTag(tag)) {
-            auto keys = database.backLinkKeys(ManagedTag::fonts, stored->key);
-            carriers.emplace(tag, std::unordered_set<ObjectKey>(keys.begin(), keys.end()));
+            storedKeys.emplace(tag, stored->key);
+            targets.push_back(stored->key);
         }
-    for (std::size_t i = 1; i < fonts.size() && !shared.empty(); ++i) {
-        const ManagedFont& font = fonts[i];
-        std::erase_if(shared, [&](const Tag& tag) {
-            if (const auto found = carriers.find(tag); found != carriers.end())
-                return !found->second.contains(font.key);
-            return !database.isValid<ManagedFont>(font.key) || !tag.selects(font, database);
-        });
-    }
+    const auto holders = database.listHolderCounts(ManagedFont::tags, owners, targets);
+    const auto everyFont = static_cast<std::int64_t>(owners.size());
+    std::erase_if(shared, [&](const Tag& tag) {
+        if (const auto stored = storedKeys.find(tag); stored != storedKeys.end()) {
+            const auto held = holders.find(stored->second);
+            return held == holders.end() || held->second != everyFont;
+        }
+        for (std::size_t i = 1; i < fonts.size(); ++i)
+            if (!database.isValid<ManagedFont>(fonts[i].key) || !tag.selects(fonts[i], database))
+                return true;
+        return false;
+    });
     shared.insert(Tag::all());
     return shared;
 }

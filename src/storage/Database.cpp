@@ -35,6 +35,19 @@ namespace {
 
 const std::string keyColumn(LibrarySchema::keyColumn);
 
+// Keys travel to json_each() as one JSON array of integers.
+std::string keysAsJSON(const std::vector<ObjectKey>& keys)
+{
+    std::string json = "[";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i)
+            json += ',';
+        json += std::to_string(keys[i]);
+    }
+    json += ']';
+    return json;
+}
+
 // "<alias>."_key", <alias>."a", <alias>."b" ..." for a class's stored columns.
 std::string selectList(const ClassSchema& cls, const std::string& alias, bool withValues = true)
 {
@@ -823,10 +836,7 @@ std::vector<Database::KeyedRow> Database::rowsForKeys(const ClassSchema& cls, co
     if (keys.empty())
         return {};
     // One statement for any number of keys: they travel as one JSON array.
-    std::string json = "[";
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        json += (i ? "," : "") + std::to_string(keys[i]);
-    json += "]";
+    const std::string json = keysAsJSON(keys);
     auto statement = impl_->connection->prepare("SELECT " + selectList(cls, "o") + " FROM " + sqlName(cls.table) +
                                                 " AS o WHERE o." + sqlName(keyColumn) +
                                                 " IN (SELECT value FROM json_each(?))");
@@ -876,6 +886,32 @@ std::vector<ObjectKey> Database::listTargets(const ClassSchema& owner, std::stri
     while (statement.step())
         keys.push_back(statement.columnInt(0));
     return keys;
+}
+
+std::unordered_map<ObjectKey, std::int64_t> Database::listHolderCounts(const ClassSchema& owner, std::string_view name,
+                                                                       const std::vector<ObjectKey>& owners,
+                                                                       const std::vector<ObjectKey>& targets)
+{
+    impl_->checkThread();
+    const ListSchema& list = listNamed(owner, name);
+    std::unordered_map<ObjectKey, std::int64_t> counts;
+    if (owners.empty() || targets.empty())
+        return counts;
+    const std::string ownerColumn = "j." + sqlName(list.ownerColumn);
+    const std::string targetColumn = "j." + sqlName(list.targetColumn);
+    // The owners' rows through the join table's owner index, grouped by
+    // target; entries of owners no longer stored (a file changed without its
+    // foreign keys) are not counted.
+    auto statement = impl_->connection->prepare(
+        "SELECT " + targetColumn + ", count(DISTINCT " + ownerColumn + ") FROM " + sqlName(list.joinTable) +
+        " AS j JOIN " + sqlName(owner.table) + " AS o ON o." + sqlName(keyColumn) + " = " + ownerColumn +
+        " WHERE " + ownerColumn + " IN (SELECT value FROM json_each(?)) AND " + targetColumn +
+        " IN (SELECT value FROM json_each(?)) GROUP BY " + targetColumn);
+    statement.bind(1, keysAsJSON(owners));
+    statement.bind(2, keysAsJSON(targets));
+    while (statement.step())
+        counts.emplace(statement.columnInt(0), statement.columnInt(1));
+    return counts;
 }
 
 std::vector<Database::KeyedRow> Database::listRows(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey)

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace glyphora {
@@ -250,6 +251,17 @@ public:
     {
         return listTargets(schemaOf<O>(), list.name, owner);
     }
+    // For each of the targets, how many of the owners hold it in their list,
+    // each owner counted once however often it holds it; targets that none
+    // of them holds are left out, and so are owners no longer stored. One
+    // statement for any number of keys.
+    template <StoredClass O, StoredClass T>
+    std::unordered_map<ObjectKey, std::int64_t> listHolderCounts(ListOf<O, T> list,
+                                                                 const std::vector<ObjectKey>& owners,
+                                                                 const std::vector<ObjectKey>& targets)
+    {
+        return listHolderCounts(schemaOf<O>(), list.name, owners, targets);
+    }
     template <StoredClass O, StoredClass T>
     std::vector<T> listObjects(ListOf<O, T> list, ObjectKey owner)
     {
@@ -396,6 +408,9 @@ private:
     std::int64_t countRows(const ClassSchema& cls, const StorePredicate& predicate);
     std::vector<KeyedRow> rowsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys);
     std::vector<ObjectKey> listTargets(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
+    std::unordered_map<ObjectKey, std::int64_t> listHolderCounts(const ClassSchema& owner, std::string_view list,
+                                                                 const std::vector<ObjectKey>& owners,
+                                                                 const std::vector<ObjectKey>& targets);
     std::vector<KeyedRow> listRows(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     void listAppend(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey,
                     const std::vector<ObjectKey>& targets);

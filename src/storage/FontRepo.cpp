@@ -5,6 +5,7 @@
 #include "storage/ManagedFamily.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace glyphora {
@@ -42,16 +43,30 @@ std::vector<ManagedFont> FontRepo::fonts(const std::vector<std::string>& ids)
             return {std::move(*stored)};
         return {};
     }
-    std::unordered_map<std::string, ManagedFont> byID;
-    for (auto& stored : realm_->objects<ManagedFont>({StorePredicate::compare("id", Op::in, scalars(ids))})) {
-        std::string id = stored.id;
-        byID.emplace(std::move(id), std::move(stored));
-    }
-    std::vector<ManagedFont> found;
-    found.reserve(byID.size());
+    std::vector<ManagedFont> stored = realm_->objects<ManagedFont>({StorePredicate::compare("id", Op::in, scalars(ids))});
+    std::unordered_map<std::string_view, std::size_t> byID;
+    byID.reserve(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        byID.emplace(stored[i].id, i);
+    // In the order of the ids, an id given twice twice: each font is moved
+    // into its last place and copied into the others.
+    std::vector<std::size_t> order;
+    order.reserve(ids.size());
+    std::vector<std::size_t> uses(stored.size(), 0);
     for (const auto& id : ids)
-        if (auto stored = byID.find(id); stored != byID.end())
-            found.push_back(stored->second);
+        if (auto found = byID.find(id); found != byID.end()) {
+            order.push_back(found->second);
+            ++uses[found->second];
+        }
+    byID.clear();
+    std::vector<ManagedFont> found;
+    found.reserve(order.size());
+    for (std::size_t index : order) {
+        if (--uses[index] == 0)
+            found.push_back(std::move(stored[index]));
+        else
+            found.push_back(stored[index]);
+    }
     return found;
 }
 

@@ -60,6 +60,8 @@ TEST(FontRepo, FindsFontsByIdNameTagPathAndFilter)
     EXPECT_EQ(repo.font("c")->key, lib.key("c"));
     EXPECT_FALSE(repo.font("zz"));
     EXPECT_EQ(idsOf(repo.fonts(Ids{"e", "zz", "a"})), (Ids{"e", "a"}));
+    // An id given twice gives its font twice, whole both times.
+    EXPECT_EQ(idsOf(repo.fonts(Ids{"a", "e", "a", "a"})), (Ids{"a", "e", "a", "a"}));
 
     struct Case {
         const char* what;

@@ -77,6 +77,10 @@ int runApplication(int argc, char** argv)
     });
     auto factory = std::make_shared<DesktopCoordinatorFactory>();
     factory->setQuitHandler(quit);
+    factory->setDebugUIHandler([&running] {
+        if (running)
+            running->debugUI();
+    });
     factory->setThemeManager(application.theme()->manager());
     AppDelegate::Environment environment;
     environment.shell = &shell;

@@ -3,6 +3,7 @@
 #include "app/ActivatorFontActions.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopDragTracking.h"
+#include "app/qt/MainWindowScript.h"
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
 #include "app/qt/OverviewRoute.h"
@@ -57,6 +58,10 @@ std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow(
     if (!mainWindow_) {
         mainWindow_ = std::make_shared<ShellMainWindow>(makeRouter());
         mainWindow_->setQuitHandler(quit_);
+        debugMenu_ = new DebugMenu(*mainWindow_->widget(), Preferences::shared(), [this] {
+            if (debugUI_)
+                debugUI_();
+        });
         if (themeManager_) {
             std::weak_ptr<ShellMainWindow> weak = mainWindow_;
             themeManager_->subscribe([weak](const DisplayTheme& theme) {
@@ -78,6 +83,7 @@ std::shared_ptr<Router> DesktopCoordinatorFactory::makeRouter()
 std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinator(
     std::shared_ptr<Router> router, std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
 {
+    storage_ = storage;
     auto route = std::make_shared<OverviewRoute>(router);
     Preferences& prefs = Preferences::shared();
     std::shared_ptr<Alerting> alerter = fontDelegate ? fontDelegate->alerter() : nullptr;
@@ -221,6 +227,11 @@ std::shared_ptr<DragTrackingViews> DesktopCoordinatorFactory::makeDragTrackingVi
 std::function<std::vector<std::string>(std::int64_t session)> DesktopCoordinatorFactory::makeDraggedFontIDsReader()
 {
     return [](std::int64_t session) { return FontDragSource::draggedFontIDs(session); };
+}
+
+std::shared_ptr<ScriptedWindow> DesktopCoordinatorFactory::makeScriptedWindow()
+{
+    return std::make_shared<MainWindowScript>(router_, overview_, storage_);
 }
 
 std::shared_ptr<ItemRevealing> DesktopCoordinatorFactory::makeItemRevealer()

@@ -11,6 +11,7 @@
 #include "app/qt/SidebarAppBridge.h"
 #include "app/qt/SidebarPane.h"
 #include "app/qt/ToolbarTagDrop.h"
+#include "app/qt/DebugMenu.h"
 
 #include <QPointer>
 #include "app/qt/ToolbarSearch.h"
@@ -65,6 +66,13 @@ public:
     void setThemeManager(std::shared_ptr<ThemeManager> manager) { themeManager_ = std::move(manager); }
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+    // The main window as the scripted interface driver plays it.
+    std::shared_ptr<ScriptedWindow> makeScriptedWindow() override;
+    // What the Debug menu's demonstration item runs (the application
+    // delegate's debugUI); read when the item is chosen.
+    void setDebugUIHandler(std::function<void()> handler) { debugUI_ = std::move(handler); }
+    // The Debug menu of the main window; none before the window is made.
+    DebugMenu* debugMenu() const { return debugMenu_; }
 
     // Joins the coordinator's imports and exports to the views: the import
     // and export menus in File, drops on the main view, the relink panel, the
@@ -90,6 +98,11 @@ private:
     // Goes before the window, whose toolbar holds its field.
     std::unique_ptr<ToolbarSearch> search_;
     std::function<void()> quit_;
+    std::function<void()> debugUI_;
+    // Owned by the main window.
+    QPointer<DebugMenu> debugMenu_;
+    // The library the overview shows, for the script's name lookup.
+    std::weak_ptr<MainStorage> storage_;
     std::shared_ptr<TagStorage> tagStorage_;
     std::weak_ptr<OverviewCoordinator> overview_;
     std::shared_ptr<SidebarAppBridge> sidebarBridge_;

@@ -9,6 +9,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "window/GridTargeting.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -223,11 +224,24 @@ void GridController::moveTarget(int move, KeyScrollStep step)
     const auto target = gridTarget(lastTargetedIndex_, GridTargetMove(move), step, shape);
     if (!target)
         return;
-    const auto kind = extendsByKey_ && lastTargetedIndex_ ? GridSelection::Click::extend : GridSelection::Click::plain;
-    selection_->click(*target, kind, lastTargetedIndex_);
-    lastTargetedIndex_ = *target;
+    applyTarget(*target, extendsByKey_, false);
+}
+
+void GridController::target(std::size_t index)
+{
+    const std::shared_ptr<Container>& shown = repo_.container();
+    if (!shown || index >= shown->count())
+        return;
+    applyTarget(index, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), true);
+}
+
+void GridController::applyTarget(std::size_t index, bool extend, bool animated)
+{
+    const auto kind = extend && lastTargetedIndex_ ? GridSelection::Click::extend : GridSelection::Click::plain;
+    selection_->click(index, kind, lastTargetedIndex_);
+    lastTargetedIndex_ = index;
     selectionDidChange();
-    gridView_->scroll(GridView::ScrollPos::reveal(static_cast<std::int64_t>(*target)), false);
+    gridView_->scroll(GridView::ScrollPos::reveal(static_cast<std::int64_t>(index)), animated);
 }
 
 void GridController::gridCellRightClicked(GridCell& cell, QPoint globalPosition)

@@ -59,6 +59,10 @@ public:
     GridSelection& selection() const { return *selection_; }
     const std::shared_ptr<Container>& container() const { return repo_.container(); }
     std::optional<std::size_t> lastTargetedIndex() const { return lastTargetedIndex_; }
+    // Makes the cell at the index the target: selects it (from the last
+    // target on while Shift is held), records it and scrolls it into view,
+    // animated. An index outside the grid changes nothing.
+    void target(std::size_t index);
 
     // Whether the grid paints the content theme's grid background.
     bool hasBackground() const { return hasBackground_; }
@@ -105,6 +109,7 @@ private:
     void moveToPrevious() override;
     void moveToNext() override;
     void moveTarget(int move, KeyScrollStep step);
+    void applyTarget(std::size_t index, bool extend, bool animated);
 
     GridRepo repo_;
     std::shared_ptr<GridSelection> selection_;

@@ -1,0 +1,59 @@
+// Counting, in one read, how many of a set of owners hold each of a set of
+// targets in a list: what a font drag asks of the tags it shares.
+
+#include "StoreTestSupport.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedTag.h"
+
+#include <gtest/gtest.h>
+
+namespace glyphora {
+namespace {
+
+ManagedFont holderCountFont(const std::string& id)
+{
+    ManagedFont font;
+    font.id = id;
+    font.name = id + "-PS";
+    return font;
+}
+
+TEST(DatabaseHolderCounts, EachOwnerCountsOnceAndOnlyAmongTheAskedTargets)
+{
+    auto db = scratchDatabase();
+    std::vector<ManagedFont> fonts;
+    std::vector<ManagedTag> tags;
+    db->write([&] {
+        for (const char* id : {"a", "b", "c", "d"}) {
+            fonts.push_back(holderCountFont(id));
+            db->add(fonts.back());
+        }
+        for (const char* name : {"shared", "some", "unheld", "outside"}) {
+            tags.emplace_back(name, true, Link<ManagedTag>{});
+            db->add(tags.back());
+        }
+        // a, b, c hold "shared" (a twice); a and c "some"; d holds only "outside".
+        db->appendToList(ManagedFont::tags, fonts[0].key, {tags[0].key, tags[0].key, tags[1].key});
+        db->appendToList(ManagedFont::tags, fonts[1].key, tags[0].key);
+        db->appendToList(ManagedFont::tags, fonts[2].key, {tags[1].key, tags[0].key});
+        db->appendToList(ManagedFont::tags, fonts[3].key, tags[3].key);
+    });
+    const std::vector<ObjectKey> owners{fonts[0].key, fonts[1].key, fonts[2].key};
+    const std::vector<ObjectKey> targets{tags[0].key, tags[1].key, tags[2].key};
+
+    const auto counts = db->listHolderCounts(ManagedFont::tags, owners, targets);
+    EXPECT_EQ(counts, (std::unordered_map<ObjectKey, std::int64_t>{{tags[0].key, 3}, {tags[1].key, 2}}));
+
+    // Owners deleted meanwhile hold nothing any more.
+    db->write([&] { db->remove<ManagedFont>(fonts[1].key); });
+    EXPECT_EQ(db->listHolderCounts(ManagedFont::tags, owners, targets),
+              (std::unordered_map<ObjectKey, std::int64_t>{{tags[0].key, 2}, {tags[1].key, 2}}));
+
+    // Nothing asked, nothing counted; unknown keys count nowhere.
+    EXPECT_TRUE(db->listHolderCounts(ManagedFont::tags, {}, targets).empty());
+    EXPECT_TRUE(db->listHolderCounts(ManagedFont::tags, owners, {}).empty());
+    EXPECT_TRUE(db->listHolderCounts(ManagedFont::tags, {9999}, targets).empty());
+}
+
+} // namespace
+} // namespace glyphora
