@@ -1,6 +1,5 @@
 #include "detail/qt/DetailHeaderView.h"
 
-#include "foundation/Preferences.h"
 #include "library/FontItem.h"
 #include "preview/qt/PreviewCell.h"
 #include "ui/Theme.h"
@@ -10,6 +9,8 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/Switcher.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/ActivationIndicator.h"
+#include "window/OverviewTablePreview.h"
 #include "window/ViewMenu.h"
 
 #include <QEvent>
@@ -187,25 +188,13 @@ void DetailHeaderView::update(const FontItem& item, const std::string& title, bo
                               const CellConfig::Activation& activation, int familyCount)
 {
     const bool sameFont = preview_->fontItem() && preview_->fontItem()->id() == item.id();
-    preview_->setFontItem(item);
-    preview_->setTitle(title);
-
-    const auto primary = Preferences::shared().integer(Preferences::cellActionPrimary());
-    if (primary == 1 || primary == 2) {
-        const auto selection = isCollected ? CellConfig::Selection::full : CellConfig::Selection::none;
-        if (selection != preview_->selection()) {
-            preview_->setSelection(selection);
-            preview_->updateBorder();
+    const CellConfig::Activation before = preview_->showFontState(item, title, isCollected, activation);
+    // The same font's badge pulses when it turns (partly) active; a new font never does.
+    if (sameFont)
+        if (auto session = OverviewTablePreview::pulse(before, activation)) {
+            const Theme& theme = Theme::current();
+            preview_->activationIndicator().pulse(toQColor(*session ? theme.Secondary : theme.Primary));
         }
-    }
-    const CellConfig::Activation previous = preview_->activationState();
-    if (!(previous == activation)) {
-        preview_->setStickyActivationState(false);
-        preview_->setActivationState(activation);
-        preview_->updateActivationIndicator(false);
-        preview_->setStickyActivationState(true);
-        (void)sameFont;
-    }
     familyCount_ = familyCount;
     updateFamilyCountButton();
     layoutRows();

@@ -365,6 +365,34 @@ void PreviewCell::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
+CellConfig::Activation PreviewCell::showFontState(const FontItem& item, const std::string& title, bool isCollected,
+                                                  const CellConfig::Activation& activation)
+{
+    setFontItem(item);
+    if (title_ != title)
+        setTitle(title);
+
+    const auto primary = Preferences::shared().integer(Preferences::cellActionPrimary());
+    if (primary == 1 || primary == 2) {
+        const auto chosen = isCollected ? CellConfig::Selection::full : CellConfig::Selection::none;
+        if (chosen != selection()) {
+            setSelection(chosen);
+            updateBorder();
+        }
+    }
+
+    const CellConfig::Activation before = activationState();
+    if (!(before == activation)) {
+        // The badge redraws at once, not as a hover would leave it.
+        const bool sticky = stickyActivationState();
+        setStickyActivationState(false);
+        setActivationState(activation);
+        updateActivationIndicator(false);
+        setStickyActivationState(sticky);
+    }
+    return before;
+}
+
 void PreviewCell::dragFont(FontDragSource& source)
 {
     const auto& item = fontItem();

@@ -73,6 +73,12 @@ public:
     void refresh(double duration, std::function<void()> completion = nullptr);
     void updateBorder();
     void updateActivationIndicator(bool animated);
+    // Shows the font under the title with its state: with a click that
+    // opens details or collects ("cellActionPrimary" 1 or 2) the border tells
+    // Quick Collection membership; a new activation state redraws the badge
+    // at once. Answers the activation state shown before.
+    CellConfig::Activation showFontState(const FontItem& item, const std::string& title, bool isCollected,
+                                         const CellConfig::Activation& activation);
     // A placeholder for a slot whose font is not loaded yet.
     void reset(const std::string& title);
     void prepareForReuse();

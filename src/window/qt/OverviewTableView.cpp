@@ -86,31 +86,8 @@ void OverviewTableView::update(const FontItem& item, bool isCollected, const Cel
 {
     preview_->setValid(true);
     const bool sameFont = preview_->fontItem() && preview_->fontItem()->id() == item.id();
-    preview_->setFontItem(item);
     const std::string title = item.cached().localizedDisplayName.value_or(item.cached().displayName);
-    if (preview_->title() != title)
-        preview_->setTitle(title);
-
-    // With a click that opens details or collects, the preview's border
-    // tells Quick Collection membership.
-    const auto primary = Preferences::shared().integer(Preferences::cellActionPrimary());
-    if (primary == 1 || primary == 2) {
-        const auto selection = isCollected ? CellConfig::Selection::full : CellConfig::Selection::none;
-        if (selection != preview_->selection()) {
-            preview_->setSelection(selection);
-            preview_->updateBorder();
-        }
-    }
-
-    const CellConfig::Activation before = preview_->activationState();
-    if (!(before == activation)) {
-        // The badge redraws at once, not as a hover would leave it.
-        const bool sticky = preview_->stickyActivationState();
-        preview_->setStickyActivationState(false);
-        preview_->setActivationState(activation);
-        preview_->updateActivationIndicator(false);
-        preview_->setStickyActivationState(sticky);
-    }
+    const CellConfig::Activation before = preview_->showFontState(item, title, isCollected, activation);
     if (sameFont)
         if (auto session = OverviewTablePreview::pulse(before, activation)) {
             const Theme& theme = Theme::current();
