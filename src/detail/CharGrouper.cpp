@@ -5,7 +5,6 @@
 #include "parsing/DataReader.h"
 
 #include <unicode/brkiter.h>
-#include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -64,38 +63,6 @@ bool isBaseLetter(std::uint32_t s)
         || (s >= 0x3B1 && s <= 0x3C9) || (s >= 0x410 && s <= 0x44F) || (s >= 0x5D0 && s <= 0x5EA);
 }
 
-// The collation of localizedStandardCompare() (case and accents ignored,
-// digits as numbers, the user's locale), as sort keys: one key per letter
-// makes the order a strict weak order that a sort may rely on.
-std::unique_ptr<icu::Collator> makeCollator()
-{
-    icu::Locale locale = icu::Locale::getDefault();
-    if (std::string_view(locale.getVariant()) == "POSIX")
-        locale = icu::Locale::getRoot();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status) || !collator)
-        return nullptr;
-    collator->setStrength(icu::Collator::PRIMARY);
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    return U_SUCCESS(status) ? std::move(collator) : nullptr;
-}
-
-std::string sortKey(const icu::Collator* collator, const std::string& text)
-{
-    if (!collator)
-        return text;
-    const icu::UnicodeString string = icu::UnicodeString::fromUTF8(text);
-    std::string key(64, '\0');
-    int32_t length = collator->getSortKey(string, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
-    if (length > int32_t(key.size())) {
-        key.resize(std::size_t(length));
-        length = collator->getSortKey(string, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
-    }
-    key.resize(std::size_t(std::max(length, 1)) - 1); // without the closing zero byte
-    return key;
-}
-
 // The rank of one item in the alphabetic order. Letters of one script list
 // compare by base letter, not other letter (Lo), not lowercase, then text
 // and suborder; letters of different script lists by their lists' first
@@ -127,7 +94,6 @@ std::string joined(const std::vector<std::string>& parts)
 
 std::vector<std::size_t> alphabeticPermutation(const std::vector<CharGrouper::CharInfo>& infos)
 {
-    const std::unique_ptr<icu::Collator> collator = makeCollator();
     std::vector<AlphabeticKey> keys(infos.size());
     // The first (smallest) text of each script list ranks the lists.
     std::map<std::string, std::string> firstTextOfList;
@@ -142,7 +108,7 @@ std::vector<std::size_t> alphabeticPermutation(const std::vector<CharGrouper::Ch
             continue;
         }
         key.flags = (info.isBaseLetter ? 0 : 4) | (info.isOtherLetter ? 2 : 0) | (info.isLowerLetter ? 1 : 0);
-        key.text = sortKey(collator.get(), info.displayText());
+        key.text = localizedStandardSortKey(info.displayText());
         auto [entry, inserted] = firstTextOfList.try_emplace(joined(info.scripts), key.text);
         if (!inserted && key.text < entry->second)
             entry->second = key.text;

@@ -372,4 +372,21 @@ int localizedStandardCompare(std::string_view a, std::string_view b)
     return a < b ? -1 : a == b ? 0 : 1;
 }
 
+std::string localizedStandardSortKey(std::string_view text)
+{
+    const icu::Collator* collator = fileManagerCollator();
+    if (!collator)
+        return std::string(text);
+    const icu::UnicodeString string =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    std::string key(64, '\0');
+    int32_t length = collator->getSortKey(string, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+    if (length > int32_t(key.size())) {
+        key.resize(std::size_t(length));
+        length = collator->getSortKey(string, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+    }
+    key.resize(std::size_t(std::max(length, 1)) - 1); // without the closing zero byte
+    return key;
+}
+
 } // namespace glyphora

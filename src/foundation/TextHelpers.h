@@ -60,6 +60,9 @@ std::vector<std::string> commonComponents(const std::vector<std::string>& texts,
 // zero when a comes first, zero when the two rank alike, above zero otherwise.
 // Any thread may call it.
 int localizedStandardCompare(std::string_view a, std::string_view b);
+// A key whose byte order is that comparison's order: texts that compare
+// alike have equal keys. For sorting many texts by one key each.
+std::string localizedStandardSortKey(std::string_view text);
 
 // The common prefix of the texts; with boundary characters, cut back to the
 // last boundary and without trailing boundaries ("Helvetica Neue Bold" and

@@ -100,7 +100,16 @@ CharacterController::CharacterController(FontItem font, const DisplayConfig& con
     config_.pointSize = magnifier_->value();
     buildBar();
 
-    model_->load({font_.descriptor().file, font_.descriptor().faceIndex}, [this] { refresh(); });
+    model_->load({font_.descriptor().file, font_.descriptor().faceIndex}, whileAlive([this] { refresh(); }));
+}
+
+std::function<void()> CharacterController::whileAlive(std::function<void()> work)
+{
+    // The model's results may arrive after the tab is gone.
+    return [alive = QPointer<CharacterController>(this), work = std::move(work)] {
+        if (alive)
+            work();
+    };
 }
 
 CharacterController::~CharacterController()
@@ -263,7 +272,7 @@ void CharacterController::reload(bool toTop, bool animated)
 void CharacterController::refresh()
 {
     groupSelector_->setText(QString::fromStdString(model_->selectedGroup().localizedName()));
-    model_->update(model_->selectedGroup(), searchField_->text().toStdString(), false, [this] { reload(true, true); });
+    model_->update(model_->selectedGroup(), searchField_->text().toStdString(), false, whileAlive([this] { reload(true, true); }));
 }
 
 std::unique_ptr<QMenu> CharacterController::makeGroupMenu()
@@ -307,25 +316,25 @@ void CharacterController::selectGroup(const CharGrouper::Group& group)
     if (group == model_->selectedGroup())
         return;
     groupSelector_->setText(QString::fromStdString(group.localizedName()));
-    model_->update(group, searchField_->text().toStdString(), false, [this] { reload(true, true); });
+    model_->update(group, searchField_->text().toStdString(), false, whileAlive([this] { reload(true, true); }));
 }
 
 void CharacterController::selectOrder(CharGrouper::Order order)
 {
     if (order == CharactersModel::storedOrder())
         return;
-    model_->order(order, [this] { reload(true, true); });
+    model_->order(order, whileAlive([this] { reload(true, true); }));
 }
 
 void CharacterController::searchNow()
 {
     groupSelector_->setText(QString::fromStdString(model_->selectedGroup().localizedName()));
-    model_->update(model_->selectedGroup(), searchField_->text().toStdString(), false, [this] { reload(true, false); });
+    model_->update(model_->selectedGroup(), searchField_->text().toStdString(), false, whileAlive([this] { reload(true, false); }));
 }
 
 void CharacterController::searchTextChanged()
 {
-    model_->update(model_->selectedGroup(), searchField_->text().toStdString(), true, [this] { reload(true, false); });
+    model_->update(model_->selectedGroup(), searchField_->text().toStdString(), true, whileAlive([this] { reload(true, false); }));
 }
 
 bool CharacterController::handleEscape()
@@ -337,7 +346,7 @@ bool CharacterController::handleEscape()
     settingSearchText_ = true;
     searchField_->clear();
     settingSearchText_ = false;
-    model_->update(model_->selectedGroup(), "", false, [this] { reload(true, false); });
+    model_->update(model_->selectedGroup(), "", false, whileAlive([this] { reload(true, false); }));
     return true;
 }
 

@@ -91,6 +91,7 @@ public:
     std::function<void()> onReload;
 
 private:
+    std::function<void()> whileAlive(std::function<void()> work);
     void buildBar();
     void applyTheme();
     void reload(bool toTop, bool animated);

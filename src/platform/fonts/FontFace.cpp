@@ -1034,10 +1034,11 @@ bool outlineOrBitmapInk(FT_Face face, unsigned glyph)
     for (FT_Int strike = 0; strike < face->num_fixed_sizes; ++strike) {
         if (FT_Select_Size(face, strike))
             continue;
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0)
+        // The bitmap's box, without decoding its image (PNG for colour glyphs).
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_COLOR | FT_LOAD_BITMAP_METRICS_ONLY) != 0)
             continue;
         const FT_GlyphSlot slot = face->glyph;
-        if (slot->format == FT_GLYPH_FORMAT_BITMAP && slot->bitmap.width > 0 && slot->bitmap.rows > 0)
+        if (slot->format == FT_GLYPH_FORMAT_BITMAP && slot->metrics.width > 0 && slot->metrics.height > 0)
             return true;
     }
     return false;

@@ -185,5 +185,16 @@ TEST(CharactersTab, CopyAndDragFormats)
               "GlyphoraTestCharacters-Regular U+0041.svg");
 }
 
+TEST(CharactersTab, ATabClosedBeforeItsFontLoadedIgnoresTheResult)
+{
+    DispatchQueue queue("characters-closing-test");
+    auto tab = std::make_unique<CharacterController>(charactersFixtureItem("GlyphoraTestCharacters-Regular.ttf"),
+                                                     DisplayConfig{}, TimedQueue::on(queue));
+    std::weak_ptr<CharactersModel> model = tab->model();
+    tab.reset();
+    // The load still runs and delivers; nothing of the tab is touched.
+    EXPECT_TRUE(testing::waitUntil([&] { return model.expired(); }));
+}
+
 } // namespace
 } // namespace glyphora
