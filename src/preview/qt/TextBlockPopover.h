@@ -10,6 +10,7 @@
 
 #include <QFrame>
 
+class QLabel;
 class QUndoStack;
 
 namespace glyphora {
@@ -40,7 +41,7 @@ private:
     std::unique_ptr<TextBlockEditing> editing_;
     QUndoStack* undo_;
     TextBlockModel::FontMetrics metrics_;
-    class QLabel* lineHeightLabel_ = nullptr;
+    QLabel* lineHeightLabel_ = nullptr;
 };
 
 } // namespace glyphora
