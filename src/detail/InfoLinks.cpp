@@ -1,5 +1,7 @@
 #include "detail/InfoLinks.h"
 
+#include "preview/CharacterExport.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -159,19 +161,8 @@ std::optional<std::string> openableUrl(std::string_view linkText)
 
 std::string escapedHtml(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    // The XML escape serves HTML too: the table's rich text knows &apos;.
+    return CharacterExport::escapeXml(std::string(text));
 }
 
 std::string linkedHtml(std::string_view value, const std::vector<TextLink>& links)

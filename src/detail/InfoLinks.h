@@ -29,7 +29,8 @@ std::vector<TextLink> valueLinks(std::string_view value);
 // The address a click on a link opens: http, https and mailto only; a bare
 // "www." address gains "https://", a bare e-mail address "mailto:".
 std::optional<std::string> openableUrl(std::string_view linkText);
-// The text with &, <, >, " and ' escaped.
+// The text with &, <, >, " and ' escaped (control characters other than
+// tabs and line ends dropped).
 std::string escapedHtml(std::string_view text);
 // The value as HTML: escaped, line breaks as <br>, the links as anchors whose
 // target is the link's own text.

@@ -730,10 +730,7 @@ void DetailTextController::scrollToBlock(std::size_t index)
 
 void DetailTextController::selectNextBlock(KeyScrollStep step)
 {
-    std::vector<bool> hasText;
-    for (const auto& block : model_->blocks)
-        hasText.push_back(!block->block.content.empty());
-    const auto next = TextTabRules::nextBlock(hasText, selection_ ? selection_->last() : std::nullopt,
+    const auto next = TextTabRules::nextBlock(blocksWithText(), selection_ ? selection_->last() : std::nullopt,
                                               step == KeyScrollStep::document);
     if (!next || blockControllers_.empty())
         return;
@@ -745,10 +742,7 @@ void DetailTextController::selectNextBlock(KeyScrollStep step)
 
 void DetailTextController::selectPreviousBlock(KeyScrollStep step)
 {
-    std::vector<bool> hasText;
-    for (const auto& block : model_->blocks)
-        hasText.push_back(!block->block.content.empty());
-    const auto previous = TextTabRules::previousBlock(hasText, selection_ ? selection_->last() : std::nullopt,
+    const auto previous = TextTabRules::previousBlock(blocksWithText(), selection_ ? selection_->last() : std::nullopt,
                                                       step == KeyScrollStep::document);
     if (!previous || blockControllers_.empty())
         return;
@@ -758,6 +752,22 @@ void DetailTextController::selectPreviousBlock(KeyScrollStep step)
     scrollToBlock(index);
 }
 
+std::vector<double> DetailTextController::blockTops() const
+{
+    std::vector<double> tops;
+    for (TextBlockController* block : blockControllers_)
+        tops.push_back(block->mapTo(view_, QPoint(0, 0)).y());
+    return tops;
+}
+
+std::vector<bool> DetailTextController::blocksWithText() const
+{
+    std::vector<bool> hasText;
+    for (const auto& block : model_->blocks)
+        hasText.push_back(!block->block.content.empty());
+    return hasText;
+}
+
 void DetailTextController::moveDown(KeyScrollStep step)
 {
     const QRect visible = visibleRectOf(view_);
@@ -765,14 +775,10 @@ void DetailTextController::moveDown(KeyScrollStep step)
     case KeyScrollStep::line:
         scrollViewTo(view_, visible.top() + 160);
         return;
-    case KeyScrollStep::page: {
-        std::vector<double> tops;
-        for (TextBlockController* block : blockControllers_)
-            tops.push_back(block->mapTo(view_, QPoint(0, 0)).y());
-        if (const auto top = TextTabRules::pageDownTarget(tops, visible.top()))
+    case KeyScrollStep::page:
+        if (const auto top = TextTabRules::pageDownTarget(blockTops(), visible.top()))
             scrollViewTo(view_, int(*top));
         return;
-    }
     case KeyScrollStep::document:
         scrollViewTo(view_, view_->height());
         return;
@@ -786,14 +792,10 @@ void DetailTextController::moveUp(KeyScrollStep step)
     case KeyScrollStep::line:
         scrollViewTo(view_, visible.top() - 160);
         return;
-    case KeyScrollStep::page: {
-        std::vector<double> tops;
-        for (TextBlockController* block : blockControllers_)
-            tops.push_back(block->mapTo(view_, QPoint(0, 0)).y());
-        if (const auto top = TextTabRules::pageUpTarget(tops, visible.top()))
+    case KeyScrollStep::page:
+        if (const auto top = TextTabRules::pageUpTarget(blockTops(), visible.top()))
             scrollViewTo(view_, int(*top));
         return;
-    }
     case KeyScrollStep::document:
         scrollViewTo(view_, 0);
         return;

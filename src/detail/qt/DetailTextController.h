@@ -148,6 +148,8 @@ private:
     void applyConfig(const DisplayConfig& config);
     std::optional<std::size_t> indexOf(const TextLayoutModel::BlockPtr& block) const;
     PreviewColors colors() const;
+    std::vector<double> blockTops() const;
+    std::vector<bool> blocksWithText() const;
 
     std::shared_ptr<TextLayoutModel> model_;
     std::shared_ptr<IndexSelection> selection_;

@@ -14,6 +14,7 @@
 #include "sidebar/qt/TokenSuggestion.h"
 #include "ui/qt/UiText.h"
 
+#include "../../preview/TextLayoutTestFonts.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "ui/qt/ViewAnimations.h"
@@ -30,18 +31,6 @@
 using namespace glyphora;
 
 namespace {
-
-std::shared_ptr<const FontItem> infoTabFontItem(const std::filesystem::path& path, const std::string& id)
-{
-    auto face = std::make_shared<const FontFace>(path);
-    FontItem::Descriptor descriptor;
-    descriptor.file = path;
-    descriptor.name = face->postScriptName();
-    descriptor.cascade = std::make_shared<const std::vector<SystemFonts::FaceLocation>>();
-    FontDataExtractor extractor(face, path);
-    return std::make_shared<const FontItem>(id, face, descriptor, path,
-                                            FontItem::CachedFontProps::fromExtractor(extractor));
-}
 
 // Keeps the alerts and answers each with the scripted button.
 class InfoTabAlerts final : public Alerting {
@@ -81,7 +70,7 @@ struct InfoTabWorld {
     {
         const auto file = library.fontFolder() / "GlyphoraTest-Regular.ttf";
         return std::make_unique<DetailInfoController>(
-            infoTabFontItem(file, font.id), font, [this] { return tags; },
+            glyphora::testing::textLayoutFontItem(file, font.id), font, [this] { return tags; },
             [this](const Tag& tag) { detached.push_back(tag); }, alerts);
     }
     DetailInfoView::StoreNotes storeNotes()

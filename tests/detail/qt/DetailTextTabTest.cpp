@@ -9,6 +9,7 @@
 #include "preview/qt/TextBlockMime.h"
 #include "ui/SharedTexts.h"
 
+#include "../../preview/TextLayoutTestFonts.h"
 #include "TestEnvironment.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
@@ -26,19 +27,6 @@
 using namespace glyphora;
 
 namespace {
-
-std::shared_ptr<const FontItem> textTabFontItem()
-{
-    const auto path = glyphora::testing::fixture("fonts/GlyphoraTest-Regular.ttf");
-    auto face = std::make_shared<const FontFace>(path);
-    FontItem::Descriptor descriptor;
-    descriptor.file = path;
-    descriptor.name = face->postScriptName();
-    descriptor.cascade = std::make_shared<const std::vector<SystemFonts::FaceLocation>>();
-    FontDataExtractor extractor(face, path);
-    return std::make_shared<const FontItem>("fixture", face, descriptor, path,
-                                            FontItem::CachedFontProps::fromExtractor(extractor));
-}
 
 class TextTabAlerts final : public Alerting {
 public:
@@ -72,7 +60,7 @@ struct TextTabWorld {
         DetailTextController::Options options;
         options.maxWidthKey = &Preferences::detailTextWidth();
         options.onLayoutChange = [this] { ++layoutChanges; };
-        auto tab = std::make_unique<DetailTextController>(textTabFontItem(), DisplayConfig(), provider, prefs, alerts,
+        auto tab = std::make_unique<DetailTextController>(glyphora::testing::textLayoutFixtureItem(), DisplayConfig(), provider, prefs, alerts,
                                                           std::move(options));
         tab->view()->resize(1000, 800);
         tab->view()->show();
