@@ -17,8 +17,8 @@ TEST(RtfWriterTest, WritesAttributesAndEscapedText)
     attributes.color = RtfColor{1, 0, 0.5};
     const std::string rtf = writeRtf("a{b}\\c\n\u00e9\U0001F600", attributes);
     EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
-    for (const char* part : {"\\f0\\fnil Test Sans\\{\\};", "\\red255\\green0\\blue128;", "\\qc", "\\fi400", "\\sa200",
-                             "\\sl288\\slmult1", "\\fs51", "\\expndtw-40", "\\cf1", "a\\{b\\}\\\\c\\par",
+    for (const char* part : {"\\uc1", "\\f0\\fnil\\fcharset0 Test Sans\\{\\};", "\\red255\\green0\\blue128;", "\\qc",
+                             "\\fi400", "\\sa200", "\\sl288\\slmult1", "\\fs51", "\\expndtw-40", "\\cf1", "a\\{b\\}\\\\c\\par",
                              "\\u233?", "\\u-10179?\\u-8704?"})
         EXPECT_NE(rtf.find(part), std::string::npos) << part << " in " << rtf;
     for (unsigned char c : rtf)

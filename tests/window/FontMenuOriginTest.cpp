@@ -4,32 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace glyphora {
 namespace {
 
 TEST(FontMenuOrigin, NamesTheClickedFontSoThatOneFontGetsItsOwnMenu)
 {
     using Kind = TagMenu::Origin::Kind;
-    using Id = std::optional<std::string>;
+    // An empty id stands for none.
     struct Case {
         const char* name;
-        FontMenuClick click;
+        std::size_t count;
+        std::string clicked;
+        bool familyRow;
         Kind kind;
-        Id id;
+        std::string named;
     };
-    const Case cases[] = {
-        {"one font row", {1, Id("a"), false}, Kind::single, Id("a")},
-        {"a font row within a selection of three", {3, Id("b"), false}, Kind::targeted, Id("b")},
-        {"a family row alone", {4, std::nullopt, true}, Kind::family, std::nullopt},
-        {"a family row of one font", {1, std::nullopt, true}, Kind::family, std::nullopt},
-        {"a family row within a wider selection", {6, std::nullopt, false}, Kind::targeted, std::nullopt},
-        {"one font without a clicked font", {1, std::nullopt, false}, Kind::targeted, std::nullopt},
-        {"no fonts", {0, std::nullopt, false}, Kind::targeted, std::nullopt},
+    const std::vector<Case> cases = {
+        {"one font row", 1, "a", false, Kind::single, "a"},
+        {"a font row within a selection of three", 3, "b", false, Kind::targeted, "b"},
+        {"a family row alone", 4, "", true, Kind::family, ""},
+        {"a family row of one font", 1, "", true, Kind::family, ""},
+        {"a family row within a wider selection", 6, "", false, Kind::targeted, ""},
+        {"one font without a clicked font", 1, "", false, Kind::targeted, ""},
+        {"no fonts", 0, "", false, Kind::targeted, ""},
     };
     for (const Case& c : cases) {
-        const TagMenu::Origin origin = fontMenuOrigin(c.click);
+        FontMenuClick click;
+        click.fontCount = c.count;
+        if (!c.clicked.empty())
+            click.clickedFontID = c.clicked;
+        click.familyRowAlone = c.familyRow;
+        const TagMenu::Origin origin = fontMenuOrigin(click);
         EXPECT_EQ(origin.kind, c.kind) << c.name;
-        EXPECT_EQ(origin.name, c.id) << c.name;
+        EXPECT_EQ(origin.name.value_or(""), c.named) << c.name;
     }
 }
 
