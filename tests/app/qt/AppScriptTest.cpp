@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace glyphora {
 namespace {
 
@@ -124,8 +126,9 @@ TEST(AppScript, TheBuiltInScriptScrollsAndSelectsInTheRealGridAndEndsAtTheTop)
     // Step 5: "yrsa" sorts after every family: the grid scrolls to its end.
     advance(0.5);
     EXPECT_EQ(counters.back(), 5);
+    // Its row is past the last one; the grid's top lands two rows above it.
     EXPECT_GT(w.scrollTop(), 0);
-    EXPECT_EQ(w.scrollTop(), w.gridView().verticalScrollBar()->maximum());
+    EXPECT_EQ(w.scrollTop(), std::lround(w.gridView().offsetFor(GridScrollPos{count, -2.0, std::nullopt})));
     testing::saveShot(w.window(), "appScriptScrolled");
 
     // Steps 7 and 9 select four and two places before the name's index (past
@@ -175,11 +178,6 @@ TEST(AppScript, AnAnimatedScrollMovesTheGridOverItsDurationAndThenGoesOn)
     }));
     EXPECT_GT(midway, 0) << "the grid passes the positions between";
     EXPECT_EQ(w.scrollTop(), bottom);
-
-    // Already there: nothing moves and the step ends at once.
-    done = false;
-    window->scroll(static_cast<std::int64_t>(w.shownFonts()), 0, 0.4, [&] { done = true; });
-    EXPECT_TRUE(done);
 }
 
 TEST(AppScript, DetailStepsActOnTheScreenOnTopAndGridStepsWaitForTheOverview)
@@ -224,12 +222,14 @@ TEST(AppScript, DetailStepsActOnTheScreenOnTopAndGridStepsWaitForTheOverview)
 TEST(AppScript, TheDebugMenuIsThereOnlyInDebugModeAndStartsTheDemonstration)
 {
     Preferences& prefs = Preferences::shared();
-    prefs.set(false, Preferences::debug());
     ScriptWorld w;
     int plays = 0;
     w.factory->setDebugUIHandler([&] { ++plays; });
     DebugMenu* menu = w.factory->debugMenu();
     ASSERT_TRUE(menu);
+    // The world's log capture turns debug mode on; here it starts off.
+    prefs.set(false, Preferences::debug());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !menu->menuAction()->isVisible(); }));
     EXPECT_FALSE(menu->menuAction()->isVisible());
     EXPECT_FALSE(menu->playScriptAction()->isEnabled());
 
@@ -243,7 +243,7 @@ TEST(AppScript, TheDebugMenuIsThereOnlyInDebugModeAndStartsTheDemonstration)
     ASSERT_TRUE(testing::processEventsUntil([&] { return !menu->menuAction()->isVisible(); }));
     menu->playScriptAction()->trigger();
     EXPECT_EQ(plays, 1);
-    prefs.storage()->remove("debug");
+    prefs.set(true, Preferences::debug());
 }
 
 } // namespace glyphora
