@@ -12,7 +12,7 @@
 
 namespace glyphora {
 
-class DetailInfoController final : public DetailContentControlling {
+class DetailInfoController : public DetailContentControlling {
 public:
     // `alerter` outlives the tab.
     DetailInfoController(std::shared_ptr<const FontItem> fontItem, ManagedFont managedFont,

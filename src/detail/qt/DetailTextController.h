@@ -41,7 +41,7 @@ class ContainerView;
 class DetailTextView;
 class FontItem;
 
-class DetailTextController final : public DetailContentControlling,
+class DetailTextController : public DetailContentControlling,
                                    public Magnifyable,
                                    public TextBlockControllerDelegate {
 public:

@@ -212,10 +212,29 @@ TEST(DetailPane, RestoresEachTabsScrollAndRebuildsOnlyContentTabsForAnotherFont)
 TEST(DetailPane, TabsWithoutAMakerShowAnEmptyPage)
 {
     PaneWorld w;
-    ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), Detail::info, programDetailTabs()));
+    DetailTabFactories tabs = programDetailTabs();
+    tabs[Detail::info] = nullptr;
+    ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), Detail::info, tabs));
     ASSERT_TRUE(w.pane->body()->documentView());
     EXPECT_EQ(w.pane->body()->documentView()->objectName(), QStringLiteral("EmptyDetailTab"));
     EXPECT_EQ(w.pane->footer()->auxiliaryView(), nullptr);
+}
+
+// Every tab the program has shows its own page; the family's list of styles
+// comes with the family editor.
+TEST(DetailPane, TheProgramsTabsEachShowTheirPage)
+{
+    for (Detail detail : {Detail::familyPreview, Detail::characters, Detail::text, Detail::features,
+                          Detail::variations, Detail::info}) {
+        PaneWorld w;
+        ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), detail, programDetailTabs()));
+        ASSERT_TRUE(w.pane->body()->documentView()) << detailRawValue(detail);
+        EXPECT_NE(w.pane->body()->documentView()->objectName(), QStringLiteral("EmptyDetailTab"))
+            << detailRawValue(detail);
+        testing::waitUntil([&] { return w.pane->header().preview().image().has_value(); }, std::chrono::seconds(5));
+        testing::saveShot(*w.pane, QString("detail-pane-tab-%1").arg(detailRawValue(detail)));
+    }
+    EXPECT_FALSE(programDetailTabs()[Detail::familyList]);
 }
 
 TEST(DetailPane, HeaderClickTogglesTheSizeLockAndDoubleClickCloses)
