@@ -13,6 +13,7 @@
 #include "detail/qt/DetailTabFactories.h"
 #include "preview/PreviewCellPointer.h"
 #include "ui/qt/ContainerView.h"
+#include "window/DetailTabShowing.h"
 #include "window/Routable.h"
 #include "window/ViewAction.h"
 #include "window/qt/RoutableView.h"
@@ -35,6 +36,7 @@ class DetailController final : public ContainerView,
                                public DetailTabHost,
                                public ContentResponder,
                                public ToolsDelegate,
+                               public DetailTabShowing,
                                private PreviewCellDelegate,
                                public std::enable_shared_from_this<DetailController> {
     Q_OBJECT
@@ -91,6 +93,8 @@ public:
 
     // Shows the tab (nothing while the pane is leaving).
     void showTab(Detail detail);
+    // --- DetailTabShowing: the interface script switches tabs through it.
+    void showContent(DetailTab tab) override { showTab(tab); }
     std::optional<Detail> currentDetail() const { return detail_.current(); }
     // The tab's controller, made on first use; an empty page when its slot is empty.
     DetailContentControlling* contentController(Detail detail);

@@ -220,6 +220,18 @@ TEST(DetailPane, TabsWithoutAMakerShowAnEmptyPage)
     EXPECT_EQ(w.pane->footer()->auxiliaryView(), nullptr);
 }
 
+// The scripted interface switches the pane's tab as the View menu does.
+TEST(DetailPane, TheScriptSwitchesTheTabOnTop)
+{
+    PaneWorld w;
+    ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), Detail::text, w.recordingTabs()));
+    auto* showing = dynamic_cast<DetailTabShowing*>(w.router->top().get());
+    ASSERT_TRUE(showing);
+    showing->showContent(Detail::info);
+    EXPECT_EQ(w.pane->currentDetail(), Detail::info);
+    EXPECT_EQ(w.pane->header().selected(), Detail::info);
+}
+
 // Every tab the program has shows its own page; the family's list of styles
 // comes with the family editor.
 TEST(DetailPane, TheProgramsTabsEachShowTheirPage)
