@@ -1,6 +1,6 @@
 #include "detail/FeatureRows.h"
 
-#include "parsing/AATFeature.h"
+#include "detail/FeaturePreviewModel.h"
 
 namespace glyphora {
 
@@ -8,13 +8,7 @@ std::string FeatureRows::title(const DisplayFeature& feature, const FeaturesData
 {
     if (const auto found = names.find(feature); found != names.end())
         return found->second;
-    if (const auto ot = feature.otFeature())
-        return ot->localizedName();
-    if (const auto ranged = feature.rangedFeature())
-        return ranged->localizedName();
-    if (const auto aat = feature.aatFeature())
-        return AATFeature::displayName(aat->aatType, aat->aatSelector);
-    return feature.rawValue();
+    return FeaturePreviewModel::featureTitle(feature);
 }
 
 bool FeatureRows::isAlternate(const DisplayFeature& feature)
