@@ -1,5 +1,6 @@
 #include "detail/DetailPrintPage.h"
 
+#include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
 #include "preview/PreviewGeometry.h"
 
@@ -53,12 +54,7 @@ std::string printedValue(const std::string& value)
     // Most values are short: only a value of that many bytes can be too long.
     if (value.size() <= maximumValueLength)
         return value;
-    const auto clusters = graphemeClusters(value);
-    if (clusters.size() <= maximumValueLength)
-        return value;
-    const std::string_view last = clusters[maximumValueLength - 1];
-    const auto end = static_cast<std::size_t>(last.data() + last.size() - value.data());
-    return value.substr(0, end) + "\u2026";
+    return glyphora::truncate(value, maximumValueLength, "\u2026");
 }
 
 std::vector<Row> printedRows(std::vector<Row> rows)

@@ -25,27 +25,7 @@ bool isLineBreak(char c) { return c == '\n' || c == '\r' || c == '\v' || c == '\
 // Text split at every line break and run together with nothing between.
 std::string withoutLineBreaks(const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (isLineBreak(c))
-            continue;
-        // U+0085, U+2028, U+2029 in UTF-8.
-        if (static_cast<unsigned char>(c) == 0xC2 && i + 1 < text.size() &&
-            static_cast<unsigned char>(text[i + 1]) == 0x85) {
-            ++i;
-            continue;
-        }
-        if (static_cast<unsigned char>(c) == 0xE2 && i + 2 < text.size() &&
-            static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-            i += 2;
-            continue;
-        }
-        out += c;
-    }
-    return out;
+    return replacingCharacters(text, U"\n\r\v\f\u0085\u2028\u2029", "");
 }
 
 std::string trimmedLineBreaks(std::string text)
