@@ -38,24 +38,22 @@ private:
     std::unique_ptr<QWidget> page_;
 };
 
-constexpr std::uint32_t tableTag(const char (&name)[5])
-{
-    return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
-           (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
-}
-
+// Which tabs apply, from the font's table directory alone: no table is read.
 DetailFontTraits traitsOf(const FontItem& item)
 {
     if (!item.hasFont())
         return {};
     return item.withFont([](const FontFace& face) {
-        const auto has = [&face](std::uint32_t tag) { return face.copyTable(tag).has_value(); };
+        const std::vector<std::uint32_t> tables = face.tableTags();
+        const auto has = [&tables](std::uint32_t tag) {
+            return std::find(tables.begin(), tables.end(), tag) != tables.end();
+        };
         DetailFontTraits traits;
-        traits.hasFeatures = has(tableTag("GSUB")) || has(tableTag("GPOS")) || has(tableTag("morx"));
-        traits.isVariable = has(tableTag("fvar"));
-        traits.isColor = has(tableTag("COLR")) || has(tableTag("sbix")) || has(tableTag("CBDT")) ||
-                         has(tableTag("SVG "));
-        traits.hasPalettes = has(tableTag("CPAL"));
+        traits.hasFeatures = has(FontFace::tag("GSUB")) || has(FontFace::tag("GPOS")) || has(FontFace::tag("morx"));
+        traits.isVariable = has(FontFace::tag("fvar"));
+        traits.isColor = has(FontFace::tag("COLR")) || has(FontFace::tag("sbix")) || has(FontFace::tag("CBDT")) ||
+                         has(FontFace::tag("SVG "));
+        traits.hasPalettes = has(FontFace::tag("CPAL"));
         return traits;
     });
 }
