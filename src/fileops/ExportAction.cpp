@@ -77,9 +77,7 @@ void ExportAction::start(const std::vector<ManagedFont>& fonts)
             } catch (const std::exception&) {
                 return self->showFailure(std::current_exception());
             }
-            self->requestAccess(bookmarks, [self, bookmarks, destination](AccessOutcome access) {
-                self->exportBookmarks(bookmarks, destination, true, access, [](std::exception_ptr) {});
-            });
+            self->exportBookmarks(bookmarks, destination, true, [](std::exception_ptr) {});
         });
 }
 
@@ -139,28 +137,12 @@ void ExportAction::provide(const std::vector<std::string>& fontIDs, const fs::pa
             completion(failure);
         return showFailure(failure);
     }
-    auto self = shared_from_this();
-    requestAccess(bookmarks, [self, bookmarks, folder, completion](AccessOutcome access) {
-        self->exportBookmarks(bookmarks, folder, false, access, completion);
-    });
-}
-
-void ExportAction::requestAccess(const std::vector<ManagedBookmark>&, std::function<void(AccessOutcome)> completion)
-{
-    completion(std::nullopt);
+    exportBookmarks(bookmarks, folder, false, completion);
 }
 
 void ExportAction::exportBookmarks(const std::vector<ManagedBookmark>& bookmarks, const fs::path& destination,
-                                   bool reveal, AccessOutcome access, Completion completion)
+                                   bool reveal, Completion completion)
 {
-    if (access == RequestAccessError::userCanceled) {
-        if (completion)
-            completion(std::make_exception_ptr(AccessFailure(*access)));
-        return;
-    }
-    if (access)
-        Support::logger().warning({"Could not get access", static_cast<int>(*access)});
-
     std::shared_ptr<Progression> progression = makeProgression(bookmarks.size());
     auto handle = ModelResolver(configuration_).resolvable(bookmarks);
     auto self = shared_from_this();

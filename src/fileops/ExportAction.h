@@ -44,9 +44,6 @@ public:
         std::function<void(const std::vector<std::filesystem::path>&)> reveal;
     };
 
-    enum class RequestAccessError { targetMismatch, noTargetDir, userCanceled };
-    // None for success.
-    using AccessOutcome = std::optional<RequestAccessError>;
     // Called once on the main thread; null for success (a partial failure
     // included).
     using Completion = std::function<void(std::exception_ptr)>;
@@ -81,13 +78,10 @@ public:
     // longer stored and fonts without a bookmark are left out.
     static std::vector<ManagedBookmark> bookmarkList(const std::vector<ManagedFont>& fonts, Database& db);
 
-    // Success at once: there is no sandbox whose access could be asked for.
-    void requestAccess(const std::vector<ManagedBookmark>& bookmarks, std::function<void(AccessOutcome)> completion);
-
-    // Runs the export and reports it. userCanceled ends it at once with that
-    // error, copying and showing nothing.
+    // Runs the export and reports it. The library's files are read with the
+    // program's own rights: there is no access to ask for first.
     void exportBookmarks(const std::vector<ManagedBookmark>& bookmarks, const std::filesystem::path& destination,
-                         bool reveal, AccessOutcome access, Completion completion);
+                         bool reveal, Completion completion);
 
     // A progression shown in a progress sheet, for more than 100 bookmarks.
     std::shared_ptr<Progression> makeProgression(std::size_t count);
@@ -107,17 +101,6 @@ public:
     // The resources of resolved bookmarks, in order.
     static std::vector<Bookmarker::ResolvedResource>
     resolvedResources(const std::vector<BookmarkManager::ResolveResult::Resource>& resources);
-
-    // The error thrown for an access request that was cancelled.
-    class AccessFailure : public std::exception {
-    public:
-        explicit AccessFailure(RequestAccessError error) : error_(error) {}
-        RequestAccessError error() const noexcept { return error_; }
-        const char* what() const noexcept override { return "Could not get access"; }
-
-    private:
-        RequestAccessError error_;
-    };
 
 private:
     std::vector<ManagedBookmark> bookmarksOfFontIDs(const std::vector<std::string>& fontIDs) const;

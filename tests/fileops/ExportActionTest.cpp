@@ -131,7 +131,7 @@ TEST_F(ExportActionTest, APartialFailureListsEveryFailedFileThenShowsWhatWasCopi
     writeFile(destination / "Present.otf", "already here");
     auto db = Database::open(store.configuration);
     std::optional<std::exception_ptr> completed;
-    action()->exportBookmarks(ExportAction::bookmarkList(fonts, *db), destination, true, std::nullopt,
+    action()->exportBookmarks(ExportAction::bookmarkList(fonts, *db), destination, true,
                               [&](std::exception_ptr error) { completed = error; });
     settle();
 
@@ -155,7 +155,7 @@ TEST_F(ExportActionTest, CopyFailuresComeBeforeMissingFilesInTheList)
     files->fail(folder / "A.otf", std::errc::permission_denied);
     files->fail(folder / "B.otf", std::errc::permission_denied);
     auto db = Database::open(store.configuration);
-    action()->exportBookmarks(ExportAction::bookmarkList(fonts, *db), folder, true, std::nullopt, nullptr);
+    action()->exportBookmarks(ExportAction::bookmarkList(fonts, *db), folder, true, nullptr);
     settle();
 
     ASSERT_THAT(alerter->alerts, SizeIs(1));
@@ -206,7 +206,7 @@ TEST_F(ExportActionTest, AWholeFailureShowsTheFileErrorAndHandsItToTheCompletion
     auto db = Database::open(store.configuration);
     std::optional<std::exception_ptr> completed;
     action()->exportBookmarks(ExportAction::bookmarkList(fonts, *db), destination / "a-file" / "below", true,
-                              std::nullopt, [&](std::exception_ptr error) { completed = error; });
+                              [&](std::exception_ptr error) { completed = error; });
     settle();
     ASSERT_TRUE(completed.has_value());
     EXPECT_THROW(std::rethrow_exception(*completed), std::system_error);
@@ -214,21 +214,6 @@ TEST_F(ExportActionTest, AWholeFailureShowsTheFileErrorAndHandsItToTheCompletion
     EXPECT_EQ(alerter->alerts[0].messageText, "Could not export fonts");
     EXPECT_EQ(alerter->alerts[0].style, Alert::Style::critical);
     EXPECT_THAT(alerter->alerts[0].informativeText, ::testing::HasSubstr("a-file"));
-}
-
-TEST_F(ExportActionTest, ACancelledAccessRequestCopiesAndShowsNothing)
-{
-    auto fonts = storeFonts({{"sans", "Sans.otf"}});
-    auto db = Database::open(store.configuration);
-    std::optional<std::exception_ptr> completed;
-    action()->exportBookmarks(ExportAction::bookmarkList(fonts, *db), destination, true,
-                              ExportAction::RequestAccessError::userCanceled,
-                              [&](std::exception_ptr error) { completed = error; });
-    settle();
-    ASSERT_TRUE(completed.has_value());
-    EXPECT_THROW(std::rethrow_exception(*completed), ExportAction::AccessFailure);
-    EXPECT_TRUE(fs::is_empty(destination));
-    EXPECT_THAT(alerter->alerts, IsEmpty());
 }
 
 TEST_F(ExportActionTest, AProvidedFolderReceivesTheFontsByIdWithoutShowingThem)
