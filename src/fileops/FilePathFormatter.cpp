@@ -33,11 +33,10 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 // Folders of system fonts never lie in a cloud location: no need to ask.
 bool isSystemFontPath(const std::string& path)
 {
-    const std::string userFonts = (paths::dataHome() / "fonts").string() + "/";
-    for (const std::string& prefix : {std::string("/usr/share/fonts/"), std::string("/usr/local/share/fonts/"), userFonts})
+    for (const std::string& prefix : paths::systemFontFolders())
         if (path.starts_with(prefix))
             return true;
-    return false;
+    return path.starts_with((paths::dataHome() / "fonts").string() + "/");
 }
 
 } // namespace
