@@ -20,22 +20,10 @@ namespace glyphora {
 
 namespace {
 
-bool isLineBreak(char c) { return c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 // Text split at every line break and run together with nothing between.
 std::string withoutLineBreaks(const std::string& text)
 {
     return replacingCharacters(text, U"\n\r\v\f\u0085\u2028\u2029", "");
-}
-
-std::string trimmedLineBreaks(std::string text)
-{
-    while (!text.empty() && isLineBreak(text.back()))
-        text.pop_back();
-    std::size_t start = 0;
-    while (start < text.size() && isLineBreak(text[start]))
-        ++start;
-    return text.substr(start);
 }
 
 std::string withPlain(const std::optional<std::string>& localized, const std::string& plain)
@@ -131,7 +119,7 @@ std::optional<std::string> FontInfoFormatter::joined(const std::optional<std::st
         return url;
     if (!url)
         return text;
-    return *text + " " + trimmedLineBreaks(*url);
+    return *text + " " + trimmingNewlines(*url);
 }
 
 std::string FontInfoFormatter::activationDate(const ManagedFont& font) const

@@ -323,12 +323,26 @@ bool isWhiteSpaceOrNewline(char32_t c)
 
 bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
-std::string trimmingWhiteSpaceAndNewlines(std::string_view text)
+namespace {
+
+std::string trimmingScalars(std::string_view text, bool (*trimmed)(char32_t))
 {
     const std::u32string scalars = unicodeScalars(text);
-    auto first = std::find_if_not(scalars.begin(), scalars.end(), isWhiteSpaceOrNewline);
-    auto last = std::find_if_not(scalars.rbegin(), std::make_reverse_iterator(first), isWhiteSpaceOrNewline).base();
+    auto first = std::find_if_not(scalars.begin(), scalars.end(), trimmed);
+    auto last = std::find_if_not(scalars.rbegin(), std::make_reverse_iterator(first), trimmed).base();
     return utf8String(std::u32string(first, last));
+}
+
+} // namespace
+
+std::string trimmingWhiteSpaceAndNewlines(std::string_view text)
+{
+    return trimmingScalars(text, isWhiteSpaceOrNewline);
+}
+
+std::string trimmingNewlines(std::string_view text)
+{
+    return trimmingScalars(text, isNewline);
 }
 
 namespace {

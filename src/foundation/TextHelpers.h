@@ -104,5 +104,7 @@ bool isWhiteSpaceOrNewline(char32_t scalar);
 bool isNewline(char32_t scalar);
 // The text without Unicode white space and line breaks at its ends.
 std::string trimmingWhiteSpaceAndNewlines(std::string_view text);
+// The text without line breaks (isNewline) at its ends.
+std::string trimmingNewlines(std::string_view text);
 
 } // namespace glyphora

@@ -117,6 +117,7 @@ TEST(FontInfoFormatterTest, NamesAndJoinedTexts)
         {std::nullopt, "\nhttp://a.example\n", "\nhttp://a.example\n"},
         {"Name", std::nullopt, "Name"},
         {"Name", "\nhttp://a.example\r\n", "Name http://a.example"},
+        {"Name", "\u2028http://a.example\u0085\u2029", "Name http://a.example"},
         {"", "", " "},
     };
     for (const auto& c : cases)

@@ -202,3 +202,24 @@ TEST(TextHelpers, Utf8PrefixNeverCutsACharacter)
     for (const Case& c : cases)
         EXPECT_EQ(glyphora::utf8Prefix(c.text, c.bytes), c.expected) << c.text << " / " << c.bytes;
 }
+
+TEST(TextHelpers, TrimmingKeepsWhatIsInside)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view newlinesTrimmed;
+        std::string_view allTrimmed;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"\n\r\n", "", ""},
+        {" a b ", " a b ", "a b"},
+        {"\n a\nb \r\n", " a\nb ", "a\nb"},
+        {"\u2028x\u0085\u2029", "x", "x"},
+        {"\u00A0x\u00A0", "\u00A0x\u00A0", "x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(glyphora::trimmingNewlines(c.text), c.newlinesTrimmed) << c.text;
+        EXPECT_EQ(glyphora::trimmingWhiteSpaceAndNewlines(c.text), c.allTrimmed) << c.text;
+    }
+}
