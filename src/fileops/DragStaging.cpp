@@ -24,21 +24,6 @@ namespace {
                                std::error_code(number, std::generic_category()));
 }
 
-// Makes the folder with mode 0700, or accepts it when it exists already as a
-// folder (not a link) of this user, then makes sure of the mode.
-void ensurePrivateFolder(const fs::path& folder)
-{
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throwErrno(errno, folder);
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0)
-        throwErrno(errno, folder);
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        throwErrno(ENOTDIR, folder);
-    if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
-        throwErrno(errno, folder);
-}
-
 } // namespace
 
 fs::path DragStaging::root() { return paths::caches() / "drag"; }
@@ -47,7 +32,8 @@ fs::path DragStaging::makeFolder()
 {
     const fs::path base = root();
     fs::create_directories(base.parent_path());
-    ensurePrivateFolder(base);
+    if (!paths::makePrivateFolder(base))
+        throwErrno(EACCES, base);
     for (int attempt = 0; attempt < 5; ++attempt) {
         const fs::path folder = base / UUID().uuidString();
         // A new folder only: an existing entry of that name is never reused.
@@ -82,26 +68,11 @@ void DragStaging::clean()
         Support::logger().warning({"Could not list drag files", base, error.message()});
 }
 
-std::string DragStaging::safeFileName(std::string_view name, std::size_t maxBytes)
-{
-    std::string safe;
-    safe.reserve(name.size());
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        safe += (c == '/' || byte < 0x20 || byte == 0x7F) ? '_' : c;
-    }
-    if (safe.empty())
-        safe = "Untitled";
-    if (safe == "." || safe == "..")
-        safe = "_";
-    return std::string(utf8Prefix(safe, maxBytes));
-}
-
 fs::path writePromisedFile(const FileExport& file)
 {
-    const std::string extension = DragStaging::safeFileName(file.extension, 16);
+    const std::string extension = safeFileComponent(file.extension, "", 16);
     const fs::path target =
-        DragStaging::makeFolder() / (DragStaging::safeFileName(file.name) + (extension.empty() ? "" : "." + extension));
+        DragStaging::makeFolder() / (safeFileComponent(file.name, "Untitled") + (extension.empty() ? "" : "." + extension));
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throwErrno(errno, target);

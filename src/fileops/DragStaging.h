@@ -28,12 +28,6 @@ public:
     // Removes every drag's folder; the root itself stays. Never follows a
     // link out of the root. Logs and goes on when something cannot be removed.
     static void clean();
-
-    // One path component made from a name that may come from a font: "/",
-    // NUL and control characters become "_", "." and ".." become "_", an
-    // empty name "Untitled", and the result has at most `maxBytes` bytes
-    // without cutting a character.
-    static std::string safeFileName(std::string_view name, std::size_t maxBytes = 200);
 };
 
 // A file promised to another program: its contents, its base name (from a

@@ -345,6 +345,19 @@ std::string trimmingNewlines(std::string_view text)
     return trimmingScalars(text, isNewline);
 }
 
+std::string safeFileComponent(std::string_view name, std::string_view fallback, std::size_t maxBytes)
+{
+    std::string safe;
+    safe.reserve(name.size());
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        safe += (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) ? '_' : c;
+    }
+    safe.erase(0, std::min(safe.find_first_not_of(". "), safe.size()));
+    safe = std::string(utf8Prefix(safe, maxBytes));
+    return safe.empty() ? std::string(fallback) : safe;
+}
+
 namespace {
 
 // The user's collation at primary strength with numeric ordering, or the root

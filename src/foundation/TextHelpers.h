@@ -107,4 +107,10 @@ std::string trimmingWhiteSpaceAndNewlines(std::string_view text);
 // The text without line breaks (isNewline) at its ends.
 std::string trimmingNewlines(std::string_view text);
 
+// `name` as one file-name component for a file handed to other programs: "/",
+// "\", NUL and other control characters become "_", leading dots and spaces
+// go (no hidden file, never "." or ".."), and it is cut to `maxBytes` between
+// characters. `fallback` when nothing is left.
+std::string safeFileComponent(std::string_view name, std::string_view fallback, std::size_t maxBytes = 200);
+
 } // namespace glyphora

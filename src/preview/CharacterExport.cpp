@@ -93,23 +93,7 @@ std::string svgDocument(const std::vector<PathElement>& path, const Bounds& boun
 
 std::string fileName(const std::string& postScriptName, const std::string& characterName)
 {
-    return safeComponent(postScriptName + " " + characterName);
-}
-
-std::string safeComponent(const std::string& name)
-{
-    std::string out;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
-            out += '_';
-        else
-            out += c;
-    }
-    const size_t first = out.find_first_not_of(". ");
-    out.erase(0, first == std::string::npos ? out.size() : first);
-    out = std::string(utf8Prefix(out, 200));
-    return out.empty() ? "character" : out;
+    return safeFileComponent(postScriptName + " " + characterName, "character");
 }
 
 fs::path exportFolder()
@@ -120,19 +104,15 @@ fs::path exportFolder()
     const fs::path folder = base / "export";
     std::error_code ec;
     fs::create_directories(base, ec);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        raise(ExportError::folderUnavailable, std::strerror(errno));
-    struct stat info {};
     // A folder someone else made (or a link in its place) is not ours to write into.
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+    if (!paths::makePrivateFolder(folder))
         raise(ExportError::folderUnavailable, "export folder is not a private folder");
-    ::chmod(folder.c_str(), 0700);
     return folder;
 }
 
 fs::path writeFile(const fs::path& folder, const std::string& name, const std::string& data)
 {
-    const fs::path target = folder / (safeComponent(name).substr(0, 190) + ".svg");
+    const fs::path target = folder / (safeFileComponent(name, "character", 190) + ".svg");
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const fs::path temporary = folder / (".export-" + std::to_string(random()) + ".tmp");

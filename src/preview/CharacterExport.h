@@ -44,7 +44,6 @@ std::string escapeXmlComment(const std::string& text);
 // "<PostScript name> <character name>" as one path component: no "/", "\",
 // NUL or control characters, no leading dots, at most 200 bytes.
 std::string fileName(const std::string& postScriptName, const std::string& characterName);
-std::string safeComponent(const std::string& name);
 
 // $XDG_RUNTIME_DIR/glyphora/export, made with mode 0700 (the cache folder
 // when there is no runtime folder). Throws Error<ExportError>.

@@ -142,29 +142,10 @@ TEST(DragStaging, ARootThatIsALinkIsNeitherUsedNorWalked)
     EXPECT_TRUE(fs::exists(outside / "keep.otf"));
 }
 
-TEST(DragStaging, NamesFromFontsBecomeOneSafeComponent)
+TEST(DragStaging, PromisedFilesGetOneSafeComponentInTheirOwnFolder)
 {
-    const std::string longName(300, 'a');
-    struct Case {
-        std::string name;
-        std::string safe;
-    };
-    const std::vector<Case> cases = {
-        {"Sans Bold", "Sans Bold"},
-        {"../../etc/passwd", ".._.._etc_passwd"},
-        {std::string("a\0b\nc", 5), "a_b_c"},
-        {".", "_"},
-        {"..", "_"},
-        {"", "Untitled"},
-        {longName, std::string(200, 'a')},
-        // Not cut inside a character: 199 bytes, then a two-byte letter.
-        {std::string(199, 'a') + "\xC3\xA9", std::string(199, 'a')},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DragStaging::safeFileName(c.name), c.safe);
-
     const fs::path written = writePromisedFile({{'<', 's', '>'}, "../A/B", "svg"});
-    EXPECT_EQ(written.filename(), ".._A_B.svg");
+    EXPECT_EQ(written.filename(), "_A_B.svg");
     EXPECT_EQ(written.parent_path().parent_path(), DragStaging::root());
     EXPECT_EQ(fs::file_size(written), 3u);
 }

@@ -223,3 +223,29 @@ TEST(TextHelpers, TrimmingKeepsWhatIsInside)
         EXPECT_EQ(glyphora::trimmingWhiteSpaceAndNewlines(c.text), c.allTrimmed) << c.text;
     }
 }
+
+TEST(TextHelpers, NamesFromFontsBecomeOneSafeFileComponent)
+{
+    const std::string longName(300, 'a');
+    struct Case {
+        std::string name;
+        std::string safe;
+    };
+    const std::vector<Case> cases = {
+        {"Sans Bold", "Sans Bold"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"a\\b", "a_b"},
+        {std::string("a\0b\nc\x7F", 6), "a_b_c_"},
+        {".", "Untitled"},
+        {"..", "Untitled"},
+        {" .hidden", "hidden"},
+        {"", "Untitled"},
+        {longName, std::string(200, 'a')},
+        // Not cut inside a character: 199 bytes, then a two-byte letter.
+        {std::string(199, 'a') + "\xC3\xA9", std::string(199, 'a')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(glyphora::safeFileComponent(c.name, "Untitled"), c.safe) << c.name;
+    EXPECT_EQ(glyphora::safeFileComponent("...", ""), "");
+    EXPECT_EQ(glyphora::safeFileComponent("caf\xC3\xA9", "x", 4), "caf");
+}

@@ -2,6 +2,7 @@
 // new and duplicated names, files that are not layouts, failed writes, the
 // current layout from the preference, removal and the version history.
 
+#include "foundation/TextHelpers.h"
 #include "preview/CharacterExport.h"
 #include "preview/TextLayoutProvider.h"
 
@@ -145,7 +146,7 @@ TEST(LayoutFileNameLength, LongNamesAreCutBetweenCharacters)
         const std::string component = TextLayoutProvider::fileComponent(c.name);
         EXPECT_EQ(component.size(), c.bytes) << c.name.size();
         EXPECT_EQ(component, c.name.substr(0, c.bytes));
-        const std::string exported = CharacterExport::safeComponent(c.name);
+        const std::string exported = safeFileComponent(c.name, "character");
         EXPECT_EQ(exported, c.name.substr(0, c.bytes));
     }
 }

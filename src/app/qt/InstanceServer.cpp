@@ -29,16 +29,6 @@ QString socketName(const std::filesystem::path& path)
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
-// A real folder of this user's that nobody else may enter (made so when it
-// only lacks the mode).
-bool isPrivateFolder(const std::filesystem::path& folder)
-{
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        return false;
-    return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
-}
-
 } // namespace
 
 std::filesystem::path InstanceServer::defaultSocketPath()
@@ -84,7 +74,7 @@ InstanceServer::~InstanceServer() = default;
 
 bool InstanceServer::listen()
 {
-    if (!isPrivateFolder(socketPath_.parent_path())) {
+    if (!paths::makePrivateFolder(socketPath_.parent_path())) {
         Support::logger().warning({"Runtime folder is not private: no instance socket", socketPath_.parent_path().string()});
         return false;
     }

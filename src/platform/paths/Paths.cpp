@@ -40,18 +40,6 @@ fs::path ensure(fs::path folder, fs::perms permissions = fs::perms::none)
     return folder;
 }
 
-// Whether `folder` is a real folder (not a link) that belongs to this user and
-// that nobody else may enter, making it so when it only lacks the mode.
-bool isPrivateFolder(const fs::path& folder)
-{
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return false;
-    return true;
-}
-
 // The stand-in for a missing $XDG_RUNTIME_DIR lies in the shared temporary
 // folder, where another user may have made that name first (a folder of theirs,
 // or a link to one). Such a name is never used: this process then takes a
@@ -60,14 +48,12 @@ fs::path privateTemporaryFolder()
 {
     const fs::path temporary = fs::temp_directory_path();
     const fs::path preferred = temporary / ("glyphora-runtime-" + std::to_string(::getuid()));
-    if (::mkdir(preferred.c_str(), 0700) == 0 || errno == EEXIST) {
-        if (isPrivateFolder(preferred))
-            return preferred;
-    }
+    if (makePrivateFolder(preferred))
+        return preferred;
     static std::mutex mutex;
     static fs::path fallback;
     std::lock_guard lock(mutex);
-    if (fallback.empty() || fallback.parent_path() != temporary || !isPrivateFolder(fallback)) {
+    if (fallback.empty() || fallback.parent_path() != temporary || !makePrivateFolder(fallback)) {
         std::string pattern = (temporary / ("glyphora-runtime-" + std::to_string(::getuid()) + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()))
             fallback = pattern;
@@ -76,6 +62,16 @@ fs::path privateTemporaryFolder()
 }
 
 } // namespace
+
+bool makePrivateFolder(const fs::path& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
+}
 
 fs::path dataHome() { return xdg("XDG_DATA_HOME", home() / ".local/share"); }
 fs::path configHome() { return xdg("XDG_CONFIG_HOME", home() / ".config"); }

@@ -38,4 +38,10 @@ std::filesystem::path resources();
 // among them.
 const std::vector<std::string>& systemFontFolders();
 
+// Makes `folder` (mode 0700) when it is missing; its parent must exist. True
+// when it is then a real folder (not a link) of this user that nobody else may
+// enter, its mode tightened when that is all it lacked; false for anything
+// else, which is then never written into.
+bool makePrivateFolder(const std::filesystem::path& folder);
+
 } // namespace glyphora::paths

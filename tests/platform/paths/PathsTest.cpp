@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -165,4 +166,28 @@ TEST_F(RuntimeFolderWithoutXdg, ANameTakenByAnotherUsersFolderIsNeverUsed)
     EXPECT_NE(chosen, usual);
     EXPECT_EQ(modeOf(chosen), 0700u);
     EXPECT_EQ(modeOf(usual), 0777u); // left as its owner made it
+}
+
+TEST(Paths, APrivateFolderIsMadeOrTightenedAndNothingElseCounts)
+{
+    const fs::path root = makeTempDir();
+    const fs::path made = root / "made";
+    EXPECT_TRUE(paths::makePrivateFolder(made));
+    EXPECT_EQ(modeOf(made), 0700u);
+
+    const fs::path open = root / "open";
+    fs::create_directory(open);
+    fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(paths::makePrivateFolder(open));
+    EXPECT_EQ(modeOf(open), 0700u);
+
+    const fs::path link = root / "link";
+    fs::create_directory_symlink(made, link);
+    EXPECT_FALSE(paths::makePrivateFolder(link));
+
+    const fs::path file = root / "file";
+    std::ofstream(file) << "x";
+    EXPECT_FALSE(paths::makePrivateFolder(file));
+
+    EXPECT_FALSE(paths::makePrivateFolder(root / "missing" / "inner"));
 }

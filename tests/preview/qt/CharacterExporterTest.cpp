@@ -3,6 +3,7 @@
 
 #include "preview/qt/CharacterExporter.h"
 
+#include "foundation/TextHelpers.h"
 #include "preview/CharacterExport.h"
 
 #include "TestEnvironment.h"
@@ -62,7 +63,7 @@ TEST(CharacterExporterTest, FormatSets)
 TEST(CharacterExporterTest, NamesAndEscaping)
 {
     EXPECT_EQ(CharacterExport::fileName("..Font/Name\\x", "A\nB"), "Font_Name_x A_B");
-    EXPECT_EQ(CharacterExport::safeComponent("..."), "character");
+    EXPECT_EQ(safeFileComponent("...", "character"), "character");
     EXPECT_EQ(CharacterExport::escapeXml("<a href=\"x\">&'"), "&lt;a href=&quot;x&quot;&gt;&amp;&apos;");
     EXPECT_EQ(CharacterExport::escapeXmlComment("a--b-"), "a- -b- ");
 }
