@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
+#include "platform/fonts/GlyphOutline.h"
 #include "preview/CharacterExport.h"
 #include "preview/RtfWriter.h"
 #include "ui/qt/ColorResolution.h"
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QRawFont>
 #include <QUrl>
 
 namespace glyphora {
@@ -39,29 +39,59 @@ QByteArray pdfOf(const QPainterPath& path, const QColor& color)
     return data;
 }
 
-std::vector<CharacterExport::PathElement> elementsOf(const QPainterPath& path)
-{
+// The glyph's outline at the point size, from the face the request names
+// (collections included), y upwards; empty when it has none.
+struct ScaledOutline {
     std::vector<CharacterExport::PathElement> elements;
+    QPainterPath painterPath; // y downwards, for painting
+};
+
+ScaledOutline scaledOutline(const CharacterExportRequest& request)
+{
+    ScaledOutline out;
+    std::optional<GlyphPath> path;
+    double scale = 0;
+    try {
+        const FontFace face(request.fontFile, request.faceIndex);
+        if (face.unitsPerEm() == 0)
+            return out;
+        scale = request.pointSize / face.unitsPerEm();
+        path = glyphOutline(face, request.glyph);
+    } catch (const std::exception& error) {
+        Logger::warning({"Could not read the character's outline", request.fontFile, error.what()});
+    }
+    if (!path)
+        return out;
     using K = CharacterExport::PathElement::Kind;
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        // Qt's y grows downwards; the SVG writer takes y upwards.
-        if (e.type == QPainterPath::MoveToElement) {
-            if (!elements.empty())
-                elements.push_back({K::close});
-            elements.push_back({K::moveTo, 0, 0, 0, 0, e.x, -e.y});
-        } else if (e.type == QPainterPath::LineToElement) {
-            elements.push_back({K::lineTo, 0, 0, 0, 0, e.x, -e.y});
-        } else if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
-            const auto c2 = path.elementAt(i + 1);
-            const auto end = path.elementAt(i + 2);
-            elements.push_back({K::cubicTo, e.x, -e.y, c2.x, -c2.y, end.x, -end.y});
-            i += 2;
+    QPainterPath& painted = out.painterPath;
+    for (const GlyphPath::Element& element : path->elements) {
+        const auto& p = element.points;
+        const auto x = [&](int i) { return p[std::size_t(i)].x * scale; };
+        const auto y = [&](int i) { return p[std::size_t(i)].y * scale; };
+        switch (element.kind) {
+        case GlyphPath::Kind::move:
+            out.elements.push_back({K::moveTo, 0, 0, 0, 0, x(0), y(0)});
+            painted.moveTo(x(0), -y(0));
+            break;
+        case GlyphPath::Kind::line:
+            out.elements.push_back({K::lineTo, 0, 0, 0, 0, x(0), y(0)});
+            painted.lineTo(x(0), -y(0));
+            break;
+        case GlyphPath::Kind::quadratic:
+            out.elements.push_back({K::quadTo, x(0), y(0), 0, 0, x(1), y(1)});
+            painted.quadTo(x(0), -y(0), x(1), -y(1));
+            break;
+        case GlyphPath::Kind::cubic:
+            out.elements.push_back({K::cubicTo, x(0), y(0), x(1), y(1), x(2), y(2)});
+            painted.cubicTo(x(0), -y(0), x(1), -y(1), x(2), -y(2));
+            break;
+        case GlyphPath::Kind::close:
+            out.elements.push_back({K::close});
+            painted.closeSubpath();
+            break;
         }
     }
-    if (!elements.empty())
-        elements.push_back({K::close});
-    return elements;
+    return out;
 }
 
 } // namespace
@@ -75,10 +105,8 @@ std::unique_ptr<QMimeData> makeCharacterMimeData(const CharacterExportRequest& r
     if (request.foreground)
         attributes.color = RtfColor{request.foreground->red, request.foreground->green, request.foreground->blue};
 
-    QPainterPath outline;
-    QRawFont font(QFile::decodeName(request.fontFile.c_str()), request.pointSize);
-    if (font.isValid() && request.faceIndex == 0)
-        outline = font.pathForGlyph(request.glyph);
+    const ScaledOutline scaled = scaledOutline(request);
+    const QPainterPath& outline = scaled.painterPath;
     const bool hasOutline = !outline.isEmpty() && !outline.boundingRect().isEmpty();
 
     if (hasOutline || altHeld)
@@ -87,7 +115,7 @@ std::unique_ptr<QMimeData> makeCharacterMimeData(const CharacterExportRequest& r
         const SRGBColor color = request.foreground.value_or(SRGBColor{0, 0, 0, 1});
         data->setData("application/pdf", pdfOf(outline, toQColor(color)));
         const QRectF box = outline.boundingRect();
-        const std::string svg = CharacterExport::svgDocument(elementsOf(outline), {box.left(), -box.bottom(), box.right(), -box.top()},
+        const std::string svg = CharacterExport::svgDocument(scaled.elements, {box.left(), -box.bottom(), box.right(), -box.top()},
                                                              color, request.postScriptName);
         data->setData("image/svg+xml", QByteArray::fromStdString(svg));
         try {

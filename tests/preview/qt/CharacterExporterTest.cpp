@@ -67,3 +67,25 @@ TEST(CharacterExporterTest, NamesAndEscaping)
     EXPECT_EQ(CharacterExport::escapeXml("<a href=\"x\">&'"), "&lt;a href=&quot;x&quot;&gt;&amp;&apos;");
     EXPECT_EQ(CharacterExport::escapeXmlComment("a--b-"), "a- -b- ");
 }
+
+// A face inside a collection gives its outline too (the second face of the
+// fixture gave none).
+TEST(CharacterExporterTest, AFaceInACollectionExportsItsOwnOutline)
+{
+    const auto collection = glyphora::testing::fixture("fonts/GlyphoraTest.ttc");
+    const auto svgOfFace = [&](int index) {
+        CharacterExportRequest request = exportRequest('A', "A", "A");
+        request.fontFile = collection;
+        request.faceIndex = index;
+        request.glyph = FontFace(collection, index).glyphForCharacter('A').value_or(0);
+        return makeCharacterMimeData(request, false)->data("image/svg+xml");
+    };
+    const QByteArray regular = svgOfFace(0);
+    const QByteArray bold = svgOfFace(1);
+    EXPECT_TRUE(regular.contains("<path fill="));
+    EXPECT_TRUE(bold.contains("<path fill="));
+
+    CharacterExportRequest missing = exportRequest('A', "A", "A");
+    missing.fontFile = "/nonexistent/font.ttf";
+    EXPECT_EQ(makeCharacterMimeData(missing, false)->formats(), QStringList{"text/plain"});
+}
