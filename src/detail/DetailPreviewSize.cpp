@@ -1,6 +1,6 @@
 #include "detail/DetailPreviewSize.h"
 
-#include "preview/PreviewGeometry.h"
+#include "window/OverviewTablePreview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,16 +19,8 @@ DisplayConfig withPointSize(DisplayConfig config, double pointSize)
 
 double DetailPreviewSize::expandedHeight(const DisplayConfig& config, double width)
 {
-    const double p = config.pointSize;
-    double fit = 1;
-    if (config.options.contains(DisplayOptions::autoSize)) {
-        const double estimated = PreviewGeometry::estimatedPreviewWidth(config, -0.5);
-        // An estimate of no width cannot be fitted to: keep the full size.
-        if (estimated > 0 && p > 0)
-            fit = std::clamp((width - PreviewGeometry::sideMargin * std::max(2.0, 1 + 24 / p)) / estimated, 0.0, 1.0);
-    }
-    const double h = p * fit * 1.39 + 64;
-    return std::trunc(std::max(h, minimumHeight));
+    // The header's full height is the overview table's preview height.
+    return OverviewTablePreview::height(config, width);
 }
 
 DetailPreviewSize::Outcome DetailPreviewSize::compute(const DisplayConfig& config, double offset, double width) const

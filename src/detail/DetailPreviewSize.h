@@ -8,6 +8,7 @@
 // instance and uses it on the main thread.
 
 #include "preview/DisplayConfig.h"
+#include "window/OverviewTablePreview.h"
 
 #include <optional>
 
@@ -18,7 +19,7 @@ public:
     // Below this size previews never collapse, and collapsing ends here.
     static constexpr double collapsedPointSize = 30;
     // The expanded header is never lower than this.
-    static constexpr double minimumHeight = 84;
+    static constexpr double minimumHeight = OverviewTablePreview::minimumHeight;
 
     struct Base {
         double size = 0;      // the point size the header showed

@@ -2,7 +2,7 @@
 
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
-#include "preview/PreviewGeometry.h"
+#include "window/OverviewTablePreview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,16 +19,7 @@ double previewHeight(const DisplayConfig& config, double pageWidth)
 {
     DisplayConfig sized = config;
     sized.pointSize = pointSize(config);
-    const double p = sized.pointSize;
-    double scale = 1;
-    if (sized.options.contains(DisplayOptions::autoSize)) {
-        const double margin = std::max(24 / p + 1, 2.0) * PreviewGeometry::sideMargin;
-        const double estimated = PreviewGeometry::estimatedPreviewWidth(sized, -0.5);
-        const double fit = (pageWidth - margin) / estimated;
-        if (fit <= 1)
-            scale = std::max(fit, 0.0);
-    }
-    return std::trunc(std::max(p * scale * 1.39 + 64, 84.0));
+    return OverviewTablePreview::height(sized, pageWidth);
 }
 
 TablePlacement tablePlacement(double pageWidth)
