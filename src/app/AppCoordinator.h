@@ -90,6 +90,8 @@ public:
     std::shared_ptr<Activator> activator();
     // None when it could not be built; a failed build is not retried.
     std::shared_ptr<AutoActivationManager> autoActivator();
+    // The font request socket; none where the program serves none.
+    std::shared_ptr<FontRequestService> fontRequests();
     std::shared_ptr<Alerting> alerter();
     std::shared_ptr<AlertingMember> importChooser();
     std::shared_ptr<ImportDropHandler> importDropHandler();
@@ -165,6 +167,7 @@ private:
     std::shared_ptr<FontWindowMember> collectedDelegate_;
     std::shared_ptr<Activator> activator_;
     std::optional<std::shared_ptr<AutoActivationManager>> autoActivator_;
+    std::optional<std::shared_ptr<FontRequestService>> fontRequests_;
     std::shared_ptr<Alerting> alerter_;
     std::shared_ptr<AlertingMember> importChooser_;
     std::shared_ptr<ImportDropHandler> importDropHandler_;

@@ -1,6 +1,12 @@
 #include "app/CoordinatorFactory.h"
 
 #include "activation/Registrar.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "integration/ActivatorFactory.h"
+#include "integration/ScriptInstaller.h"
+#include "storage/FontRepo.h"
+#include "storage/ModelResolver.h"
 #include "activation/StoredBookmarkAccessor.h"
 #include "locations/Bookmarker.h"
 #include "storage/BookmarkRelationManager.h"
@@ -20,9 +26,48 @@ std::shared_ptr<Activator> CoordinatorFactory::makeActivator()
     return std::make_shared<Activator>(accessor, std::make_shared<Registrar>());
 }
 
-std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator()
+std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
+    std::shared_ptr<FontDelegate> fontDelegate, std::shared_ptr<Activator> activator,
+    std::shared_ptr<FontRequestService> fontRequests)
 {
-    return std::make_shared<AutoActivationManager>();
+    // The files a request would have to register: the activation's own
+    // sorting, without registering anything.
+    SystemAutoActivator::FilesToRegister filesToRegister = [activator](const std::vector<ManagedFont>& fonts) {
+        std::vector<std::string> paths;
+        if (!activator)
+            return paths;
+        for (const auto& bookmark : activator->partition(fonts).toRegister)
+            paths.push_back(bookmark.path);
+        return paths;
+    };
+    auto factory = std::make_shared<ActivatorFactory>(std::move(fontRequests), std::move(filesToRegister),
+                                                      ScriptInstaller().destination());
+    // Callable on any thread: a repository of its own per call.
+    FontFinder finder = [](const StorePredicate& predicate) {
+        std::vector<ManagedFont> fonts;
+        try {
+            FontRepo repo;
+            auto results = repo.results(predicate);
+            for (std::size_t i = 0, count = results->count(); i < count; ++i)
+                fonts.push_back((*results)[i]);
+        } catch (const std::exception& error) {
+            Support::logger().warning({"Could not find fonts for auto activation", error.what()});
+        }
+        return fonts;
+    };
+    std::weak_ptr<FontDelegate> weakDelegate = fontDelegate;
+    auto activate = [weakDelegate](const std::vector<ManagedFont>& fonts) {
+        if (auto delegate = weakDelegate.lock())
+            delegate->apply(Tag::tempActive(), FontsResolvable(ModelResolver().resolvable(fonts)), true, nullptr);
+    };
+    return std::make_shared<AutoActivationManager>(factory, std::move(finder), std::move(activate),
+                                                   AutoActivationStorage(Preferences::shared()),
+                                                   std::make_shared<SilentAppActivationSource>());
+}
+
+std::shared_ptr<FontRequestService> CoordinatorFactory::makeFontRequestService(FontRequestService::ActivationHandler)
+{
+    return nullptr;
 }
 
 std::shared_ptr<FontDelegate> CoordinatorFactory::makeFontDelegate(std::shared_ptr<MainStorage> storage,

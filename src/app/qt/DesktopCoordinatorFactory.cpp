@@ -162,6 +162,12 @@ void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
     };
 }
 
+std::shared_ptr<FontRequestService>
+DesktopCoordinatorFactory::makeFontRequestService(FontRequestService::ActivationHandler onActivate)
+{
+    return std::make_shared<FontRequestService>(std::move(onActivate), FontRequestServer::Options{});
+}
+
 std::shared_ptr<TagStorage> DesktopCoordinatorFactory::makeTagStorage(const PersistentStore::Store& store)
 {
     tagStorage_ = CoordinatorFactory::makeTagStorage(store);

@@ -38,6 +38,9 @@ public:
                                                                  std::shared_ptr<MainStorage> storage,
                                                                  std::shared_ptr<FontDelegate> fontDelegate) override;
 
+    // The font request socket of the user's runtime folder.
+    std::shared_ptr<FontRequestService> makeFontRequestService(FontRequestService::ActivationHandler onActivate) override;
+
     // Kept for the sidebar.
     std::shared_ptr<TagStorage> makeTagStorage(const PersistentStore::Store& store) override;
     // The desktop's file manager over D-Bus, unless another revealer was set.
