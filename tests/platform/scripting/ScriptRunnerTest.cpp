@@ -91,8 +91,9 @@ TEST(ScriptRunner, RealHelpersGiveEachOutcome)
         const auto helper = writeHelper(folder, "helper", c.body);
         ScriptAnswer answer;
         EXPECT_EQ(outcomeOf(runner.run(helper, c.handler, c.params), &answer), c.expected);
-        if (c.expected == "ok")
+        if (c.expected == "ok") {
             EXPECT_EQ(answer, c.answer);
+        }
     }
     ::unsetenv("GLYPHORA_SECRET");
     EXPECT_EQ(outcomeOf(runner.run(folder / "missing", "detect", {})), "couldNotLoad");
