@@ -40,8 +40,15 @@ std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
             paths.push_back(bookmark.path);
         return paths;
     };
+    // Requests of polled programs reach the manager made below.
+    auto managerHolder = std::make_shared<std::weak_ptr<AutoActivationManager>>();
+    auto requests = [managerHolder](const std::vector<std::string>& names, const std::string& app) {
+        if (auto manager = managerHolder->lock())
+            manager->handleRequest(names, app);
+    };
     auto factory = std::make_shared<ActivatorFactory>(std::move(fontRequests), std::move(filesToRegister),
-                                                      ScriptInstaller().destination());
+                                                      ScriptInstaller().destination(),
+                                                      std::make_shared<ScriptRunner>(), std::move(requests));
     // Callable on any thread: a repository of its own per call.
     FontFinder finder = [](const StorePredicate& predicate) {
         std::vector<ManagedFont> fonts;
@@ -60,9 +67,11 @@ std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
         if (auto delegate = weakDelegate.lock())
             delegate->apply(Tag::tempActive(), FontsResolvable(ModelResolver().resolvable(fonts)), true, nullptr);
     };
-    return std::make_shared<AutoActivationManager>(factory, std::move(finder), std::move(activate),
-                                                   AutoActivationStorage(Preferences::shared()),
-                                                   std::make_shared<SilentAppActivationSource>());
+    auto manager = std::make_shared<AutoActivationManager>(factory, std::move(finder), std::move(activate),
+                                                           AutoActivationStorage(Preferences::shared()),
+                                                           std::make_shared<SilentAppActivationSource>());
+    *managerHolder = manager;
+    return manager;
 }
 
 std::shared_ptr<FontRequestService> CoordinatorFactory::makeFontRequestService(FontRequestService::ActivationHandler)

@@ -3,6 +3,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "foundation/TextHelpers.h"
+#include "integration/ScriptActivator.h"
 
 #include <unistd.h>
 
@@ -12,9 +13,10 @@ namespace glyphora {
 
 ActivatorFactory::ActivatorFactory(std::shared_ptr<FontRequestService> service,
                                    SystemAutoActivator::FilesToRegister filesToRegister,
-                                   std::filesystem::path scriptsFolder)
+                                   std::filesystem::path scriptsFolder, std::shared_ptr<const ScriptRunning> runner,
+                                   PollingAutoActivator::RequestSink requests)
     : service_(std::move(service)), filesToRegister_(std::move(filesToRegister)),
-      scriptsFolder_(std::move(scriptsFolder))
+      scriptsFolder_(std::move(scriptsFolder)), runner_(std::move(runner)), requests_(std::move(requests))
 {
 }
 
@@ -30,16 +32,18 @@ std::optional<std::filesystem::path> ActivatorFactory::installedScript(ClientApp
 std::shared_ptr<AutoActivatable> ActivatorFactory::makeActivator(ClientApp app, const FontFinder& fontFinder)
 {
     if (app == ClientApp::System)
-        return std::make_shared<SystemAutoActivator>(service_, fontFinder, filesToRegister_);
+        return service_ ? std::make_shared<SystemAutoActivator>(service_, fontFinder, filesToRegister_) : nullptr;
     if (!isScriptBacked(app))
         return nullptr;
-    if (!installedScript(app)) {
+    const auto script = installedScript(app);
+    if (!script) {
         Support::logger().warning({"Could not find install script", rawValue(app)});
         return nullptr;
     }
-    // The helpers' activators are not part of this program yet: a helper
-    // placed by hand is found but not run.
-    return nullptr;
+    if (app == ClientApp::InDesign || app == ClientApp::InCopy)
+        return std::make_shared<ScriptActivator>(app, *script, "install", std::vector<std::string>{ownIdentifier()},
+                                                 runner_);
+    return std::make_shared<PollingAutoActivator>(app, *script, runner_, requests_);
 }
 
 void ActivatorFactory::installScripts(bool, InstallCompletion completion)

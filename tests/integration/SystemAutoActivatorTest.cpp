@@ -1,5 +1,6 @@
 #include "integration/ActivatorFactory.h"
 #include "integration/AutoActivationManager.h"
+#include "integration/ScriptActivator.h"
 #include "integration/SystemAutoActivator.h"
 
 #include "AutoActivationFakes.h"
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +49,7 @@ protected:
                     paths.push_back("/fonts/" + font.name + ".otf");
                 return paths;
             },
-            makeTempDir("scripts"));
+            scripts, std::make_shared<ScriptRunner>(), nullptr);
         owner = std::make_shared<AutoActivationManager>(
             factory, [this](const StorePredicate& predicate) { return matchingFonts(library, predicate); },
             [](const std::vector<ManagedFont>&) {}, AutoActivationStorage(Preferences::shared()),
@@ -62,6 +64,7 @@ protected:
                                         storedFont("Fixture-Regular", "Fixture Regular", "Fixture")};
     std::shared_ptr<FontRequestService> service;
     std::shared_ptr<ActivatorFactory> factory;
+    fs::path scripts = makeTempDir("scripts");
     std::shared_ptr<AutoActivationManager> owner;
     std::weak_ptr<AutoActivationManager> manager;
 };
@@ -123,4 +126,18 @@ TEST_F(SystemAutoActivatorTest, TheFactoryServesSystemAndLooksForHelpersOfScript
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(factory->makeActivator(ClientApp::Illustrator, finder), nullptr);
     EXPECT_EQ(log.linesStartingWith("Could not find install script, Illustrator").size(), 1u);
+
+    // A helper placed in the scripts folder serves its program: polled or run once.
+    for (const char* name : {"illustrator-activator", "incopy-activator", "quarkxpress-activator"}) {
+        std::ofstream(scripts / name) << "#!/bin/sh\necho '[]'\n";
+        fs::permissions(scripts / name, fs::perms::owner_all);
+    }
+    EXPECT_NE(std::dynamic_pointer_cast<PollingAutoActivator>(factory->makeActivator(ClientApp::Illustrator, finder)),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<PollingAutoActivator>(factory->makeActivator(ClientApp::QuarkXPress, finder)),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ScriptActivator>(factory->makeActivator(ClientApp::InCopy, finder)), nullptr);
+    // Not executable: not found.
+    std::ofstream(scripts / "indesign-activator") << "#!/bin/sh\n";
+    EXPECT_EQ(factory->makeActivator(ClientApp::InDesign, finder), nullptr);
 }
