@@ -5,6 +5,7 @@
 #include "foundation/Support.h"
 #include "integration/ActivatorFactory.h"
 #include "integration/ScriptInstaller.h"
+#include "integration/StoreFontFinder.h"
 #include "storage/FontRepo.h"
 #include "storage/ModelResolver.h"
 #include "activation/StoredBookmarkAccessor.h"
@@ -49,19 +50,7 @@ std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
     auto factory = std::make_shared<ActivatorFactory>(std::move(fontRequests), std::move(filesToRegister),
                                                       ScriptInstaller().destination(),
                                                       std::make_shared<ScriptRunner>(), std::move(requests));
-    // Callable on any thread: a repository of its own per call.
-    FontFinder finder = [](const StorePredicate& predicate) {
-        std::vector<ManagedFont> fonts;
-        try {
-            FontRepo repo;
-            auto results = repo.results(predicate);
-            for (std::size_t i = 0, count = results->count(); i < count; ++i)
-                fonts.push_back((*results)[i]);
-        } catch (const std::exception& error) {
-            Support::logger().warning({"Could not find fonts for auto activation", error.what()});
-        }
-        return fonts;
-    };
+    FontFinder finder = storeFontFinder();
     std::weak_ptr<FontDelegate> weakDelegate = fontDelegate;
     auto activate = [weakDelegate](const std::vector<ManagedFont>& fonts) {
         if (auto delegate = weakDelegate.lock())
