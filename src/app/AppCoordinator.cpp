@@ -198,6 +198,27 @@ std::shared_ptr<FontRequestService> AppCoordinator::fontRequests()
     return *fontRequests_;
 }
 
+void AppCoordinator::setAutoActivation(bool enabled, const std::vector<ClientApp>& apps,
+                                       std::function<void()> completion)
+{
+    auto manager = autoActivator();
+    if (!manager) {
+        std::vector<std::string> names;
+        for (const auto app : apps)
+            names.push_back(rawValue(app));
+        Support::logger().warning({"Could not access auto activator to enable", names, enabled});
+        return;
+    }
+    if (enabled) {
+        manager->enable(apps, true, std::move(completion));
+        return;
+    }
+    AutoActivationStorage(Preferences::shared()).remove(apps);
+    manager->applyEnabledApps();
+    if (completion)
+        completion();
+}
+
 std::shared_ptr<Alerting> AppCoordinator::alerter()
 {
     if (!alerter_)

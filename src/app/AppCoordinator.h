@@ -11,6 +11,7 @@
 // storage manager calls on its queue: the members it uses (the activator and
 // the alerter) are built on the main thread before the synchronisation starts.
 
+#include "integration/ActivationSettings.h"
 #include "app/AppManager.h"
 #include "app/CoordinatorFactory.h"
 #include "app/CoordinatorMembers.h"
@@ -35,6 +36,7 @@ class AppCoordinator final : public AppManager,
                              public StorageDelegate,
                              public ImportDropHandler::Delegate,
                              public ImportHandler,
+                             public AutoActivationEnabling,
                              public std::enable_shared_from_this<AppCoordinator> {
 public:
     static constexpr const char* appReadyNotification = "appReadyNotification";
@@ -92,6 +94,8 @@ public:
     std::shared_ptr<AutoActivationManager> autoActivator();
     // The font request socket; none where the program serves none.
     std::shared_ptr<FontRequestService> fontRequests();
+    // The Activation settings' switches: through the manager, when there is one.
+    void setAutoActivation(bool enabled, const std::vector<ClientApp>& apps, std::function<void()> completion) override;
     std::shared_ptr<Alerting> alerter();
     std::shared_ptr<AlertingMember> importChooser();
     std::shared_ptr<ImportDropHandler> importDropHandler();
