@@ -27,13 +27,9 @@ std::shared_ptr<Activator> CoordinatorFactory::makeActivator()
     return std::make_shared<Activator>(accessor, std::make_shared<Registrar>());
 }
 
-std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
-    std::shared_ptr<FontDelegate> fontDelegate, std::shared_ptr<Activator> activator,
-    std::shared_ptr<FontRequestService> fontRequests)
+SystemAutoActivator::FilesToRegister activationFilesToRegister(std::shared_ptr<Activator> activator)
 {
-    // The files a request would have to register: the activation's own
-    // sorting, without registering anything.
-    SystemAutoActivator::FilesToRegister filesToRegister = [activator](const std::vector<ManagedFont>& fonts) {
+    return [activator](const std::vector<ManagedFont>& fonts) {
         std::vector<std::string> paths;
         if (!activator)
             return paths;
@@ -41,6 +37,13 @@ std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
             paths.push_back(bookmark.path);
         return paths;
     };
+}
+
+std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
+    std::shared_ptr<FontDelegate> fontDelegate, std::shared_ptr<Activator> activator,
+    std::shared_ptr<FontRequestService> fontRequests)
+{
+    SystemAutoActivator::FilesToRegister filesToRegister = activationFilesToRegister(activator);
     // Requests of polled programs reach the manager made below.
     auto managerHolder = std::make_shared<std::weak_ptr<AutoActivationManager>>();
     auto requests = [managerHolder](const std::vector<std::string>& names, const std::string& app) {

@@ -17,6 +17,11 @@
 
 namespace glyphora {
 
+// The files a font request would have to register: the activation's own
+// sorting (repeated files, files already active and losing duplicates left
+// out), without registering anything.
+SystemAutoActivator::FilesToRegister activationFilesToRegister(std::shared_ptr<Activator> activator);
+
 class CoordinatorFactory {
 public:
     // The window on which a member's alerts appear.

@@ -21,18 +21,6 @@ std::vector<std::string> rawValues(const std::vector<ClientApp>& apps)
     return names;
 }
 
-std::string describeError(const std::exception_ptr& error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const std::exception& thrown) {
-        return thrown.what();
-    } catch (...) {
-    }
-    return "unknown error";
-}
-
 } // namespace
 
 AutoActivationManager::AutoActivationManager(std::shared_ptr<ActivatorMaking> factory, FontFinder fontFinder,
@@ -98,7 +86,7 @@ void AutoActivationManager::finishScriptInstall(const Result<Void>& result, cons
     if (isSuccess(result)) {
         storage_.add(apps);
     } else {
-        Support::logger().warning({"Could not install auto activators", describeError(std::get<1>(result))});
+        Support::logger().warning({"Could not install auto activators", errorDescription(std::get<1>(result))});
         auto enabled = storage_.enabledApps();
         std::erase_if(enabled, isScriptBacked);
         storage_.setEnabledApps(enabled);

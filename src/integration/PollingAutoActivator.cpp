@@ -13,17 +13,6 @@ namespace glyphora {
 
 namespace {
 
-std::string errorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& thrown) {
-        return thrown.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 bool sleepUnlessStopped(std::stop_token stop, std::chrono::seconds pause)
 {
     std::mutex mutex;
@@ -185,7 +174,7 @@ void PollingAutoActivator::startPolling()
                 if (std::get<0>(result) != read && !stop.stop_requested())
                     shared->state = std::get<0>(result);
             } else {
-                Support::logger().warning({"Check fail", errorText(std::get<1>(result))});
+                Support::logger().warning({"Check fail", errorDescription(std::get<1>(result))});
             }
             pause = nextPause(pause, isSuccess(result));
             shared->sleep(stop, pause);

@@ -11,17 +11,6 @@ namespace glyphora {
 
 namespace {
 
-std::string errorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& thrown) {
-        return thrown.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 // Seconds in the shortest form that reads back the same, always with a fraction.
 std::string secondsText(double seconds)
 {
@@ -83,7 +72,7 @@ void ScriptActivator::attempt(int retriesLeft)
     auto self = shared_from_this();
     launch_(script_, handler_, params_, [self, retriesLeft](const Result<ScriptAnswer>& outcome) {
         if (!isSuccess(outcome)) {
-            self->failed(retriesLeft, errorText(std::get<1>(outcome)));
+            self->failed(retriesLeft, errorDescription(std::get<1>(outcome)));
             return;
         }
         const auto& answer = std::get<0>(outcome);
