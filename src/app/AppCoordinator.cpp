@@ -174,12 +174,49 @@ std::shared_ptr<Activator> AppCoordinator::activator()
 std::shared_ptr<AutoActivationManager> AppCoordinator::autoActivator()
 {
     if (!autoActivator_) {
-        auto manager = factory_->makeAutoActivator();
+        auto manager = factory_->makeAutoActivator(fontDelegate(), activator(), fontRequests());
         if (!manager)
             Support::logger().warning({"Could not get auto activation manager"});
         autoActivator_ = manager;
     }
     return *autoActivator_;
+}
+
+std::shared_ptr<FontRequestService> AppCoordinator::fontRequests()
+{
+    if (!fontRequests_) {
+        std::weak_ptr<AppCoordinator> weak = weak_from_this();
+        fontRequests_ = factory_->makeFontRequestService(
+            [weak](const std::vector<std::string>& names, const std::optional<std::string>& app) {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                if (auto manager = self->autoActivator())
+                    manager->handleRequest(names, app);
+            });
+    }
+    return *fontRequests_;
+}
+
+void AppCoordinator::setAutoActivation(bool enabled, const std::vector<ClientApp>& apps,
+                                       std::function<void()> completion)
+{
+    auto manager = autoActivator();
+    if (!manager) {
+        std::vector<std::string> names;
+        for (const auto app : apps)
+            names.push_back(rawValue(app));
+        Support::logger().warning({"Could not access auto activator to enable", names, enabled});
+        return;
+    }
+    if (enabled) {
+        manager->enable(apps, true, std::move(completion));
+        return;
+    }
+    AutoActivationStorage(Preferences::shared()).remove(apps);
+    manager->applyEnabledApps();
+    if (completion)
+        completion();
 }
 
 std::shared_ptr<Alerting> AppCoordinator::alerter()
@@ -325,18 +362,23 @@ void AppCoordinator::startActivation()
     activator()->monitor()->listen();
     // The desktop has no per-program switch for automatic font activation:
     // there is no system setting to turn off for this program.
-    const auto apps = enabledAutoActivationApps();
+    // Pings and activation requests are served whatever is enabled.
+    if (auto requests = fontRequests())
+        requests->open();
+    const auto apps = AutoActivationStorage(Preferences::shared()).enabledApps();
     if (apps.empty())
         return;
     auto manager = autoActivator();
     if (!manager)
         return;
-    manager->start(apps, std::nullopt);
+    manager->enable(apps, std::nullopt, {});
 }
 
 void AppCoordinator::stopAutoActivation()
 {
     activator()->monitor()->stopListening();
+    if (fontRequests_ && *fontRequests_)
+        (*fontRequests_)->close();
     if (enabledAutoActivationApps().empty())
         return;
     if (auto manager = autoActivator())

@@ -11,6 +11,7 @@
 // storage manager calls on its queue: the members it uses (the activator and
 // the alerter) are built on the main thread before the synchronisation starts.
 
+#include "integration/ActivationSettings.h"
 #include "app/AppManager.h"
 #include "app/CoordinatorFactory.h"
 #include "app/CoordinatorMembers.h"
@@ -35,6 +36,7 @@ class AppCoordinator final : public AppManager,
                              public StorageDelegate,
                              public ImportDropHandler::Delegate,
                              public ImportHandler,
+                             public AutoActivationEnabling,
                              public std::enable_shared_from_this<AppCoordinator> {
 public:
     static constexpr const char* appReadyNotification = "appReadyNotification";
@@ -90,6 +92,10 @@ public:
     std::shared_ptr<Activator> activator();
     // None when it could not be built; a failed build is not retried.
     std::shared_ptr<AutoActivationManager> autoActivator();
+    // The font request socket; none where the program serves none.
+    std::shared_ptr<FontRequestService> fontRequests();
+    // The Activation settings' switches: through the manager, when there is one.
+    void setAutoActivation(bool enabled, const std::vector<ClientApp>& apps, std::function<void()> completion) override;
     std::shared_ptr<Alerting> alerter();
     std::shared_ptr<AlertingMember> importChooser();
     std::shared_ptr<ImportDropHandler> importDropHandler();
@@ -165,6 +171,7 @@ private:
     std::shared_ptr<FontWindowMember> collectedDelegate_;
     std::shared_ptr<Activator> activator_;
     std::optional<std::shared_ptr<AutoActivationManager>> autoActivator_;
+    std::optional<std::shared_ptr<FontRequestService>> fontRequests_;
     std::shared_ptr<Alerting> alerter_;
     std::shared_ptr<AlertingMember> importChooser_;
     std::shared_ptr<ImportDropHandler> importDropHandler_;

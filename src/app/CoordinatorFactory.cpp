@@ -1,6 +1,13 @@
 #include "app/CoordinatorFactory.h"
 
 #include "activation/Registrar.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "integration/ActivatorFactory.h"
+#include "integration/ScriptInstaller.h"
+#include "integration/StoreFontFinder.h"
+#include "storage/FontRepo.h"
+#include "storage/ModelResolver.h"
 #include "activation/StoredBookmarkAccessor.h"
 #include "locations/Bookmarker.h"
 #include "storage/BookmarkRelationManager.h"
@@ -20,9 +27,48 @@ std::shared_ptr<Activator> CoordinatorFactory::makeActivator()
     return std::make_shared<Activator>(accessor, std::make_shared<Registrar>());
 }
 
-std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator()
+SystemAutoActivator::FilesToRegister activationFilesToRegister(std::shared_ptr<Activator> activator)
 {
-    return std::make_shared<AutoActivationManager>();
+    return [activator](const std::vector<ManagedFont>& fonts) {
+        std::vector<std::string> paths;
+        if (!activator)
+            return paths;
+        for (const auto& bookmark : activator->partition(fonts).toRegister)
+            paths.push_back(bookmark.path);
+        return paths;
+    };
+}
+
+std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
+    std::shared_ptr<FontDelegate> fontDelegate, std::shared_ptr<Activator> activator,
+    std::shared_ptr<FontRequestService> fontRequests)
+{
+    SystemAutoActivator::FilesToRegister filesToRegister = activationFilesToRegister(activator);
+    // Requests of polled programs reach the manager made below.
+    auto managerHolder = std::make_shared<std::weak_ptr<AutoActivationManager>>();
+    auto requests = [managerHolder](const std::vector<std::string>& names, const std::string& app) {
+        if (auto manager = managerHolder->lock())
+            manager->handleRequest(names, app);
+    };
+    auto factory = std::make_shared<ActivatorFactory>(std::move(fontRequests), std::move(filesToRegister),
+                                                      ScriptInstaller().destination(),
+                                                      std::make_shared<ScriptRunner>(), std::move(requests));
+    FontFinder finder = storeFontFinder();
+    std::weak_ptr<FontDelegate> weakDelegate = fontDelegate;
+    auto activate = [weakDelegate](const std::vector<ManagedFont>& fonts) {
+        if (auto delegate = weakDelegate.lock())
+            delegate->apply(Tag::tempActive(), FontsResolvable(ModelResolver().resolvable(fonts)), true, nullptr);
+    };
+    auto manager = std::make_shared<AutoActivationManager>(factory, std::move(finder), std::move(activate),
+                                                           AutoActivationStorage(Preferences::shared()),
+                                                           std::make_shared<SilentAppActivationSource>());
+    *managerHolder = manager;
+    return manager;
+}
+
+std::shared_ptr<FontRequestService> CoordinatorFactory::makeFontRequestService(FontRequestService::ActivationHandler)
+{
+    return nullptr;
 }
 
 std::shared_ptr<FontDelegate> CoordinatorFactory::makeFontDelegate(std::shared_ptr<MainStorage> storage,

@@ -8,6 +8,7 @@
 #include "app/CoordinatorMembers.h"
 #include "app/DragTracker.h"
 #include "app/UIController.h"
+#include "integration/SystemAutoActivator.h"
 #include "library/TagStorage.h"
 #include "platform/desktop/ItemRevealing.h"
 #include "storage/PersistentStore.h"
@@ -15,6 +16,11 @@
 #include <memory>
 
 namespace glyphora {
+
+// The files a font request would have to register: the activation's own
+// sorting (repeated files, files already active and losing duplicates left
+// out), without registering anything.
+SystemAutoActivator::FilesToRegister activationFilesToRegister(std::shared_ptr<Activator> activator);
 
 class CoordinatorFactory {
 public:
@@ -38,8 +44,16 @@ public:
     virtual std::shared_ptr<TagStorage> makeTagStorage(const PersistentStore::Store& store);
     // The activation service over the store's bookmarks and the system's font registry.
     virtual std::shared_ptr<Activator> makeActivator();
-    // None when the program cannot serve automatic activation.
-    virtual std::shared_ptr<AutoActivationManager> makeAutoActivator();
+    // None when the program cannot serve automatic activation. The fonts it
+    // finds are activated for the session through the font delegate; the
+    // System activator answers through the font request service, when there
+    // is one.
+    virtual std::shared_ptr<AutoActivationManager> makeAutoActivator(std::shared_ptr<FontDelegate> fontDelegate,
+                                                                     std::shared_ptr<Activator> activator,
+                                                                     std::shared_ptr<FontRequestService> fontRequests);
+    // The font request socket, not yet opened; none where the program serves
+    // no socket (the base factory, for tests).
+    virtual std::shared_ptr<FontRequestService> makeFontRequestService(FontRequestService::ActivationHandler onActivate);
     virtual std::shared_ptr<FontDelegate> makeFontDelegate(std::shared_ptr<MainStorage> storage,
                                                            std::shared_ptr<Alerting> alerter,
                                                            std::shared_ptr<Activator> activator);

@@ -9,6 +9,7 @@
 #include "app/MainWindowPresenting.h"
 #include "fileops/FontDelegate.h"
 #include "foundation/Alerting.h"
+#include "integration/AutoActivationManager.h"
 #include "library/MainStorage.h"
 #include "library/Tag.h"
 #include "window/OverviewCoordinator.h"
@@ -108,20 +109,6 @@ struct FontWindowMember {
 // The import and export menus and the drop handler of the main window.
 struct AlertingMember {
     std::shared_ptr<Alerting> alerter;
-};
-
-// Automatic activation for the programs the user chose.
-class AutoActivationManager {
-public:
-    virtual ~AutoActivationManager() = default;
-    // Starts serving the programs; installScripts is false after the program
-    // was updated (install the scripts first), absent otherwise.
-    virtual void start(const std::vector<std::string>& apps, std::optional<bool> installScripts);
-    virtual void stop();
-    const std::vector<std::string>& running() const { return running_; }
-
-private:
-    std::vector<std::string> running_;
 };
 
 } // namespace glyphora

@@ -1,5 +1,8 @@
 #include "integration/AppWatcher.h"
 
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+
 #include <utility>
 
 namespace glyphora {
@@ -20,6 +23,8 @@ void AppWatcher::watch(std::set<AppId> apps)
 {
     std::set<AppId> old = std::exchange(watchers_, std::move(apps));
     watchersDidChange(old);
+    if (watchers_.contains(systemApp) && onActivate)
+        onActivate(systemApp, RunningApp{});
 }
 
 void AppWatcher::watchersDidChange(const std::set<AppId>& old)
@@ -40,21 +45,27 @@ void AppWatcher::watchersDidChange(const std::set<AppId>& old)
 
 std::optional<AppId> AppWatcher::watchedId(const RunningApp& app) const
 {
-    if (app.bundleIdentifier && watchers_.contains(*app.bundleIdentifier))
-        return *app.bundleIdentifier;
+    if (!app.bundleIdentifier)
+        return std::nullopt;
+    const auto id = identify ? identify(*app.bundleIdentifier) : std::optional<AppId>(*app.bundleIdentifier);
+    if (id && watchers_.contains(*id))
+        return id;
     return std::nullopt;
 }
 
 void AppWatcher::didActivateApp(const RunningApp& app)
 {
     const auto id = watchedId(app);
-    if (current_ && current_ != id) {
+    if (current_) {
         const AppId ended = *std::exchange(current_, std::nullopt);
         if (onDeactivate)
             onDeactivate(ended);
+        if (ended == id)
+            Support::logger().warning({"Activated already active app", app.bundleIdentifier.value_or("")});
     }
-    if (!id || current_ == id)
+    if (!id)
         return;
+    Support::logger().debug({"Did activate watched app", *id, app.bundleIdentifier.value_or("")});
     current_ = id;
     if (onActivate)
         onActivate(*id, app);
@@ -65,10 +76,11 @@ void AppWatcher::didTerminateApp(const RunningApp& app)
     const auto id = watchedId(app);
     if (!id)
         return;
-    if (current_ == id)
-        current_.reset();
+    Support::logger().debug({"Did terminate watched app", *id, app.bundleIdentifier.value_or("")});
     if (onTerminate)
         onTerminate(*id);
+    if (current_ == id)
+        current_.reset();
 }
 
 } // namespace glyphora

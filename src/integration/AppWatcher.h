@@ -9,6 +9,10 @@
 // handler call, when it leaves the set. Going away removes both observations
 // whether or not they were made.
 //
+// Watching "System" (every program that asks for fonts through the font
+// request socket, which has no program of its own) reports it active at once,
+// at every watch() that holds it, without changing `current`.
+//
 // The source is injected. On Linux the desktop tells no program of another
 // program's activation (Wayland gives none), so the program's source never
 // reports; the registration is kept all the same. Used on its owner's thread.
@@ -21,8 +25,11 @@
 
 namespace glyphora {
 
-// A program the user chose, by its desktop id.
+// A program the user chose, by its stored name.
 using AppId = std::string;
+
+// The name that stands for every program asking for fonts by socket.
+inline const AppId systemApp = "System";
 
 // A running program as the source reports it.
 struct RunningApp {
@@ -66,6 +73,9 @@ public:
     ActivateHandler onActivate;
     AppHandler onDeactivate;
     AppHandler onTerminate;
+    // The watched name of a running program's identifier; when unset, the
+    // identifier itself is the name.
+    std::function<std::optional<AppId>(const std::string& identifier)> identify;
 
     const std::optional<AppId>& current() const { return current_; }
     const std::set<AppId>& watchers() const { return watchers_; }
@@ -73,10 +83,10 @@ public:
     void watch(std::set<AppId> apps);
 
     // The source's reports. A watched program that becomes active ends the
-    // activity of the current one (onDeactivate) and becomes current
-    // (onActivate); any other program that becomes active ends the current
-    // one's activity. A watched program that quits is no longer current and
-    // is reported (onTerminate).
+    // activity of the current one (onDeactivate, with a warning when it is the
+    // same program) and becomes current (onActivate); any other program that
+    // becomes active ends the current one's activity. A watched program that
+    // quits is reported (onTerminate) and is no longer current.
     void didActivateApp(const RunningApp& app);
     void didTerminateApp(const RunningApp& app);
 

@@ -58,9 +58,34 @@ private:
     std::shared_ptr<QuitSteps> steps_;
 };
 
+// Serves System with an activator that starts at once and does nothing else.
+class StepSystemActivator final : public AutoActivatable {
+public:
+    ClientApp id() const override { return ClientApp::System; }
+    void start(const RunningApp&, Completion completion) override { completion(std::vector<std::string>{}); }
+    void stop() override {}
+    void setActive(bool) override {}
+};
+
+class StepActivatorFactory final : public ActivatorMaking {
+public:
+    std::shared_ptr<AutoActivatable> makeActivator(ClientApp app, const FontFinder&) override
+    {
+        return app == ClientApp::System ? std::make_shared<StepSystemActivator>() : nullptr;
+    }
+    void installScripts(bool, InstallCompletion completion) override { completion(Void{}); }
+};
+
 class StepAutoActivator final : public AutoActivationManager {
 public:
-    explicit StepAutoActivator(std::shared_ptr<QuitSteps> steps) : steps_(std::move(steps)) {}
+    explicit StepAutoActivator(std::shared_ptr<QuitSteps> steps)
+        : AutoActivationManager(
+              std::make_shared<StepActivatorFactory>(), [](const StorePredicate&) { return std::vector<ManagedFont>{}; },
+              [](const std::vector<ManagedFont>&) {}, AutoActivationStorage(Preferences::shared()),
+              std::make_shared<SilentAppActivationSource>()),
+          steps_(std::move(steps))
+    {
+    }
     void stop() override
     {
         steps_->steps.push_back("stopAutoActivation");
@@ -102,7 +127,8 @@ public:
     {
         return std::make_shared<StepTagStorage>(store, steps);
     }
-    std::shared_ptr<AutoActivationManager> makeAutoActivator() override
+    std::shared_ptr<AutoActivationManager> makeAutoActivator(std::shared_ptr<FontDelegate>, std::shared_ptr<Activator>,
+                                                             std::shared_ptr<FontRequestService>) override
     {
         built.push_back("autoActivator");
         return autoActivatorAvailable ? std::make_shared<StepAutoActivator>(steps) : nullptr;
@@ -129,7 +155,7 @@ protected:
                                                   testing::makeTempDir("coordinator") / "library.sqlite");
         Preferences& preferences = Preferences::shared();
         preferences.set(true, Preferences::deactivateTemporaryOnQuit());
-        preferences.set({"com.example.layout"}, Preferences::autoActivation());
+        preferences.set({"System"}, Preferences::autoActivation());
         preferences.set(Preferences::lastSelectedTag().defaultVal, Preferences::lastSelectedTag());
         observer = center.addObserver(AppCoordinator::appTerminationCleanupNotification, nullptr,
                                       [this](const Notification&) { factory->steps->steps.push_back("notification"); });
@@ -259,7 +285,7 @@ TEST_F(AppCoordinatorTest, StartAssemblesTheMainWindowAtItsFirstSizeAndAnnounces
     EXPECT_EQ(coordinator->mainWindowController()->content, coordinator->splitViewController());
     EXPECT_EQ(coordinator->sidebarCoordinator()->selection, std::vector<Tag>{Tag::all()});
     // The enabled programs are served until quit.
-    EXPECT_EQ(coordinator->autoActivator()->running(), std::vector<std::string>{"com.example.layout"});
+    EXPECT_TRUE(coordinator->autoActivator()->running().contains(ClientApp::System));
     EXPECT_TRUE(coordinator->activator()->monitor()->isListening());
     // The window is shown by the delegate, not by the start.
     coordinator->showMainWindow();

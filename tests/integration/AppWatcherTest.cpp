@@ -1,5 +1,7 @@
 #include "integration/AppWatcher.h"
 
+#include "LogFileCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -101,4 +103,44 @@ TEST(AppWatcher, CurrentLeavesWithItsProgramAndNoHandlerIsCalled)
     source->report(Event::didTerminateApplication, "c");
     EXPECT_EQ(handled, (Calls{"activate a", "activate c", "deactivate c", "activate c", "terminate c"}));
     EXPECT_EQ(watcher.current(), std::nullopt);
+}
+
+TEST(AppWatcher, SystemIsReportedAtEveryWatchAndARepeatedActivationIsWarnedAbout)
+{
+    glyphora::testing::LogCapture log;
+    auto source = std::make_shared<AwRecordingSource>();
+    AppWatcher watcher(source);
+    Calls handled;
+    watcher.onActivate = [&](const AppId& id, const RunningApp& app) {
+        handled.push_back("activate " + id + (app.bundleIdentifier ? " " + *app.bundleIdentifier : ""));
+    };
+    watcher.onDeactivate = [&](const AppId& id) { handled.push_back("deactivate " + id); };
+    watcher.onTerminate = [&](const AppId& id) { handled.push_back("terminate " + id); };
+    // Identifiers of running programs map to watched names.
+    watcher.identify = [](const std::string& identifier) -> std::optional<AppId> {
+        if (identifier == "inkscape")
+            return "Illustrator";
+        if (identifier == "scribus")
+            return "InDesign";
+        return std::nullopt;
+    };
+
+    watcher.watch({"System", "Illustrator", "InDesign"});
+    watcher.watch({"System", "Illustrator", "InDesign"});
+    EXPECT_EQ(handled, (Calls{"activate System", "activate System"}));
+    EXPECT_EQ(watcher.current(), std::nullopt);
+    handled.clear();
+
+    source->report(Event::didActivateApplication, "inkscape");
+    source->report(Event::didActivateApplication, "inkscape");
+    EXPECT_EQ(log.linesStartingWith("Activated already active app").size(), 1u);
+    source->report(Event::didActivateApplication, "scribus");
+    source->report(Event::didTerminateApplication, "inkscape"); // in the background
+    EXPECT_EQ(watcher.current(), "InDesign");
+    source->report(Event::didTerminateApplication, "scribus");
+    EXPECT_EQ(watcher.current(), std::nullopt);
+    // The watched name, not the identifier, is reported.
+    EXPECT_EQ(handled, (Calls{"activate Illustrator inkscape", "deactivate Illustrator", "activate Illustrator inkscape",
+                              "deactivate Illustrator", "activate InDesign scribus", "terminate Illustrator",
+                              "terminate InDesign"}));
 }

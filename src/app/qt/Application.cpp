@@ -91,6 +91,7 @@ int runApplication(int argc, char** argv)
         coordinatorEnvironment.factory = factory;
         auto coordinator = AppCoordinator::make(std::move(coordinatorEnvironment));
         factory->connectImports(coordinator);
+        factory->connectSettings(coordinator);
         return coordinator;
     };
     environment.makeSupportTools = [] {

@@ -11,6 +11,7 @@
 #include "fileops/qt/ExportChooser.h"
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontMenuView.h"
+#include "integration/qt/ActivationSettingsPane.h"
 #include "library/TagStorage.h"
 #include "lists/qt/SearchController.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
@@ -20,6 +21,7 @@
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/InternalDragSource.h"
+#include "ui/qt/UiText.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainViewController.h"
@@ -30,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QTabWidget>
 
 namespace glyphora {
 
@@ -162,6 +165,12 @@ void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
     };
 }
 
+std::shared_ptr<FontRequestService>
+DesktopCoordinatorFactory::makeFontRequestService(FontRequestService::ActivationHandler onActivate)
+{
+    return std::make_shared<FontRequestService>(std::move(onActivate), FontRequestServer::Options{});
+}
+
 std::shared_ptr<TagStorage> DesktopCoordinatorFactory::makeTagStorage(const PersistentStore::Store& store)
 {
     tagStorage_ = CoordinatorFactory::makeTagStorage(store);
@@ -248,6 +257,28 @@ void DesktopCoordinatorFactory::joinSidebarImports()
     sidebarPane_->controller().makeImportMenu = [chooser](QWidget* parent) -> QMenu* {
         return chooser ? chooser->makeMenu(/*live*/ false, /*withTags*/ false, parent) : nullptr;
     };
+}
+
+void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordinator>& coordinator)
+{
+    makeMainWindow();
+    std::weak_ptr<AutoActivationEnabling> enabler = coordinator;
+    mainWindow_->setPreferencesHandler([this, enabler] {
+        if (!settingsWindow_) {
+            auto* window = new QTabWidget();
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->setWindowTitle(uiText("settings.title", "Settings", "Title of the settings window"));
+            window->addTab(new ActivationSettingsPane(std::make_shared<ActivationSettingsModel>(enabler), window),
+                           uiText("settings.activation", "Activation", "Tab of the activation settings"));
+            window->resize(560, 780);
+            settingsWindow_ = window;
+        }
+        for (auto* pane : settingsWindow_->findChildren<ActivationSettingsPane*>())
+            pane->refresh();
+        settingsWindow_->show();
+        settingsWindow_->raise();
+        settingsWindow_->activateWindow();
+    });
 }
 
 void DesktopCoordinatorFactory::connectImports(const std::shared_ptr<AppCoordinator>& coordinator)

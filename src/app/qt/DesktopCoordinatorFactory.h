@@ -38,6 +38,9 @@ public:
                                                                  std::shared_ptr<MainStorage> storage,
                                                                  std::shared_ptr<FontDelegate> fontDelegate) override;
 
+    // The font request socket of the user's runtime folder.
+    std::shared_ptr<FontRequestService> makeFontRequestService(FontRequestService::ActivationHandler onActivate) override;
+
     // Kept for the sidebar.
     std::shared_ptr<TagStorage> makeTagStorage(const PersistentStore::Store& store) override;
     // The desktop's file manager over D-Bus, unless another revealer was set.
@@ -78,6 +81,10 @@ public:
     // and export menus in File, drops on the main view, the relink panel, the
     // drop message and the sidebar's file and folder commands.
     void connectImports(const std::shared_ptr<AppCoordinator>& coordinator);
+    // "Settings…" opens a window with the Activation pane, switching programs
+    // through the coordinator.
+    void connectSettings(const std::shared_ptr<AppCoordinator>& coordinator);
+    QWidget* settingsWindow() const { return settingsWindow_; }
     ImportChooser* importChooser() const { return importChooser_; }
     MainViewDrops* mainViewDrops() const { return drops_; }
     // The File menu's export submenu; none before connectImports().
@@ -117,6 +124,7 @@ private:
     std::shared_ptr<OverviewTargetFonts> targetFonts_;
     QPointer<ExportChooser> exportChooser_;
     std::shared_ptr<ItemRevealing> revealer_;
+    QPointer<QWidget> settingsWindow_;
 };
 
 } // namespace glyphora

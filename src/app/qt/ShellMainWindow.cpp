@@ -161,7 +161,8 @@ void ShellMainWindow::showWindow()
 
 bool ShellMainWindow::handlesCommand(MenuCommand command) const
 {
-    return command == MenuCommand::quit || command == MenuCommand::showMainWindow;
+    return command == MenuCommand::quit || command == MenuCommand::showMainWindow
+        || (command == MenuCommand::showPreferences && preferences_);
 }
 
 bool ShellMainWindow::validateCommand(MenuCommand command) const
@@ -175,6 +176,8 @@ void ShellMainWindow::performCommand(MenuCommand command)
         quit_();
     else if (command == MenuCommand::showMainWindow)
         showWindow();
+    else if (command == MenuCommand::showPreferences && preferences_)
+        preferences_();
 }
 
 } // namespace glyphora

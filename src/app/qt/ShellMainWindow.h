@@ -38,6 +38,8 @@ public:
 
     // Where the menu's Quit goes; until set, Quit is refused.
     void setQuitHandler(std::function<void()> quit);
+    // What "Settings…" opens; the item is disabled without one.
+    void setPreferencesHandler(std::function<void()> show) { preferences_ = std::move(show); }
 
     void setContentSize(int width, int height) override;
     void center() override;
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<MainContentMenus> contentMenus_;
     std::vector<NotificationCenter::Token> sidebarObservers_;
     std::function<void()> quit_;
+    std::function<void()> preferences_;
 };
 
 } // namespace glyphora

@@ -1,0 +1,16 @@
+#pragma once
+// The font finder of automatic activation over the library: a repository of
+// its own per call, so that any thread may use it (the font request
+// listener does). A store that cannot be read gives no fonts and a warning.
+
+#include "integration/AutoActivatable.h"
+#include "storage/DatabaseConfiguration.h"
+
+#include <optional>
+
+namespace glyphora {
+
+// Over the given store, or the default one when absent.
+FontFinder storeFontFinder(std::optional<DatabaseConfiguration> configuration = std::nullopt);
+
+} // namespace glyphora

@@ -1,0 +1,116 @@
+#include "integration/SystemAutoActivator.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "integration/AutoActivationManager.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+#include <utility>
+
+namespace glyphora {
+
+FontRequestService::FontRequestService(ActivationHandler onActivate, FontRequestServer::Options options)
+    : onActivate_(std::move(onActivate)),
+      server_(
+          FontRequestServer::Handlers{
+              [this](const FontRequest& request, const std::string& requester, pid_t pid) {
+                  return answer(request, requester, pid);
+              },
+              [this](const FontRequest& request) {
+                  auto handler = onActivate_;
+                  if (!handler)
+                      return;
+                  DispatchQueue::main().async([handler, names = request.postScriptNames,
+                                               app = request.requestingApp] { handler(names, app); });
+              }},
+          std::move(options))
+{
+}
+
+bool FontRequestService::open()
+{
+    return server_.start();
+}
+
+void FontRequestService::close()
+{
+    server_.stop();
+}
+
+void FontRequestService::startAnswering(const std::shared_ptr<SystemAutoActivator>& provider)
+{
+    {
+        std::lock_guard lock(providerMutex_);
+        provider_ = provider;
+    }
+    answering_ = true;
+    if (std::exchange(everStarted_, true))
+        Support::logger().warning({"System auto activator already running"});
+}
+
+std::vector<std::string> FontRequestService::answer(const FontRequest& request, const std::string& requester,
+                                                    pid_t pid)
+{
+    std::shared_ptr<SystemAutoActivator> provider;
+    if (answering_) {
+        std::lock_guard lock(providerMutex_);
+        provider = provider_.lock();
+    }
+    Support::logger().debug({"Requesting auto activation", provider != nullptr, requester,
+                             static_cast<std::int64_t>(pid)});
+    if (!provider)
+        return {};
+    auto paths = provider->accessiblePaths(request, requester);
+    if (!paths.empty()) {
+        Support::logger().info({"Auto activated", requester, paths.size()});
+        Support::logger().debug({"Auto activated", requester, paths});
+    }
+    return paths;
+}
+
+SystemAutoActivator::SystemAutoActivator(std::shared_ptr<FontRequestService> service, FontFinder resolver,
+                                         FilesToRegister filesToRegister)
+    : service_(std::move(service)), resolver_(std::move(resolver)), filesToRegister_(std::move(filesToRegister))
+{
+}
+
+void SystemAutoActivator::start(const RunningApp&, Completion completion)
+{
+    service_->startAnswering(shared_from_this());
+    if (completion)
+        completion(std::vector<std::string>{});
+}
+
+void SystemAutoActivator::stop()
+{
+    service_->stopAnswering();
+}
+
+std::optional<StorePredicate> SystemAutoActivator::predicate(const FontRequest& request, const std::string& requester)
+{
+    if (request.name) {
+        Support::logger().debug({"Request font name", requester, *request.name});
+        return AutoActivationManager::namePredicate(*request.name);
+    }
+    if (request.family) {
+        Support::logger().debug({"Request family name", requester, *request.family});
+        return StorePredicate::compare("familyName", StorePredicate::Operator::equalCaseInsensitive,
+                                       *request.family);
+    }
+    Support::logger().warning({"Unknown request", requester});
+    return std::nullopt;
+}
+
+std::vector<std::string> SystemAutoActivator::accessiblePaths(const FontRequest& request,
+                                                              const std::string& requester) const
+{
+    const auto query = predicate(request, requester);
+    if (!query)
+        return {};
+    const auto fonts = resolver_(*query);
+    if (fonts.empty())
+        return {};
+    return filesToRegister_(fonts);
+}
+
+} // namespace glyphora

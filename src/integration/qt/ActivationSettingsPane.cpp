@@ -1,0 +1,264 @@
+#include "integration/qt/ActivationSettingsPane.h"
+
+#include "ui/qt/QtConversions.h"
+#include "ui/qt/UiText.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace glyphora {
+
+namespace {
+
+constexpr int iconSide = 25;
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* infoLabel(const QString& text, QWidget* parent)
+{
+    auto* label = plainLabel(text, parent);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    return label;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QIcon installedIcon(const std::string& icon)
+{
+    const auto name = toQString(icon);
+    if (name.startsWith(QLatin1Char('/')))
+        return QIcon(name);
+    return QIcon::fromTheme(name);
+}
+
+} // namespace
+
+QIcon programBadge(const QString& name, const QPalette& palette)
+{
+    // The capitals of the last word ("Adobe InDesign" gives "ID"), else its first letter.
+    const auto words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString last = words.isEmpty() ? name : words.back();
+    QString initials;
+    for (const QChar c : last)
+        if (c.isUpper() && initials.size() < 2)
+            initials += c;
+    if (initials.isEmpty() && !last.isEmpty())
+        initials = last.front().toUpper();
+    QPixmap pixmap(iconSide * 2, iconSide * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath badge;
+    badge.addRoundedRect(QRectF(1, 1, iconSide - 2, iconSide - 2), 6, 6);
+    painter.fillPath(badge, palette.color(QPalette::Highlight));
+    painter.setPen(palette.color(QPalette::HighlightedText));
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(10);
+    painter.setFont(font);
+    painter.drawText(QRectF(0, 0, iconSide, iconSide), Qt::AlignCenter, initials);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+ActivationSettingsPane::ActivationSettingsPane(std::shared_ptr<ActivationSettingsModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+
+    // Manual activation.
+    layout->addWidget(plainLabel(uiText("settings.activation.manual", "Manual activation:",
+                                        "Title of the choice between persistent and temporary activation"),
+                                 this));
+    persistent_ = new QRadioButton(uiText("settings.activation.persistent", "Prefer persistent activations",
+                                          "Option: activations that last until deactivated"),
+                                   this);
+    temporary_ = new QRadioButton(uiText("settings.activation.temporary", "Prefer temporary activations",
+                                         "Option: activations for the session only"),
+                                  this);
+    auto* manual = new QButtonGroup(this);
+    manual->addButton(persistent_);
+    manual->addButton(temporary_);
+    layout->addWidget(persistent_);
+    layout->addWidget(temporary_);
+    layout->addWidget(infoLabel(
+        uiText("settings.activation.persistent.info",
+               "Persistent activations stay activated until you deactivate them. Temporary activations end when you "
+               "log out or restart the computer.",
+               "Explanation below the manual activation options"),
+        this));
+    clearOnQuit_ = new QCheckBox(uiText("settings.activation.temporary.clear", "Clear temporary activations on quit",
+                                        "Toggle: deactivate temporary activations when the program quits"),
+                                 this);
+    layout->addWidget(clearOnQuit_);
+    layout->addWidget(infoLabel(uiText("settings.activation.temporary.clear.info",
+                                       "Deactivate temporarily activated fonts when Glyphora quits instead of only "
+                                       "when you log out or restart the computer.",
+                                       "Explanation below the toggle that clears temporary activations"),
+                                this));
+    connect(persistent_, &QRadioButton::toggled, this, [](bool on) {
+        if (on)
+            ActivationSettingsModel::setPrefersTemporaryActivation(false);
+    });
+    connect(temporary_, &QRadioButton::toggled, this, [](bool on) {
+        if (on)
+            ActivationSettingsModel::setPrefersTemporaryActivation(true);
+    });
+    connect(clearOnQuit_, &QCheckBox::toggled, this,
+            [](bool on) { ActivationSettingsModel::setClearsTemporaryOnQuit(on); });
+
+    layout->addWidget(divider(this));
+
+    // Automatic activation.
+    layout->addWidget(plainLabel(uiText("settings.activation.auto", "Auto activation:",
+                                        "Title of the list of programs whose fonts are activated automatically"),
+                                 this));
+    auto* list = new QFrame(this);
+    list->setFrameShape(QFrame::StyledPanel);
+    list->setAutoFillBackground(true);
+    list->setBackgroundRole(QPalette::Base);
+    auto* rows = new QVBoxLayout(list);
+    rows->setSpacing(2);
+    auto* listInfo = infoLabel(uiText("settings.activation.auto.info",
+                                      "Automatically activate fonts that are requested by the apps below.",
+                                      "Explanation at the top of the list of programs"),
+                               list);
+    rows->addWidget(listInfo);
+    rows->addSpacing(6);
+    for (const auto& app : model_->apps()) {
+        const auto name = toQString(app.name);
+        const QIcon icon = app.icon ? installedIcon(*app.icon) : QIcon();
+        rows->addWidget(makeAppRow(app.id, name, icon.isNull() ? programBadge(name, palette()) : icon, {}));
+    }
+    rows->addSpacing(10);
+    const auto otherApps = uiText("settings.activation.auto.general", "Other apps",
+                                  "Row of every other program that asks Glyphora for fonts");
+    rows->addWidget(makeAppRow(
+        ClientApp::System, otherApps, programBadge(QStringLiteral("+"), palette()),
+        uiText("settings.activation.auto.general.info",
+               "Allow any app to request fonts when opening documents. The fonts are available to the requesting "
+               "app only and do not show up as activated in Glyphora.",
+               "Explanation of the row of every other program")));
+    rows->addStretch();
+    layout->addWidget(list);
+
+    layout->addWidget(divider(this));
+
+    // Restore at launch.
+    layout->addWidget(plainLabel(uiText("settings.activation.restore", "Restore activated fonts:",
+                                        "Title of the choice of what happens to fonts deactivated while closed"),
+                                 this));
+    auto* restore = new QButtonGroup(this);
+    const std::pair<int, QString> options[] = {
+        {0, uiText("settings.activation.restore.ask", "Ask each time", "Restore option: ask")},
+        {1, uiText("settings.activation.restore.reactivate", "Always restore activated fonts",
+                   "Restore option: reactivate")},
+        {2, uiText("settings.activation.restore.ignore", "Keep fonts deactivated", "Restore option: keep")},
+    };
+    for (const auto& [value, text] : options) {
+        auto* button = new QRadioButton(text, this);
+        restore->addButton(button, value);
+        restore_[value] = button;
+        layout->addWidget(button);
+        connect(button, &QRadioButton::toggled, this, [value](bool on) {
+            if (on)
+                ActivationSettingsModel::setRestoreActivations(value);
+        });
+    }
+    layout->addWidget(infoLabel(uiText("settings.activation.restore.info",
+                                       "Restore previously activated fonts that have been deactivated while "
+                                       "Glyphora was closed.",
+                                       "Explanation below the restore options"),
+                                this));
+    layout->addStretch();
+
+    QPointer<ActivationSettingsPane> guard(this);
+    model_->onChange = [guard] {
+        if (guard)
+            guard->refresh();
+    };
+    refresh();
+}
+
+QWidget* ActivationSettingsPane::makeAppRow(ClientApp id, const QString& name, const QIcon& icon, const QString& info)
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 1, 0, 1);
+    auto* iconLabel = new QLabel(row);
+    iconLabel->setPixmap(icon.pixmap(iconSide, iconSide));
+    iconLabel->setFixedSize(iconSide, iconSide);
+    layout->addWidget(iconLabel, 0, Qt::AlignTop);
+    auto* body = new QVBoxLayout();
+    body->setSpacing(3);
+    auto* firstLine = new QHBoxLayout();
+    firstLine->addWidget(plainLabel(name, row), 1);
+    auto* toggle = new QCheckBox(row);
+    toggle->setAccessibleName(name);
+    firstLine->addWidget(toggle);
+    body->addLayout(firstLine);
+    if (!info.isEmpty())
+        body->addWidget(infoLabel(info, row));
+    layout->addLayout(body, 1);
+    switches_[id] = toggle;
+    connect(toggle, &QCheckBox::clicked, this, [this, id](bool on) { model_->setEnabled(on, id); });
+    return row;
+}
+
+void ActivationSettingsPane::refresh()
+{
+    const QSignalBlocker blockPersistent(persistent_);
+    const QSignalBlocker blockTemporary(temporary_);
+    const QSignalBlocker blockClear(clearOnQuit_);
+    const bool temporary = ActivationSettingsModel::prefersTemporaryActivation();
+    temporary_->setChecked(temporary);
+    persistent_->setChecked(!temporary);
+    clearOnQuit_->setChecked(ActivationSettingsModel::clearsTemporaryOnQuit());
+    for (const auto& [id, toggle] : switches_)
+        toggle->setChecked(model_->isEnabled(id));
+    const int restore = ActivationSettingsModel::restoreActivations();
+    for (const auto& [value, button] : restore_) {
+        const QSignalBlocker block(button);
+        button->setChecked(value == restore);
+    }
+}
+
+QCheckBox* ActivationSettingsPane::appSwitch(ClientApp app) const
+{
+    const auto found = switches_.find(app);
+    return found == switches_.end() ? nullptr : found->second;
+}
+
+QRadioButton* ActivationSettingsPane::restoreButton(int value) const
+{
+    const auto found = restore_.find(value);
+    return found == restore_.end() ? nullptr : found->second;
+}
+
+} // namespace glyphora

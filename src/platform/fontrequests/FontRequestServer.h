@@ -1,0 +1,116 @@
+#pragma once
+// The local socket through which programs of the same user ask for fonts:
+// $XDG_RUNTIME_DIR/glyphora/requests.sock, in a folder only the user may
+// enter (0700). One UTF-8 JSON object per line, one request per connection,
+// read within 2 seconds:
+//
+//   {"op":"request","name":"…"} or {"op":"request","family":"…"} → {"paths":[…]}
+//   {"op":"activate","postScriptNames":[…],"requestingApp":"…"}  → {}
+//   {"op":"ping"}                                                 → {"result":"pong"}
+//
+// A peer of another user gets {"error":"refused: another user"}; a line that
+// is not such an object (not JSON, over 64 KiB, unknown op, wrong types, over
+// 1000 names or a name over 512 bytes) gets {"error":"malformed request: …"}.
+// Either way a warning is logged, the handlers are not called and the
+// connection closes. Requests of the program's own process are answered with
+// no paths.
+//
+// Connections are served one at a time on the listener's own thread, which
+// waits in slices of 10 seconds until stopped; the handlers run there.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace glyphora {
+
+struct PeerCredentials {
+    pid_t pid = 0;
+    uid_t uid = 0;
+};
+
+// One parsed request line.
+struct FontRequest {
+    enum class Op { request, activate, ping };
+    Op op = Op::ping;
+    // request: a name wins over a family.
+    std::optional<std::string> name;
+    std::optional<std::string> family;
+    // activate.
+    std::vector<std::string> postScriptNames;
+    std::optional<std::string> requestingApp;
+};
+
+class FontRequestServer {
+public:
+    static constexpr std::size_t maxLineBytes = 64 * 1024;
+    static constexpr std::size_t maxNames = 1000;
+    static constexpr std::size_t maxNameBytes = 512;
+
+    struct Handlers {
+        // The font files for a name or family request; on the listener's thread.
+        std::function<std::vector<std::string>(const FontRequest& request, const std::string& requester, pid_t pid)>
+            request;
+        // An activation request; on the listener's thread.
+        std::function<void(const FontRequest& request)> activate;
+    };
+
+    struct Options {
+        std::filesystem::path socketPath = defaultSocketPath();
+        // The peer of a connection; SO_PEERCRED unless replaced (tests).
+        std::function<std::optional<PeerCredentials>(int socket)> credentials;
+        std::chrono::milliseconds readTimeout{2000};
+        std::chrono::milliseconds slice{10000};
+    };
+
+    // On the default socket.
+    explicit FontRequestServer(Handlers handlers);
+    FontRequestServer(Handlers handlers, Options options);
+    ~FontRequestServer();
+    FontRequestServer(const FontRequestServer&) = delete;
+    FontRequestServer& operator=(const FontRequestServer&) = delete;
+
+    // $XDG_RUNTIME_DIR/glyphora/requests.sock, or /tmp/glyphora-<uid>/requests.sock
+    // without a runtime folder.
+    static std::filesystem::path defaultSocketPath();
+
+    // Makes the folder and the socket and starts the listener. False, after
+    // logging why, when the socket cannot be served (another instance serves
+    // it, the folder belongs to someone else, the path is too long). A second
+    // start while listening returns true and changes nothing.
+    bool start();
+    // Stops listening and removes the socket; waits for the listener.
+    void stop();
+    bool isListening() const { return listener_.joinable(); }
+    const std::filesystem::path& socketPath() const { return options_.socketPath; }
+
+    // The request of one line, or the reason it is malformed.
+    static std::variant<FontRequest, std::string> parse(std::string_view line);
+    // The answer line (with its line break) to one line from a peer.
+    std::string answer(std::string_view line, const PeerCredentials& peer) const;
+
+private:
+    void listen(std::stop_token stop);
+    void serve(int connection) const;
+
+    Handlers handlers_;
+    Options options_;
+    int socket_ = -1;
+    int wakeup_ = -1;
+    std::jthread listener_;
+};
+
+// The name of the program of a process: the basename of /proc/<pid>/exe, or
+// "unknown <pid>" when it cannot be read.
+std::string requesterName(pid_t pid);
+
+} // namespace glyphora

@@ -1,0 +1,182 @@
+#include "platform/fontrequests/FontRequestServer.h"
+
+#include "FontRequestClient.h"
+#include "LogFileCapture.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace glyphora;
+using glyphora::testing::askFontRequests;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A server on a socket in a fresh runtime folder, with handlers that record.
+class FontRequestServerTest : public ::testing::Test {
+protected:
+    FontRequestServer::Options options(std::optional<PeerCredentials> peer)
+    {
+        FontRequestServer::Options made;
+        made.socketPath = runtime / "glyphora" / "requests.sock";
+        made.readTimeout = std::chrono::milliseconds(300);
+        made.slice = std::chrono::milliseconds(200);
+        if (peer)
+            made.credentials = [peer](int) { return peer; };
+        return made;
+    }
+    FontRequestServer::Handlers handlers()
+    {
+        return {[this](const FontRequest& request, const std::string& requester, pid_t) {
+                    std::lock_guard lock(mutex);
+                    seen.push_back("request " + request.name.value_or("-") + " " + request.family.value_or("-") + " "
+                                   + requester);
+                    return std::vector<std::string>{"/fonts/a.otf", "/fonts/b.ttf"};
+                },
+                [this](const FontRequest& request) {
+                    std::lock_guard lock(mutex);
+                    std::string names;
+                    for (const auto& name : request.postScriptNames)
+                        names += name + ";";
+                    seen.push_back("activate " + names + " " + request.requestingApp.value_or("-"));
+                }};
+    }
+    std::vector<std::string> recorded()
+    {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+
+    fs::path runtime = glyphora::testing::makeTempDir("runtime");
+    // Another process of the same user.
+    PeerCredentials neighbour{::getppid(), ::geteuid()};
+    std::mutex mutex;
+    std::vector<std::string> seen;
+};
+
+} // namespace
+
+TEST_F(FontRequestServerTest, AnswersPingsRequestsAndActivationsOfTheSameUser)
+{
+    FontRequestServer server(handlers(), options(neighbour));
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(server.start());
+    const auto path = server.socketPath();
+
+    EXPECT_EQ(askFontRequests(path, "{\"op\":\"ping\"}\n"), "{\"result\":\"pong\"}\n");
+    EXPECT_EQ(askFontRequests(path, "{\"op\":\"request\",\"name\":\" Fixture-Bold\\n\",\"family\":\"F\"}\n"),
+              "{\"paths\":[\"/fonts/a.otf\",\"/fonts/b.ttf\"]}\n");
+    // A line ended by the end of the stream counts as well.
+    EXPECT_EQ(askFontRequests(path, "{\"op\":\"request\",\"family\":\"Fixture\"}"),
+              "{\"paths\":[\"/fonts/a.otf\",\"/fonts/b.ttf\"]}\n");
+    EXPECT_EQ(askFontRequests(path, "{\"op\":\"activate\",\"postScriptNames\":[\"A\",\"B\"],\"requestingApp\":\"X\"}\n"),
+              "{}\n");
+    const auto requester = requesterName(::getppid());
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"request  Fixture-Bold\n F " + requester,
+                                                    "request - Fixture " + requester, "activate A;B; X"}));
+
+    // Only the user may enter the folder; the socket goes with stop().
+    struct stat info{};
+    ASSERT_EQ(::stat(path.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    server.stop();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(askFontRequests(path, "{\"op\":\"ping\"}\n"), "connect failed");
+}
+
+TEST_F(FontRequestServerTest, RefusesOtherUsersMalformedLinesAndSlowPeersWithoutReachingTheHandlers)
+{
+    glyphora::testing::LogCapture log;
+    {
+        FontRequestServer server(handlers(), options(PeerCredentials{::getppid(), ::geteuid() + 1}));
+        ASSERT_TRUE(server.start());
+        EXPECT_EQ(askFontRequests(server.socketPath(), "{\"op\":\"ping\"}\n"),
+                  "{\"error\":\"refused: another user\"}\n");
+    }
+    EXPECT_EQ(log.linesStartingWith("Refused font request of another user").size(), 1u);
+
+    FontRequestServer server(handlers(), options(neighbour));
+    ASSERT_TRUE(server.start());
+    std::string names = "[";
+    for (int i = 0; i < 1001; ++i)
+        names += std::string(i ? "," : "") + "\"n\"";
+    names += "]";
+    struct Case {
+        std::string line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"hello\n", "not JSON"},
+        {"[1,2]\n", "not an object"},
+        {"{\"name\":\"x\"}\n", "no op"},
+        {"{\"op\":\"delete\"}\n", "unknown op"},
+        {"{\"op\":\"request\"}\n", "no name or family"},
+        {"{\"op\":\"request\",\"name\":5}\n", "name is not a text"},
+        {"{\"op\":\"request\",\"name\":\"" + std::string(513, 'a') + "\"}\n", "name is too long"},
+        {"{\"op\":\"activate\",\"postScriptNames\":\"A\"}\n", "postScriptNames is not a list"},
+        {"{\"op\":\"activate\",\"postScriptNames\":[1]}\n", "a name is not a text"},
+        {"{\"op\":\"activate\",\"postScriptNames\":[\"" + std::string(513, 'a') + "\"]}\n", "a name is too long"},
+        {"{\"op\":\"activate\",\"postScriptNames\":" + names + "}\n", "too many names"},
+        {"{\"op\":\"activate\",\"postScriptNames\":[],\"requestingApp\":[]}\n", "requestingApp is not a text"},
+        {"{\"op\":\"ping\",\"pad\":\"" + std::string(70 * 1024, 'x') + "\"}\n", "line too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(askFontRequests(server.socketPath(), c.line),
+                  std::string("{\"error\":\"malformed request: ") + c.reason + "\"}\n");
+    }
+    // A peer that never ends its line is answered after the read time.
+    EXPECT_EQ(askFontRequests(server.socketPath(), "{\"op\":\"ping\"", false),
+              "{\"error\":\"malformed request: no complete line in time\"}\n");
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(log.linesStartingWith("Malformed font request").size(), std::size(cases));
+    // The server still serves.
+    EXPECT_EQ(askFontRequests(server.socketPath(), "{\"op\":\"ping\"}\n"), "{\"result\":\"pong\"}\n");
+}
+
+TEST_F(FontRequestServerTest, OwnRequestsGetNoPathsAndASecondServerOrAForeignFolderIsRefused)
+{
+    // Real peer credentials: the test itself is the program's own process.
+    FontRequestServer server(handlers(), options(std::nullopt));
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(askFontRequests(server.socketPath(), "{\"op\":\"request\",\"name\":\"A\"}\n"), "{\"paths\":[]}\n");
+    EXPECT_TRUE(recorded().empty());
+
+    FontRequestServer second(handlers(), options(neighbour));
+    EXPECT_FALSE(second.start());
+    EXPECT_EQ(askFontRequests(server.socketPath(), "{\"op\":\"ping\"}\n"), "{\"result\":\"pong\"}\n");
+    server.stop();
+
+    // A folder left open by someone is closed before use; a stale socket is replaced.
+    fs::permissions(runtime / "glyphora", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_exec);
+    ASSERT_TRUE(second.start());
+    struct stat info{};
+    ASSERT_EQ(::stat((runtime / "glyphora").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    second.stop();
+
+    // A plain file in the socket's place is not removed.
+    std::ofstream(runtime / "glyphora" / "requests.sock") << "keep";
+    FontRequestServer third(handlers(), options(neighbour));
+    EXPECT_FALSE(third.start());
+    EXPECT_TRUE(fs::is_regular_file(runtime / "glyphora" / "requests.sock"));
+}
+
+TEST(FontRequestServerPaths, TheSocketLivesInTheRuntimeFolder)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) {
+        EXPECT_EQ(FontRequestServer::defaultSocketPath(), fs::path(runtime) / "glyphora" / "requests.sock");
+    }
+    EXPECT_EQ(requesterName(::getpid()), fs::read_symlink("/proc/self/exe").filename().string());
+    EXPECT_EQ(requesterName(0), "unknown 0");
+}
