@@ -213,7 +213,7 @@ std::map<std::string, std::string> fileTargets(const GoogleAPI::Family& family)
         std::string name = folder + "-" + substituted(variant) + "." + extension;
         if (!isSafeComponent(name) || !isSafeComponent(folder))
             refuse("not a file name: " + name);
-        targets.emplace(url, std::move(name));
+        targets.emplace(std::move(name), url);
     }
     return targets;
 }

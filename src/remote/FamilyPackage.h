@@ -35,7 +35,8 @@ std::string subfolderName(std::string_view familyName);
 // Whether a folder or file name made from catalogue text may be used as one
 // path component: not "", ".", "..", not starting with ".", no "/" and no control character.
 bool isSafeComponent(std::string_view name);
-// File URL -> file name for a family without package; throws
+// File name -> file URL for a family without package (keyed by name, so two
+// variants served from one URL still give two files); throws
 // Error<RemoteDownloader::DownloadError>(failedExtracting) for a name that is not safe.
 std::map<std::string, std::string> fileTargets(const GoogleAPI::Family& family);
 // At most one style tag, from the catalogue's category.

@@ -207,8 +207,8 @@ TEST(FamilyPackageNames, FolderAndFileNamesFollowTheSubstitutionRule)
                     {"700italic", "https://cdn.example/a/bold?x=1.otf"}};
     EXPECT_EQ(FamilyPackage::fileTargets(family),
               (std::map<std::string, std::string>{
-                  {"https://cdn.example/a/AlphaSans-Regular.ttf", "alpha-sans-regular.ttf"},
-                  {"https://cdn.example/a/bold?x=1.otf", "alpha-sans-700italic.ttf"}}));
+                  {"alpha-sans-regular.ttf", "https://cdn.example/a/AlphaSans-Regular.ttf"},
+                  {"alpha-sans-700italic.ttf", "https://cdn.example/a/bold?x=1.otf"}}));
 
     for (const std::string hostile : {"..", ".", "", ".hidden"}) {
         GoogleAPI::Family bad = family;

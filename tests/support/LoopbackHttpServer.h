@@ -2,7 +2,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 inside the test process: one thread per
 // connection, one response per connection. Routes answer by request target;
 // an answer can wait before it is sent or stall after its headers, and the
-// server counts connections open at once.
+// server counts the requests it is answering at once.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -175,11 +175,12 @@ private:
         } else {
             sendAll(client, answer.body);
         }
+        // Counted until the answer is sent: the client sees its end only after this.
+        --open_;
         ::shutdown(client, SHUT_WR);
         while (::recv(client, buffer, sizeof buffer, 0) > 0) {
         }
         ::close(client);
-        --open_;
     }
 
     static void sendAll(int client, const std::string& data)
