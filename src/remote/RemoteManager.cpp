@@ -75,4 +75,39 @@ Promise<GoogleSource::Sync> RemoteManager::syncFolder(const std::filesystem::pat
     return result;
 }
 
+GoogleSourceState RemoteManager::googleState(const std::filesystem::path& folder) const
+{
+    auto state = std::dynamic_pointer_cast<const GoogleSourceState>(metaManager_.remote(folder).state);
+    if (!state)
+        throw Error<ManagerError>(ManagerError::notARemoteLocation, folder.string());
+    return *state;
+}
+
+void RemoteManager::updateState(const std::filesystem::path& folder,
+                                const std::function<void(GoogleSourceState&)>& change) const
+{
+    DirMeta marker = metaManager_.read(folder);
+    if (!marker.remote)
+        throw Error<ManagerError>(ManagerError::notARemoteLocation, folder.string());
+    auto current = std::dynamic_pointer_cast<const GoogleSourceState>(marker.remote->state);
+    if (!current)
+        throw Error<ManagerError>(ManagerError::notARemoteLocation, folder.string());
+    GoogleSourceState state = *current;
+    change(state);
+    marker.remote->state = std::make_shared<const GoogleSourceState>(std::move(state));
+    marker.description = DirMeta::appDescription;
+    marker.version = DirMeta::currentVersion;
+    metaManager_.write(marker, folder);
+}
+
+void RemoteManager::updateFormat(const std::filesystem::path& folder, GoogleSourceState::ItemFormat format) const
+{
+    updateState(folder, [format](GoogleSourceState& state) { state.preferredFormat = format; });
+}
+
+void RemoteManager::updateIncludeForeign(const std::filesystem::path& folder, bool includeForeign) const
+{
+    updateState(folder, [includeForeign](GoogleSourceState& state) { state.includeForeign = includeForeign; });
+}
+
 } // namespace glyphora

@@ -46,9 +46,21 @@ public:
     Promise<GoogleSource::Sync> syncFolder(const std::filesystem::path& folder, GoogleSource::Progress progress = {});
     bool isSyncing(const std::filesystem::path& folder) const;
 
+    // The folder's Google state; throws as DirMetaManager::remote, and
+    // Error<ManagerError>(notARemoteLocation) for a remote of another kind.
+    GoogleSourceState googleState(const std::filesystem::path& folder) const;
+    // Rewrite the marker with one option of the state changed; the rest of the
+    // state and the time of the last sync stay as they were. Throw as
+    // googleState() and std::system_error when the marker cannot be written.
+    void updateFormat(const std::filesystem::path& folder, GoogleSourceState::ItemFormat format) const;
+    void updateIncludeForeign(const std::filesystem::path& folder, bool includeForeign) const;
+
     const DirMetaManager& metaManager() const { return metaManager_; }
 
 private:
+    void updateState(const std::filesystem::path& folder,
+                     const std::function<void(GoogleSourceState&)>& change) const;
+
     Settings settings_;
     std::shared_ptr<RemoteDownloader> downloader_;
     DirMetaManager metaManager_;

@@ -162,6 +162,8 @@ private:
             std::unique_lock lock(mutex_);
             stopping_.wait_for(lock, answer.delay, [this] { return stopped_; });
         }
+        // Counted until the answer starts: the client cannot finish before that.
+        --open_;
         std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " Status\r\nContent-Length: " +
                            std::to_string(answer.stall ? answer.body.size() + 1 : answer.body.size()) +
                            "\r\nConnection: close\r\n" +
@@ -175,8 +177,6 @@ private:
         } else {
             sendAll(client, answer.body);
         }
-        // Counted until the answer is sent: the client sees its end only after this.
-        --open_;
         ::shutdown(client, SHUT_WR);
         while (::recv(client, buffer, sizeof buffer, 0) > 0) {
         }
