@@ -168,11 +168,12 @@ Promise<RemoteDownloader::DownloadResult> RemoteDownloader::download(
             finish(std::move(part));
             continue;
         }
-        download(url, [this, finish, destination, url](const std::filesystem::path* file, std::exception_ptr error) {
+        // The completion holds nothing of this downloader, which may be gone when it runs.
+        download(url, [finish, destination, url](const std::filesystem::path* file, std::exception_ptr error) {
             DownloadResult part;
             if (file) {
                 try {
-                    moveDownload(*file, destination);
+                    moveFile(*file, destination);
                     part.succeeded.push_back(destination);
                 } catch (...) {
                     part.failed.emplace_back(url, std::current_exception());
@@ -187,6 +188,11 @@ Promise<RemoteDownloader::DownloadResult> RemoteDownloader::download(
 }
 
 void RemoteDownloader::moveDownload(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    moveFile(from, to);
+}
+
+void RemoteDownloader::moveFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     if (result != 0 && errno == EXDEV) {

@@ -99,6 +99,7 @@ private:
         std::deque<std::function<void()>> waiting;
     };
     static void release(const std::shared_ptr<Gate>& gate);
+    static void moveFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
     net::HttpConfiguration configuration_;
     std::filesystem::path temporaryFolder_;
