@@ -1,0 +1,350 @@
+#include "remote/FamilyPackage.h"
+
+#include "foundation/Error.h"
+#include "foundation/Logger.h"
+#include "foundation/TextHelpers.h"
+#include "parsing/FontTrait.h"
+#include "remote/RemoteDownloader.h"
+
+#include <zip.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace glyphora::FamilyPackage {
+
+namespace {
+
+using DownloadError = RemoteDownloader::DownloadError;
+using Format = GoogleSourceState::ItemFormat;
+
+[[noreturn]] void refuse(std::string message)
+{
+    throw Error<DownloadError>(DownloadError::failedExtracting, std::move(message));
+}
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+std::string substituted(std::string_view text)
+{
+    static constexpr std::string_view replaced = " /*<>?%:|\"\\";
+    std::string result(text);
+    for (char& c : result)
+        if (replaced.find(c) != std::string_view::npos)
+            c = '-';
+    return result;
+}
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int fd) : fd(fd) {}
+    Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+struct Archive {
+    zip_t* handle = nullptr;
+    ~Archive()
+    {
+        if (handle)
+            zip_discard(handle);
+    }
+};
+
+// The entry's path split into components; refuses what could leave the folder.
+std::vector<std::string> checkedComponents(std::string_view name, bool& isDirectory)
+{
+    isDirectory = !name.empty() && name.back() == '/';
+    if (isDirectory)
+        name.remove_suffix(1);
+    if (name.empty() || name.front() == '/')
+        refuse("entry path is empty or absolute");
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = name.find('/', start);
+        std::string_view component = name.substr(start, end == std::string_view::npos ? name.npos : end - start);
+        if (component.empty() || component == "." || component == "..")
+            refuse("entry path with an empty, \".\" or \"..\" component: " + std::string(name));
+        for (unsigned char c : component)
+            if (c == '\\' || isControl(c))
+                refuse("entry path with a backslash or control character");
+        components.emplace_back(component);
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return components;
+}
+
+bool isLinkOrDevice(zip_t* archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return true;
+    if (system != ZIP_OPSYS_UNIX)
+        return false;
+    const mode_t type = (attributes >> 16) & S_IFMT;
+    return type != 0 && type != S_IFREG && type != S_IFDIR;
+}
+
+Fd openFolder(int parent, const std::string& name, bool create)
+{
+    if (create && ::mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST)
+        refuse("could not create folder " + name + ": " + std::strerror(errno));
+    Fd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.fd < 0)
+        refuse("could not open folder " + name + ": " + std::strerror(errno));
+    return folder;
+}
+
+struct Entry {
+    zip_uint64_t index;
+    std::string path;
+    std::vector<std::string> components;
+    bool isDirectory;
+    zip_uint64_t size;
+};
+
+void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& written, const Limits& limits)
+{
+    Fd folder(::dup(root));
+    const std::size_t folders = entry.isDirectory ? entry.components.size() : entry.components.size() - 1;
+    for (std::size_t i = 0; i < folders; ++i)
+        folder = openFolder(folder.fd, entry.components[i], true);
+    if (entry.isDirectory)
+        return;
+    Fd file(::openat(folder.fd, entry.components.back().c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (file.fd < 0)
+        refuse("could not create " + entry.path + ": " + std::strerror(errno));
+    zip_file_t* source = zip_fopen_index(archive, entry.index, 0);
+    if (!source)
+        refuse("could not read " + entry.path + ": " + zip_strerror(archive));
+    std::array<char, 16384> buffer;
+    std::uint64_t entryBytes = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(source, buffer.data(), buffer.size());
+        if (n < 0) {
+            std::string message = zip_file_strerror(source);
+            zip_fclose(source);
+            refuse("could not read " + entry.path + ": " + message);
+        }
+        if (n == 0)
+            break;
+        entryBytes += std::uint64_t(n);
+        written += std::uint64_t(n);
+        // The sizes in the directory are the archive's word: count what really comes out.
+        if (entryBytes > entry.size || written > limits.maxTotalBytes) {
+            zip_fclose(source);
+            refuse("entry larger than declared or package too large: " + entry.path);
+        }
+        std::size_t done = 0;
+        while (done < std::size_t(n)) {
+            const ssize_t w = ::write(file.fd, buffer.data() + done, std::size_t(n) - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                std::string message = std::strerror(errno);
+                zip_fclose(source);
+                refuse("could not write " + entry.path + ": " + message);
+            }
+            done += std::size_t(w);
+        }
+    }
+    zip_fclose(source);
+    if (::close(std::exchange(file.fd, -1)) != 0)
+        refuse("could not write " + entry.path + ": " + std::strerror(errno));
+}
+
+bool startsWithStatic(std::string_view path) { return path.starts_with("static/"); }
+
+bool endsWithTtf(std::string_view path) { return path.ends_with(".ttf"); }
+
+} // namespace
+
+std::string subfolderName(std::string_view familyName) { return substituted(lowercased(familyName)); }
+
+bool isSafeComponent(std::string_view name)
+{
+    if (name.empty() || name == "." || name == ".." || name.front() == '.')
+        return false;
+    for (unsigned char c : name)
+        if (c == '/' || isControl(c))
+            return false;
+    return true;
+}
+
+std::map<std::string, std::string> fileTargets(const GoogleAPI::Family& family)
+{
+    const std::string folder = subfolderName(family.name);
+    std::map<std::string, std::string> targets;
+    for (const auto& [variant, url] : family.files) {
+        // The extension of the URL's path: after the last "/" and the last ".", before any query.
+        std::string_view path(url);
+        path = path.substr(0, path.find_first_of("?#"));
+        const auto scheme = path.find("://");
+        if (scheme != std::string_view::npos) {
+            const auto slash = path.find('/', scheme + 3);
+            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
+        }
+        std::string_view last = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+        const auto dot = last.rfind('.');
+        std::string extension = dot == std::string_view::npos || dot + 1 == last.size() ? "ttf"
+                                                                                          : std::string(last.substr(dot + 1));
+        std::string name = folder + "-" + substituted(variant) + "." + extension;
+        if (!isSafeComponent(name) || !isSafeComponent(folder))
+            refuse("not a file name: " + name);
+        targets.emplace(std::move(name), url);
+    }
+    return targets;
+}
+
+std::vector<Tag> classificationTag(const GoogleAPI::Family& family)
+{
+    using Style = FontTrait::Style;
+    static const std::pair<std::string_view, Style::Case> styles[] = {
+        {"serif", Style::serif},           {"sans-serif", Style::sans},       {"handwriting", Style::script},
+        {"display", Style::ornamental},    {"monospace", Style::monospaced},  {"symbolic", Style::symbolic},
+    };
+    for (const auto& [category, style] : styles)
+        if (family.category == category)
+            return {Tag::style(style)};
+    Logger::warning({"Unknown style category", family.category});
+    return {};
+}
+
+std::filesystem::path makeStagingFolder(const std::filesystem::path& target)
+{
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".partial-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        throw Error<DownloadError>(DownloadError::couldNotCreateDir,
+                                   target.parent_path().string() + ": " + std::strerror(errno));
+    return pattern;
+}
+
+void replaceFolder(const std::filesystem::path& staged, const std::filesystem::path& target)
+{
+    struct stat parent {};
+    if (::lstat(target.parent_path().c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode))
+        throw Error<DownloadError>(DownloadError::couldNotCreateDir, "not a folder: " + target.parent_path().string());
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno != EEXIST ||
+        ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+        throw Error<DownloadError>(DownloadError::couldNotRemoveDir, target.string() + ": " + std::strerror(errno));
+    // The old folder (or a link that stood there) now has the staged name;
+    // remove_all removes a link without following it.
+    std::error_code error;
+    std::filesystem::remove_all(staged, error);
+    if (error)
+        Logger::warning({"Could not remove replaced folder", staged.string(), error.message()});
+}
+
+Format extract(const std::filesystem::path& archivePath, const std::filesystem::path& folder, Format preferred,
+               const GoogleAPI::Family& family, const Limits& limits)
+{
+    Archive archive;
+    int code = 0;
+    archive.handle = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive.handle) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        std::string message = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        Logger::error({"Could not read archive", family.name, message});
+        throw Error<DownloadError>(DownloadError::couldNotReadArchive, message);
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.handle, 0);
+    if (count < 0 || std::uint64_t(count) > limits.maxEntries)
+        refuse("too many entries: " + std::to_string(count));
+
+    // Every entry is checked before anything is written.
+    std::vector<Entry> entries;
+    std::uint64_t declared = 0;
+    bool hasStaticFolder = false;
+    for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.handle, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
+            !(stat.valid & ZIP_STAT_SIZE))
+            refuse("unreadable entry");
+        Entry entry{i, stat.name, {}, false, stat.size};
+        entry.components = checkedComponents(entry.path, entry.isDirectory);
+        // A name without the UTF-8 flag is read as CP 437, which shows control
+        // bytes as symbols: the stored bytes are checked too.
+        const char* raw = zip_get_name(archive.handle, i, ZIP_FL_ENC_RAW);
+        bool rawIsDirectory = false;
+        if (!raw)
+            refuse("unreadable entry name");
+        checkedComponents(raw, rawIsDirectory);
+        if (isLinkOrDevice(archive.handle, i))
+            refuse("link or device entry: " + entry.path);
+        declared += stat.size;
+        if (declared > limits.maxTotalBytes)
+            refuse("package too large");
+        hasStaticFolder = hasStaticFolder || startsWithStatic(entry.path);
+        entries.push_back(std::move(entry));
+    }
+    if (hasStaticFolder != family.isVariable)
+        Logger::warning({"Unexpected static/variable Google font", family.name,
+                         family.isVariable ? "variable" : "not variable"});
+
+    Fd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (root.fd < 0)
+        refuse("could not open " + folder.string() + ": " + std::strerror(errno));
+    std::uint64_t written = 0;
+    for (const Entry& entry : entries) {
+        bool selected = true;
+        if (hasStaticFolder && preferred == Format::static_)
+            selected = startsWithStatic(entry.path) || !endsWithTtf(entry.path);
+        else if (hasStaticFolder && preferred == Format::variable)
+            selected = !startsWithStatic(entry.path);
+        if (!selected)
+            continue;
+        try {
+            writeEntry(archive.handle, entry, root.fd, written, limits);
+        } catch (const Error<DownloadError>& error) {
+            Logger::error({"Could not extract archive", family.name, entry.path, error.message()});
+            throw;
+        }
+    }
+    return hasStaticFolder ? preferred : Format::static_;
+}
+
+Format install(const std::filesystem::path& archive, const std::filesystem::path& target, Format preferred,
+               const GoogleAPI::Family& family, const Limits& limits)
+{
+    if (!isSafeComponent(target.filename().string()))
+        refuse("not a folder name: " + target.filename().string());
+    const std::filesystem::path staged = makeStagingFolder(target);
+    try {
+        const Format kept = extract(archive, staged, preferred, family, limits);
+        replaceFolder(staged, target);
+        return kept;
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(staged, ignored);
+        throw;
+    }
+}
+
+} // namespace glyphora::FamilyPackage

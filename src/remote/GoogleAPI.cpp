@@ -1,0 +1,179 @@
+#include "remote/GoogleAPI.h"
+
+#include "foundation/Error.h"
+#include "foundation/Logger.h"
+#include "platform/net/HttpTask.h"
+#include "remote/RemoteDownloader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+namespace glyphora {
+
+namespace {
+
+using json = nlohmann::json;
+
+struct DecodeFailure {
+    std::string what;
+};
+
+const json& required(const json& object, const char* key)
+{
+    auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        throw DecodeFailure{std::string("missing key ") + key};
+    return *found;
+}
+
+std::string requiredString(const json& object, const char* key)
+{
+    const json& value = required(object, key);
+    if (!value.is_string())
+        throw DecodeFailure{std::string("not a string: ") + key};
+    return value.get<std::string>();
+}
+
+bool optionalBool(const json& object, const char* key)
+{
+    auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        return false;
+    if (!found->is_boolean())
+        throw DecodeFailure{std::string("not a boolean: ") + key};
+    return found->get<bool>();
+}
+
+GoogleAPI::Family decodeFamily(const json& object)
+{
+    if (!object.is_object())
+        throw DecodeFailure{"a family is not an object"};
+    GoogleAPI::Family family;
+    family.name = requiredString(object, "family");
+    family.category = requiredString(object, "category");
+    const std::string modified = requiredString(object, "lastModified");
+    auto day = GoogleAPI::parseDay(modified);
+    if (!day)
+        throw DecodeFailure{"not a day: " + modified};
+    family.modified = *day;
+    family.version = requiredString(object, "version");
+    const json& files = required(object, "files");
+    if (!files.is_object())
+        throw DecodeFailure{"files is not an object"};
+    for (const auto& [key, value] : files.items()) {
+        if (!value.is_string())
+            throw DecodeFailure{"a file URL is not a string"};
+        family.files.emplace(key, value.get<std::string>());
+    }
+    if (auto package = object.find("package"); package != object.end() && !package->is_null()) {
+        if (!package->is_string())
+            throw DecodeFailure{"package is not a string"};
+        family.package = package->get<std::string>();
+    }
+    family.isVariable = optionalBool(object, "isVariable");
+    family.isForeign = optionalBool(object, "isForeign");
+    family.containsStaticDups = optionalBool(object, "containsStaticDups");
+    return family;
+}
+
+} // namespace
+
+GoogleAPI::GoogleAPI(std::string baseURL, long appVersion, std::shared_ptr<RemoteDownloader> downloader)
+    : baseURL_(std::move(baseURL)), appVersion_(appVersion), downloader_(std::move(downloader))
+{
+}
+
+std::optional<Date> GoogleAPI::parseDay(std::string_view text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+    auto number = [&](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const std::chrono::year_month_day day{std::chrono::year(number(0, 4)), std::chrono::month(unsigned(number(5, 2))),
+                                          std::chrono::day(unsigned(number(8, 2)))};
+    if (!day.ok())
+        return std::nullopt;
+    return Date(std::chrono::sys_days(day));
+}
+
+std::optional<std::string> GoogleAPI::url(GoogleSourceState::ItemFormat format, bool includeForeign) const
+{
+    using Format = GoogleSourceState::ItemFormat;
+    std::vector<std::pair<std::string, std::optional<std::string>>> items;
+    items.emplace_back("version", std::to_string(appVersion_));
+    if (format == Format::variable || format == Format::full)
+        items.emplace_back("variable", std::nullopt);
+    if (format == Format::static_ || format == Format::full)
+        items.emplace_back("static", std::nullopt);
+    items.emplace_back("additional", std::nullopt);
+    if (includeForeign)
+        items.emplace_back("foreign", std::nullopt);
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return net::appendingQuery(baseURL_, items);
+}
+
+Promise<std::vector<GoogleAPI::Family>> GoogleAPI::getRemoteFamilies(GoogleSourceState::ItemFormat format,
+                                                                     bool includeForeign) const
+{
+    using Result = std::vector<Family>;
+    auto address = url(format, includeForeign);
+    if (address) {
+        try {
+            net::checkURL(*address, downloader_->configuration());
+        } catch (const Error<net::HttpError>&) {
+            address.reset();
+        }
+    }
+    if (!address) {
+        Logger::error({"Could not get Google fonts url", baseURL_});
+        return Promise<Result>::rejected(Error<APIError>(APIError::invalidURL, baseURL_));
+    }
+    Promise<Result> result;
+    downloader_->request(*address).then(
+        DispatchQueue::main(),
+        [result](const std::string& body) {
+            try {
+                result.fulfil(extractFamilies(body));
+            } catch (...) {
+                result.reject(std::current_exception());
+            }
+        },
+        [result](std::exception_ptr error) { result.reject(error); });
+    return result;
+}
+
+std::vector<GoogleAPI::Family> GoogleAPI::extractFamilies(std::string_view body)
+{
+    try {
+        if (body.size() > maxCatalogueBytes)
+            throw DecodeFailure{"the catalogue is too large"};
+        const json document = json::parse(body);
+        if (!document.is_object())
+            throw DecodeFailure{"the document is not an object"};
+        const json& items = required(document, "items");
+        if (!items.is_array())
+            throw DecodeFailure{"items is not an array"};
+        std::vector<Family> families;
+        families.reserve(items.size());
+        for (const json& item : items)
+            families.push_back(decodeFamily(item));
+        return families;
+    } catch (const DecodeFailure& failure) {
+        Logger::error({"Failed parsing Google Font json", failure.what});
+        raise(APIError::parseFail, failure.what);
+    } catch (const json::exception& error) {
+        Logger::error({"Failed parsing Google Font json", error.what()});
+        raise(APIError::parseFail, error.what());
+    }
+}
+
+} // namespace glyphora

@@ -1,0 +1,258 @@
+#include "remote/FamilyPackage.h"
+
+#include "ZipFixture.h"
+#include "foundation/Error.h"
+#include "parsing/FontTrait.h"
+#include "remote/RemoteDownloader.h"
+
+#include <gtest/gtest.h>
+
+namespace glyphora {
+namespace {
+
+using testing::listTree;
+using testing::readWholeFile;
+using testing::writeWholeFile;
+using testing::writeZip;
+using testing::ZipEntrySpec;
+using Format = GoogleSourceState::ItemFormat;
+using DownloadError = RemoteDownloader::DownloadError;
+
+GoogleAPI::Family packageFamily(bool isVariable)
+{
+    GoogleAPI::Family family;
+    family.name = "Alpha Sans";
+    family.category = "sans-serif";
+    family.version = "v1";
+    family.isVariable = isVariable;
+    return family;
+}
+
+// A sync folder with the family's old folder in it, and a file beside the sync folder.
+class FamilyPackageFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = std::filesystem::temp_directory_path() /
+               ("family-package-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(root);
+        syncFolder = root / "sync";
+        target = syncFolder / "alpha-sans";
+        std::filesystem::create_directories(target);
+        writeWholeFile(target / "old.ttf", "old font");
+        writeWholeFile(root / "outside.txt", "keep me");
+        archive = root / "package.zip";
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    // The old folder unchanged, nothing new beside it or above the sync folder.
+    void expectUntouched(const std::string& label)
+    {
+        EXPECT_EQ(listTree(syncFolder), (std::vector<std::string>{"alpha-sans/", "alpha-sans/old.ttf"})) << label;
+        EXPECT_EQ(readWholeFile(target / "old.ttf"), "old font") << label;
+        EXPECT_EQ(listTree(root), (std::vector<std::string>{"outside.txt", "package.zip", "sync/", "sync/alpha-sans/",
+                                                            "sync/alpha-sans/old.ttf"}))
+            << label;
+    }
+
+    std::filesystem::path root, syncFolder, target, archive;
+};
+
+DownloadError downloadErrorOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const Error<DownloadError>& error) {
+        return error.code;
+    }
+    ADD_FAILURE() << "no DownloadError thrown";
+    return DownloadError::requestError;
+}
+
+TEST_F(FamilyPackageFixture, SelectsEntriesByPreferredFormatAndReplacesTheOldFolder)
+{
+    const std::vector<ZipEntrySpec> variablePackage = {
+        {"AlphaSans[wght].ttf", "variable"},
+        {"OFL.txt", "licence"},
+        {"static/", ""},
+        {"static/AlphaSans-Regular.ttf", "regular"},
+        {"static/AlphaSans-Bold.ttf", "bold"},
+    };
+    const std::vector<ZipEntrySpec> staticPackage = {
+        {"AlphaSans-Regular.ttf", "regular"},
+        {"OFL.txt", "licence"},
+    };
+    struct Case {
+        const char* label;
+        const std::vector<ZipEntrySpec>* entries;
+        bool isVariable;
+        Format preferred;
+        Format kept;
+        std::vector<std::string> tree;
+    };
+    const Case cases[] = {
+        {"static of variable", &variablePackage, true, Format::static_, Format::static_,
+         {"OFL.txt", "static/", "static/AlphaSans-Bold.ttf", "static/AlphaSans-Regular.ttf"}},
+        {"variable of variable", &variablePackage, true, Format::variable, Format::variable,
+         {"AlphaSans[wght].ttf", "OFL.txt"}},
+        {"full of variable", &variablePackage, true, Format::full, Format::full,
+         {"AlphaSans[wght].ttf", "OFL.txt", "static/", "static/AlphaSans-Bold.ttf", "static/AlphaSans-Regular.ttf"}},
+        {"variable asked, no static folder", &staticPackage, true, Format::variable, Format::static_,
+         {"AlphaSans-Regular.ttf", "OFL.txt"}},
+        {"full asked, no static folder", &staticPackage, false, Format::full, Format::static_,
+         {"AlphaSans-Regular.ttf", "OFL.txt"}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(target);
+        std::filesystem::create_directories(target);
+        writeWholeFile(target / "old.ttf", "old font");
+        writeZip(archive, *c.entries);
+        EXPECT_EQ(FamilyPackage::install(archive, target, c.preferred, packageFamily(c.isVariable)), c.kept)
+            << c.label;
+        EXPECT_EQ(listTree(target), c.tree) << c.label;
+        // Only the family's folder: no staging folder is left beside it.
+        EXPECT_EQ(listTree(syncFolder).front(), "alpha-sans/") << c.label;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(syncFolder), {}), 1) << c.label;
+    }
+    EXPECT_EQ(readWholeFile(target / "AlphaSans-Regular.ttf"), "regular");
+}
+
+TEST_F(FamilyPackageFixture, HostileOrBrokenPackagesWriteNothingAndKeepTheOldFolder)
+{
+    const std::string zeros(2 << 20, '\0');
+    struct Case {
+        const char* label;
+        std::vector<ZipEntrySpec> entries;
+        FamilyPackage::Limits limits;
+    };
+    const FamilyPackage::Limits defaults;
+    const Case cases[] = {
+        {"parent escape", {{"good.ttf", "g"}, {"../x.ttf", "evil"}}, defaults},
+        {"absolute path", {{"/abs.ttf", "evil"}}, defaults},
+        {"escape through a folder", {{"a/../../b.ttf", "evil"}}, defaults},
+        {"empty component", {{"a//b.ttf", "evil"}}, defaults},
+        {"backslash", {{"..\\x.ttf", "evil"}}, defaults},
+        {"control character", {{"a\x01.ttf", "evil"}}, defaults},
+        {"dot component", {{"./a.ttf", "evil"}}, defaults},
+        {"link entry", {{"link.ttf", "../outside.txt", S_IFLNK}}, defaults},
+        {"device entry", {{"dev.ttf", "", S_IFCHR}}, defaults},
+        {"bomb over the byte cap", {{"big.ttf", zeros}}, {10'000, 1 << 20}},
+        {"over the entry cap", {{"a.ttf", "a"}, {"b.ttf", "b"}, {"c.ttf", "c"}}, {2, defaults.maxTotalBytes}},
+    };
+    for (const Case& c : cases) {
+        writeZip(archive, c.entries);
+        EXPECT_EQ(downloadErrorOf([&] { FamilyPackage::install(archive, target, Format::full, packageFamily(false), c.limits); }),
+                  DownloadError::failedExtracting)
+            << c.label;
+        expectUntouched(c.label);
+        EXPECT_FALSE(std::filesystem::exists(root / "x.ttf")) << c.label;
+        EXPECT_FALSE(std::filesystem::exists("/abs.ttf")) << c.label;
+        EXPECT_EQ(readWholeFile(root / "outside.txt"), "keep me") << c.label;
+    }
+}
+
+TEST_F(FamilyPackageFixture, ACorruptArchiveIsUnreadableAndKeepsTheOldFolder)
+{
+    writeWholeFile(archive, "PK\x03\x04 this is not really a zip archive at all");
+    EXPECT_EQ(downloadErrorOf([&] { FamilyPackage::install(archive, target, Format::static_, packageFamily(false)); }),
+              DownloadError::couldNotReadArchive);
+    expectUntouched("corrupt");
+}
+
+TEST_F(FamilyPackageFixture, ACrcMismatchFailsTheFamily)
+{
+    const std::string content = "UNIQUE-FONT-BYTES-0123456789";
+    writeZip(archive, {{"a.ttf", content, S_IFREG, true}});
+    std::string bytes = readWholeFile(archive);
+    const auto at = bytes.find(content);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'X';
+    writeWholeFile(archive, bytes);
+    EXPECT_EQ(downloadErrorOf([&] { FamilyPackage::install(archive, target, Format::static_, packageFamily(false)); }),
+              DownloadError::failedExtracting);
+    expectUntouched("crc");
+}
+
+TEST_F(FamilyPackageFixture, AFamilyFolderThatIsALinkIsReplacedWithoutTouchingItsTarget)
+{
+    const auto elsewhere = root / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    writeWholeFile(elsewhere / "precious.ttf", "precious");
+    std::filesystem::remove_all(target);
+    std::filesystem::create_directory_symlink(elsewhere, target);
+    writeZip(archive, {{"new.ttf", "new"}});
+    FamilyPackage::install(archive, target, Format::static_, packageFamily(false));
+    EXPECT_FALSE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(listTree(target), std::vector<std::string>{"new.ttf"});
+    EXPECT_EQ(readWholeFile(elsewhere / "precious.ttf"), "precious");
+}
+
+TEST(FamilyPackageNames, FolderAndFileNamesFollowTheSubstitutionRule)
+{
+    EXPECT_EQ(FamilyPackage::subfolderName("Alpha Beta: Two"), "alpha-beta--two");
+    EXPECT_EQ(FamilyPackage::subfolderName("A/B*C<D>E?F%G|H\"I\\J"), "a-b-c-d-e-f-g-h-i-j");
+    EXPECT_EQ(FamilyPackage::subfolderName("ÉCOLE"), "école");
+
+    struct Case {
+        std::string name;
+        bool safe;
+    };
+    for (const Case& c : {Case{"alpha", true}, Case{"", false}, Case{".", false}, Case{"..", false},
+                          Case{".hidden", false}, Case{"a\x01", false}, Case{"a\x7f", false}, Case{"a/b", false}})
+        EXPECT_EQ(FamilyPackage::isSafeComponent(c.name), c.safe) << c.name;
+
+    GoogleAPI::Family family;
+    family.name = "Alpha Sans";
+    family.files = {{"regular", "https://cdn.example/a/AlphaSans-Regular.ttf"},
+                    {"700italic", "https://cdn.example/a/bold?x=1.otf"}};
+    EXPECT_EQ(FamilyPackage::fileTargets(family),
+              (std::map<std::string, std::string>{
+                  {"alpha-sans-regular.ttf", "https://cdn.example/a/AlphaSans-Regular.ttf"},
+                  {"alpha-sans-700italic.ttf", "https://cdn.example/a/bold?x=1.otf"}}));
+
+    for (const std::string hostile : {"..", ".", "", ".hidden"}) {
+        GoogleAPI::Family bad = family;
+        bad.name = hostile;
+        EXPECT_EQ(downloadErrorOf([&] { FamilyPackage::fileTargets(bad); }), DownloadError::failedExtracting)
+            << hostile;
+    }
+}
+
+TEST(FamilyPackageNames, InstallRefusesAnUnsafeFolderName)
+{
+    const auto folder = std::filesystem::temp_directory_path() / "family-package-unsafe";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(downloadErrorOf([&] {
+                  FamilyPackage::install(folder / "p.zip", folder / "..", Format::static_, packageFamily(false));
+              }),
+              DownloadError::failedExtracting);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(FamilyPackageNames, CategoriesGiveStyleTags)
+{
+    using Style = FontTrait::Style;
+    struct Case {
+        std::string category;
+        std::optional<Style::Case> style;
+    };
+    const Case cases[] = {
+        {"serif", Style::serif},          {"sans-serif", Style::sans},         {"handwriting", Style::script},
+        {"display", Style::ornamental},   {"monospace", Style::monospaced},    {"symbolic", Style::symbolic},
+        {"Serif", std::nullopt},          {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        GoogleAPI::Family family;
+        family.category = c.category;
+        const auto tags = FamilyPackage::classificationTag(family);
+        if (c.style) {
+            ASSERT_EQ(tags.size(), 1u) << c.category;
+            EXPECT_EQ(tags.front(), Tag::style(*c.style)) << c.category;
+        } else {
+            EXPECT_TRUE(tags.empty()) << c.category;
+        }
+    }
+}
+
+} // namespace
+} // namespace glyphora
