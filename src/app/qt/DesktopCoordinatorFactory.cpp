@@ -7,7 +7,10 @@
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
 #include "app/qt/OverviewRoute.h"
+#include "detail/FamilyEditor.h"
 #include "detail/qt/DetailOpener.h"
+#include "families/FamilyEditorRepo.h"
+#include "families/qt/FamilyEditorView.h"
 #include "fileops/qt/ExportChooser.h"
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontMenuView.h"
@@ -159,6 +162,26 @@ void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
             tools.showCompareBar(*item);
         else
             tools.stopComparing();
+    };
+
+    // One family editor for the menu and the font menus, re-themed with the program.
+    if (!familyEditor_) {
+        familyEditor_ = std::make_shared<FamilyEditor>(familyEditorWindowFactory(std::make_shared<FamilyEditorRepo>()));
+        std::weak_ptr<FamilyEditor> themed = familyEditor_;
+        if (themeManager_)
+            themeManager_->subscribe([themed](const DisplayTheme&) {
+                if (auto editor = themed.lock())
+                    editor->applyTheme();
+            });
+        mainWindow_->setManageFamiliesHandler([themed] {
+            if (auto editor = themed.lock())
+                editor->show({});
+        });
+    }
+    std::weak_ptr<FamilyEditor> editor = familyEditor_;
+    delegate.editFamilies = [editor](const std::vector<std::string>& fontIDs) {
+        if (auto shown = editor.lock())
+            shown->show(fontIDs);
     };
 }
 

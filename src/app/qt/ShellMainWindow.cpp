@@ -161,11 +161,14 @@ void ShellMainWindow::showWindow()
 
 bool ShellMainWindow::handlesCommand(MenuCommand command) const
 {
-    return command == MenuCommand::quit || command == MenuCommand::showMainWindow;
+    return command == MenuCommand::quit || command == MenuCommand::showMainWindow ||
+           command == MenuCommand::manageFamilies;
 }
 
 bool ShellMainWindow::validateCommand(MenuCommand command) const
 {
+    if (command == MenuCommand::manageFamilies)
+        return static_cast<bool>(manageFamilies_);
     return command != MenuCommand::quit || static_cast<bool>(quit_);
 }
 
@@ -175,6 +178,8 @@ void ShellMainWindow::performCommand(MenuCommand command)
         quit_();
     else if (command == MenuCommand::showMainWindow)
         showWindow();
+    else if (command == MenuCommand::manageFamilies && manageFamilies_)
+        manageFamilies_();
 }
 
 } // namespace glyphora

@@ -38,6 +38,8 @@ public:
 
     // Where the menu's Quit goes; until set, Quit is refused.
     void setQuitHandler(std::function<void()> quit);
+    // What Manage Families opens; until set, the item is disabled.
+    void setManageFamiliesHandler(std::function<void()> open) { manageFamilies_ = std::move(open); }
 
     void setContentSize(int width, int height) override;
     void center() override;
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<MainContentMenus> contentMenus_;
     std::vector<NotificationCenter::Token> sidebarObservers_;
     std::function<void()> quit_;
+    std::function<void()> manageFamilies_;
 };
 
 } // namespace glyphora
