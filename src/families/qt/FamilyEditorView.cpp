@@ -310,6 +310,8 @@ void FamilyEditorView::showState()
     applyButton_->setEnabled(!checked.empty());
     applyAllButton_->setEnabled(state_->phase() == Phase::loaded && !state_->rows().groups.empty());
     revertAllButton_->setEnabled(state_->phase() == Phase::loaded && !state_->rows().groups.empty());
+    // The count and the labels take their new widths now, not on a later turn.
+    layout()->activate();
 }
 
 std::unique_ptr<QMenu> FamilyEditorView::makeNameMenu()
@@ -346,6 +348,10 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row)
         row >= 0 && static_cast<std::size_t>(row) < rows.rows.size() ? &rows.rows[static_cast<std::size_t>(row)] : nullptr;
     if (clicked && clicked->kind == FamilyRow::Kind::split)
         clicked = nullptr;
+    auto separate = [&] {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+    };
     auto add = [&](const QString& title, std::function<void()> action) {
         QAction* item = menu->addAction(title);
         connect(item, &QAction::triggered, this, std::move(action));
@@ -389,7 +395,7 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row)
                             }
                 });
         }
-        menu->addSeparator();
+        separate();
         add(uiText("families.context.select.all", "Select All", "Family edit context menu to select all fonts"),
             [this] { state_->selectAll(); });
         add(uiText("families.context.deselect.all", "Deselect All", "Family edit context menu to deselect all fonts"),
@@ -397,12 +403,12 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row)
     }
     if (workflow == Workflow::custom && clicked) {
         const std::size_t group = clicked->group;
-        menu->addSeparator();
+        separate();
         add(uiText("families.context.revert", "Revert Family", "Family edit context menu to revert a family"),
             [this, group] { state_->revert(group); });
     }
     if (clicked && workflow != Workflow::suggested) {
-        menu->addSeparator();
+        separate();
         if (clicked->kind == FamilyRow::Kind::member && !clicked->dimmed) {
             const std::string id = rows.fontOf(*clicked).id;
             add(uiText("families.primary.set", "Set as Main Preview", "Family edit context menu to change main preview"),
