@@ -254,11 +254,11 @@ void FamilyEditorView::applyTheme()
     QPalette palette = this->palette();
     const Theme& theme = Theme::current();
     palette.setColor(QPalette::Window, toQColor(theme.Base));
-    palette.setColor(QPalette::WindowText, toQColor(theme.Label));
-    palette.setColor(QPalette::Text, toQColor(theme.Label));
+    palette.setColor(QPalette::WindowText, toQColor(theme.Title));
+    palette.setColor(QPalette::Text, toQColor(theme.Title));
     setPalette(palette);
     QPalette message = messageLabel_->palette();
-    message.setColor(QPalette::WindowText, toQColor(theme.Secondary));
+    message.setColor(QPalette::WindowText, toQColor(theme.Label));
     messageLabel_->setPalette(message);
 }
 

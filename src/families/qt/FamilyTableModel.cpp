@@ -106,7 +106,7 @@ QVariant FamilyTableModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DisplayRole && column == styleColumn)
             return QStringLiteral("\u2702 - - - - - - - - - - - - - - - -");
         if (role == Qt::ForegroundRole)
-            return toQColor(Theme::current().Secondary);
+            return toQColor(Theme::current().ActionDisabled);
         return {};
     case FamilyRow::Kind::member:
         break;
@@ -142,7 +142,7 @@ QVariant FamilyTableModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::ForegroundRole:
         if (row.dimmed)
-            return toQColor(Theme::current().Secondary);
+            return toQColor(Theme::current().ActionDisabled);
         return {};
     default:
         return {};
