@@ -58,6 +58,8 @@ void DetailFamilyListController::rebuild()
     table->setColumns(shown);
     table->reload();
     OutlineView* view = table->outlineView();
+    // The pane's footer button chooses the columns: the list has no header row.
+    view->setHeaderHidden(true);
     wrapperLayout_->addWidget(view);
     for (std::size_t i = 0; i < shown.size(); ++i)
         view->header()->resizeSection(table->column(shown[i]), widths[i]);
