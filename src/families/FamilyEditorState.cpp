@@ -159,6 +159,15 @@ void FamilyEditorState::selectAll()
     changed();
 }
 
+void FamilyEditorState::setGroupChecked(std::size_t group, bool checked)
+{
+    if (workflow_ != Workflow::manual || group >= rows_.groups.size())
+        return;
+    for (const auto& font : rows_.groups[group].fonts)
+        checked ? (void)checked_.insert(font.id) : (void)checked_.erase(font.id);
+    changed();
+}
+
 void FamilyEditorState::deselectAll()
 {
     checked_.clear();

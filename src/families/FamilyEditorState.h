@@ -60,6 +60,8 @@ public:
     bool isChecked(const std::string& fontID) const { return checked_.contains(fontID); }
     void selectAll();
     void deselectAll();
+    // Ticks or unticks every font of one group.
+    void setGroupChecked(std::size_t group, bool checked);
     std::vector<std::string> checkedIDs() const;
 
     // The family names of the ticked fonts (their own files' names), each

@@ -31,6 +31,9 @@ void FamilyReading::readEverything()
             fontsByFamily_[*font.family].push_back(std::move(font));
     for (auto& bookmark : database_->objects<ManagedBookmark>())
         bookmarks_[bookmark.key] = std::move(bookmark);
+    for (ObjectKey key : database_->keys<ManagedFont>(
+             {StorePredicate::compare("variationAxes.@count", StorePredicate::Operator::greater, std::int64_t{0})}))
+        variableFonts_.insert(key);
 }
 
 const std::vector<ManagedFont>& FamilyReading::fontsOf(const ManagedFamily& family)
@@ -69,6 +72,8 @@ FontSource FamilyReading::sourceOf(const ManagedFont& font)
 
 bool FamilyReading::isVariable(const ManagedFont& font)
 {
+    if (readAll_)
+        return variableFonts_.contains(font.key);
     auto found = variable_.find(font.key);
     if (found != variable_.end())
         return found->second;

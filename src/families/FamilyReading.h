@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace glyphora {
@@ -56,6 +57,8 @@ private:
     std::unordered_map<ObjectKey, std::optional<ManagedBookmark>> bookmarks_;
     std::unordered_map<ObjectKey, FontSource> sources_;
     std::unordered_map<ObjectKey, bool> variable_;
+    // With everything read: the fonts with a variation axis.
+    std::unordered_set<ObjectKey> variableFonts_;
 };
 
 } // namespace glyphora

@@ -365,35 +365,13 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row)
                        : uiText("families.context.select", "Select", "Select font context menu item"),
                 [this, row] { state_->click(static_cast<std::size_t>(row), false); });
         } else if (clicked && clicked->kind == FamilyRow::Kind::group) {
-            const std::size_t groupRow = static_cast<std::size_t>(row);
+            const std::size_t group = clicked->group;
             add(uiText("families.context.select.family", "Select Family",
                        "Select family members menu item for family context"),
-                [this, groupRow] {
-                    for (const auto& id : state_->rows().groupOf(state_->rows().rows[groupRow]).fontIDs())
-                        if (!state_->isChecked(id))
-                            for (std::size_t r = 0; r < state_->rows().rows.size(); ++r) {
-                                const FamilyRow& each = state_->rows().rows[r];
-                                if (each.kind == FamilyRow::Kind::member && !each.dimmed &&
-                                    state_->rows().fontOf(each).id == id) {
-                                    state_->click(r, false);
-                                    break;
-                                }
-                            }
-                });
+                [this, group] { state_->setGroupChecked(group, true); });
             add(uiText("families.context.deselect.family", "Deselect Family",
                        "Deselect family members menu item for family context"),
-                [this, groupRow] {
-                    for (const auto& id : state_->rows().groupOf(state_->rows().rows[groupRow]).fontIDs())
-                        if (state_->isChecked(id))
-                            for (std::size_t r = 0; r < state_->rows().rows.size(); ++r) {
-                                const FamilyRow& each = state_->rows().rows[r];
-                                if (each.kind == FamilyRow::Kind::member && !each.dimmed &&
-                                    state_->rows().fontOf(each).id == id) {
-                                    state_->click(r, false);
-                                    break;
-                                }
-                            }
-                });
+                [this, group] { state_->setGroupChecked(group, false); });
         }
         separate();
         add(uiText("families.context.select.all", "Select All", "Family edit context menu to select all fonts"),
