@@ -266,7 +266,7 @@ Activator::Partition Activator::partition(const std::vector<ManagedFont>& fonts)
     if (inactive.empty())
         return partition;
 
-    DuplicateSelecting::Selection selection = duplicateSelector_->preferredFonts(inactive, *db);
+    DuplicateSelecting::Selection selection = duplicateSelector_->preferredFonts(inactive, db);
     partition.duplicates = std::move(selection.others);
 
     // Unnamed faces never clash: an empty PostScript name is no name.

@@ -47,7 +47,7 @@ public:
     // configuration: the store the fonts come from (the default one when absent).
     Activator(std::shared_ptr<ResolvedFileAccessing> bookmarkAccessor, std::shared_ptr<Registering> registrar,
               std::optional<DatabaseConfiguration> configuration = std::nullopt,
-              std::shared_ptr<DuplicateSelecting> duplicateSelector = std::make_shared<OrderedDuplicateSelector>());
+              std::shared_ptr<DuplicateSelecting> duplicateSelector = std::make_shared<PreferredDuplicateSelector>());
 
     const std::shared_ptr<Registering>& registrar() const { return registrar_; }
     // The monitor of activations made elsewhere, over the same registrar (when

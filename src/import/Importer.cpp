@@ -1,5 +1,7 @@
 #include "import/Importer.h"
 
+#include "activation/BatchChoice.h"
+
 #include "foundation/CollectionAlgorithms.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
@@ -463,33 +465,19 @@ std::pair<std::vector<Importer::Load>, std::vector<fs::path>> Importer::checkExi
     // format first (a WOFF or Type 1 copy only when nothing better brings its
     // names), the path that sorts first breaking ties, each only while none of
     // its names was taken before.
-    std::unordered_map<std::string, int> nameCount;
-    for (const auto& load : loads) {
-        std::set<std::string> names;
-        for (const auto& name : duplicateKeys(load))
-            names.insert(name);
-        for (const auto& name : names)
-            ++nameCount[name];
-    }
+    std::vector<std::vector<std::string>> names;
+    names.reserve(loads.size());
+    for (const auto& load : loads)
+        names.push_back(duplicateKeys(load));
+    const BatchChoice choice = chooseAmongConflicts(
+        names, [&](std::size_t a, std::size_t b) { return isKeptOver(loads[a], loads[b]); });
     std::vector<Load> unique;
-    std::vector<Load> sharing;
-    for (auto& load : loads) {
-        const auto names = duplicateKeys(load);
-        const bool shares = std::ranges::any_of(names, [&](const auto& name) { return nameCount[name] > 1; });
-        (shares ? sharing : unique).push_back(std::move(load));
-    }
-    std::ranges::stable_sort(sharing, isKeptOver);
+    unique.reserve(choice.ahead.size());
+    for (std::size_t i : choice.ahead)
+        unique.push_back(std::move(loads[i]));
     std::vector<fs::path> runDuplicates;
-    std::unordered_set<std::string> taken;
-    for (auto& load : sharing) {
-        const auto names = duplicateKeys(load);
-        if (std::ranges::any_of(names, [&](const auto& name) { return taken.contains(name); })) {
-            runDuplicates.push_back(load.storable.url);
-            continue;
-        }
-        taken.insert(names.begin(), names.end());
-        unique.push_back(std::move(load));
-    }
+    for (std::size_t i : choice.leftOut)
+        runDuplicates.push_back(loads[i].storable.url);
 
     // Against the library: one reading of every stored name.
     std::unordered_set<std::string> storedNames;

@@ -13,7 +13,12 @@ namespace glyphora {
 FontSource findSource(ImportedDirectoryFinder& finder, const ManagedFont& font, Database& database,
                       const std::optional<std::string>& path)
 {
-    const std::optional<ManagedBookmark> bookmark = database.object(font.bookmark);
+    return findSource(finder, font, database.object(font.bookmark), path);
+}
+
+FontSource findSource(ImportedDirectoryFinder& finder, const ManagedFont& font,
+                      const std::optional<ManagedBookmark>& bookmark, const std::optional<std::string>& path)
+{
     const std::optional<std::string> filePath = path ? path : bookmark ? std::optional(bookmark->path) : std::nullopt;
     if (!filePath) {
         Support::logger().warning({"Could not find path to determine font source", font.name});

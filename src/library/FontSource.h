@@ -12,6 +12,7 @@ namespace glyphora {
 class Database;
 class ImportedDirectoryFinder;
 struct ManagedFont;
+struct ManagedBookmark;
 
 struct FontSource {
     Tag tag;
@@ -28,5 +29,8 @@ struct FontSource {
 // on the finder's thread.
 FontSource findSource(ImportedDirectoryFinder& finder, const ManagedFont& font, Database& database,
                       const std::optional<std::string>& path = std::nullopt);
+// The same with the font's bookmark already read (none when it has none).
+FontSource findSource(ImportedDirectoryFinder& finder, const ManagedFont& font,
+                      const std::optional<ManagedBookmark>& bookmark, const std::optional<std::string>& path);
 
 } // namespace glyphora

@@ -1,5 +1,7 @@
 #include "ActivationTestSupport.h"
 
+#include "storage/FeatureRepo.h"
+#include "storage/FeatureStorage.h"
 #include "storage/LiveResults.h"
 
 namespace glyphora::testing {
@@ -106,6 +108,27 @@ TEST_F(ActivatorTest, OfTwoInactiveCopiesInOneRequestOneIsRegisteredAndTheOtherI
     EXPECT_THAT(result.success, SizeIs(1));
     EXPECT_THAT(result.duplicates, SizeIs(1));
     EXPECT_THAT(result.conflicts, IsEmpty());
+}
+
+TEST_F(ActivatorTest, OfTwoConflictingFilesThePreferredFormatIsActivated)
+{
+    // The WOFF copy comes first in the request; its stored keys say WOFF.
+    auto woff = store(copyFont("GlyphoraTest-Regular.woff"));
+    auto plain = store(copyFont("GlyphoraTest-Regular.ttf"));
+    ASSERT_THAT(woff, SizeIs(1));
+    ASSERT_THAT(plain, SizeIs(1));
+    FeatureRepo features(db);
+    db->write([&] {
+        auto keys = features.add({std::string(FeatureStorage::woffKey), "TrueType"});
+        db->appendToList(ManagedFont::features, woff[0].key, {keys[0].key, keys[1].key});
+        db->appendToList(ManagedFont::features, plain[0].key, {keys[1].key});
+    });
+
+    ActivationResult result = activate({woff[0], plain[0]});
+    ASSERT_THAT(result.success, SizeIs(1));
+    EXPECT_EQ(result.success[0].id, plain[0].id);
+    ASSERT_THAT(result.duplicates, SizeIs(1));
+    EXPECT_EQ(result.duplicates[0].id, woff[0].id);
 }
 
 TEST_F(ActivatorTest, FacesWithoutPostScriptNamesAreNeverDuplicatesOfEachOther)

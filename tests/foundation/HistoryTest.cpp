@@ -21,3 +21,23 @@ TEST(History, RingKeepsTheNewest)
 }
 
 } // namespace
+
+namespace {
+
+TEST(History, SmallRingsOverwriteInTurn)
+{
+    History<int> pair(2);
+    for (int item : {-1, 4, 7})
+        pair.append(item);
+    EXPECT_EQ(pair.items, (std::vector<int>{7, 4}));
+    EXPECT_EQ(pair.pointer, 0);
+
+    History<int> single(1);
+    for (int item : {3, 5, 8}) {
+        single.append(item);
+        EXPECT_EQ(single.items, (std::vector<int>{item}));
+        EXPECT_EQ(single.pointer, 0);
+    }
+}
+
+} // namespace

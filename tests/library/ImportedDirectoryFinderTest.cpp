@@ -204,3 +204,68 @@ TEST_F(ImportedDirectoryFinderTest, AFolderIsReachedWhereItIsNowAndItsBookmarkRe
         EXPECT_EQ(error.code, BookmarkManagerError::BookmarkError::missing);
     }
 }
+
+TEST_F(ImportedDirectoryFinderTest, AFontsSourceIsTheInnermostLinkedFolderElseItsKindOfFile)
+{
+    link("/Fonts");
+    link("/Fonts/Pro");
+    link("/home/me/MyFonts");
+
+    // A stored face whose bookmark (when given) has the path and kind.
+    int serial = 0;
+    auto storedFont = [&](std::optional<std::string> bookmarkPath, Type type) {
+        ManagedFont font;
+        font.id = "font" + std::to_string(++serial);
+        font.name = "Face-" + std::to_string(serial);
+        store.db->write([&] {
+            if (bookmarkPath) {
+                ManagedBookmark bookmark;
+                bookmark.id = "file" + std::to_string(serial);
+                bookmark.path = *bookmarkPath;
+                bookmark.setStorableType(type);
+                store.db->add(bookmark);
+                font.bookmark = bookmark.key;
+            }
+            store.db->add(font);
+        });
+        return font;
+    };
+    using Source = ImportedDirectoryFinder::Source;
+    struct Case {
+        const char* label;
+        std::optional<std::string> bookmarkPath;
+        Type type;
+        std::optional<std::string> givenPath;
+        Source source;
+    };
+    const Case cases[] = {
+        {"nested folder wins", "/Fonts/Pro/A.otf", Type::implicitlyImportedFile, {}, {Tag::directory("//Fonts/Pro"), "/Fonts/Pro/"}},
+        {"name prefix is not a folder", "/Fonts/Professional/B.otf", Type::implicitlyImportedFile, {},
+         {Tag::directory("//Fonts"), "/Fonts/"}},
+        {"deep inside a folder", "/home/me/MyFonts/x/y/C.otf", Type::implicitlyImportedFile, {},
+         {Tag::directory("//home/me/MyFonts"), "/home/me/MyFonts/"}},
+        {"other case is another folder", "/home/me/myfonts/C.otf", Type::implicitlyImportedFile, {}, {Tag::fontBook(), {}}},
+        {"given path wins over bookmark", "/elsewhere/D.otf", Type::implicitlyImportedFile, "/Fonts/Pro/D.otf",
+         {Tag::directory("//Fonts/Pro"), "/Fonts/Pro/"}},
+        {"chosen file", "/usr/share/fonts/E.otf", Type::explicitlyImportedFile, {}, {Tag::manual(), {}}},
+        {"inside a folder beats chosen", "/Fonts/F.otf", Type::explicitlyImportedFile, {}, {Tag::directory("//Fonts"), "/Fonts/"}},
+        {"system folder", "/usr/share/fonts/truetype/G.ttf", Type::implicitlyImportedFile, {}, {Tag::system(), {}}},
+        {"system folder other case", "/usr/Share/fonts/G.ttf", Type::implicitlyImportedFile, {}, {Tag::fontBook(), {}}},
+        {"elsewhere", "/opt/H.otf", Type::implicitlyImportedFile, {}, {Tag::fontBook(), {}}},
+    };
+    for (const auto& c : cases) {
+        const ManagedFont font = storedFont(c.bookmarkPath, c.type);
+        EXPECT_EQ(finder.findSource(font, c.givenPath), c.source) << c.label;
+    }
+
+    LogCapture log;
+    const ManagedFont unbookmarked = storedFont(std::nullopt, Type::implicitlyImportedFile);
+    EXPECT_EQ(finder.findSource(unbookmarked), (Source{Tag::all(), std::nullopt}));
+    EXPECT_THAT(log.linesStartingWith("Could not find path to determine font source"),
+                ElementsAre(HasSubstr(unbookmarked.name)));
+    // A path but no bookmark, outside every folder: the bookmark is missing.
+    EXPECT_EQ(finder.findSource(unbookmarked, "/opt/I.otf"), (Source{Tag::all(), std::nullopt}));
+    EXPECT_THAT(log.linesStartingWith("Could not find bookmark to determine font source"), SizeIs(1));
+    // ...but inside one the folder answers.
+    EXPECT_EQ(finder.findSource(unbookmarked, "/Fonts/I.otf"), (Source{Tag::directory("//Fonts"), "/Fonts/"}));
+}

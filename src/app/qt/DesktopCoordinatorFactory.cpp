@@ -7,7 +7,10 @@
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
 #include "app/qt/OverviewRoute.h"
+#include "detail/FamilyEditor.h"
 #include "detail/qt/DetailOpener.h"
+#include "families/FamilyEditorRepo.h"
+#include "families/qt/FamilyEditorView.h"
 #include "fileops/qt/ExportChooser.h"
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontMenuView.h"
@@ -163,6 +166,26 @@ void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
         else
             tools.stopComparing();
     };
+
+    // One family editor for the menu and the font menus, re-themed with the program.
+    if (!familyEditor_) {
+        familyEditor_ = std::make_shared<FamilyEditor>(familyEditorWindowFactory(std::make_shared<FamilyEditorRepo>()));
+        std::weak_ptr<FamilyEditor> themed = familyEditor_;
+        if (themeManager_)
+            themeManager_->subscribe([themed](const DisplayTheme&) {
+                if (auto editor = themed.lock())
+                    editor->applyTheme();
+            });
+        mainWindow_->setCommandHandler(MenuCommand::manageFamilies, [themed] {
+            if (auto editor = themed.lock())
+                editor->show({});
+        });
+    }
+    std::weak_ptr<FamilyEditor> editor = familyEditor_;
+    delegate.editFamilies = [editor](const std::vector<std::string>& fontIDs) {
+        if (auto shown = editor.lock())
+            shown->show(fontIDs);
+    };
 }
 
 std::shared_ptr<FontRequestService>
@@ -263,7 +286,7 @@ void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordin
 {
     makeMainWindow();
     std::weak_ptr<AutoActivationEnabling> enabler = coordinator;
-    mainWindow_->setPreferencesHandler([this, enabler] {
+    mainWindow_->setCommandHandler(MenuCommand::showPreferences, [this, enabler] {
         if (!settingsWindow_) {
             auto* window = new QTabWidget();
             window->setAttribute(Qt::WA_DeleteOnClose);

@@ -23,6 +23,7 @@
 namespace glyphora {
 
 class AppCoordinator;
+class FamilyEditor;
 
 class ThemeManager;
 
@@ -90,6 +91,10 @@ public:
     // The File menu's export submenu; none before connectImports().
     ExportChooser* exportChooser() const { return exportChooser_; }
 
+    // The family editor that Manage Families and Edit Families open; none
+    // before the font windows are installed.
+    FamilyEditor* familyEditor() const { return familyEditor_.get(); }
+
 private:
     // The sidebar's Import submenu opens the import chooser's sources, once
     // both are there.
@@ -118,6 +123,7 @@ private:
     // Owned by the sidebar pane's widget.
     QPointer<SidebarPane> sidebarPane_;
     std::shared_ptr<ThemeManager> themeManager_;
+    std::shared_ptr<FamilyEditor> familyEditor_;
     QPointer<ImportChooser> importChooser_;
     QPointer<MainViewDrops> drops_;
     std::shared_ptr<DesktopFileCommands> fileCommands_;

@@ -159,10 +159,18 @@ void ShellMainWindow::showWindow()
     window.activateWindow();
 }
 
+void ShellMainWindow::setCommandHandler(MenuCommand command, std::function<void()> perform)
+{
+    if (perform)
+        commandHandlers_[command] = std::move(perform);
+    else
+        commandHandlers_.erase(command);
+}
+
 bool ShellMainWindow::handlesCommand(MenuCommand command) const
 {
-    return command == MenuCommand::quit || command == MenuCommand::showMainWindow
-        || (command == MenuCommand::showPreferences && preferences_);
+    return command == MenuCommand::quit || command == MenuCommand::showMainWindow ||
+           commandHandlers_.contains(command);
 }
 
 bool ShellMainWindow::validateCommand(MenuCommand command) const
@@ -176,8 +184,8 @@ void ShellMainWindow::performCommand(MenuCommand command)
         quit_();
     else if (command == MenuCommand::showMainWindow)
         showWindow();
-    else if (command == MenuCommand::showPreferences && preferences_)
-        preferences_();
+    else if (auto handler = commandHandlers_.find(command); handler != commandHandlers_.end())
+        handler->second();
 }
 
 } // namespace glyphora

@@ -11,6 +11,7 @@
 #include "window/ActionRouting.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,9 @@ public:
 
     // Where the menu's Quit goes; until set, Quit is refused.
     void setQuitHandler(std::function<void()> quit);
-    // What "Settings…" opens; the item is disabled without one.
-    void setPreferencesHandler(std::function<void()> show) { preferences_ = std::move(show); }
+    // What an application command (Settings…, Manage Families, Find
+    // Duplicates …) opens; its item stays disabled until one is set.
+    void setCommandHandler(MenuCommand command, std::function<void()> perform);
 
     void setContentSize(int width, int height) override;
     void center() override;
@@ -83,7 +85,7 @@ private:
     std::unique_ptr<MainContentMenus> contentMenus_;
     std::vector<NotificationCenter::Token> sidebarObservers_;
     std::function<void()> quit_;
-    std::function<void()> preferences_;
+    std::map<MenuCommand, std::function<void()>> commandHandlers_;
 };
 
 } // namespace glyphora

@@ -3,6 +3,7 @@
 #include "detail/DetailCoordinator.h"
 #include "detail/DetailPreviewSize.h"
 #include "detail/qt/CharacterController.h"
+#include "detail/qt/DetailFamilyListController.h"
 #include "detail/qt/DetailFamilyPreviewController.h"
 #include "detail/qt/DetailInfoController.h"
 #include "detail/qt/DetailTextController.h"
@@ -164,7 +165,9 @@ DetailTabFactories programDetailTabs()
     };
     factories[Detail::info] = makeInfoTab;
     factories[Detail::text] = makeTextTab;
-    // The family's list of styles comes with the family editor.
+    factories[Detail::familyList] = [](DetailTabHost& host) -> std::shared_ptr<DetailContentControlling> {
+        return std::make_shared<DetailFamilyListController>(host.family(), Database::open());
+    };
     factories.headerSizing = [](double) -> std::unique_ptr<DetailHeaderSizing> {
         return std::make_unique<ScrollingHeaderSizing>();
     };

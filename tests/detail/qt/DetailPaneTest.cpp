@@ -232,12 +232,11 @@ TEST(DetailPane, TheScriptSwitchesTheTabOnTop)
     EXPECT_EQ(w.pane->header().selected(), Detail::info);
 }
 
-// Every tab the program has shows its own page; the family's list of styles
-// comes with the family editor.
+// Every tab the program has shows its own page.
 TEST(DetailPane, TheProgramsTabsEachShowTheirPage)
 {
-    for (Detail detail : {Detail::familyPreview, Detail::characters, Detail::text, Detail::features,
-                          Detail::variations, Detail::info}) {
+    for (Detail detail : {Detail::familyPreview, Detail::familyList, Detail::characters, Detail::text,
+                          Detail::features, Detail::variations, Detail::info}) {
         PaneWorld w;
         ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), detail, programDetailTabs()));
         ASSERT_TRUE(w.pane->body()->documentView()) << detailRawValue(detail);
@@ -246,7 +245,6 @@ TEST(DetailPane, TheProgramsTabsEachShowTheirPage)
         testing::waitUntil([&] { return w.pane->header().preview().image().has_value(); }, std::chrono::seconds(5));
         testing::saveShot(*w.pane, QString("detail-pane-tab-%1").arg(detailRawValue(detail)));
     }
-    EXPECT_FALSE(programDetailTabs()[Detail::familyList]);
 }
 
 TEST(DetailPane, HeaderClickTogglesTheSizeLockAndDoubleClickCloses)

@@ -1,0 +1,79 @@
+#pragma once
+// The detail pane's list of the family's styles: the font table over the
+// family's container, one row per font, grouped by style or not as the
+// "Group Styles" switch says, with the columns the user chose. A settings
+// button in the pane's footer opens, on press, the menu of that switch and
+// of the columns; both are preferences and so hold for every family list.
+
+#include "detail/DetailControlling.h"
+#include "window/TableColumnStorage.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace glyphora {
+
+class Container;
+class Database;
+class FontTableController;
+class OutlineRepo;
+
+class DetailFamilyListController final : public QObject,
+                                         public DetailContentControlling,
+                                         public DetailFamilyControlling {
+public:
+    // The columns a fresh tab hides.
+    static const std::set<FontTableColumn>& hiddenByDefault();
+
+    DetailFamilyListController(std::shared_ptr<Container> container, std::shared_ptr<Database> database,
+                               Preferences& prefs = Preferences::shared());
+    ~DetailFamilyListController() override;
+
+    FontTableController& table() const { return *table_; }
+    QToolButton* settingsButton();
+    // The settings menu: "Group Styles", then one switch per column; the caller owns it.
+    std::unique_ptr<QMenu> makeSettingsMenu();
+    // Flips "Group Styles": the rows regroup and the selection is cleared.
+    void toggleGrouping();
+    // Shows or hides a column of the tab.
+    void toggleColumn(FontTableColumn column);
+
+    // DetailContentControlling
+    QWidget* contentView() override;
+    QWidget* auxiliaryView() override;
+    bool allowsWideContent() const override { return true; }
+    void show(const DisplayConfig& config) override;
+    void hide() override;
+    void update(const DisplayConfig& config) override;
+    void reload() override;
+    QWidget* printableView() override;
+
+    // DetailFamilyControlling
+    void selectFont(const ManagedFont& font) override;
+    void highlight(CellConfig::Highlight highlight, const std::vector<ManagedFont>& fonts) override;
+    void applyChanges(const CollectionChange::Update& change) override;
+
+private:
+    // A new repository over the container and a table with the chosen columns.
+    void rebuild();
+
+    std::shared_ptr<Container> container_;
+    std::shared_ptr<Database> database_;
+    Preferences& prefs_;
+    TableColumnStorage columns_;
+    std::shared_ptr<OutlineRepo> repo_;
+    std::unique_ptr<FontTableController> table_;
+    QPointer<QWidget> wrapper_;
+    QVBoxLayout* wrapperLayout_ = nullptr;
+    QPointer<QWidget> auxiliary_;
+    QToolButton* settingsButton_ = nullptr;
+};
+
+} // namespace glyphora

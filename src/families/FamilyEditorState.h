@@ -1,0 +1,112 @@
+#pragma once
+// What the family editor window shows and does, without the window: the
+// workflow (all families of the targeted fonts, suggestions, the user's
+// edited families), the rows read for it, the ticked fonts and the name
+// proposed for them, the applied suggestions, and the writes. Reads run on
+// a background runner and their rows come back on the main runner; each
+// write reloads. Main thread only, apart from what the runners run.
+
+#include "families/FamilyEditorRepo.h"
+#include "families/FontGroup.h"
+#include "foundation/History.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+class FamilyEditorState {
+public:
+    enum class Workflow { manual, suggested, custom };
+    enum class Phase { loading, loaded, failed };
+
+    using Runner = std::function<void(std::function<void()>)>;
+
+    struct Services {
+        std::shared_ptr<FamilyEditorRepo> repo;
+        // Runs reads off the main thread, one after the other.
+        Runner background;
+        // Runs on the main thread.
+        Runner main;
+    };
+
+    explicit FamilyEditorState(Services services);
+
+    // Called after every change of what is shown.
+    std::function<void()> onChange;
+
+    // The fonts to edit: they become the ticked fonts, their related
+    // families are loaded, and the manual workflow reloads.
+    void edit(const std::vector<std::string>& fontIDs);
+    void setWorkflow(Workflow workflow);
+    Workflow workflow() const { return workflow_; }
+    // Reads the workflow's groups afresh; applied suggestions are forgotten.
+    void reload();
+
+    Phase phase() const { return phase_; }
+    const FamilyRows& rows() const { return rows_; }
+    // Fonts over all groups (not the dimmed ones).
+    std::size_t fontCount() const;
+
+    // Ticking, manual workflow only. A click on a member row toggles its
+    // font; with shift, every member row from the previous click to this one
+    // takes the clicked font's new state. A click on a group row ticks all
+    // its fonts, or unticks them when all were ticked.
+    void click(std::size_t row, bool shift);
+    bool isChecked(const std::string& fontID) const { return checked_.contains(fontID); }
+    void selectAll();
+    void deselectAll();
+    // Ticks or unticks every font of one group.
+    void setGroupChecked(std::size_t group, bool checked);
+    std::vector<std::string> checkedIDs() const;
+
+    // The family names of the ticked fonts (their own files' names), each
+    // once: the common beginning first when there is one, at most ten.
+    std::vector<std::string> nameSuggestions() const;
+    // The first name suggestion; empty when nothing is ticked.
+    std::string suggestedName() const;
+    // The name of an existing family of which some fonts but not all are
+    // ticked, when grouping under the name would take them away; none otherwise.
+    std::optional<std::string> groupingNeedsConfirmation(const std::string& name) const;
+    // Groups the ticked fonts under the name and reloads. False (after
+    // logging) when the write failed, for an empty name as well.
+    bool group(const std::string& name);
+
+    // Suggested workflow: applies or reverts one suggestion.
+    bool isApplied(std::size_t group) const { return applied_.contains(group); }
+    void toggleSuggestion(std::size_t group);
+    // Whether an action over every group asks the user first.
+    bool allNeedsConfirmation() const { return rows_.groups.size() >= 4; }
+    // Applies every suggestion not applied yet; a failed write changes nothing shown.
+    void applyAll();
+    // Reverts every group shown (the edited families, or the applied suggestions).
+    void revertAll();
+    void revert(std::size_t group);
+
+    void setPrimary(const std::string& fontID);
+    void resetPrimary(std::size_t group);
+
+private:
+    void load();
+    void setRows(FamilyRows rows);
+    void changed();
+
+    Services services_;
+    Workflow workflow_ = Workflow::manual;
+    std::vector<std::string> targets_;
+    bool includeRelated_ = false;
+    Phase phase_ = Phase::loading;
+    FamilyRows rows_;
+    std::set<std::string> checked_;
+    std::set<std::size_t> applied_;
+    // The last two clicked rows: the previous one anchors a shift-click.
+    History<std::size_t> clicks_{2};
+    // Bumped by each load: rows of an older load are dropped.
+    std::shared_ptr<int> generation_ = std::make_shared<int>(0);
+};
+
+} // namespace glyphora

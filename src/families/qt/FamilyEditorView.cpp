@@ -1,0 +1,527 @@
+#include "families/qt/FamilyEditorView.h"
+
+#include "activation/ActionQueue.h"
+#include "families/qt/FamilyTableModel.h"
+#include "foundation/Localization.h"
+#include "foundation/Preferences.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/PopoverController.h"
+#include "ui/qt/PopoverView.h"
+#include "ui/qt/UiText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace glyphora {
+
+namespace {
+
+using Workflow = FamilyEditorState::Workflow;
+using Phase = FamilyEditorState::Phase;
+
+constexpr int windowSide = 540;
+
+int workflowIndex(Workflow workflow)
+{
+    return static_cast<int>(workflow);
+}
+
+// Clicks on the table's rows go to the editor with their Shift state; the
+// view's own selection plays no part.
+class RowClickFilter final : public QObject {
+public:
+    RowClickFilter(QTreeView& table, FamilyEditorView& editor) : QObject(&table), table_(table), editor_(editor) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return QObject::eventFilter(watched, event);
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return QObject::eventFilter(watched, event);
+        const QModelIndex index = table_.indexAt(mouse->position().toPoint());
+        if (index.isValid())
+            editor_.clickRow(index.row(), mouse->modifiers().testFlag(Qt::ShiftModifier));
+        return true;
+    }
+
+private:
+    QTreeView& table_;
+    FamilyEditorView& editor_;
+};
+
+QString countText(Workflow workflow, std::size_t count)
+{
+    const QString number = QString::number(count);
+    switch (workflow) {
+    case Workflow::manual:
+        return uiText("families.total", "%d families", "Family editor count of families").replace("%d", number);
+    case Workflow::suggested:
+        return uiText("families.total.suggested", "%d suggestions", "Family editor count of suggestions")
+            .replace("%d", number);
+    case Workflow::custom:
+        return uiText("families.total.custom", "%d modified families", "Family editor count of modified families")
+            .replace("%d", number);
+    }
+    return number;
+}
+
+} // namespace
+
+FamilyEditorView::FamilyEditorView(FamilyEditorState::Services services, std::function<void()> onClose)
+    : state_(std::make_unique<FamilyEditorState>(std::move(services))), onClose_(std::move(onClose))
+{
+    setObjectName(QString::fromLatin1(frameAutosaveName));
+    setWindowTitle(uiText("window.familyEditor.title", "Family Editor",
+                          "Window title for family editor, shown in Window menu"));
+    build();
+    state_->onChange = [this] { showState(); };
+    showState();
+}
+
+FamilyEditorView::~FamilyEditorView()
+{
+    state_->onChange = nullptr;
+}
+
+void FamilyEditorView::build()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(8, 6, 8, 6);
+    auto* group = new QButtonGroup(this);
+    const QString titles[] = {
+        uiText("families.switcher.all", "All", "Family editor switcher: all families"),
+        uiText("families.switcher.suggested", "Suggested", "Family editor switcher: suggested families"),
+        uiText("families.switcher.modified", "Modified", "Family editor switcher: modified families"),
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QToolButton(this);
+        button->setText(titles[i]);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        group->addButton(button, i);
+        toolbar->addWidget(button);
+        switcher_[i] = button;
+    }
+    switcher_[0]->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, this,
+            [this](int id) { state_->setWorkflow(static_cast<Workflow>(id)); });
+    toolbar->addStretch(1);
+    countLabel_ = new QLabel(this);
+    countLabel_->setTextFormat(Qt::PlainText);
+    toolbar->addWidget(countLabel_);
+    layout->addLayout(toolbar);
+
+    model_ = new FamilyTableModel(*state_, this);
+    table_ = new QTreeView(this);
+    table_->setModel(model_);
+    table_->setRootIsDecorated(false);
+    table_->setUniformRowHeights(true);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    table_->header()->setStretchLastSection(true);
+    table_->header()->resizeSection(FamilyTableModel::styleColumn, 200);
+    table_->viewport()->installEventFilter(new RowClickFilter(*table_, *this));
+    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = table_->indexAt(at);
+        if (auto menu = makeContextMenu(index.isValid() ? index.row() : -1); menu && !menu->isEmpty())
+            menu->exec(table_->viewport()->mapToGlobal(at));
+    });
+    layout->addWidget(table_, 1);
+
+    messageLabel_ = new QLabel(this);
+    messageLabel_->setTextFormat(Qt::PlainText);
+    messageLabel_->setAlignment(Qt::AlignCenter);
+    messageLabel_->setWordWrap(true);
+    layout->addWidget(messageLabel_, 1);
+
+    actionBar_ = new QStackedWidget(this);
+    auto* manual = new QWidget(actionBar_);
+    auto* manualLayout = new QHBoxLayout(manual);
+    manualLayout->setContentsMargins(8, 6, 8, 8);
+    selectedLabel_ = new QLabel(manual);
+    selectedLabel_->setTextFormat(Qt::PlainText);
+    nameField_ = new QLineEdit(manual);
+    nameField_->setPlaceholderText(uiText("families.input.placeholder", "Family Name",
+                                          "Family editor text field placeholder"));
+    connect(nameField_, &QLineEdit::textEdited, this, [this] { nameEdited_ = true; });
+    connect(nameField_, &QLineEdit::returnPressed, this, [this] { applyName(); });
+    namesButton_ = new QToolButton(manual);
+    namesButton_->setText(QStringLiteral("\u25BE"));
+    namesButton_->setToolTip(uiText("families.suggestions", "Suggested Family Names",
+                                    "Family editor suggestions dropdown title"));
+    connect(namesButton_, &QToolButton::clicked, this, [this] {
+        auto menu = makeNameMenu();
+        menu->exec(namesButton_->mapToGlobal(QPoint(0, namesButton_->height())));
+    });
+    applyButton_ = new QPushButton(uiText("families.apply", "Apply", "Apply family edits button"), manual);
+    applyButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    connect(applyButton_, &QPushButton::clicked, this, [this] { applyName(); });
+    manualLayout->addWidget(selectedLabel_);
+    manualLayout->addWidget(nameField_, 1);
+    manualLayout->addWidget(namesButton_);
+    manualLayout->addWidget(applyButton_);
+    actionBar_->addWidget(manual);
+
+    auto singleButtonPage = [this](QPushButton*& button, const QString& title, void (FamilyEditorView::*action)()) {
+        auto* page = new QWidget(actionBar_);
+        auto* pageLayout = new QHBoxLayout(page);
+        pageLayout->setContentsMargins(8, 6, 8, 8);
+        button = new QPushButton(title, page);
+        connect(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
+        pageLayout->addStretch(1);
+        pageLayout->addWidget(button);
+        pageLayout->addStretch(1);
+        actionBar_->addWidget(page);
+    };
+    singleButtonPage(applyAllButton_,
+                     uiText("families.apply.all", "Apply All", "Apply all suggested family edits button"),
+                     &FamilyEditorView::applyAll);
+    singleButtonPage(revertAllButton_,
+                     uiText("families.revert.all", "Revert All", "Revert all modified families button"),
+                     &FamilyEditorView::revertAll);
+    layout->addWidget(actionBar_);
+
+    auto* selectAll = new QAction(this);
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    connect(selectAll, &QAction::triggered, this, [this] { state_->selectAll(); });
+    auto* deselectAll = new QAction(this);
+    deselectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    connect(deselectAll, &QAction::triggered, this, [this] { state_->deselectAll(); });
+    addAction(selectAll);
+    addAction(deselectAll);
+
+    resize(windowSide, windowSide);
+    applyTheme();
+}
+
+ConfirmViewController* FamilyEditorView::confirmation() const
+{
+    return static_cast<ConfirmViewController*>(confirmation_.data());
+}
+
+QToolButton* FamilyEditorView::workflowButton(Workflow workflow) const
+{
+    return switcher_[workflowIndex(workflow)];
+}
+
+void FamilyEditorView::show()
+{
+    if (!placed_) {
+        placed_ = true;
+        if (auto stored = Preferences::shared().storage()->object(frameAutosaveName))
+            if (const auto* bytes = stored->data())
+                restoreGeometry(QByteArray(reinterpret_cast<const char*>(bytes->data()),
+                                           static_cast<qsizetype>(bytes->size())));
+    }
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void FamilyEditorView::edit(const std::vector<std::string>& fontIDs)
+{
+    nameEdited_ = false;
+    switcher_[0]->setChecked(true);
+    state_->edit(fontIDs);
+    nameField_->setFocus(Qt::OtherFocusReason);
+}
+
+void FamilyEditorView::applyTheme()
+{
+    QPalette palette = this->palette();
+    const Theme& theme = Theme::current();
+    palette.setColor(QPalette::Window, toQColor(theme.Base));
+    palette.setColor(QPalette::WindowText, toQColor(theme.Title));
+    palette.setColor(QPalette::Text, toQColor(theme.Title));
+    setPalette(palette);
+    QPalette message = messageLabel_->palette();
+    message.setColor(QPalette::WindowText, toQColor(theme.Label));
+    messageLabel_->setPalette(message);
+}
+
+void FamilyEditorView::showState()
+{
+    const Workflow workflow = state_->workflow();
+    switcher_[workflowIndex(workflow)]->setChecked(true);
+    actionBar_->setCurrentIndex(workflowIndex(workflow));
+    model_->refresh();
+
+    QString message;
+    switch (state_->phase()) {
+    case Phase::loading:
+        message = workflow == Workflow::suggested
+                      ? uiText("families.load.suggested", "Glyphora is looking for suggestions...",
+                               "Family editor loading message for suggestions")
+                      : uiText("families.load", "Glyphora is looking for families...",
+                               "Family editor loading message for families");
+        break;
+    case Phase::failed:
+        message = uiText("families.load.error", "Could not load families", "Family editor message when loading failed");
+        break;
+    case Phase::loaded:
+        if (state_->rows().groups.empty())
+            message = workflow == Workflow::manual
+                          ? uiText("families.empty", "No families available", "Family editor empty message")
+                      : workflow == Workflow::suggested
+                          ? uiText("families.empty.suggested", "No suggestions available",
+                                   "Family editor empty message for suggestions")
+                          : uiText("families.empty.modified", "No modified families available",
+                                   "Family editor empty message for modified families");
+        break;
+    }
+    messageLabel_->setText(message);
+    messageLabel_->setVisible(!message.isEmpty());
+    table_->setVisible(message.isEmpty());
+    countLabel_->setText(state_->phase() == Phase::loaded ? countText(workflow, state_->rows().groups.size())
+                                                          : QString());
+
+    const auto checked = state_->checkedIDs();
+    const QString quantity = uiText("families.selected.quantity", "%d selected font(s)",
+                                    "Family editor number of selected fonts")
+                                 .replace("%d", QString::number(checked.size()));
+    selectedLabel_->setText(
+        uiText("families.selected", "Group %@ into family:", "Family editor label before the name field")
+            .replace("%@", quantity));
+    if (!nameEdited_)
+        nameField_->setText(QString::fromStdString(state_->suggestedName()));
+    applyButton_->setEnabled(!checked.empty());
+    applyAllButton_->setEnabled(state_->phase() == Phase::loaded && !state_->rows().groups.empty());
+    revertAllButton_->setEnabled(state_->phase() == Phase::loaded && !state_->rows().groups.empty());
+    // The count and the labels take their new widths now, not on a later turn.
+    layout()->activate();
+}
+
+std::unique_ptr<QMenu> FamilyEditorView::makeNameMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    const auto names = state_->nameSuggestions();
+    if (names.empty()) {
+        auto* none = menu->addAction(uiText("families.suggestions.unavailable", "No suggested names available",
+                                            "Family editor suggestions dropdown, no family name suggestions available"));
+        none->setEnabled(false);
+        return menu;
+    }
+    auto* title = menu->addAction(uiText("families.suggestions", "Suggested Family Names",
+                                         "Family editor suggestions dropdown title"));
+    title->setEnabled(false);
+    for (const auto& name : names) {
+        // Names from font files: plain text, and no "&" taken as a mnemonic.
+        auto* item = menu->addAction(QString::fromStdString(name).replace("&", "&&"));
+        item->setData(QString::fromStdString(name));
+        connect(item, &QAction::triggered, this, [this, item] {
+            nameField_->setText(item->data().toString());
+            nameEdited_ = true;
+        });
+    }
+    return menu;
+}
+
+std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row)
+{
+    auto menu = std::make_unique<QMenu>();
+    const FamilyRows& rows = state_->rows();
+    const Workflow workflow = state_->workflow();
+    const FamilyRow* clicked =
+        row >= 0 && static_cast<std::size_t>(row) < rows.rows.size() ? &rows.rows[static_cast<std::size_t>(row)] : nullptr;
+    if (clicked && clicked->kind == FamilyRow::Kind::split)
+        clicked = nullptr;
+    auto separate = [&] {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+    };
+    auto add = [&](const QString& title, std::function<void()> action) {
+        QAction* item = menu->addAction(title);
+        connect(item, &QAction::triggered, this, std::move(action));
+        return item;
+    };
+    if (workflow == Workflow::manual) {
+        if (clicked && clicked->kind == FamilyRow::Kind::member && !clicked->dimmed) {
+            const std::string id = rows.fontOf(*clicked).id;
+            const bool ticked = state_->isChecked(id);
+            add(ticked ? uiText("families.context.deselect", "Deselect", "Deselect font context menu item")
+                       : uiText("families.context.select", "Select", "Select font context menu item"),
+                [this, row] { state_->click(static_cast<std::size_t>(row), false); });
+        } else if (clicked && clicked->kind == FamilyRow::Kind::group) {
+            const std::size_t group = clicked->group;
+            add(uiText("families.context.select.family", "Select Family",
+                       "Select family members menu item for family context"),
+                [this, group] { state_->setGroupChecked(group, true); });
+            add(uiText("families.context.deselect.family", "Deselect Family",
+                       "Deselect family members menu item for family context"),
+                [this, group] { state_->setGroupChecked(group, false); });
+        }
+        separate();
+        add(uiText("families.context.select.all", "Select All", "Family edit context menu to select all fonts"),
+            [this] { state_->selectAll(); });
+        add(uiText("families.context.deselect.all", "Deselect All", "Family edit context menu to deselect all fonts"),
+            [this] { state_->deselectAll(); });
+    }
+    if (workflow == Workflow::custom && clicked) {
+        const std::size_t group = clicked->group;
+        separate();
+        add(uiText("families.context.revert", "Revert Family", "Family edit context menu to revert a family"),
+            [this, group] { state_->revert(group); });
+    }
+    if (clicked && workflow != Workflow::suggested) {
+        separate();
+        if (clicked->kind == FamilyRow::Kind::member && !clicked->dimmed) {
+            const std::string id = rows.fontOf(*clicked).id;
+            add(uiText("families.primary.set", "Set as Main Preview", "Family edit context menu to change main preview"),
+                [this, id] { state_->setPrimary(id); });
+        }
+        const std::size_t group = clicked->group;
+        add(uiText("families.primary.reset", "Reset Main Preview", "Context menu families submenu to reset main preview"),
+            [this, group] { state_->resetPrimary(group); });
+    }
+    return menu;
+}
+
+void FamilyEditorView::clickRow(int row, bool shift)
+{
+    if (row < 0)
+        return;
+    const auto index = static_cast<std::size_t>(row);
+    if (state_->workflow() == Workflow::suggested) {
+        if (index < state_->rows().rows.size() && state_->rows().rows[index].kind == FamilyRow::Kind::group)
+            state_->toggleSuggestion(state_->rows().rows[index].group);
+        return;
+    }
+    state_->click(index, shift);
+}
+
+void FamilyEditorView::ask(const QString& question, const QString& confirmText, QWidget& anchor,
+                           std::function<void()> onConfirm)
+{
+    auto* confirm = new ConfirmViewController;
+    confirm->message = question;
+    confirm->confirmMessage = confirmText;
+    confirm->cancelMessage = uiText("families.cancel", "Cancel", "Family editor confirmation cancel button");
+    QWidget* view = confirm->view();
+    confirm->setParent(view);
+    popover_ = std::make_unique<PopoverController>(view);
+    PopoverController* shown = popover_.get();
+    confirmation_ = confirm;
+    confirm->onConfirm = [this, shown, onConfirm = std::move(onConfirm)](bool confirmed) {
+        if (popover_.get() != shown)
+            return;
+        shown->close();
+        confirmation_ = nullptr;
+        if (confirmed)
+            onConfirm();
+    };
+    popover_->show(anchor);
+}
+
+void FamilyEditorView::applyName()
+{
+    if (state_->workflow() != Workflow::manual || state_->checkedIDs().empty())
+        return;
+    const std::string name = nameField_->text().toStdString();
+    auto group = [this, name] {
+        if (state_->group(name))
+            nameEdited_ = false;
+    };
+    if (auto existing = state_->groupingNeedsConfirmation(name)) {
+        ask(uiText("families.merge.confirm.title",
+                   "%@ already exists. Do you want to merge the selected fonts into this family?",
+                   "Family editor question before grouping into an existing family")
+                .replace("%@", QString::fromStdString(*existing)),
+            uiText("families.merge.confirm.button", "Merge", "Family editor button to merge into a family"),
+            *applyButton_, group);
+        return;
+    }
+    group();
+}
+
+void FamilyEditorView::applyAll()
+{
+    if (!state_->allNeedsConfirmation()) {
+        state_->applyAll();
+        return;
+    }
+    ask(uiText("families.apply.confirm.title", "Are you sure you want to apply %d suggestions?",
+               "Family editor question before applying all suggestions")
+            .replace("%d", QString::number(state_->rows().groups.size())),
+        uiText("families.apply.confirm.button", "Apply", "Family editor button to apply all suggestions"),
+        *applyAllButton_, [this] { state_->applyAll(); });
+}
+
+void FamilyEditorView::revertAll()
+{
+    if (!state_->allNeedsConfirmation()) {
+        state_->revertAll();
+        return;
+    }
+    ask(uiText("families.revert.confirm.title", "Are you sure you want to revert %d families?",
+               "Family editor question before reverting all families")
+            .replace("%d", QString::number(state_->rows().groups.size())),
+        uiText("families.revert.confirm.button", "Revert", "Family editor button to revert all families"),
+        *revertAllButton_, [this] { state_->revertAll(); });
+}
+
+void FamilyEditorView::saveFrame()
+{
+    if (!placed_ || !isVisible())
+        return;
+    const QByteArray geometry = saveGeometry();
+    Preferences::shared().storage()->set(frameAutosaveName, DefaultsValue::Data(geometry.begin(), geometry.end()));
+}
+
+void FamilyEditorView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    saveFrame();
+}
+
+void FamilyEditorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    saveFrame();
+}
+
+void FamilyEditorView::closeEvent(QCloseEvent* event)
+{
+    saveFrame();
+    QWidget::closeEvent(event);
+    if (onClose_)
+        onClose_();
+}
+
+FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo)
+{
+    return [repo](FamilyEditor& presenter) -> std::shared_ptr<FamilyEditorWindow> {
+        FamilyEditorState::Services services{
+            repo, [](std::function<void()> work) { actionQueue().async(std::move(work)); },
+            [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); }};
+        FamilyEditor* opener = &presenter;
+        auto* view = new FamilyEditorView(std::move(services), [opener] { opener->windowDidClose(); });
+        view->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Let go on a later turn: the window may be closing right now.
+        return std::shared_ptr<FamilyEditorView>(view, [](FamilyEditorView* shown) { shown->deleteLater(); });
+    };
+}
+
+} // namespace glyphora

@@ -1,0 +1,109 @@
+#pragma once
+// The family editor window: a switcher between all families of the edited
+// fonts, suggestions and the user's edited families, with their count; the
+// family table; an action bar per workflow (the family name field with its
+// name suggestions and Apply; Apply All; Revert All); context menus; the
+// loading, empty and failure messages; confirmation popovers before writes
+// that ask for them. Its geometry is kept under "FamilyEditorWindow".
+
+#include "detail/FamilyEditor.h"
+#include "families/FamilyEditorState.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QTreeView;
+
+namespace glyphora {
+
+class ConfirmViewController;
+class FamilyTableModel;
+class PopoverController;
+
+class FamilyEditorView final : public QWidget, public FamilyEditorWindow {
+public:
+    static constexpr const char* frameAutosaveName = "FamilyEditorWindow";
+
+    // onClose runs when the window closes.
+    FamilyEditorView(FamilyEditorState::Services services, std::function<void()> onClose);
+    ~FamilyEditorView() override;
+
+    void show() override;
+    void edit(const std::vector<std::string>& fontIDs) override;
+    void applyTheme() override;
+
+    FamilyEditorState& state() { return *state_; }
+    QTreeView* table() const { return table_; }
+    QLineEdit* nameField() const { return nameField_; }
+    QPushButton* applyButton() const { return applyButton_; }
+    QPushButton* applyAllButton() const { return applyAllButton_; }
+    QPushButton* revertAllButton() const { return revertAllButton_; }
+    QToolButton* namesButton() const { return namesButton_; }
+    QToolButton* workflowButton(FamilyEditorState::Workflow workflow) const;
+    QLabel* countLabel() const { return countLabel_; }
+    QLabel* selectedLabel() const { return selectedLabel_; }
+    // The loading, empty or failure message; hidden while rows show.
+    QLabel* messageLabel() const { return messageLabel_; }
+    // The question shown now; none when no popover asks.
+    ConfirmViewController* confirmation() const;
+
+    // The name suggestions' menu, made afresh.
+    std::unique_ptr<QMenu> makeNameMenu();
+    // The context menu of a table row, made afresh for the current workflow.
+    std::unique_ptr<QMenu> makeContextMenu(int row);
+    // A click on a table row, as the mouse gives it.
+    void clickRow(int row, bool shift);
+
+    // Apply in the manual workflow: groups the ticked fonts under the typed
+    // name, asking first when an existing family is partly ticked.
+    void applyName();
+    void applyAll();
+    void revertAll();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build();
+    void showState();
+    void ask(const QString& question, const QString& confirmText, QWidget& anchor, std::function<void()> onConfirm);
+    void saveFrame();
+
+    std::unique_ptr<FamilyEditorState> state_;
+    std::function<void()> onClose_;
+    FamilyTableModel* model_ = nullptr;
+    QTreeView* table_ = nullptr;
+    QLabel* messageLabel_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    QLabel* selectedLabel_ = nullptr;
+    QLineEdit* nameField_ = nullptr;
+    QToolButton* namesButton_ = nullptr;
+    QPushButton* applyButton_ = nullptr;
+    QPushButton* applyAllButton_ = nullptr;
+    QPushButton* revertAllButton_ = nullptr;
+    QStackedWidget* actionBar_ = nullptr;
+    QToolButton* switcher_[3] = {};
+    std::unique_ptr<PopoverController> popover_;
+    // A ConfirmViewController, gone with its popover.
+    QPointer<QObject> confirmation_;
+    // The name field follows the ticks until the user types.
+    bool nameEdited_ = false;
+    bool placed_ = false;
+};
+
+// The window factory of the family editor's presenter: windows over the
+// repository, reading on the font action queue.
+FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo);
+
+} // namespace glyphora

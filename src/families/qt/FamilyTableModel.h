@@ -1,0 +1,42 @@
+#pragma once
+// The family table's rows for a view: group rows (the family's name, or the
+// suggestion's name with its Merge/Split action), member rows with their
+// tick, style, original family, maker and source, the divider of a split, and
+// the dimmed fonts a split leaves behind. A thin layer over the editor's
+// state; every text comes from fonts or files and is shown as plain text.
+
+#include "families/FamilyEditorState.h"
+
+#include <QAbstractItemModel>
+
+namespace glyphora {
+
+class FamilyTableModel final : public QAbstractItemModel {
+public:
+    enum Column { styleColumn, originalFamilyColumn, makerColumn, sourceColumn, columnCount_ };
+    // The row's kind (FamilyRow::Kind as an int).
+    static constexpr int kindRole = Qt::UserRole + 1;
+    // Member rows: the font's id.
+    static constexpr int fontIDRole = Qt::UserRole + 2;
+    // Member rows: whether the font is its family's main preview.
+    static constexpr int primaryRole = Qt::UserRole + 3;
+
+    explicit FamilyTableModel(FamilyEditorState& state, QObject* parent = nullptr);
+
+    // The rows were read afresh or their ticks changed.
+    void refresh();
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    FamilyEditorState& state_;
+    std::size_t shownRows_ = 0;
+};
+
+} // namespace glyphora

@@ -1,0 +1,105 @@
+#include "ui/qt/PathControl.h"
+
+#include "platform/desktop/ItemRevealing.h"
+
+#include <QEvent>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QToolButton>
+
+#include <functional>
+
+namespace glyphora {
+
+namespace {
+
+// A flat button that reports double-clicks; single clicks do nothing.
+class PathComponentButton final : public QToolButton {
+public:
+    PathComponentButton(std::function<void()> onDoubleClick, QWidget* parent)
+        : QToolButton(parent), onDoubleClick_(std::move(onDoubleClick))
+    {
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            event->accept();
+            onDoubleClick_();
+            return;
+        }
+        QToolButton::mouseDoubleClickEvent(event);
+    }
+
+private:
+    std::function<void()> onDoubleClick_;
+};
+
+} // namespace
+
+PathControl::PathControl(const std::filesystem::path& file, const std::optional<std::string>& relativePath,
+                         std::shared_ptr<ItemRevealing> revealer, QWidget* parent)
+    : QWidget(parent), components_(pathComponents(file.string(), relativePath)), revealer_(std::move(revealer))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(false);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    const QFileIconProvider icons;
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    const QIcon separatorIcon = style()->standardIcon(QStyle::SP_ArrowRight, nullptr, this);
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        const PathComponent& component = components_[i];
+        if (i > 0) {
+            auto* separator = new QLabel(this);
+            separator->setPixmap(separatorIcon.pixmap(iconSize / 2, iconSize / 2));
+            layout->addWidget(separator);
+        }
+        auto* button = new PathComponentButton(
+            [this, i] {
+                emit componentActivated(QString::fromStdString(components_[i].path));
+                reveal(i);
+            },
+            this);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(iconSize, iconSize));
+        // Names come from the file system; a tool button draws its text as
+        // plain text, but reads "&" as a shortcut mark unless doubled.
+        button->setText(QString::fromStdString(component.title).replace('&', QStringLiteral("&&")));
+        const QFileInfo info(QString::fromStdString(component.path));
+        const bool isLast = i + 1 == components_.size();
+        button->setIcon(info.exists() ? icons.icon(info)
+                                      : icons.icon(isLast ? QFileIconProvider::File : QFileIconProvider::Folder));
+        button->setProperty("path", QString::fromStdString(component.path));
+        layout->addWidget(button);
+        buttons_.push_back(button);
+    }
+    layout->addStretch(1);
+}
+
+std::optional<std::string> PathControl::pathAt(const QPoint& point) const
+{
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i]->geometry().contains(point))
+            return components_[i].path;
+    }
+    return std::nullopt;
+}
+
+bool PathControl::reveal(std::size_t index)
+{
+    if (index >= components_.size() || !revealer_)
+        return false;
+    return revealer_->showItems({std::filesystem::path(components_[index].path)});
+}
+
+} // namespace glyphora

@@ -1,0 +1,237 @@
+// The family editor's state over a scripted repository: ticking with shift
+// ranges, the proposed names, confirmation of grouping into a partly ticked
+// family, suggestions applied and reverted, and the loading and failure phases.
+
+#include "families/FamilyEditorState.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <stdexcept>
+
+namespace glyphora {
+namespace {
+
+using ::testing::ElementsAre;
+using Workflow = FamilyEditorState::Workflow;
+using Phase = FamilyEditorState::Phase;
+
+FontGroup::Font stateFont(std::string id, std::optional<std::string> original = std::nullopt)
+{
+    FontGroup::Font font;
+    font.id = std::move(id);
+    font.originalFamily = std::move(original);
+    return font;
+}
+
+FontGroup stateGroup(std::string name, std::vector<FontGroup::Font> fonts)
+{
+    FontGroup group;
+    group.name = group.sortName = std::move(name);
+    group.fonts = std::move(fonts);
+    return group;
+}
+
+struct ScriptedRepo : FamilyEditorRepo {
+    ScriptedRepo() : FamilyEditorRepo([]() -> std::shared_ptr<Database> { throw std::logic_error("no store"); }) {}
+    std::vector<FontGroup> shown;
+    bool failReads = false;
+    bool failWrites = false;
+    std::vector<std::string> calls;
+
+    std::vector<FontGroup> read(std::string call)
+    {
+        calls.push_back(std::move(call));
+        if (failReads)
+            throw std::runtime_error("unreadable");
+        return shown;
+    }
+    void write(std::string call)
+    {
+        calls.push_back(std::move(call));
+        if (failWrites)
+            throw std::runtime_error("unwritable");
+    }
+    std::vector<FontGroup> families(const std::vector<std::string>& ids, bool related) override
+    {
+        return read("families " + std::to_string(ids.size()) + (related ? " related" : ""));
+    }
+    std::vector<FontGroup> customFamilies(const std::vector<std::string>&) override { return read("custom"); }
+    std::vector<FontGroup> suggestions(const std::vector<std::string>&, std::optional<FontGroup::Action>) override
+    {
+        return read("suggestions");
+    }
+    void apply(const std::vector<FontGroup>& groups) override { write("apply " + std::to_string(groups.size())); }
+    void group(const std::vector<std::string>& ids, const std::string& name) override
+    {
+        write("group " + std::to_string(ids.size()) + " " + name);
+    }
+    void revert(const std::vector<FontGroup>& groups) override { write("revert " + std::to_string(groups.size())); }
+    void setPrimary(const std::string& id) override { write("primary " + id); }
+    void resetPrimary(const std::string& name) override { write("reset " + name); }
+};
+
+// Reads wait in a queue until the test runs them; results come back at once.
+struct EditorFixture {
+    std::shared_ptr<ScriptedRepo> repo = std::make_shared<ScriptedRepo>();
+    std::deque<std::function<void()>> pending;
+    FamilyEditorState state{{repo, [this](std::function<void()> work) { pending.push_back(std::move(work)); },
+                             [](std::function<void()> work) { work(); }}};
+
+    void settle()
+    {
+        while (!pending.empty()) {
+            auto work = std::move(pending.front());
+            pending.pop_front();
+            work();
+        }
+    }
+};
+
+TEST(FamilyEditorState, TargetsAreTickedAndNamedByTheirCommonBeginning)
+{
+    EditorFixture f;
+    f.repo->shown = {stateGroup("Alpha Mono", {stateFont("m1"), stateFont("m2")}),
+                     stateGroup("Alpha Slab", {stateFont("s1")}), stateGroup("Beta", {stateFont("b1")})};
+    f.state.edit({"m1", "s1"});
+    EXPECT_EQ(f.state.phase(), Phase::loading);
+    f.settle();
+    EXPECT_EQ(f.state.phase(), Phase::loaded);
+    EXPECT_THAT(f.repo->calls, ElementsAre("families 2 related"));
+    EXPECT_THAT(f.state.checkedIDs(), ElementsAre("m1", "s1"));
+    EXPECT_EQ(f.state.suggestedName(), "Alpha");
+    EXPECT_THAT(f.state.nameSuggestions(), ElementsAre("Alpha", "Alpha Mono", "Alpha Slab"));
+    EXPECT_EQ(f.state.fontCount(), 4u);
+}
+
+TEST(FamilyEditorState, NameSuggestionsStopAtTen)
+{
+    EditorFixture f;
+    std::vector<FontGroup::Font> fonts;
+    for (int i = 0; i < 14; ++i)
+        fonts.push_back(stateFont("f" + std::to_string(i), "Family " + std::to_string(i)));
+    f.repo->shown = {stateGroup("Mixed", fonts)};
+    f.state.edit({});
+    f.settle();
+    f.state.selectAll();
+    auto names = f.state.nameSuggestions();
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names.front(), "Family");
+    f.state.deselectAll();
+    EXPECT_TRUE(f.state.nameSuggestions().empty());
+    EXPECT_EQ(f.state.suggestedName(), "");
+}
+
+TEST(FamilyEditorState, ShiftClickTicksTheRangeAndDropsAStaleAnchor)
+{
+    EditorFixture f;
+    f.repo->shown = {stateGroup("A", {stateFont("a1"), stateFont("a2"), stateFont("a3")}),
+                     stateGroup("B", {stateFont("b1")})};
+    f.state.edit({});
+    f.settle();
+    // Rows: G A, a1, a2, a3, G B, b1.
+    f.state.click(1, false);
+    f.state.click(5, true);
+    EXPECT_THAT(f.state.checkedIDs(), ElementsAre("a1", "a2", "a3", "b1"));
+    f.state.click(2, false);
+    f.state.click(3, true);
+    EXPECT_THAT(f.state.checkedIDs(), ElementsAre("a1", "b1"));
+    // A group row ticks its fonts, or unticks them all when all were ticked.
+    f.state.click(0, false);
+    EXPECT_THAT(f.state.checkedIDs(), ElementsAre("a1", "a2", "a3", "b1"));
+    f.state.click(0, false);
+    EXPECT_THAT(f.state.checkedIDs(), ElementsAre("b1"));
+
+    // A reload to fewer rows leaves the last click (row 0) behind ... then beyond.
+    f.state.click(5, false);
+    f.repo->shown = {stateGroup("C", {stateFont("c1"), stateFont("c2")})};
+    f.state.reload();
+    f.settle();
+    f.state.click(2, true);
+    EXPECT_THAT(f.state.checkedIDs(), ElementsAre("c2"));
+}
+
+TEST(FamilyEditorState, GroupingIntoAPartlyTickedFamilyAsksFirst)
+{
+    EditorFixture f;
+    f.repo->shown = {stateGroup("Sans", {stateFont("s1"), stateFont("s2")}), stateGroup("Serif", {stateFont("r1")})};
+    f.state.edit({"s1", "r1"});
+    f.settle();
+    EXPECT_EQ(f.state.groupingNeedsConfirmation("Sans"), "Sans");
+    EXPECT_EQ(f.state.groupingNeedsConfirmation("Serif"), std::nullopt);
+    EXPECT_EQ(f.state.groupingNeedsConfirmation("New"), std::nullopt);
+    EXPECT_TRUE(f.state.group("Sans"));
+    f.settle();
+    EXPECT_THAT(f.repo->calls, ElementsAre("families 2 related", "group 2 Sans", "families 2 related"));
+
+    f.repo->failWrites = true;
+    EXPECT_FALSE(f.state.group(" "));
+}
+
+TEST(FamilyEditorState, SuggestionsToggleAndApplyAllOnlyWhenWritten)
+{
+    EditorFixture f;
+    for (const char* name : {"A", "B", "C", "D"})
+        f.repo->shown.push_back(FontGroup::suggested(name, {stateFont(std::string(name) + "1")}));
+    f.state.edit({});
+    f.settle();
+    f.state.setWorkflow(Workflow::suggested);
+    f.settle();
+    EXPECT_TRUE(f.state.allNeedsConfirmation());
+    f.state.toggleSuggestion(1);
+    EXPECT_TRUE(f.state.isApplied(1));
+    f.state.toggleSuggestion(1);
+    EXPECT_FALSE(f.state.isApplied(1));
+    f.state.toggleSuggestion(2);
+
+    f.repo->failWrites = true;
+    f.state.applyAll();
+    for (std::size_t g = 0; g < 4; ++g)
+        EXPECT_EQ(f.state.isApplied(g), g == 2) << g;
+    f.repo->failWrites = false;
+    f.state.applyAll();
+    for (std::size_t g = 0; g < 4; ++g)
+        EXPECT_TRUE(f.state.isApplied(g)) << g;
+    f.state.reload();
+    f.settle();
+    EXPECT_FALSE(f.state.isApplied(0));
+    EXPECT_THAT(f.repo->calls, ElementsAre("families 0", "suggestions", "apply 1", "revert 1", "apply 1", "apply 3",
+                                           "apply 3", "suggestions"));
+    // No ticking outside the manual workflow.
+    f.state.click(1, false);
+    EXPECT_TRUE(f.state.checkedIDs().empty());
+}
+
+TEST(FamilyEditorState, FailedReadsAndStaleLoads)
+{
+    EditorFixture f;
+    f.repo->shown = {stateGroup("Sans", {stateFont("s1")})};
+    f.state.edit({});
+    f.state.setWorkflow(Workflow::custom);
+    f.settle();
+    // The first load's rows came after the second was asked for: only the second counts.
+    EXPECT_EQ(f.state.phase(), Phase::loaded);
+    EXPECT_THAT(f.repo->calls, ElementsAre("families 0", "custom"));
+    f.repo->failReads = true;
+    f.state.reload();
+    f.settle();
+    EXPECT_EQ(f.state.phase(), Phase::failed);
+    EXPECT_TRUE(f.state.rows().rows.empty());
+}
+
+TEST(FamilyEditorState, MainPreviewAndRevertReload)
+{
+    EditorFixture f;
+    f.repo->shown = {stateGroup("Mix", {stateFont("m1", "Sans")})};
+    f.state.setWorkflow(Workflow::custom);
+    f.settle();
+    f.state.setPrimary("m1");
+    f.state.resetPrimary(0);
+    f.state.revertAll();
+    f.settle();
+    EXPECT_THAT(f.repo->calls, ElementsAre("custom", "primary m1", "reset Mix", "revert 1", "custom", "custom", "custom"));
+}
+
+} // namespace
+} // namespace glyphora

@@ -1,0 +1,312 @@
+// The family editor window over a scripted repository: the edited fonts
+// ticked and named, the name menu, confirmations before grouping into a
+// partly ticked family and before acting on four or more groups, the
+// suggestions' headers, the main preview marker, the context menus of each
+// workflow, and the loading, empty and failure messages.
+
+#include "qt/SaveShot.h"
+#include "families/qt/FamilyEditorView.h"
+#include "families/qt/FamilyTableModel.h"
+#include "ui/qt/ConfirmViewController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace glyphora {
+namespace {
+
+using ::testing::ElementsAre;
+using Workflow = FamilyEditorState::Workflow;
+
+FontGroup::Font viewFont(std::string id, std::string variant, std::optional<std::string> original = std::nullopt,
+                         bool primary = false)
+{
+    FontGroup::Font font;
+    font.id = std::move(id);
+    font.variant = std::move(variant);
+    font.originalFamily = std::move(original);
+    font.manufacturer = "Type Foundry";
+    font.source = Tag::fromDirectoryPath("/home/u/Fonts/");
+    font.sourcePath = "/home/u/Fonts/";
+    font.isPrimary = primary;
+    return font;
+}
+
+FontGroup viewGroup(std::string name, std::vector<FontGroup::Font> fonts)
+{
+    FontGroup group;
+    group.name = group.sortName = std::move(name);
+    group.fonts = std::move(fonts);
+    return group;
+}
+
+// Answers each workflow with its groups; writes are recorded and can fail.
+struct ViewRepo : FamilyEditorRepo {
+    ViewRepo() : FamilyEditorRepo([]() -> std::shared_ptr<Database> { throw std::logic_error("no store"); }) {}
+    std::vector<FontGroup> manual, suggested, custom;
+    bool failReads = false;
+    std::vector<std::string> writes;
+
+    std::vector<FontGroup> answer(const std::vector<FontGroup>& groups)
+    {
+        if (failReads)
+            throw std::runtime_error("unreadable");
+        return groups;
+    }
+    std::vector<FontGroup> families(const std::vector<std::string>&, bool) override { return answer(manual); }
+    std::vector<FontGroup> customFamilies(const std::vector<std::string>&) override { return answer(custom); }
+    std::vector<FontGroup> suggestions(const std::vector<std::string>&, std::optional<FontGroup::Action>) override
+    {
+        return answer(suggested);
+    }
+    void apply(const std::vector<FontGroup>& groups) override { writes.push_back("apply " + std::to_string(groups.size())); }
+    void group(const std::vector<std::string>& ids, const std::string& name) override
+    {
+        writes.push_back("group " + std::to_string(ids.size()) + " " + name);
+    }
+    void revert(const std::vector<FontGroup>& groups) override { writes.push_back("revert " + std::to_string(groups.size())); }
+    void setPrimary(const std::string& id) override
+    {
+        writes.push_back("primary " + id);
+        for (auto& group : manual)
+            for (auto& font : group.fonts)
+                font.isPrimary = font.id == id || (font.isPrimary && std::none_of(group.fonts.begin(), group.fonts.end(),
+                                                                                  [&](const auto& f) { return f.id == id; }));
+    }
+    void resetPrimary(const std::string& name) override { writes.push_back("reset " + name); }
+};
+
+// A window whose reads wait until the test lets them run.
+struct EditorWindow {
+    std::shared_ptr<ViewRepo> repo = std::make_shared<ViewRepo>();
+    std::deque<std::function<void()>> reads;
+    bool closed = false;
+    FamilyEditorView view{{repo, [this](std::function<void()> work) { reads.push_back(std::move(work)); },
+                           [](std::function<void()> work) { work(); }},
+                          [this] { closed = true; }};
+
+    EditorWindow()
+    {
+        repo->manual = {viewGroup("Alpha Mono", {viewFont("m-r", "Regular", {}, true), viewFont("m-b", "Bold")}),
+                        viewGroup("Alpha Slab", {viewFont("s-r", "Regular", {}, true)}),
+                        viewGroup("Beta", {viewFont("b-r", "Regular", {}, true)})};
+    }
+    void settle()
+    {
+        while (!reads.empty()) {
+            auto read = std::move(reads.front());
+            reads.pop_front();
+            read();
+        }
+    }
+    // The table's text of a row and column.
+    QString text(int row, int column = FamilyTableModel::styleColumn) const
+    {
+        return view.table()->model()->index(row, column).data().toString();
+    }
+    Qt::CheckState check(int row) const
+    {
+        return static_cast<Qt::CheckState>(view.table()->model()->index(row, 0).data(Qt::CheckStateRole).toInt());
+    }
+    QStringList menuTitles(QMenu& menu) const
+    {
+        QStringList titles;
+        for (QAction* action : menu.actions())
+            if (!action->isSeparator())
+                titles << action->text();
+        return titles;
+    }
+};
+
+TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
+{
+    EditorWindow w;
+    w.view.show();
+    w.view.edit({"m-b", "s-r"});
+    ASSERT_TRUE(w.view.messageLabel()->isVisible());
+    EXPECT_EQ(w.view.messageLabel()->text().toStdString(), "Glyphora is looking for families...");
+    w.settle();
+    EXPECT_FALSE(w.view.messageLabel()->isVisible());
+    // Rows: Alpha Mono, Regular, Bold, Alpha Slab, Regular, Beta, Regular.
+    EXPECT_EQ(w.text(0), "Alpha Mono");
+    EXPECT_EQ(w.check(0), Qt::PartiallyChecked);
+    EXPECT_EQ(w.check(1), Qt::Unchecked);
+    EXPECT_EQ(w.check(2), Qt::Checked);
+    EXPECT_EQ(w.check(4), Qt::Checked);
+    EXPECT_EQ(w.view.nameField()->text(), "Alpha");
+    EXPECT_TRUE(w.view.nameField()->hasFocus() || QApplication::focusWidget() == nullptr);
+    EXPECT_EQ(w.view.nameField()->focusPolicy() != Qt::NoFocus, true);
+    EXPECT_EQ(w.view.countLabel()->text(), "3 families");
+    EXPECT_EQ(w.view.selectedLabel()->text(), "Group 2 selected font(s) into family:");
+    EXPECT_EQ(w.view.size(), QSize(540, 540));
+    testing::saveShot(w.view, "family-editor-all");
+
+    auto names = w.view.makeNameMenu();
+    EXPECT_EQ(w.menuTitles(*names), (QStringList{"Suggested Family Names", "Alpha", "Alpha Mono", "Alpha Slab"}));
+    // Choosing a name puts it in the field.
+    names->actions().at(2)->trigger();
+    EXPECT_EQ(w.view.nameField()->text(), "Alpha Mono");
+
+    // Shift-click on the table ticks the range from the last click.
+    const QRect first = w.view.table()->visualRect(w.view.table()->model()->index(5, 0));
+    const QRect last = w.view.table()->visualRect(w.view.table()->model()->index(6, 0));
+    QTest::mouseClick(w.view.table()->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    EXPECT_EQ(w.check(6), Qt::Checked);
+    QTest::mouseClick(w.view.table()->viewport(), Qt::LeftButton, Qt::NoModifier, last.center());
+    EXPECT_EQ(w.check(6), Qt::Unchecked);
+    QTest::mouseClick(w.view.table()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      w.view.table()->visualRect(w.view.table()->model()->index(1, 0)).center());
+    for (int row : {1, 2, 4, 6})
+        EXPECT_EQ(w.check(row), Qt::Checked) << row;
+}
+
+TEST(FamilyEditorView, GroupingIntoAPartlyTickedFamilyAsksFirst)
+{
+    EditorWindow w;
+    w.view.show();
+    w.view.edit({"m-b", "s-r"});
+    w.settle();
+    w.view.nameField()->setText("Alpha Mono");
+    w.view.applyName();
+    ConfirmViewController* confirm = w.view.confirmation();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_THAT(confirm->message.toStdString(), ::testing::StartsWith("Alpha Mono already exists."));
+    confirm->clickedCancel();
+    EXPECT_TRUE(w.repo->writes.empty());
+
+    w.view.applyName();
+    ASSERT_NE(w.view.confirmation(), nullptr);
+    w.view.confirmation()->clickedConfirm();
+    EXPECT_THAT(w.repo->writes, ElementsAre("group 2 Alpha Mono"));
+
+    // A new name groups at once; Ctrl+Return presses Apply.
+    w.settle();
+    w.view.state().click(6, false);
+    w.view.nameField()->setText("Gamma");
+    QTest::keyClick(w.view.nameField(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(w.view.confirmation(), nullptr);
+    EXPECT_EQ(w.repo->writes.size(), 2u);
+}
+
+TEST(FamilyEditorView, SuggestionsToggleTheirHeaderAndApplyAllAsksFromFour)
+{
+    EditorWindow w;
+    for (const char* name : {"Foo", "Bar", "Baz"})
+        w.repo->suggested.push_back(FontGroup::suggested(name, {viewFont(std::string(name) + "1", "Bold", name)}));
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    QTest::mouseClick(w.view.workflowButton(Workflow::suggested), Qt::LeftButton);
+    EXPECT_EQ(w.view.messageLabel()->text().toStdString(), "Glyphora is looking for suggestions...");
+    w.settle();
+    EXPECT_EQ(w.view.countLabel()->text(), "3 suggestions");
+    // Rows: Bar, Bar1, Baz, Baz1, Foo, Foo1.
+    EXPECT_EQ(w.text(0, FamilyTableModel::sourceColumn), "Merge");
+    w.view.clickRow(2, false);
+    EXPECT_EQ(w.text(2, FamilyTableModel::sourceColumn), "Merged");
+    EXPECT_EQ(w.text(0, FamilyTableModel::sourceColumn), "Merge");
+    testing::saveShot(w.view, "family-editor-suggested");
+    // Three groups: no question.
+    w.view.applyAll();
+    EXPECT_EQ(w.view.confirmation(), nullptr);
+    EXPECT_THAT(w.repo->writes, ElementsAre("apply 1", "apply 2"));
+    // A reload forgets what was applied.
+    w.view.state().reload();
+    w.settle();
+    EXPECT_EQ(w.text(2, FamilyTableModel::sourceColumn), "Merge");
+
+    w.repo->suggested.push_back(FontGroup::suggested("Qux", {viewFont("q1", "Bold", "Qux Bold")}));
+    w.view.state().reload();
+    w.settle();
+    w.view.applyAll();
+    ASSERT_NE(w.view.confirmation(), nullptr);
+    EXPECT_EQ(w.view.confirmation()->message, "Are you sure you want to apply 4 suggestions?");
+    w.view.confirmation()->clickedCancel();
+    EXPECT_EQ(w.repo->writes.size(), 2u);
+}
+
+TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
+{
+    EditorWindow w;
+    w.repo->custom = {viewGroup("Mix", {viewFont("x1", "Regular", "Sans")})};
+    w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")})};
+    w.view.show();
+    w.view.edit({"m-b"});
+    w.settle();
+    auto member = w.view.makeContextMenu(1);
+    EXPECT_EQ(w.menuTitles(*member),
+              (QStringList{"Select", "Select All", "Deselect All", "Set as Main Preview", "Reset Main Preview"}));
+    auto ticked = w.view.makeContextMenu(2);
+    EXPECT_EQ(w.menuTitles(*ticked).front(), "Deselect");
+    auto group = w.view.makeContextMenu(0);
+    EXPECT_EQ(w.menuTitles(*group), (QStringList{"Select Family", "Deselect Family", "Select All", "Deselect All",
+                                                 "Reset Main Preview"}));
+    group->actions().at(0)->trigger();
+    EXPECT_EQ(w.check(0), Qt::Checked);
+
+    // Set as Main Preview moves the marker.
+    EXPECT_TRUE(w.view.table()->model()->index(1, 0).data(FamilyTableModel::primaryRole).toBool());
+    ticked->actions().last()->trigger(); // Reset Main Preview of Alpha Mono
+    member = w.view.makeContextMenu(2);
+    for (QAction* action : member->actions())
+        if (action->text() == "Set as Main Preview")
+            action->trigger();
+    w.settle();
+    EXPECT_THAT(w.repo->writes, ElementsAre("reset Alpha Mono", "primary m-b"));
+    EXPECT_FALSE(w.view.table()->model()->index(1, 0).data(FamilyTableModel::primaryRole).toBool());
+    EXPECT_TRUE(w.view.table()->model()->index(2, 0).data(FamilyTableModel::primaryRole).toBool());
+
+    w.view.state().setWorkflow(Workflow::suggested);
+    w.settle();
+    auto suggestion = w.view.makeContextMenu(1);
+    EXPECT_TRUE(w.menuTitles(*suggestion).filter("Select").isEmpty());
+    EXPECT_TRUE(w.menuTitles(*suggestion).filter("Revert").isEmpty());
+
+    w.view.state().setWorkflow(Workflow::custom);
+    w.settle();
+    EXPECT_EQ(w.view.countLabel()->text(), "1 modified families");
+    auto modified = w.view.makeContextMenu(1);
+    EXPECT_EQ(w.menuTitles(*modified), (QStringList{"Revert Family", "Set as Main Preview", "Reset Main Preview"}));
+    testing::saveShot(w.view, "family-editor-modified");
+    modified->actions().first()->trigger();
+    EXPECT_EQ(w.repo->writes.back(), "revert 1");
+}
+
+TEST(FamilyEditorView, EmptyAndFailureMessages)
+{
+    EditorWindow w;
+    w.repo->manual.clear();
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    EXPECT_TRUE(w.view.messageLabel()->isVisible());
+    EXPECT_FALSE(w.view.table()->isVisible());
+    EXPECT_EQ(w.view.messageLabel()->text(), "No families available");
+    w.view.state().setWorkflow(Workflow::custom);
+    w.settle();
+    EXPECT_EQ(w.view.messageLabel()->text(), "No modified families available");
+    EXPECT_FALSE(w.view.revertAllButton()->isEnabled());
+
+    w.repo->failReads = true;
+    w.view.state().reload();
+    w.settle();
+    EXPECT_EQ(w.view.messageLabel()->text(), "Could not load families");
+    testing::saveShot(w.view, "family-editor-failure");
+    w.view.close();
+    EXPECT_TRUE(w.closed);
+}
+
+} // namespace
+} // namespace glyphora
