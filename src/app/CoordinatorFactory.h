@@ -16,6 +16,8 @@
 
 namespace glyphora {
 
+class AppCoordinator;
+
 class CoordinatorFactory {
 public:
     // The window on which a member's alerts appear.
@@ -56,6 +58,9 @@ public:
                                                                          std::shared_ptr<FontDelegate> fontDelegate);
     // The duplicate finder, family editor, pairing studio and the main
     // menu's font entries.
+    // Told once, when the coordinator that uses this factory is made; the
+    // views reach its members (the pairing studio) through it.
+    virtual void setCoordinator(std::weak_ptr<AppCoordinator> coordinator) { (void)coordinator; }
     virtual std::shared_ptr<FontWindowMember> makeFontWindowMember(AlertWindow window,
                                                                    std::shared_ptr<Alerting> alerter,
                                                                    std::shared_ptr<FontDelegate> fontDelegate);

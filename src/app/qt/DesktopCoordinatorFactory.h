@@ -29,6 +29,10 @@ class ThemeManager;
 class DesktopCoordinatorFactory final : public CoordinatorFactory {
 public:
     std::shared_ptr<Alerting> makeAlerter(AlertWindow window) override;
+    void setCoordinator(std::weak_ptr<AppCoordinator> coordinator) override { coordinator_ = std::move(coordinator); }
+    // The pairing studio's member owns the program's PairingStudio.
+    std::shared_ptr<FontWindowMember> makeFontWindowMember(AlertWindow window, std::shared_ptr<Alerting> alerter,
+                                                           std::shared_ptr<FontDelegate> fontDelegate) override;
     // Made once; later calls return the same window.
     std::shared_ptr<MainWindowPresenting> makeMainWindow() override;
     // The one router of the main window's content; later calls return it.
@@ -117,6 +121,7 @@ private:
     std::shared_ptr<OverviewTargetFonts> targetFonts_;
     QPointer<ExportChooser> exportChooser_;
     std::shared_ptr<ItemRevealing> revealer_;
+    std::weak_ptr<AppCoordinator> coordinator_;
 };
 
 } // namespace glyphora
