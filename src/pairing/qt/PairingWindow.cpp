@@ -84,8 +84,12 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
         list->installEventFilter(this);
     textView->installEventFilter(this);
     textView->setFocusPolicy(Qt::StrongFocus);
+    // The text view lays its blocks out anew after the model changes them.
     connect(new PairingModelSignals(model_, this), &PairingModelSignals::changed, this,
-            [this](PairingModel::Change) { updateBlockFrames(); });
+            [this](PairingModel::Change change) {
+                if (change == PairingModel::Change::assignments)
+                    scheduleBlockFrames();
+            });
 }
 
 PairingWindow::~PairingWindow()
@@ -120,28 +124,33 @@ void PairingWindow::updateBlockFrames()
         frames.push_back({double(top.y()), double(block->height())});
     }
     // Only a change in the frames reaches the model, so that its own post does not loop.
-    bool same = frames.size() == model_.assignments().size() && !frames.empty() &&
-                frames.front().y == model_.topOffset();
+    bool same = frames.size() == lastFrames_.size();
     for (std::size_t i = 0; same && i < frames.size(); ++i)
-        same = model_.assignments()[i].height == frames[i].height;
-    if (!same)
-        model_.setBlockFrames(frames);
+        same = lastFrames_[i].y == frames[i].y && lastFrames_[i].height == frames[i].height;
+    if (same)
+        return;
+    lastFrames_ = frames;
+    model_.setBlockFrames(frames);
+}
+
+void PairingWindow::scheduleBlockFrames()
+{
+    if (framesPending_)
+        return;
+    framesPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            framesPending_ = false;
+            updateBlockFrames();
+        },
+        Qt::QueuedConnection);
 }
 
 bool PairingWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
-         event->type() == QEvent::Move) &&
-        !framesPending_) {
-        framesPending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                framesPending_ = false;
-                updateBlockFrames();
-            },
-            Qt::QueuedConnection);
-    }
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest || event->type() == QEvent::Move)
+        scheduleBlockFrames();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -45,6 +45,7 @@ public:
     void updateTheme(const DisplayTheme& theme);
     // Works out the blocks' frames in the text view and hands them to the model.
     void updateBlockFrames();
+    void scheduleBlockFrames();
     // Prints a copy of the layout that is never saved, with 40-point margins.
     void print(QPrinter& printer);
     // Glides from where the window is to `target` along an arc (none of it
@@ -76,6 +77,7 @@ private:
     NotificationCenter::Token sidebarFrame_;
     bool animating_ = false;
     bool framesPending_ = false;
+    std::vector<PairingModel::Frame> lastFrames_;
 };
 
 } // namespace glyphora
