@@ -163,14 +163,23 @@ void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
     };
     // "Pair..." puts the fonts into the front pairing window or opens one.
     delegate.pairFonts = [this](const FontPairTarget& target) {
-        const auto coordinator = coordinator_.lock();
-        if (!coordinator)
-            return;
-        // The coordinator of this factory builds its pairing member here, below.
-        const auto member = std::static_pointer_cast<PairingStudioMember>(coordinator->pairingStudio());
-        if (member && member->studio)
-            member->studio->show(target.fontIDs, target.primaryID, DisplayConfig{});
+        if (PairingStudio* studio = pairingStudio())
+            studio->show(target.fontIDs, target.primaryID, DisplayConfig{});
     };
+    delegate.pairLayout = [this](const std::shared_ptr<TextLayoutModel>& layout, const std::vector<std::string>& ids) {
+        if (PairingStudio* studio = pairingStudio())
+            studio->open(layout, ids);
+    };
+}
+
+PairingStudio* DesktopCoordinatorFactory::pairingStudio() const
+{
+    const auto coordinator = coordinator_.lock();
+    if (!coordinator)
+        return nullptr;
+    // The coordinator of this factory builds its pairing member below.
+    const auto member = std::static_pointer_cast<PairingStudioMember>(coordinator->pairingStudio());
+    return member ? member->studio.get() : nullptr;
 }
 
 std::shared_ptr<FontWindowMember> DesktopCoordinatorFactory::makeFontWindowMember(

@@ -24,6 +24,7 @@ namespace glyphora {
 
 class AppCoordinator;
 
+class PairingStudio;
 class ThemeManager;
 
 class DesktopCoordinatorFactory final : public CoordinatorFactory {
@@ -96,6 +97,8 @@ private:
     // editor (editFamilies) are set here once they exist; until then their
     // rows are disabled.
     void installFontWindows(FontDelegate& delegate);
+    // The coordinator's pairing studio, made on first use; none once the coordinator is gone.
+    PairingStudio* pairingStudio() const;
 
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;

@@ -76,7 +76,10 @@ struct PairingRig {
                           {TextBlock::make({.content = "Headline", .size = 40}),
                            TextBlock::make({.content = "Subhead", .size = 24}),
                            TextBlock::make({.content = "Body text set in a third font.", .size = 15})}};
-        return PairingStudio::makeTextModel(layout, {"", nullptr}, DisplayConfig{}, saver, false);
+        // Set in the Wide font, as a detail pane would hand it over.
+        const std::string wide = families["Glyphora Test Wide"].front();
+        StoragePairingFontSource source(library.storage());
+        return PairingStudio::makeTextModel(layout, {wide, source.displayItem(wide)}, DisplayConfig{}, saver, false);
     }
     PairingWindow& openThree(const std::vector<std::string>& ids)
     {
@@ -105,11 +108,20 @@ TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
     EXPECT_EQ(empty.windowTitle(), "Pairing Studio");
     glyphora::testing::saveShot(empty, "pairing-window-empty");
 
+    // One family that no block shows yet: the help explains the families.
+    PairingWindow& single = rig.openThree(rig.families["Glyphora Test CFF"]);
+    EXPECT_EQ(single.windowTitle(), "Pairing Studio 2");
+    EXPECT_EQ(single.toolbar()->positionText(), QStringLiteral("\u2014"));
+    EXPECT_TRUE(single.toolbar()->helpButton()->isVisibleTo(&single));
+    single.toolbar()->helpButton()->click();
+    ASSERT_TRUE(single.toolbar()->helpPopover());
+    glyphora::testing::saveShot(single, "pairing-window-help");
+    single.toolbar()->helpPopover()->close();
+
     PairingWindow& window = rig.openThree(rig.allIDs());
-    EXPECT_EQ(window.windowTitle(), "Pairing Studio 2");
     EXPECT_EQ(window.model().candidateCount(), 3u);
-    // The layout's own font is no candidate yet: the help explains the families.
-    EXPECT_TRUE(window.toolbar()->helpButton()->isVisibleTo(&window));
+    // The blocks show the Wide family, the last of the three.
+    EXPECT_EQ(window.toolbar()->positionText(), "3 of 3");
     pressPairingKey(window, Qt::Key_Right);
     EXPECT_EQ(window.toolbar()->positionText(), "1 of 3");
     EXPECT_FALSE(window.toolbar()->helpButton()->isVisibleTo(&window));
@@ -130,8 +142,10 @@ TEST(PairingWindowTest, KeysStepWrapAndRemoveOnlyWithTwo)
     PairingRig rig;
     PairingWindow& window = rig.openThree(rig.allIDs());
     PairingModel& model = window.model();
-    pressPairingKey(window, Qt::Key_Left); // no current family: the last
-    EXPECT_EQ(model.candidateIndex(), 2u);
+    EXPECT_EQ(model.candidateIndex(), 2u); // the blocks' Wide family
+    pressPairingKey(window, Qt::Key_Left);
+    EXPECT_EQ(model.candidateIndex(), 1u);
+    pressPairingKey(window, Qt::Key_Right);
     pressPairingKey(window, Qt::Key_Right); // past the last: the first
     EXPECT_EQ(model.candidateIndex(), 0u);
     pressPairingKey(window, Qt::Key_Delete);
