@@ -133,7 +133,8 @@ TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
     }
     EXPECT_LT(window.sidebar()->cell(0)->y(), window.sidebar()->cell(1)->y());
     ASSERT_TRUE(window.model().assignments()[0].font);
-    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    // The cells fade in after a short delay.
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(600));
     glyphora::testing::saveShot(window, "pairing-window-candidate");
 }
 
@@ -285,16 +286,18 @@ TEST(PairingStudioTest, SidebarWidthsOpenClampedAndStoreTruncated)
 TEST(PairingStudioTest, ThemeChangeRecoloursEveryWindow)
 {
     PairingRig rig;
-    rig.studio->open(rig.threeBlocks(), rig.allIDs());
-    rig.studio->open(rig.threeBlocks(), rig.allIDs());
+    rig.openThree(rig.allIDs());
+    rig.openThree(rig.allIDs());
     const Theme previous = Theme::current();
     for (const Theme* theme : {&Theme::night(), &Theme::day()}) {
         Theme::setCurrent(*theme);
         rig.studio->updateAppearance(DisplayTheme{});
         for (PairingWindow* window : rig.studio->windows())
             EXPECT_EQ(window->theme().theme().isDark, theme->isDark);
-        if (theme->isDark)
+        if (theme->isDark) {
+            glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(600));
             glyphora::testing::saveShot(*rig.studio->windows().back(), "pairing-window-night");
+        }
     }
     Theme::setCurrent(previous);
 }
