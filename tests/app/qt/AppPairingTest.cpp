@@ -49,8 +49,8 @@ TEST(PairingInTheProgram, FontMenuPairRowOpensTheStudio)
     EXPECT_TRUE(window.isVisible());
     EXPECT_GE(window.model().candidateCount(), 1u);
     ASSERT_TRUE(window.model().assignments().front().font);
-    testing::processEventsUntil([&] { return window.model().assignments().front().height > 0; });
-    testing::processEventsUntil([] { return false; }, 600);
+    glyphora::testing::processEventsUntil([&] { return window.model().assignments().front().height > 0; });
+    glyphora::testing::processEventsUntil([] { return false; }, 600);
     glyphora::testing::saveShot(window, "pairing-from-font-menu");
 
     // While it is open, the next fonts go into it.
