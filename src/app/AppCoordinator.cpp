@@ -51,6 +51,7 @@ std::shared_ptr<AppCoordinator> AppCoordinator::make(Environment environment)
     coordinator->tagStorage_ = coordinator->factory_->makeTagStorage(*store);
     coordinator->storageManager_ = StorageManager::make(env.storageServices(), env.storageQueue);
     coordinator->storageManager_->setDelegate(std::weak_ptr<StorageDelegate>(coordinator));
+    coordinator->factory_->setCoordinator(coordinator);
     return coordinator;
 }
 

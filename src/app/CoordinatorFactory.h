@@ -17,6 +17,8 @@
 
 namespace glyphora {
 
+class AppCoordinator;
+
 // The files a font request would have to register: the activation's own
 // sorting (repeated files, files already active and losing duplicates left
 // out), without registering anything.
@@ -70,6 +72,9 @@ public:
                                                                          std::shared_ptr<FontDelegate> fontDelegate);
     // The duplicate finder, family editor, pairing studio and the main
     // menu's font entries.
+    // Told once, when the coordinator that uses this factory is made; the
+    // views reach its members (the pairing studio) through it.
+    virtual void setCoordinator(std::weak_ptr<AppCoordinator> coordinator) { (void)coordinator; }
     virtual std::shared_ptr<FontWindowMember> makeFontWindowMember(AlertWindow window,
                                                                    std::shared_ptr<Alerting> alerter,
                                                                    std::shared_ptr<FontDelegate> fontDelegate);

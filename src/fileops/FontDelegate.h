@@ -38,6 +38,7 @@ namespace glyphora {
 
 class Container;
 class Database;
+class TextLayoutModel;
 
 // The font actions a delegate starts, one new action per request. The
 // library's own (makeLibraryFontActions) builds the commands of activation/;
@@ -122,6 +123,9 @@ public:
     std::function<MenuEntries()> previewEntries;
     // Opens the pairing studio for the fonts, led by the primary one ("Pair...").
     std::function<void(const FontPairTarget&)> pairFonts;
+    // Opens a new pairing window over a copy of a text layout, with these
+    // fonts as its candidates (the detail pane's pairing button).
+    std::function<void(const std::shared_ptr<TextLayoutModel>&, const std::vector<std::string>& fontIDs)> pairLayout;
     // Opens the family editor on the families of the fonts with these ids
     // ("Edit..." of the Family submenu).
     std::function<void(const std::vector<std::string>& fontIDs)> editFamilies;

@@ -7,6 +7,7 @@
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
 #include "app/qt/OverviewRoute.h"
+#include "app/qt/PairingStudioMember.h"
 #include "detail/FamilyEditor.h"
 #include "detail/qt/DetailOpener.h"
 #include "families/FamilyEditorRepo.h"
@@ -186,12 +187,59 @@ void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
         if (auto shown = editor.lock())
             shown->show(fontIDs);
     };
+    // "Pair..." puts the fonts into the front pairing window or opens one.
+    delegate.pairFonts = [this](const FontPairTarget& target) {
+        if (PairingStudio* studio = pairingStudio())
+            studio->show(target.fontIDs, target.primaryID, DisplayConfig{});
+    };
+    delegate.pairLayout = [this](const std::shared_ptr<TextLayoutModel>& layout, const std::vector<std::string>& ids) {
+        if (PairingStudio* studio = pairingStudio())
+            studio->open(layout, ids);
+    };
 }
 
 std::shared_ptr<FontRequestService>
 DesktopCoordinatorFactory::makeFontRequestService(FontRequestService::ActivationHandler onActivate)
 {
     return std::make_shared<FontRequestService>(std::move(onActivate), FontRequestServer::Options{});
+}
+
+PairingStudio* DesktopCoordinatorFactory::pairingStudio() const
+{
+    const auto coordinator = coordinator_.lock();
+    if (!coordinator)
+        return nullptr;
+    // The coordinator of this factory builds its pairing member below.
+    const auto member = std::static_pointer_cast<PairingStudioMember>(coordinator->pairingStudio());
+    return member ? member->studio.get() : nullptr;
+}
+
+std::shared_ptr<FontWindowMember> DesktopCoordinatorFactory::makeFontWindowMember(
+    AlertWindow window, std::shared_ptr<Alerting> alerter, std::shared_ptr<FontDelegate> fontDelegate)
+{
+    if (window != AlertWindow::pairingStudio)
+        return CoordinatorFactory::makeFontWindowMember(window, std::move(alerter), std::move(fontDelegate));
+    auto member = std::make_shared<PairingStudioMember>();
+    member->alerter = std::move(alerter);
+    member->fontDelegate = fontDelegate;
+    PairingStudio::Services services;
+    if (auto coordinator = coordinator_.lock())
+        services.storage = coordinator->storage();
+    services.fontDelegate = std::move(fontDelegate);
+    std::weak_ptr<ThemeManager> themes = themeManager_;
+    services.currentTheme = [themes] {
+        const auto manager = themes.lock();
+        return manager ? manager->theme() : DisplayTheme{};
+    };
+    member->studio = std::make_unique<PairingStudio>(std::move(services), Preferences::shared());
+    if (themeManager_) {
+        std::weak_ptr<PairingStudioMember> weak = member;
+        themeManager_->subscribe([weak](const DisplayTheme& theme) {
+            if (auto shown = weak.lock(); shown && shown->studio)
+                shown->studio->updateAppearance(theme);
+        });
+    }
+    return member;
 }
 
 std::shared_ptr<TagStorage> DesktopCoordinatorFactory::makeTagStorage(const PersistentStore::Store& store)

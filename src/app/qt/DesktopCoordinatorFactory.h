@@ -25,11 +25,16 @@ namespace glyphora {
 class AppCoordinator;
 class FamilyEditor;
 
+class PairingStudio;
 class ThemeManager;
 
 class DesktopCoordinatorFactory final : public CoordinatorFactory {
 public:
     std::shared_ptr<Alerting> makeAlerter(AlertWindow window) override;
+    void setCoordinator(std::weak_ptr<AppCoordinator> coordinator) override { coordinator_ = std::move(coordinator); }
+    // The pairing studio's member owns the program's PairingStudio.
+    std::shared_ptr<FontWindowMember> makeFontWindowMember(AlertWindow window, std::shared_ptr<Alerting> alerter,
+                                                           std::shared_ptr<FontDelegate> fontDelegate) override;
     // Made once; later calls return the same window.
     std::shared_ptr<MainWindowPresenting> makeMainWindow() override;
     // The one router of the main window's content; later calls return it.
@@ -104,6 +109,8 @@ private:
     // editor (editFamilies) are set here once they exist; until then their
     // rows are disabled.
     void installFontWindows(FontDelegate& delegate);
+    // The coordinator's pairing studio, made on first use; none once the coordinator is gone.
+    PairingStudio* pairingStudio() const;
 
     std::shared_ptr<Router> router_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
@@ -131,6 +138,7 @@ private:
     QPointer<ExportChooser> exportChooser_;
     std::shared_ptr<ItemRevealing> revealer_;
     QPointer<QWidget> settingsWindow_;
+    std::weak_ptr<AppCoordinator> coordinator_;
 };
 
 } // namespace glyphora

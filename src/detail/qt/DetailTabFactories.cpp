@@ -138,6 +138,18 @@ std::shared_ptr<DetailContentControlling> makeTextTab(DetailTabHost& host)
     DetailTextController::Options options;
     options.maxWidthKey = &Preferences::detailTextWidth();
     options.onLayoutChange = [&host] { host.tabChangedTextLayout(); };
+    // The pairing button opens a new pairing window over this layout, with the family as candidates.
+    options.onShowPairingStudio = [&host](const std::shared_ptr<TextLayoutModel>& model, QWidget*) {
+        auto pane = host.coordinator();
+        if (!pane || !pane->fontDelegate() || !pane->fontDelegate()->pairLayout)
+            return;
+        std::vector<std::string> ids{host.viewedFont().id()};
+        if (host.family())
+            for (const auto& font : host.family()->managedFonts())
+                if (font.id != ids.front())
+                    ids.push_back(font.id);
+        pane->fontDelegate()->pairLayout(model, ids);
+    };
     return std::make_shared<TextTab>(std::move(provider), paneAlerter(),
                                      std::make_shared<const FontItem>(host.viewedFont()), host.displayConfig(),
                                      std::move(options));

@@ -1,0 +1,150 @@
+#pragma once
+// The views of a pairing window beside its text: the sidebar, one cell per
+// block placed by the blocks' frames, naming each block's font level with
+// it, and the bottom bar that steps through the candidate families. Both
+// draw themselves in the colours of a ThemeWrapper and follow the model
+// through PairingModelSignals. The drop-down bridge pops a menu model up
+// with its initial row under the pointer. Main thread only.
+
+#include "pairing/PairingModel.h"
+#include "pairing/qt/ThemeWrapper.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QMimeData;
+class QToolButton;
+
+namespace glyphora {
+
+class FontDelegate;
+
+// The model's changes as a Qt signal; the subscription ends with this object.
+class PairingModelSignals : public QObject {
+    Q_OBJECT
+public:
+    PairingModelSignals(PairingModel& model, QObject* parent);
+
+signals:
+    void changed(PairingModel::Change change);
+
+private:
+    std::shared_ptr<Subscription<PairingModel::Change>> subscription_;
+};
+
+// Pops the menu up at `globalPos` with its initial row under the pointer
+// (QMenu::exec(pos, action)); the rows' hovering and choosing reach the
+// model; closing without a choice dismisses it. Answers whether a row was chosen.
+bool popUpDropDown(DropDownMenuProviding& provider, QWidget* parent, const QPoint& globalPos);
+// The same menu built without showing it, for tests and for exec().
+QMenu* makeDropDownMenu(DropDownMenuProviding& provider, QWidget* parent, bool* chosen);
+
+// The ids of the program's own fonts in drop data; none for any other data.
+struct PairingDrop {
+    std::vector<std::string> fontIDs;
+    std::optional<std::string> primaryID;
+};
+std::optional<PairingDrop> readPairingDrop(const QMimeData* data);
+
+class PairingCandidateCell : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(qreal revealed READ revealed WRITE setRevealed)
+public:
+    PairingCandidateCell(PairingModel& model, ThemeWrapper& theme, QWidget* parent);
+    void setRow(const PairingModel::Candidate& row);
+    const PairingModel::Candidate& row() const { return row_; }
+    qreal revealed() const { return revealed_; }
+    void setRevealed(qreal value);
+    // The style line, which opens the styles menu of a selected row.
+    QRect styleRect() const;
+    // Starts the row's drag; answers whether one started (tests call it too).
+    bool startDrag();
+    // Set by tests: what a started drag would have done, instead of QDrag::exec.
+    std::function<void(const std::vector<std::string>&)> onDragStarted;
+    QMenu* makeContextMenu();
+    std::shared_ptr<FontDelegate> fontDelegate;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    PairingModel& model_;
+    ThemeWrapper& theme_;
+    PairingModel::Candidate row_;
+    qreal revealed_ = 0;
+    std::optional<QPointF> pressedAt_;
+    bool dragging_ = false;
+};
+
+class PairingSidebar : public QWidget {
+    Q_OBJECT
+public:
+    PairingSidebar(PairingModel& model, ThemeWrapper& theme, QWidget* parent = nullptr);
+    // The cell of a block; none when the block has none.
+    PairingCandidateCell* cell(std::size_t blockID) const;
+    void setFontDelegate(std::shared_ptr<FontDelegate> delegate);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void sync();
+
+    PairingModel& model_;
+    ThemeWrapper& theme_;
+    std::map<std::size_t, PairingCandidateCell*> cells_;
+    std::shared_ptr<FontDelegate> fontDelegate_;
+};
+
+class PairingToolbar : public QWidget {
+    Q_OBJECT
+public:
+    PairingToolbar(PairingModel& model, ThemeWrapper& theme, QWidget* parent = nullptr);
+    QString positionText() const;
+    QToolButton* previousButton() const { return previous_; }
+    QToolButton* nextButton() const { return next_; }
+    QToolButton* removeButton() const { return remove_; }
+    QToolButton* duplicateButton() const { return duplicate_; }
+    QToolButton* layoutButton() const { return layout_; }
+    QToolButton* helpButton() const { return help_; }
+    // The help popover shown while there is a candidate family but no current one.
+    QWidget* helpPopover() const { return popover_; }
+    // Where the layout menu comes from (set by the window).
+    std::function<QMenu*(QWidget* parent)> layoutMenu;
+    // Keeps the left part as wide as the sidebar.
+    void setSidebarWidth(int width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void sync();
+
+    PairingModel& model_;
+    ThemeWrapper& theme_;
+    QLabel* position_ = nullptr;
+    QLabel* family_ = nullptr;
+    QToolButton* previous_ = nullptr;
+    QToolButton* next_ = nullptr;
+    QToolButton* remove_ = nullptr;
+    QToolButton* duplicate_ = nullptr;
+    QToolButton* layout_ = nullptr;
+    QToolButton* help_ = nullptr;
+    QPointer<QWidget> popover_;
+    QWidget* spacer_ = nullptr;
+};
+
+} // namespace glyphora

@@ -1,0 +1,256 @@
+#include "pairing/qt/PairingWindow.h"
+
+#include "pairing/PairingRules.h"
+#include "preview/LayoutPrint.h"
+#include "preview/qt/EngineImageSource.h"
+#include "preview/qt/PrintView.h"
+#include "ui/ReducedMotion.h"
+#include "ui/SidebarSplit.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/SplitView.h"
+#include "ui/qt/UiText.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace glyphora {
+
+namespace {
+
+SidebarSplitSettings pairingSplitSettings(Preferences& prefs)
+{
+    SidebarSplitSettings settings;
+    settings.sidebarMin = PairingRules::kSidebarMin;
+    settings.sidebarMax = PairingRules::kSidebarMax;
+    settings.collapseThreshold = 16;
+    const int width = PairingRules::openingSidebarWidth(prefs.integer(Preferences::pairingStudioSidebarSize()));
+    settings.preferredWidth = width;
+    settings.initialWidth = width;
+    return settings;
+}
+
+} // namespace
+
+PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, int number, Preferences& prefs)
+    : model_(model), text_(text), number_(number), prefs_(prefs), theme_(Theme::current()),
+      contentTheme_(Theme::currentContent())
+{
+    setObjectName("PairingWindow");
+    setWindowTitle(QString::fromStdString(PairingRules::windowTitle(
+        uiText("window.layout.title", "Pairing Studio", "Title of the pairing window").toStdString(), number)));
+    resize(PairingRules::kWindowWidth, PairingRules::kWindowHeight);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    sidebar_ = new PairingSidebar(model_, theme_);
+    QWidget* textView = text_.view();
+    split_ = new SplitView(sidebar_, textView, pairingSplitSettings(prefs_));
+    split_->setGestureEnabled(false);
+    scroll_ = new QScrollArea(central);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(split_);
+    column->addWidget(scroll_, 1);
+    toolbar_ = new PairingToolbar(model_, theme_, central);
+    toolbar_->setSidebarWidth(int(split_->sidebarWidth()));
+    column->addWidget(toolbar_);
+    setCentralWidget(central);
+
+    // The user's new width is stored when a resize step ends; open windows keep theirs.
+    sidebarResize_ = NotificationCenter::defaultCenter().addObserver(
+        SplitViewNotifications::setUserSidebarSize, split_, [this](const Notification& note) {
+            const auto found = note.userInfo.find(SplitViewNotifications::sizeKey);
+            if (found == note.userInfo.end())
+                return;
+            if (const double* size = std::get_if<double>(&found->second))
+                prefs_.set(std::int64_t(PairingRules::storedSidebarWidth(*size)),
+                           Preferences::pairingStudioSidebarSize());
+        });
+    sidebarFrame_ = NotificationCenter::defaultCenter().addObserver(
+        SplitViewNotifications::sidebarWillSetFrame, split_, [this](const Notification&) {
+            if (toolbar_)
+                toolbar_->setSidebarWidth(int(split_->paneWidth()));
+        });
+
+    if (QWidget* list = text_.list())
+        list->installEventFilter(this);
+    textView->installEventFilter(this);
+    textView->setFocusPolicy(Qt::StrongFocus);
+    // The text view lays its blocks out anew after the model changes them.
+    connect(new PairingModelSignals(model_, this), &PairingModelSignals::changed, this,
+            [this](PairingModel::Change change) {
+                if (change == PairingModel::Change::assignments)
+                    scheduleBlockFrames();
+            });
+}
+
+PairingWindow::~PairingWindow()
+{
+    // The text controller owns its view; take it out before the split view goes.
+    if (QWidget* textView = text_.view()) {
+        textView->removeEventFilter(this);
+        textView->setParent(nullptr);
+    }
+    if (QWidget* list = text_.list())
+        list->removeEventFilter(this);
+}
+
+void PairingWindow::updateTheme(const DisplayTheme& theme)
+{
+    theme_.setTheme(Theme::current());
+    contentTheme_.setTheme(Theme::currentContent());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, toQColor(Theme::current().Base));
+    setPalette(palette);
+    text_.setTheme(theme);
+}
+
+void PairingWindow::updateBlockFrames()
+{
+    QWidget* view = text_.view();
+    if (!view)
+        return;
+    std::vector<PairingModel::Frame> frames;
+    for (TextBlockController* block : text_.blockControllers()) {
+        const QPoint top = block->mapTo(view, QPoint(0, 0));
+        frames.push_back({double(top.y()), double(block->height())});
+    }
+    // Only a change in the frames reaches the model, so that its own post does not loop.
+    bool same = frames.size() == lastFrames_.size();
+    for (std::size_t i = 0; same && i < frames.size(); ++i)
+        same = lastFrames_[i].y == frames[i].y && lastFrames_[i].height == frames[i].height;
+    if (same)
+        return;
+    lastFrames_ = frames;
+    model_.setBlockFrames(frames);
+}
+
+void PairingWindow::scheduleBlockFrames()
+{
+    if (framesPending_)
+        return;
+    framesPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            framesPending_ = false;
+            updateBlockFrames();
+        },
+        Qt::QueuedConnection);
+}
+
+bool PairingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest || event->type() == QEvent::Move)
+        scheduleBlockFrames();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void PairingWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Stepping needs a family to step to; removing leaves at least one.
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (model_.candidateCount() > 0)
+            layoutDirection() == Qt::RightToLeft ? model_.selectNextCandidate() : model_.selectPreviousCandidate();
+        event->accept();
+        return;
+    case Qt::Key_Right:
+        if (model_.candidateCount() > 0)
+            layoutDirection() == Qt::RightToLeft ? model_.selectPreviousCandidate() : model_.selectNextCandidate();
+        event->accept();
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (model_.canRemoveCandidate()) {
+            model_.removeCandidate();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (event->modifiers().testFlag(Qt::AltModifier)) {
+            event->key() == Qt::Key_Down ? model_.selectNextStyle() : model_.selectPreviousStyle();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool PairingWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && onActivate)
+        onActivate();
+    return QMainWindow::event(event);
+}
+
+void PairingWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && onClose) {
+        // The studio releases this window; let the close finish first.
+        auto close = std::move(onClose);
+        QMetaObject::invokeMethod(this, [close] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+void PairingWindow::print(QPrinter& printer)
+{
+    // A copy that never saves: printing rescales its blocks.
+    auto copy = model_.layout()->duplicate(false, false);
+    const double dpi = screen() ? screen()->logicalDotsPerInch() : LayoutPrint::kPdfDPI;
+    LayoutPrint section(copy, dpi, EngineImageSource::colorsFor(Theme::print()));
+    PrintLayout layout;
+    layout.sections = {&section};
+    printer.setPageMargins(QMarginsF(40, 40, 40, 40), QPageLayout::Point);
+    PrintView(layout).print(printer);
+}
+
+void PairingWindow::animateCascade(const QPoint& target, std::function<void()> completion)
+{
+    const QPoint start = pos();
+    const double seconds = ReducedMotion::shared().duration(0.4);
+    if (seconds <= 0 || QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // Where windows cannot place themselves the window stays where it opened.
+        if (QGuiApplication::platformName() != QLatin1String("wayland"))
+            move(target);
+        if (completion)
+            completion();
+        return;
+    }
+    animating_ = true;
+    // A quadratic arc rising 60 points above the higher of the two corners.
+    const QPointF control((start.x() + target.x()) * 0.5, std::min(start.y(), target.y()) - 60.0);
+    auto* glide = new QVariantAnimation(this);
+    glide->setDuration(int(seconds * 1000));
+    glide->setStartValue(0.0);
+    glide->setEndValue(1.0);
+    connect(glide, &QVariantAnimation::valueChanged, this, [this, start, control, target](const QVariant& value) {
+        const double t = value.toDouble();
+        const double u = 1 - t;
+        const QPointF at = u * u * QPointF(start) + 2 * u * t * control + t * t * QPointF(target);
+        move(at.toPoint());
+    });
+    connect(glide, &QVariantAnimation::finished, this, [this, target, completion = std::move(completion)] {
+        move(target);
+        animating_ = false;
+        if (completion)
+            completion();
+    });
+    glide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace glyphora

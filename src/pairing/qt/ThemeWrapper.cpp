@@ -1,0 +1,1 @@
+#include "pairing/qt/ThemeWrapper.h"

@@ -1,0 +1,65 @@
+// "Pair..." in the program: the font context menu's row opens the
+// coordinator's pairing studio with the fonts, and a second use fills the
+// window that is open; the detail pane's layouts open a new one.
+
+#include "app/qt/PairingStudioMember.h"
+
+#include "AppLibraryWorld.h"
+#include "qt/SaveShot.h"
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+
+namespace {
+
+const MenuEntry* findPairRow(const MenuEntries& rows)
+{
+    for (const MenuEntry& row : rows) {
+        if (row.action == FontCommand::pairFonts)
+            return &row;
+        if (const MenuEntry* inner = findPairRow(row.submenu))
+            return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PairingInTheProgram, FontMenuPairRowOpensTheStudio)
+{
+    AppLibraryWorld world;
+    std::shared_ptr<FontDelegate> delegate = world.coordinator->overviewCoordinator()->overview->fontDelegate();
+    ASSERT_TRUE(delegate);
+    const std::vector<ManagedFont> fonts = world.library.fonts();
+    ASSERT_GE(fonts.size(), 2u);
+
+    FontDelegate::Origin origin;
+    origin.name = fonts.front().id;
+    const MenuEntries rows = delegate->menu({fonts.front(), fonts.back()}, origin);
+    const MenuEntry* pair = findPairRow(rows);
+    ASSERT_TRUE(pair);
+    EXPECT_TRUE(pair->enabled);
+    ASSERT_TRUE(delegate->perform(pair->action, pair->payload));
+
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    ASSERT_TRUE(member && member->studio);
+    ASSERT_EQ(member->studio->windows().size(), 1u);
+    PairingWindow& window = *member->studio->windows().front();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_GE(window.model().candidateCount(), 1u);
+    ASSERT_TRUE(window.model().assignments().front().font);
+    glyphora::testing::processEventsUntil([&] { return window.model().assignments().front().height > 0; });
+    glyphora::testing::processEventsUntil([] { return false; }, 600);
+    glyphora::testing::saveShot(window, "pairing-from-font-menu");
+
+    // While it is open, the next fonts go into it.
+    ASSERT_TRUE(delegate->perform(pair->action, pair->payload));
+    EXPECT_EQ(member->studio->windows().size(), 1u);
+
+    // The detail pane's pairing button hands over its layout: always a new window.
+    ASSERT_TRUE(delegate->pairLayout);
+    delegate->pairLayout(window.model().layout(), {fonts.back().id});
+    EXPECT_EQ(member->studio->windows().size(), 2u);
+    window.close();
+}

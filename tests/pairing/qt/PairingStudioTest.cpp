@@ -1,0 +1,303 @@
+// Pairing windows over a temporary library with fonts of three families: the
+// sidebar, the bar and its keys, row drags, printing, theme changes, and the
+// studio's numbering, front window, duplicates and sidebar widths.
+
+#include "pairing/qt/PairingStudio.h"
+
+#include "foundation/Preferences.h"
+#include "library/MainStorage.h"
+#include "pairing/PairingRules.h"
+#include "platform/notify/NotificationCenter.h"
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "qt/TemporaryLibrary.h"
+#include "ui/SidebarSplit.h"
+#include "ui/Theme.h"
+#include "ui/qt/FontItemMimeData.h"
+#include "ui/qt/SplitView.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using namespace glyphora;
+
+namespace {
+
+struct PairingRecordingSaver : TextLayoutSaver {
+    int saves = 0;
+    void save(const TextLayout&) override { ++saves; }
+};
+
+struct PairingRig {
+    glyphora::testing::TemporaryLibrary library{{"GlyphoraTestFacts-BoldItalic.ttf", "GlyphoraTestFacts-Condensed.ttf",
+                                                 "GlyphoraTestCFF-Regular.otf", "GlyphoraTestWide-Regular.ttf"}};
+    QTemporaryDir layouts;
+    PairingRecordingSaver saver;
+    std::unique_ptr<PairingStudio> studio;
+    // Family name to its font ids.
+    std::map<std::string, std::vector<std::string>> families;
+
+    PairingRig()
+    {
+        Preferences::shared().set<std::int64_t>(140, Preferences::pairingStudioSidebarSize());
+        PairingStudio::Services services;
+        services.storage = library.storage();
+        services.layoutOptions.folder = layouts.path().toStdString();
+        studio = std::make_unique<PairingStudio>(std::move(services), Preferences::shared());
+        for (const ManagedFont& font : library.fonts())
+            families[font.familyName].push_back(font.id);
+    }
+    ~PairingRig()
+    {
+        studio.reset();
+        QApplication::processEvents();
+    }
+
+    std::vector<std::string> allIDs() const
+    {
+        std::vector<std::string> ids;
+        for (const auto& [name, fontIDs] : families)
+            ids.insert(ids.end(), fontIDs.begin(), fontIDs.end());
+        return ids;
+    }
+    std::shared_ptr<TextLayoutModel> threeBlocks()
+    {
+        TextLayout layout{{"Three", std::nullopt, std::nullopt},
+                          {TextBlock::make({.content = "Headline", .size = 40}),
+                           TextBlock::make({.content = "Subhead", .size = 24}),
+                           TextBlock::make({.content = "Body text set in a third font.", .size = 15})}};
+        // Set in the Wide font, as a detail pane would hand it over.
+        const std::string wide = families["Glyphora Test Wide"].front();
+        StoragePairingFontSource source(library.storage());
+        return PairingStudio::makeTextModel(layout, {wide, source.displayItem(wide)}, DisplayConfig{}, saver, false);
+    }
+    PairingWindow& openThree(const std::vector<std::string>& ids)
+    {
+        studio->open(threeBlocks(), ids);
+        PairingWindow* window = studio->windows().back();
+        glyphora::testing::waitUntil([&] { return window->model().assignments()[0].height > 0; });
+        return *window;
+    }
+};
+
+void pressPairingKey(PairingWindow& window, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+}
+
+} // namespace
+
+TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
+{
+    PairingRig rig;
+    PairingWindow& empty = rig.openThree({});
+    EXPECT_EQ(empty.splitView()->sidebarWidth(), 140);
+    EXPECT_EQ(empty.toolbar()->positionText(), QStringLiteral("\u2014"));
+    EXPECT_FALSE(empty.toolbar()->helpButton()->isVisibleTo(&empty));
+    EXPECT_EQ(empty.windowTitle(), "Pairing Studio");
+    glyphora::testing::saveShot(empty, "pairing-window-empty");
+
+    // One family that no block shows yet: the help explains the families.
+    PairingWindow& single = rig.openThree(rig.families["Glyphora Test CFF"]);
+    EXPECT_EQ(single.windowTitle(), "Pairing Studio 2");
+    EXPECT_EQ(single.toolbar()->positionText(), QStringLiteral("\u2014"));
+    EXPECT_TRUE(single.toolbar()->helpButton()->isVisibleTo(&single));
+    single.toolbar()->helpButton()->click();
+    ASSERT_TRUE(single.toolbar()->helpPopover());
+    glyphora::testing::saveShot(single, "pairing-window-help");
+    single.toolbar()->helpPopover()->close();
+
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    EXPECT_EQ(window.model().candidateCount(), 3u);
+    // The blocks show the Wide family, the last of the three.
+    EXPECT_EQ(window.toolbar()->positionText(), "3 of 3");
+    pressPairingKey(window, Qt::Key_Right);
+    EXPECT_EQ(window.toolbar()->positionText(), "1 of 3");
+    EXPECT_FALSE(window.toolbar()->helpButton()->isVisibleTo(&window));
+    // One cell per block, placed at its block.
+    for (std::size_t i = 0; i < 3; ++i) {
+        PairingCandidateCell* cell = window.sidebar()->cell(i);
+        ASSERT_TRUE(cell);
+        EXPECT_GT(cell->height(), 0);
+    }
+    EXPECT_LT(window.sidebar()->cell(0)->y(), window.sidebar()->cell(1)->y());
+    ASSERT_TRUE(window.model().assignments()[0].font);
+    // The cells fade in after a short delay.
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(600));
+    glyphora::testing::saveShot(window, "pairing-window-candidate");
+}
+
+TEST(PairingWindowTest, KeysStepWrapAndRemoveOnlyWithTwo)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    PairingModel& model = window.model();
+    EXPECT_EQ(model.candidateIndex(), 2u); // the blocks' Wide family
+    pressPairingKey(window, Qt::Key_Left);
+    EXPECT_EQ(model.candidateIndex(), 1u);
+    pressPairingKey(window, Qt::Key_Right);
+    pressPairingKey(window, Qt::Key_Right); // past the last: the first
+    EXPECT_EQ(model.candidateIndex(), 0u);
+    pressPairingKey(window, Qt::Key_Delete);
+    EXPECT_EQ(model.candidateCount(), 2u);
+    pressPairingKey(window, Qt::Key_Delete);
+    EXPECT_EQ(model.candidateCount(), 1u);
+    pressPairingKey(window, Qt::Key_Delete); // the last family stays
+    EXPECT_EQ(model.candidateCount(), 1u);
+    EXPECT_EQ(window.toolbar()->positionText(), "1 of 1");
+    glyphora::testing::saveShot(window, "pairing-window-one-left");
+}
+
+TEST(PairingWindowTest, RowDragStartsPastFivePixels)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    pressPairingKey(window, Qt::Key_Right);
+    PairingCandidateCell* cell = window.sidebar()->cell(0);
+    ASSERT_TRUE(cell);
+    int drags = 0;
+    std::vector<std::string> dragged;
+    cell->onDragStarted = [&](const std::vector<std::string>& ids) {
+        ++drags;
+        dragged = ids;
+    };
+    const QPoint start(20, cell->height() - 4);
+    struct Case {
+        int dx;
+        int expected;
+    };
+    for (const Case& c : {Case{5, 0}, Case{6, 1}}) {
+        drags = 0;
+        QTest::mousePress(cell, Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(cell, start + QPoint(c.dx, 0));
+        QTest::mouseRelease(cell, Qt::LeftButton, Qt::NoModifier, start + QPoint(c.dx, 0));
+        EXPECT_EQ(drags, c.expected) << c.dx;
+    }
+    ASSERT_FALSE(dragged.empty());
+    EXPECT_EQ(dragged, window.model().fontIDs(window.model().assignments()[0]));
+}
+
+TEST(PairingWindowTest, DropsReadOnlyOurFontItems)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree({});
+    QMimeData text;
+    text.setText("GlyphoraTestWide-Regular");
+    EXPECT_FALSE(readPairingDrop(&text));
+    QMimeData junk;
+    junk.setData(fontItemMimeType(), QByteArray("not a property list"));
+    EXPECT_FALSE(readPairingDrop(&junk));
+    QMimeData fonts;
+    const auto wide = rig.families["Glyphora Test Wide"];
+    setFontItems(fonts, {FontItemDescriptor{wide, wide.front(), "", "", ""}});
+    const auto drop = readPairingDrop(&fonts);
+    ASSERT_TRUE(drop);
+    window.model().dropFonts(drop->fontIDs, drop->primaryID, window.model().assignments()[2]);
+    EXPECT_EQ(window.model().layout()->blocks[2]->font.id, wide.front());
+    EXPECT_EQ(window.model().blockSelection()->indices(), (std::set<std::size_t>{2}));
+}
+
+TEST(PairingWindowTest, PrintingNeverSaves)
+{
+    PairingRig rig;
+    rig.studio->show(rig.allIDs(), rig.families["Glyphora Test CFF"].front(), DisplayConfig{});
+    PairingWindow& window = *rig.studio->windows().back();
+    const auto before = std::distance(std::filesystem::directory_iterator(rig.layouts.path().toStdString()),
+                                      std::filesystem::directory_iterator());
+    QTemporaryDir out;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("pairing.pdf"));
+    window.print(printer);
+    EXPECT_GT(QFileInfo(out.filePath("pairing.pdf")).size(), 0);
+    const auto after = std::distance(std::filesystem::directory_iterator(rig.layouts.path().toStdString()),
+                                     std::filesystem::directory_iterator());
+    EXPECT_EQ(after, before);
+}
+
+TEST(PairingStudioTest, NumbersFrontWindowAndDuplicates)
+{
+    PairingRig rig;
+    const auto cff = rig.families["Glyphora Test CFF"];
+    const auto wide = rig.families["Glyphora Test Wide"];
+    rig.studio->open(rig.threeBlocks(), cff);
+    rig.studio->open(rig.threeBlocks(), cff);
+    rig.studio->open(rig.threeBlocks(), cff);
+    auto windows = rig.studio->windows();
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[0]->number(), 1);
+    EXPECT_EQ(windows[2]->number(), 3);
+    windows[1]->close();
+    glyphora::testing::waitUntil([&] { return rig.studio->windows().size() == 2; });
+    rig.studio->open(rig.threeBlocks(), cff);
+    EXPECT_EQ(rig.studio->windows().back()->number(), 4);
+
+    // The front window takes the fonts: activate the first one.
+    PairingWindow* first = rig.studio->windows().front();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(first, &activate);
+    EXPECT_EQ(rig.studio->frontWindow(), first);
+    rig.studio->show(wide, wide.front(), DisplayConfig{});
+    EXPECT_EQ(rig.studio->windows().size(), 3u);
+    EXPECT_EQ(first->model().candidateCount(), 2u);
+
+    // A duplicate starts with copies of the candidates and glides to its place.
+    first->move(100, 100);
+    first->model().duplicateStudio();
+    PairingWindow* copy = rig.studio->windows().back();
+    ASSERT_NE(copy, first);
+    EXPECT_EQ(copy->model().candidates()->list, first->model().candidates()->list);
+    EXPECT_NE(copy->model().candidates(), first->model().candidates());
+    EXPECT_NE(copy->model().layout(), first->model().layout());
+    glyphora::testing::waitUntil([&] { return !copy->isAnimating(); });
+    EXPECT_EQ(copy->pos(), first->pos() + QPoint(22, 22));
+}
+
+TEST(PairingStudioTest, SidebarWidthsOpenClampedAndStoreTruncated)
+{
+    PairingRig rig;
+    struct Case {
+        std::int64_t stored;
+        double opened;
+    };
+    for (const Case& c : {Case{20, 80}, Case{900, 600}}) {
+        Preferences::shared().set<std::int64_t>(c.stored, Preferences::pairingStudioSidebarSize());
+        rig.studio->open(rig.threeBlocks(), {});
+        EXPECT_EQ(rig.studio->windows().back()->splitView()->sidebarWidth(), c.opened) << c.stored;
+    }
+    PairingWindow* last = rig.studio->windows().back();
+    NotificationCenter::defaultCenter().post(SplitViewNotifications::setUserSidebarSize, last->splitView(),
+                                             {{SplitViewNotifications::sizeKey, 201.7}});
+    EXPECT_EQ(Preferences::shared().integer(Preferences::pairingStudioSidebarSize()), 201);
+    EXPECT_EQ(rig.studio->windows().front()->splitView()->sidebarWidth(), 80);
+}
+
+TEST(PairingStudioTest, ThemeChangeRecoloursEveryWindow)
+{
+    PairingRig rig;
+    rig.openThree(rig.allIDs());
+    rig.openThree(rig.allIDs());
+    const Theme previous = Theme::current();
+    for (const Theme* theme : {&Theme::night(), &Theme::day()}) {
+        Theme::setCurrent(*theme);
+        rig.studio->updateAppearance(DisplayTheme{});
+        for (PairingWindow* window : rig.studio->windows())
+            EXPECT_EQ(window->theme().theme().isDark, theme->isDark);
+        if (theme->isDark) {
+            glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(600));
+            glyphora::testing::saveShot(*rig.studio->windows().back(), "pairing-window-night");
+        }
+    }
+    Theme::setCurrent(previous);
+}
