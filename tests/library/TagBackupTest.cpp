@@ -177,7 +177,8 @@ TEST(TagBackupWriting, RoundTripsInBothModes)
     EXPECT_EQ(compact.locations, backup.locations);
     EXPECT_EQ(compact.fontData, backup.fontData);
     EXPECT_EQ(compact.meta, backup.meta);
-    EXPECT_EQ(compact.date, backup.date);
+    // Seconds as a JSON double keep the fraction to well under a microsecond.
+    EXPECT_LT(std::chrono::abs(compact.date - backup.date), std::chrono::microseconds(1));
 
     const TagBackup pretty = TagBackup::decoded(backup.encoded(true));
     EXPECT_EQ(pretty.mainFonts, backup.sorted().mainFonts);
