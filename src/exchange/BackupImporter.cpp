@@ -70,18 +70,6 @@ bool BackupImporter::isInitiallyChecked(RestoreOption option)
         || option == RestoreOption::restoreNotes;
 }
 
-std::string BackupImporter::optionTitle(RestoreOption option)
-{
-    switch (option) {
-    case RestoreOption::restoreTags: return tr("import.tags", "Tags");
-    case RestoreOption::removeExistingTags: return tr("backup.restore.replaceTags", "Remove & replace current tags");
-    case RestoreOption::restoreFamilies: return tr("backup.restore.families", "Custom families");
-    case RestoreOption::restoreNotes: return tr("font.notes", "Notes");
-    case RestoreOption::restoreActivations: return tr("backup.restore.activated", "Activated fonts");
-    }
-    return {};
-}
-
 BackupImporter::BackupImporter(std::shared_ptr<Alerting> alerter, std::shared_ptr<Confirming> confirming,
                                std::shared_ptr<Activating> activating, TagStorageFactory makeTagStorage)
     : alerter_(std::move(alerter)), confirming_(std::move(confirming)), activating_(std::move(activating)),

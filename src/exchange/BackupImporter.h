@@ -37,7 +37,8 @@ public:
     using RestoreOptions = std::set<RestoreOption>;
     static const std::vector<RestoreOption>& allOptions();
     static bool isInitiallyChecked(RestoreOption option);
-    static std::string optionTitle(RestoreOption option);
+    // Whether the restore dialog shows the note on documents of a newer program.
+    static bool isFromNewerVersion(const TagBackup& backup) { return backup.version > TagBackup::currentVersion; }
 
     // The dialog that asks which parts to restore; answers once, with the
     // empty set when the user cancels.

@@ -10,6 +10,8 @@
 #include "app/qt/InstanceServer.h"
 #include "app/qt/PlaceholderWindow.h"
 #include "app/qt/QuitSources.h"
+#include "exchange/BackupExporter.h"
+#include "exchange/StorageBackup.h"
 #include "foundation/AttentionManager.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
@@ -89,6 +91,11 @@ int runApplication(int argc, char** argv)
     environment.makeCoordinator = [factory]() -> std::shared_ptr<AppManager> {
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;
+        coordinatorEnvironment.autoBackup = [] {
+            exchange::BackupExporter exporter(Preferences::shared().boolValue(Preferences::prettyTagExport()),
+                                              std::make_shared<exchange::StorageBackup>());
+            exporter.autoBackup();
+        };
         auto coordinator = AppCoordinator::make(std::move(coordinatorEnvironment));
         factory->connectImports(coordinator);
         return coordinator;
