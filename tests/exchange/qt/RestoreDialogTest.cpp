@@ -1,8 +1,9 @@
 #include "exchange/qt/RestoreDialog.h"
 
-#include "SaveShot.h"
+#include "qt/SaveShot.h"
 #include "ui/qt/ListCheckbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
