@@ -70,7 +70,10 @@ RestoreDialog::RestoreDialog(const TagBackup& backup, QWidget* parent) : QDialog
                 items << QString::fromStdString(item);
             list = items;
         }
-        auto* row = new ListCheckbox(restoreOptionTitle(option), list, BackupImporter::isInitiallyChecked(option), true, this);
+        // "&" in a title is text, not a mnemonic marker.
+        QString title = restoreOptionTitle(option);
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* row = new ListCheckbox(title, list, BackupImporter::isInitiallyChecked(option), true, this);
         row->associatedValue = static_cast<int>(option);
         if (option == Option::removeExistingTags) {
             auto* indented = new QVBoxLayout;

@@ -62,6 +62,7 @@ TEST(RestoreDialogView, RowsListsAndAnswers)
         EXPECT_EQ(box->list(), row.list);
         EXPECT_EQ(box->countButton()->isVisible(), row.list.has_value());
     }
+    EXPECT_EQ(dialog.row(Option::removeExistingTags)->checkbox()->text(), QStringLiteral("Remove && replace current tags"));
     // The removal reads as a sub-option of the tags.
     EXPECT_GT(dialog.row(Option::removeExistingTags)->mapTo(&dialog, QPoint()).x(),
               dialog.row(Option::restoreTags)->mapTo(&dialog, QPoint()).x());
