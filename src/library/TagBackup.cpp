@@ -26,6 +26,9 @@ class NfcKeys {
 public:
     const std::string& key(const std::string& text)
     {
+        // ASCII text is its own NFC form: most names need no lookup.
+        if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return text;
         auto found = keys_.find(text);
         if (found != keys_.end())
             return found->second;
