@@ -51,7 +51,7 @@ public:
         const auto fonts = FontRepo().fontsNamed(postScriptNames)->objects();
         if (fonts.empty())
             return;
-        coordinator->fontDelegate()->activate(FontsResolvable(ModelResolver().resolvable(fonts)), Tag::active(), true,
+        coordinator->fontDelegate()->apply(Tag::active(), FontsResolvable(ModelResolver().resolvable(fonts)), true,
                                               nullptr);
     }
 
