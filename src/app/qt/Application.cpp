@@ -52,7 +52,7 @@ public:
         if (fonts.empty())
             return;
         coordinator->fontDelegate()->apply(Tag::active(), FontsResolvable(ModelResolver().resolvable(fonts)), true,
-                                              nullptr);
+                                           nullptr);
     }
 
 private:
