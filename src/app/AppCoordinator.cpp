@@ -1,8 +1,10 @@
 #include "app/AppCoordinator.h"
 
 #include "app/StorageServices.h"
+#include "exchange/BackupExporter.h"
 #include "fileops/DragStaging.h"
 #include "fileops/TagDispatch.h"
+#include "foundation/Error.h"
 #include "foundation/FileAccessor.h"
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
@@ -23,6 +25,8 @@ bool isOutOfSpace(const std::exception& error)
 {
     if (const auto* failure = dynamic_cast<const std::system_error*>(&error))
         return failure->code() == std::errc::no_space_on_device;
+    if (const auto* failure = dynamic_cast<const Error<exchange::BackupExporter::BackupError>*>(&error))
+        return failure->code == exchange::BackupExporter::BackupError::outOfSpace;
     return false;
 }
 

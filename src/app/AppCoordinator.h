@@ -58,7 +58,7 @@ public:
         // The main queue on its clock: the termination fallback waits on it.
         std::shared_ptr<TimedQueue> mainQueue;
         // Writes the automatic backup at quit; throws what the backup
-        // exporter throws. None until the program has a backup exporter.
+        // exporter throws (the program writes a whole-library backup). None writes no backup.
         std::function<void()> autoBackup;
         // Where the coordinator posts and observes; the process-wide centre by default.
         NotificationCenter* center = nullptr;

@@ -1,13 +1,28 @@
 #pragma once
-// The backup document of the library's tags: a version, the time it was
-// made, which digest kinds its font records use, and the tags with the
-// PostScript names of their fonts. Backups of the whole library add the
-// families, main fonts, locations and notes to it where they are written.
+// The backup document of the library: a version, the time it was made, which
+// digest kinds its font records use, the tags with the PostScript names of
+// their fonts and, in backups of the whole library, the custom families, the
+// fonts chosen as main font of their family, the linked folders' paths and the
+// notes written on fonts.
+//
+// JSON form: {"version", "date" (seconds since 1970, with fraction), "meta":
+// {"digests": [...]}, "tags", and "families", "mainFonts", "locations",
+// "fontData" when present}. An absent list is left out; an empty one is [].
+// Backup files come from anywhere: reading caps the size and the nesting
+// depth, drops bad elements of the top-level lists one by one and rejects a
+// document whose required members are missing or mistyped.
 
+#include "foundation/FamilyDescriptor.h"
+#include "foundation/FontDataDescriptor.h"
+#include "foundation/FontDescriptor.h"
 #include "library/TagDescriptor.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyphora {
@@ -15,10 +30,25 @@ namespace glyphora {
 struct TagBackup {
     // The version of the documents written now.
     static constexpr std::int64_t currentVersion = 5;
+    // The extension of backup files.
+    static constexpr std::string_view fileExtension = "glyphora-backup";
+    // The largest document read, and the deepest nesting accepted in it.
+    static constexpr std::size_t maxDocumentBytes = 64u * 1024u * 1024u;
+    static constexpr std::size_t maxDepth = 16;
+
+    enum class ReadError {
+        tooLarge, // the document is larger than maxDocumentBytes
+        tooDeep,  // the document nests deeper than maxDepth
+        invalid,  // no JSON, or a required member is missing or mistyped (the message says which)
+    };
 
     struct Meta {
         // The numbers of the digest kinds of the document's font records.
         std::vector<std::int64_t> digests;
+        // The numbers of the kinds, order kept.
+        static std::vector<std::int64_t> digestNumbers(const std::vector<FontDescriptor::DigestVersion>& versions);
+        // The kinds of the numbers 1 and 2, order and duplicates kept; other numbers dropped.
+        std::vector<FontDescriptor::DigestVersion> digestVersions() const;
         bool operator==(const Meta&) const = default;
     };
 
@@ -26,8 +56,40 @@ struct TagBackup {
     std::chrono::system_clock::time_point date;
     Meta meta;
     std::vector<TagDescriptor> tags;
+    std::optional<std::vector<FamilyDescriptor>> families;
+    std::optional<std::vector<FontDescriptor>> mainFonts;
+    std::optional<std::vector<std::string>> locations;
+    std::optional<std::vector<FontDataDescriptor>> fontData;
+
+    // The JSON bytes: compact and as the value stands, or indented with sorted
+    // keys and the sorted() value.
+    std::string encoded(bool pretty) const;
+    // Reads a document; throws Error<ReadError>.
+    static TagBackup decoded(std::string_view bytes);
+    // A copy whose lists are in their canonical order (stable sorts): each
+    // tag's fonts and the tags by Tag's order, the families' fonts and the
+    // families by name, main fonts and font data by name then digest, and the
+    // locations; strings compare by code points after NFC.
+    TagBackup sorted() const;
 
     bool operator==(const TagBackup&) const = default;
+};
+
+// The source of the document a backup writes.
+class BackupDataProviding {
+public:
+    virtual ~BackupDataProviding() = default;
+    virtual TagBackup backup() = 0;
+};
+
+// A document that is its own source (the sets of other font managers).
+class FixedBackupData final : public BackupDataProviding {
+public:
+    explicit FixedBackupData(TagBackup document) : document_(std::move(document)) {}
+    TagBackup backup() override { return document_; }
+
+private:
+    TagBackup document_;
 };
 
 } // namespace glyphora

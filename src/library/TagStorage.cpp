@@ -200,7 +200,10 @@ ManagedTag TagStorage::create(const Tag& tag)
     return created.front();
 }
 
-void TagStorage::importTagDescriptors(const std::vector<TagDescriptor>& descriptors)
+namespace {
+
+// The user's tags among the descriptors, as the repository stores them.
+std::vector<TagRepo::TagDescriptor> importableDescriptors(const std::vector<TagDescriptor>& descriptors)
 {
     std::vector<TagRepo::TagDescriptor> stored;
     for (const auto& descriptor : descriptors) {
@@ -209,7 +212,26 @@ void TagStorage::importTagDescriptors(const std::vector<TagDescriptor>& descript
         stored.push_back({descriptor.tag.id(), descriptor.fonts});
     }
     Logger::debug({"Importing tagdescriptors", stored.size()});
-    repo_->import(stored);
+    return stored;
+}
+
+} // namespace
+
+void TagStorage::importTagDescriptors(const std::vector<TagDescriptor>& descriptors)
+{
+    repo_->import(importableDescriptors(descriptors));
+}
+
+void TagStorage::replaceTagDescriptors(const std::vector<TagDescriptor>& descriptors, bool removeExisting)
+{
+    const auto stored = importableDescriptors(descriptors);
+    // The cache may hold tags of the old transaction either way.
+    managedTagCache_.clear();
+    repo_->realm()->write([&] {
+        if (removeExisting)
+            repo_->removeAllUserTagsStep();
+        repo_->importStep(stored);
+    });
 }
 
 Tag TagStorage::rename(const ManagedTag& tag, const std::string& newName)

@@ -92,6 +92,9 @@ public:
     // Stores the user's tags among the descriptors with their fonts; the
     // program's tags are left out.
     virtual void importTagDescriptors(const std::vector<TagDescriptor>& descriptors);
+    // The same, after deleting every user tag first when asked, all in one
+    // write transaction: a failure leaves the stored tags as they were.
+    virtual void replaceTagDescriptors(const std::vector<TagDescriptor>& descriptors, bool removeExisting);
     // Renames a user's tag and its descendants; returns the custom tag of the
     // name stored. The repository's errors pass on.
     virtual Tag rename(const ManagedTag& tag, const std::string& newName);

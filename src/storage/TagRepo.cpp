@@ -107,31 +107,34 @@ std::vector<ManagedTag> TagRepo::create(const std::vector<SanitizedTag>& values)
 
 void TagRepo::import(const std::vector<TagDescriptor>& tagDescriptors)
 {
-    realm_->write([&] {
-        TagCreator creator(*this);
-        std::unordered_map<std::string, std::vector<ObjectKey>> fontsByName;
-        for (const auto& font : realm_->objects<ManagedFont>())
-            fontsByName[font.name].push_back(font.key);
+    realm_->write([&] { importStep(tagDescriptors); });
+}
 
-        for (const auto& descriptor : tagDescriptors) {
-            auto sanitized = SanitizedTag::fromText(descriptor.tag);
-            if (!sanitized) {
-                Logger::error({"Could not sanitize tag", loggableText(descriptor.tag)});
+void TagRepo::importStep(const std::vector<TagDescriptor>& tagDescriptors)
+{
+    TagCreator creator(*this);
+    std::unordered_map<std::string, std::vector<ObjectKey>> fontsByName;
+    for (const auto& font : realm_->objects<ManagedFont>())
+        fontsByName[font.name].push_back(font.key);
+
+    for (const auto& descriptor : tagDescriptors) {
+        auto sanitized = SanitizedTag::fromText(descriptor.tag);
+        if (!sanitized) {
+            Logger::error({"Could not sanitize tag", loggableText(descriptor.tag)});
+            continue;
+        }
+        const ManagedTag tag = creator.tag(*sanitized);
+        for (const auto& name : descriptor.fonts) {
+            auto fonts = fontsByName.find(name);
+            if (fonts == fontsByName.end())
                 continue;
-            }
-            const ManagedTag tag = creator.tag(*sanitized);
-            for (const auto& name : descriptor.fonts) {
-                auto fonts = fontsByName.find(name);
-                if (fonts == fontsByName.end())
-                    continue;
-                for (ObjectKey font : fonts->second) {
-                    auto tags = realm_->listKeys(ManagedFont::tags, font);
-                    if (std::find(tags.begin(), tags.end(), tag.key) == tags.end())
-                        realm_->appendToList(ManagedFont::tags, font, tag.key);
-                }
+            for (ObjectKey font : fonts->second) {
+                auto tags = realm_->listKeys(ManagedFont::tags, font);
+                if (std::find(tags.begin(), tags.end(), tag.key) == tags.end())
+                    realm_->appendToList(ManagedFont::tags, font, tag.key);
             }
         }
-    });
+    }
 }
 
 std::string TagRepo::rename(const ManagedTag& tag, const std::string& newName)
@@ -204,7 +207,12 @@ void TagRepo::togglePinned(const ManagedTag& tag)
 
 void TagRepo::removeAllUserTags()
 {
-    realm_->write([&] { realm_->removeAll<ManagedTag>(userOwned()); });
+    realm_->write([&] { removeAllUserTagsStep(); });
+}
+
+void TagRepo::removeAllUserTagsStep()
+{
+    realm_->removeAll<ManagedTag>(userOwned());
 }
 
 std::vector<std::string> TagRepo::remove(const std::vector<RemovableTag>& tags)

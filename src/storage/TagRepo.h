@@ -101,6 +101,8 @@ public:
     // every font with one of its PostScript names; a font gets a tag once.
     // A tag that cleans up to nothing is logged and skipped.
     virtual void import(const std::vector<TagDescriptor>& tagDescriptors);
+    // import() inside the caller's write transaction.
+    virtual void importStep(const std::vector<TagDescriptor>& tagDescriptors);
     // Renames a user's tag and its descendants to a name in free text; returns
     // the cleaned name. Throws Error<RenameError>.
     virtual std::string rename(const ManagedTag& tag, const std::string& newName);
@@ -117,6 +119,8 @@ public:
 
     // Deletes every user tag; fonts and the program's tags stay.
     virtual void removeAllUserTags();
+    // removeAllUserTags() inside the caller's write transaction.
+    virtual void removeAllUserTagsStep();
     // remove(value) for each value in order, in one write transaction.
     virtual std::vector<std::string> remove(const std::vector<RemovableTag>& tags);
     // Inside the caller's write transaction. A user's tag goes with its

@@ -10,6 +10,13 @@
 #include "app/qt/InstanceServer.h"
 #include "app/qt/PlaceholderWindow.h"
 #include "app/qt/QuitSources.h"
+#include "exchange/BackupExporter.h"
+#include "exchange/BackupImporter.h"
+#include "exchange/StorageBackup.h"
+#include "exchange/qt/RestoreDialog.h"
+#include "fileops/FontDelegate.h"
+#include "storage/FontRepo.h"
+#include "storage/ModelResolver.h"
 #include "foundation/AttentionManager.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
@@ -23,6 +30,36 @@
 #include <QTimer>
 
 namespace glyphora {
+
+namespace {
+
+// A restore's activations go through the running coordinator's font actions,
+// permanently and without informational alerts.
+class DelegateActivation final : public exchange::BackupImporter::Activating {
+public:
+    explicit DelegateActivation(std::shared_ptr<std::weak_ptr<AppCoordinator>> coordinator)
+        : coordinator_(std::move(coordinator))
+    {
+    }
+    void activate(const std::vector<std::string>& postScriptNames) override
+    {
+        auto coordinator = coordinator_->lock();
+        if (!coordinator) {
+            Support::logger().warning({"Could not restore activations without a running library"});
+            return;
+        }
+        const auto fonts = FontRepo().fontsNamed(postScriptNames)->objects();
+        if (fonts.empty())
+            return;
+        coordinator->fontDelegate()->apply(Tag::active(), FontsResolvable(ModelResolver().resolvable(fonts)), true,
+                                           nullptr);
+    }
+
+private:
+    std::shared_ptr<std::weak_ptr<AppCoordinator>> coordinator_;
+};
+
+} // namespace
 
 int runApplication(int argc, char** argv)
 {
@@ -86,10 +123,18 @@ int runApplication(int argc, char** argv)
     environment.shell = &shell;
     // The launch alerts have no window yet: application-modal.
     environment.alerts = std::make_shared<Alerter>(nullptr);
-    environment.makeCoordinator = [factory]() -> std::shared_ptr<AppManager> {
+    // The restore reaches the coordinator's font actions for its activations.
+    auto coordinatorHolder = std::make_shared<std::weak_ptr<AppCoordinator>>();
+    environment.makeCoordinator = [factory, coordinatorHolder]() -> std::shared_ptr<AppManager> {
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;
+        coordinatorEnvironment.autoBackup = [] {
+            exchange::BackupExporter exporter(Preferences::shared().boolValue(Preferences::prettyTagExport()),
+                                              std::make_shared<exchange::StorageBackup>());
+            exporter.autoBackup();
+        };
         auto coordinator = AppCoordinator::make(std::move(coordinatorEnvironment));
+        *coordinatorHolder = coordinator;
         factory->connectImports(coordinator);
         factory->connectSettings(coordinator);
         return coordinator;
@@ -98,8 +143,12 @@ int runApplication(int argc, char** argv)
         return std::make_shared<SupportToolsCoordinator>(
             std::make_shared<PlaceholderWindow>(QStringLiteral("Glyphora Support Tools")));
     };
-    environment.restoreBackup = [](const std::filesystem::path& backup) {
-        Support::logger().warning({"Restoring backups is not available yet", backup});
+    environment.restoreBackup = [coordinatorHolder](const std::filesystem::path& backup) {
+        const auto activeWindow = [] { return QApplication::activeWindow(); };
+        exchange::BackupImporter importer(std::make_shared<Alerter>(activeWindow),
+                                          std::make_shared<exchange::RestoreConfirmation>(activeWindow),
+                                          std::make_shared<DelegateActivation>(coordinatorHolder));
+        importer.importBackup(backup);
     };
     AppDelegate delegate(std::move(environment), options);
     running = &delegate;

@@ -1,0 +1,247 @@
+#include "exchange/BackupImporter.h"
+
+#include "foundation/Error.h"
+#include "foundation/Localization.h"
+#include "foundation/Logger.h"
+#include "foundation/TextHelpers.h"
+#include "library/TagStorage.h"
+#include "storage/DirRepo.h"
+#include "storage/FamilyRepo.h"
+#include "storage/FontRepo.h"
+#include "storage/TagRepo.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace glyphora::exchange {
+
+namespace {
+
+void sortForDisplay(std::vector<std::string>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const std::string& a, const std::string& b) { return localizedStandardCompare(a, b) < 0; });
+}
+
+const TagDescriptor* activeDescriptor(const TagBackup& backup)
+{
+    const Tag active = Tag::active();
+    for (const auto& descriptor : backup.tags)
+        if (descriptor.tag == active)
+            return &descriptor;
+    return nullptr;
+}
+
+// The names of the fonts carrying the active tag now, and of those among
+// `names` that the library holds; empty when the store cannot be read.
+std::pair<std::set<std::string>, std::set<std::string>> libraryActivationState(const std::vector<std::string>& names)
+{
+    std::set<std::string> active;
+    std::set<std::string> present;
+    try {
+        TagStorage storage(std::make_shared<TagRepo>(), std::make_shared<DirRepo>());
+        if (auto tag = storage.getManagedTag(Tag::active()))
+            for (const auto& font : storage.repo()->realm()->backLinks(ManagedTag::fonts, tag->key))
+                active.insert(font.name);
+        FontRepo fonts;
+        for (const auto& font : fonts.fontsNamed(names)->objects())
+            present.insert(font.name);
+    } catch (const std::exception& error) {
+        Logger::warning({"Could not read the activated fonts", error.what()});
+    }
+    return {std::move(active), std::move(present)};
+}
+
+} // namespace
+
+const std::vector<BackupImporter::RestoreOption>& BackupImporter::allOptions()
+{
+    static const std::vector<RestoreOption> options{RestoreOption::restoreTags, RestoreOption::removeExistingTags,
+                                                    RestoreOption::restoreFamilies, RestoreOption::restoreNotes,
+                                                    RestoreOption::restoreActivations};
+    return options;
+}
+
+bool BackupImporter::isInitiallyChecked(RestoreOption option)
+{
+    return option == RestoreOption::restoreTags || option == RestoreOption::restoreFamilies
+        || option == RestoreOption::restoreNotes;
+}
+
+BackupImporter::BackupImporter(std::shared_ptr<Alerting> alerter, std::shared_ptr<Confirming> confirming,
+                               std::shared_ptr<Activating> activating, TagStorageFactory makeTagStorage)
+    : alerter_(std::move(alerter)), confirming_(std::move(confirming)), activating_(std::move(activating)),
+      makeTagStorage_(std::move(makeTagStorage))
+{
+    if (!makeTagStorage_)
+        makeTagStorage_ = [] { return std::make_shared<TagStorage>(std::make_shared<TagRepo>(), std::make_shared<DirRepo>()); };
+}
+
+TagBackup BackupImporter::readBackupFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error)
+        throw std::system_error(error, file.string());
+    if (size > TagBackup::maxDocumentBytes)
+        raise(TagBackup::ReadError::tooLarge, std::to_string(size) + " bytes");
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::system_error(std::make_error_code(std::errc::io_error), "Could not open " + file.string());
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    // Read at most just past the cap, in case the file grew after its size was taken.
+    char buffer[65536];
+    while (in && bytes.size() <= TagBackup::maxDocumentBytes) {
+        in.read(buffer, sizeof buffer);
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    return TagBackup::decoded(bytes);
+}
+
+void BackupImporter::importBackup(const std::filesystem::path& file)
+{
+    TagBackup backup;
+    try {
+        backup = readBackupFile(file);
+    } catch (const std::exception& error) {
+        Logger::error({"Could not read backup", file.string(), error.what()});
+        showFailure();
+        return;
+    }
+    confirming_->confirmRestore(backup, [this, file, backup](RestoreOptions options) {
+        if (options.empty()) {
+            Logger::info({"Aborted import tags"});
+            return;
+        }
+        Logger::info({"Restore backup", file.string(), options.size()});
+        try {
+            apply(backup, options);
+        } catch (const std::exception& error) {
+            Logger::error({"Could not restore backup", file.string(), error.what()});
+            showFailure();
+        }
+    });
+}
+
+void BackupImporter::apply(const TagBackup& backup, const RestoreOptions& options)
+{
+    const auto chosen = [&](RestoreOption option) { return options.count(option) > 0; };
+    const auto storage = makeTagStorage_();
+    const auto versions = backup.meta.digestVersions();
+
+    const bool removeTags = chosen(RestoreOption::removeExistingTags);
+    if (removeTags || chosen(RestoreOption::restoreTags))
+        storage->replaceTagDescriptors(chosen(RestoreOption::restoreTags) ? backup.tags : std::vector<TagDescriptor>{},
+                                       removeTags);
+    if (chosen(RestoreOption::restoreFamilies)) {
+        Storage::FamilyRepo families;
+        families.restore(backup.families.value_or(std::vector<FamilyDescriptor>{}),
+                         backup.mainFonts.value_or(std::vector<FontDescriptor>{}), versions);
+    }
+    if (chosen(RestoreOption::restoreActivations) && activating_) {
+        if (const TagDescriptor* active = activeDescriptor(backup))
+            activating_->activate(active->fonts);
+    }
+    if (chosen(RestoreOption::restoreNotes) && backup.fontData) {
+        FontRepo fonts;
+        fonts.restoreNotes(*backup.fontData, versions);
+    }
+}
+
+void BackupImporter::showFailure()
+{
+    if (!alerter_)
+        return;
+    Alert alert;
+    alert.messageText = tr("backup.restore.fail.title", "Could not read backup");
+    alert.informativeText = tr("backup.restore.fail.message",
+                               "The backup could not be restored. The file may be damaged or not a backup.");
+    alert.style = Alert::Style::warning;
+    alerter_->show(alert, std::nullopt, [](AlertResponse) {});
+}
+
+std::string BackupImporter::noteEntry(const std::string& notes)
+{
+    // Cut at 20 characters (code points), not bytes.
+    std::size_t characters = 0;
+    std::size_t cut = notes.size();
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if ((static_cast<unsigned char>(notes[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters == 20) {
+            cut = i;
+            break;
+        }
+        ++characters;
+    }
+    std::string entry = notes.substr(0, cut);
+    if (cut < notes.size())
+        entry += "\u2026";
+    std::string joined;
+    std::istringstream lines(entry);
+    std::string line;
+    bool first = true;
+    while (std::getline(lines, line)) {
+        if (!first)
+            joined += ' ';
+        joined += line;
+        first = false;
+    }
+    return joined;
+}
+
+std::vector<std::string> BackupImporter::activationItems(const std::vector<std::string>& backupNames,
+                                                         const std::set<std::string>& activeNow,
+                                                         const std::set<std::string>& inLibrary)
+{
+    std::vector<std::string> others;
+    std::vector<std::string> already;
+    for (const auto& name : backupNames)
+        (activeNow.count(name) ? already : others).push_back(name);
+    std::sort(others.begin(), others.end());
+    std::sort(already.begin(), already.end());
+    std::vector<std::string> entries;
+    for (const auto& name : others)
+        entries.push_back(inLibrary.count(name) ? "\u26AA\uFE0E " + name : "\u2009?\u2009 " + name);
+    for (const auto& name : already)
+        entries.push_back("\u26AB\uFE0E " + name);
+    return entries;
+}
+
+std::vector<std::string> BackupImporter::restoreItems(RestoreOption option, const TagBackup& backup)
+{
+    std::vector<std::string> entries;
+    switch (option) {
+    case RestoreOption::restoreTags:
+        for (const auto& descriptor : backup.tags)
+            if (descriptor.tag.isOwnedByUser())
+                entries.push_back("#" + descriptor.tag.id());
+        break;
+    case RestoreOption::removeExistingTags: return {};
+    case RestoreOption::restoreFamilies:
+        if (backup.families)
+            for (const auto& family : *backup.families)
+                entries.push_back(family.name);
+        break;
+    case RestoreOption::restoreNotes:
+        if (backup.fontData)
+            for (const auto& data : *backup.fontData)
+                if (data.notes)
+                    entries.push_back(noteEntry(*data.notes));
+        break;
+    case RestoreOption::restoreActivations: {
+        const TagDescriptor* active = activeDescriptor(backup);
+        if (!active)
+            return {};
+        const auto [activeNow, present] = libraryActivationState(active->fonts);
+        return activationItems(active->fonts, activeNow, present);
+    }
+    }
+    sortForDisplay(entries);
+    return entries;
+}
+
+} // namespace glyphora::exchange

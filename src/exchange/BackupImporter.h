@@ -1,0 +1,90 @@
+#pragma once
+// Brings a backup document back into the library, part by part: the user's
+// tags (optionally replacing the current ones, in the same write
+// transaction), custom families with their main fonts, notes and
+// activations. Fonts are never imported: every part is matched against the
+// fonts the library holds now. Backup files are outside input: the size is
+// checked before reading and the document is read with TagBackup's limits;
+// a refusal changes nothing and is reported as "Could not read backup".
+
+#include "foundation/Alerting.h"
+#include "library/TagBackup.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+class TagStorage;
+}
+
+namespace glyphora::exchange {
+
+class BackupImporter {
+public:
+    // In the order of the restore dialog's checkboxes.
+    enum class RestoreOption : std::uint8_t {
+        restoreTags,
+        removeExistingTags,
+        restoreFamilies,
+        restoreNotes,
+        restoreActivations,
+    };
+    using RestoreOptions = std::set<RestoreOption>;
+    static const std::vector<RestoreOption>& allOptions();
+    static bool isInitiallyChecked(RestoreOption option);
+    // Whether the restore dialog shows the note on documents of a newer program.
+    static bool isFromNewerVersion(const TagBackup& backup) { return backup.version > TagBackup::currentVersion; }
+
+    // The dialog that asks which parts to restore; answers once, with the
+    // empty set when the user cancels.
+    class Confirming {
+    public:
+        virtual ~Confirming() = default;
+        virtual void confirmRestore(const TagBackup& backup, std::function<void(RestoreOptions)> completion) = 0;
+    };
+    // Activates the library's fonts of these PostScript names permanently.
+    class Activating {
+    public:
+        virtual ~Activating() = default;
+        virtual void activate(const std::vector<std::string>& postScriptNames) = 0;
+    };
+    using TagStorageFactory = std::function<std::shared_ptr<TagStorage>()>;
+
+    BackupImporter(std::shared_ptr<Alerting> alerter, std::shared_ptr<Confirming> confirming,
+                   std::shared_ptr<Activating> activating, TagStorageFactory makeTagStorage = {});
+    virtual ~BackupImporter() = default;
+
+    // Reads, confirms and restores the file; reports every failure itself.
+    virtual void importBackup(const std::filesystem::path& file);
+    // Applies the chosen parts on the calling thread; throws the first store error.
+    virtual void apply(const TagBackup& backup, const RestoreOptions& options);
+    virtual void showFailure();
+
+    // Reads a backup file; throws Error<TagBackup::ReadError> (tooLarge before
+    // reading anything) or the file system's error.
+    static TagBackup readBackupFile(const std::filesystem::path& file);
+
+    // The entries listed under each checkbox, sorted for display.
+    static std::vector<std::string> restoreItems(RestoreOption option, const TagBackup& backup);
+    // The entries of restoreActivations from the names active now and the
+    // names the library holds.
+    static std::vector<std::string> activationItems(const std::vector<std::string>& backupNames,
+                                                    const std::set<std::string>& activeNow,
+                                                    const std::set<std::string>& inLibrary);
+    // Notes as one list entry: the first 20 characters, "…" when longer,
+    // line breaks turned into single spaces.
+    static std::string noteEntry(const std::string& notes);
+
+private:
+    std::shared_ptr<Alerting> alerter_;
+    std::shared_ptr<Confirming> confirming_;
+    std::shared_ptr<Activating> activating_;
+    TagStorageFactory makeTagStorage_;
+};
+
+} // namespace glyphora::exchange

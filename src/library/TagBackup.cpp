@@ -1,0 +1,236 @@
+#include "library/TagBackup.h"
+
+#include "foundation/Error.h"
+#include "foundation/FailableDecodable.h"
+
+#include <nlohmann/json.hpp>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace glyphora {
+
+namespace {
+
+using nlohmann::json;
+
+struct DepthExceeded {};
+
+// Key of the canonical string order: the NFC form, whose UTF-8 bytes compare
+// like its code points.
+class NfcKeys {
+public:
+    const std::string& key(const std::string& text)
+    {
+        // ASCII text is its own NFC form: most names need no lookup.
+        if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return text;
+        auto found = keys_.find(text);
+        if (found != keys_.end())
+            return found->second;
+        return keys_.emplace(text, normalized(text)).first->second;
+    }
+
+private:
+    static std::string normalized(const std::string& text)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+        if (U_FAILURE(status))
+            return text;
+        const icu::UnicodeString source = icu::UnicodeString::fromUTF8(text);
+        if (nfc->isNormalized(source, status) && U_SUCCESS(status))
+            return text;
+        status = U_ZERO_ERROR;
+        const icu::UnicodeString composed = nfc->normalize(source, status);
+        if (U_FAILURE(status))
+            return text;
+        std::string out;
+        composed.toUTF8String(out);
+        return out;
+    }
+
+    std::map<std::string, std::string> keys_;
+};
+
+bool fontLess(NfcKeys& keys, const FontDescriptor& a, const FontDescriptor& b)
+{
+    const auto& ka = keys.key(a.name);
+    const auto& kb = keys.key(b.name);
+    if (ka != kb)
+        return ka < kb;
+    return a.digest < b.digest;
+}
+
+double secondsSince1970(std::chrono::system_clock::time_point date)
+{
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
+    return static_cast<double>(nanos) / 1e9;
+}
+
+std::chrono::system_clock::time_point dateFromSeconds(const json& value)
+{
+    if (!value.is_number())
+        raise(TagBackup::ReadError::invalid, std::string("\"date\" must be a number, but is ") + value.type_name());
+    const double seconds = value.get<double>();
+    // Beyond ±200 years from 1970 the nanosecond clock would overflow.
+    constexpr double limit = 200.0 * 366 * 24 * 3600;
+    if (!std::isfinite(seconds) || std::fabs(seconds) > limit)
+        raise(TagBackup::ReadError::invalid, "\"date\" is out of range");
+    return std::chrono::system_clock::time_point(
+        std::chrono::round<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds)));
+}
+
+template <typename T>
+std::optional<std::vector<T>> optionalList(const json& document, const char* key)
+{
+    const auto found = document.find(key);
+    if (found == document.end() || found->is_null())
+        return std::nullopt;
+    if (!found->is_array())
+        raise(TagBackup::ReadError::invalid, std::string("\"") + key + "\" must be an array");
+    return decodedValues(found->get<std::vector<FailableDecodable<T>>>());
+}
+
+template <typename T>
+json arrayOf(const std::vector<T>& values)
+{
+    json array = json::array();
+    for (const auto& value : values)
+        array.push_back(json(value));
+    return array;
+}
+
+} // namespace
+
+std::vector<std::int64_t> TagBackup::Meta::digestNumbers(const std::vector<FontDescriptor::DigestVersion>& versions)
+{
+    std::vector<std::int64_t> numbers;
+    numbers.reserve(versions.size());
+    for (const auto version : versions)
+        numbers.push_back(static_cast<std::int64_t>(version));
+    return numbers;
+}
+
+std::vector<FontDescriptor::DigestVersion> TagBackup::Meta::digestVersions() const
+{
+    std::vector<FontDescriptor::DigestVersion> versions;
+    for (const auto number : digests)
+        if (const auto version = FontDescriptor::digestVersion(number))
+            versions.push_back(*version);
+    return versions;
+}
+
+std::string TagBackup::encoded(bool pretty) const
+{
+    const TagBackup& document = *this;
+    const TagBackup sortedCopy = pretty ? sorted() : TagBackup{};
+    const TagBackup& source = pretty ? sortedCopy : document;
+
+    // nlohmann::json keeps object keys in ascending order, which is the
+    // order pretty output asks for; compact output has no fixed order.
+    json out = json::object();
+    out["version"] = source.version;
+    out["date"] = secondsSince1970(source.date);
+    out["meta"] = json{{"digests", source.meta.digests}};
+    out["tags"] = arrayOf(source.tags);
+    if (source.families)
+        out["families"] = arrayOf(*source.families);
+    if (source.mainFonts)
+        out["mainFonts"] = arrayOf(*source.mainFonts);
+    if (source.locations)
+        out["locations"] = *source.locations;
+    if (source.fontData)
+        out["fontData"] = arrayOf(*source.fontData);
+    // Invalid UTF-8 in a name read from a font is replaced rather than
+    // failing the whole backup.
+    return pretty ? out.dump(2, ' ', false, json::error_handler_t::replace)
+                  : out.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+TagBackup TagBackup::decoded(std::string_view bytes)
+{
+    if (bytes.size() > maxDocumentBytes)
+        raise(ReadError::tooLarge, std::to_string(bytes.size()) + " bytes");
+
+    json document;
+    try {
+        document = json::parse(bytes, [](int depth, json::parse_event_t, json&) {
+            if (depth > static_cast<int>(maxDepth))
+                throw DepthExceeded{};
+            return true;
+        });
+    } catch (const DepthExceeded&) {
+        raise(ReadError::tooDeep, "more than " + std::to_string(maxDepth) + " levels");
+    } catch (const json::exception& error) {
+        raise(ReadError::invalid, error.what());
+    }
+
+    try {
+        if (!document.is_object())
+            raise(ReadError::invalid, "the document is no object");
+        TagBackup backup;
+        backup.version = detail::int64FromJSON(document.at("version"));
+        backup.date = dateFromSeconds(document.at("date"));
+        if (backup.version <= 4) {
+            backup.meta.digests = {1};
+        } else {
+            const json& meta = document.at("meta");
+            if (!meta.is_object())
+                raise(ReadError::invalid, "\"meta\" must be an object");
+            const auto digests = meta.find("digests");
+            if (digests == meta.end()) {
+                backup.meta.digests = {2};
+            } else {
+                if (!digests->is_array())
+                    raise(ReadError::invalid, "\"digests\" must be an array");
+                for (const auto& number : *digests)
+                    backup.meta.digests.push_back(detail::int64FromJSON(number));
+            }
+        }
+        const json& tags = document.at("tags");
+        if (!tags.is_array())
+            raise(ReadError::invalid, "\"tags\" must be an array");
+        backup.tags = decodedValues(tags.get<std::vector<FailableDecodable<TagDescriptor>>>());
+        backup.families = optionalList<FamilyDescriptor>(document, "families");
+        backup.mainFonts = optionalList<FontDescriptor>(document, "mainFonts");
+        backup.locations = optionalList<std::string>(document, "locations");
+        backup.fontData = optionalList<FontDataDescriptor>(document, "fontData");
+        return backup;
+    } catch (const json::exception& error) {
+        raise(ReadError::invalid, error.what());
+    }
+}
+
+TagBackup TagBackup::sorted() const
+{
+    TagBackup copy = *this;
+    NfcKeys keys;
+    const auto stringLess = [&keys](const std::string& a, const std::string& b) { return keys.key(a) < keys.key(b); };
+    const auto byFont = [&keys](const FontDescriptor& a, const FontDescriptor& b) { return fontLess(keys, a, b); };
+
+    for (auto& descriptor : copy.tags)
+        std::stable_sort(descriptor.fonts.begin(), descriptor.fonts.end(), stringLess);
+    std::stable_sort(copy.tags.begin(), copy.tags.end(),
+                     [](const TagDescriptor& a, const TagDescriptor& b) { return a.tag < b.tag; });
+    if (copy.families) {
+        for (auto& family : *copy.families)
+            std::stable_sort(family.fonts.begin(), family.fonts.end(), byFont);
+        std::stable_sort(copy.families->begin(), copy.families->end(),
+                         [&](const FamilyDescriptor& a, const FamilyDescriptor& b) { return stringLess(a.name, b.name); });
+    }
+    if (copy.mainFonts)
+        std::stable_sort(copy.mainFonts->begin(), copy.mainFonts->end(), byFont);
+    if (copy.locations)
+        std::stable_sort(copy.locations->begin(), copy.locations->end(), stringLess);
+    if (copy.fontData)
+        std::stable_sort(copy.fontData->begin(), copy.fontData->end(),
+                         [&](const FontDataDescriptor& a, const FontDataDescriptor& b) { return byFont(a.font, b.font); });
+    return copy;
+}
+
+} // namespace glyphora
