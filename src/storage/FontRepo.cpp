@@ -70,6 +70,25 @@ std::vector<ManagedFont> FontRepo::fonts(const std::vector<std::string>& ids)
     return found;
 }
 
+FontKeys FontRepo::keys(const std::vector<std::string>& ids)
+{
+    FontKeys found;
+    found.ids = ids;
+    if (ids.empty())
+        return found;
+    found.keys = realm_->keys<ManagedFont>({StorePredicate::compare("id", Op::in, scalars(ids))});
+    if (found.keys.empty())
+        return found;
+    for (const auto& id : ids) {
+        const auto key = realm_->keys<ManagedFont>({StorePredicate::compare("id", Op::equal, id)});
+        if (!key.empty()) {
+            found.first = key.front();
+            break;
+        }
+    }
+    return found;
+}
+
 std::shared_ptr<LiveResults<ManagedFont>> FontRepo::allFonts() { return LiveResults<ManagedFont>::make(realm_); }
 
 std::shared_ptr<LiveResults<ManagedFont>> FontRepo::fonts(const FontPredicatable& filter)
