@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace glyphora {
 
@@ -74,18 +75,15 @@ FontKeys FontRepo::keys(const std::vector<std::string>& ids)
 {
     FontKeys found;
     found.ids = ids;
-    if (ids.empty())
-        return found;
-    found.keys = realm_->keys<ManagedFont>({StorePredicate::compare("id", Op::in, scalars(ids))});
-    if (found.keys.empty())
-        return found;
-    for (const auto& id : ids) {
-        const auto key = realm_->keys<ManagedFont>({StorePredicate::compare("id", Op::equal, id)});
-        if (!key.empty()) {
-            found.first = key.front();
-            break;
+    const auto byID = realm_->keysForPrimaryKeys<ManagedFont>(ids);
+    found.keys.reserve(byID.size());
+    std::unordered_set<ObjectKey> seen;
+    for (const auto& id : ids)
+        if (auto key = byID.find(id); key != byID.end() && seen.insert(key->second).second) {
+            if (!found.first)
+                found.first = key->second;
+            found.keys.push_back(key->second);
         }
-    }
     return found;
 }
 

@@ -50,8 +50,8 @@ public:
     std::optional<ManagedFont> font(const std::string& id);
     // The fonts found, in the order of the ids; ids without a font are skipped.
     std::vector<ManagedFont> fonts(const std::vector<std::string>& ids);
-    // The keys of the fonts with these ids, no record read: the keys in one
-    // statement, the first font's key in one per unknown id before it.
+    // The keys of the fonts with these ids in one statement, no record read;
+    // the keys in the order of the ids, each once.
     FontKeys keys(const std::vector<std::string>& ids);
     std::shared_ptr<LiveResults<ManagedFont>> allFonts();
     // The fonts that the filter's predicate selects.
