@@ -8,7 +8,7 @@ std::string FeatureRows::title(const DisplayFeature& feature, const FeaturesData
 {
     if (const auto found = names.find(feature); found != names.end())
         return found->second;
-    return FeaturePreviewModel::featureTitle(feature);
+    return feature.displayName();
 }
 
 bool FeatureRows::isAlternate(const DisplayFeature& feature)
