@@ -1,6 +1,5 @@
 #include "detail/FeatureRows.h"
 
-#include "detail/FeaturePreviewModel.h"
 
 namespace glyphora {
 
