@@ -1,6 +1,5 @@
 #include "detail/FeatureRows.h"
 
-
 namespace glyphora {
 
 std::string FeatureRows::title(const DisplayFeature& feature, const FeaturesDataSource::NameMap& names)
