@@ -86,7 +86,7 @@ int main(int argc, char** argv)
             std::size_t found = 0;
             for (int run = 0; run < runs; ++run)
                 searches.push_back(timed([&] {
-                    found = CharGrouper::search(query, all, loaded.glyphNames).value_or(std::vector<CharacterItem>{}).size();
+                    found = CharGrouper::search(query, all, *loaded.searchNames).value_or(std::vector<CharacterItem>{}).size();
                 }));
             std::printf("  search \"%s\"%*s %8.1f ms (%zu found)\n", query, int(22 - std::string(query).size()), "",
                         median(searches), found);

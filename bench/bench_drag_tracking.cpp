@@ -1,5 +1,6 @@
 // The start of a font drag in a library of 100,000 faces (ImportRuns.h),
-// as the main thread runs it: the 10,000 dragged fonts fetched by id, the
+// as the main thread runs it: the keys of the 10,000 dragged fonts found by
+// id (no record is read), the
 // sidebar's marks of the tags they share and the toolbar sink's state for a
 // target tag that every one of them carries (so that each is checked). The
 // goal: under 100 ms.
@@ -48,9 +49,9 @@ public:
     bool isRightToLeft() const override { return false; }
     std::optional<Tag> sinkTargetTag() const override { return target; }
     void setSinkState(TagDraggingAction newState) override { state = newState; }
-    void updateDragFeedback(const std::vector<ManagedFont>& fonts) override
+    void updateDragFeedback(const FontKeys& fonts) override
     {
-        marked = fonts.size();
+        marked = fonts.keys.size();
         sidebar->updateDragFeedback(fonts);
     }
     void endDragFeedback() override { sidebar->endDragFeedback(); }
@@ -109,8 +110,15 @@ void BM_DragStarted(benchmark::State& state)
     state.counters["dragged"] = draggedFaces;
 }
 
-// Its three parts apart.
-void BM_FetchDraggedFonts(benchmark::State& state)
+// Its three parts apart, and the whole records for comparison with the keys.
+void BM_DraggedFontKeys(benchmark::State& state)
+{
+    BenchLibrary& world = library();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(world.fontRepo->keys(world.dragged));
+}
+
+void BM_DraggedFontRecords(benchmark::State& state)
 {
     BenchLibrary& world = library();
     for (auto _ : state)
@@ -120,7 +128,7 @@ void BM_FetchDraggedFonts(benchmark::State& state)
 void BM_SinkState(benchmark::State& state)
 {
     BenchLibrary& world = library();
-    const auto fonts = world.fontRepo->fonts(world.dragged);
+    const auto fonts = world.fontRepo->keys(world.dragged);
     for (auto _ : state)
         benchmark::DoNotOptimize(DragTracker::sinkState(fonts, world.views->target, *world.tagStorage));
 }
@@ -128,7 +136,7 @@ void BM_SinkState(benchmark::State& state)
 void BM_SidebarMarks(benchmark::State& state)
 {
     BenchLibrary& world = library();
-    const auto fonts = world.fontRepo->fonts(world.dragged);
+    const auto fonts = world.fontRepo->keys(world.dragged);
     for (auto _ : state) {
         world.views->sidebar->updateDragFeedback(fonts);
         state.PauseTiming();
@@ -138,7 +146,8 @@ void BM_SidebarMarks(benchmark::State& state)
 }
 
 BENCHMARK(BM_DragStarted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FetchDraggedFonts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DraggedFontKeys)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DraggedFontRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SinkState)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SidebarMarks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

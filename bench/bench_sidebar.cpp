@@ -183,7 +183,7 @@ void BM_DragFeedbackFor10000Fonts(benchmark::State& state)
     std::size_t cells = 0;
     std::size_t highlights = 0;
     for (auto _ : state) {
-        lib.coordinator->updateDragFeedback(lib.fonts);
+        lib.coordinator->updateDragFeedback(FontKeys::of(lib.fonts));
         state.PauseTiming();
         cells = lib.controller->tagCells().size();
         highlights = lib.coordinator->highlights().size();

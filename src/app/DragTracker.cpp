@@ -1,5 +1,6 @@
 #include "app/DragTracker.h"
 
+#include "library/FontKeysTags.h"
 #include "library/TagStorage.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
@@ -32,12 +33,11 @@ void DragTracker::dragStarted(const Notification& notification)
     if (services_.prefs && services_.prefs->boolValue(Preferences::autoExpandSidebar()))
         openSidebarForDrag();
 
-    std::vector<ManagedFont> fonts;
-    if (services_.draggedFontIDs && services_.fontRepo) {
-        const std::vector<std::string> ids = services_.draggedFontIDs(*session);
-        if (!ids.empty())
-            fonts = services_.fontRepo->fonts(ids);
-    }
+    // Keys only: a drag may carry thousands of fonts, and neither the marks
+    // nor the sink's state needs their records.
+    FontKeys fonts;
+    if (services_.draggedFontIDs && services_.fontRepo)
+        fonts = services_.fontRepo->keys(services_.draggedFontIDs(*session));
     services_.views->updateDragFeedback(fonts);
     const TagDraggingAction state = services_.tagStorage
                                     ? sinkState(fonts, services_.views->sinkTargetTag(), *services_.tagStorage)
@@ -83,45 +83,24 @@ void DragTracker::dragStopped(const Notification&)
     services_.views->endDragFeedback();
 }
 
-TagDraggingAction DragTracker::sinkState(const std::vector<ManagedFont>& fonts, const std::optional<Tag>& target,
-                                     TagStorage& tagStorage)
+TagDraggingAction DragTracker::sinkState(const FontKeys& fonts, const std::optional<Tag>& target,
+                                         TagStorage& tagStorage)
 {
-    if (!target)
+    if (!target || fonts.empty())
         return TagDraggingAction::regular;
+    Database& database = *tagStorage.repo()->realm();
     if (target->kind() == Tag::Kind::quickCollection) {
-        if (fonts.empty())
-            return TagDraggingAction::regular;
-        return tagStorage.font(fonts.front(), *target) ? TagDraggingAction::collected : TagDraggingAction::regular;
+        const auto first = fonts.first ? database.object<ManagedFont>(*fonts.first) : std::nullopt;
+        return first && tagStorage.font(*first, *target) ? TagDraggingAction::collected : TagDraggingAction::regular;
     }
-    if (fonts.empty())
-        return TagDraggingAction::regular;
 
     // One count over the dragged fonts rather than a read per font: a drag
     // may carry thousands. A tag with a stored record is carried by the fonts
     // linked to that record, counted in one grouped read of the links; any
     // other by its predicate. Fonts deleted meanwhile are not counted, so
     // they carry nothing.
-    Database& database = *tagStorage.repo()->realm();
-    if (auto managed = tagStorage.getManagedTag(*target)) {
-        std::unordered_set<ObjectKey> distinct;
-        for (const auto& font : fonts)
-            distinct.insert(font.key);
-        const auto holders = database.listHolderCounts(
-            ManagedFont::tags, std::vector<ObjectKey>(distinct.begin(), distinct.end()), {managed->key});
-        const auto held = holders.find(managed->key);
-        return held != holders.end() && static_cast<std::size_t>(held->second) == distinct.size()
-                   ? TagDraggingAction::collected
-                   : TagDraggingAction::regular;
-    }
-    std::unordered_set<std::string> distinct;
-    for (const auto& font : fonts)
-        distinct.insert(font.id);
-    std::vector<PredicateScalar> ids(distinct.begin(), distinct.end());
-    const auto carrying = database.count<ManagedFont>(
-        StorePredicate::allOf({StorePredicate::compare("id", StorePredicate::Operator::in, std::move(ids)),
-                               target->predicate()}));
-    return static_cast<std::size_t>(carrying) == distinct.size() ? TagDraggingAction::collected
-                                                                 : TagDraggingAction::regular;
+    return tagsCarriedByAll(fonts, {*target}, tagStorage).contains(*target) ? TagDraggingAction::collected
+                                                                             : TagDraggingAction::regular;
 }
 
 } // namespace glyphora

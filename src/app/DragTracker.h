@@ -16,7 +16,7 @@
 #include "foundation/Preferences.h"
 #include "library/Tag.h"
 #include "platform/notify/NotificationCenter.h"
-#include "storage/ManagedFont.h"
+#include "storage/FontKeys.h"
 #include "window/MainViewTitle.h"
 
 #include <cstdint>
@@ -61,7 +61,7 @@ public:
     virtual void setSinkState(TagDraggingAction state) = 0;
 
     // --- The sidebar's marks
-    virtual void updateDragFeedback(const std::vector<ManagedFont>& fonts) = 0;
+    virtual void updateDragFeedback(const FontKeys& fonts) = 0;
     virtual void endDragFeedback() = 0;
 };
 
@@ -91,9 +91,10 @@ public:
 
     // The sink's state for the dragged fonts and its target tag: regular
     // without target; for the Quick Collection the first font alone decides;
-    // for any other tag, collected only when every font carries it.
-    static TagDraggingAction sinkState(const std::vector<ManagedFont>& fonts, const std::optional<Tag>& target,
-                                   TagStorage& tagStorage);
+    // for any other tag, collected only when every font carries it. Only the
+    // first font's record is read, and only for the Quick Collection.
+    static TagDraggingAction sinkState(const FontKeys& fonts, const std::optional<Tag>& target,
+                                       TagStorage& tagStorage);
 
 private:
     void openSidebarForDrag();

@@ -1,7 +1,7 @@
 #include "detail/CharExtractor.h"
 
 #include "detail/CharFilter.h"
-#include "platform/dispatch/ConcurrentPerform.h"
+#include "foundation/CollectionAlgorithms.h"
 #include "platform/fonts/FontFace.h"
 
 #include <algorithm>
@@ -89,25 +89,9 @@ std::unordered_set<std::uint16_t> CharExtractor::emptyGlyphs(const std::vector<C
             seen[item.glyph] = true;
             distinct.push_back(item.glyph);
         }
-    // One byte per glyph, not vector<bool>: chunks write their results concurrently.
-    std::vector<unsigned char> empty(distinct.size(), 0);
-    const std::size_t chunks = (distinct.size() + chunkSize - 1) / chunkSize;
-    auto testChunk = [&](std::size_t chunk) {
-        const std::size_t end = std::min(distinct.size(), (chunk + 1) * chunkSize);
-        for (std::size_t i = chunk * chunkSize; i < end; ++i)
-            empty[i] = hasInk(distinct[i]) ? 0 : 1;
-    };
-    if (chunks <= 1) {
-        if (chunks == 1)
-            testChunk(0);
-    } else {
-        concurrentPerform(chunks, testChunk);
-    }
-    std::unordered_set<std::uint16_t> result;
-    for (std::size_t i = 0; i < distinct.size(); ++i)
-        if (empty[i])
-            result.insert(distinct[i]);
-    return result;
+    const std::vector<std::uint16_t> empty =
+        parallelFilter(distinct, chunkSize, [&hasInk](std::uint16_t glyph) { return !hasInk(glyph); });
+    return std::unordered_set<std::uint16_t>(empty.begin(), empty.end());
 }
 
 } // namespace glyphora

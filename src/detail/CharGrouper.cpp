@@ -1,10 +1,11 @@
 #include "detail/CharGrouper.h"
 
+#include "detail/ScriptDetector.h"
 #include "foundation/Localization.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/UnicodeScalars.h"
 #include "parsing/DataReader.h"
 
-#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -131,15 +132,6 @@ std::vector<std::size_t> alphabeticPermutation(const std::vector<CharGrouper::Ch
     return order;
 }
 
-std::u32string toUtf32(const std::string& text)
-{
-    std::u32string result;
-    const icu::UnicodeString string = icu::UnicodeString::fromUTF8(text);
-    for (int32_t i = 0; i < string.length(); i = string.moveIndex32(i, 1))
-        result.push_back(static_cast<char32_t>(string.char32At(i)));
-    return result;
-}
-
 std::string upperCased(const std::string& text)
 {
     icu::UnicodeString string = icu::UnicodeString::fromUTF8(text);
@@ -147,21 +139,6 @@ std::string upperCased(const std::string& text)
     std::string result;
     string.toUTF8String(result);
     return result;
-}
-
-int graphemeCount(const std::string& text, int upTo)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    const icu::UnicodeString string = icu::UnicodeString::fromUTF8(text);
-    if (U_FAILURE(status) || !breaks)
-        return string.countChar32();
-    breaks->setText(string);
-    int count = 0;
-    breaks->first();
-    while (breaks->next() != icu::BreakIterator::DONE && count < upTo)
-        ++count;
-    return count;
 }
 
 std::optional<std::uint32_t> parseUnsigned(std::string_view text, int base)
@@ -224,7 +201,7 @@ std::vector<CharacterItem> searchCharacter(const std::string& text, const std::v
             normalized.toUTF8String(composed);
         }
     }
-    const std::u32string scalars = toUtf32(composed);
+    const std::u32string scalars = unicodeScalars(composed);
     std::vector<CharacterItem> result;
     if (scalars.empty())
         return result;
@@ -235,7 +212,7 @@ std::vector<CharacterItem> searchCharacter(const std::string& text, const std::v
             exact = item.scalar;
             break;
         }
-    const std::u32string upper = toUtf32(upperCased(composed));
+    const std::u32string upper = unicodeScalars(upperCased(composed));
     const char32_t first = upper.empty() ? 0 : upper.front();
     if (!((first >= U'A' && first <= U'Z') || (first >= U'0' && first <= U'9')))
         return result;
@@ -257,7 +234,7 @@ bool isNameText(const std::string& text)
 }
 
 std::vector<CharacterItem> searchText(const std::string& trimmed, const std::vector<CharacterItem>& items,
-                                      const std::vector<std::string>& glyphNames)
+                                      const std::vector<std::string>& loweredNames)
 {
     const std::string upper = upperCased(trimmed);
     const std::optional<std::uint32_t> decimal = parseUnsigned(upper, 10);
@@ -295,9 +272,9 @@ std::vector<CharacterItem> searchText(const std::string& trimmed, const std::vec
     }
     const std::string needle = lowercased(trimmed);
     for (const CharacterItem& item : items) {
-        if (item.glyph >= glyphNames.size() || found.contains(item.scalar) || named.contains(item.scalar))
+        if (item.glyph >= loweredNames.size() || found.contains(item.scalar) || named.contains(item.scalar))
             continue;
-        if (lowercased(glyphNames[item.glyph]).find(needle) != std::string::npos)
+        if (loweredNames[item.glyph].find(needle) != std::string::npos)
             result.push_back(item);
     }
     return result;
@@ -317,21 +294,7 @@ std::size_t CharGrouper::GroupHash::operator()(const Group& group) const
 
 std::optional<std::string> CharGrouper::Group::scriptDisplayName(const std::string& code)
 {
-    const icu::Locale scriptLocale(("und-" + code).c_str());
-    if (scriptLocale.isBogus() || std::string_view(scriptLocale.getScript()).empty())
-        return std::nullopt;
-    icu::UnicodeString name;
-    scriptLocale.getDisplayScript(icu::Locale::getDefault(), name);
-    std::string text;
-    name.toUTF8String(text);
-    // ICU answers the code itself when it has no name for it.
-    if (text.empty() || text == scriptLocale.getScript())
-        return std::nullopt;
-    icu::UnicodeString capitalised = icu::UnicodeString::fromUTF8(text);
-    capitalised.toTitle(nullptr, icu::Locale::getDefault());
-    text.clear();
-    capitalised.toUTF8String(text);
-    return text;
+    return ScriptDetector().isoScriptName(ScriptDetector::ScriptCode(code));
 }
 
 std::string CharGrouper::Group::localizedName(Category category)
@@ -467,16 +430,25 @@ CharGrouper::Groups CharGrouper::group(const std::vector<CharacterItem>& items, 
     return groups;
 }
 
+CharGrouper::SearchNames CharGrouper::searchNames(const std::vector<std::string>& glyphNames)
+{
+    auto lowered = std::make_shared<std::vector<std::string>>();
+    lowered->reserve(glyphNames.size());
+    for (const auto& name : glyphNames)
+        lowered->push_back(lowercased(name));
+    return lowered;
+}
+
 std::optional<std::vector<CharacterItem>> CharGrouper::search(const std::string& text,
                                                              const std::vector<CharacterItem>& items,
-                                                             const std::vector<std::string>& glyphNames)
+                                                             const std::vector<std::string>& searchNames)
 {
     const std::string trimmed = trimmingWhiteSpaceAndNewlines(text);
     if (trimmed.empty())
         return std::nullopt;
-    if (graphemeCount(trimmed, 2) == 1)
+    if (graphemeCount(trimmed) == 1)
         return searchCharacter(trimmed, items);
-    return searchText(trimmed, items, glyphNames);
+    return searchText(trimmed, items, searchNames);
 }
 
 } // namespace glyphora

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -86,14 +87,20 @@ public:
     // The items sorted in the order (stable), for the grouping and its tests.
     static std::vector<CharInfo> sorted(const std::vector<CharacterItem>& items, Order order);
 
+    // The glyph names of a face as the search compares them, lowercased:
+    // made once when the face is loaded and shared by every search of it.
+    using SearchNames = std::shared_ptr<const std::vector<std::string>>;
+    static SearchNames searchNames(const std::vector<std::string>& glyphNames);
+
     // The search of the panel: none when the trimmed text is empty (nothing
     // to filter), else the matching items: for one character the character
     // itself and the characters named after it as a word; for longer texts
     // the code points (decimal, hexadecimal, "U+" hexadecimal), the names
-    // and range names, and the glyph names.
+    // and range names, and the glyph names (given as searchNames() makes
+    // them) holding the text in any case.
     static std::optional<std::vector<CharacterItem>> search(const std::string& text,
                                                             const std::vector<CharacterItem>& items,
-                                                            const std::vector<std::string>& glyphNames);
+                                                            const std::vector<std::string>& searchNames);
 };
 
 } // namespace glyphora

@@ -44,6 +44,7 @@ CharactersModel::Loaded CharactersModel::loadFont(const FontSource& source, Orde
         auto face = std::make_shared<const FontFace>(source.file, source.faceIndex);
         loaded.groups = CharGrouper::group(CharExtractor(face).characters(), order);
         loaded.glyphNames = FontDataExtractor(face).glyphNames();
+        loaded.searchNames = CharGrouper::searchNames(loaded.glyphNames);
     } catch (const std::exception& error) {
         Support::logger().warning({"Could not list the characters of a font", source.file, error.what()});
     }
@@ -59,6 +60,7 @@ void CharactersModel::load(const FontSource& font, Completion completion)
         self->deliver_([self, loaded, completion] {
             self->groups_ = std::move(loaded->groups);
             self->glyphNames_ = std::move(loaded->glyphNames);
+            self->searchNames_ = loaded->searchNames ? loaded->searchNames : CharGrouper::searchNames({});
             // A font without characters opens on its additional glyphs.
             const auto selected = self->groups_.find(self->selectedGroup_);
             const auto unmapped = self->groups_.find(Group::unmapped());
@@ -86,7 +88,7 @@ void CharactersModel::order(Order order, Completion completion)
     std::weak_ptr<CharactersModel> weak = weak_from_this();
     debounceFilter_(TimedQueue::Interval(0),
                     [weak, deliver = deliver_, items = std::move(items), order, group = selectedGroup_,
-                     query = query_, names = glyphNames_, completion = std::move(completion)] {
+                     query = query_, names = searchNames_, completion = std::move(completion)] {
                         auto groups = std::make_shared<CharGrouper::Groups>(CharGrouper::group(items, order));
                         std::vector<CharacterItem> shown;
                         if (auto found = groups->find(group); found != groups->end())
@@ -94,7 +96,7 @@ void CharactersModel::order(Order order, Completion completion)
                         if (group == Group::all())
                             if (auto found = groups->find(Group::unmapped()); found != groups->end())
                                 shown.insert(shown.end(), found->second.begin(), found->second.end());
-                        if (auto searched = CharGrouper::search(query, shown, names))
+                        if (auto searched = CharGrouper::search(query, shown, *names))
                             shown = std::move(*searched);
                         auto result = std::make_shared<std::vector<CharacterItem>>(std::move(shown));
                         deliver([weak, groups, result, completion] {
@@ -119,11 +121,11 @@ void CharactersModel::update(const Group& group, const std::string& query, bool 
     }
     std::weak_ptr<CharactersModel> weak = weak_from_this();
     debounceFilter_(debounce ? searchDelay : TimedQueue::Interval(0),
-                    [weak, deliver = deliver_, list = std::move(list), query, names = glyphNames_,
+                    [weak, deliver = deliver_, list = std::move(list), query, names = searchNames_,
                      completion = std::move(completion)] {
                         if (weak.expired())
                             return;
-                        auto searched = CharGrouper::search(query, list, names);
+                        auto searched = CharGrouper::search(query, list, *names);
                         auto result = std::make_shared<std::vector<CharacterItem>>(searched ? std::move(*searched)
                                                                                               : std::move(list));
                         deliver([weak, result, completion] {

@@ -71,6 +71,7 @@ public:
     struct Loaded {
         CharGrouper::Groups groups;
         std::vector<std::string> glyphNames;
+        CharGrouper::SearchNames searchNames;
     };
     static Loaded loadFont(const FontSource& font, Order order);
 
@@ -83,6 +84,8 @@ private:
     Debouncer debounceFilter_;
     CharGrouper::Groups groups_;
     std::vector<std::string> glyphNames_;
+    // Lowercased once per load; each search holds it, never a copy.
+    CharGrouper::SearchNames searchNames_ = CharGrouper::searchNames({});
     std::vector<CharacterItem> characters_;
     Group selectedGroup_ = Group::all();
     std::string query_;

@@ -189,15 +189,4 @@ std::optional<FeaturePreviewModel::ContextMenu> FeaturePreviewModel::contextMenu
     return menu;
 }
 
-std::string FeaturePreviewModel::featureTitle(const DisplayFeature& feature)
-{
-    if (const auto ot = feature.otFeature())
-        return ot->localizedName();
-    if (const auto ranged = feature.rangedFeature())
-        return ranged->localizedName();
-    if (const auto aat = feature.aatFeature())
-        return AATFeature::displayName(aat->aatType, aat->aatSelector);
-    return feature.rawValue();
-}
-
 } // namespace glyphora

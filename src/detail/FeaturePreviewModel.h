@@ -100,9 +100,6 @@ public:
     // traced (no cmap, no GSUB, no language system), logged as an error.
     std::optional<ContextMenu> contextMenu(std::size_t index) const;
 
-    // The title of a required feature in the menu.
-    static std::string featureTitle(const DisplayFeature& feature);
-
 private:
     std::shared_ptr<const FeaturesDataSource> dataSource_;
     DisplayFeature feature_;

@@ -1,14 +1,12 @@
 #include "detail/FeatureRows.h"
 
-#include "detail/FeaturePreviewModel.h"
-
 namespace glyphora {
 
 std::string FeatureRows::title(const DisplayFeature& feature, const FeaturesDataSource::NameMap& names)
 {
     if (const auto found = names.find(feature); found != names.end())
         return found->second;
-    return FeaturePreviewModel::featureTitle(feature);
+    return feature.displayName();
 }
 
 bool FeatureRows::isAlternate(const DisplayFeature& feature)

@@ -362,12 +362,7 @@ std::vector<FeatureGroup> FeaturesDataSource::textEngineGroups(const std::vector
                 Support::logger().warning({"Unknown OpenType feature", feature.description()});
                 continue;
             }
-            std::string name = feature.id;
-            if (const auto ot = parsed->otFeature())
-                name = ot->localizedName();
-            else if (const auto ranged = parsed->rangedFeature())
-                name = ranged->localizedName();
-            groups.push_back(FeatureGroup{std::move(name), {{*parsed}}});
+            groups.push_back(FeatureGroup{parsed->displayName(), {{*parsed}}});
             continue;
         }
         const std::optional<std::int64_t> type = parseDecimalInteger(feature.id);

@@ -48,7 +48,7 @@ std::string ScriptDetector::scriptName(const OpenType::ScriptTag& tag) const
             continue;
         std::optional<std::string> localized;
         if (row.iso)
-            localized = localizer_->localizedScriptName("und-" + row.iso->rawValue);
+            localized = isoScriptName(*row.iso);
         names.push_back(localized ? *localized + (endsInTwo ? " 2" : "") : row.name);
     }
     if (names.empty())
@@ -58,6 +58,13 @@ std::string ScriptDetector::scriptName(const OpenType::ScriptTag& tag) const
     for (std::size_t index = 1; index < names.size(); ++index)
         joined += separator + names[index];
     return joined;
+}
+
+std::optional<std::string> ScriptDetector::isoScriptName(const ScriptCode& code) const
+{
+    if (code.rawValue.empty())
+        return std::nullopt;
+    return localizer_->localizedScriptName("und-" + code.rawValue);
 }
 
 std::string ScriptDetector::languageName(const OpenType::LangSysTag& tag) const

@@ -37,6 +37,9 @@ public:
     // the table names it nowhere. A tag ending in 2 (dev2) adds " 2" to a
     // name the locale gives.
     std::string scriptName(const OpenType::ScriptTag& tag) const;
+    // The locale's name of an ISO 15924 script code ("Grek": "Greek"),
+    // capitalised; none when the locale cannot name it.
+    std::optional<std::string> isoScriptName(const ScriptCode& code) const;
     // The language system's name; the tag itself when the table lacks it.
     std::string languageName(const OpenType::LangSysTag& tag) const;
 

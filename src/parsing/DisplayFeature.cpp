@@ -51,6 +51,17 @@ std::optional<OTFeature::Ranged> DisplayFeature::rangedFeature() const
     return std::nullopt;
 }
 
+std::string DisplayFeature::displayName() const
+{
+    if (const auto* feature = std::get_if<OTFeature>(&payload_))
+        return feature->localizedName();
+    if (const auto* ranged = std::get_if<OTFeature::Ranged>(&payload_))
+        return ranged->localizedName();
+    if (const auto* aat = std::get_if<AATFeature>(&payload_))
+        return AATFeature::displayName(aat->aatType, aat->aatSelector);
+    return rawValue_;
+}
+
 std::optional<std::string> DisplayFeature::customTag() const
 {
     if (auto* value = std::get_if<std::string>(&payload_))

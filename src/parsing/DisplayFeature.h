@@ -42,6 +42,10 @@ public:
     // The tag for ot, "cv"/"ss" and the number with at least two digits for
     // otr, the text itself for otCustom, "type selector" for aat.
     const std::string& rawValue() const noexcept { return rawValue_; }
+    // The name the program shows: the localised name of a registered or
+    // numbered feature, the tag of any other, the selector's name (else its
+    // type's) for aat.
+    std::string displayName() const;
     // In this order: a registered tag, a numbered tag in range, any other
     // four-character text that is one piece between spaces, two decimal
     // integers separated by spaces; otherwise nothing.

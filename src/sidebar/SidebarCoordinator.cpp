@@ -4,6 +4,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
 #include "foundation/TextHelpers.h"
+#include "library/FontKeysTags.h"
 #include "library/MainStorage.h"
 #include "library/TagStorage.h"
 #include "library/TagTreeBuilder.h"
@@ -222,52 +223,23 @@ void SidebarCoordinator::updateSelection(const std::vector<Tag>& adding, const s
 
 // --- Drag feedback
 
-std::unordered_set<Tag> SidebarCoordinator::sharedTags(const std::vector<ManagedFont>& fonts)
+std::unordered_set<Tag> SidebarCoordinator::sharedTags(const FontKeys& fonts)
 {
-    std::unordered_set<Tag> shared;
-    if (fonts.empty())
-        return shared;
+    if (fonts.empty() || !fonts.first)
+        return {};
+    // The first font's usable tags are the candidates: a tag the others
+    // share and it lacks is not shared.
     Database& database = *tagStorage_->repo()->realm();
-    const ManagedFont& first = fonts.front();
-    if (database.isValid<ManagedFont>(first.key)) {
-        for (const auto& stored : database.objects<ManagedTag>(database.listKeys(ManagedFont::tags, first.key))) {
+    std::vector<Tag> candidates;
+    if (database.isValid<ManagedFont>(*fonts.first)) {
+        for (const auto& stored : database.objects<ManagedTag>(database.listKeys(ManagedFont::tags, *fonts.first))) {
             auto tag = Tag::fromName(stored.name);
-            if (tag && tag->isUsableByUser())
-                shared.insert(std::move(*tag));
+            if (tag && tag->isUsableByUser() && *tag != Tag::quickCollection() && *tag != Tag::active() &&
+                *tag != Tag::tempActive())
+                candidates.push_back(std::move(*tag));
         }
     }
-    shared.erase(Tag::quickCollection());
-    shared.erase(Tag::active());
-    shared.erase(Tag::tempActive());
-
-    // The rule of TagStorage::font: a tag with a stored counterpart is
-    // carried by the fonts linked to it, any other by its predicate. The
-    // stored ones are counted for all the fonts in one grouped read, which
-    // also leaves out fonts deleted meanwhile: such a tag is shared when
-    // every font (each counted once) holds it.
-    std::unordered_set<ObjectKey> distinct;
-    for (const auto& font : fonts)
-        distinct.insert(font.key);
-    const std::vector<ObjectKey> owners(distinct.begin(), distinct.end());
-    std::unordered_map<Tag, ObjectKey> storedKeys;
-    std::vector<ObjectKey> targets;
-    for (const auto& tag : shared)
-        if (auto stored = tagStorage_->getManagedTag(tag)) {
-            storedKeys.emplace(tag, stored->key);
-            targets.push_back(stored->key);
-        }
-    const auto holders = database.listHolderCounts(ManagedFont::tags, owners, targets);
-    const auto everyFont = static_cast<std::int64_t>(owners.size());
-    std::erase_if(shared, [&](const Tag& tag) {
-        if (const auto stored = storedKeys.find(tag); stored != storedKeys.end()) {
-            const auto held = holders.find(stored->second);
-            return held == holders.end() || held->second != everyFont;
-        }
-        for (std::size_t i = 1; i < fonts.size(); ++i)
-            if (!database.isValid<ManagedFont>(fonts[i].key) || !tag.selects(fonts[i], database))
-                return true;
-        return false;
-    });
+    std::unordered_set<Tag> shared = tagsCarriedByAll(fonts, candidates, *tagStorage_);
     shared.insert(Tag::all());
     return shared;
 }
@@ -281,7 +253,7 @@ TagHighlight SidebarCoordinator::highlight(const Tag& tag, const std::unordered_
     return highlights.contains(tag) ? TagHighlight::highlighted : TagHighlight::none;
 }
 
-void SidebarCoordinator::updateDragFeedback(const std::vector<ManagedFont>& fonts)
+void SidebarCoordinator::updateDragFeedback(const FontKeys& fonts)
 {
     if (fonts.empty())
         return;

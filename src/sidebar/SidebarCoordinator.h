@@ -17,6 +17,7 @@
 
 #include "library/Tag.h"
 #include "sidebar/NewTagDrop.h"
+#include "storage/FontKeys.h"
 #include "sidebar/SidebarAppCommands.h"
 #include "sidebar/SidebarCommands.h"
 #include "ui/DropResult.h"
@@ -213,10 +214,10 @@ public:
     // The tags every one of the fonts carries (without the quick collection
     // and the two activation tags), plus all; the loaded tag cells follow.
     // No fonts change nothing.
-    virtual void updateDragFeedback(const std::vector<ManagedFont>& fonts);
+    virtual void updateDragFeedback(const FontKeys& fonts);
     virtual void endDragFeedback();
     // The shared tags of the fonts as updateDragFeedback computes them.
-    std::unordered_set<Tag> sharedTags(const std::vector<ManagedFont>& fonts);
+    std::unordered_set<Tag> sharedTags(const FontKeys& fonts);
     // The highlight of a cell showing `tag` under the given highlights.
     static TagHighlight highlight(const Tag& tag, const std::unordered_set<Tag>& highlights);
 

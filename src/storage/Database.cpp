@@ -756,6 +756,33 @@ std::optional<ObjectKey> Database::keyForPrimaryKey(const ClassSchema& cls, cons
     return statement.columnInt(0);
 }
 
+std::unordered_map<std::string, ObjectKey> Database::keysForTextPrimaryKeys(const ClassSchema& cls,
+                                                                           const std::vector<std::string>& values)
+{
+    impl_->checkThread();
+    std::unordered_map<std::string, ObjectKey> keys;
+    if (values.empty())
+        return keys;
+    // A bare IN over json_each(), so that SQLite looks each value up in the
+    // primary key's index rather than scanning the table.
+    std::string json = "[";
+    for (const auto& value : values) {
+        if (json.size() > 1)
+            json += ',';
+        appendJSONString(json, value);
+    }
+    json += ']';
+    auto statement = impl_->connection->prepare("SELECT " + sqlName(keyColumn) + ", " + sqlName(cls.primaryKey) +
+                                                " FROM " + sqlName(cls.table) + " WHERE " + sqlName(cls.primaryKey) +
+                                                " IN (SELECT value FROM json_each(?))");
+    statement.bind(1, json);
+    keys.reserve(values.size());
+    while (statement.step())
+        if (auto value = statement.column(1); auto* text = std::get_if<std::string>(&value))
+            keys.emplace(std::move(*text), statement.columnInt(0));
+    return keys;
+}
+
 bool Database::rowExists(const ClassSchema& cls, ObjectKey key)
 {
     impl_->checkThread();

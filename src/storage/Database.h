@@ -232,6 +232,15 @@ public:
     {
         return selectKeys(schemaOf<T>(), query.predicate, query.sortedBy);
     }
+    // The keys of the objects whose text primary keys are among these, by
+    // primary key; values without an object are left out. One statement,
+    // through the primary key's index, for any number of values.
+    template <StoredClass T>
+    std::unordered_map<std::string, ObjectKey> keysForPrimaryKeys(const std::vector<std::string>& primaryKeys)
+    {
+        static_assert(!T::info.primaryKey.empty(), "the class has no primary key");
+        return keysForTextPrimaryKeys(schemaOf<T>(), primaryKeys);
+    }
     template <StoredClass T>
     std::optional<T> first(const Query<T>& query = {})
     {
@@ -398,6 +407,8 @@ private:
     bool updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow& row, bool writeAll);
     std::optional<StoredRow> readRow(const ClassSchema& cls, ObjectKey key);
     std::optional<ObjectKey> keyForPrimaryKey(const ClassSchema& cls, const StoredValue& value);
+    std::unordered_map<std::string, ObjectKey> keysForTextPrimaryKeys(const ClassSchema& cls,
+                                                                     const std::vector<std::string>& values);
     bool rowExists(const ClassSchema& cls, ObjectKey key);
     void deleteRows(const ClassSchema& cls, const std::vector<ObjectKey>& keys);
     std::int64_t deleteMatching(const ClassSchema& cls, const StorePredicate& predicate);

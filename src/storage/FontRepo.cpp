@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace glyphora {
 
@@ -67,6 +68,22 @@ std::vector<ManagedFont> FontRepo::fonts(const std::vector<std::string>& ids)
         else
             found.push_back(stored[index]);
     }
+    return found;
+}
+
+FontKeys FontRepo::keys(const std::vector<std::string>& ids)
+{
+    FontKeys found;
+    found.ids = ids;
+    const auto byID = realm_->keysForPrimaryKeys<ManagedFont>(ids);
+    found.keys.reserve(byID.size());
+    std::unordered_set<ObjectKey> seen;
+    for (const auto& id : ids)
+        if (auto key = byID.find(id); key != byID.end() && seen.insert(key->second).second) {
+            if (!found.first)
+                found.first = key->second;
+            found.keys.push_back(key->second);
+        }
     return found;
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/FontDataDescriptor.h"
 #include "foundation/FontDescriptor.h"
 #include "foundation/StorePredicate.h"
+#include "storage/FontKeys.h"
 #include "storage/FontResults.h"
 #include "storage/FontTagResults.h"
 #include "storage/LiveResults.h"
@@ -49,6 +50,9 @@ public:
     std::optional<ManagedFont> font(const std::string& id);
     // The fonts found, in the order of the ids; ids without a font are skipped.
     std::vector<ManagedFont> fonts(const std::vector<std::string>& ids);
+    // The keys of the fonts with these ids in one statement, no record read;
+    // the keys in the order of the ids, each once.
+    FontKeys keys(const std::vector<std::string>& ids);
     std::shared_ptr<LiveResults<ManagedFont>> allFonts();
     // The fonts that the filter's predicate selects.
     std::shared_ptr<LiveResults<ManagedFont>> fonts(const FontPredicatable& filter);

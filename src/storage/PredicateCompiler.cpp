@@ -61,6 +61,8 @@ StoredValue bindable(const PredicateScalar& scalar, ValueKind kind, const std::s
     invalid("a value of the wrong type for " + keyPath);
 }
 
+} // namespace
+
 void appendJSONString(std::string& out, const std::string& text)
 {
     out += '"';
@@ -78,8 +80,6 @@ void appendJSONString(std::string& out, const std::string& text)
     }
     out += '"';
 }
-
-} // namespace
 
 PredicateCompiler::PredicateCompiler(const ClassSchema& cls) : cls_(cls) {}
 

@@ -23,6 +23,9 @@
 
 namespace glyphora {
 
+// Appends the text to a JSON array being built as a JSON string, for json_each().
+void appendJSONString(std::string& out, const std::string& text);
+
 struct CompiledSQL {
     std::string sql;
     std::vector<StoredValue> bindings;

@@ -20,20 +20,6 @@ bool isOffered(const DisplayFeature& feature)
     return ot->usage() == OTFeature::Usage::optional || ot->usage() == OTFeature::Usage::onByDefault;
 }
 
-std::string featureTitle(const DisplayFeature& feature)
-{
-    switch (feature.kind()) {
-    case DisplayFeature::Kind::ot: return feature.otFeature()->localizedName();
-    case DisplayFeature::Kind::otr: return feature.rangedFeature()->localizedName();
-    case DisplayFeature::Kind::otCustom: return *feature.customTag();
-    case DisplayFeature::Kind::aat: {
-        const AATFeature aat = *feature.aatFeature();
-        return AATFeature::displayName(aat.aatType, aat.aatSelector);
-    }
-    }
-    return feature.rawValue();
-}
-
 std::string currentLocale()
 {
     const auto codes = LanguageLocalizer::preferredLanguageCodes();
@@ -76,7 +62,7 @@ std::vector<FeatureGroup> TypographyMenu::menuGroups()
 ViewMenuItem TypographyMenu::featureItem(const DisplayFeature& feature)
 {
     ViewMenuItem item;
-    item.title = featureTitle(feature);
+    item.title = feature.displayName();
     item.action = ViewAction::toggleTypographicFeature;
     item.value = feature;
     // The tag ("liga", "ss03"), or "type selector" for an AAT setting.

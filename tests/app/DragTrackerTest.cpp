@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 using namespace glyphora;
 
@@ -27,7 +29,7 @@ public:
     bool hasWindow = true;
     std::optional<Tag> target;
     std::vector<TagDraggingAction> sinkStates;
-    std::vector<std::vector<std::string>> feedback;
+    std::vector<std::vector<ObjectKey>> feedback;
     int feedbackEnds = 0;
     int expansions = 0;
     int restores = 0;
@@ -58,12 +60,13 @@ public:
     bool isRightToLeft() const override { return rightToLeft; }
     std::optional<Tag> sinkTargetTag() const override { return target; }
     void setSinkState(TagDraggingAction state) override { sinkStates.push_back(state); }
-    void updateDragFeedback(const std::vector<ManagedFont>& fonts) override
+    void updateDragFeedback(const FontKeys& fonts) override
     {
-        std::vector<std::string> ids;
-        for (const auto& font : fonts)
-            ids.push_back(font.id);
-        feedback.push_back(ids);
+        feedback.push_back(fonts.keys);
+        EXPECT_EQ(fonts.first.has_value(), !fonts.keys.empty());
+        if (fonts.first) {
+            EXPECT_NE(std::find(fonts.keys.begin(), fonts.keys.end(), *fonts.first), fonts.keys.end());
+        }
     }
     void endDragFeedback() override { ++feedbackEnds; }
 };
@@ -219,6 +222,10 @@ TEST(DragTracker, SinkStateAndSidebarMarksFollowTheDraggedFonts)
         {"no font found", Tag::custom("Serif"), {"gone"}, TagDraggingAction::regular},
         {"quick collection: the first decides", Tag::quickCollection(), {"both", "plain"}, TagDraggingAction::collected},
         {"quick collection: first not in it", Tag::quickCollection(), {"plain", "both"}, TagDraggingAction::regular},
+        {"quick collection: the first found decides", Tag::quickCollection(), {"gone", "both", "plain"},
+         TagDraggingAction::collected},
+        {"a font dragged twice counts once", Tag::custom("Serif"), {"both", "both", "serif-only"},
+         TagDraggingAction::collected},
         {"tag without a record: by its predicate", Tag::tagged(), {"both", "serif-only"}, TagDraggingAction::collected},
         {"predicate fails for one", Tag::tagged(), {"both", "plain"}, TagDraggingAction::regular},
     };
@@ -231,12 +238,14 @@ TEST(DragTracker, SinkStateAndSidebarMarksFollowTheDraggedFonts)
         world.start(session++, c.ids);
         ASSERT_EQ(world.views->sinkStates.size(), 1u);
         EXPECT_EQ(world.views->sinkStates.front(), c.expected);
-        std::vector<std::string> found;
+        std::set<ObjectKey> found;
         for (const auto& id : c.ids)
-            if (id != "gone")
-                found.push_back(id);
+            if (auto font = world.db->objectForPrimaryKey<ManagedFont>(id))
+                found.insert(font->key);
         ASSERT_EQ(world.views->feedback.size(), 1u);
-        EXPECT_EQ(world.views->feedback.front(), found);
+        const auto& marked = world.views->feedback.front();
+        EXPECT_EQ(marked.size(), found.size()) << "each font once";
+        EXPECT_EQ(std::set<ObjectKey>(marked.begin(), marked.end()), found);
 
         const int ends = world.views->feedbackEnds;
         world.stop();

@@ -190,12 +190,12 @@ TEST(CharGrouperSearch, FindsCharactersCodePointsNamesAndGlyphNames)
         {"zzzz", {}},
     };
     for (const SearchCase& c : cases) {
-        const auto found = CharGrouper::search(c.text, items, glyphNames);
+        const auto found = CharGrouper::search(c.text, items, *CharGrouper::searchNames(glyphNames));
         ASSERT_TRUE(found.has_value()) << c.text;
         EXPECT_EQ(grouperScalars(*found), c.found) << c.text;
     }
     for (const char* empty : {"", "   ", "\n\t"})
-        EXPECT_FALSE(CharGrouper::search(empty, items, glyphNames).has_value());
+        EXPECT_FALSE(CharGrouper::search(empty, items, *CharGrouper::searchNames(glyphNames)).has_value());
 }
 
 TEST(CharGrouperSearch, CodeMatchesComeFirstAndAreNotRepeated)
@@ -205,7 +205,7 @@ TEST(CharGrouperSearch, CodeMatchesComeFirstAndAreNotRepeated)
     const std::vector<CharacterItem> items = {CharacterItem::character(0x41, 1), CharacterItem::character(0x29, 2),
                                               CharacterItem::character(0x34, 3)};
     const std::vector<std::string> names = {".notdef", "uni0041", "parenright", "x41"};
-    const auto found = CharGrouper::search("41", items, names);
+    const auto found = CharGrouper::search("41", items, *CharGrouper::searchNames(names));
     ASSERT_TRUE(found);
     EXPECT_EQ(grouperScalars(*found), (std::vector<std::uint32_t>{0x41, 0x29, 0x34}));
 }

@@ -547,7 +547,7 @@ TEST(SidebarCoordinator, DragFeedbackTable)
         std::vector<ManagedFont> dragged;
         for (const auto& id : c.fonts)
             dragged.push_back(fonts[id]);
-        coordinator.updateDragFeedback(dragged);
+        coordinator.updateDragFeedback(FontKeys::of(dragged));
         EXPECT_EQ(sbcIds(coordinator.highlights()), c.highlights) << c.name;
 
         const auto& cells = lib.controller.cells;

@@ -88,6 +88,8 @@ TEST(TagAttachState, EmptyQueryAndInversesListTheAttachedTags)
         const char* text;
         std::vector<std::string> expected;
     };
+    // Outlives the table: a temporary's c_str() would dangle there.
+    const std::string manyBangs(5000, '!');
     const Case cases[] = {
         // By the file manager's order: "Fonts 2" before "Fonts 10".
         {"", {"Fonts 2", "Fonts 10", "Serif"}},
@@ -100,7 +102,7 @@ TEST(TagAttachState, EmptyQueryAndInversesListTheAttachedTags)
         {"!!ser", {}},
         {"!!x", {}},
         {"!!", {}},
-        {std::string(5000, '!').c_str(), {}},
+        {manyBangs.c_str(), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

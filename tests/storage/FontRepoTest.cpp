@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+
 using namespace glyphora;
 using namespace glyphora::testing;
 using Ids = std::vector<std::string>;
@@ -93,6 +96,37 @@ TEST(FontRepo, FindsFontsByIdNameTagPathAndFilter)
     EXPECT_EQ(idsOf(family->collection().toVector()), Ids{"c"});
     EXPECT_FALSE(repo.familyResults("a", {})); // no family: none, not an empty set
     EXPECT_FALSE(repo.familyResults("zz", {}));
+}
+
+TEST(FontRepo, KeysOfIdsWithoutReadingRecords)
+{
+    RepoLibrary lib;
+    struct Case {
+        const char* what;
+        Ids ids;
+        Ids keysOf; // each stored font once, in any order
+        std::optional<std::string> first;
+    };
+    const Case cases[] = {
+        {"in the order given", {"e", "a"}, {"a", "e"}, "e"},
+        {"unknown ids skipped, the first found first", {"zz", "yy", "c", "b"}, {"b", "c"}, "c"},
+        {"an id given twice counts once", {"d", "a", "d"}, {"a", "d"}, "d"},
+        {"nothing known", {"zz"}, {}, std::nullopt},
+        {"no ids", {}, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FontKeys found = lib.repo.keys(c.ids);
+        EXPECT_EQ(found.ids, c.ids);
+        std::vector<ObjectKey> expected;
+        for (const auto& id : c.keysOf)
+            expected.push_back(lib.key(id));
+        EXPECT_EQ(std::set<ObjectKey>(found.keys.begin(), found.keys.end()),
+                  std::set<ObjectKey>(expected.begin(), expected.end()));
+        EXPECT_EQ(found.keys.size(), expected.size());
+        EXPECT_EQ(found.first, c.first ? std::optional<ObjectKey>(lib.key(*c.first)) : std::nullopt);
+        EXPECT_EQ(found.empty(), expected.empty());
+    }
 }
 
 TEST(FontRepo, TellsWhetherAFontLacksASecondDigest)

@@ -108,7 +108,7 @@ void DesktopDragTracking::setSinkState(TagDraggingAction state)
     mainView.router().notifyDelegate();
 }
 
-void DesktopDragTracking::updateDragFeedback(const std::vector<ManagedFont>& fonts)
+void DesktopDragTracking::updateDragFeedback(const FontKeys& fonts)
 {
     if (auto sidebar = sidebar_.lock())
         sidebar->updateDragFeedback(fonts);

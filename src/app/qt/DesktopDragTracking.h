@@ -39,7 +39,7 @@ public:
     std::optional<Tag> sinkTargetTag() const override;
     void setSinkState(TagDraggingAction state) override;
 
-    void updateDragFeedback(const std::vector<ManagedFont>& fonts) override;
+    void updateDragFeedback(const FontKeys& fonts) override;
     void endDragFeedback() override;
 
 private:

@@ -241,7 +241,7 @@ std::unique_ptr<QMenu> FeaturePreview::makeContextMenu(std::size_t index)
     QMenu* required = menu->addMenu(
         uiText("detail.features.substitution.features", "Required Features", "Required features to match a substitution"));
     for (const DisplayFeature& feature : content->copy.requiredFeatures)
-        required->addAction(toQString(FeaturePreviewModel::featureTitle(feature)));
+        required->addAction(toQString(feature.displayName()));
     return menu;
 }
 

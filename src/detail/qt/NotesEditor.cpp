@@ -1,5 +1,8 @@
 #include "detail/qt/NotesEditor.h"
 
+#include "detail/InfoLinks.h"
+#include "detail/qt/NotesLinks.h"
+
 #include "foundation/Logger.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
@@ -11,7 +14,11 @@
 
 #include <cmath>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QUrl>
 #include <QLabel>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -20,8 +27,10 @@ namespace glyphora {
 
 NotesEditorController::NotesEditorController(const QString& notes, const QString& header,
                                              std::function<void(const QString&)> onStoreNotes, QWidget* parent)
-    : QWidget(parent), onStoreNotes_(std::move(onStoreNotes)), header_(new QLabel(this)), editor_(new QTextEdit(this))
+    : QWidget(parent), onStoreNotes_(std::move(onStoreNotes)), header_(new QLabel(this)), editor_(new QTextEdit(this)),
+      links_(new NotesLinkHighlighter(editor_->document()))
 {
+    openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,6 +57,8 @@ NotesEditorController::NotesEditorController(const QString& notes, const QString
     editor_->viewport()->setAutoFillBackground(false);
     editor_->setStyleSheet("QTextEdit { background: transparent; }");
     editor_->installEventFilter(this);
+    editor_->viewport()->installEventFilter(this);
+    editor_->viewport()->setMouseTracking(true);
     editor_->setPlainText(notes);
     // Loading the stored text is not an edit the user can undo.
     editor_->document()->clearUndoRedoStacks();
@@ -115,13 +126,51 @@ void NotesEditorController::applyTheme(const Theme& theme)
     palette.setColor(QPalette::PlaceholderText, toQColor(theme.TextFieldPlaceholder));
     palette.setColor(QPalette::Link, toQColor(theme.Primary));
     editor_->setPalette(palette);
+    links_->setLinkColor(toQColor(theme.Primary));
     QPalette headerPalette = header_->palette();
     headerPalette.setColor(QPalette::WindowText, toQColor(theme.Label));
     header_->setPalette(headerPalette);
 }
 
+std::optional<QString> NotesEditorController::linkAt(const QPoint& viewportPoint) const
+{
+    const QPointF inDocument(viewportPoint.x() + editor_->horizontalScrollBar()->value(),
+                             viewportPoint.y() + editor_->verticalScrollBar()->value());
+    const int position = editor_->document()->documentLayout()->hitTest(inDocument, Qt::ExactHit);
+    return links_->linkAt(position);
+}
+
 bool NotesEditorController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == editor_->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (move->buttons() == Qt::NoButton)
+                editor_->viewport()->setCursor(linkAt(move->position().toPoint()) ? Qt::PointingHandCursor
+                                                                                  : Qt::IBeamCursor);
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            pressedAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+            break;
+        case QEvent::MouseButtonRelease: {
+            // A click, not the end of a selection drag, on a link opens it.
+            const auto* release = static_cast<QMouseEvent*>(event);
+            const QPoint at = release->position().toPoint();
+            if (release->button() != Qt::LeftButton ||
+                (at - pressedAt_).manhattanLength() > QApplication::startDragDistance())
+                break;
+            if (const auto link = linkAt(at))
+                if (const auto url = openableUrl(link->toStdString()); url && openLink)
+                    openLink(QUrl(QString::fromStdString(*url), QUrl::StrictMode));
+            break;
+        }
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == editor_ && event->type() == QEvent::FocusOut) {
         storeNotes();
         QTextCursor cursor = editor_->textCursor();

@@ -5,18 +5,23 @@
 // editor is either committed (its text is the one last loaded or stored) or
 // dirty; ending the editing (focus leaves) or storeNotes() hands a dirty text
 // to the owner. Notes that arrive from the store replace the text only when
-// the user has no uncommitted edits. Main thread only.
+// the user has no uncommitted edits. Web and mail addresses in the text show
+// as links; a click on one opens it when it is http, https or mailto.
+// Main thread only.
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QTextEdit;
+class QUrl;
 
 namespace glyphora {
 
 struct Theme;
+class NotesLinkHighlighter;
 
 class NotesEditorController : public QWidget {
     Q_OBJECT
@@ -34,6 +39,12 @@ public:
     void setNotes(const QString& notes);
     void storeNotes();
     void applyTheme(const Theme& theme);
+    // The link text over the character at this point of the editor's
+    // viewport, if any.
+    std::optional<QString> linkAt(const QPoint& viewportPoint) const;
+
+    // Opens a link's address; the desktop's handler by default.
+    std::function<void(const QUrl&)> openLink;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,7 +55,9 @@ private:
     std::function<void(const QString&)> onStoreNotes_;
     QLabel* header_;
     QTextEdit* editor_;
+    NotesLinkHighlighter* links_;
     QString committedNotes_;
+    QPoint pressedAt_;
 };
 
 } // namespace glyphora

@@ -24,7 +24,9 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,71 @@ TEST(DetailInfoTabTest, NotesEditorKeepsUnsavedEditsAndItsOwnUndo)
     EXPECT_EQ(stored.size(), 2u);
     editor.storeNotes();
     EXPECT_EQ(stored.size(), 2u);
+}
+
+// The viewport point over the middle of the first occurrence of `part`.
+QPoint notesPointOver(NotesEditorController& editor, const QString& part)
+{
+    const int at = editor.text().indexOf(part);
+    QTextCursor cursor(editor.editor()->document());
+    cursor.setPosition(at + int(part.size()) / 2);
+    return editor.editor()->cursorRect(cursor).center() + QPoint(1, 0);
+}
+
+TEST(DetailInfoTabTest, NotesEditorShowsAddressesAsLinksAndOpensOnlyWebAndMail)
+{
+    const QString notes = "Site https://example.org/specimen, write to type@example.org\n"
+                          "plain words, ftp://files.example.org/x and www.example.net";
+    NotesEditorController editor(notes, "Notes", {});
+    std::vector<QString> opened;
+    editor.openLink = [&](const QUrl& url) { opened.push_back(url.toString()); };
+    editor.resize(700, 200);
+    editor.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(editor.editor()->document()->isUndoAvailable()) << "marking links is no edit";
+
+    // The first line's marks: exactly the two addresses, underlined.
+    const QTextBlock first = editor.editor()->document()->firstBlock();
+    std::vector<QString> underlined;
+    for (const QTextLayout::FormatRange& range : first.layout()->formats())
+        if (range.format.fontUnderline())
+            underlined.push_back(first.text().mid(range.start, range.length));
+    EXPECT_EQ(underlined, (std::vector<QString>{"https://example.org/specimen", "type@example.org"}));
+
+    struct Case {
+        const char* over;
+        std::optional<QString> opens;
+    };
+    const Case cases[] = {
+        {"example.org/spec", "https://example.org/specimen"},
+        {"type@example", "mailto:type@example.org"},
+        {"www.example.net", "https://www.example.net"},
+        {"plain words", std::nullopt},
+        {"files.example", std::nullopt}, // only http, https and mailto open
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.over);
+        opened.clear();
+        QTest::mouseClick(editor.editor()->viewport(), Qt::LeftButton, {}, notesPointOver(editor, c.over));
+        if (c.opens) {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0], *c.opens);
+        } else {
+            EXPECT_TRUE(opened.empty());
+        }
+    }
+    glyphora::testing::saveShot(editor, "detail-info-notes-links");
+
+    // A typed address becomes a link at once; undo takes back the typing only.
+    editor.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor.editor(), " http://typed.example.com");
+    opened.clear();
+    QTest::mouseClick(editor.editor()->viewport(), Qt::LeftButton, {}, notesPointOver(editor, "typed.example"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "http://typed.example.com");
+    while (editor.editor()->document()->isUndoAvailable())
+        editor.editor()->undo();
+    EXPECT_EQ(editor.text(), notes);
 }
 
 TEST(DetailInfoTabTest, DetachingAsksFirst)

@@ -222,7 +222,7 @@ TEST(SidebarController, DragFeedbackReachesTheRows)
     lib.db->write([&] {
         lib.db->appendToList(ManagedFont::tags, font.key, TagRepo(lib.db).tag("Archive")->key);
     });
-    lib.coordinator->updateDragFeedback({font});
+    lib.coordinator->updateDragFeedback(FontKeys::of({font}));
     EXPECT_EQ(lib.controller->highlight(Tag::custom("Archive")), TagHighlight::highlighted);
     EXPECT_EQ(lib.controller->highlight(Tag::custom("Work")), TagHighlight::none);
     EXPECT_EQ(lib.controller->highlight(Tag::all()), TagHighlight::inactive);
