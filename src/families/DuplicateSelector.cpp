@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 namespace glyphora {
 
@@ -180,10 +181,21 @@ std::set<std::string> DuplicateSelector::autoSelect(const std::vector<DuplicateR
     } catch (const std::exception&) {
         return selection;
     }
-    FontRepo repo(db);
+    // One read of every group's fonts: the store answers a list of ids with
+    // one pass over the fonts, however short the list.
+    std::vector<std::string> ids;
+    for (const auto& group : groups)
+        ids.insert(ids.end(), group.members.begin(), group.members.end());
+    std::unordered_map<std::string, ManagedFont> byId;
+    for (auto& font : FontRepo(db).fonts(ids))
+        byId.try_emplace(font.id, std::move(font));
     std::vector<std::vector<ManagedFont>> resolved;
     for (const auto& group : groups) {
-        auto fonts = repo.fonts(group.members);
+        std::vector<ManagedFont> fonts;
+        for (const auto& id : group.members) {
+            if (auto found = byId.find(id); found != byId.end())
+                fonts.push_back(found->second);
+        }
         if (fonts.size() >= 2)
             resolved.push_back(std::move(fonts));
     }
