@@ -29,12 +29,8 @@ FontSource findSource(ImportedDirectoryFinder& finder, const ManagedFont& font,
     for (auto dir = dirs.rbegin(); dir != dirs.rend(); ++dir)
         if (filePath->starts_with(dir->path))
             return {dir->tag, dir->path};
-    if (bookmark && bookmark->isExplicit)
-        return {Tag::manual(), std::nullopt};
-    for (const auto& folder : paths::systemFontFolders())
-        if (filePath->starts_with(folder))
-            return {Tag::system(), std::nullopt};
-    return {Tag::fontBook(), std::nullopt};
+    // Outside linked folders the bookmark tells how the file came in.
+    return {finder.sourceTag(bookmark), std::nullopt};
 }
 
 } // namespace glyphora

@@ -23,9 +23,11 @@ struct FontSource {
 
 // The innermost linked folder whose path begins the file's path (the given
 // one, else the path of the font's bookmark), compared exactly. Outside
-// linked folders: manual imports for a file the user chose, the system's
-// fonts below the system's font folders, else the system's font list; all
-// (after a warning) for a font without a file. Never throws. Reads `database`
+// linked folders, what the finder's sourceTag() makes of the bookmark: manual
+// imports for a file the user chose, the system's fonts for a bookmark below
+// the system's font folders, else the system's font list, all (after a
+// warning) without a bookmark; all (after a warning) for a font without a
+// file. Never throws. Reads `database`
 // on the finder's thread.
 FontSource findSource(ImportedDirectoryFinder& finder, const ManagedFont& font, Database& database,
                       const std::optional<std::string>& path = std::nullopt);

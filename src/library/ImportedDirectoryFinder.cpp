@@ -120,34 +120,4 @@ Tag ImportedDirectoryFinder::sourceTag(const std::optional<ManagedBookmark>& boo
     return Tag::fontBook();
 }
 
-ImportedDirectoryFinder::Source ImportedDirectoryFinder::findSource(const ManagedFont& font,
-                                                                   const std::optional<std::string>& path)
-{
-    Database& realm = *repo_->realm();
-    std::optional<ManagedBookmark> bookmark;
-    auto readBookmark = [&] {
-        if (!bookmark && font.bookmark)
-            bookmark = realm.object(font.bookmark);
-    };
-    std::optional<std::string> filePath = path;
-    if (!filePath) {
-        readBookmark();
-        if (bookmark)
-            filePath = bookmark->path;
-    }
-    if (!filePath) {
-        Support::logger().warning({"Could not find path to determine font source", font.name});
-        return {Tag::all(), std::nullopt};
-    }
-    // Sorted by path, so the last folder that holds the file is the innermost;
-    // every folder path ends in "/", so "/Fonts/" never holds "/FontsExtra/".
-    const auto& dirs = cache();
-    for (auto dir = dirs.rbegin(); dir != dirs.rend(); ++dir) {
-        if (filePath->starts_with(dir->path))
-            return {dir->tag, dir->path};
-    }
-    readBookmark();
-    return {sourceTag(bookmark), std::nullopt};
-}
-
 } // namespace glyphora

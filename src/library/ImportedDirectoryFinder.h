@@ -81,19 +81,6 @@ public:
     // below the system's font folders, else the system's font list.
     Tag sourceTag(const std::optional<ManagedBookmark>& bookmark);
 
-    struct Source {
-        Tag tag;
-        // The stored path (ending in "/") of the linked folder that holds the
-        // file; none for every other source.
-        std::optional<std::string> path;
-        friend bool operator==(const Source&, const Source&) = default;
-    };
-    // Where a stored font came from: the innermost linked folder that holds
-    // its file (path, when the caller has it, else its bookmark's), else what
-    // sourceTag() makes of its bookmark. A font with neither path nor bookmark
-    // comes from all. Never throws; missing data is logged as a warning.
-    Source findSource(const ManagedFont& font, const std::optional<std::string>& path = std::nullopt);
-
     // Runs body(url) with access to the folder where it is now; its renewed
     // bookmark is stored. Throws Error<DirError>, Bookmarker::AccessingFailure,
     // Error<BookmarkManagerError::BookmarkError> missing, or body's error.

@@ -1,4 +1,5 @@
 #include "library/ImportedDirectoryFinder.h"
+#include "library/FontSource.h"
 
 #include "storage/TagRepo.h"
 
@@ -230,7 +231,7 @@ TEST_F(ImportedDirectoryFinderTest, AFontsSourceIsTheInnermostLinkedFolderElseIt
         });
         return font;
     };
-    using Source = ImportedDirectoryFinder::Source;
+    using Source = FontSource;
     struct Case {
         const char* label;
         std::optional<std::string> bookmarkPath;
@@ -255,17 +256,17 @@ TEST_F(ImportedDirectoryFinderTest, AFontsSourceIsTheInnermostLinkedFolderElseIt
     };
     for (const auto& c : cases) {
         const ManagedFont font = storedFont(c.bookmarkPath, c.type);
-        EXPECT_EQ(finder.findSource(font, c.givenPath), c.source) << c.label;
+        EXPECT_EQ(findSource(finder, font, *store.db, c.givenPath), c.source) << c.label;
     }
 
     LogCapture log;
     const ManagedFont unbookmarked = storedFont(std::nullopt, Type::implicitlyImportedFile);
-    EXPECT_EQ(finder.findSource(unbookmarked), (Source{Tag::all(), std::nullopt}));
+    EXPECT_EQ(findSource(finder, unbookmarked, *store.db), (Source{Tag::all(), std::nullopt}));
     EXPECT_THAT(log.linesStartingWith("Could not find path to determine font source"),
                 ElementsAre(HasSubstr(unbookmarked.name)));
     // A path but no bookmark, outside every folder: the bookmark is missing.
-    EXPECT_EQ(finder.findSource(unbookmarked, "/opt/I.otf"), (Source{Tag::all(), std::nullopt}));
+    EXPECT_EQ(findSource(finder, unbookmarked, *store.db, "/opt/I.otf"), (Source{Tag::all(), std::nullopt}));
     EXPECT_THAT(log.linesStartingWith("Could not find bookmark to determine font source"), SizeIs(1));
     // ...but inside one the folder answers.
-    EXPECT_EQ(finder.findSource(unbookmarked, "/Fonts/I.otf"), (Source{Tag::directory("//Fonts"), "/Fonts/"}));
+    EXPECT_EQ(findSource(finder, unbookmarked, *store.db, "/Fonts/I.otf"), (Source{Tag::directory("//Fonts"), "/Fonts/"}));
 }
