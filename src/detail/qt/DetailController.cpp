@@ -2,6 +2,8 @@
 
 #include "detail/qt/DetailBodyView.h"
 #include "detail/qt/DetailHeaderView.h"
+#include "fileops/qt/ExportDesktop.h"
+#include "fileops/qt/FontDragger.h"
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
 #include "library/FontCollecting.h"
@@ -9,7 +11,9 @@
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
 #include "ui/Theme.h"
+#include "ui/qt/Alerter.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/InternalDragSource.h"
 #include "window/Router.h"
 #include "window/ViewMenu.h"
 #include "window/qt/DetailFooterView.h"
@@ -106,6 +110,24 @@ DetailController::DetailController(const std::shared_ptr<DetailCoordinator>& coo
     header_->setPreviewCellHeight(cellHeight);
     preview->installEventFilter(this);
     header_->onSwitch = [this](Detail detail) { showTab(detail); };
+    header_->onViewFamily = [this](QWidget& badge) { showFamilyMenu(badge); };
+
+    // The header's fonts leave by dragging as the overview's do: through a
+    // dragger that exports copies for receivers outside the program.
+    dragSource_ = std::make_unique<FontDragSource>();
+    QPointer<QWidget> view = this;
+    dragger_ = FontDragger::make(
+        [view] {
+            auto alerter = std::make_shared<Alerter>([view]() -> QWidget* { return view ? view->window() : nullptr; });
+            return std::make_shared<ExportAction>(std::move(alerter), exportDesktop(view ? view->window() : nullptr));
+        },
+        prefs);
+    std::weak_ptr<DetailCoordinator> weakCoordinator = coordinator;
+    dragger_->setFontDelegate([weakCoordinator]() -> std::shared_ptr<FontDelegate> {
+        auto held = weakCoordinator.lock();
+        return held ? held->fontDelegate() : nullptr;
+    });
+    dragger_->attach(*dragSource_);
     setColor(toQColor(Theme::current().Base));
     updateAvailableTabs();
     refreshHeader();
@@ -462,14 +484,6 @@ void DetailController::setOptions(const DisplayOptions& options)
     forwardConfig();
 }
 
-void DetailController::performAction(ViewAction action, ActionSender& sender)
-{
-    if (action != ViewAction::showDetails || isHiding_)
-        return;
-    if (const auto* detail = sender.valueAs<DetailTab>())
-        showTab(*detail);
-}
-
 void DetailController::close()
 {
     auto coordinator = coordinator_.lock();
@@ -485,7 +499,8 @@ void DetailController::keyPressEvent(QKeyEvent* event)
         return;
     }
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier &&
+        !detailClicksCollect(prefs_.integer(Preferences::cellActionPrimary()))) {
         close();
         return;
     }

@@ -6,6 +6,7 @@
 // viewed font changes) and the chosen tab is remembered. The pane's
 // coordinator drives it as the family changes. Main thread only.
 
+#include "detail/DetailCommandRules.h"
 #include "detail/DetailCoordinator.h"
 #include "detail/DetailHeaderSizing.h"
 #include "detail/DetailStorage.h"
@@ -16,18 +17,26 @@
 #include "window/DetailTabShowing.h"
 #include "window/Routable.h"
 #include "window/ViewAction.h"
+#include "window/qt/ContentPrinting.h"
 #include "window/qt/RoutableView.h"
+
+#include <QPointer>
 
 #include <map>
 #include <memory>
 #include <optional>
+
+class QMenu;
 
 namespace glyphora {
 
 class DetailBodyView;
 class DetailFooterView;
 class DetailHeaderView;
+class FontDragSource;
+class FontDragger;
 class PreviewCell;
+class TagAttachPopoverController;
 
 class DetailController final : public ContainerView,
                                public Routable,
@@ -37,6 +46,7 @@ class DetailController final : public ContainerView,
                                public ContentResponder,
                                public ToolsDelegate,
                                public DetailTabShowing,
+                               public PrintCoordinatorProvider,
                                private PreviewCellDelegate,
                                public std::enable_shared_from_this<DetailController> {
     Q_OBJECT
@@ -77,9 +87,30 @@ public:
     void tabChangedVariations(const DisplayConfig& config) override;
     void tabChangedTextLayout() override;
 
-    // --- ContentResponder: the View menu's tabs (Ctrl+1 … Ctrl+7).
-    bool handlesAction(ViewAction action) const override { return action == ViewAction::showDetails; }
+    // --- ContentResponder: the View menu's tabs (Ctrl+1 … Ctrl+7) and the
+    // pane's commands (default tab, target family, Select All, Deselect
+    // All, Quick Attach, pairing).
+    bool handlesAction(ViewAction action) const override;
+    bool validateAction(ViewAction action) const override;
     void performAction(ViewAction action, ActionSender& sender) override;
+
+    // --- PrintCoordinatorProvider: the page of preview and facts, then the
+    // grid of the characters (the Characters tab's when it was opened).
+    std::shared_ptr<PrintCoordinator> printCoordinator() override;
+
+    // The fonts the commands act on.
+    DetailFontSets fontSets() const;
+    // Opens the Quick Attach popover below the header for the fonts of the
+    // origin; the header (and a family tab) show the fonts marked meanwhile.
+    void quickAttach(DetailFontOrigin origin);
+    // The header's font menu, at a point of the screen; the family menu
+    // below the view that asked for it. The menu on screen, if any.
+    void showHeaderContextMenu(QPoint globalPos);
+    void showFamilyMenu(QWidget& below);
+    QMenu* shownMenu() const { return shownMenu_; }
+    const std::shared_ptr<TagAttachPopoverController>& quickAttachPopover() const { return popover_; }
+    // Where the header's drags start; tests replace its executor.
+    FontDragSource& dragSource() const { return *dragSource_; }
 
     // --- ToolsDelegate: the toolbar's settings, forwarded to the tab on screen.
     void setContent(const DisplayContent& content) override;
@@ -95,6 +126,7 @@ public:
     void showTab(Detail detail);
     // --- DetailTabShowing: the interface script switches tabs through it.
     void showContent(DetailTab tab) override { showTab(tab); }
+    std::optional<DetailTab> shownContent() const override { return detail_.current(); }
     std::optional<Detail> currentDetail() const { return detail_.current(); }
     // The tab's controller, made on first use; an empty page when its slot is empty.
     DetailContentControlling* contentController(Detail detail);
@@ -127,6 +159,19 @@ private:
     void previewCellActionClicked() override;
     void previewCellActivationClicked() override;
     void previewCellActivationShiftClicked() override;
+    void previewCellRightClicked() override;
+    bool previewCellLongPressed(bool onAction, bool onActivation) override;
+    void previewCellDragStarted(Point windowPoint) override;
+
+    void setHeaderHighlight(CellConfig::Highlight highlight, bool animated);
+    void popUp(QMenu* menu, QPoint globalPos);
+    // The position of a gesture on the header cell that names none.
+    QPoint headerPointerPosition() const;
+    void setPreferredDetail(const ActionSender& sender);
+    void togglePreferTargetFamily();
+    void pairFonts(const ActionSender& sender);
+    bool isCollected() const;
+    std::vector<ManagedFont> familyFonts() const;
 
     void assemble();
     void layoutParts();
@@ -158,6 +203,10 @@ private:
     std::map<Detail, double> storedScroll_;
     std::map<Detail, std::shared_ptr<DetailContentControlling>> tabs_;
     DetailContentControlling* contentController_ = nullptr;
+    std::unique_ptr<FontDragSource> dragSource_;
+    std::shared_ptr<FontDragger> dragger_;
+    QPointer<QMenu> shownMenu_;
+    std::shared_ptr<TagAttachPopoverController> popover_;
 };
 
 } // namespace glyphora
