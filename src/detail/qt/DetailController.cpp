@@ -94,7 +94,8 @@ DetailController::DetailController(const std::shared_ptr<DetailCoordinator>& coo
             title = source.title();
         cellHeight = std::max(cellHeight, source.height());
     }
-    preview->configure(lastDisplayConfig_, std::nullopt);
+    // An empty preview text shows the font's name, as in the overview.
+    preview->configure(lastDisplayConfig_, title);
     preview->setFontItem(fontItem_);
     preview->setTitle(title);
     preview->setFamilyCount(0);
@@ -395,7 +396,7 @@ void DetailController::updatePreview(PreviewMode mode, std::optional<HeaderPrevi
                                 applied.expandedCellHeight + below);
     DisplayConfig config = lastDisplayConfig_;
     config.pointSize = applied.pointSize;
-    header_->preview().configure(config, std::nullopt);
+    header_->preview().configure(config, header_->preview().title());
     header_->setPreviewCellHeight(static_cast<int>(applied.height));
     if (mode != PreviewMode::none) {
         layoutParts();

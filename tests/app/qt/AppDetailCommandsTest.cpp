@@ -21,8 +21,13 @@
 #include "window/OverviewCoordinator.h"
 #include "window/qt/ContentPrinting.h"
 #include "window/qt/MainContentMenus.h"
+#include "ui/qt/GridCell.h"
+#include "ui/qt/GridView.h"
+#include "window/qt/GridController.h"
 #include "window/qt/MainMenu.h"
+#include "window/qt/OverviewGridController.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QFile>
 #include <QMenu>
@@ -116,6 +121,32 @@ struct DetailCommandsWorld {
 
     AppLibraryWorld w;
     std::string viewedID;
+};
+
+// Opens a detail from the first cell of the overview's grid, as a double
+// click does.
+struct DetailCommandsWorldProbe {
+    AppLibraryWorld& w;
+    DetailController* openFromGrid()
+    {
+        auto grid = [&] {
+            return dynamic_cast<OverviewGridController*>(
+                w.coordinator->overviewCoordinator()->overview->controller().get());
+        };
+        if (!testing::processEventsUntil(
+                [&] { return grid() && !grid()->gridController().gridView().visibleCells().empty(); }))
+            return nullptr;
+        QWidget& view = grid()->gridController().gridView().visibleCells().front()->view();
+        QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, view.rect().center(),
+                           QApplication::doubleClickInterval() + 100);
+        const auto& router = w.coordinator->router();
+        if (!testing::processEventsUntil([&] { return router->stack().size() == 2; }))
+            return nullptr;
+        auto* pane = dynamic_cast<DetailController*>(router->top().get());
+        if (pane)
+            testing::processEventsUntil([&] { return pane->isVisible() && pane->width() > 400; }, 3000);
+        return pane;
+    }
 };
 
 TEST(AppDetailCommands, ViewMenuOffersThePanesOptionsAndTheyWriteThePreferences)
@@ -321,6 +352,39 @@ TEST(AppDetailCommands, PrintingTheDetailMakesAPdfOfThePageAndTheCharacterGrid)
     EXPECT_TRUE(facts.contains(QLatin1String("Glyphora Test Facts"))) << facts.toStdString();
     EXPECT_FALSE(coordinator->gridView().characters().empty());
     testing::saveShot(coordinator->printView(), "appDetailPrintPage");
+}
+
+} // namespace
+} // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+// The number of pixels of the image that differ from its first pixel.
+int detailInkedPixels(const QImage& image)
+{
+    if (image.isNull())
+        return 0;
+    const QRgb background = image.pixel(0, 0);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixel(x, y) != background ? 1 : 0;
+    return inked;
+}
+
+TEST(AppDetailCommands, HeaderShowsTheFontsOwnSampleWhenThePreviewTextIsEmpty)
+{
+    AppLibraryWorld w(commandFonts(), nullptr, [] {
+        Preferences::shared().set(std::string(), Preferences::previewText());
+        Overview::save(Overview::Display::grid, Preferences::shared());
+    });
+    DetailCommandsWorldProbe probe{w};
+    DetailController* pane = probe.openFromGrid();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return pane->header().preview().image().has_value(); }, 5000));
+    testing::saveShot(w.window(), "appDetailEmptyText");
+    EXPECT_GT(detailInkedPixels(pane->header().preview().image()->image), 50);
 }
 
 } // namespace
