@@ -300,6 +300,8 @@ QPoint DetailController::headerPointerPosition() const
     return cell.rect().contains(cell.mapFromGlobal(cursor)) ? cursor : cell.mapToGlobal(cell.rect().center());
 }
 
+QMenu* DetailController::shownMenu() const { return shownMenu_; }
+
 void DetailController::popUp(QMenu* menu, QPoint globalPos)
 {
     if (!menu)

@@ -400,7 +400,8 @@ void DetailController::updatePreview(PreviewMode mode, std::optional<HeaderPrevi
     header_->setPreviewCellHeight(static_cast<int>(applied.height));
     if (mode != PreviewMode::none) {
         layoutParts();
-        header_->preview().renderPreview(QSizeF(), true, false, nullptr);
+        // Only a change of what the picture shows (settings, font, size) draws it anew.
+        header_->preview().renderIfNeeded(QSizeF(), true);
     }
     isUpdatingPreview_ = false;
 }
@@ -437,6 +438,30 @@ void DetailController::forwardConfig()
     updatePreview(PreviewMode::immediate, std::nullopt, 0, true);
     if (contentController_)
         contentController_->update(lastDisplayConfig_);
+}
+
+void DetailController::setDisplayConfigProvider(const DisplayConfigProvider* provider)
+{
+    displayConfigProvider_ = provider;
+    if (!provider)
+        return;
+    // The header shows the font as the toolbar's settings say; variations
+    // belong to the Variables tab alone.
+    DisplayConfig config = provider->displayConfig();
+    config.variations.clear();
+    if (config == lastDisplayConfig_)
+        return;
+    lastDisplayConfig_ = std::move(config);
+    // A pane already on screen catches up at once, its header starting over
+    // from the new size where the body stands.
+    if (isAssembled_) {
+        if (!sizing_->isExpandLocked)
+            sizing_->base = DetailHeaderSizing::Base{lastDisplayConfig_.pointSize, measuredScroll()};
+        forwardConfig();
+    } else {
+        // The first tab's header continues from the size the header shows.
+        header_->preview().configure(lastDisplayConfig_, header_->preview().title());
+    }
 }
 
 void DetailController::setContent(const DisplayContent& content)

@@ -107,12 +107,15 @@ public:
     // below the view that asked for it. The menu on screen, if any.
     void showHeaderContextMenu(QPoint globalPos);
     void showFamilyMenu(QWidget& below);
-    QMenu* shownMenu() const { return shownMenu_; }
+    QMenu* shownMenu() const;
     const std::shared_ptr<TagAttachPopoverController>& quickAttachPopover() const { return popover_; }
     // Where the header's drags start; tests replace its executor.
     FontDragSource& dragSource() const { return *dragSource_; }
 
     // --- ToolsDelegate: the toolbar's settings, forwarded to the tab on screen.
+    // The pane starts from the provider's settings (held weakly: the
+    // provider outlives its delegates).
+    void setDisplayConfigProvider(const DisplayConfigProvider* provider) override;
     void setContent(const DisplayContent& content) override;
     void setPointSize(double size) override;
     void setTracking(double tracking) override;
@@ -190,6 +193,7 @@ private:
     DetailTabFactories factories_;
     Preferences& prefs_;
     DisplayConfig lastDisplayConfig_;
+    const DisplayConfigProvider* displayConfigProvider_ = nullptr;
     bool isHiding_ = false;
     bool isAssembled_ = false;
     bool isSwitchingTabs_ = false;

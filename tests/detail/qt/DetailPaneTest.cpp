@@ -286,3 +286,58 @@ TEST(DetailPane, SpaceClosesThePane)
 
 } // namespace
 } // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+struct PaneSettingsProvider final : DisplayConfigProvider {
+    DisplayConfig config;
+    const DisplayConfig& displayConfig() const override { return config; }
+};
+
+// A pane opened without a cell to start from takes the toolbar's settings,
+// whether they come before the pane is on screen or after: its header grows
+// to the toolbar's size and shrinks from there as the body scrolls.
+TEST(DetailPane, HeaderFollowsTheToolbarsSettingsGivenBeforeOrAfterItShows)
+{
+    for (const bool before : {true, false}) {
+        PaneWorld w;
+        PaneSettingsProvider toolbar;
+        toolbar.config.content = DisplayContent::text("Hamburg");
+        toolbar.config.pointSize = 72;
+        const auto family = w.family();
+        ASSERT_FALSE(family.empty());
+        auto item = w.library.storage()->fontProvider()->getFontItem(family.front());
+        ASSERT_TRUE(item);
+        DetailCoordinator::Services services;
+        services.router = w.router;
+        services.storage = w.library.storage();
+        services.prefs = &Preferences::shared();
+        w.coordinator = DetailCoordinator::make(
+            services, {*item, nullptr, Detail::info, w.library.storage()->makeFamilyContainer(family.front().id)},
+            [](const std::shared_ptr<DetailCoordinator>& owner, const DetailCoordinator::Request& request,
+               const std::string& name) {
+                return std::make_shared<DetailController>(owner, request, name, programDetailTabs(),
+                                                          Preferences::shared());
+            });
+        w.pane = std::dynamic_pointer_cast<DetailController>(w.coordinator->controller());
+        ASSERT_TRUE(w.pane);
+        w.pane->resize(760, 560);
+        if (before)
+            w.pane->setDisplayConfigProvider(&toolbar);
+        w.router->push(w.pane);
+        w.pane->show();
+        if (!before)
+            w.pane->setDisplayConfigProvider(&toolbar);
+        EXPECT_EQ(w.pane->displayConfig().content, toolbar.config.content) << before;
+        EXPECT_EQ(w.pane->header().preview().displayConfig().pointSize, 72) << before;
+        const auto top = w.pane->headerSizing().size(w.pane->displayConfig(), 0, w.pane->width());
+        const auto scrolled = w.pane->headerSizing().size(w.pane->displayConfig(), 100, w.pane->width());
+        EXPECT_EQ(top.pointSize, 72) << before;
+        EXPECT_LT(scrolled.pointSize, 72) << before;
+        EXPECT_EQ(w.pane->header().previewCellHeight(), static_cast<int>(top.height)) << before;
+    }
+}
+
+} // namespace
+} // namespace glyphora
