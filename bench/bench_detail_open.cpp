@@ -25,7 +25,9 @@
 #include "window/Router.h"
 
 #include "BenchScratch.h"
+#include "ImmediateRouteStage.h"
 #include "LinkedLibrary.h"
+#include "QtBenchRuns.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -44,44 +46,9 @@
 using namespace glyphora;
 using namespace glyphora::bench;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 namespace {
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-bool pumpUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        MainQueuePump::drainTurn();
-        if (!condition())
-            QThread::usleep(100);
-    }
-    return true;
-}
-
-void settle()
-{
-    for (int quiet = 0; quiet < 20;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const bool ran = MainQueuePump::drainTurn() > 0;
-        quiet = ran ? 0 : quiet + 1;
-        QThread::usleep(1000);
-    }
-}
 
 // The window's route area: routes show at once, transitions end on the spot.
 class BenchStage final : public RouteStage, public RouterDelegate {
@@ -104,19 +71,13 @@ public:
             view->setParent(nullptr);
         }
     }
-    void pushTransition(Routable&, Routable&, PushTransitionSteps steps) override
+    void pushTransition(Routable& covered, Routable& incoming, PushTransitionSteps steps) override
     {
-        steps.willHide();
-        steps.willAppear();
-        steps.finished();
+        immediate_.pushTransition(covered, incoming, std::move(steps));
     }
-    void popTransition(Routable&, Routable&, PopTransitionSteps steps) override
+    void popTransition(Routable& leaving, Routable& revealed, PopTransitionSteps steps) override
     {
-        steps.reveal();
-        steps.willDisappear();
-        steps.didDisappear();
-        if (steps.finished)
-            steps.finished();
+        immediate_.popTransition(leaving, revealed, std::move(steps));
     }
     void focus(Routable&) override {}
     void updateColors() override {}
@@ -139,6 +100,7 @@ public:
     } toolbar;
 
 private:
+    testing::ImmediateRouteStage immediate_;
     static QWidget* viewOf(Routable& route)
     {
         auto* view = dynamic_cast<DetailController*>(&route);

@@ -38,6 +38,7 @@
 #include "BenchScratch.h"
 #include "ImportRuns.h"
 #include "LinkedLibrary.h"
+#include "QtBenchRuns.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -57,48 +58,9 @@
 using namespace glyphora;
 using namespace glyphora::bench;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 namespace {
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// Runs the event loop and the main queue until the condition holds; false
-// after a minute.
-bool pumpUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainQueuePump::drainTurn();
-        if (!condition())
-            QThread::usleep(200);
-    }
-    return true;
-}
-
-// Lets everything in flight finish: nothing left to run for a while.
-void settle()
-{
-    for (int quiet = 0; quiet < 20;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const bool ran = MainQueuePump::drainTurn() > 0;
-        quiet = ran ? 0 : quiet + 1;
-        QThread::usleep(1000);
-    }
-}
 
 // The main window's route area as far as the overview needs it.
 struct BenchHost final : OverviewRouting {

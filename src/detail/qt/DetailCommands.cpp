@@ -317,19 +317,14 @@ void DetailController::previewCellRightClicked()
     showHeaderContextMenu(headerPointerPosition());
 }
 
-void DetailController::showHeaderContextMenu(QPoint globalPos)
+std::function<void(const MenuEntry&)> DetailController::menuResponder(DetailFontOrigin origin)
 {
-    auto coordinator = coordinator_.lock();
-    auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
-    const auto fonts = headerFonts();
-    if (isHiding_ || !delegate || fonts.empty())
-        return;
-    QPointer<DetailController> self(this);
-    auto respond = [self](const MenuEntry& entry) {
+    // The rows the font delegate leaves to the view that shows the fonts.
+    return [self = QPointer<DetailController>(this), origin](const MenuEntry& entry) {
         if (!self)
             return;
         if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
-            self->quickAttach(DetailFontOrigin::single);
+            self->quickAttach(origin);
         } else if (entry.action == FontCommand::showFontDetails) {
             const auto* target = std::get_if<FontDetailTarget>(&entry.payload);
             auto owner = self->coordinator_.lock();
@@ -339,8 +334,18 @@ void DetailController::showHeaderContextMenu(QPoint globalPos)
             Logger::info({"No responder for", entry.action});
         }
     };
+}
+
+void DetailController::showHeaderContextMenu(QPoint globalPos)
+{
+    auto coordinator = coordinator_.lock();
+    auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
+    const auto fonts = headerFonts();
+    if (isHiding_ || !delegate || fonts.empty())
+        return;
+    QPointer<DetailController> self(this);
     QMenu* menu = makeFontMenu(delegate->menu(fonts, detailMenuOrigin(DetailFontOrigin::single, fontItem_.id())),
-                               delegate, std::move(respond), this);
+                               delegate, menuResponder(DetailFontOrigin::single), this);
     if (!menu)
         return;
     // The header stays marked while its menu is open.
@@ -359,21 +364,8 @@ void DetailController::showFamilyMenu(QWidget& below)
     const auto fonts = familyFonts();
     if (!delegate || fonts.empty())
         return;
-    QPointer<DetailController> self(this);
-    auto respond = [self](const MenuEntry& entry) {
-        if (!self)
-            return;
-        if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
-            self->quickAttach(DetailFontOrigin::family);
-        } else if (entry.action == FontCommand::showFontDetails) {
-            const auto* target = std::get_if<FontDetailTarget>(&entry.payload);
-            auto owner = self->coordinator_.lock();
-            if (target && owner)
-                owner->showDetail(target->fontID);
-        }
-    };
     popUp(makeFontMenu(delegate->menu(fonts, detailMenuOrigin(DetailFontOrigin::family, std::nullopt)), delegate,
-                       std::move(respond), this),
+                       menuResponder(DetailFontOrigin::family), this),
           below.mapToGlobal(QPoint(0, below.height())));
 }
 
@@ -397,15 +389,7 @@ bool DetailController::previewCellLongPressed(bool onAction, bool onActivation)
                                            false);
         break;
     }
-    QPointer<DetailController> self(this);
-    popUp(makeFontMenu(entries, delegate,
-                       [self](const MenuEntry& entry) {
-                           if (self && (entry.action == FontCommand::quickAttach ||
-                                        entry.action == FontCommand::quickAttachGeneric))
-                               self->quickAttach(DetailFontOrigin::collected);
-                       },
-                       this),
-          headerPointerPosition());
+    popUp(makeFontMenu(entries, delegate, menuResponder(DetailFontOrigin::collected), this), headerPointerPosition());
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "library/Tag.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
+#include "ui/ReducedMotion.h"
 #include "ui/Theme.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ColorResolution.h"
@@ -22,6 +23,7 @@
 #include "platform/fonts/FontFace.h"
 
 #include <QKeyEvent>
+#include <QVariantAnimation>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -63,6 +65,8 @@ DetailFontTraits traitsOf(const FontItem& item)
 }
 
 constexpr int defaultHeaderCellHeight = 160;
+// How long a click on the header takes to grow or shrink it.
+constexpr double headerResizeDuration = 0.25;
 
 } // namespace
 
@@ -397,13 +401,42 @@ void DetailController::updatePreview(PreviewMode mode, std::optional<HeaderPrevi
     DisplayConfig config = lastDisplayConfig_;
     config.pointSize = applied.pointSize;
     header_->preview().configure(config, header_->preview().title());
-    header_->setPreviewCellHeight(static_cast<int>(applied.height));
-    if (mode != PreviewMode::none) {
-        layoutParts();
-        // Only a change of what the picture shows (settings, font, size) draws it anew.
-        header_->preview().renderIfNeeded(QSizeF(), true);
+    const int height = static_cast<int>(applied.height);
+    if (headerAnimation_)
+        headerAnimation_->stop();
+    const double duration = ReducedMotion::shared().duration(headerResizeDuration);
+    if (mode == PreviewMode::animated && duration > 0 && height != header_->previewCellHeight()) {
+        animateHeader(height, duration);
+    } else {
+        header_->setPreviewCellHeight(height);
+        if (mode != PreviewMode::none) {
+            layoutParts();
+            // Only a change of what the picture shows (settings, font, size) draws it anew.
+            header_->preview().renderIfNeeded(QSizeF(), true);
+        }
     }
     isUpdatingPreview_ = false;
+}
+
+void DetailController::animateHeader(int height, double seconds)
+{
+    if (!headerAnimation_) {
+        headerAnimation_ = new QVariantAnimation(this);
+        connect(headerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            header_->setPreviewCellHeight(value.toInt());
+            layoutParts();
+        });
+        // The picture is drawn once, at the size the header ends with.
+        connect(headerAnimation_, &QVariantAnimation::finished, this, [this] {
+            layoutParts();
+            header_->preview().renderIfNeeded(QSizeF(), true);
+        });
+    }
+    headerAnimation_->setStartValue(header_->previewCellHeight());
+    headerAnimation_->setEndValue(height);
+    headerAnimation_->setDuration(static_cast<int>(seconds * 1000));
+    headerAnimation_->setEasingCurve(QEasingCurve::InOutQuad);
+    headerAnimation_->start();
 }
 
 void DetailController::togglePreviewSize()

@@ -21,6 +21,7 @@
 #include "window/qt/RoutableView.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include <map>
 #include <memory>
@@ -35,6 +36,7 @@ class DetailFooterView;
 class DetailHeaderView;
 class FontDragSource;
 class FontDragger;
+struct MenuEntry;
 class PreviewCell;
 class TagAttachPopoverController;
 
@@ -141,6 +143,9 @@ public:
                        bool measuresScroll);
     // A click on the header: the header keeps (or stops keeping) its size.
     void togglePreviewSize();
+    // The header's resize after a click, animated unless motion is reduced;
+    // none before the first.
+    QVariantAnimation* headerAnimation() const { return headerAnimation_; }
 
     bool isHiding() const { return isHiding_; }
     // Called once the pane has left the router.
@@ -168,6 +173,9 @@ private:
 
     void setHeaderHighlight(CellConfig::Highlight highlight, bool animated);
     void popUp(QMenu* menu, QPoint globalPos);
+    // Answers the rows of a font menu that the font delegate leaves to the
+    // pane (Quick Attach for the menu's origin, another face's details).
+    std::function<void(const MenuEntry&)> menuResponder(DetailFontOrigin origin);
     // The position of a gesture on the header cell that names none.
     QPoint headerPointerPosition() const;
     void setPreferredDetail(const ActionSender& sender);
@@ -182,6 +190,7 @@ private:
     std::vector<ManagedFont> headerFonts() const;
     double measuredScroll() const;
     void forwardConfig();
+    void animateHeader(int height, double seconds);
 
     std::weak_ptr<DetailCoordinator> coordinator_;
     std::shared_ptr<Container> container_;
@@ -211,6 +220,7 @@ private:
     std::shared_ptr<FontDragger> dragger_;
     QPointer<QMenu> shownMenu_;
     std::shared_ptr<TagAttachPopoverController> popover_;
+    QPointer<QVariantAnimation> headerAnimation_;
 };
 
 } // namespace glyphora

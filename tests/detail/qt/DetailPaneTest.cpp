@@ -15,6 +15,8 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
+#include "platform/defaults/UserDefaults.h"
+#include "ui/ReducedMotion.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/Switcher.h"
 #include "window/Router.h"
@@ -336,6 +338,45 @@ TEST(DetailPane, HeaderFollowsTheToolbarsSettingsGivenBeforeOrAfterItShows)
         EXPECT_EQ(top.pointSize, 72) << before;
         EXPECT_LT(scrolled.pointSize, 72) << before;
         EXPECT_EQ(w.pane->header().previewCellHeight(), static_cast<int>(top.height)) << before;
+    }
+}
+
+// A click on the header grows or shrinks it over a short animation that
+// ends at the size the sizing gives, drawing the picture once at the end;
+// with reduced motion it takes that size at once.
+TEST(DetailPane, HeaderClickResizesTheHeaderAnimatedUnlessMotionIsReduced)
+{
+    for (const bool reduced : {false, true}) {
+        Preferences::shared().storage()->set(ReducedMotion::preferenceName, DefaultsValue(reduced));
+        PaneWorld w;
+        PaneSettingsProvider toolbar;
+        toolbar.config.content = DisplayContent::text("Hamburg");
+        toolbar.config.pointSize = 72;
+        ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), Detail::info, programDetailTabs()));
+        w.pane->setDisplayConfigProvider(&toolbar);
+        // Scrolled down the header is smaller than when it keeps its size.
+        w.pane->body()->scrollToOffset(120);
+        w.pane->updatePreviewForScroll();
+        const int before = w.pane->header().previewCellHeight();
+        w.pane->togglePreviewSize();
+        ASSERT_TRUE(w.pane->headerSizing().isExpandLocked);
+        const int target = static_cast<int>(
+            w.pane->headerSizing().size(w.pane->displayConfig(), w.pane->body()->scrollOffset(), w.pane->width())
+                .height);
+        ASSERT_NE(target, before) << reduced;
+        if (reduced) {
+            EXPECT_EQ(w.pane->header().previewCellHeight(), target);
+            EXPECT_TRUE(!w.pane->headerAnimation() ||
+                        w.pane->headerAnimation()->state() != QAbstractAnimation::Running);
+        } else {
+            ASSERT_TRUE(w.pane->headerAnimation());
+            EXPECT_EQ(w.pane->headerAnimation()->state(), QAbstractAnimation::Running);
+            EXPECT_NE(w.pane->header().previewCellHeight(), target);
+            EXPECT_TRUE(testing::waitUntil([&] { return w.pane->header().previewCellHeight() == target; },
+                                           std::chrono::seconds(3)));
+        }
+        EXPECT_EQ(w.pane->header().headerHeight(), w.pane->header().height()) << reduced;
+        Preferences::shared().storage()->remove(ReducedMotion::preferenceName);
     }
 }
 
