@@ -56,6 +56,8 @@ struct LibraryShape {
     // Makes the bookmark data of a file, for files the program must find;
     // none: bookmarks without data.
     std::function<Bytes(const std::filesystem::path&)> bookmarkData;
+    // Faces n / facesPerFamily share a family; 0: the faces of one file do.
+    int facesPerFamily = 0;
 
     std::filesystem::path file(int fileNumber) const
     {
@@ -85,7 +87,9 @@ inline std::vector<StorableFont> importRun(int run, const LibraryShape& shape = 
             bookmark->isContainer = true;
             files.push_back(std::move(file));
         }
-        const std::string family = "Family " + std::to_string(fileNumber);
+        const int familyNumber = shape.facesPerFamily > 0 ? n / shape.facesPerFamily : fileNumber;
+        const std::string family = "Family " + std::to_string(familyNumber);
+        const int style = n % (shape.facesPerFamily > 0 ? shape.facesPerFamily : facesPerFile);
         StorableFontProps props;
         props.postScriptName =
             shape.postScriptNames.empty()
@@ -93,12 +97,12 @@ inline std::vector<StorableFont> importRun(int run, const LibraryShape& shape = 
                 : shape.postScriptNames[static_cast<std::size_t>(n) % shape.postScriptNames.size()];
         props.digest = n;
         props.digest2 = 1'000'000 + n;
-        props.displayName = family + " Style " + std::to_string(n % facesPerFile);
-        props.subFamilyName = "Style " + std::to_string(n % facesPerFile);
+        props.displayName = family + " Style " + std::to_string(style);
+        props.subFamilyName = "Style " + std::to_string(style);
         props.familyName = family;
         props.version = "Version 1.000";
-        props.weight = 0.1 * (n % facesPerFile);
-        props.neutral = 300'000'000 + n % facesPerFile;
+        props.weight = 0.1 * style;
+        props.neutral = 300'000'000 + style;
 
         StorableFontRelations relations;
         relations.familyName = family;

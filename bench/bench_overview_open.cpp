@@ -37,6 +37,8 @@
 
 #include "BenchScratch.h"
 #include "ImportRuns.h"
+#include "LinkedLibrary.h"
+#include "QtBenchRuns.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -56,91 +58,9 @@
 using namespace glyphora;
 using namespace glyphora::bench;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 namespace {
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// Runs the event loop and the main queue until the condition holds; false
-// after a minute.
-bool pumpUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainQueuePump::drainTurn();
-        if (!condition())
-            QThread::usleep(200);
-    }
-    return true;
-}
-
-// Lets everything in flight finish: nothing left to run for a while.
-void settle()
-{
-    for (int quiet = 0; quiet < 20;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const bool ran = MainQueuePump::drainTurn() > 0;
-        quiet = ran ? 0 : quiet + 1;
-        QThread::usleep(1000);
-    }
-}
-
-// The fixture fonts the library's files link to: single faces that draw.
-const std::vector<std::string> linkedFixtures{"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf",
-                                              "GlyphoraTestFacts-BoldItalic.ttf", "GlyphoraTestWide-Regular.ttf"};
-
-// A library of `faces` faces, one per file, every file a link to a fixture
-// font; made once per size.
-fs::path makeLinkedLibrary(int faces)
-{
-    const fs::path root = scratchFolder() / ("library-" + std::to_string(faces));
-    LibraryShape shape;
-    shape.folder = (root / "fonts").string();
-    shape.facesPerFile = 1;
-    shape.extension = ".ttf";
-    fs::create_directories(shape.folder);
-    std::vector<fs::path> fixtures;
-    for (const std::string& name : linkedFixtures) {
-        fixtures.push_back(fs::path(GLYPHORA_SOURCE_DIR) / "tests/fixtures/fonts" / name);
-        shape.postScriptNames.push_back(FontFace(fixtures.back()).postScriptName());
-    }
-    // Hard links: every file has its own path, as the program records it, and
-    // costs no space. A file takes only so many links: each batch of files
-    // links to its own copies of the fixtures.
-    constexpr int linksPerCopy = 10'000;
-    std::vector<fs::path> copies;
-    for (int n = 0; n < faces; ++n) {
-        const std::size_t which = static_cast<std::size_t>(n) % fixtures.size();
-        if (n % linksPerCopy == 0) {
-            copies.clear();
-            for (std::size_t i = 0; i < fixtures.size(); ++i) {
-                copies.push_back(root / ("copy-" + std::to_string(n) + "-" + fixtures[i].filename().string()));
-                fs::copy_file(fixtures[i], copies.back());
-            }
-        }
-        fs::create_hard_link(copies[which], shape.file(n));
-    }
-    shape.bookmarkData = [](const fs::path& file) { return FileBookmark::create(file); };
-    const fs::path file = root / "library.db";
-    // The program's own schema first, then the records as the import stores them.
-    PersistentStore(std::nullopt, file).create().reset();
-    makeLibrary(file, faces / facesPerRun, shape);
-    return file;
-}
 
 // The main window's route area as far as the overview needs it.
 struct BenchHost final : OverviewRouting {

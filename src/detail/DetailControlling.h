@@ -112,6 +112,9 @@ public:
     // gives them (deletions and modifications before the change,
     // insertions after it).
     virtual void applyChanges(const CollectionChange::Update& change) = 0;
+    // The fonts selected in the tab, which the pane's commands target; none
+    // leaves them to the header's fonts.
+    virtual std::vector<ManagedFont> selectedFonts() const { return {}; }
 };
 
 } // namespace glyphora

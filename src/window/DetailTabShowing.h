@@ -5,12 +5,16 @@
 
 #include "window/FontListDelegate.h"
 
+#include <optional>
+
 namespace glyphora {
 
 class DetailTabShowing {
 public:
     virtual ~DetailTabShowing() = default;
     virtual void showContent(DetailTab tab) = 0;
+    // The tab on screen; none before the first is shown.
+    virtual std::optional<DetailTab> shownContent() const { return std::nullopt; }
 };
 
 } // namespace glyphora

@@ -16,7 +16,12 @@ bool MainContentActions::handlesAction(ViewAction action) const
     switch (action) {
     case ViewAction::toggleGridPreference:
     case ViewAction::toggleOverview:
-    case ViewAction::showDetails: return false;
+    case ViewAction::showDetails:
+    case ViewAction::setPreferredDetail:
+    case ViewAction::togglePreferTargetFamily:
+    case ViewAction::selectAll:
+    case ViewAction::deselectAll:
+    case ViewAction::quickAttach: return false;
     default: return true;
     }
 }
@@ -90,7 +95,12 @@ void MainContentActions::performAction(ViewAction action, ActionSender& sender)
     case ViewAction::print: run(print); break;
     case ViewAction::toggleGridPreference:
     case ViewAction::toggleOverview:
-    case ViewAction::showDetails: break;
+    case ViewAction::showDetails:
+    case ViewAction::setPreferredDetail:
+    case ViewAction::togglePreferTargetFamily:
+    case ViewAction::selectAll:
+    case ViewAction::deselectAll:
+    case ViewAction::quickAttach: break;
     }
 }
 

@@ -6,7 +6,7 @@
 namespace glyphora {
 
 namespace {
-constexpr std::array<std::pair<ViewAction, std::string_view>, 28> actionNames{{
+constexpr std::array<std::pair<ViewAction, std::string_view>, 33> actionNames{{
     {ViewAction::toggleGridPreference, "toggleGridPreference"},
     {ViewAction::togglePreference, "togglePreference"},
     {ViewAction::toggleSelectionMode, "toggleSelectionMode"},
@@ -35,6 +35,11 @@ constexpr std::array<std::pair<ViewAction, std::string_view>, 28> actionNames{{
     {ViewAction::editFamilies, "editFamilies"},
     {ViewAction::pairFonts, "pairFonts"},
     {ViewAction::print, "print"},
+    {ViewAction::setPreferredDetail, "setPreferredDetail"},
+    {ViewAction::togglePreferTargetFamily, "togglePreferTargetFamily"},
+    {ViewAction::selectAll, "selectAll"},
+    {ViewAction::deselectAll, "deselectAll"},
+    {ViewAction::quickAttach, "quickAttach"},
 }};
 } // namespace
 

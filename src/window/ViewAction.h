@@ -55,6 +55,12 @@ enum class ViewAction {
     editFamilies,
     pairFonts,
     print,
+    // The detail pane's own: answered only while the pane is on screen.
+    setPreferredDetail,
+    togglePreferTargetFamily,
+    selectAll,
+    deselectAll,
+    quickAttach,
 };
 
 // A stable name, for logs and for the items' properties.

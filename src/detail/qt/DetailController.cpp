@@ -2,14 +2,19 @@
 
 #include "detail/qt/DetailBodyView.h"
 #include "detail/qt/DetailHeaderView.h"
+#include "fileops/qt/ExportDesktop.h"
+#include "fileops/qt/FontDragger.h"
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
 #include "library/FontCollecting.h"
 #include "library/Tag.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
+#include "ui/ReducedMotion.h"
 #include "ui/Theme.h"
+#include "ui/qt/Alerter.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/InternalDragSource.h"
 #include "window/Router.h"
 #include "window/ViewMenu.h"
 #include "window/qt/DetailFooterView.h"
@@ -18,6 +23,7 @@
 #include "platform/fonts/FontFace.h"
 
 #include <QKeyEvent>
+#include <QVariantAnimation>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -59,6 +65,8 @@ DetailFontTraits traitsOf(const FontItem& item)
 }
 
 constexpr int defaultHeaderCellHeight = 160;
+// How long a click on the header takes to grow or shrink it.
+constexpr double headerResizeDuration = 0.25;
 
 } // namespace
 
@@ -90,7 +98,8 @@ DetailController::DetailController(const std::shared_ptr<DetailCoordinator>& coo
             title = source.title();
         cellHeight = std::max(cellHeight, source.height());
     }
-    preview->configure(lastDisplayConfig_, std::nullopt);
+    // An empty preview text shows the font's name, as in the overview.
+    preview->configure(lastDisplayConfig_, title);
     preview->setFontItem(fontItem_);
     preview->setTitle(title);
     preview->setFamilyCount(0);
@@ -106,6 +115,24 @@ DetailController::DetailController(const std::shared_ptr<DetailCoordinator>& coo
     header_->setPreviewCellHeight(cellHeight);
     preview->installEventFilter(this);
     header_->onSwitch = [this](Detail detail) { showTab(detail); };
+    header_->onViewFamily = [this](QWidget& badge) { showFamilyMenu(badge); };
+
+    // The header's fonts leave by dragging as the overview's do: through a
+    // dragger that exports copies for receivers outside the program.
+    dragSource_ = std::make_unique<FontDragSource>();
+    QPointer<QWidget> view = this;
+    dragger_ = FontDragger::make(
+        [view] {
+            auto alerter = std::make_shared<Alerter>([view]() -> QWidget* { return view ? view->window() : nullptr; });
+            return std::make_shared<ExportAction>(std::move(alerter), exportDesktop(view ? view->window() : nullptr));
+        },
+        prefs);
+    std::weak_ptr<DetailCoordinator> weakCoordinator = coordinator;
+    dragger_->setFontDelegate([weakCoordinator]() -> std::shared_ptr<FontDelegate> {
+        auto held = weakCoordinator.lock();
+        return held ? held->fontDelegate() : nullptr;
+    });
+    dragger_->attach(*dragSource_);
     setColor(toQColor(Theme::current().Base));
     updateAvailableTabs();
     refreshHeader();
@@ -373,13 +400,43 @@ void DetailController::updatePreview(PreviewMode mode, std::optional<HeaderPrevi
                                 applied.expandedCellHeight + below);
     DisplayConfig config = lastDisplayConfig_;
     config.pointSize = applied.pointSize;
-    header_->preview().configure(config, std::nullopt);
-    header_->setPreviewCellHeight(static_cast<int>(applied.height));
-    if (mode != PreviewMode::none) {
-        layoutParts();
-        header_->preview().renderPreview(QSizeF(), true, false, nullptr);
+    header_->preview().configure(config, header_->preview().title());
+    const int height = static_cast<int>(applied.height);
+    if (headerAnimation_)
+        headerAnimation_->stop();
+    const double duration = ReducedMotion::shared().duration(headerResizeDuration);
+    if (mode == PreviewMode::animated && duration > 0 && height != header_->previewCellHeight()) {
+        animateHeader(height, duration);
+    } else {
+        header_->setPreviewCellHeight(height);
+        if (mode != PreviewMode::none) {
+            layoutParts();
+            // Only a change of what the picture shows (settings, font, size) draws it anew.
+            header_->preview().renderIfNeeded(QSizeF(), true);
+        }
     }
     isUpdatingPreview_ = false;
+}
+
+void DetailController::animateHeader(int height, double seconds)
+{
+    if (!headerAnimation_) {
+        headerAnimation_ = new QVariantAnimation(this);
+        connect(headerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            header_->setPreviewCellHeight(value.toInt());
+            layoutParts();
+        });
+        // The picture is drawn once, at the size the header ends with.
+        connect(headerAnimation_, &QVariantAnimation::finished, this, [this] {
+            layoutParts();
+            header_->preview().renderIfNeeded(QSizeF(), true);
+        });
+    }
+    headerAnimation_->setStartValue(header_->previewCellHeight());
+    headerAnimation_->setEndValue(height);
+    headerAnimation_->setDuration(static_cast<int>(seconds * 1000));
+    headerAnimation_->setEasingCurve(QEasingCurve::InOutQuad);
+    headerAnimation_->start();
 }
 
 void DetailController::togglePreviewSize()
@@ -414,6 +471,30 @@ void DetailController::forwardConfig()
     updatePreview(PreviewMode::immediate, std::nullopt, 0, true);
     if (contentController_)
         contentController_->update(lastDisplayConfig_);
+}
+
+void DetailController::setDisplayConfigProvider(const DisplayConfigProvider* provider)
+{
+    displayConfigProvider_ = provider;
+    if (!provider)
+        return;
+    // The header shows the font as the toolbar's settings say; variations
+    // belong to the Variables tab alone.
+    DisplayConfig config = provider->displayConfig();
+    config.variations.clear();
+    if (config == lastDisplayConfig_)
+        return;
+    lastDisplayConfig_ = std::move(config);
+    // A pane already on screen catches up at once, its header starting over
+    // from the new size where the body stands.
+    if (isAssembled_) {
+        if (!sizing_->isExpandLocked)
+            sizing_->base = DetailHeaderSizing::Base{lastDisplayConfig_.pointSize, measuredScroll()};
+        forwardConfig();
+    } else {
+        // The first tab's header continues from the size the header shows.
+        header_->preview().configure(lastDisplayConfig_, header_->preview().title());
+    }
 }
 
 void DetailController::setContent(const DisplayContent& content)
@@ -462,14 +543,6 @@ void DetailController::setOptions(const DisplayOptions& options)
     forwardConfig();
 }
 
-void DetailController::performAction(ViewAction action, ActionSender& sender)
-{
-    if (action != ViewAction::showDetails || isHiding_)
-        return;
-    if (const auto* detail = sender.valueAs<DetailTab>())
-        showTab(*detail);
-}
-
 void DetailController::close()
 {
     auto coordinator = coordinator_.lock();
@@ -485,7 +558,8 @@ void DetailController::keyPressEvent(QKeyEvent* event)
         return;
     }
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier &&
+        !detailClicksCollect(prefs_.integer(Preferences::cellActionPrimary()))) {
         close();
         return;
     }

@@ -6,6 +6,7 @@
 // viewed font changes) and the chosen tab is remembered. The pane's
 // coordinator drives it as the family changes. Main thread only.
 
+#include "detail/DetailCommandRules.h"
 #include "detail/DetailCoordinator.h"
 #include "detail/DetailHeaderSizing.h"
 #include "detail/DetailStorage.h"
@@ -16,18 +17,28 @@
 #include "window/DetailTabShowing.h"
 #include "window/Routable.h"
 #include "window/ViewAction.h"
+#include "window/qt/ContentPrinting.h"
 #include "window/qt/RoutableView.h"
+
+#include <QPointer>
+#include <QVariantAnimation>
 
 #include <map>
 #include <memory>
 #include <optional>
+
+class QMenu;
 
 namespace glyphora {
 
 class DetailBodyView;
 class DetailFooterView;
 class DetailHeaderView;
+class FontDragSource;
+class FontDragger;
+struct MenuEntry;
 class PreviewCell;
+class TagAttachPopoverController;
 
 class DetailController final : public ContainerView,
                                public Routable,
@@ -37,6 +48,7 @@ class DetailController final : public ContainerView,
                                public ContentResponder,
                                public ToolsDelegate,
                                public DetailTabShowing,
+                               public PrintCoordinatorProvider,
                                private PreviewCellDelegate,
                                public std::enable_shared_from_this<DetailController> {
     Q_OBJECT
@@ -77,11 +89,35 @@ public:
     void tabChangedVariations(const DisplayConfig& config) override;
     void tabChangedTextLayout() override;
 
-    // --- ContentResponder: the View menu's tabs (Ctrl+1 … Ctrl+7).
-    bool handlesAction(ViewAction action) const override { return action == ViewAction::showDetails; }
+    // --- ContentResponder: the View menu's tabs (Ctrl+1 … Ctrl+7) and the
+    // pane's commands (default tab, target family, Select All, Deselect
+    // All, Quick Attach, pairing).
+    bool handlesAction(ViewAction action) const override;
+    bool validateAction(ViewAction action) const override;
     void performAction(ViewAction action, ActionSender& sender) override;
 
+    // --- PrintCoordinatorProvider: the page of preview and facts, then the
+    // grid of the characters (the Characters tab's when it was opened).
+    std::shared_ptr<PrintCoordinator> printCoordinator() override;
+
+    // The fonts the commands act on.
+    DetailFontSets fontSets() const;
+    // Opens the Quick Attach popover below the header for the fonts of the
+    // origin; the header (and a family tab) show the fonts marked meanwhile.
+    void quickAttach(DetailFontOrigin origin);
+    // The header's font menu, at a point of the screen; the family menu
+    // below the view that asked for it. The menu on screen, if any.
+    void showHeaderContextMenu(QPoint globalPos);
+    void showFamilyMenu(QWidget& below);
+    QMenu* shownMenu() const;
+    const std::shared_ptr<TagAttachPopoverController>& quickAttachPopover() const { return popover_; }
+    // Where the header's drags start; tests replace its executor.
+    FontDragSource& dragSource() const { return *dragSource_; }
+
     // --- ToolsDelegate: the toolbar's settings, forwarded to the tab on screen.
+    // The pane starts from the provider's settings (held weakly: the
+    // provider outlives its delegates).
+    void setDisplayConfigProvider(const DisplayConfigProvider* provider) override;
     void setContent(const DisplayContent& content) override;
     void setPointSize(double size) override;
     void setTracking(double tracking) override;
@@ -95,6 +131,7 @@ public:
     void showTab(Detail detail);
     // --- DetailTabShowing: the interface script switches tabs through it.
     void showContent(DetailTab tab) override { showTab(tab); }
+    std::optional<DetailTab> shownContent() const override { return detail_.current(); }
     std::optional<Detail> currentDetail() const { return detail_.current(); }
     // The tab's controller, made on first use; an empty page when its slot is empty.
     DetailContentControlling* contentController(Detail detail);
@@ -106,6 +143,9 @@ public:
                        bool measuresScroll);
     // A click on the header: the header keeps (or stops keeping) its size.
     void togglePreviewSize();
+    // The header's resize after a click, animated unless motion is reduced;
+    // none before the first.
+    QVariantAnimation* headerAnimation() const { return headerAnimation_; }
 
     bool isHiding() const { return isHiding_; }
     // Called once the pane has left the router.
@@ -127,6 +167,22 @@ private:
     void previewCellActionClicked() override;
     void previewCellActivationClicked() override;
     void previewCellActivationShiftClicked() override;
+    void previewCellRightClicked() override;
+    bool previewCellLongPressed(bool onAction, bool onActivation) override;
+    void previewCellDragStarted(Point windowPoint) override;
+
+    void setHeaderHighlight(CellConfig::Highlight highlight, bool animated);
+    void popUp(QMenu* menu, QPoint globalPos);
+    // Answers the rows of a font menu that the font delegate leaves to the
+    // pane (Quick Attach for the menu's origin, another face's details).
+    std::function<void(const MenuEntry&)> menuResponder(DetailFontOrigin origin);
+    // The position of a gesture on the header cell that names none.
+    QPoint headerPointerPosition() const;
+    void setPreferredDetail(const ActionSender& sender);
+    void togglePreferTargetFamily();
+    void pairFonts(const ActionSender& sender);
+    bool isCollected() const;
+    std::vector<ManagedFont> familyFonts() const;
 
     void assemble();
     void layoutParts();
@@ -134,6 +190,7 @@ private:
     std::vector<ManagedFont> headerFonts() const;
     double measuredScroll() const;
     void forwardConfig();
+    void animateHeader(int height, double seconds);
 
     std::weak_ptr<DetailCoordinator> coordinator_;
     std::shared_ptr<Container> container_;
@@ -145,6 +202,7 @@ private:
     DetailTabFactories factories_;
     Preferences& prefs_;
     DisplayConfig lastDisplayConfig_;
+    const DisplayConfigProvider* displayConfigProvider_ = nullptr;
     bool isHiding_ = false;
     bool isAssembled_ = false;
     bool isSwitchingTabs_ = false;
@@ -158,6 +216,11 @@ private:
     std::map<Detail, double> storedScroll_;
     std::map<Detail, std::shared_ptr<DetailContentControlling>> tabs_;
     DetailContentControlling* contentController_ = nullptr;
+    std::unique_ptr<FontDragSource> dragSource_;
+    std::shared_ptr<FontDragger> dragger_;
+    QPointer<QMenu> shownMenu_;
+    std::shared_ptr<TagAttachPopoverController> popover_;
+    QPointer<QVariantAnimation> headerAnimation_;
 };
 
 } // namespace glyphora

@@ -277,6 +277,14 @@ void DetailFamilyPreviewController::selectFont(const ManagedFont& font)
     grid_->gridView().scroll(GridScrollPos::reveal(static_cast<std::int64_t>(*row)), false);
 }
 
+std::vector<ManagedFont> DetailFamilyPreviewController::selectedFonts() const
+{
+    const GridSelection& selection = grid_->selection();
+    if (!selection.selection || !selection.container)
+        return {};
+    return selection.selection->fonts(*selection.container);
+}
+
 void DetailFamilyPreviewController::highlight(CellConfig::Highlight highlight, const std::vector<ManagedFont>& fonts)
 {
     GridView& grid = grid_->gridView();

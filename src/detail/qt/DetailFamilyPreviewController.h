@@ -76,6 +76,7 @@ public:
 
     void selectFont(const ManagedFont& font) override;
     void highlight(CellConfig::Highlight highlight, const std::vector<ManagedFont>& fonts) override;
+    std::vector<ManagedFont> selectedFonts() const override;
     void applyChanges(const CollectionChange::Update& change) override;
 
     const DisplayConfig& displayConfig() const { return config_; }

@@ -4,6 +4,7 @@
 #include "ui/qt/PreviewColorPanel.h"
 #include "ui/qt/SizeSliderController.h"
 #include "window/MainContentActions.h"
+#include "window/DetailTabShowing.h"
 #include "window/MainMenuLayout.h"
 #include "window/Router.h"
 #include "window/qt/ActionRouter.h"
@@ -53,9 +54,13 @@ MainContentMenus::MainContentMenus(Parts parts) : parts_(std::move(parts))
 
     viewMenu_ = std::make_unique<MainViewMenu>(parts_.actionRouter, parts_.window, parts_.themes,
                                                [this] { return currentDisplayConfig(); });
-    // No detail screen exists yet, and no chooser of sample texts: the
-    // overview's section stays, and the Preview submenu stays empty.
-    viewMenu_->install(parts_.menu, nullptr, [] { return std::optional<DetailTab>(); });
+    // No chooser of sample texts yet: the Preview submenu stays empty. The
+    // detail pane on top names its tab.
+    viewMenu_->install(parts_.menu, nullptr, [router]() -> std::optional<DetailTab> {
+        const auto* detail = router->stack().size() >= 2 ? dynamic_cast<DetailTabShowing*>(router->top().get())
+                                                         : nullptr;
+        return detail ? detail->shownContent() : std::nullopt;
+    });
     routeChanged();
 }
 

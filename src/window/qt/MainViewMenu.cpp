@@ -3,6 +3,7 @@
 #include "ui/ImageResource.h"
 #include "ui/ThemeManager.h"
 #include "ui/qt/UiText.h"
+#include "window/DetailViewOptions.h"
 #include "window/MainMenuLayout.h"
 #include "window/TypographyMenu.h"
 #include "window/ViewMenuStates.h"
@@ -311,12 +312,14 @@ void MainViewMenu::updateViewMenu(QMenu& view)
         for (QAction* item : detailItems())
             if (auto on = viewmenustates::detail(viewactions::valueOf(*item), *detail))
                 setOn(*item, *on);
-        if (isInMenu(*detailItems().front()))
-            return;
-        removeFromMenus(overviewItems());
-        insertAtTop(view, detailItems());
+        if (!isInMenu(*detailItems().front())) {
+            removeFromMenus(overviewItems());
+            insertAtTop(view, detailItems());
+        }
+        updateDetailOptions(view, true);
         return;
     }
+    updateDetailOptions(view, false);
     const Overview::Display layout = Overview::display(Preferences::shared());
     for (QAction* item : overviewItems())
         if (auto on = viewmenustates::layout(viewactions::valueOf(*item), layout))
@@ -325,6 +328,28 @@ void MainViewMenu::updateViewMenu(QMenu& view)
         return;
     removeFromMenus(detailItems());
     insertAtTop(view, overviewItems());
+}
+
+void MainViewMenu::updateDetailOptions(QMenu& view, bool shown)
+{
+    // Made anew each time: their check marks follow the preferences.
+    for (QAction* action : detailOptions_) {
+        delete action->menu();
+        delete action;
+    }
+    detailOptions_.clear();
+    if (!shown)
+        return;
+    ViewMenuItems items{ViewMenuItem::separator()};
+    for (ViewMenuItem& item : detailViewOptionsItems(Preferences::shared()))
+        items.push_back(std::move(item));
+    items.push_back(ViewMenuItem::separator());
+    for (ViewMenuItem& item : detailCommandItems())
+        items.push_back(std::move(item));
+    detailOptions_ = make(items);
+    const QList<QAction*> present = view.actions();
+    const auto last = present.indexOf(detailItems().back());
+    view.insertActions(last >= 0 && last + 1 < present.size() ? present[last + 1] : nullptr, detailOptions_);
 }
 
 void MainViewMenu::updatePreviewMenu(QMenu& previewMenu)

@@ -79,6 +79,8 @@ public:
 
 private:
     QList<QAction*> make(const ViewMenuItems& items);
+    // The detail pane's options and commands after its tabs, while it shows.
+    void updateDetailOptions(QMenu& view, bool shown);
     QMenu* viewMenu() const;
     QMenu* typographyMenu() const;
     void watch(QMenu& menu);
@@ -108,6 +110,7 @@ private:
     QAction* alignment_ = nullptr;
     QAction* ordering_ = nullptr;
     QList<QAction*> previewActions_;
+    QList<QAction*> detailOptions_;
 };
 
 } // namespace glyphora

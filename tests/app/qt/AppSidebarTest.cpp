@@ -7,6 +7,7 @@
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/SidebarDelegate.h"
 #include "sidebar/qt/SidebarModel.h"
+#include "ui/qt/ContainerView.h"
 #include "ui/qt/QtConversions.h"
 #include "window/qt/TitlebarManager.h"
 

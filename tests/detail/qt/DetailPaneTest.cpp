@@ -15,6 +15,8 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
+#include "platform/defaults/UserDefaults.h"
+#include "ui/ReducedMotion.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/Switcher.h"
 #include "window/Router.h"
@@ -280,6 +282,100 @@ TEST(DetailPane, SpaceClosesThePane)
     // A closed pane switches no tabs.
     QTest::keyClick(w.pane.get(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(w.pane->currentDetail(), Detail::text);
+}
+
+} // namespace
+} // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+struct PaneSettingsProvider final : DisplayConfigProvider {
+    DisplayConfig config;
+    const DisplayConfig& displayConfig() const override { return config; }
+};
+
+// A pane opened without a cell to start from takes the toolbar's settings,
+// whether they come before the pane is on screen or after: its header grows
+// to the toolbar's size and shrinks from there as the body scrolls.
+TEST(DetailPane, HeaderFollowsTheToolbarsSettingsGivenBeforeOrAfterItShows)
+{
+    for (const bool before : {true, false}) {
+        PaneWorld w;
+        PaneSettingsProvider toolbar;
+        toolbar.config.content = DisplayContent::text("Hamburg");
+        toolbar.config.pointSize = 72;
+        const auto family = w.family();
+        ASSERT_FALSE(family.empty());
+        auto item = w.library.storage()->fontProvider()->getFontItem(family.front());
+        ASSERT_TRUE(item);
+        DetailCoordinator::Services services;
+        services.router = w.router;
+        services.storage = w.library.storage();
+        services.prefs = &Preferences::shared();
+        w.coordinator = DetailCoordinator::make(
+            services, {*item, nullptr, Detail::info, w.library.storage()->makeFamilyContainer(family.front().id)},
+            [](const std::shared_ptr<DetailCoordinator>& owner, const DetailCoordinator::Request& request,
+               const std::string& name) {
+                return std::make_shared<DetailController>(owner, request, name, programDetailTabs(),
+                                                          Preferences::shared());
+            });
+        w.pane = std::dynamic_pointer_cast<DetailController>(w.coordinator->controller());
+        ASSERT_TRUE(w.pane);
+        w.pane->resize(760, 560);
+        if (before)
+            w.pane->setDisplayConfigProvider(&toolbar);
+        w.router->push(w.pane);
+        w.pane->show();
+        if (!before)
+            w.pane->setDisplayConfigProvider(&toolbar);
+        EXPECT_EQ(w.pane->displayConfig().content, toolbar.config.content) << before;
+        EXPECT_EQ(w.pane->header().preview().displayConfig().pointSize, 72) << before;
+        const auto top = w.pane->headerSizing().size(w.pane->displayConfig(), 0, w.pane->width());
+        const auto scrolled = w.pane->headerSizing().size(w.pane->displayConfig(), 100, w.pane->width());
+        EXPECT_EQ(top.pointSize, 72) << before;
+        EXPECT_LT(scrolled.pointSize, 72) << before;
+        EXPECT_EQ(w.pane->header().previewCellHeight(), static_cast<int>(top.height)) << before;
+    }
+}
+
+// A click on the header grows or shrinks it over a short animation that
+// ends at the size the sizing gives, drawing the picture once at the end;
+// with reduced motion it takes that size at once.
+TEST(DetailPane, HeaderClickResizesTheHeaderAnimatedUnlessMotionIsReduced)
+{
+    for (const bool reduced : {false, true}) {
+        Preferences::shared().storage()->set(ReducedMotion::preferenceName, DefaultsValue(reduced));
+        PaneWorld w;
+        PaneSettingsProvider toolbar;
+        toolbar.config.content = DisplayContent::text("Hamburg");
+        toolbar.config.pointSize = 72;
+        ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), Detail::info, programDetailTabs()));
+        w.pane->setDisplayConfigProvider(&toolbar);
+        // Scrolled down the header is smaller than when it keeps its size.
+        w.pane->body()->scrollToOffset(120);
+        w.pane->updatePreviewForScroll();
+        const int before = w.pane->header().previewCellHeight();
+        w.pane->togglePreviewSize();
+        ASSERT_TRUE(w.pane->headerSizing().isExpandLocked);
+        const int target = static_cast<int>(
+            w.pane->headerSizing().size(w.pane->displayConfig(), w.pane->body()->scrollOffset(), w.pane->width())
+                .height);
+        ASSERT_NE(target, before) << reduced;
+        if (reduced) {
+            EXPECT_EQ(w.pane->header().previewCellHeight(), target);
+            EXPECT_TRUE(!w.pane->headerAnimation() ||
+                        w.pane->headerAnimation()->state() != QAbstractAnimation::Running);
+        } else {
+            ASSERT_TRUE(w.pane->headerAnimation());
+            EXPECT_EQ(w.pane->headerAnimation()->state(), QAbstractAnimation::Running);
+            EXPECT_NE(w.pane->header().previewCellHeight(), target);
+            EXPECT_TRUE(testing::waitUntil([&] { return w.pane->header().previewCellHeight() == target; },
+                                           std::chrono::seconds(3)));
+        }
+        EXPECT_EQ(w.pane->header().headerHeight(), w.pane->header().height()) << reduced;
+        Preferences::shared().storage()->remove(ReducedMotion::preferenceName);
+    }
 }
 
 } // namespace

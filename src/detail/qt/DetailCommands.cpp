@@ -1,0 +1,423 @@
+// The detail pane's commands and its header gestures: the View menu's items
+// for the pane, Quick Attach, pairing, printing, the header's menus and
+// dragging the fonts out of the header.
+
+#include "detail/qt/DetailController.h"
+
+#include "detail/CharExtractor.h"
+#include "detail/FontInfoFormatter.h"
+#include "detail/qt/CharacterController.h"
+#include "detail/qt/DetailHeaderView.h"
+#include "detail/qt/DetailPrintCoordinator.h"
+#include "fileops/FontDelegate.h"
+#include "fileops/qt/FontMenuView.h"
+#include "foundation/Logger.h"
+#include "foundation/Preferences.h"
+#include "library/FontCollecting.h"
+#include "library/Tag.h"
+#include "parsing/FontDataExtractor.h"
+#include "platform/fonts/FontFace.h"
+#include "preview/qt/PreviewCell.h"
+#include "sidebar/qt/TagAttachPopoverController.h"
+#include "ui/ReducedMotion.h"
+#include "ui/qt/InternalDragSource.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace glyphora {
+
+namespace {
+
+constexpr double detailHighlightDuration = 0.4;
+
+std::vector<std::string> detailFontIDs(const std::vector<ManagedFont>& fonts)
+{
+    std::vector<std::string> ids;
+    ids.reserve(fonts.size());
+    for (const ManagedFont& font : fonts)
+        ids.push_back(font.id);
+    return ids;
+}
+
+FontDelegate::Origin detailMenuOrigin(DetailFontOrigin origin, std::optional<std::string> fontID)
+{
+    using Kind = FontDelegate::Origin::Kind;
+    switch (origin) {
+    case DetailFontOrigin::single: return {Kind::single, std::move(fontID)};
+    case DetailFontOrigin::family: return {Kind::family, std::move(fontID)};
+    case DetailFontOrigin::targeted: return {Kind::targeted, std::move(fontID)};
+    case DetailFontOrigin::collected: return {Kind::collected, std::move(fontID)};
+    }
+    return {Kind::single, std::move(fontID)};
+}
+
+// The facts rows of a face for the printed page; none when its file cannot
+// be read.
+std::vector<DetailPrintPage::Row> detailPrintedFacts(const FontItem& item, const std::optional<ManagedFont>& stored)
+{
+    std::vector<DetailPrintPage::Row> rows;
+    if (!item.hasFont())
+        return rows;
+    try {
+        const auto& descriptor = item.descriptor();
+        const FontDataExtractor extractor(std::make_shared<const FontFace>(descriptor.file, descriptor.faceIndex),
+                                          item.url());
+        for (InformationRow& row : FontInfoFormatter().facts(extractor, stored ? &*stored : nullptr))
+            rows.emplace_back(std::move(row.key), std::move(row.value));
+    } catch (const std::exception& error) {
+        Logger::warning({"Could not read font facts for printing", item.id(), error.what()});
+    }
+    return rows;
+}
+
+std::vector<CharacterGridPrint::Character> detailPrintedCharacters(const std::vector<CharacterItem>& items)
+{
+    std::vector<CharacterGridPrint::Character> characters;
+    characters.reserve(items.size());
+    for (const CharacterItem& item : items)
+        characters.push_back({static_cast<char32_t>(item.scalar), item.glyph});
+    return characters;
+}
+
+} // namespace
+
+// --- The action router's commands
+
+bool DetailController::handlesAction(ViewAction action) const
+{
+    switch (action) {
+    case ViewAction::showDetails:
+    case ViewAction::setPreferredDetail:
+    case ViewAction::togglePreferTargetFamily:
+    case ViewAction::selectAll:
+    case ViewAction::deselectAll:
+    case ViewAction::quickAttach:
+    case ViewAction::pairFonts: return true;
+    default: return false;
+    }
+}
+
+bool DetailController::validateAction(ViewAction action) const
+{
+    auto coordinator = coordinator_.lock();
+    switch (action) {
+    case ViewAction::selectAll:
+    case ViewAction::deselectAll:
+        return !isHiding_ && detailClicksCollect(prefs_.integer(Preferences::cellActionPrimary()));
+    case ViewAction::quickAttach: return !isHiding_ && coordinator && coordinator->fontDelegate();
+    case ViewAction::pairFonts:
+        return !isHiding_ && coordinator && coordinator->fontDelegate() && coordinator->fontDelegate()->pairFonts;
+    default: return true;
+    }
+}
+
+void DetailController::performAction(ViewAction action, ActionSender& sender)
+{
+    // The default tab and the target family are preferences: they change
+    // even while the pane is leaving.
+    if (action == ViewAction::setPreferredDetail) {
+        setPreferredDetail(sender);
+        return;
+    }
+    if (action == ViewAction::togglePreferTargetFamily) {
+        togglePreferTargetFamily();
+        return;
+    }
+    if (isHiding_)
+        return;
+    switch (action) {
+    case ViewAction::showDetails:
+        if (const auto* detail = sender.valueAs<DetailTab>())
+            showTab(*detail);
+        break;
+    case ViewAction::selectAll:
+    case ViewAction::deselectAll: {
+        if (!detailClicksCollect(prefs_.integer(Preferences::cellActionPrimary())))
+            break;
+        auto coordinator = coordinator_.lock();
+        auto collection = coordinator ? coordinator->quickCollection() : nullptr;
+        if (!collection)
+            break;
+        const auto fonts = headerFonts();
+        action == ViewAction::selectAll ? collection->add(fonts) : collection->remove(fonts);
+        break;
+    }
+    // The menu's and the keyboard's Quick Attach are the generic one: it
+    // reaches the fonts the pane targets.
+    case ViewAction::quickAttach: quickAttach(DetailFontOrigin::targeted); break;
+    case ViewAction::pairFonts: pairFonts(sender); break;
+    default: break;
+    }
+}
+
+void DetailController::setPreferredDetail(const ActionSender& sender)
+{
+    // "Last Detail Tab" carries no tab: stored as -1.
+    const auto* preferred = sender.valueAs<Detail>();
+    prefs_.set(preferred ? detailRawValue(*preferred) : std::int64_t{-1}, Preferences::preferredDetailContentView());
+}
+
+void DetailController::togglePreferTargetFamily()
+{
+    prefs_.set(!prefs_.boolValue(Preferences::targetFamilyInDetail()), Preferences::targetFamilyInDetail());
+    refreshHeader();
+    updatePreview(PreviewMode::immediate, std::nullopt, 0, true);
+}
+
+void DetailController::pairFonts(const ActionSender& sender)
+{
+    auto coordinator = coordinator_.lock();
+    auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
+    if (!delegate || !delegate->pairFonts)
+        return;
+    if (const auto* request = sender.valueAs<FontPairingRequest>(); request && !request->fontIDs.empty()) {
+        delegate->pairFonts(FontPairTarget{request->fontIDs, request->fontIDs.front()});
+        return;
+    }
+    const auto fonts = fontSets().targeted;
+    if (fonts.empty())
+        return;
+    // The viewed font leads the pairing when it is among the fonts.
+    const auto viewed = std::find_if(fonts.begin(), fonts.end(),
+                                     [this](const ManagedFont& font) { return font.id == fontItem_.id(); });
+    delegate->pairFonts(FontPairTarget{detailFontIDs(fonts), viewed != fonts.end() ? viewed->id : fonts.front().id});
+}
+
+// --- Font sets
+
+std::vector<ManagedFont> DetailController::familyFonts() const
+{
+    if (!container_)
+        return {};
+    const auto stored = container_->managedFonts();
+    return {stored.begin(), stored.end()};
+}
+
+bool DetailController::isCollected() const
+{
+    return container_ && mainContainerIndex_ < container_->count() &&
+           hasSome(container_->tagMatch(mainContainerIndex_, Tag::quickCollection()));
+}
+
+DetailFontSets DetailController::fontSets() const
+{
+    DetailFontSets sets;
+    sets.header = headerFonts();
+    sets.family = familyFonts();
+    const auto* familyTab = dynamic_cast<const DetailFamilyControlling*>(contentController_);
+    sets.targeted = familyTab ? familyTab->selectedFonts() : std::vector<ManagedFont>{};
+    if (sets.targeted.empty())
+        sets.targeted = sets.header;
+    if (familyTab && container_) {
+        for (const ManagedFont& font : sets.family)
+            if (container_->isTagged(font, Tag::quickCollection()))
+                sets.collected.push_back(font);
+    } else if (isCollected()) {
+        sets.collected = sets.header;
+    }
+    return sets;
+}
+
+// --- Quick Attach
+
+void DetailController::setHeaderHighlight(CellConfig::Highlight highlight, bool animated)
+{
+    header_->preview().setHighlight(highlight,
+                                    animated ? ReducedMotion::shared().duration(detailHighlightDuration) : 0);
+}
+
+void DetailController::quickAttach(DetailFontOrigin origin)
+{
+    if (isHiding_)
+        return;
+    auto coordinator = coordinator_.lock();
+    auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
+    if (!delegate)
+        return;
+    const DetailQuickAttachTarget target = detailQuickAttachTarget(fontSets(), origin);
+    if (target.fonts.empty())
+        return;
+    const bool showsViewed = std::any_of(target.fonts.begin(), target.fonts.end(),
+                                         [this](const ManagedFont& font) { return font.id == fontItem_.id(); });
+    if (showsViewed)
+        setHeaderHighlight(CellConfig::Highlight::regular, true);
+    if (target.marksFamilyTab)
+        if (auto* familyTab = dynamic_cast<DetailFamilyControlling*>(contentController_))
+            familyTab->highlight(CellConfig::Highlight::regular, target.fonts);
+
+    popover_ = glyphora::quickAttach(delegate, target.fonts, detailMenuOrigin(origin, fontItem_.id()));
+    QPointer<DetailController> self(this);
+    const bool marks = target.marksFamilyTab;
+    popover_->completionHandlers.push_back([self, showsViewed, marks](const TagSet& changes) {
+        if (!self)
+            return;
+        const auto highlight = detailHighlightAfterAttach(!changes.empty());
+        if (showsViewed)
+            self->setHeaderHighlight(highlight, true);
+        if (marks)
+            if (auto* familyTab = dynamic_cast<DetailFamilyControlling*>(self->contentController_))
+                familyTab->highlight(highlight, {});
+    });
+    PreviewCell& cell = header_->preview();
+    const QRect below(cell.mapTo(this, QPoint(0, 0)),
+                      QSize(cell.width(), static_cast<int>(cell.height() * 3 * 0.25 + 10)));
+    popover_->show(below, *this, PopoverEdge::bottom);
+}
+
+// --- Printing
+
+std::shared_ptr<PrintCoordinator> DetailController::printCoordinator()
+{
+    std::vector<CharacterGridPrint::Character> characters;
+    const auto kept = tabs_.find(Detail::characters);
+    const auto* tab = kept != tabs_.end() ? dynamic_cast<CharacterController*>(kept->second.get()) : nullptr;
+    if (tab && tab->model()) {
+        characters = detailPrintedCharacters(tab->model()->characters());
+    } else if (fontItem_.hasFont()) {
+        try {
+            const auto& descriptor = fontItem_.descriptor();
+            characters = detailPrintedCharacters(
+                CharExtractor(std::make_shared<const FontFace>(descriptor.file, descriptor.faceIndex)).characters());
+        } catch (const std::exception& error) {
+            Logger::warning({"Could not read characters for printing", fontItem_.id(), error.what()});
+        }
+    }
+    const std::optional<ManagedFont> stored = viewedStoredFont();
+    return std::make_shared<DetailPrintCoordinator>(
+        lastDisplayConfig_, fontItem_, std::move(characters),
+        [stored](const FontItem& item) { return detailPrintedFacts(item, stored); });
+}
+
+// --- The header's gestures
+
+QPoint DetailController::headerPointerPosition() const
+{
+    const PreviewCell& cell = header_->preview();
+    const QPoint cursor = QCursor::pos();
+    return cell.rect().contains(cell.mapFromGlobal(cursor)) ? cursor : cell.mapToGlobal(cell.rect().center());
+}
+
+QMenu* DetailController::shownMenu() const { return shownMenu_; }
+
+void DetailController::popUp(QMenu* menu, QPoint globalPos)
+{
+    if (!menu)
+        return;
+    shownMenu_ = menu;
+    menu->popup(globalPos);
+}
+
+void DetailController::previewCellRightClicked()
+{
+    if (isHiding_)
+        return;
+    showHeaderContextMenu(headerPointerPosition());
+}
+
+std::function<void(const MenuEntry&)> DetailController::menuResponder(DetailFontOrigin origin)
+{
+    // The rows the font delegate leaves to the view that shows the fonts.
+    return [self = QPointer<DetailController>(this), origin](const MenuEntry& entry) {
+        if (!self)
+            return;
+        if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
+            self->quickAttach(origin);
+        } else if (entry.action == FontCommand::showFontDetails) {
+            const auto* target = std::get_if<FontDetailTarget>(&entry.payload);
+            auto owner = self->coordinator_.lock();
+            if (target && owner)
+                owner->showDetail(target->fontID);
+        } else {
+            Logger::info({"No responder for", entry.action});
+        }
+    };
+}
+
+void DetailController::showHeaderContextMenu(QPoint globalPos)
+{
+    auto coordinator = coordinator_.lock();
+    auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
+    const auto fonts = headerFonts();
+    if (isHiding_ || !delegate || fonts.empty())
+        return;
+    QPointer<DetailController> self(this);
+    QMenu* menu = makeFontMenu(delegate->menu(fonts, detailMenuOrigin(DetailFontOrigin::single, fontItem_.id())),
+                               delegate, menuResponder(DetailFontOrigin::single), this);
+    if (!menu)
+        return;
+    // The header stays marked while its menu is open.
+    setHeaderHighlight(CellConfig::Highlight::regular, false);
+    connect(menu, &QMenu::aboutToHide, this, [self] {
+        if (self)
+            self->setHeaderHighlight(CellConfig::Highlight::none, true);
+    });
+    popUp(menu, globalPos);
+}
+
+void DetailController::showFamilyMenu(QWidget& below)
+{
+    auto coordinator = coordinator_.lock();
+    auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
+    const auto fonts = familyFonts();
+    if (!delegate || fonts.empty())
+        return;
+    popUp(makeFontMenu(delegate->menu(fonts, detailMenuOrigin(DetailFontOrigin::family, std::nullopt)), delegate,
+                       menuResponder(DetailFontOrigin::family), this),
+          below.mapToGlobal(QPoint(0, below.height())));
+}
+
+bool DetailController::previewCellLongPressed(bool onAction, bool onActivation)
+{
+    auto coordinator = coordinator_.lock();
+    auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
+    if (isHiding_ || !delegate)
+        return false;
+    const std::int64_t primary = prefs_.integer(Preferences::cellActionPrimary());
+    // The header's action button collects only where clicks collect.
+    const DetailPressMenu kind = detailPressMenu(onActivation, onAction, detailClicksCollect(primary), primary,
+                                                 isCollected());
+    const auto fonts = headerFonts();
+    MenuEntries entries;
+    switch (kind) {
+    case DetailPressMenu::none: return false;
+    case DetailPressMenu::activation: entries = delegate->activationMenu(fonts, true); break;
+    case DetailPressMenu::collection:
+        entries = delegate->collectionMenu(fonts, detailMenuOrigin(DetailFontOrigin::collected, fontItem_.id()), true,
+                                           false);
+        break;
+    }
+    popUp(makeFontMenu(entries, delegate, menuResponder(DetailFontOrigin::collected), this), headerPointerPosition());
+    return true;
+}
+
+void DetailController::previewCellDragStarted(Point)
+{
+    if (isHiding_ || !dragSource_)
+        return;
+    const auto fonts = headerFonts();
+    if (fonts.empty())
+        return;
+    FontItemDescriptor descriptor;
+    descriptor.fontIDs = detailFontIDs(fonts);
+    descriptor.primaryID = fontItem_.id();
+    const std::string title = header_->preview().shownTitle().value_or(routeName_);
+    descriptor.allTitle = title;
+    descriptor.primaryTitle = title;
+    if (fonts.size() > 1)
+        descriptor.allBadge = std::to_string(fonts.size());
+    setHeaderHighlight(CellConfig::Highlight::regular, true);
+    QPointer<DetailController> self(this);
+    const Qt::DropAction result =
+        dragSource_->drag({descriptor}, header_->preview().grab(), Qt::CopyAction | Qt::MoveAction);
+    if (!self)
+        return;
+    const DetailDragOutcome outcome = result == Qt::CopyAction   ? DetailDragOutcome::copied
+                                      : result == Qt::MoveAction ? DetailDragOutcome::moved
+                                                                 : DetailDragOutcome::other;
+    setHeaderHighlight(detailHighlightAfterDrag(outcome), true);
+}
+
+} // namespace glyphora
