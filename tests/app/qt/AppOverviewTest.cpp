@@ -307,7 +307,7 @@ QAction* appOverviewMenuAction(QMenu& menu, const QString& text)
 
 // A right click on one row of the list gives the menu of that one font (its
 // Info and Compare at the top), as the grid does; Compare puts the font into
-// the toolbar's compare bar; Pair... waits, disabled, for the pairing studio.
+// the toolbar's compare bar; Pair... opens the pairing studio.
 TEST(AppOverview, TheListsMenuOfOneFontComparesIt)
 {
     AppOverviewWorld w(Overview::Display::list);
@@ -327,7 +327,7 @@ TEST(AppOverview, TheListsMenuOfOneFontComparesIt)
     EXPECT_NE(appOverviewMenuAction(*menu, QStringLiteral("Info")), nullptr);
     QAction* pair = appOverviewMenuAction(*menu, QStringLiteral("Pair..."));
     ASSERT_NE(pair, nullptr);
-    EXPECT_FALSE(pair->isEnabled());
+    EXPECT_TRUE(pair->isEnabled());
     QAction* compare = appOverviewMenuAction(*menu, QStringLiteral("Compare"));
     ASSERT_NE(compare, nullptr);
     ASSERT_TRUE(compare->isEnabled());
