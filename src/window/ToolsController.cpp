@@ -34,6 +34,7 @@ void ToolsController::refreshForDelegate(ToolsDelegate* delegate)
     const auto image = delegate_ ? delegate_->viewToggleImage() : std::nullopt;
     controls_->setViewToggle(image.value_or(defaultViewToggleImage),
                              delegate_ ? delegate_->alternateViewAction() : std::nullopt);
+    controls_->setViewOptionsShown(delegate_ && delegate_->viewOptionsMenu().has_value());
 }
 
 void ToolsController::setContent(const DisplayContent& content)

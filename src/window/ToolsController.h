@@ -32,6 +32,8 @@ public:
     virtual void setSidebarShown(bool shown) = 0;
     // Shows the compare bar for the font, or hides it for none.
     virtual void setCompareItem(const std::optional<FontItem>& item) = 0;
+    // Shows the view options button (the content has view options) or hides it.
+    virtual void setViewOptionsShown(bool) {}
 };
 
 class ToolsController final : public DisplayConfigProvider {

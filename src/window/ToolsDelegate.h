@@ -13,6 +13,7 @@
 #include "preview/DisplayTheme.h"
 #include "ui/MagnificationGesture.h"
 #include "ui/MenuDescriptor.h"
+#include "window/ViewMenu.h"
 
 #include <optional>
 #include <string>
@@ -51,8 +52,9 @@ public:
     // When present, the view button acts on release and offers this action
     // as its alternate one; otherwise it acts on press.
     virtual std::optional<std::string> alternateViewAction() const { return std::nullopt; }
-    // The menu of the view options button; none shows no menu.
-    virtual std::optional<std::vector<MenuItemDescriptor>> viewOptionsMenu() const { return std::nullopt; }
+    // The menu of the view options button, made anew with its current
+    // states; none hides the button.
+    virtual std::optional<ViewMenuItems> viewOptionsMenu() const { return std::nullopt; }
     // The view button's image; none: "gridListTemplate".
     virtual std::optional<std::string> viewToggleImage() const { return std::nullopt; }
     // The view button was used: the content switches to its other view (the

@@ -9,7 +9,7 @@ namespace glyphora {
 
 namespace {
 
-ViewMenuItem makeItem(std::string title, std::optional<ViewAction> action, std::string shortcut, MenuImage image)
+ViewMenuItem makeItem(std::string title, std::optional<ViewAction> action, std::string shortcut, ViewMenuImage image)
 {
     ViewMenuItem item;
     item.title = std::move(title);
@@ -230,7 +230,7 @@ ViewMenuItems detailContentMenuItems(ViewAction action, std::optional<DetailTab>
 {
     struct Entry {
         DetailTab tab;
-        MenuImage image;
+        ViewMenuImage image;
     };
     static const std::array<Entry, 7> entries{{
         {DetailTab::familyPreview, {"view-split-top-bottom", {}}},

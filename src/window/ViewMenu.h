@@ -19,13 +19,13 @@
 
 namespace glyphora {
 
-struct MenuImage {
+struct ViewMenuImage {
     // A freedesktop icon-theme name; empty for none.
     std::string iconName;
     // The name of one of the program's own images; empty for none.
     std::string asset;
     bool empty() const { return iconName.empty() && asset.empty(); }
-    bool operator==(const MenuImage&) const = default;
+    bool operator==(const ViewMenuImage&) const = default;
 };
 
 struct ViewMenuItem {
@@ -39,7 +39,7 @@ struct ViewMenuItem {
     std::string shortcut;
     ItemValue value;
     ItemState state = ItemState::off;
-    MenuImage image;
+    ViewMenuImage image;
     // Shown in place of the item before it while Alt is held; its shortcut
     // works whether it shows or not.
     bool alternate = false;

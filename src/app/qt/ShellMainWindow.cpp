@@ -1,5 +1,7 @@
 #include "app/qt/ShellMainWindow.h"
 
+#include "window/qt/ViewMenuActions.h"
+
 #include "app/qt/ApplicationTheme.h"
 #include "app/qt/GlyphoraApplication.h"
 #include "app/qt/PlaceholderWindow.h"
@@ -19,7 +21,9 @@
 #include "window/qt/RouteView.h"
 #include "window/qt/TitlebarManager.h"
 #include "window/qt/ToolsBar.h"
+#include "window/qt/ViewMenuActions.h"
 
+#include <QMenu>
 #include <QPointer>
 
 
@@ -59,6 +63,20 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
         if (tools)
             tools->tools().refreshForDelegate(delegate);
         menus->routeChanged();
+    };
+    // The content's view options pop up under their button; their actions
+    // go through the router, as the View menu's do.
+    ActionRouter* actionRouter = router_.get();
+    tools_->onViewOptions = [tools, actionRouter](QWidget& button) {
+        ToolsDelegate* delegate = tools ? tools->tools().delegate() : nullptr;
+        const std::optional<ViewMenuItems> items = delegate ? delegate->viewOptionsMenu() : std::nullopt;
+        if (!items)
+            return;
+        QMenu menu(&button);
+        QList<QShortcut*> shortcuts;
+        menu.addActions(viewactions::makeActions(*items, menu, *actionRouter, nullptr, shortcuts));
+        viewactions::validate(menu, *actionRouter);
+        menu.exec(button.mapToGlobal(QPoint(0, button.height())));
     };
     tools_->installMagnification(&mainView_->routeView());
     previewOptions_ = std::make_unique<PreviewOptionsOverlay>(*mainView_, *tools_, Preferences::shared());

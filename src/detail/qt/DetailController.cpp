@@ -1,5 +1,7 @@
 #include "detail/qt/DetailController.h"
 
+#include "window/DetailViewOptions.h"
+
 #include "detail/qt/DetailBodyView.h"
 #include "detail/qt/DetailHeaderView.h"
 #include "fileops/qt/ExportDesktop.h"
@@ -626,6 +628,11 @@ void DetailController::previewCellActivationShiftClicked()
         return;
     if (auto coordinator = coordinator_.lock())
         coordinator->activate(headerFonts());
+}
+
+std::optional<ViewMenuItems> DetailController::viewOptionsMenu() const
+{
+    return detailViewOptionsItems(Preferences::shared());
 }
 
 } // namespace glyphora

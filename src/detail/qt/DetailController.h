@@ -126,6 +126,8 @@ public:
     void setFeatures(const DisplayFeatures& features) override;
     void setOptions(const DisplayOptions& options) override;
     bool isSearchEnabled() const override { return false; }
+    // The default tab, Target Family Fonts and the selection mode.
+    std::optional<ViewMenuItems> viewOptionsMenu() const override;
 
     // Shows the tab (nothing while the pane is leaving).
     void showTab(Detail detail);

@@ -43,7 +43,8 @@ private:
 ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     : QWidget(parent), tools_(std::make_unique<ToolsController>(prefs)),
       sliderDelegate_(std::make_unique<SliderDelegate>(*tools_)), sidebarButton_(new ColorButton(this)),
-      viewButton_(new ColorButton(this)), previewToggle_(new ColorButton(this)), compareBar_(new CompareBar(this)), sliders_(new SizeSliderController(prefs, this))
+      viewButton_(new ColorButton(this)), previewToggle_(new ColorButton(this)),
+      viewOptionsButton_(new ColorButton(this)), compareBar_(new CompareBar(this)), sliders_(new SizeSliderController(prefs, this))
 {
     sidebarButton_->setCheckable(true);
     sidebarButton_->setChecked(true);
@@ -55,6 +56,10 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     previewToggle_->setCheckable(true);
     previewToggle_->setImage(toolbarImage({}, ImageResource::symbolPreview, devicePixelRatioF()), true);
     previewToggle_->setToolTip(uiText("tools.preview.tooltip", "Adjust the preview", "Tool tip of the preview options button"));
+    viewOptionsButton_->setImage(
+        toolbarImage(QStringLiteral("view-more-symbolic"), ImageResource::symbolPreview, devicePixelRatioF()), true);
+    viewOptionsButton_->setToolTip(uiText("tools.viewOptions.tooltip", "View options", "Tool tip of the view options button"));
+    viewOptionsButton_->hide();
     compareBar_->hide();
 
     auto* layout = new QHBoxLayout(this);
@@ -63,6 +68,7 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     layout->addWidget(sidebarButton_);
     layout->addWidget(viewButton_);
     layout->addWidget(previewToggle_);
+    layout->addWidget(viewOptionsButton_);
     layout->addStretch(1);
     layout->addWidget(compareBar_);
     layout->addWidget(sliders_);
@@ -72,6 +78,11 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
         sidebarButton_->setChecked(!sidebarButton_->isChecked());
         if (onToggleSidebar)
             onToggleSidebar();
+    });
+    // A menu button: it opens on press.
+    connect(viewOptionsButton_, &QAbstractButton::pressed, this, [this] {
+        if (onViewOptions)
+            onViewOptions(*viewOptionsButton_);
     });
     connect(previewToggle_, &QAbstractButton::clicked, this, [this] {
         if (onPreviewOptions)
@@ -178,6 +189,10 @@ void ToolsBar::setViewToggle(const std::string& image, const std::optional<std::
 }
 
 void ToolsBar::setSidebarShown(bool shown) { sidebarButton_->setChecked(shown); }
+
+void ToolsBar::setViewOptionsShown(bool shown) { viewOptionsButton_->setVisible(shown); }
+
+QWidget* ToolsBar::viewOptionsButton() const { return viewOptionsButton_; }
 
 void ToolsBar::setCompareItem(const std::optional<FontItem>& item)
 {

@@ -64,6 +64,10 @@ public:
     std::function<void()> onShowAlternatives;
     // The preview toggle was pressed; its state has already changed.
     std::function<void()> onPreviewOptions;
+    // The view options button was pressed: pop up the content's view
+    // options under the button.
+    std::function<void(QWidget& button)> onViewOptions;
+    QWidget* viewOptionsButton() const;
 
     void applyTheme();
 
@@ -73,6 +77,7 @@ private:
     void setViewToggle(const std::string& image, const std::optional<std::string>& alternateAction) override;
     void setSidebarShown(bool shown) override;
     void setCompareItem(const std::optional<FontItem>& item) override;
+    void setViewOptionsShown(bool shown) override;
 
     class SliderDelegate;
 
@@ -81,6 +86,7 @@ private:
     ColorButton* sidebarButton_;
     ColorButton* viewButton_;
     ColorButton* previewToggle_;
+    ColorButton* viewOptionsButton_;
     CompareBar* compareBar_;
     SizeSliderController* sliders_;
     QPointer<QWidget> searchField_;

@@ -41,7 +41,7 @@ bool isCheckable(const ViewMenuItem& item)
 
 } // namespace
 
-QIcon iconFor(const MenuImage& image)
+QIcon iconFor(const ViewMenuImage& image)
 {
     if (!image.asset.empty())
         return ImageResourceCache::menuIcon(ImageResource{image.asset});
@@ -168,7 +168,7 @@ void setState(QAction& action, ItemState state)
         } else {
             const QStringList image = action.property(imageProperty).toString().split(QLatin1Char('|'));
             action.setIcon(image.size() == 2
-                               ? iconFor(MenuImage{image[0].toStdString(), image[1].toStdString()})
+                               ? iconFor(ViewMenuImage{image[0].toStdString(), image[1].toStdString()})
                                : QIcon());
         }
     }

@@ -61,7 +61,7 @@ void enableAll(QMenu& menu);
 void showAlternates(QMenu& menu, bool altHeld);
 
 // The icon of an item's image: the desktop theme's icon, or the program's own.
-QIcon iconFor(const MenuImage& image);
+QIcon iconFor(const ViewMenuImage& image);
 // The dash of the mixed state, in the theme's label colour.
 QIcon mixedStateIcon();
 

@@ -26,6 +26,7 @@
 #include "window/qt/GridController.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/OverviewGridController.h"
+#include "window/qt/ToolsBar.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -34,6 +35,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,6 +199,40 @@ TEST(AppDetailCommands, ViewMenuOffersThePanesOptionsAndTheyWriteThePreferences)
     world.w.coordinator->router()->pop(Router::Predicate(), false);
     ASSERT_TRUE(testing::processEventsUntil([&] { return world.w.coordinator->router()->stack().size() == 1; }));
     EXPECT_FALSE(DetailCommandsWorld::actionNamed(world.viewMenu(), "Target Family Fonts"));
+}
+
+// The toolbar's view options button shows while the pane is on top; it pops
+// up the pane's view options, which act as the View menu's do.
+TEST(AppDetailCommands, TheToolbarsViewOptionsButtonPopsUpThePanesOptions)
+{
+    DetailCommandsWorld world;
+    ToolsBar& tools = world.w.factory->mainWindow()->tools();
+    QWidget* button = tools.viewOptionsButton();
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isVisibleTo(&world.w.window()));
+    DetailController* pane = world.open();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return button->isVisibleTo(&world.w.window()); }));
+
+    QStringList titles;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            titles << action->text().remove(QLatin1Char('&'));
+        if (QAction* family = DetailCommandsWorld::actionNamed(*menu, "Target Family Fonts"))
+            family->trigger();
+        menu->close();
+    });
+    ASSERT_TRUE(tools.onViewOptions);
+    tools.onViewOptions(*button);
+    EXPECT_TRUE(titles.contains("Default Detail Tab")) << titles.join(", ").toStdString();
+    EXPECT_TRUE(Preferences::shared().boolValue(Preferences::targetFamilyInDetail()));
+
+    world.w.coordinator->router()->pop(Router::Predicate(), false);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.w.coordinator->router()->stack().size() == 1; }));
+    EXPECT_FALSE(button->isVisibleTo(&world.w.window()));
 }
 
 TEST(AppDetailCommands, SelectAllAndDeselectAllCollectTheHeaderFontsOnlyInTheCollectingModes)
