@@ -13,7 +13,7 @@
 #include "exchange/BackupExporter.h"
 #include "exchange/BackupImporter.h"
 #include "exchange/StorageBackup.h"
-#include "exchange/qt/RestoreDialog.h"
+#include "ui/qt/RestoreDialog.h"
 #include "fileops/FontDelegate.h"
 #include "storage/FontRepo.h"
 #include "storage/ModelResolver.h"
