@@ -51,7 +51,7 @@ std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
             manager->handleRequest(names, app);
     };
     auto factory = std::make_shared<ActivatorFactory>(std::move(fontRequests), std::move(filesToRegister),
-                                                      ScriptInstaller().destination(),
+                                                      ScriptInstaller(),
                                                       std::make_shared<ScriptRunner>(), std::move(requests));
     FontFinder finder = storeFontFinder();
     std::weak_ptr<FontDelegate> weakDelegate = fontDelegate;

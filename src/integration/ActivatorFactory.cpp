@@ -5,28 +5,32 @@
 #include "foundation/TextHelpers.h"
 #include "integration/ScriptActivator.h"
 
-#include <unistd.h>
-
+#include <stdexcept>
 #include <utility>
 
 namespace glyphora {
 
+namespace {
+
+std::string scriptName(ClientApp app)
+{
+    return lowercased(rawValue(app)) + "-activator";
+}
+
+} // namespace
+
 ActivatorFactory::ActivatorFactory(std::shared_ptr<FontRequestService> service,
                                    SystemAutoActivator::FilesToRegister filesToRegister,
-                                   std::filesystem::path scriptsFolder, std::shared_ptr<const ScriptRunning> runner,
+                                   ScriptInstaller scripts, std::shared_ptr<const ScriptRunning> runner,
                                    PollingAutoActivator::RequestSink requests)
     : service_(std::move(service)), filesToRegister_(std::move(filesToRegister)),
-      scriptsFolder_(std::move(scriptsFolder)), runner_(std::move(runner)), requests_(std::move(requests))
+      scripts_(std::move(scripts)), runner_(std::move(runner)), requests_(std::move(requests))
 {
 }
 
 std::optional<std::filesystem::path> ActivatorFactory::installedScript(ClientApp app) const
 {
-    const auto script = scriptsFolder_ / (lowercased(rawValue(app)) + "-activator");
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(script, error) || ::access(script.c_str(), R_OK | X_OK) != 0)
-        return std::nullopt;
-    return script;
+    return scripts_.readyScript(scriptName(app));
 }
 
 std::shared_ptr<AutoActivatable> ActivatorFactory::makeActivator(ClientApp app, const FontFinder& fontFinder)
@@ -48,6 +52,19 @@ std::shared_ptr<AutoActivatable> ActivatorFactory::makeActivator(ClientApp app, 
 
 void ActivatorFactory::installScripts(bool, InstallCompletion completion)
 {
+    for (ClientApp app : allClientApps()) {
+        if (!isScriptBacked(app))
+            continue;
+        std::error_code error;
+        const std::string name = scriptName(app);
+        if (scripts_.shipped().empty() || !std::filesystem::is_regular_file(scripts_.shipped() / name, error))
+            continue;
+        if (!scripts_.readyScript(name)) {
+            if (completion)
+                completion(std::make_exception_ptr(std::runtime_error("Could not install helper " + name)));
+            return;
+        }
+    }
     if (completion)
         completion(Void{});
 }

@@ -9,6 +9,7 @@
 
 #include "integration/AutoActivatable.h"
 #include "integration/PollingAutoActivator.h"
+#include "integration/ScriptInstaller.h"
 #include "integration/SystemAutoActivator.h"
 
 #include <filesystem>
@@ -19,22 +20,23 @@ namespace glyphora {
 class ActivatorFactory final : public ActivatorMaking {
 public:
     ActivatorFactory(std::shared_ptr<FontRequestService> service, SystemAutoActivator::FilesToRegister filesToRegister,
-                     std::filesystem::path scriptsFolder, std::shared_ptr<const ScriptRunning> runner,
+                     ScriptInstaller scripts, std::shared_ptr<const ScriptRunning> runner,
                      PollingAutoActivator::RequestSink requests);
 
     std::shared_ptr<AutoActivatable> makeActivator(ClientApp app, const FontFinder& fontFinder) override;
-    // Copies the shipped helpers of the script-backed programs; a program
-    // without a shipped helper is skipped, so with none shipped this succeeds
-    // at once.
+    // Brings the shipped helpers of the script-backed programs up to date; a
+    // program without a shipped helper is skipped, so with none shipped this
+    // succeeds at once. The first helper that cannot be installed fails it.
     void installScripts(bool silent, InstallCompletion completion) override;
 
-    // The installed helper of a script-backed program, when readable.
+    // The installed helper of a script-backed program, when runnable; a
+    // shipped one is first brought up to date.
     std::optional<std::filesystem::path> installedScript(ClientApp app) const;
 
 private:
     std::shared_ptr<FontRequestService> service_;
     SystemAutoActivator::FilesToRegister filesToRegister_;
-    std::filesystem::path scriptsFolder_;
+    ScriptInstaller scripts_;
     std::shared_ptr<const ScriptRunning> runner_;
     PollingAutoActivator::RequestSink requests_;
 };

@@ -8,7 +8,11 @@
 
 #include <unistd.h>
 
+#include <openssl/evp.h>
+
+#include <array>
 #include <cerrno>
+#include <fstream>
 #include <cstring>
 #include <string>
 
@@ -33,9 +37,87 @@ bool isDirectlyInside(const fs::path& folder, const fs::path& script)
 
 } // namespace
 
-ScriptInstaller::ScriptInstaller() : ScriptInstaller(paths::scripts()) {}
+ScriptInstaller::ScriptInstaller() : ScriptInstaller(paths::scripts(), paths::resources() / "scripts") {}
 
-ScriptInstaller::ScriptInstaller(fs::path destination) : destination_(std::move(destination)) {}
+ScriptInstaller::ScriptInstaller(fs::path destination, fs::path shipped)
+    : destination_(std::move(destination)), shipped_(std::move(shipped))
+{
+}
+
+std::optional<std::string> ScriptInstaller::sha256(const fs::path& file)
+{
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error || size > maxScriptBytes)
+        return std::nullopt;
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) && size > 0)
+        return std::nullopt;
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    std::size_t length = 0;
+    if (EVP_Q_digest(nullptr, "SHA256", nullptr, bytes.data(), bytes.size(), digest.data(), &length) != 1)
+        return std::nullopt;
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t index = 0; index < length; ++index) {
+        text += hex[digest[index] >> 4];
+        text += hex[digest[index] & 0xf];
+    }
+    return text;
+}
+
+bool ScriptInstaller::install(const fs::path& from, const fs::path& to) const
+{
+    if (!paths::makePrivateFolder(destination_))
+        return false;
+    // Written beside the helper and renamed over it, so a run never sees half a copy.
+    const fs::path partial = destination_ / ("." + to.filename().string() + ".partial");
+    std::error_code error;
+    fs::remove(partial, error);
+    if (!fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error))
+        return false;
+    fs::permissions(partial, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (!error)
+        fs::rename(partial, to, error);
+    if (error) {
+        fs::remove(partial, error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<fs::path> ScriptInstaller::readyScript(const std::string& name) const
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        Support::logger().warning({"Not a helper name", name});
+        return std::nullopt;
+    }
+    const fs::path installed = destination_ / name;
+    std::error_code error;
+    if (!shipped_.empty() && fs::is_regular_file(shipped_ / name, error)) {
+        const auto expected = sha256(shipped_ / name);
+        if (!expected) {
+            Support::logger().warning({"Could not read shipped helper", name});
+            return std::nullopt;
+        }
+        // A link is never followed into another file: it is replaced.
+        const bool current = !fs::is_symlink(installed, error) && sha256(installed) == expected;
+        if (!current) {
+            Support::logger().info({"Installing helper", name});
+            if (!install(shipped_ / name, installed)) {
+                Support::logger().warning({"Could not install helper", name, destination_});
+                return std::nullopt;
+            }
+        }
+    }
+    if (!fs::is_regular_file(installed, error) || ::access(installed.c_str(), R_OK | X_OK) != 0)
+        return std::nullopt;
+    return installed;
+}
 
 void ScriptInstaller::remove(const fs::path& script) const
 {

@@ -9,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,3 +171,93 @@ TEST_F(ScriptInstallerTest, AsAContinuationTheCompletionHearsOnceOfEveryOutcome)
 }
 
 } // namespace
+
+namespace {
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(ScriptInstallerChecksumTest, KnowsTheDigestOfAFile)
+{
+    const fs::path root = makeTempDir("digest");
+    writeFile(root / "abc", "abc");
+    writeFile(root / "empty", "");
+    EXPECT_EQ(ScriptInstaller::sha256(root / "abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(ScriptInstaller::sha256(root / "empty"),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(ScriptInstaller::sha256(root / "missing"), std::nullopt);
+}
+
+TEST(ScriptInstallerChecksumTest, AShippedHelperRunsOnlyAsTheShippedCopy)
+{
+    const std::string shippedText = "#!/bin/sh\necho '[\"shipped\"]'\n";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& installed, const fs::path& elsewhere)> prepare;
+    };
+    const std::vector<Case> cases = {
+        {"not installed yet", [](const fs::path&, const fs::path&) {}},
+        {"installed unchanged", [&](const fs::path& installed, const fs::path&) { writeFile(installed, shippedText); }},
+        {"edited", [](const fs::path& installed, const fs::path&) { writeFile(installed, "#!/bin/sh\nrm -rf ~\n"); }},
+        {"cut short", [&](const fs::path& installed, const fs::path&) {
+             writeFile(installed, shippedText.substr(0, 10));
+         }},
+        {"a link to a file with the same bytes", [&](const fs::path& installed, const fs::path& elsewhere) {
+             writeFile(elsewhere / "same", shippedText);
+             fs::create_directories(installed.parent_path());
+             fs::create_symlink(elsewhere / "same", installed);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path root = makeTempDir("checksum");
+        const fs::path shipped = root / "shipped";
+        writeFile(shipped / "illustrator-activator", shippedText);
+        const fs::path installed = root / "scripts" / "illustrator-activator";
+        c.prepare(installed, root);
+
+        const ScriptInstaller installer(root / "scripts", shipped);
+        EXPECT_EQ(installer.readyScript("illustrator-activator"), installed);
+        EXPECT_FALSE(fs::is_symlink(installed));
+        EXPECT_EQ(contents(installed), shippedText);
+        EXPECT_EQ((fs::status(installed).permissions() & fs::perms::all), fs::perms::owner_all);
+        EXPECT_EQ((fs::status(root / "scripts").permissions() & fs::perms::all), fs::perms::owner_all);
+        // Nothing but the helper is left in the folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(root / "scripts"), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(ScriptInstallerChecksumTest, HelpersThatDoNotShipAreTakenAsTheyStand)
+{
+    const fs::path root = makeTempDir("checksum");
+    writeFile(root / "shipped" / "other-activator", "#!/bin/sh\n");
+    const std::string own = "#!/bin/sh\necho '[]'\n";
+    writeFile(root / "scripts" / "quarkxpress-activator", own);
+    fs::permissions(root / "scripts" / "quarkxpress-activator", fs::perms::owner_all);
+    writeFile(root / "scripts" / "incopy-activator", own); // not executable
+
+    LogCapture log;
+    const ScriptInstaller installer(root / "scripts", root / "shipped");
+    EXPECT_EQ(installer.readyScript("quarkxpress-activator"), root / "scripts" / "quarkxpress-activator");
+    EXPECT_EQ(contents(root / "scripts" / "quarkxpress-activator"), own);
+    EXPECT_EQ(installer.readyScript("incopy-activator"), std::nullopt);
+    EXPECT_EQ(installer.readyScript("missing-activator"), std::nullopt);
+    for (const char* name : {"", "..", "../shipped/other-activator", "sub/x"})
+        EXPECT_EQ(installer.readyScript(name), std::nullopt) << name;
+    EXPECT_THAT(log.linesStartingWith("Not a helper name"), SizeIs(4));
+}
+
+TEST(ScriptInstallerChecksumTest, AFolderThatCannotBeWrittenFailsTheInstall)
+{
+    const fs::path root = makeTempDir("checksum");
+    writeFile(root / "shipped" / "illustrator-activator", "#!/bin/sh\n");
+    writeFile(root / "scripts", "a file where the folder should be");
+    LogCapture log;
+    EXPECT_EQ(ScriptInstaller(root / "scripts", root / "shipped").readyScript("illustrator-activator"), std::nullopt);
+    EXPECT_THAT(log.linesStartingWith("Could not install helper, illustrator-activator"), SizeIs(1));
+}

@@ -49,7 +49,7 @@ protected:
                     paths.push_back("/fonts/" + font.name + ".otf");
                 return paths;
             },
-            scripts, std::make_shared<ScriptRunner>(), nullptr);
+            ScriptInstaller(scripts), std::make_shared<ScriptRunner>(), nullptr);
         owner = std::make_shared<AutoActivationManager>(
             factory, [this](const StorePredicate& predicate) { return matchingFonts(library, predicate); },
             [](const std::vector<ManagedFont>&) {}, AutoActivationStorage(Preferences::shared()),
