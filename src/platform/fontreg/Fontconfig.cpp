@@ -113,6 +113,46 @@ std::vector<ListedFace> listFacesNamed(const std::string& postScriptName)
     return list(pattern.get());
 }
 
+std::optional<NamedFace> faceNamed(const std::string& postScriptName)
+{
+    std::lock_guard guard(lock());
+    FcInitBringUptoDate();
+    FcConfig* raw = FcConfigReference(nullptr);
+    if (!raw)
+        return std::nullopt;
+    std::unique_ptr<FcConfig, ConfigDeleter> config(raw);
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(
+        FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_WEIGHT, FC_SLANT, static_cast<char*>(nullptr)));
+    if (!pattern || !objects ||
+        !FcPatternAddString(pattern.get(), FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postScriptName.c_str())))
+        return std::nullopt;
+    std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(config.get(), pattern.get(), objects.get()));
+    if (!set)
+        return std::nullopt;
+    const auto text = [](FcPattern* face, const char* object) {
+        FcChar8* value = nullptr;
+        return FcPatternGetString(face, object, 0, &value) == FcResultMatch && value
+                   ? std::string(reinterpret_cast<const char*>(value))
+                   : std::string();
+    };
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* face = set->fonts[i];
+        // fontconfig compares names without regard to case.
+        if (text(face, FC_POSTSCRIPT_NAME) != postScriptName)
+            continue;
+        NamedFace named{postScriptName, text(face, FC_FAMILY), text(face, FC_STYLE), text(face, FC_FULLNAME)};
+        int weight = FC_WEIGHT_REGULAR;
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(face, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(face, FC_SLANT, 0, &slant);
+        named.bold = weight >= FC_WEIGHT_BOLD;
+        named.italic = slant != FC_SLANT_ROMAN;
+        return named;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::filesystem::path> fontFolders()
 {
     std::lock_guard guard(lock());

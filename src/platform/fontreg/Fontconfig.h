@@ -1,10 +1,10 @@
 #pragma once
 // The few fontconfig calls the registry makes, each under one process-wide
 // lock: fontconfig swaps its current configuration when it reloads, and the
-// registry and its watcher must never list half-way through a reload. Only
-// platform/fontreg includes this header.
+// registry and its watcher must never list half-way through a reload.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +27,19 @@ std::vector<ListedFace> listFaces();
 // The faces offered under one PostScript name (fontconfig compares it without
 // regard to case; the caller compares exactly).
 std::vector<ListedFace> listFacesNamed(const std::string& postScriptName);
+
+// The names and style of a face, for programs that ask for it by name.
+struct NamedFace {
+    std::string postScriptName;
+    std::string family;
+    std::string style;
+    std::string fullName;
+    bool bold = false;
+    bool italic = false;
+};
+// The first face offered under exactly this PostScript name (letter case
+// counts); none when fontconfig offers none or cannot be asked.
+std::optional<NamedFace> faceNamed(const std::string& postScriptName);
 
 // The folders fontconfig scans, with the subfolders it found, as configured
 // (not canonical). Throws fontconfigUnavailable.
