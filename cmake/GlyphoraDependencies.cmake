@@ -20,6 +20,7 @@ pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # The keyboard layouts behind the key-code table (platform/scripting).
 pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+# Other programs' windows on X11 and the keystrokes typed into them (platform/scripting).
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xtest)
 if(GLYPHORA_TESTS)
   find_package(GTest REQUIRED)

@@ -4,6 +4,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "integration/ActivatorFactory.h"
+#include "integration/PolledAppActivationSource.h"
 #include "integration/ScriptInstaller.h"
 #include "integration/StoreFontFinder.h"
 #include "storage/FontRepo.h"
@@ -61,7 +62,7 @@ std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
     };
     auto manager = std::make_shared<AutoActivationManager>(factory, std::move(finder), std::move(activate),
                                                            AutoActivationStorage(Preferences::shared()),
-                                                           std::make_shared<SilentAppActivationSource>());
+                                                           makeDesktopActivationSource());
     *managerHolder = manager;
     return manager;
 }

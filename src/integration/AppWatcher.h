@@ -13,9 +13,10 @@
 // request socket, which has no program of its own) reports it active at once,
 // at every watch() that holds it, without changing `current`.
 //
-// The source is injected. On Linux the desktop tells no program of another
-// program's activation (Wayland gives none), so the program's source never
-// reports; the registration is kept all the same. Used on its owner's thread.
+// The source is injected. On X11 the program's source looks at the active
+// window (PolledAppActivationSource); Wayland tells no program of another
+// program's activation, so there the source never reports and the
+// registration is kept all the same. Used on its owner's thread.
 
 #include <functional>
 #include <memory>

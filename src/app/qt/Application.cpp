@@ -22,6 +22,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "ui/qt/Alerter.h"
+#include "platform/scripting/WindowSystem.h"
 #include "ui/qt/MainQueuePump.h"
 #include "window/qt/ApplicationWindows.h"
 #include "window/qt/StatusItem.h"
@@ -69,6 +70,8 @@ int runApplication(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("glyphora"));
     // Whether the last window ends the program is the delegate's decision.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Other programs' windows can be watched and typed into only from X11.
+    windowsystem::setName(QGuiApplication::platformName().toStdString());
 
     std::vector<std::string> arguments;
     for (int index = 1; index < argc; ++index)
