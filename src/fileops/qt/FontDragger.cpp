@@ -1,6 +1,7 @@
 #include "fileops/qt/FontDragger.h"
 
 #include "fileops/FontDelegate.h"
+#include "integration/qt/FontSwitchDrop.h"
 #include "fileops/FontDragRules.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
@@ -125,10 +126,16 @@ void FontDragger::ended(const Drag& drag, const FontDragEnd& end)
                                                   destination, shiftAltHeld());
     lastDropAction_ = action;
     Support::logger().debug({"Font drag ended", dropActionName(action)});
-    if (action != FontDragRules::DropAction::clear)
-        return;
     const std::vector<std::string> ids = fontItemIDs(end.data);
     const auto delegate = fontDelegate_ ? fontDelegate_() : nullptr;
+    // Dropped on another program that took nothing: its selected text gets the font.
+    if (destination == FontDragRules::Destination::external && end.result == Qt::IgnoreAction && !end.escaped &&
+        delegate && !ids.empty()) {
+        switchFontAfterDrop(delegate, ids.front(), drag.fonts.primaryTitle, end.point);
+        return;
+    }
+    if (action != FontDragRules::DropAction::clear)
+        return;
     if (delegate && !ids.empty())
         delegate->removeFromFontIDs(Tag::quickCollection(), ids);
 }

@@ -12,10 +12,12 @@
 // tells the program's windows from the rest of the desktop and redraws the
 // image when that or the clearing state (Shift+Alt) changed; at the end it
 // takes the dragged fonts out of the Quick Collection when the drop asks
-// for it. A receiver outside the program (a file manager, the desktop, a
-// Trash) only ever gets the staged copies, so moving or trashing what it
-// received leaves the library's files alone; the program's own windows get
-// no files at all (they read the descriptors).
+// for it; a drop that another program's window did not take switches the
+// font of the text selected there (FontSwitchDrop). A receiver outside the
+// program (a file manager, the desktop, a Trash) only ever gets the staged
+// copies, so moving or trashing what it received leaves the library's files
+// alone; the program's own windows get no files at all (they read the
+// descriptors).
 //
 // The dragger answers only the promises it made itself; a drag source uses
 // it through setPayloadMaker (attach). Main thread only.

@@ -1,0 +1,136 @@
+#include "integration/qt/FontSwitchDrop.h"
+
+#include "fileops/FontDelegate.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "integration/FontSwitcher.h"
+#include "integration/PolledAppActivationSource.h"
+#include "integration/ScriptInstaller.h"
+#include "integration/qt/QtSwitchClipboard.h"
+#include "platform/desktop/qt/DesktopNotifier.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/fontreg/Fontconfig.h"
+#include "platform/paths/Paths.h"
+#include "platform/scripting/ScriptRunner.h"
+#include "platform/scripting/WindowSystem.h"
+#include "platform/scripting/X11Desktop.h"
+#include "storage/FontRepo.h"
+#include "storage/ModelResolver.h"
+#include "ui/qt/Alerter.h"
+
+#include <QGuiApplication>
+
+namespace glyphora {
+
+namespace {
+
+// Keystrokes through the X11 connection of the switch.
+class X11Keystrokes final : public Keystrokes {
+public:
+    explicit X11Keystrokes(std::shared_ptr<X11Desktop> desktop) : desktop_(std::move(desktop)) {}
+    bool available() const override { return desktop_ && desktop_->canType(); }
+    bool raise(std::int32_t pid) override { return desktop_ && desktop_->raise(pid); }
+    bool typeControl(char letter) override { return desktop_ && desktop_->typeControl(letter); }
+
+private:
+    std::shared_ptr<X11Desktop> desktop_;
+};
+
+// The windowless alerter and the notifier live as long as the process.
+Alerter& alerter()
+{
+    static Alerter* shared = new Alerter([]() -> QWidget* { return nullptr; });
+    return *shared;
+}
+
+std::shared_ptr<MessageNotifying> notifier()
+{
+    static std::shared_ptr<DesktopNotifier> shared = std::make_shared<DesktopNotifier>(alerter());
+    return shared;
+}
+
+std::shared_ptr<Alerting> sharedAlerter()
+{
+    return std::shared_ptr<Alerting>(&alerter(), [](Alerting*) {});
+}
+
+// The X11 connection of font switching, made once.
+std::shared_ptr<X11Desktop> desktop()
+{
+    static std::shared_ptr<X11Desktop> shared = windowsystem::isX11() ? X11Desktop::connect() : nullptr;
+    return shared;
+}
+
+RichTextSwitcher::Schedule mainQueueSchedule()
+{
+    return [](std::chrono::milliseconds pause, std::function<void()> work) {
+        DispatchQueue::main().asyncAfter(pause, std::move(work));
+    };
+}
+
+} // namespace
+
+void switchFontAfterDrop(const std::shared_ptr<FontDelegate>& delegate, const std::string& fontID,
+                         const std::string& title, QPoint screenPoint)
+{
+    const std::shared_ptr<X11Desktop> x11 = desktop();
+    if (!x11) {
+        Support::logger().info({"Switching fonts in other programs is unavailable on this desktop",
+                                windowsystem::name()});
+        return;
+    }
+    // The pointer is in device pixels on the X11 root window.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const auto pid = x11->pidAt(static_cast<std::int32_t>(screenPoint.x() * ratio),
+                                static_cast<std::int32_t>(screenPoint.y() * ratio));
+    if (!pid)
+        return;
+    SwitchTarget target;
+    target.pid = *pid;
+    target.identifier = PolledAppActivationSource::executableName(*pid).value_or("");
+    target.name = target.identifier;
+
+    std::weak_ptr<FontDelegate> weakDelegate = delegate;
+    FontSwitcher::Services services;
+    services.storedFont = [](const std::string& id) { return FontRepo().font(id); };
+    services.availableFont = [](const std::string& postScriptName) -> std::optional<SwitchFont> {
+        const auto face = fontconfig::faceNamed(postScriptName);
+        if (!face)
+            return std::nullopt;
+        return SwitchFont{face->postScriptName, face->fullName.empty() ? face->postScriptName : face->fullName,
+                          face->family, face->style, face->bold, face->italic};
+    };
+    services.activateForSession = [weakDelegate](const ManagedFont& font, std::function<void()> done) {
+        auto held = weakDelegate.lock();
+        if (!held) {
+            done();
+            return;
+        }
+        held->apply(Tag::tempActive(), FontsResolvable(ModelResolver().resolvable({font})), true, [done] {
+            // fontconfig learns of the new font before it is looked for again.
+            DispatchQueue::main().async(done);
+        });
+    };
+    services.switchScript = [] { return ScriptInstaller().readyScript("switch"); };
+    services.sketchPlugin = []() -> std::optional<std::filesystem::path> {
+        const auto plugin = paths::resources() / "scripts" / "switch-sketch.sketchplugin";
+        std::error_code error;
+        return std::filesystem::exists(plugin, error) ? std::optional(plugin) : std::nullopt;
+    };
+    auto runner = std::make_shared<ScriptRunner>();
+    services.launch = [runner](const std::filesystem::path& script, const std::optional<std::string>& handler,
+                               const std::vector<std::string>& params, ScriptRunning::Completion completion) {
+        runScript(runner, script, handler, params, std::move(completion));
+    };
+    services.richText = [x11](const RichTextSwitcher::Options& options, RichTextSwitcher::Completion completion) {
+        static auto* clipboard = new QtSwitchClipboard(QGuiApplication::clipboard());
+        auto switcher = std::make_shared<RichTextSwitcher>(
+            std::shared_ptr<SwitchClipboard>(clipboard, [](SwitchClipboard*) {}),
+            std::make_shared<X11Keystrokes>(x11), mainQueueSchedule(), sharedAlerter());
+        switcher->switchFont(options, std::move(completion));
+    };
+    services.notifier = notifier();
+    std::make_shared<FontSwitcher>(std::move(services))->switchFont(fontID, title, target);
+}
+
+} // namespace glyphora
