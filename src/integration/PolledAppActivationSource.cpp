@@ -147,7 +147,8 @@ std::shared_ptr<AppActivationSource> makeDesktopActivationSource()
             Support::logger().warning({"Watching other programs is unavailable: no X11 server"});
         return std::make_shared<SilentAppActivationSource>();
     }
-    Probes probes{[desktop] { return desktop->activeWindowPid(); }, &executableName, &processExists};
+    PolledAppActivationSource::Probes probes{[desktop] { return desktop->activeWindowPid(); }, &PolledAppActivationSource::executableName,
+                                              &PolledAppActivationSource::processExists};
     return std::make_shared<PolledAppActivationSource>(
         std::move(probes), [](std::chrono::milliseconds pause, std::function<void()> work) {
             DispatchQueue::main().asyncAfter(pause, std::move(work));

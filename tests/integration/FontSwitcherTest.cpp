@@ -10,70 +10,71 @@
 #include <vector>
 
 using namespace glyphora;
+using glyphora::testing::LogCapture;
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using Kind = FontSwitcher::Route::Kind;
-using Paste = RichTextSwitcher::PasteType;
+using FsKind = FontSwitcher::Route::Kind;
+using FsPaste = RichTextSwitcher::PasteType;
 
 namespace {
 
-const SwitchFont boldItalic{"Fixture-BoldItalic", "Fixture Bold Italic", "Fixture", "Bold Italic", true, true};
+const SwitchFont fsBoldItalic{"Fixture-BoldItalic", "Fixture Bold Italic", "Fixture", "Bold Italic", true, true};
 
 TEST(FontSwitcherRouteTest, EveryProgramTakesItsRoute)
 {
     const SwitchTarget target{77, "org.example.target", "Target", std::nullopt, std::nullopt};
     struct Case {
         std::optional<ClientApp> app;
-        Kind kind;
+        FsKind kind;
         std::vector<std::string> params;
         bool selectAll = false;
-        Paste paste = Paste::standard;
+        FsPaste paste = FsPaste::standard;
     };
     const std::vector<std::string> byPostScript{"Fixture-BoldItalic", "org.example.target"};
     const std::vector<std::string> byFamily{"Fixture", "Bold Italic", "org.example.target"};
     const std::vector<std::string> byDisplay{"Fixture Bold Italic", "true", "true", "org.example.target"};
     const std::vector<Case> cases = {
-        {ClientApp::System, Kind::none, {}},
-        {ClientApp::Glyphora, Kind::none, {}},
-        {ClientApp::Photoshop, Kind::script, byPostScript},
-        {ClientApp::Illustrator, Kind::script, byPostScript},
-        {ClientApp::AfterEffects, Kind::script, byPostScript},
-        {ClientApp::Excel, Kind::script, byPostScript},
-        {ClientApp::OmniGraffle, Kind::script, byPostScript},
-        {ClientApp::PixelmatorPro, Kind::script, byPostScript},
-        {ClientApp::InDesign, Kind::script, byFamily},
-        {ClientApp::InCopy, Kind::script, byFamily},
-        {ClientApp::QuarkXPress, Kind::script, byFamily},
-        {ClientApp::Word, Kind::script, byDisplay},
-        {ClientApp::PowerPoint, Kind::script, byDisplay},
-        {ClientApp::AffinityStudio, Kind::richText, {}, true, Paste::standard},
-        {ClientApp::AffinityDesigner, Kind::richText, {}, true, Paste::standard},
-        {ClientApp::AffinityPhoto, Kind::richText, {}, true, Paste::standard},
-        {ClientApp::AffinityPublisher, Kind::richText, {}, true, Paste::standard},
-        {ClientApp::Amadine, Kind::richText, {}, true, Paste::standard},
-        {ClientApp::ArtText, Kind::richText, {}, true, Paste::standard},
-        {ClientApp::Letters, Kind::richText, {}, true, Paste::standard},
-        {ClientApp::SwiftPublisher, Kind::richText, {}, true, Paste::standard},
-        {ClientApp::ArtstudioPro, Kind::richText, {}, true, Paste::standard},
-        {ClientApp::MindNode, Kind::richText, {}, true, Paste::matchStyle},
-        {ClientApp::TextEdit, Kind::richText, {}, false, Paste::style},
-        {ClientApp::Notes, Kind::richText, {}, false, Paste::style},
-        {std::nullopt, Kind::richText, {}, false, Paste::standard},
+        {ClientApp::System, FsKind::none, {}},
+        {ClientApp::Glyphora, FsKind::none, {}},
+        {ClientApp::Photoshop, FsKind::script, byPostScript},
+        {ClientApp::Illustrator, FsKind::script, byPostScript},
+        {ClientApp::AfterEffects, FsKind::script, byPostScript},
+        {ClientApp::Excel, FsKind::script, byPostScript},
+        {ClientApp::OmniGraffle, FsKind::script, byPostScript},
+        {ClientApp::PixelmatorPro, FsKind::script, byPostScript},
+        {ClientApp::InDesign, FsKind::script, byFamily},
+        {ClientApp::InCopy, FsKind::script, byFamily},
+        {ClientApp::QuarkXPress, FsKind::script, byFamily},
+        {ClientApp::Word, FsKind::script, byDisplay},
+        {ClientApp::PowerPoint, FsKind::script, byDisplay},
+        {ClientApp::AffinityStudio, FsKind::richText, {}, true, FsPaste::standard},
+        {ClientApp::AffinityDesigner, FsKind::richText, {}, true, FsPaste::standard},
+        {ClientApp::AffinityPhoto, FsKind::richText, {}, true, FsPaste::standard},
+        {ClientApp::AffinityPublisher, FsKind::richText, {}, true, FsPaste::standard},
+        {ClientApp::Amadine, FsKind::richText, {}, true, FsPaste::standard},
+        {ClientApp::ArtText, FsKind::richText, {}, true, FsPaste::standard},
+        {ClientApp::Letters, FsKind::richText, {}, true, FsPaste::standard},
+        {ClientApp::SwiftPublisher, FsKind::richText, {}, true, FsPaste::standard},
+        {ClientApp::ArtstudioPro, FsKind::richText, {}, true, FsPaste::standard},
+        {ClientApp::MindNode, FsKind::richText, {}, true, FsPaste::matchStyle},
+        {ClientApp::TextEdit, FsKind::richText, {}, false, FsPaste::style},
+        {ClientApp::Notes, FsKind::richText, {}, false, FsPaste::style},
+        {std::nullopt, FsKind::richText, {}, false, FsPaste::standard},
     };
     for (const Case& c : cases) {
         const std::string name = c.app ? rawValue(*c.app) : "unknown";
         SCOPED_TRACE(name);
         for (const bool justActivated : {false, true}) {
-            const FontSwitcher::Route route = FontSwitcher::route(boldItalic, target, c.app, justActivated);
+            const FontSwitcher::Route route = FontSwitcher::route(fsBoldItalic, target, c.app, justActivated);
             EXPECT_EQ(route.kind, c.kind);
             EXPECT_FALSE(route.missingFamilyInfo);
-            if (c.kind == Kind::script) {
+            if (c.kind == FsKind::script) {
                 EXPECT_EQ(route.handler, "switch" + name);
                 EXPECT_EQ(route.params, c.params);
             }
-            if (c.kind == Kind::richText) {
+            if (c.kind == FsKind::richText) {
                 const bool affinity = name.starts_with("Affinity");
                 EXPECT_EQ(route.options, (RichTextSwitcher::Options{"Fixture-BoldItalic", 77, "Target", c.selectAll,
                                                                     c.paste, affinity && justActivated ? 1000ms : 0ms}));
@@ -91,19 +92,19 @@ TEST(FontSwitcherRouteTest, SketchVersionsChooseBetweenRichTextAndThePlugin)
 {
     struct Case {
         std::optional<std::string> version;
-        Kind kind;
+        FsKind kind;
     };
-    const std::vector<Case> cases = {{"2025.1", Kind::richText},      {"2025.1.2", Kind::richText},
-                                     {"2025.10", Kind::sketchPlugin}, {"2025.2", Kind::sketchPlugin},
-                                     {"100.0", Kind::sketchPlugin},   {std::nullopt, Kind::sketchPlugin}};
+    const std::vector<Case> cases = {{"2025.1", FsKind::richText},      {"2025.1.2", FsKind::richText},
+                                     {"2025.10", FsKind::sketchPlugin}, {"2025.2", FsKind::sketchPlugin},
+                                     {"100.0", FsKind::sketchPlugin},   {std::nullopt, FsKind::sketchPlugin}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version.value_or("none"));
         const SwitchTarget sketch{5, "sketch", "Sketch", std::filesystem::path("/opt/sketch"), c.version};
-        const auto route = FontSwitcher::route(boldItalic, sketch, ClientApp::Sketch, false);
+        const auto route = FontSwitcher::route(fsBoldItalic, sketch, ClientApp::Sketch, false);
         EXPECT_EQ(route.kind, c.kind);
-        if (c.kind == Kind::richText) {
+        if (c.kind == FsKind::richText) {
             EXPECT_TRUE(route.options.selectAll);
-            EXPECT_EQ(route.options.pasteType, Paste::matchStyle);
+            EXPECT_EQ(route.options.pasteType, FsPaste::matchStyle);
         } else {
             EXPECT_EQ(route.handler, "switchSketch");
             EXPECT_EQ(route.params, (std::vector<std::string>{"/opt/sketch", "Fixture-BoldItalic"}));
@@ -111,7 +112,7 @@ TEST(FontSwitcherRouteTest, SketchVersionsChooseBetweenRichTextAndThePlugin)
     }
 }
 
-class RecordingNotifier final : public MessageNotifying {
+class FsRecordingNotifier final : public MessageNotifying {
 public:
     std::vector<std::string> posted;
     void notify(const std::string& title, const std::string& message, const std::string& identifier) override
@@ -178,7 +179,7 @@ protected:
     std::optional<std::filesystem::path> switchScript;
     Result<ScriptAnswer> scriptAnswer = ScriptAnswer{{}, "true"};
     std::optional<RichTextSwitcher::SwitchError> richTextError;
-    std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
+    std::shared_ptr<FsRecordingNotifier> notifier = std::make_shared<FsRecordingNotifier>();
     std::vector<std::string> calls;
     const SwitchTarget photoshop{1, "photoshop", "Photoshop", std::nullopt, std::nullopt};
     const SwitchTarget affinity{2, "affinity", "Affinity Photo", std::nullopt, std::nullopt};

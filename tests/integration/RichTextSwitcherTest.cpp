@@ -17,20 +17,10 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using SwitchError = RichTextSwitcher::SwitchError;
 
 namespace {
 
 // --- the rewriter --------------------------------------------------------
-
-// How many times `part` occurs in `text`.
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
 
 TEST(RichTextFontRewriterTest, RtfRunsGetTheNewFontAndKeepTheirSizes)
 {
@@ -127,7 +117,7 @@ TEST(RichTextFontRewriterTest, HtmlFontDeclarationsNameTheNewFont)
 // --- the switcher ----------------------------------------------------------
 
 // Scheduled work waits for advance().
-struct ManualClock {
+struct RtManualClock {
     struct Work {
         std::chrono::milliseconds due;
         int sequence;
@@ -161,7 +151,7 @@ struct ManualClock {
     }
 };
 
-class FakeClipboard final : public SwitchClipboard {
+class RtFakeClipboard final : public SwitchClipboard {
 public:
     ClipboardContents held;
     std::uint64_t changes = 0;
@@ -186,9 +176,9 @@ public:
 };
 
 // A target program: copies what it was given on Ctrl+C, reads the clipboard on Ctrl+V.
-class FakeTarget final : public Keystrokes {
+class RtFakeTarget final : public Keystrokes {
 public:
-    FakeTarget(FakeClipboard& clipboard, ManualClock& clock) : clipboard_(clipboard), clock_(clock) {}
+    RtFakeTarget(RtFakeClipboard& clipboard, RtManualClock& clock) : clipboard_(clipboard), clock_(clock) {}
     bool xtest = true;
     std::optional<ClipboardContents> copies;
     bool readsPaste = true;
@@ -217,11 +207,11 @@ public:
     }
 
 private:
-    FakeClipboard& clipboard_;
-    ManualClock& clock_;
+    RtFakeClipboard& clipboard_;
+    RtManualClock& clock_;
 };
 
-class RecordingAlerter final : public Alerting {
+class RtRecordingAlerter final : public Alerting {
 public:
     std::vector<Alert> shown;
     void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
@@ -252,17 +242,17 @@ protected:
     // Starts a switch; the outcomes it completes with are collected.
     void start(const RichTextSwitcher::Options& options)
     {
-        switcher()->switchFont(options, [this](std::optional<SwitchError> error) {
+        switcher()->switchFont(options, [this](std::optional<RichTextSwitcher::SwitchError> error) {
             outcomes.push_back(error ? RichTextSwitcher::describe(*error) : "success");
             completedAt.push_back(clock.now);
         });
     }
 
     const ClipboardContents backup{{"text/plain", "what the user had"}, {"image/png", "\x89PNG"}};
-    ManualClock clock;
-    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
-    std::shared_ptr<FakeTarget> target = std::make_shared<FakeTarget>(*clipboard, clock);
-    std::shared_ptr<RecordingAlerter> alerter = std::make_shared<RecordingAlerter>();
+    RtManualClock clock;
+    std::shared_ptr<RtFakeClipboard> clipboard = std::make_shared<RtFakeClipboard>();
+    std::shared_ptr<RtFakeTarget> target = std::make_shared<RtFakeTarget>(*clipboard, clock);
+    std::shared_ptr<RtRecordingAlerter> alerter = std::make_shared<RtRecordingAlerter>();
     RichTextSwitcher::Options options{"Fixture-Bold", 4242, "Writer", true, RichTextSwitcher::PasteType::standard, 0ms};
     std::vector<std::string> outcomes;
     std::vector<std::chrono::milliseconds> completedAt;
@@ -298,17 +288,17 @@ TEST_F(RichTextSwitcherTest, FailuresCompleteOnceAndRestoreTheClipboard)
 {
     struct Case {
         const char* what;
-        std::function<void(FakeTarget&)> prepare;
+        std::function<void(RtFakeTarget&)> prepare;
         const char* outcome;
         std::chrono::milliseconds at;
     };
     const std::vector<Case> cases = {
-        {"nothing copied", [](FakeTarget& t) { t.copies.reset(); }, "copyError(timeout)", 1100ms},
-        {"plain text only", [](FakeTarget& t) { t.copies = ClipboardContents{{"text/plain", "ab"}}; }, "noRTFFound",
+        {"nothing copied", [](RtFakeTarget& t) { t.copies.reset(); }, "copyError(timeout)", 1100ms},
+        {"plain text only", [](RtFakeTarget& t) { t.copies = ClipboardContents{{"text/plain", "ab"}}; }, "noRTFFound",
          200ms},
-        {"unreadable rich text", [](FakeTarget& t) { t.copies = ClipboardContents{{"text/rtf", "{\\rtf1 {"}}; },
+        {"unreadable rich text", [](RtFakeTarget& t) { t.copies = ClipboardContents{{"text/rtf", "{\\rtf1 {"}}; },
          "noRTFFound", 200ms},
-        {"the paste is never read", [](FakeTarget& t) { t.readsPaste = false; }, "pasteNotRead", 5200ms},
+        {"the paste is never read", [](RtFakeTarget& t) { t.readsPaste = false; }, "pasteNotRead", 5200ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,6 +18,7 @@
 
 using namespace glyphora;
 namespace fs = std::filesystem;
+using glyphora::testing::LogCapture;
 using glyphora::testing::makeTempDir;
 using glyphora::testing::writeFile;
 using ::testing::SizeIs;
