@@ -31,7 +31,7 @@ const char* RichTextSwitcher::describe(SwitchError error)
     case SwitchError::noAXPermission: return "noAXPermission";
     case SwitchError::switchInProgress: return "switchInProgress";
     case SwitchError::pasteNotRead: return "pasteNotRead";
-    case SwitchError::noPasteKey: return "noPasteKey";
+    case SwitchError::pasteNotTyped: return "pasteNotTyped";
     }
     return "unknown";
 }
@@ -90,16 +90,16 @@ void RichTextSwitcher::switchFont(const Options& options, Completion completion)
         if (self->done_)
             return;
         if (self->options_.selectAll) {
-            if (!self->keys_->typeControl('a')) {
-                Support::logger().warning({"Could not get copy keycodes", "a"});
+            if (!self->keys_->typeControl('a', self->options_.pid)) {
+                Support::logger().warning({"Could not type the copy keys", "a"});
                 return;
             }
             self->schedule_(keyPause, [self] {
-                if (!self->done_ && !self->keys_->typeControl('c'))
-                    Support::logger().warning({"Could not get copy keycodes", "c"});
+                if (!self->done_ && !self->keys_->typeControl('c', self->options_.pid))
+                    Support::logger().warning({"Could not type the copy keys", "c"});
             });
-        } else if (!self->keys_->typeControl('c')) {
-            Support::logger().warning({"Could not get copy keycodes", "c"});
+        } else if (!self->keys_->typeControl('c', self->options_.pid)) {
+            Support::logger().warning({"Could not type the copy keys", "c"});
         }
     });
     schedule_(checkInterval, [self, noted] { self->checkCopy(noted, 0); });
@@ -169,9 +169,9 @@ void RichTextSwitcher::paste(const ClipboardContents& rewritten)
     schedule_(keyPause, [self] {
         if (self->done_)
             return;
-        if (!self->keys_->typeControl('v')) {
-            Support::logger().warning({"Could not get paste keycode"});
-            self->finish(SwitchError::noPasteKey);
+        if (!self->keys_->typeControl('v', self->options_.pid)) {
+            Support::logger().warning({"Could not type the paste keys"});
+            self->finish(SwitchError::pasteNotTyped);
         }
     });
     schedule_(pasteReadLimit, [self] {

@@ -13,6 +13,9 @@
 // for while another runs fails at once with switchInProgress and touches
 // nothing.
 //
+// Keys are typed only while the target's window is in front; when it does
+// not come to the front, nothing is typed and the switch fails.
+//
 // Typing into other programs needs a desktop that allows it (X11 with the
 // XTEST extension); without it the switch fails with noAXPermission and the
 // user is told why. Main thread only.
@@ -55,9 +58,10 @@ public:
     virtual bool available() const = 0;
     // Brings a window of the program `pid` to the front; false when it has none.
     virtual bool raise(std::int32_t pid) = 0;
-    // Types Ctrl and the key of the letter into the window in front; false
-    // when the layout has no key for it.
-    virtual bool typeControl(char letter) = 0;
+    // Types Ctrl and the key of the letter into the window in front, only
+    // when that window belongs to the program `pid`; false when it does not
+    // or no key types the letter. Keys never go to a program by mistake.
+    virtual bool typeControl(char letter, std::int32_t pid) = 0;
 };
 
 class RichTextSwitcher : public std::enable_shared_from_this<RichTextSwitcher> {
@@ -68,7 +72,7 @@ public:
         noAXPermission,   // keystrokes cannot be typed into other programs
         switchInProgress, // another switch has not finished
         pasteNotRead,     // the program did not read the paste within 5 s
-        noPasteKey,       // no key types "v"
+        pasteNotTyped,    // Ctrl+V could not be typed into the program
     };
     static const char* describe(SwitchError error);
 

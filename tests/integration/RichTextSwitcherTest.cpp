@@ -182,17 +182,23 @@ public:
     bool xtest = true;
     std::optional<ClipboardContents> copies;
     bool readsPaste = true;
+    bool comesToFront = true;
+    std::int32_t front = 1; // Glyphora, where the drag started
     std::vector<std::string> typed;
     std::vector<std::string> pasted;
 
     bool available() const override { return xtest; }
     bool raise(std::int32_t pid) override
     {
+        if (comesToFront)
+            front = pid;
         typed.push_back(std::to_string(clock_.now.count()) + " raise " + std::to_string(pid));
         return true;
     }
-    bool typeControl(char letter) override
+    bool typeControl(char letter, std::int32_t pid) override
     {
+        if (front != pid)
+            return false;
         typed.push_back(std::to_string(clock_.now.count()) + " ctrl+" + letter);
         if (letter == 'c' && copies) {
             clipboard_.held = *copies;
@@ -299,6 +305,11 @@ TEST_F(RichTextSwitcherTest, FailuresCompleteOnceAndRestoreTheClipboard)
         {"unreadable rich text", [](RtFakeTarget& t) { t.copies = ClipboardContents{{"text/rtf", "{\\rtf1 {"}}; },
          "noRTFFound", 200ms},
         {"the paste is never read", [](RtFakeTarget& t) { t.readsPaste = false; }, "pasteNotRead", 5200ms},
+        {"the target never comes to the front", [](RtFakeTarget& t) {
+             t.comesToFront = false;
+             t.front = 1;
+         },
+         "copyError(timeout)", 1100ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

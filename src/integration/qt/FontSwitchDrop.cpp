@@ -30,7 +30,10 @@ public:
     explicit X11Keystrokes(std::shared_ptr<X11Desktop> desktop) : desktop_(std::move(desktop)) {}
     bool available() const override { return desktop_ && desktop_->canType(); }
     bool raise(std::int32_t pid) override { return desktop_ && desktop_->raise(pid); }
-    bool typeControl(char letter) override { return desktop_ && desktop_->typeControl(letter); }
+    bool typeControl(char letter, std::int32_t pid) override
+    {
+        return desktop_ && desktop_->activeWindowPid() == pid && desktop_->typeControl(letter);
+    }
 
 private:
     std::shared_ptr<X11Desktop> desktop_;

@@ -159,6 +159,13 @@ std::unique_ptr<X11Desktop> X11Desktop::connect(const char* display)
 
 std::optional<std::int32_t> X11Desktop::activeWindowPid()
 {
+    if (!connection_->hasWindowManager()) {
+        xcb_connection_t* c = connection_->connection;
+        Freed<xcb_get_input_focus_reply_t> focus{xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
+        if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+            return std::nullopt;
+        return connection_->pidOf(focus->focus);
+    }
     const auto active = connection_->cardinals(connection_->root, connection_->activeWindow, XCB_ATOM_WINDOW, 1);
     if (active.empty() || active[0] == XCB_WINDOW_NONE)
         return std::nullopt;

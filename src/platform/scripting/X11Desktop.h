@@ -27,7 +27,8 @@ public:
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
 
-    // The process id of the active window's program.
+    // The process id of the active window's program: the window manager's
+    // active window, or the focused window when there is no window manager.
     std::optional<std::int32_t> activeWindowPid();
     // The process id of the program owning the top-most managed window at a
     // point of the root window; none over the desktop or a window without pid.
