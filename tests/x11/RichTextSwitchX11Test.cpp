@@ -88,7 +88,7 @@ TEST(RichTextSwitchX11Test, KeystrokesSwitchTheSelectionOfATextEdit)
                 continue;
             const QTextCharFormat format = fragment.fragment().charFormat();
             const QStringList names = format.fontFamilies().toStringList();
-            families.insert(names.isEmpty() ? format.fontFamily() : names.front());
+            families.insert(names.isEmpty() ? QString() : names.front());
             sizes.insert(format.fontPointSize());
         }
     EXPECT_EQ(families, std::set<QString>{QStringLiteral("DejaVuSerif")});
