@@ -71,8 +71,6 @@ std::optional<std::string> ScriptInstaller::sha256(const fs::path& file)
 
 bool ScriptInstaller::install(const fs::path& from, const fs::path& to) const
 {
-    if (!paths::makePrivateFolder(destination_))
-        return false;
     // Written beside the helper and renamed over it, so a run never sees half a copy.
     const fs::path partial = destination_ / ("." + to.filename().string() + ".partial");
     std::error_code error;
@@ -104,11 +102,15 @@ std::optional<fs::path> ScriptInstaller::readyScript(const std::string& name) co
             Support::logger().warning({"Could not read shipped helper", name});
             return std::nullopt;
         }
+        std::error_code ignored;
+        fs::create_directories(destination_.parent_path(), ignored);
+        const bool folderReady = paths::makePrivateFolder(destination_);
         // A link is never followed into another file: it is replaced.
-        const bool current = !fs::is_symlink(installed, error) && sha256(installed) == expected;
+        const bool current = folderReady && !fs::is_symlink(installed, error) && sha256(installed) == expected &&
+                             ::access(installed.c_str(), X_OK) == 0;
         if (!current) {
             Support::logger().info({"Installing helper", name});
-            if (!install(shipped_ / name, installed)) {
+            if (!folderReady || !install(shipped_ / name, installed)) {
                 Support::logger().warning({"Could not install helper", name, destination_});
                 return std::nullopt;
             }

@@ -203,7 +203,13 @@ TEST(ScriptInstallerChecksumTest, AShippedHelperRunsOnlyAsTheShippedCopy)
     };
     const std::vector<Case> cases = {
         {"not installed yet", [](const fs::path&, const fs::path&) {}},
-        {"installed unchanged", [&](const fs::path& installed, const fs::path&) { writeFile(installed, shippedText); }},
+        {"installed unchanged", [&](const fs::path& installed, const fs::path&) {
+             writeFile(installed, shippedText);
+             fs::permissions(installed, fs::perms::owner_all);
+         }},
+        {"unchanged but not executable", [&](const fs::path& installed, const fs::path&) {
+             writeFile(installed, shippedText);
+         }},
         {"edited", [](const fs::path& installed, const fs::path&) { writeFile(installed, "#!/bin/sh\nrm -rf ~\n"); }},
         {"cut short", [&](const fs::path& installed, const fs::path&) {
              writeFile(installed, shippedText.substr(0, 10));
