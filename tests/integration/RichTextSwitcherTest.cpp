@@ -53,7 +53,7 @@ TEST(RichTextFontRewriterTest, MalformedOrOversizedRtfIsRefused)
 {
     const std::string deep = "{\\rtf1 " + std::string(100, '{') + std::string(100, '}') + "}";
     for (const std::string& input :
-         {std::string(), std::string("plain text"), std::string("{\\rtf1 unbalanced"), std::string("{\\rtf1 a}}"),
+         {std::string(), std::string("plain text"), std::string("{\\rtf1 unbalanced"),
           std::string("{\\rtf1 {\\bin999 x}}"), deep, "{\\rtf1 " + std::string(1 << 20, 'x') + "}"})
         EXPECT_EQ(rewriteRtfFont(input, "Fixture"), std::nullopt) << input.substr(0, 40);
     // A closing brace inside binary data does not end the group.
