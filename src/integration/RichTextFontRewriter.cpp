@@ -63,7 +63,8 @@ RtfScan scanRtf(std::string_view rtf)
         return scan;
     int depth = 0;
     std::vector<std::size_t> groupStarts;
-    std::optional<std::size_t> tableStart;
+    // Where the font table group opens; npos outside it.
+    std::size_t tableStart = std::string_view::npos;
     int tableDepth = 0;
     for (std::size_t i = 0; i < rtf.size();) {
         const char c = rtf[i];
@@ -75,9 +76,9 @@ RtfScan scanRtf(std::string_view rtf)
         } else if (c == '}') {
             if (depth == 0)
                 return scan;
-            if (tableStart && depth == tableDepth) {
-                scan.fontTable = Span{*tableStart, i + 1};
-                tableStart.reset();
+            if (tableStart != std::string_view::npos && depth == tableDepth) {
+                scan.fontTable = Span{tableStart, i + 1};
+                tableStart = std::string_view::npos;
             }
             --depth;
             groupStarts.pop_back();
@@ -113,7 +114,7 @@ RtfScan scanRtf(std::string_view rtf)
                 ++j;
             if (word.starts_with("rtf") && scan.headerEnd == 0)
                 scan.headerEnd = j;
-            if (word == "fonttbl" && !tableStart && !scan.fontTable && !groupStarts.empty()) {
+            if (word == "fonttbl" && tableStart == std::string_view::npos && !scan.fontTable && !groupStarts.empty()) {
                 tableStart = groupStarts.back();
                 tableDepth = depth;
             }
