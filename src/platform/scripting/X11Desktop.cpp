@@ -42,7 +42,8 @@ struct X11Desktop::Connection {
 
     xcb_atom_t atom(const char* name) const
     {
-        const auto cookie = xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
+        // Made when missing: a window set up later names its property by this atom.
+        const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
         Freed<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(connection, cookie, nullptr)};
         return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     }
@@ -164,7 +165,17 @@ std::optional<std::int32_t> X11Desktop::activeWindowPid()
         Freed<xcb_get_input_focus_reply_t> focus{xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
         if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
             return std::nullopt;
-        return connection_->pidOf(focus->focus);
+        // The focus may rest on an inner window: its top-level names the program.
+        xcb_window_t window = focus->focus;
+        for (int depth = 0; depth < 16 && window != connection_->root && window != XCB_WINDOW_NONE; ++depth) {
+            if (const auto pid = connection_->pidOf(window))
+                return pid;
+            Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr)};
+            if (!tree)
+                break;
+            window = tree->parent;
+        }
+        return std::nullopt;
     }
     const auto active = connection_->cardinals(connection_->root, connection_->activeWindow, XCB_ATOM_WINDOW, 1);
     if (active.empty() || active[0] == XCB_WINDOW_NONE)
