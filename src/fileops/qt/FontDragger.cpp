@@ -129,8 +129,8 @@ void FontDragger::ended(const Drag& drag, const FontDragEnd& end)
     const std::vector<std::string> ids = fontItemIDs(end.data);
     const auto delegate = fontDelegate_ ? fontDelegate_() : nullptr;
     // Dropped on another program that took nothing: its selected text gets the font.
-    if (destination == FontDragRules::Destination::external && end.result == Qt::IgnoreAction && !end.escaped &&
-        delegate && !ids.empty()) {
+    if (action != FontDragRules::DropAction::clear && destination == FontDragRules::Destination::external &&
+        end.result == Qt::IgnoreAction && !end.escaped && delegate && !ids.empty()) {
         switchFontAfterDrop(delegate, ids.front(), drag.fonts.primaryTitle, end.point);
         return;
     }
