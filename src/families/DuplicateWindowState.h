@@ -158,6 +158,9 @@ public:
     void removeSelected(bool toTrash);
     bool isRemoving() const { return removing_; }
 
+    // Whether new duplicates are still imported (the empty state tells which).
+    bool importsDuplicates() const { return !services_.importsDuplicates || services_.importsDuplicates(); }
+
     // The stored font of an id; none when it is gone or the library cannot be read.
     std::optional<ManagedFont> storedFont(const std::string& fontID);
 

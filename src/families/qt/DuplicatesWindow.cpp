@@ -298,7 +298,7 @@ void DuplicatesWindow::showState()
     case Phase::empty: {
         messageTitle_->setText(
             uiText("duplicates.empty.title", "No duplicates found", "Message when no duplicates are found"));
-        const bool imports = Preferences::shared().value(Preferences::importDuplicates());
+        const bool imports = state_->importsDuplicates();
         messageText_->setText(
             imports ? uiText("duplicates.empty.message",
                              "Glyphora will continue to import newly found duplicates.\nYou can prevent this in Settings.",
