@@ -106,6 +106,12 @@ std::vector<DuplicateRow> makeDuplicateRows(const std::vector<DuplicateRepo::Dup
     std::vector<DuplicateRow> rows;
     rows.reserve(count);
     FeatureStorage features{FeatureRepo(finder.repo()->realm())};
+    // Every copy's format keys and axes in one read.
+    std::vector<ManagedFont> all;
+    all.reserve(count);
+    for (const auto& group : groups)
+        all.insert(all.end(), group.members.begin(), group.members.end());
+    features.prefetch(all);
 
     for (const auto& group : groups) {
         DuplicateRow header;
