@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPen>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -284,8 +285,10 @@ void DuplicatesWindow::showState()
     case Phase::searching:
         messageTitle_->setText(uiText("duplicates.searching.title", "Glyphora is searching for duplicates",
                                       "Message when searching for duplicates"));
-        messageText_->setText(uiText("duplicates.searching.messages", "Comparing fonts...",
-                                     "Message when searching for duplicates")
+        messageText_->setText(uiText("duplicates.searching.messages",
+                                     "Comparing fonts...\nInspecting copies...\nDiscarding imitations...\nReproducing "
+                                     "replicas...",
+                                     "Messages while searching for duplicates, one a line")
                                   .split('\n', Qt::SkipEmptyParts)
                                   .value(0)
                                   .trimmed());
