@@ -226,7 +226,7 @@ void DesktopCoordinatorFactory::installDuplicateFinder(const std::shared_ptr<Fon
         made.background = [](std::function<void()> work) { actionQueue().async(std::move(work)); };
         made.main = [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); };
         made.isProtected = isProtected;
-        made.importsDuplicates = [] { return Preferences::shared().value(Preferences::importDuplicates()); };
+        made.importsDuplicates = [] { return Preferences::shared().boolValue(Preferences::importDuplicates()); };
         made.setImportsDuplicates = [](bool imports) {
             Preferences::shared().set(imports, Preferences::importDuplicates());
         };
