@@ -429,7 +429,7 @@ void DuplicateWindowState::removeFromLibrary(std::vector<ManagedBookmark> bookma
     try {
         auto db = database();
         for (const auto& bookmark : bookmarks) {
-            if (db->isValid(bookmark.key))
+            if (db->isValid<ManagedBookmark>(bookmark.key))
                 ids.push_back(bookmark.id);
         }
     } catch (const std::exception& error) {

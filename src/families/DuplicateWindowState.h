@@ -51,7 +51,7 @@ struct DuplicateRow {
         std::optional<std::string> manufacturer;
         // The display version, or "-".
         std::string version;
-        Tag source;
+        Tag source = Tag::all();
         std::optional<std::string> sourcePath;
         // The stored fonts of the same file, this one included; 0 without file.
         int siblingCount = 0;

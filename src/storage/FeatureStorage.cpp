@@ -1,6 +1,7 @@
 #include "storage/FeatureStorage.h"
 
 #include "storage/Database.h"
+#include "storage/ManagedVarAxis.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -28,12 +28,26 @@ struct DuplicateStore {
     int serial = 0;
 
     struct FileSpec {
+        FileSpec(std::string path, std::vector<std::string> names,
+                 std::vector<std::string> keys = {"OpenType", "CompactFontFormat"},
+                 std::optional<std::string> manufacturer = std::string("Type Foundry"),
+                 std::optional<std::string> version = std::string("Version 1.000"), bool variable = false,
+                 std::optional<std::int64_t> digest = std::nullopt)
+            : path(std::move(path)),
+              names(std::move(names)),
+              keys(std::move(keys)),
+              manufacturer(std::move(manufacturer)),
+              version(std::move(version)),
+              variable(variable),
+              digest(digest)
+        {
+        }
         std::string path;
         std::vector<std::string> names;
-        std::vector<std::string> keys = {"OpenType", "CompactFontFormat"};
-        std::optional<std::string> manufacturer = std::string("Type Foundry");
-        std::optional<std::string> version = std::string("Version 1.000");
-        bool variable = false;
+        std::vector<std::string> keys;
+        std::optional<std::string> manufacturer;
+        std::optional<std::string> version;
+        bool variable;
         // Faces of one file share the digest; every file has its own unless given.
         std::optional<std::int64_t> digest;
     };
