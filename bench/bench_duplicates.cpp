@@ -1,10 +1,13 @@
 // Duplicate groups over a store of 50,000 faces of which 10% are copies of
 // another face, against a plain read of every stored face in the same run
-// (the goal: at most three times that read, grouping and row ids included),
+// (the goal: at most three times that read, grouping and rows included),
 // and the automatic auto-select over 5,000 groups (the goal: under 200 ms).
 
 #include "families/DuplicateRepo.h"
 #include "families/DuplicateSelector.h"
+#include "families/DuplicateWindowState.h"
+#include "library/ImportedDirectoryFinder.h"
+#include "storage/DirRepo.h"
 #include "storage/Database.h"
 #include "storage/FeatureRepo.h"
 #include "storage/FontRepo.h"
@@ -98,6 +101,24 @@ void BM_DuplicateGroupsWithRowIds(benchmark::State& state)
     state.counters["groups"] = static_cast<double>(count);
 }
 BENCHMARK(BM_DuplicateGroupsWithRowIds)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The window's whole search: the groups, then the table's rows with each
+// copy's format, maker, version, location and sibling count.
+void BM_DuplicateGroupsWithTableRows(benchmark::State& state)
+{
+    auto& lib = library();
+    const bool exact = state.range(0) != 0;
+    std::size_t count = 0;
+    for (auto _ : state) {
+        const auto groups = DuplicateRepo(lib.db).duplicates(exact);
+        ImportedDirectoryFinder finder(std::make_shared<DirRepo>(lib.db));
+        auto rows = makeDuplicateRows(groups, exact, *lib.db, finder, nullptr);
+        count = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = static_cast<double>(count);
+}
+BENCHMARK(BM_DuplicateGroupsWithTableRows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_AutomaticAutoSelectOverGroups(benchmark::State& state)
 {

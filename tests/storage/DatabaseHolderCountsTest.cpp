@@ -55,5 +55,31 @@ TEST(DatabaseHolderCounts, EachOwnerCountsOnceAndOnlyAmongTheAskedTargets)
     EXPECT_TRUE(db->listHolderCounts(ManagedFont::tags, {9999}, targets).empty());
 }
 
+TEST(DatabaseHolderCounts, ListsOfManyOwnersInOneReadKeepTheirOrder)
+{
+    auto db = scratchDatabase();
+    std::vector<ManagedFont> fonts;
+    std::vector<ManagedTag> tags;
+    db->write([&] {
+        for (const char* id : {"a", "b", "c"}) {
+            fonts.push_back(holderCountFont(id));
+            db->add(fonts.back());
+        }
+        for (const char* name : {"one", "two", "three"}) {
+            tags.emplace_back(name, true, Link<ManagedTag>{});
+            db->add(tags.back());
+        }
+        // Out of key order and with a repeat: each list as its owner holds it.
+        db->appendToList(ManagedFont::tags, fonts[0].key, {tags[2].key, tags[0].key, tags[2].key});
+        db->appendToList(ManagedFont::tags, fonts[2].key, tags[1].key);
+    });
+    const auto lists = db->listKeysOf(ManagedFont::tags, {fonts[0].key, fonts[1].key, fonts[2].key, 9999});
+    EXPECT_EQ(lists, (std::unordered_map<ObjectKey, std::vector<ObjectKey>>{
+                         {fonts[0].key, {tags[2].key, tags[0].key, tags[2].key}}, {fonts[2].key, {tags[1].key}}}));
+    // Each list is what the one-owner read gives.
+    EXPECT_EQ(lists.at(fonts[0].key), db->listKeys(ManagedFont::tags, fonts[0].key));
+    EXPECT_TRUE(db->listKeysOf(ManagedFont::tags, {}).empty());
+}
+
 } // namespace
 } // namespace glyphora

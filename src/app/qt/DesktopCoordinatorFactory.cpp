@@ -7,10 +7,14 @@
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
 #include "app/qt/OverviewRoute.h"
+#include "activation/ActionQueue.h"
 #include "app/qt/PairingStudioMember.h"
 #include "detail/FamilyEditor.h"
 #include "detail/qt/DetailOpener.h"
+#include "families/DuplicateFinder.h"
 #include "families/FamilyEditorRepo.h"
+#include "families/qt/DuplicateHandler.h"
+#include "families/qt/DuplicatesWindow.h"
 #include "families/qt/FamilyEditorView.h"
 #include "fileops/qt/ExportChooser.h"
 #include "fileops/qt/ExportDesktop.h"
@@ -32,13 +36,67 @@
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewViewFactory.h"
 #include "window/qt/ToolsBar.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "foundation/Preferences.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTabWidget>
 
 namespace glyphora {
+
+namespace {
+
+// The duplicates window's removals and font rows through the font delegate.
+class FontDelegateDuplicates final : public DuplicateHandler {
+public:
+    explicit FontDelegateDuplicates(std::weak_ptr<FontDelegate> delegate) : delegate_(std::move(delegate)) {}
+
+    void remove(const std::vector<std::string>& bookmarkIDs, std::function<void(bool)> completion) override
+    {
+        auto delegate = delegate_.lock();
+        if (!delegate) {
+            completion(true);
+            return;
+        }
+        delegate->remove(bookmarkIDs, [completion](const Result<Void>& outcome) { completion(!isSuccess(outcome)); });
+    }
+    void moveToTrash(const std::vector<ManagedBookmark>& bookmarks, std::function<void(bool)> completion) override
+    {
+        auto delegate = delegate_.lock();
+        if (!delegate || bookmarks.empty()) {
+            completion(!delegate && !bookmarks.empty());
+            return;
+        }
+        delegate->moveToTrash(bookmarks, [completion](const RemoveAction::TrashOutcome& outcome) {
+            completion(std::holds_alternative<RemoveAction::TrashFailure>(outcome));
+        });
+    }
+    QMenu* infoMenu(const ManagedFont& font, QWidget* parent) override
+    {
+        auto delegate = delegate_.lock();
+        if (!delegate)
+            return nullptr;
+        const MenuEntries entries = delegate->infoMenu(font);
+        return entries.empty() ? nullptr : makeFontMenu(entries, delegate, [](const MenuEntry&) {}, parent);
+    }
+    QList<QAction*> pathnameItems(const ManagedFont& font, QWidget* parent) override
+    {
+        auto delegate = delegate_.lock();
+        if (!delegate)
+            return {};
+        // The rows stay with a menu that is never shown, owned by `parent`.
+        QMenu* rows = makeFontMenu(delegate->pathnameItems({font}), delegate, [](const MenuEntry&) {}, parent);
+        return rows->actions();
+    }
+
+private:
+    std::weak_ptr<FontDelegate> delegate_;
+};
+
+} // namespace
 
 std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow window)
 {
@@ -119,6 +177,7 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
     if (fontDelegate) {
         installDesktopServices(*fontDelegate, makeItemRevealer());
         installFontWindows(*fontDelegate);
+        installDuplicateFinder(fontDelegate);
     }
     overview->setFontDelegate(fontDelegate);
     route->setOverview(overview);
@@ -150,6 +209,41 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
     made->controller = route;
     made->overview = std::move(overview);
     return made;
+}
+
+void DesktopCoordinatorFactory::installDuplicateFinder(const std::shared_ptr<FontDelegate>& delegate)
+{
+    if (duplicateFinder_)
+        return;
+    makeMainWindow();
+    std::function<bool(const std::string&)> isProtected;
+    if (delegate->activator())
+        isProtected = [registrar = delegate->activator()->registrar()](const std::string& path) {
+            return registrar->isProtected(path);
+        };
+    auto services = [isProtected] {
+        DuplicateWindowState::Services made;
+        made.background = [](std::function<void()> work) { actionQueue().async(std::move(work)); };
+        made.main = [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); };
+        made.isProtected = isProtected;
+        made.importsDuplicates = [] { return Preferences::shared().boolValue(Preferences::importDuplicates()); };
+        made.setImportsDuplicates = [](bool imports) {
+            Preferences::shared().set(imports, Preferences::importDuplicates());
+        };
+        return made;
+    };
+    duplicateFinder_ = std::make_shared<DuplicateFinder>(duplicatesWindowFactory(
+        services, std::make_shared<FontDelegateDuplicates>(delegate), makeItemRevealer()));
+    std::weak_ptr<DuplicateFinder> finder = duplicateFinder_;
+    if (themeManager_)
+        themeManager_->subscribe([finder](const DisplayTheme&) {
+            if (auto shown = finder.lock())
+                shown->applyTheme();
+        });
+    mainWindow_->setCommandHandler(MenuCommand::findDuplicates, [finder] {
+        if (auto shown = finder.lock())
+            shown->showWindow();
+    });
 }
 
 void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)

@@ -23,6 +23,7 @@
 namespace glyphora {
 
 class AppCoordinator;
+class DuplicateFinder;
 class FamilyEditor;
 
 class PairingStudio;
@@ -99,6 +100,9 @@ public:
     // The family editor that Manage Families and Edit Families open; none
     // before the font windows are installed.
     FamilyEditor* familyEditor() const { return familyEditor_.get(); }
+    // The duplicates window's opener that Find Duplicates calls; none before
+    // the font windows are installed.
+    DuplicateFinder* duplicateFinder() const { return duplicateFinder_.get(); }
 
 private:
     // The sidebar's Import submenu opens the import chooser's sources, once
@@ -109,6 +113,8 @@ private:
     // editor (editFamilies) are set here once they exist; until then their
     // rows are disabled.
     void installFontWindows(FontDelegate& delegate);
+    // Find Duplicates: one duplicates window whose removals go through the delegate.
+    void installDuplicateFinder(const std::shared_ptr<FontDelegate>& delegate);
     // The coordinator's pairing studio, made on first use; none once the coordinator is gone.
     PairingStudio* pairingStudio() const;
 
@@ -131,6 +137,7 @@ private:
     QPointer<SidebarPane> sidebarPane_;
     std::shared_ptr<ThemeManager> themeManager_;
     std::shared_ptr<FamilyEditor> familyEditor_;
+    std::shared_ptr<DuplicateFinder> duplicateFinder_;
     QPointer<ImportChooser> importChooser_;
     QPointer<MainViewDrops> drops_;
     std::shared_ptr<DesktopFileCommands> fileCommands_;

@@ -1,0 +1,207 @@
+#include "families/qt/DuplicateTableModel.h"
+
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPen>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+#include <filesystem>
+
+namespace glyphora {
+
+namespace {
+
+QString plain(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+DuplicateTableModel::DuplicateTableModel(const DuplicateWindowState& state, QObject* parent)
+    : QAbstractTableModel(parent), state_(state)
+{
+}
+
+int DuplicateTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(state_.rows().size());
+}
+
+int DuplicateTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columnCount_;
+}
+
+Qt::ItemFlags DuplicateTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+QVariant DuplicateTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const DuplicateRow& row = state_.rows()[static_cast<std::size_t>(index.row())];
+    if (role == isGroupRole)
+        return row.isGroup();
+    if (role == Qt::SizeHintRole)
+        return QSize(-1, row.isGroup() ? groupRowHeight : copyRowHeight);
+    if (row.isGroup()) {
+        if (role == Qt::DisplayRole && index.column() == selectionColumn)
+            return plain(row.name);
+        return {};
+    }
+    const DuplicateRow::Info& info = row.info;
+    switch (role) {
+    case fontIDRole: return plain(row.id);
+    case canTrashRole: return info.canTrash;
+    case supplementRole: return index.column() == filenameColumn ? plain(row.supplement()) : QVariant();
+    case Qt::CheckStateRole:
+        if (index.column() == selectionColumn)
+            return state_.isSelected(row.id) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::ToolTipRole:
+        if (index.column() == filenameColumn || index.column() == locationColumn)
+            return plain(info.path);
+        return {};
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case filenameColumn: return plain(std::filesystem::path(info.path).filename().string());
+        case kindColumn: return plain(info.format);
+        case manufacturerColumn: return plain(info.manufacturer.value_or("-"));
+        case versionColumn: return plain(info.version);
+        case locationColumn: return plain(info.source.displayName());
+        default: return {};
+        }
+    default: return {};
+    }
+}
+
+void DuplicateTableModel::refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void DuplicateTableModel::selectionChanged(const std::vector<std::string>& ids)
+{
+    for (const auto& id : ids) {
+        if (auto row = state_.rowOf(id)) {
+            const QModelIndex cell = index(static_cast<int>(*row), selectionColumn);
+            emit dataChanged(cell, cell, {Qt::CheckStateRole});
+        }
+    }
+}
+
+void DuplicateCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+    const Theme& theme = Theme::current();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect cell = option.rect;
+    if (index.data(DuplicateTableModel::isGroupRole).toBool()) {
+        // The group's title over the row, its base under it.
+        QFont font = option.font;
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 1.15);
+        painter->setFont(font);
+        painter->setPen(toQColor(theme.Title));
+        const QRect text = cell.adjusted(4, cell.height() / 3, -4, -6);
+        const QString title =
+            QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+        painter->setPen(toQColor(theme.Interface));
+        painter->drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+        painter->restore();
+        return;
+    }
+    if (option.state.testFlag(QStyle::State_Selected))
+        painter->fillRect(cell, option.palette.highlight().color().lighter(160));
+    const int column = index.column();
+    if (column == DuplicateTableModel::selectionColumn) {
+        const int side = 14;
+        const QRectF box(cell.left() + (cell.width() - side) / 2.0, cell.top() + (cell.height() - side) / 2.0, side,
+                         side);
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        const bool canTrash = index.data(DuplicateTableModel::canTrashRole).toBool();
+        if (checked) {
+            // A copy bound for the Trash in the warning colour; a copy that
+            // is only forgotten in the action colour.
+            painter->setBrush(toQColor(canTrash ? theme.Secondary : theme.Action));
+            painter->setPen(Qt::NoPen);
+            painter->drawRoundedRect(box, 3, 3);
+            QPen mark(toQColor(theme.Base), 2);
+            painter->setPen(mark);
+            if (canTrash) {
+                QPainterPath tick;
+                tick.moveTo(box.left() + 3.5, box.center().y());
+                tick.lineTo(box.left() + 6, box.bottom() - 3.5);
+                tick.lineTo(box.right() - 3, box.top() + 3.5);
+                painter->setBrush(Qt::NoBrush);
+                painter->drawPath(tick);
+            } else {
+                painter->drawLine(QPointF(box.left() + 3.5, box.center().y()),
+                                  QPointF(box.right() - 3.5, box.center().y()));
+            }
+        } else {
+            painter->setBrush(Qt::NoBrush);
+            painter->setPen(QPen(toQColor(theme.InterfacePressed), 1.2));
+            painter->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        }
+        painter->restore();
+        return;
+    }
+    painter->setFont(option.font);
+    QRect text = cell.adjusted(2, 0, -2, 0);
+    if (column == DuplicateTableModel::locationColumn) {
+        const int side = 16;
+        const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        icon.paint(painter, QRect(text.left(), cell.top() + (cell.height() - side) / 2, side, side));
+        text.setLeft(text.left() + side + 4);
+    }
+    const QString supplement = index.data(DuplicateTableModel::supplementRole).toString();
+    if (!supplement.isEmpty()) {
+        QFont small = option.font;
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        small.setBold(true);
+        const QFontMetrics metrics(small);
+        const int width = metrics.horizontalAdvance(supplement) + 10;
+        const QRect badge(text.right() - width, cell.top() + (cell.height() - metrics.height() - 2) / 2, width,
+                          metrics.height() + 2);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(toQColor(theme.Interface));
+        painter->drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
+        painter->setFont(small);
+        painter->setPen(toQColor(theme.Label));
+        painter->drawText(badge, Qt::AlignCenter, supplement);
+        painter->setFont(option.font);
+        text.setRight(badge.left() - 4);
+    }
+    painter->setPen(toQColor(column == DuplicateTableModel::filenameColumn ? theme.Title : theme.Label));
+    const QString shown =
+        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, text.width());
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter->restore();
+}
+
+QSize DuplicateCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QSize wanted = index.data(Qt::SizeHintRole).toSize();
+    if (wanted.height() > 0)
+        size.setHeight(wanted.height());
+    return size;
+}
+
+} // namespace glyphora

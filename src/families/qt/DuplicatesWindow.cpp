@@ -1,0 +1,667 @@
+#include "families/qt/DuplicatesWindow.h"
+
+#include "families/qt/DuplicateHandler.h"
+#include "families/qt/DuplicateTableModel.h"
+#include "foundation/Preferences.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/desktop/ItemRevealing.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/PathControl.h"
+#include "ui/qt/PopoverController.h"
+#include "ui/qt/PopoverView.h"
+#include "ui/qt/UiText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace glyphora {
+
+namespace {
+
+constexpr int contentWidth = 700;
+constexpr int contentHeight = 600;
+
+QString escapedMenuTitle(const std::string& title)
+{
+    // Names from font files: no "&" taken as a shortcut mark.
+    return QString::fromStdString(title).replace('&', QStringLiteral("&&"));
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    std::string folder = file.parent_path().string();
+    if (!folder.ends_with('/'))
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
+DuplicatesWindow::DuplicatesWindow(DuplicateWindowState::Services services, std::shared_ptr<DuplicateHandler> handler,
+                                   std::shared_ptr<ItemRevealing> revealer, std::function<void()> onClose)
+    : handler_(std::move(handler)), revealer_(std::move(revealer)), onClose_(std::move(onClose))
+{
+    services.handler = handler_;
+    state_ = std::make_unique<DuplicateWindowState>(std::move(services));
+    setObjectName(QString::fromLatin1(frameAutosaveName));
+    setWindowTitle(uiText("window.duplicates.title", "Duplicates",
+                          "Window title for duplicates panel, shown in Window menu"));
+    build();
+    state_->onChange = [this] { showState(); };
+    state_->onSelectionChange = [this](const std::vector<std::string>& ids) {
+        model_->selectionChanged(ids);
+        updateSelectedCount();
+    };
+    showState();
+}
+
+DuplicatesWindow::~DuplicatesWindow()
+{
+    state_->onChange = nullptr;
+    state_->onSelectionChange = nullptr;
+}
+
+void DuplicatesWindow::build()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("duplicatesToolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto* switcher = new QWidget(toolbar_);
+    switcher->setObjectName(QStringLiteral("duplicatePrecisionSwitcher"));
+    auto* switcherLayout = new QHBoxLayout(switcher);
+    switcherLayout->setContentsMargins(4, 0, 0, 0);
+    switcherLayout->setSpacing(0);
+    auto* group = new QButtonGroup(this);
+    auto segment = [&](QToolButton*& button, const QString& title, int id) {
+        button = new QToolButton(switcher);
+        button->setText(title);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        group->addButton(button, id);
+        switcherLayout->addWidget(button);
+    };
+    segment(allButton_, uiText("duplicates.switcher.all", "All", "View all duplicates"), 0);
+    segment(exactButton_, uiText("duplicates.switcher.exact", "Exact", "View exact duplicates only"), 1);
+    allButton_->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        if ((id == 1) != state_->isExact())
+            state_->setExact(id == 1);
+    });
+    toolbar_->addWidget(switcher);
+    auto* space = new QWidget(toolbar_);
+    space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar_->addWidget(space);
+    totalLabel_ = new QLabel(uiText("duplicates.empty.title", "No duplicates found", "Message when no duplicates are found"),
+                             toolbar_);
+    totalLabel_->setObjectName(QStringLiteral("duplicateCountLabel"));
+    totalLabel_->setTextFormat(Qt::PlainText);
+    totalLabel_->setAlignment((QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight) |
+                              Qt::AlignVCenter);
+    totalLabel_->setContentsMargins(0, 0, 6, 0);
+    toolbar_->addWidget(totalLabel_);
+    layout->addWidget(toolbar_);
+
+    content_ = new QStackedWidget(this);
+    model_ = new DuplicateTableModel(*state_, this);
+    table_ = new QTreeView(content_);
+    table_->setModel(model_);
+    table_->setItemDelegate(new DuplicateCellDelegate(table_));
+    table_->setRootIsDecorated(false);
+    table_->setUniformRowHeights(false);
+    table_->setHeaderHidden(true);
+    table_->setItemsExpandable(false);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    table_->setMinimumHeight(300);
+    table_->setFrameShape(QFrame::NoFrame);
+    QHeaderView* header = table_->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(18);
+    const std::pair<int, QHeaderView::ResizeMode> columns[] = {
+        {26, QHeaderView::Fixed},  {200, QHeaderView::Stretch}, {130, QHeaderView::Fixed},
+        {160, QHeaderView::Interactive}, {74, QHeaderView::Fixed}, {160, QHeaderView::Interactive}};
+    for (int i = 0; i < DuplicateTableModel::columnCount_; ++i) {
+        header->setSectionResizeMode(i, columns[i].second);
+        header->resizeSection(i, columns[i].first);
+    }
+    table_->viewport()->installEventFilter(this);
+    table_->installEventFilter(this);
+    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = table_->indexAt(at);
+        if (!index.isValid())
+            return;
+        if (auto menu = makeContextMenu(index.row()); menu && !menu->isEmpty())
+            menu->exec(table_->viewport()->mapToGlobal(at));
+    });
+    content_->addWidget(table_);
+
+    message_ = new QWidget(content_);
+    auto* messageLayout = new QVBoxLayout(message_);
+    messageLayout->addStretch(1);
+    messageTitle_ = new QLabel(message_);
+    messageTitle_->setTextFormat(Qt::PlainText);
+    messageTitle_->setAlignment(Qt::AlignCenter);
+    QFont titleFont = messageTitle_->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    messageTitle_->setFont(titleFont);
+    messageText_ = new QLabel(message_);
+    messageText_->setTextFormat(Qt::PlainText);
+    messageText_->setAlignment(Qt::AlignCenter);
+    messageText_->setWordWrap(true);
+    messageLayout->addWidget(messageTitle_);
+    messageLayout->addWidget(messageText_);
+    messageLayout->addStretch(1);
+    content_->addWidget(message_);
+    layout->addWidget(content_, 1);
+
+    actionBar_ = new QWidget(this);
+    actionBar_->setObjectName(QStringLiteral("duplicatesActionBar"));
+    auto* bar = new QHBoxLayout(actionBar_);
+    bar->setContentsMargins(19, 12, 19, 12);
+    bar->setSpacing(16);
+    selectButton_ = new QPushButton(uiText("duplicates.select", "Select Duplicates", "Batch Select button text") +
+                                        QStringLiteral(" \u25BE"),
+                                    actionBar_);
+    connect(selectButton_, &QPushButton::pressed, this, [this] {
+        auto menu = makeAutoSelectMenu();
+        menu->exec(selectButton_->mapToGlobal(QPoint(0, selectButton_->height())));
+        selectButton_->setDown(false);
+    });
+    settingsButton_ = new QPushButton(uiText("duplicates.settings", "Settings", "Duplicates settings button text") +
+                                          QStringLiteral(" \u25BE"),
+                                      actionBar_);
+    connect(settingsButton_, &QPushButton::pressed, this, [this] {
+        auto menu = makeSettingsMenu();
+        menu->exec(settingsButton_->mapToGlobal(QPoint(0, settingsButton_->height())));
+        settingsButton_->setDown(false);
+    });
+    selectedLabel_ = new QLabel(actionBar_);
+    selectedLabel_->setTextFormat(Qt::RichText);
+    removeButton_ = new QPushButton(uiText("duplicates.remove", "Remove", "Remove duplicates button text"), actionBar_);
+    removeButton_->setIcon(QIcon::fromTheme(QStringLiteral("user-trash")));
+    connect(removeButton_, &QPushButton::clicked, this, [this] { askRemoval(); });
+    bar->addWidget(selectButton_);
+    bar->addWidget(settingsButton_);
+    bar->addStretch(1);
+    bar->addWidget(selectedLabel_);
+    bar->addWidget(removeButton_);
+    layout->addWidget(actionBar_);
+
+    resize(contentWidth, contentHeight);
+    applyTheme();
+}
+
+QWidget* DuplicatesWindow::messagePanel() const
+{
+    return message_;
+}
+
+ConfirmViewController* DuplicatesWindow::confirmation() const
+{
+    return static_cast<ConfirmViewController*>(confirmation_.data());
+}
+
+void DuplicatesWindow::show()
+{
+    if (!placed_) {
+        placed_ = true;
+        if (auto stored = Preferences::shared().storage()->object(frameAutosaveName))
+            if (const auto* bytes = stored->data())
+                restoreGeometry(QByteArray(reinterpret_cast<const char*>(bytes->data()),
+                                           static_cast<qsizetype>(bytes->size())));
+    }
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void DuplicatesWindow::reload()
+{
+    state_->reload();
+}
+
+void DuplicatesWindow::applyTheme()
+{
+    const Theme& theme = Theme::current();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, toQColor(theme.Base));
+    palette.setColor(QPalette::Base, toQColor(theme.Base));
+    palette.setColor(QPalette::AlternateBase, toQColor(theme.Base));
+    palette.setColor(QPalette::WindowText, toQColor(theme.Title));
+    palette.setColor(QPalette::Text, toQColor(theme.Title));
+    palette.setColor(QPalette::ButtonText, toQColor(theme.Action));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    table_->setPalette(palette);
+    QPalette secondary = palette;
+    secondary.setColor(QPalette::WindowText, toQColor(theme.Label));
+    messageText_->setPalette(secondary);
+    selectedLabel_->setPalette(secondary);
+    totalLabel_->setPalette(secondary);
+    // The line between the table and the bar.
+    actionBar_->setStyleSheet(QStringLiteral("#duplicatesActionBar { border-top: 1px solid %1; }")
+                                  .arg(toQColor(theme.Interface).name()));
+    QPalette remove = palette;
+    remove.setColor(QPalette::ButtonText, toQColor(theme.Secondary));
+    removeButton_->setPalette(remove);
+    table_->viewport()->update();
+}
+
+void DuplicatesWindow::showState()
+{
+    using Phase = DuplicateWindowState::Phase;
+    const Phase phase = state_->phase();
+    switch (phase) {
+    case Phase::searching:
+        messageTitle_->setText(uiText("duplicates.searching.title", "Glyphora is searching for duplicates",
+                                      "Message when searching for duplicates"));
+        messageText_->setText(uiText("duplicates.searching.messages",
+                                     "Comparing fonts...\nInspecting copies...\nDiscarding imitations...\nReproducing "
+                                     "replicas...",
+                                     "Messages while searching for duplicates, one a line")
+                                  .split('\n', Qt::SkipEmptyParts)
+                                  .value(0)
+                                  .trimmed());
+        break;
+    case Phase::failed:
+        messageTitle_->setText(uiText("duplicates.load.error", "Could not search for duplicates",
+                                      "Message when the search for duplicates failed"));
+        messageText_->clear();
+        break;
+    case Phase::empty: {
+        messageTitle_->setText(
+            uiText("duplicates.empty.title", "No duplicates found", "Message when no duplicates are found"));
+        const bool imports = state_->importsDuplicates();
+        messageText_->setText(
+            imports ? uiText("duplicates.empty.message",
+                             "Glyphora will continue to import newly found duplicates.\nYou can prevent this in Settings.",
+                             "Message when no duplicates are found")
+                    : uiText("duplicates.empty.message.prevent",
+                             "Glyphora will prevent importing new duplicates.\nYou can change this in Settings.",
+                             "Message when no duplicates are found, and Glyphora will prevent new duplicates"));
+        break;
+    }
+    case Phase::results: break;
+    }
+    if (phase != Phase::searching) {
+        model_->refresh();
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            if (state_->rows()[static_cast<std::size_t>(row)].isGroup())
+                table_->setFirstColumnSpanned(row, QModelIndex(), true);
+        }
+        table_->scrollToTop();
+        totalLabel_->setText(uiText("duplicates.total", "%d duplicate(s) found", "Number of duplicates found, numeric parameter")
+                                 .replace(QStringLiteral("%d"), QLocale().toString(qulonglong(state_->totalCount()))));
+    }
+    content_->setCurrentWidget(phase == Phase::results ? static_cast<QWidget*>(table_) : message_);
+    const bool removing = state_->isRemoving();
+    selectButton_->setEnabled(!removing);
+    updateSelectedCount();
+}
+
+void DuplicatesWindow::updateSelectedCount()
+{
+    const std::size_t count = state_->selection().size();
+    removeButton_->setEnabled(count > 0 && !state_->isRemoving() &&
+                              state_->phase() != DuplicateWindowState::Phase::searching);
+    const QString quantity =
+        uiText("duplicates.selected.quantity", "%d font(s)", "Number of selected duplicates for removal, numeric parameter")
+            .replace(QStringLiteral("%d"), QLocale().toString(qulonglong(count)));
+    const QString text = uiText("duplicates.selected", "%@ selected for removal",
+                                "Number of selected fonts, uses duplicates.selected.quantity");
+    const qsizetype at = text.indexOf(QStringLiteral("%@"));
+    // Our own texts, escaped all the same: the quantity in bold.
+    selectedLabel_->setText(at < 0 ? text.toHtmlEscaped()
+                                   : text.left(at).toHtmlEscaped() + QStringLiteral("<b>") +
+                                         quantity.toHtmlEscaped() + QStringLiteral("</b>") +
+                                         text.mid(at + 2).toHtmlEscaped());
+}
+
+void DuplicatesWindow::fillMenu(QMenu& menu, const DuplicateMenu& items)
+{
+    for (const auto& item : items) {
+        switch (item.kind) {
+        case DuplicateMenuItem::Kind::separator: menu.addSeparator(); break;
+        case DuplicateMenuItem::Kind::header: {
+            QAction* header = menu.addAction(escapedMenuTitle(item.title));
+            QFont bold = header->font();
+            bold.setBold(true);
+            header->setFont(bold);
+            header->setEnabled(false);
+            break;
+        }
+        case DuplicateMenuItem::Kind::submenu: {
+            QMenu* sub = menu.addMenu(escapedMenuTitle(item.title));
+            sub->setToolTipsVisible(true);
+            sub->setEnabled(item.enabled);
+            fillMenu(*sub, item.children);
+            break;
+        }
+        case DuplicateMenuItem::Kind::action: {
+            QAction* action = menu.addAction(escapedMenuTitle(item.title));
+            action->setToolTip(QString::fromStdString(item.toolTip));
+            action->setEnabled(item.enabled);
+            if (item.checked) {
+                action->setCheckable(true);
+                action->setChecked(*item.checked);
+            }
+            connect(action, &QAction::triggered, this, [this, item] { state_->perform(item); });
+            break;
+        }
+        }
+    }
+}
+
+std::unique_ptr<QMenu> DuplicatesWindow::makeAutoSelectMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    menu->setToolTipsVisible(true);
+    fillMenu(*menu, state_->autoSelectMenu());
+    return menu;
+}
+
+std::unique_ptr<QMenu> DuplicatesWindow::makeSettingsMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    fillMenu(*menu, state_->settingsMenu());
+    return menu;
+}
+
+std::unique_ptr<QMenu> DuplicatesWindow::makeContextMenu(int row)
+{
+    auto menu = std::make_unique<QMenu>();
+    if (row < 0)
+        return menu;
+    DuplicateMenu items = state_->contextMenu(static_cast<std::size_t>(row));
+    const DuplicateRow* clicked =
+        static_cast<std::size_t>(row) < state_->rows().size() ? &state_->rows()[static_cast<std::size_t>(row)] : nullptr;
+    if (items.empty() || !clicked || clicked->isGroup() || !handler_) {
+        fillMenu(*menu, items);
+        return menu;
+    }
+    // A copy: its title, the handler's info submenu, the selection row and
+    // the handler's pathname rows.
+    const std::optional<ManagedFont> font = state_->storedFont(clicked->id);
+    if (!font)
+        return menu;
+    fillMenu(*menu, DuplicateMenu(items.begin(), items.begin() + 2));
+    if (QMenu* info = handler_->infoMenu(*font, menu.get())) {
+        info->setTitle(uiText("duplicate.context.info", "Info", "Context menu info submenu title"));
+        menu->addMenu(info);
+        menu->addSeparator();
+    }
+    fillMenu(*menu, DuplicateMenu(items.begin() + 2, items.end()));
+    menu->addActions(handler_->pathnameItems(*font, menu.get()));
+    return menu;
+}
+
+void DuplicatesWindow::clickCheck(int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= state_->rows().size())
+        return;
+    const DuplicateRow& clicked = state_->rows()[static_cast<std::size_t>(row)];
+    if (clicked.isGroup())
+        return;
+    table_->setCurrentIndex(model_->index(row, DuplicateTableModel::filenameColumn));
+    if (state_->isSelected(clicked.id)) {
+        state_->deselect(clicked.id);
+        return;
+    }
+    const std::string id = clicked.id;
+    const bool canTrash = clicked.info.canTrash;
+    if (!state_->select(id) || canTrash)
+        return;
+    auto* note = new QLabel(uiText("duplicates.protected",
+                                   "Protected system fonts cannot be moved to Trash. This font will only be removed "
+                                   "from Glyphora.",
+                                   "Message shown when a system font duplicate is marked for removal"));
+    note->setObjectName(QStringLiteral("duplicatesProtectedNote"));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setFixedWidth(200);
+    auto* container = new PopoverView(toQColor(Theme::current().PopoverBase));
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(16, 13, 16, 16);
+    layout->addWidget(note);
+    const QRect cell = table_->visualRect(model_->index(row, DuplicateTableModel::selectionColumn));
+    showPopover(container, *table_->viewport(), QRect(cell.center().x(), cell.bottom(), 1, 1), false);
+}
+
+void DuplicatesWindow::toggleRow(int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= state_->rows().size())
+        return;
+    const DuplicateRow& clicked = state_->rows()[static_cast<std::size_t>(row)];
+    if (clicked.isGroup()) {
+        if (!state_->isRemoving())
+            state_->autoSelect(DuplicateSelector::Automatic{}, clicked.groupKey);
+    } else {
+        state_->toggle(clicked.id);
+    }
+}
+
+void DuplicatesWindow::deselectRow(int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= state_->rows().size())
+        return;
+    const DuplicateRow& clicked = state_->rows()[static_cast<std::size_t>(row)];
+    if (clicked.isGroup())
+        state_->deselectGroup(clicked.groupKey);
+    else
+        state_->deselect(clicked.id);
+}
+
+std::unique_ptr<QMenu> DuplicatesWindow::makePathMenu(const std::string& path)
+{
+    auto menu = std::make_unique<QMenu>();
+    const QFileInfo info(QString::fromStdString(path));
+    QAction* title = menu->addAction(escapedMenuTitle(std::filesystem::path(path).filename().string()));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setEnabled(false);
+    menu->addSeparator();
+    // Shown for folders and for paths that no longer exist.
+    if (!(info.exists() && !info.isDir()) && !state_->isRemoving()) {
+        QAction* select = menu->addAction(uiText("duplicates.path.autoselect", "Auto Select Duplicates in this Folder",
+                                                 "Menu item to auto select duplicates for removal that are inside a "
+                                                 "particular folder"));
+        connect(select, &QAction::triggered, this,
+                [this, path] { state_->autoSelect(DuplicateSelector::Path{path}, std::nullopt); });
+    }
+    QAction* reveal = menu->addAction(uiText("showInFinder", "Show in File Manager",
+                                             "Show file(s) in the desktop's file manager"));
+    reveal->setEnabled(info.exists() && revealer_ != nullptr);
+    connect(reveal, &QAction::triggered, this, [this, path] {
+        if (revealer_)
+            revealer_->showItems({std::filesystem::path(path)});
+    });
+    return menu;
+}
+
+void DuplicatesWindow::showPathPopover(int row, bool relative)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= state_->rows().size())
+        return;
+    const DuplicateRow& clicked = state_->rows()[static_cast<std::size_t>(row)];
+    if (clicked.isGroup() || clicked.info.path.empty())
+        return;
+    auto* container = new PopoverView(toQColor(Theme::current().PopoverBase));
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(10, 6, 10, 6);
+    auto* control = new PathControl(clicked.info.path, relative ? clicked.info.sourcePath : std::nullopt, revealer_,
+                                    container);
+    control->setMinimumWidth(300);
+    control->setMaximumWidth(900);
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(control, &QWidget::customContextMenuRequested, this, [this, control](const QPoint& at) {
+        const auto path = control->pathAt(at);
+        if (!path)
+            return;
+        // A folder's component carries the folder; the rule wants it with its slash.
+        std::string target = *path;
+        if (QFileInfo(QString::fromStdString(target)).isDir() && !target.ends_with('/'))
+            target += '/';
+        auto menu = makePathMenu(target);
+        menu->exec(control->mapToGlobal(at));
+    });
+    layout->addWidget(control);
+    pathControl_ = control;
+    const QRect cell = table_->visualRect(model_->index(row, DuplicateTableModel::locationColumn));
+    showPopover(container, *table_->viewport(), cell, true);
+}
+
+void DuplicatesWindow::showPopover(QWidget* content, QWidget& anchor, const QRect& rect, bool beside)
+{
+    popover_ = std::make_unique<PopoverController>(content);
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    popover_->show(anchor, rect, beside ? (rightToLeft ? PopoverEdge::left : PopoverEdge::right) : PopoverEdge::bottom);
+}
+
+void DuplicatesWindow::askRemoval()
+{
+    if (state_->selection().empty() || state_->isRemoving())
+        return;
+    auto* confirm = new ConfirmViewController;
+    confirm->message = uiText("duplicates.remove.confirm",
+                              "Do you want to move the font files to Trash or do you want to remove them from your "
+                              "Glyphora library only?",
+                              "Choose removal of duplicates");
+    confirm->confirmMessage = uiText("duplicates.remove.confirm.trash", "Move to Trash", "Confirm moving duplicates to Trash");
+    confirm->cancelMessage =
+        uiText("duplicates.remove.confirm.remove", "Remove from Library", "Confirm removing duplicates from app");
+    confirm->highlightedConfirmStyle = false;
+    QWidget* view = confirm->view();
+    confirm->setParent(view);
+    popover_ = std::make_unique<PopoverController>(view);
+    PopoverController* shown = popover_.get();
+    confirmation_ = confirm;
+    confirm->onConfirm = [this, shown](bool toTrash) {
+        if (popover_.get() != shown)
+            return;
+        shown->close();
+        confirmation_ = nullptr;
+        state_->removeSelected(toTrash);
+    };
+    popover_->show(*removeButton_);
+}
+
+bool DuplicatesWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return QWidget::eventFilter(watched, event);
+            const QModelIndex index = table_->indexAt(mouse->position().toPoint());
+            if (!index.isValid() || index.data(DuplicateTableModel::isGroupRole).toBool())
+                return QWidget::eventFilter(watched, event);
+            const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+            if (modifiers.testFlag(Qt::ControlModifier)) {
+                table_->setCurrentIndex(index);
+                toggleRow(index.row());
+                return true;
+            }
+            if (index.column() == DuplicateTableModel::selectionColumn) {
+                clickCheck(index.row());
+                return true;
+            }
+            if (index.column() == DuplicateTableModel::locationColumn)
+                showPathPopover(index.row(), modifiers.testFlag(Qt::AltModifier));
+            else if (index.column() == DuplicateTableModel::filenameColumn && modifiers.testFlag(Qt::AltModifier))
+                showPathPopover(index.row(), false);
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QModelIndex index = table_->indexAt(mouse->position().toPoint());
+            if (index.isValid() && index.column() != DuplicateTableModel::selectionColumn)
+                toggleRow(index.row());
+            return true;
+        }
+    } else if (watched == table_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int row = table_->currentIndex().isValid() ? table_->currentIndex().row() : -1;
+        if (row >= 0 && key->key() == Qt::Key_Return) {
+            toggleRow(row);
+            return true;
+        }
+        if (row >= 0 && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
+            deselectRow(row);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DuplicatesWindow::saveFrame()
+{
+    if (!placed_ || !isVisible())
+        return;
+    const QByteArray geometry = saveGeometry();
+    Preferences::shared().storage()->set(frameAutosaveName, DefaultsValue::Data(geometry.begin(), geometry.end()));
+}
+
+void DuplicatesWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    saveFrame();
+}
+
+void DuplicatesWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    saveFrame();
+}
+
+void DuplicatesWindow::closeEvent(QCloseEvent* event)
+{
+    saveFrame();
+    popover_.reset();
+    QWidget::closeEvent(event);
+    if (onClose_)
+        onClose_();
+}
+
+DuplicateFinder::WindowFactory duplicatesWindowFactory(std::function<DuplicateWindowState::Services()> services,
+                                                       std::shared_ptr<DuplicateHandler> handler,
+                                                       std::shared_ptr<ItemRevealing> revealer)
+{
+    return [services, handler, revealer](DuplicateFinder& finder) -> std::shared_ptr<DuplicatesWindowing> {
+        DuplicateFinder* opener = &finder;
+        auto* view = new DuplicatesWindow(services(), handler, revealer, [opener] { opener->windowDidClose(); });
+        view->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Let go on a later turn: the window may be closing right now.
+        return std::shared_ptr<DuplicatesWindow>(view, [](DuplicatesWindow* shown) { shown->deleteLater(); });
+    };
+}
+
+} // namespace glyphora

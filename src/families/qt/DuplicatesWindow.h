@@ -1,0 +1,134 @@
+#pragma once
+// The duplicates window: a toolbar with the All/Exact switcher and the count
+// of copies found; the table of groups and copies; a bar with the rule menu
+// ("Select Duplicates"), the settings menu, the count of copies chosen and
+// Remove. Removal asks, in a popover, between Move to Trash and Remove from
+// Library; a protected copy ticked by hand shows why it is only forgotten.
+// A click on a copy's location shows its path, from which every copy in a
+// folder can be chosen. Its geometry is kept under "DuplicatesWindow".
+
+#include "families/DuplicateFinder.h"
+#include "families/DuplicateWindowState.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+namespace glyphora {
+
+class ConfirmViewController;
+class DuplicateHandler;
+class DuplicateTableModel;
+class ItemRevealing;
+class PathControl;
+class PopoverController;
+
+class DuplicatesWindow final : public QWidget, public DuplicatesWindowing {
+public:
+    static constexpr const char* frameAutosaveName = "DuplicatesWindow";
+
+    // The state's handler is `handler` too; onClose runs when the window closes.
+    DuplicatesWindow(DuplicateWindowState::Services services, std::shared_ptr<DuplicateHandler> handler,
+                     std::shared_ptr<ItemRevealing> revealer, std::function<void()> onClose);
+    ~DuplicatesWindow() override;
+
+    void show() override;
+    void reload() override;
+    void applyTheme() override;
+
+    DuplicateWindowState& state() { return *state_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    QToolButton* switcherButton(bool exact) const { return exact ? exactButton_ : allButton_; }
+    QLabel* totalLabel() const { return totalLabel_; }
+    QLabel* selectedLabel() const { return selectedLabel_; }
+    QPushButton* removeButton() const { return removeButton_; }
+    QPushButton* selectButton() const { return selectButton_; }
+    QPushButton* settingsButton() const { return settingsButton_; }
+    QTreeView* table() const { return table_; }
+    // The searching, empty or failure message; hidden while rows show.
+    QWidget* messagePanel() const;
+    QLabel* messageTitle() const { return messageTitle_; }
+    QLabel* messageText() const { return messageText_; }
+    // The removal question while it shows.
+    ConfirmViewController* confirmation() const;
+    // The popover on screen, if any (the question, the protected-font note or a path).
+    PopoverController* popover() const { return popover_.get(); }
+    // The path control of the location popover while it shows.
+    PathControl* pathControl() const { return pathControl_; }
+
+    // The menus, made afresh.
+    std::unique_ptr<QMenu> makeAutoSelectMenu();
+    std::unique_ptr<QMenu> makeSettingsMenu();
+    std::unique_ptr<QMenu> makeContextMenu(int row);
+    // The path control's menu for the folder or file at `path`.
+    std::unique_ptr<QMenu> makePathMenu(const std::string& path);
+
+    // The check of a copy row clicked: chosen or let go, with the
+    // protected-font note when a copy that cannot go to the Trash is chosen.
+    void clickCheck(int row);
+    // Return or a double click: a group by the automatic rule, a copy toggled.
+    void toggleRow(int row);
+    // Delete: a group's copies or one copy let go.
+    void deselectRow(int row);
+    // The location popover of a copy row, with the path from its linked
+    // folder when `relative`.
+    void showPathPopover(int row, bool relative);
+    // "Remove": the question between Move to Trash and Remove from Library.
+    void askRemoval();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void showState();
+    void updateSelectedCount();
+    void fillMenu(QMenu& menu, const DuplicateMenu& items);
+    void showPopover(QWidget* content, QWidget& anchor, const QRect& rect, bool beside);
+    void saveFrame();
+
+    std::unique_ptr<DuplicateWindowState> state_;
+    std::shared_ptr<DuplicateHandler> handler_;
+    std::shared_ptr<ItemRevealing> revealer_;
+    std::function<void()> onClose_;
+    DuplicateTableModel* model_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QToolButton* allButton_ = nullptr;
+    QToolButton* exactButton_ = nullptr;
+    QLabel* totalLabel_ = nullptr;
+    QStackedWidget* content_ = nullptr;
+    QTreeView* table_ = nullptr;
+    QWidget* message_ = nullptr;
+    QLabel* messageTitle_ = nullptr;
+    QLabel* messageText_ = nullptr;
+    QWidget* actionBar_ = nullptr;
+    QLabel* selectedLabel_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
+    QPushButton* selectButton_ = nullptr;
+    QPushButton* settingsButton_ = nullptr;
+    std::unique_ptr<PopoverController> popover_;
+    QPointer<QObject> confirmation_;
+    QPointer<PathControl> pathControl_;
+    bool placed_ = false;
+};
+
+// The duplicate finder's window factory over the services and the handler.
+DuplicateFinder::WindowFactory duplicatesWindowFactory(std::function<DuplicateWindowState::Services()> services,
+                                                       std::shared_ptr<DuplicateHandler> handler,
+                                                       std::shared_ptr<ItemRevealing> revealer);
+
+} // namespace glyphora

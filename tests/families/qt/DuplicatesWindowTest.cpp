@@ -1,0 +1,370 @@
+// The duplicates window over a scratch library: its title and size, the
+// count in the toolbar, the rows with their badges and heights, ticking by
+// file, the protected-font note, the removal question with a recording
+// handler, the precision switch, Deselect All, the empty states, the rule
+// menu's Location submenu and a theme change.
+
+#include "../DuplicateStoreFixture.h"
+#include "families/DuplicateFinder.h"
+#include "families/qt/DuplicateHandler.h"
+#include "families/qt/DuplicateTableModel.h"
+#include "families/qt/DuplicatesWindow.h"
+#include "qt/SaveShot.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/PopoverController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace glyphora {
+namespace {
+
+using ::testing::ElementsAre;
+using Phase = DuplicateWindowState::Phase;
+
+// The recording remover with the font rows of a handler.
+struct ViewHandler : DuplicateHandler {
+    testing::RecordingRemover remover;
+    void remove(const std::vector<std::string>& ids, std::function<void(bool)> completion) override
+    {
+        remover.remove(ids, std::move(completion));
+    }
+    void moveToTrash(const std::vector<ManagedBookmark>& bookmarks, std::function<void(bool)> completion) override
+    {
+        remover.moveToTrash(bookmarks, std::move(completion));
+    }
+    QMenu* infoMenu(const ManagedFont& font, QWidget* parent) override
+    {
+        auto* menu = new QMenu(parent);
+        menu->addAction(QString::fromStdString("PostScript Name  " + font.name));
+        return menu;
+    }
+    QList<QAction*> pathnameItems(const ManagedFont&, QWidget* parent) override
+    {
+        return {new QAction(QStringLiteral("Copy Pathname"), parent),
+                new QAction(QStringLiteral("Show in File Manager"), parent)};
+    }
+};
+
+struct DuplicatesFixture {
+    testing::DuplicateStore lib;
+    std::shared_ptr<ViewHandler> handler = std::make_shared<ViewHandler>();
+    int searches = 0;
+    bool importsDuplicates = true;
+    bool closed = false;
+    std::unique_ptr<DuplicatesWindow> window;
+
+    DuplicatesFixture()
+    {
+        handler->remover.forget = [this](const std::vector<std::string>& ids) {
+            testing::forgetBookmarks(*lib.store.db, ids);
+        };
+    }
+    DuplicateWindowState::Services services()
+    {
+        DuplicateWindowState::Services made;
+        made.database = [this] { return lib.store.db; };
+        made.background = [this](std::function<void()> work) {
+            ++searches;
+            work();
+        };
+        made.main = [](std::function<void()> work) { work(); };
+        made.isProtected = [](const std::string& path) { return path.starts_with("/usr/share/fonts/"); };
+        made.importsDuplicates = [this] { return importsDuplicates; };
+        made.setImportsDuplicates = [this](bool imports) { importsDuplicates = imports; };
+        return made;
+    }
+    DuplicatesWindow& open()
+    {
+        window = std::make_unique<DuplicatesWindow>(services(), handler, nullptr, [this] { closed = true; });
+        window->show();
+        window->reload();
+        return *window;
+    }
+    DuplicateTableModel& model() const { return *static_cast<DuplicateTableModel*>(window->table()->model()); }
+    QString text(int row, int column) const { return model().index(row, column).data().toString(); }
+    QString badge(int row) const
+    {
+        return model().index(row, DuplicateTableModel::filenameColumn).data(DuplicateTableModel::supplementRole).toString();
+    }
+    bool ticked(int row) const
+    {
+        return model().index(row, DuplicateTableModel::selectionColumn).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    }
+    int rowHeight(int row) const
+    {
+        return window->table()->visualRect(model().index(row, DuplicateTableModel::filenameColumn)).height();
+    }
+    static QStringList titles(const QMenu& menu)
+    {
+        QStringList result;
+        for (QAction* action : menu.actions())
+            result << (action->isSeparator() ? QStringLiteral("--") : action->text());
+        return result;
+    }
+    static QMenu* submenu(const QMenu& menu, const QString& title)
+    {
+        for (QAction* action : menu.actions())
+            if (action->text() == title)
+                return action->menu();
+        return nullptr;
+    }
+    void shot(const QString& name) { testing::saveShot(*window, QStringLiteral("duplicates-") + name); }
+};
+
+// Two groups: X with three copies (a collection face, a variable font and a
+// protected system copy) and Y with two.
+void fillTwoGroups(DuplicatesFixture& f)
+{
+    f.lib.linkFolder("/home/u/Fonts/", "Fonts");
+    f.lib.file({"/home/u/Fonts/Family.ttc", {"X-Regular", "Y-Regular"}, {"TrueType", "OpenType"}});
+    f.lib.file({"/home/u/Fonts/X-Var.ttf", {"X-Regular"}, {"TrueType", "OpenType"}, "Type Foundry", "Version 2.1",
+                /*variable=*/true});
+    f.lib.file({"/usr/share/fonts/X-Regular.otf", {"X-Regular"}, {"OpenType", "CompactFontFormat"}, std::nullopt,
+                "Version 1.0"});
+    f.lib.font("/home/u/Downloads/Y-Regular.otf", "Y-Regular");
+}
+
+TEST(DuplicatesWindow, ShowsGroupsAndCopiesWithTheirCount)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    DuplicatesWindow& w = f.open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Duplicates"));
+    EXPECT_EQ(w.size(), QSize(700, 600));
+    EXPECT_FALSE(w.toolbar()->isMovable());
+    ASSERT_EQ(w.state().phase(), Phase::results);
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("5 duplicate(s) found"));
+    EXPECT_FALSE(w.removeButton()->isEnabled());
+    EXPECT_EQ(w.selectedLabel()->text(), QStringLiteral("<b>0 font(s)</b> selected for removal"));
+
+    // Header, then the copies by path; badges, makers and versions.
+    ASSERT_EQ(f.model().rowCount(), 7);
+    const QStringList files = {f.text(0, 0), f.text(1, 1), f.text(2, 1), f.text(3, 1), f.text(4, 0), f.text(5, 1),
+                               f.text(6, 1)};
+    EXPECT_EQ(files, (QStringList{"X-Regular", "Family.ttc", "X-Var.ttf", "X-Regular.otf", "Y-Regular",
+                                  "Y-Regular.otf", "Family.ttc"}));
+    EXPECT_EQ(f.badge(1), QStringLiteral("2"));
+    EXPECT_EQ(f.badge(2), QStringLiteral("VAR"));
+    EXPECT_EQ(f.badge(3), QString());
+    EXPECT_EQ(f.text(3, DuplicateTableModel::manufacturerColumn), QStringLiteral("-"));
+    EXPECT_EQ(f.text(2, DuplicateTableModel::manufacturerColumn), QStringLiteral("Type Foundry"));
+    EXPECT_EQ(f.text(2, DuplicateTableModel::versionColumn), QStringLiteral("2.1"));
+    EXPECT_EQ(f.text(1, DuplicateTableModel::locationColumn), QStringLiteral("Fonts"));
+    EXPECT_EQ(f.rowHeight(0), DuplicateTableModel::groupRowHeight);
+    EXPECT_EQ(f.rowHeight(1), DuplicateTableModel::copyRowHeight);
+    EXPECT_TRUE(w.table()->isFirstColumnSpanned(0, {}));
+    f.shot("results");
+}
+
+TEST(DuplicatesWindow, TickingChoosesTheWholeFileAndWarnsForProtectedCopies)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    DuplicatesWindow& w = f.open();
+
+    // A face of the collection: its sibling in the other group is ticked too.
+    w.clickCheck(1);
+    EXPECT_TRUE(f.ticked(1));
+    EXPECT_TRUE(f.ticked(6));
+    EXPECT_EQ(PopoverController::shown(), nullptr);
+    EXPECT_TRUE(w.removeButton()->isEnabled());
+    EXPECT_EQ(w.selectedLabel()->text(), QStringLiteral("<b>2 font(s)</b> selected for removal"));
+
+    // The protected copy: ticked, with the note on why it is only forgotten.
+    w.clickCheck(3);
+    EXPECT_TRUE(f.ticked(3));
+    ASSERT_NE(PopoverController::shown(), nullptr);
+    auto* note = PopoverController::shown()->popover()->findChild<QLabel*>(QStringLiteral("duplicatesProtectedNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Protected system fonts cannot be moved to Trash.")));
+    f.shot("protected-note");
+    PopoverController::shown()->close();
+    // Letting it go shows nothing.
+    w.clickCheck(3);
+    EXPECT_FALSE(f.ticked(3));
+    EXPECT_EQ(PopoverController::shown(), nullptr);
+    // Delete on the collection's row lets the whole file go.
+    w.deselectRow(6);
+    EXPECT_FALSE(f.ticked(1));
+    EXPECT_TRUE(w.state().selection().empty());
+    // Return on a header chooses by the automatic rule within the group.
+    w.toggleRow(0);
+    EXPECT_EQ(int(f.ticked(1)) + int(f.ticked(2)) + int(f.ticked(3)), 2);
+    f.shot("ticked");
+}
+
+TEST(DuplicatesWindow, RemovalAsksThenTrashesOrForgets)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    DuplicatesWindow& w = f.open();
+    testing::RecordingRemover& remover = f.handler->remover;
+    const auto select = [&] {
+        w.clickCheck(1);
+        w.clickCheck(3);
+        if (PopoverController::shown())
+            PopoverController::shown()->close();
+    };
+
+    // Dismissing the question removes nothing.
+    select();
+    w.askRemoval();
+    ASSERT_NE(w.confirmation(), nullptr);
+    EXPECT_EQ(w.confirmation()->confirmButton()->text(), QStringLiteral("Move to Trash"));
+    EXPECT_EQ(w.confirmation()->cancelButton()->text(), QStringLiteral("Remove from Library"));
+    f.shot("remove-question");
+    QTest::keyClick(PopoverController::shown()->popover(), Qt::Key_Escape);
+    EXPECT_TRUE(remover.trashed.empty());
+    EXPECT_TRUE(remover.removed.empty());
+    EXPECT_EQ(w.state().selection().size(), 3u);
+
+    // A failing Trash keeps the choice.
+    remover.failTrash = true;
+    w.askRemoval();
+    w.confirmation()->clickedConfirm();
+    EXPECT_THAT(remover.trashed, ElementsAre(ElementsAre("/home/u/Fonts/Family.ttc")));
+    EXPECT_TRUE(remover.removed.empty());
+    EXPECT_EQ(w.state().selection().size(), 3u);
+
+    // Move to Trash: the collection trashed, the system copy only forgotten;
+    // the choice empties and the search runs again.
+    remover.failTrash = false;
+    remover.trashed.clear();
+    const std::string systemFile = f.lib.bookmarkOf(w.state().rows()[3].id);
+    const int before = f.searches;
+    w.askRemoval();
+    w.confirmation()->clickedConfirm();
+    EXPECT_THAT(remover.trashed, ElementsAre(ElementsAre("/home/u/Fonts/Family.ttc")));
+    EXPECT_THAT(remover.removed, ElementsAre(ElementsAre(systemFile)));
+    EXPECT_TRUE(w.state().selection().empty());
+    EXPECT_EQ(f.searches, before + 1);
+    // X keeps only its variable copy, Y its download: nothing left to show.
+    EXPECT_EQ(w.state().phase(), Phase::empty);
+    f.shot("after-removal");
+}
+
+TEST(DuplicatesWindow, PrecisionSwitchAndDeselectAll)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    DuplicatesWindow& w = f.open();
+    w.clickCheck(2);
+    ASSERT_FALSE(w.state().selection().empty());
+
+    // Deselect All from the rule menu: cleared, no new search.
+    int before = f.searches;
+    auto menu = w.makeAutoSelectMenu();
+    EXPECT_EQ(f.titles(*menu), (QStringList{"Automatic", "Kind", "Location", "--", "Deselect All"}));
+    QMenu* location = f.submenu(*menu, QStringLiteral("Location"));
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(f.titles(*location), (QStringList{"System", "--", "Fonts"}));
+    menu->actions().back()->trigger();
+    EXPECT_TRUE(w.state().selection().empty());
+    EXPECT_FALSE(f.ticked(2));
+    EXPECT_EQ(f.searches, before);
+
+    // Exact: the choice empties and the search runs again at that precision.
+    w.clickCheck(2);
+    before = f.searches;
+    w.switcherButton(true)->click();
+    EXPECT_TRUE(w.state().isExact());
+    EXPECT_TRUE(w.state().selection().empty());
+    EXPECT_EQ(f.searches, before + 1);
+    // Every copy has its own digest here: no exact duplicates.
+    EXPECT_EQ(w.state().phase(), Phase::empty);
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("0 duplicate(s) found"));
+    f.shot("exact-empty");
+}
+
+TEST(DuplicatesWindow, EmptyStatesFollowTheImportSetting)
+{
+    struct Case {
+        bool imports;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, "Glyphora will continue to import newly found duplicates.\nYou can prevent this in Settings."},
+        {false, "Glyphora will prevent importing new duplicates.\nYou can change this in Settings."},
+    };
+    for (const auto& c : cases) {
+        DuplicatesFixture f;
+        f.importsDuplicates = c.imports;
+        DuplicatesWindow& w = f.open();
+        EXPECT_EQ(w.state().phase(), Phase::empty);
+        EXPECT_TRUE(w.messagePanel()->isVisible());
+        EXPECT_FALSE(w.table()->isVisible());
+        EXPECT_EQ(w.messageTitle()->text(), QStringLiteral("No duplicates found"));
+        EXPECT_EQ(w.messageText()->text().toStdString(), c.message);
+        // The settings item is on exactly when new duplicates are kept out.
+        auto settings = w.makeSettingsMenu();
+        EXPECT_EQ(settings->actions().front()->isChecked(), !c.imports);
+        f.shot(c.imports ? QStringLiteral("empty") : QStringLiteral("empty-prevent"));
+    }
+}
+
+TEST(DuplicatesWindow, ContextMenusOfGroupsAndCopies)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    DuplicatesWindow& w = f.open();
+    auto group = w.makeContextMenu(0);
+    EXPECT_EQ(f.titles(*group), (QStringList{"X-Regular", "--", "Auto Select for Removal", "Deselect for Removal"}));
+    auto copy = w.makeContextMenu(2);
+    EXPECT_EQ(f.titles(*copy), (QStringList{"X-Var.ttf", "--", "Info", "--", "Select for Removal", "Copy Pathname",
+                                            "Show in File Manager"}));
+    EXPECT_TRUE(w.makeContextMenu(7)->isEmpty());
+}
+
+TEST(DuplicatesWindow, FinderKeepsOneWindowAndRecoloursIt)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    int made = 0;
+    const auto factory = duplicatesWindowFactory([&] { return f.services(); }, f.handler, nullptr);
+    DuplicateFinder finder([&](DuplicateFinder& opener) {
+        ++made;
+        return factory(opener);
+    });
+    finder.showWindow();
+    auto* shown = dynamic_cast<DuplicatesWindow*>(finder.window());
+    ASSERT_NE(shown, nullptr);
+    shown->clickCheck(2);
+    const int before = f.searches;
+    finder.showWindow();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(f.searches, before + 1);
+    // A new search keeps the choice.
+    EXPECT_FALSE(shown->state().selection().empty());
+
+    const Theme previous = Theme::current();
+    Theme::setCurrent(Theme::night());
+    finder.applyTheme();
+    EXPECT_EQ(shown->palette().color(QPalette::Window), toQColor(Theme::night().Base));
+    EXPECT_EQ(shown->table()->palette().color(QPalette::Base), toQColor(Theme::night().Base));
+    testing::saveShot(*shown, QStringLiteral("duplicates-night"));
+    Theme::setCurrent(previous);
+
+    shown->close();
+    EXPECT_FALSE(finder.hasWindow());
+    finder.showWindow();
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(finder.window() != nullptr);
+    dynamic_cast<DuplicatesWindow*>(finder.window())->close();
+}
+
+} // namespace
+} // namespace glyphora
