@@ -84,6 +84,17 @@ QString countText(Workflow workflow, std::size_t count)
     return number;
 }
 
+// The question as rich text with the name in bold. The name comes from font
+// files or the user's typing: it and the question are escaped, so neither
+// can add markup of its own.
+QString emphasizing(const QString& question, const QString& name)
+{
+    QStringList parts = question.split(QStringLiteral("%@"));
+    for (QString& part : parts)
+        part = part.toHtmlEscaped();
+    return parts.join(QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b>"));
+}
+
 } // namespace
 
 FamilyEditorView::FamilyEditorView(FamilyEditorState::Services services, std::function<void()> onClose)
@@ -413,13 +424,17 @@ void FamilyEditorView::clickRow(int row, bool shift)
 }
 
 void FamilyEditorView::ask(const QString& question, const QString& confirmText, QWidget& anchor,
-                           std::function<void()> onConfirm)
+                           std::function<void()> onConfirm, const QString& richQuestion)
 {
     auto* confirm = new ConfirmViewController;
     confirm->message = question;
     confirm->confirmMessage = confirmText;
     confirm->cancelMessage = uiText("families.cancel", "Cancel", "Family editor confirmation cancel button");
     QWidget* view = confirm->view();
+    if (!richQuestion.isEmpty() && confirm->label()) {
+        confirm->label()->setTextFormat(Qt::RichText);
+        confirm->label()->setText(richQuestion);
+    }
     confirm->setParent(view);
     popover_ = std::make_unique<PopoverController>(view);
     PopoverController* shown = popover_.get();
@@ -445,12 +460,13 @@ void FamilyEditorView::applyName()
             nameEdited_ = false;
     };
     if (auto existing = state_->groupingNeedsConfirmation(name)) {
-        ask(uiText("families.merge.confirm.title",
-                   "%@ already exists. Do you want to merge the selected fonts into this family?",
-                   "Family editor question before grouping into an existing family")
-                .replace("%@", QString::fromStdString(*existing)),
+        const QString question = uiText("families.merge.confirm.title",
+                                        "%@ already exists. Do you want to merge the selected fonts into this family?",
+                                        "Family editor question before grouping into an existing family");
+        const QString family = QString::fromStdString(*existing);
+        ask(QString(question).replace("%@", family),
             uiText("families.merge.confirm.button", "Merge", "Family editor button to merge into a family"),
-            *applyButton_, group);
+            *applyButton_, group, emphasizing(question, family));
         return;
     }
     group();

@@ -77,7 +77,9 @@ protected:
 private:
     void build();
     void showState();
-    void ask(const QString& question, const QString& confirmText, QWidget& anchor, std::function<void()> onConfirm);
+    // richQuestion, when given, is shown in place of the plain question.
+    void ask(const QString& question, const QString& confirmText, QWidget& anchor, std::function<void()> onConfirm,
+             const QString& richQuestion = {});
     void saveFrame();
 
     std::unique_ptr<FamilyEditorState> state_;

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -130,6 +132,22 @@ struct EditorWindow {
     }
 };
 
+// The bold runs of a confirmation's question as the label shows them.
+QStringList boldRuns(ConfirmViewController& confirm)
+{
+    QLabel* label = confirm.label();
+    if (!label || label->textFormat() != Qt::RichText)
+        return {};
+    QTextDocument shown;
+    shown.setHtml(label->text());
+    QStringList runs;
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().fontWeight() >= QFont::Bold)
+                runs << fragment.fragment().text();
+    return runs;
+}
+
 TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
 {
     EditorWindow w;
@@ -183,6 +201,8 @@ TEST(FamilyEditorView, GroupingIntoAPartlyTickedFamilyAsksFirst)
     ConfirmViewController* confirm = w.view.confirmation();
     ASSERT_NE(confirm, nullptr);
     EXPECT_THAT(confirm->message.toStdString(), ::testing::StartsWith("Alpha Mono already exists."));
+    EXPECT_TRUE(boldRuns(*confirm) == QStringList{"Alpha Mono"});
+    testing::saveShot(*confirm->view(), "family-editor-merge-question");
     confirm->clickedCancel();
     EXPECT_TRUE(w.repo->writes.empty());
 
@@ -198,6 +218,29 @@ TEST(FamilyEditorView, GroupingIntoAPartlyTickedFamilyAsksFirst)
     QTest::keyClick(w.view.nameField(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(w.view.confirmation(), nullptr);
     EXPECT_EQ(w.repo->writes.size(), 2u);
+}
+
+TEST(FamilyEditorView, TheMergeQuestionShowsAnyNameAsTextInBold)
+{
+    // Names come from font files: markup in them is shown, never applied.
+    for (const std::string name : {"Sans <i>Pro</i>", "A & B", "Grotesk &amp; %@ <br>"}) {
+        EditorWindow w;
+        w.repo->manual = {viewGroup(name, {viewFont("n-r", "Regular", {}, true), viewFont("n-b", "Bold")})};
+        w.view.show();
+        w.view.edit({"n-b"});
+        w.settle();
+        w.view.nameField()->setText(QString::fromStdString(name));
+        w.view.applyName();
+        ConfirmViewController* confirm = w.view.confirmation();
+        ASSERT_NE(confirm, nullptr) << name;
+        QTextDocument shown;
+        shown.setHtml(confirm->label()->text());
+        EXPECT_EQ(shown.toPlainText(), confirm->message) << name;
+        EXPECT_TRUE(confirm->message.startsWith(QString::fromStdString(name) + " already exists.")) << name;
+        EXPECT_EQ(boldRuns(*confirm), QStringList{QString::fromStdString(name)}) << name;
+        confirm->clickedCancel();
+        EXPECT_TRUE(w.repo->writes.empty()) << name;
+    }
 }
 
 TEST(FamilyEditorView, SuggestionsToggleTheirHeaderAndApplyAllAsksFromFour)
