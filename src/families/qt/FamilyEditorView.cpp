@@ -1,6 +1,7 @@
 #include "families/qt/FamilyEditorView.h"
 
 #include "activation/ActionQueue.h"
+#include "families/qt/FamilyTableDelegate.h"
 #include "families/qt/FamilyTableModel.h"
 #include "foundation/Localization.h"
 #include "foundation/Preferences.h"
@@ -9,6 +10,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/PopoverView.h"
 #include "ui/qt/UiText.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -38,6 +41,10 @@ using Workflow = FamilyEditorState::Workflow;
 using Phase = FamilyEditorState::Phase;
 
 constexpr int windowSide = 540;
+constexpr int sourceIconSide = 14;
+// The path popup's width bounds.
+constexpr int pathMinWidth = 300;
+constexpr int pathMaxWidth = 900;
 
 int workflowIndex(Workflow workflow)
 {
@@ -57,9 +64,11 @@ public:
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return QObject::eventFilter(watched, event);
-        const QModelIndex index = table_.indexAt(mouse->position().toPoint());
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = table_.indexAt(at);
         if (index.isValid())
-            editor_.clickRow(index.row(), mouse->modifiers().testFlag(Qt::ShiftModifier));
+            editor_.pressCell(index, at, mouse->modifiers().testFlag(Qt::ShiftModifier),
+                              mouse->modifiers().testFlag(Qt::AltModifier));
         return true;
     }
 
@@ -148,12 +157,22 @@ void FamilyEditorView::build()
     model_ = new FamilyTableModel(*state_, this);
     table_ = new QTreeView(this);
     table_->setModel(model_);
+    table_->setItemDelegate(new FamilyTableDelegate(table_));
     table_->setRootIsDecorated(false);
     table_->setUniformRowHeights(true);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
-    table_->header()->setStretchLastSection(true);
-    table_->header()->resizeSection(FamilyTableModel::styleColumn, 200);
+    table_->setIconSize(QSize(sourceIconSide, sourceIconSide));
+    table_->setFrameShape(QFrame::NoFrame);
+    QHeaderView* header = table_->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->resizeSection(FamilyTableModel::styleColumn, 170);
+    header->setSectionResizeMode(FamilyTableModel::originalFamilyColumn, QHeaderView::Stretch);
+    header->resizeSection(FamilyTableModel::makerColumn, 110);
+    header->resizeSection(FamilyTableModel::sourceColumn, 110);
+    header->setSectionResizeMode(FamilyTableModel::primaryColumn, QHeaderView::Fixed);
+    header->resizeSection(FamilyTableModel::primaryColumn, 24);
     table_->viewport()->installEventFilter(new RowClickFilter(*table_, *this));
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = table_->indexAt(at);
@@ -279,6 +298,10 @@ void FamilyEditorView::showState()
     switcher_[workflowIndex(workflow)]->setChecked(true);
     actionBar_->setCurrentIndex(workflowIndex(workflow));
     model_->refresh();
+    // The divider of a split runs across the whole row.
+    const auto& shownRows = state_->rows().rows;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        table_->setFirstColumnSpanned(row, {}, shownRows[static_cast<std::size_t>(row)].kind == FamilyRow::Kind::split);
 
     QString message;
     switch (state_->phase()) {
@@ -423,6 +446,87 @@ void FamilyEditorView::clickRow(int row, bool shift)
     state_->click(index, shift);
 }
 
+void FamilyEditorView::pressCell(const QModelIndex& cell, const QPoint& at, bool shift, bool alt)
+{
+    const int row = cell.row();
+    const auto& rows = state_->rows().rows;
+    const bool member = row >= 0 && static_cast<std::size_t>(row) < rows.size() &&
+                        rows[static_cast<std::size_t>(row)].kind == FamilyRow::Kind::member;
+    if (member && !shift && cell.column() == FamilyTableModel::primaryColumn) {
+        const QRect marker = table_->visualRect(cell);
+        auto menu = makePrimaryMenu(row);
+        menu->exec(table_->viewport()->mapToGlobal(QPoint(marker.left(), marker.bottom() + 1)));
+        return;
+    }
+    if (member && !shift && cell.column() == FamilyTableModel::sourceColumn) {
+        const QRect area = FamilyTableDelegate::sourceHitArea(
+            table_->visualRect(cell), cell.data(Qt::DisplayRole).toString(), table_->fontMetrics(), sourceIconSide);
+        if (area.contains(at)) {
+            showPath(row, alt);
+            return;
+        }
+    }
+    clickRow(row, shift);
+}
+
+void FamilyEditorView::showPath(int row, bool relativeToSource)
+{
+    const FamilyRows& rows = state_->rows();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.rows.size() ||
+        rows.rows[static_cast<std::size_t>(row)].kind != FamilyRow::Kind::member)
+        return;
+    const FontGroup::Font& font = rows.fontOf(rows.rows[static_cast<std::size_t>(row)]);
+    if (font.path.empty())
+        return;
+    // A transient popup: it closes on its own at the next click elsewhere.
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(popup);
+    layout->setContentsMargins(10, 6, 10, 6);
+    auto* path = new PathControl(font.path, relativeToSource ? font.sourcePath : std::nullopt, revealer_, popup);
+    path->setMinimumWidth(std::min(pathMinWidth, path->sizeHint().width()));
+    path->setMaximumWidth(pathMaxWidth);
+    layout->addWidget(path);
+    popup->adjustSize();
+    popup->resize(std::clamp(popup->width(), pathMinWidth, pathMaxWidth + 20), popup->height());
+    // Beside the cell, on its trailing side.
+    const QRect cell = table_->visualRect(model_->index(row, FamilyTableModel::sourceColumn));
+    const QPoint corner = layoutDirection() == Qt::RightToLeft ? QPoint(cell.left() - popup->width(), cell.top())
+                                                               : QPoint(cell.right() + 1, cell.top());
+    popup->move(table_->viewport()->mapToGlobal(corner));
+    popup->show();
+    pathPopup_ = popup;
+}
+
+PathControl* FamilyEditorView::pathControl() const
+{
+    return pathPopup_ ? pathPopup_->findChild<PathControl*>() : nullptr;
+}
+
+std::unique_ptr<QMenu> FamilyEditorView::makePrimaryMenu(int row)
+{
+    auto menu = std::make_unique<QMenu>();
+    const FamilyRows& rows = state_->rows();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.rows.size() ||
+        rows.rows[static_cast<std::size_t>(row)].kind != FamilyRow::Kind::member)
+        return menu;
+    const FontGroup::Font& font = rows.fontOf(rows.rows[static_cast<std::size_t>(row)]);
+    QAction* item = menu->addAction(
+        uiText("families.primary.set", "Set as Main Preview", "Family edit context menu to change main preview"));
+    item->setData(QString::fromStdString(font.id));
+    if (font.isPrimary) {
+        // The main preview already: shown, checked, with nothing to do.
+        item->setCheckable(true);
+        item->setChecked(true);
+        item->setEnabled(false);
+    } else {
+        const std::string id = font.id;
+        connect(item, &QAction::triggered, this, [this, id] { state_->setPrimary(id); });
+    }
+    return menu;
+}
+
 void FamilyEditorView::ask(const QString& question, const QString& confirmText, QWidget& anchor,
                            std::function<void()> onConfirm, const QString& richQuestion)
 {
@@ -526,15 +630,17 @@ void FamilyEditorView::closeEvent(QCloseEvent* event)
         onClose_();
 }
 
-FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo)
+FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo,
+                                                     std::shared_ptr<ItemRevealing> revealer)
 {
-    return [repo](FamilyEditor& presenter) -> std::shared_ptr<FamilyEditorWindow> {
+    return [repo, revealer](FamilyEditor& presenter) -> std::shared_ptr<FamilyEditorWindow> {
         FamilyEditorState::Services services{
             repo, [](std::function<void()> work) { actionQueue().async(std::move(work)); },
             [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); }};
         FamilyEditor* opener = &presenter;
         auto* view = new FamilyEditorView(std::move(services), [opener] { opener->windowDidClose(); });
         view->setAttribute(Qt::WA_DeleteOnClose, false);
+        view->setRevealer(revealer);
         // Let go on a later turn: the window may be closing right now.
         return std::shared_ptr<FamilyEditorView>(view, [](FamilyEditorView* shown) { shown->deleteLater(); });
     };

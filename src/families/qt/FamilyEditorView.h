@@ -27,6 +27,8 @@ namespace glyphora {
 
 class ConfirmViewController;
 class FamilyTableModel;
+class ItemRevealing;
+class PathControl;
 class PopoverController;
 
 class FamilyEditorView final : public QWidget, public FamilyEditorWindow {
@@ -62,6 +64,20 @@ public:
     std::unique_ptr<QMenu> makeContextMenu(int row);
     // A click on a table row, as the mouse gives it.
     void clickRow(int row, bool shift);
+    // A press in a table cell: the source cell's path, the main-preview
+    // marker's menu, or a click on the row. alt shows the path from the
+    // font's source folder.
+    void pressCell(const QModelIndex& cell, const QPoint& at, bool shift, bool alt);
+
+    // Where revealing a path component asks the desktop; none reveals nothing.
+    void setRevealer(std::shared_ptr<ItemRevealing> revealer) { revealer_ = std::move(revealer); }
+    // Shows the path of a font row's file in a popup beside its source cell;
+    // from its source folder on when relativeToSource.
+    void showPath(int row, bool relativeToSource);
+    // The path control of the popup shown last; none once it closed.
+    PathControl* pathControl() const;
+    // The menu of a font row's main-preview marker, made afresh.
+    std::unique_ptr<QMenu> makePrimaryMenu(int row);
 
     // Apply in the manual workflow: groups the ticked fonts under the typed
     // name, asking first when an existing family is partly ticked.
@@ -97,6 +113,8 @@ private:
     QStackedWidget* actionBar_ = nullptr;
     QToolButton* switcher_[3] = {};
     std::unique_ptr<PopoverController> popover_;
+    std::shared_ptr<ItemRevealing> revealer_;
+    QPointer<QWidget> pathPopup_;
     // A ConfirmViewController, gone with its popover.
     QPointer<QObject> confirmation_;
     // The name field follows the ticks until the user types.
@@ -106,6 +124,7 @@ private:
 
 // The window factory of the family editor's presenter: windows over the
 // repository, reading on the font action queue.
-FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo);
+FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo,
+                                                     std::shared_ptr<ItemRevealing> revealer = nullptr);
 
 } // namespace glyphora

@@ -8,13 +8,17 @@
 #include "families/qt/FamilyEditorView.h"
 #include "families/qt/FamilyTableModel.h"
 #include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/PathControl.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -257,7 +261,14 @@ TEST(FamilyEditorView, SuggestionsToggleTheirHeaderAndApplyAllAsksFromFour)
     EXPECT_EQ(w.view.countLabel()->text(), "3 suggestions");
     // Rows: Bar, Bar1, Baz, Baz1, Foo, Foo1.
     EXPECT_EQ(w.text(0, FamilyTableModel::sourceColumn), "Merge");
+    QSignalSpy changed(w.view.table()->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(w.view.table()->model(), &QAbstractItemModel::modelReset);
     w.view.clickRow(2, false);
+    // Only the toggled suggestion's header is redrawn.
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 2);
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 2);
+    EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(w.text(2, FamilyTableModel::sourceColumn), "Merged");
     EXPECT_EQ(w.text(0, FamilyTableModel::sourceColumn), "Merge");
     testing::saveShot(w.view, "family-editor-suggested");
@@ -325,6 +336,114 @@ TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
     testing::saveShot(w.view, "family-editor-modified");
     modified->actions().first()->trigger();
     EXPECT_EQ(w.repo->writes.back(), "revert 1");
+}
+
+TEST(FamilyEditorView, ASplitDrawsItsDividerAcrossTheRow)
+{
+    EditorWindow w;
+    w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")},
+                                              {viewFont("f2", "Regular"), viewFont("f3", "Italic")})};
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    w.view.state().setWorkflow(Workflow::suggested);
+    w.settle();
+    // Rows: Foo, Bold, the divider, Regular and Italic dimmed.
+    QTreeView* table = w.view.table();
+    ASSERT_EQ(table->model()->rowCount(), 5);
+    EXPECT_EQ(w.text(0, FamilyTableModel::sourceColumn), "Split");
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(table->isFirstColumnSpanned(row, {}), row == 2) << row;
+    testing::saveShot(w.view, "family-editor-split");
+
+    // The line runs past the first column, to near the far edge.
+    const QImage shown = table->viewport()->grab().toImage();
+    const QRect divider = table->visualRect(table->model()->index(2, 0));
+    const QColor background = shown.pixelColor(2, divider.center().y());
+    auto inked = [&](int fromX, int toX) {
+        for (int x = fromX; x < toX; ++x)
+            for (int y = divider.top(); y <= divider.bottom(); ++y)
+                if (shown.pixelColor(x, y) != background)
+                    return true;
+        return false;
+    };
+    const int right = table->viewport()->width();
+    EXPECT_TRUE(inked(20, 60));
+    EXPECT_TRUE(inked(right - 80, right - 20));
+
+    // Going back to all families brings the rows back without a divider.
+    w.view.state().setWorkflow(Workflow::manual);
+    w.settle();
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        EXPECT_FALSE(table->isFirstColumnSpanned(row, {})) << row;
+}
+
+TEST(FamilyEditorView, SourceCellsShowTheirIconAndTheFilesPath)
+{
+    EditorWindow w;
+    for (auto& group : w.repo->manual)
+        for (auto& font : group.fonts)
+            font.path = "/home/u/Fonts/" + group.name + "/" + font.id + ".otf";
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    QTreeView* table = w.view.table();
+    const QModelIndex source = table->model()->index(1, FamilyTableModel::sourceColumn);
+    EXPECT_EQ(source.data().toString(), "Fonts");
+    EXPECT_FALSE(source.data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    // A click on the source's name shows the path and ticks nothing.
+    const QRect cell = table->visualRect(source);
+    const QPoint onText(cell.left() + 20, cell.center().y());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, onText);
+    ASSERT_NE(w.view.pathControl(), nullptr);
+    QStringList titles;
+    for (const auto& component : w.view.pathControl()->components())
+        titles << QString::fromStdString(component.title);
+    EXPECT_EQ(titles, (QStringList{"/", "home", "u", "Fonts", "Alpha Mono", "m-r.otf"}));
+    EXPECT_EQ(w.check(1), Qt::Unchecked);
+    testing::saveShot(*w.view.pathControl()->window(), "family-editor-path");
+    w.view.pathControl()->window()->close();
+    QCoreApplication::processEvents();
+
+    // With Alt the path starts at the font's source folder.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::AltModifier, onText);
+    ASSERT_NE(w.view.pathControl(), nullptr);
+    EXPECT_EQ(w.view.pathControl()->components().front().title, "Fonts");
+    w.view.pathControl()->window()->close();
+    QCoreApplication::processEvents();
+
+    // Past the name, the click is a click on the row.
+    table->header()->resizeSection(FamilyTableModel::sourceColumn, 200);
+    const QRect wide = table->visualRect(table->model()->index(1, FamilyTableModel::sourceColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(wide.right() - 4, wide.center().y()));
+    EXPECT_EQ(w.view.pathControl(), nullptr);
+    EXPECT_EQ(w.check(1), Qt::Checked);
+}
+
+TEST(FamilyEditorView, TheMainPreviewMarkerOffersToMoveIt)
+{
+    EditorWindow w;
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    QTreeView* table = w.view.table();
+    // Row 1 is Alpha Mono's main preview, row 2 is not.
+    EXPECT_TRUE(table->model()->index(1, FamilyTableModel::primaryColumn).data(FamilyTableModel::primaryRole).toBool());
+    EXPECT_EQ(table->model()->index(2, FamilyTableModel::primaryColumn).data(Qt::ToolTipRole).toString(),
+              "Change Main Preview");
+    auto current = w.view.makePrimaryMenu(1);
+    ASSERT_EQ(current->actions().size(), 1);
+    EXPECT_FALSE(current->actions().front()->isEnabled());
+    EXPECT_TRUE(current->actions().front()->isChecked());
+    auto other = w.view.makePrimaryMenu(2);
+    ASSERT_EQ(other->actions().size(), 1);
+    EXPECT_EQ(other->actions().front()->text(), "Set as Main Preview");
+    other->actions().front()->trigger();
+    w.settle();
+    EXPECT_THAT(w.repo->writes, ElementsAre("primary m-b"));
+    EXPECT_TRUE(table->model()->index(2, FamilyTableModel::primaryColumn).data(FamilyTableModel::primaryRole).toBool());
+    EXPECT_TRUE(w.view.makePrimaryMenu(0)->isEmpty());
 }
 
 TEST(FamilyEditorView, EmptyAndFailureMessages)
