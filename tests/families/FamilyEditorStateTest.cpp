@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 
 namespace glyphora {
@@ -58,9 +59,11 @@ struct ScriptedRepo : FamilyEditorRepo {
         return read("families " + std::to_string(ids.size()) + (related ? " related" : ""));
     }
     std::vector<FontGroup> customFamilies(const std::vector<std::string>&) override { return read("custom"); }
-    std::vector<FontGroup> suggestions(const std::vector<std::string>&, std::optional<FontGroup::Action>) override
+    std::vector<FontGroup> suggestions(const std::vector<std::string>&, std::optional<FontGroup::Action> filter) override
     {
-        return read("suggestions");
+        return read(!filter                                 ? "suggestions"
+                    : *filter == FontGroup::Action::merge ? "suggestions merge"
+                                                            : "suggestions split");
     }
     void apply(const std::vector<FontGroup>& groups) override { write("apply " + std::to_string(groups.size())); }
     void group(const std::vector<std::string>& ids, const std::string& name) override
@@ -231,6 +234,65 @@ TEST(FamilyEditorState, MainPreviewAndRevertReload)
     f.state.revertAll();
     f.settle();
     EXPECT_THAT(f.repo->calls, ElementsAre("custom", "primary m1", "reset Mix", "revert 1", "custom", "custom", "custom"));
+}
+
+// Which part of the editor the message stands for, after each kind of load.
+TEST(FamilyEditorState, TheMessageCoversTheEditorOnlyForANewUnfilteredWorkflow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FamilyEditorState&)> act;
+        bool rows;
+        bool fail;
+        bool coversWhileLoading;
+        bool coversAfter;
+    };
+    const std::vector<Case> cases = {
+        {"opened, empty", [](auto& s) { s.edit({}); }, false, false, true, true},
+        {"opened, filled", [](auto& s) { s.edit({}); }, true, false, true, false},
+        {"suggestions, empty", [](auto& s) { s.setWorkflow(Workflow::suggested); }, false, false, true, true},
+        {"reloaded, empty", [](auto& s) { s.reload(); }, false, false, false, false},
+        {"failed", [](auto& s) { s.reload(); }, false, true, false, true},
+        {"filtered, empty",
+         [](auto& s) {
+             s.setWorkflow(Workflow::suggested);
+             s.setSuggestionFilter(FontGroup::Action::split);
+         },
+         false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        EditorFixture f;
+        if (c.rows)
+            f.repo->shown = {stateGroup("Alpha", {stateFont("a1")})};
+        f.state.edit({});
+        f.settle();
+        f.repo->failReads = c.fail;
+        c.act(f.state);
+        EXPECT_EQ(f.state.messageCoversEditor(), c.coversWhileLoading) << c.what;
+        f.settle();
+        EXPECT_EQ(f.state.messageCoversEditor(), c.coversAfter) << c.what;
+    }
+}
+
+TEST(FamilyEditorState, TheSuggestionFilterAsksForOneKindAndStaysAcrossWorkflows)
+{
+    EditorFixture f;
+    f.state.edit({});
+    f.settle();
+    // Outside the suggestions the filter waits for them.
+    f.state.setSuggestionFilter(FontGroup::Action::merge);
+    f.settle();
+    f.state.setWorkflow(Workflow::suggested);
+    f.settle();
+    f.state.setSuggestionFilter(FontGroup::Action::split);
+    f.settle();
+    f.state.setSuggestionFilter(FontGroup::Action::split);
+    f.settle();
+    f.state.setSuggestionFilter(std::nullopt);
+    f.settle();
+    EXPECT_THAT(f.repo->calls,
+                ElementsAre("families 0", "suggestions merge", "suggestions split", "suggestions"));
+    EXPECT_EQ(f.state.suggestionFilter(), std::nullopt);
 }
 
 } // namespace

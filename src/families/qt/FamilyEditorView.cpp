@@ -93,9 +93,9 @@ QString countText(Workflow workflow, std::size_t count)
     return number;
 }
 
-// The question as rich text with the name in bold. The name comes from font
-// files or the user's typing: it and the question are escaped, so neither
-// can add markup of its own.
+// The text as rich text with the name in bold in place of "%@". The name
+// may come from font files or the user's typing: it and the text are
+// escaped, so neither can add markup of its own.
 QString emphasizing(const QString& question, const QString& name)
 {
     QStringList parts = question.split(QStringLiteral("%@"));
@@ -181,22 +181,39 @@ void FamilyEditorView::build()
     });
     layout->addWidget(table_, 1);
 
-    messageLabel_ = new QLabel(this);
+    messageView_ = new QWidget(this);
+    auto* messageLayout = new QVBoxLayout(messageView_);
+    messageLayout->addStretch(1);
+    messageLabel_ = new QLabel(messageView_);
     messageLabel_->setTextFormat(Qt::PlainText);
     messageLabel_->setAlignment(Qt::AlignCenter);
     messageLabel_->setWordWrap(true);
-    layout->addWidget(messageLabel_, 1);
+    QFont title = messageLabel_->font();
+    title.setPointSizeF(title.pointSizeF() * 1.3);
+    title.setBold(true);
+    messageLabel_->setFont(title);
+    messageDetail_ = new QLabel(uiText("families.empty.message", "Glyphora looked everywhere!",
+                                       "Family editor line under the empty message"),
+                                messageView_);
+    messageDetail_->setTextFormat(Qt::PlainText);
+    messageDetail_->setAlignment(Qt::AlignCenter);
+    messageLayout->addWidget(messageLabel_);
+    messageLayout->addWidget(messageDetail_);
+    messageLayout->addStretch(1);
+    layout->addWidget(messageView_, 1);
 
     actionBar_ = new QStackedWidget(this);
     auto* manual = new QWidget(actionBar_);
     auto* manualLayout = new QHBoxLayout(manual);
     manualLayout->setContentsMargins(8, 6, 8, 8);
     selectedLabel_ = new QLabel(manual);
-    selectedLabel_->setTextFormat(Qt::PlainText);
+    // Rich text for the bold count; the rest is the program's own text, escaped.
+    selectedLabel_->setTextFormat(Qt::RichText);
     nameField_ = new QLineEdit(manual);
     nameField_->setPlaceholderText(uiText("families.input.placeholder", "Family Name",
                                           "Family editor text field placeholder"));
     connect(nameField_, &QLineEdit::textEdited, this, [this] { nameEdited_ = true; });
+    connect(nameField_, &QLineEdit::textChanged, this, [this] { updateApplyButton(); });
     connect(nameField_, &QLineEdit::returnPressed, this, [this] { applyName(); });
     namesButton_ = new QToolButton(manual);
     namesButton_->setText(QStringLiteral("\u25BE"));
@@ -223,15 +240,40 @@ void FamilyEditorView::build()
         connect(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
         pageLayout->addStretch(1);
         pageLayout->addWidget(button);
-        pageLayout->addStretch(1);
         actionBar_->addWidget(page);
+        return pageLayout;
     };
-    singleButtonPage(applyAllButton_,
-                     uiText("families.apply.all", "Apply All", "Apply all suggested family edits button"),
-                     &FamilyEditorView::applyAll);
+    QHBoxLayout* suggestedLayout =
+        singleButtonPage(applyAllButton_,
+                         uiText("families.apply.all", "Apply All", "Apply all suggested family edits button"),
+                         &FamilyEditorView::applyAll);
+    // The filter: one kind of suggestion at most; none checked lists both.
+    const QString filterTitles[] = {
+        uiText("families.suggestions.filter.merges.title", "Merges", "Family editor filter button of merges"),
+        uiText("families.suggestions.filter.splits.title", "Splits", "Family editor filter button of splits"),
+    };
+    const QString filterTips[] = {
+        uiText("families.suggestions.filter.merges", "Filter merges", "Tooltip for merge suggestion filter button"),
+        uiText("families.suggestions.filter.splits", "Filter splits", "Tooltip for split suggestion filter button"),
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto* filter = new QToolButton(suggestedLayout->parentWidget());
+        filter->setText(filterTitles[i]);
+        filter->setToolTip(filterTips[i]);
+        filter->setCheckable(true);
+        filter->setAutoRaise(true);
+        const auto action = i == 0 ? FontGroup::Action::merge : FontGroup::Action::split;
+        connect(filter, &QToolButton::clicked, this, [this, i, action](bool checked) {
+            filterButtons_[1 - i]->setChecked(false);
+            state_->setSuggestionFilter(checked ? std::optional(action) : std::nullopt);
+        });
+        suggestedLayout->insertWidget(i, filter);
+        filterButtons_[i] = filter;
+    }
     singleButtonPage(revertAllButton_,
                      uiText("families.revert.all", "Revert All", "Revert all modified families button"),
-                     &FamilyEditorView::revertAll);
+                     &FamilyEditorView::revertAll)
+        ->insertStretch(0, 1);
     layout->addWidget(actionBar_);
 
     auto* selectAll = new QAction(this);
@@ -250,6 +292,16 @@ void FamilyEditorView::build()
 ConfirmViewController* FamilyEditorView::confirmation() const
 {
     return static_cast<ConfirmViewController*>(confirmation_.data());
+}
+
+QWidget* FamilyEditorView::actionBar() const
+{
+    return actionBar_;
+}
+
+QToolButton* FamilyEditorView::filterButton(FontGroup::Action action) const
+{
+    return filterButtons_[action == FontGroup::Action::merge ? 0 : 1];
 }
 
 QToolButton* FamilyEditorView::workflowButton(Workflow workflow) const
@@ -327,8 +379,10 @@ void FamilyEditorView::showState()
         break;
     }
     messageLabel_->setText(message);
-    messageLabel_->setVisible(!message.isEmpty());
+    messageDetail_->setVisible(state_->phase() == Phase::loaded);
+    messageView_->setVisible(!message.isEmpty());
     table_->setVisible(message.isEmpty());
+    actionBar_->setVisible(message.isEmpty() || !state_->messageCoversEditor());
     countLabel_->setText(state_->phase() == Phase::loaded ? countText(workflow, state_->rows().groups.size())
                                                           : QString());
 
@@ -336,16 +390,24 @@ void FamilyEditorView::showState()
     const QString quantity = uiText("families.selected.quantity", "%d selected font(s)",
                                     "Family editor number of selected fonts")
                                  .replace("%d", QString::number(checked.size()));
-    selectedLabel_->setText(
-        uiText("families.selected", "Group %@ into family:", "Family editor label before the name field")
-            .replace("%@", quantity));
+    selectedLabel_->setText(emphasizing(
+        uiText("families.selected", "Group %@ into family:", "Family editor label before the name field"), quantity));
     if (!nameEdited_)
         nameField_->setText(QString::fromStdString(state_->suggestedName()));
-    applyButton_->setEnabled(!checked.empty());
+    // Nothing to write until the families are read.
+    nameField_->setEnabled(state_->phase() == Phase::loaded);
+    updateApplyButton();
     applyAllButton_->setEnabled(state_->phase() == Phase::loaded && !state_->rows().groups.empty());
     revertAllButton_->setEnabled(state_->phase() == Phase::loaded && !state_->rows().groups.empty());
     // The count and the labels take their new widths now, not on a later turn.
     layout()->activate();
+}
+
+void FamilyEditorView::updateApplyButton()
+{
+    // Spaces and tabs alone make no name.
+    const bool named = !nameField_->text().trimmed().isEmpty();
+    applyButton_->setEnabled(state_->phase() == Phase::loaded && named && !state_->checkedIDs().empty());
 }
 
 std::unique_ptr<QMenu> FamilyEditorView::makeNameMenu()

@@ -55,6 +55,12 @@ public:
     QLabel* selectedLabel() const { return selectedLabel_; }
     // The loading, empty or failure message; hidden while rows show.
     QLabel* messageLabel() const { return messageLabel_; }
+    // The line under the empty message; hidden with any other message.
+    QLabel* messageDetailLabel() const { return messageDetail_; }
+    // The bar under the table with the workflow's controls.
+    QWidget* actionBar() const;
+    // The suggestions' filter: merges only or splits only; both unchecked lists both.
+    QToolButton* filterButton(FontGroup::Action action) const;
     // The question shown now; none when no popover asks.
     ConfirmViewController* confirmation() const;
 
@@ -93,6 +99,7 @@ protected:
 private:
     void build();
     void showState();
+    void updateApplyButton();
     // richQuestion, when given, is shown in place of the plain question.
     void ask(const QString& question, const QString& confirmText, QWidget& anchor, std::function<void()> onConfirm,
              const QString& richQuestion = {});
@@ -102,7 +109,10 @@ private:
     std::function<void()> onClose_;
     FamilyTableModel* model_ = nullptr;
     QTreeView* table_ = nullptr;
+    QWidget* messageView_ = nullptr;
     QLabel* messageLabel_ = nullptr;
+    QLabel* messageDetail_ = nullptr;
+    QToolButton* filterButtons_[2] = {};
     QLabel* countLabel_ = nullptr;
     QLabel* selectedLabel_ = nullptr;
     QLineEdit* nameField_ = nullptr;

@@ -136,14 +136,21 @@ struct EditorWindow {
     }
 };
 
-// The bold runs of a confirmation's question as the label shows them.
-QStringList boldRuns(ConfirmViewController& confirm)
+// A rich text label's text as it reads.
+QString plainText(const QLabel& label)
 {
-    QLabel* label = confirm.label();
-    if (!label || label->textFormat() != Qt::RichText)
+    QTextDocument shown;
+    shown.setHtml(label.text());
+    return shown.toPlainText();
+}
+
+// The bold runs of a label's text as it shows them.
+QStringList boldRuns(const QLabel& label)
+{
+    if (label.textFormat() != Qt::RichText)
         return {};
     QTextDocument shown;
-    shown.setHtml(label->text());
+    shown.setHtml(label.text());
     QStringList runs;
     for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
@@ -171,7 +178,8 @@ TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
     EXPECT_TRUE(w.view.nameField()->hasFocus() || QApplication::focusWidget() == nullptr);
     EXPECT_EQ(w.view.nameField()->focusPolicy() != Qt::NoFocus, true);
     EXPECT_EQ(w.view.countLabel()->text(), "3 families");
-    EXPECT_EQ(w.view.selectedLabel()->text(), "Group 2 selected font(s) into family:");
+    EXPECT_EQ(plainText(*w.view.selectedLabel()), "Group 2 selected font(s) into family:");
+    EXPECT_EQ(boldRuns(*w.view.selectedLabel()), QStringList{"2 selected font(s)"});
     EXPECT_EQ(w.view.size(), QSize(540, 540));
     testing::saveShot(w.view, "family-editor-all");
 
@@ -205,7 +213,8 @@ TEST(FamilyEditorView, GroupingIntoAPartlyTickedFamilyAsksFirst)
     ConfirmViewController* confirm = w.view.confirmation();
     ASSERT_NE(confirm, nullptr);
     EXPECT_THAT(confirm->message.toStdString(), ::testing::StartsWith("Alpha Mono already exists."));
-    EXPECT_TRUE(boldRuns(*confirm) == QStringList{"Alpha Mono"});
+    ASSERT_NE(confirm->label(), nullptr);
+    EXPECT_EQ(boldRuns(*confirm->label()), QStringList{"Alpha Mono"});
     testing::saveShot(*confirm->view(), "family-editor-merge-question");
     confirm->clickedCancel();
     EXPECT_TRUE(w.repo->writes.empty());
@@ -237,11 +246,10 @@ TEST(FamilyEditorView, TheMergeQuestionShowsAnyNameAsTextInBold)
         w.view.applyName();
         ConfirmViewController* confirm = w.view.confirmation();
         ASSERT_NE(confirm, nullptr) << name;
-        QTextDocument shown;
-        shown.setHtml(confirm->label()->text());
-        EXPECT_EQ(shown.toPlainText(), confirm->message) << name;
+        ASSERT_NE(confirm->label(), nullptr);
+        EXPECT_EQ(plainText(*confirm->label()), confirm->message) << name;
         EXPECT_TRUE(confirm->message.startsWith(QString::fromStdString(name) + " already exists.")) << name;
-        EXPECT_EQ(boldRuns(*confirm), QStringList{QString::fromStdString(name)}) << name;
+        EXPECT_EQ(boldRuns(*confirm->label()), QStringList{QString::fromStdString(name)}) << name;
         confirm->clickedCancel();
         EXPECT_TRUE(w.repo->writes.empty()) << name;
     }
@@ -446,6 +454,62 @@ TEST(FamilyEditorView, TheMainPreviewMarkerOffersToMoveIt)
     EXPECT_TRUE(w.view.makePrimaryMenu(0)->isEmpty());
 }
 
+TEST(FamilyEditorView, FilteredSuggestionsKeepTheirBarWhenEmpty)
+{
+    EditorWindow w;
+    w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")})};
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    QTest::mouseClick(w.view.workflowButton(Workflow::suggested), Qt::LeftButton);
+    w.settle();
+    EXPECT_TRUE(w.view.actionBar()->isVisible());
+    // Only splits, of which there are none: the message takes the table's
+    // place and the filter stays at hand.
+    w.repo->suggested.clear();
+    QTest::mouseClick(w.view.filterButton(FontGroup::Action::split), Qt::LeftButton);
+    EXPECT_EQ(w.view.state().suggestionFilter(), FontGroup::Action::split);
+    w.settle();
+    EXPECT_EQ(w.view.messageLabel()->text(), "No suggestions available");
+    EXPECT_TRUE(w.view.messageDetailLabel()->isVisible());
+    EXPECT_TRUE(w.view.actionBar()->isVisible());
+    EXPECT_FALSE(w.view.applyAllButton()->isEnabled());
+    testing::saveShot(w.view, "family-editor-suggested-filtered");
+    // Merges instead: one filter at a time.
+    QTest::mouseClick(w.view.filterButton(FontGroup::Action::merge), Qt::LeftButton);
+    EXPECT_FALSE(w.view.filterButton(FontGroup::Action::split)->isChecked());
+    EXPECT_EQ(w.view.state().suggestionFilter(), FontGroup::Action::merge);
+    QTest::mouseClick(w.view.filterButton(FontGroup::Action::merge), Qt::LeftButton);
+    EXPECT_EQ(w.view.state().suggestionFilter(), std::nullopt);
+    w.settle();
+    // Back to all families and to suggestions again: nothing to show covers the editor.
+    w.view.state().setWorkflow(Workflow::manual);
+    w.settle();
+    w.view.state().setWorkflow(Workflow::suggested);
+    w.settle();
+    EXPECT_FALSE(w.view.actionBar()->isVisible());
+}
+
+TEST(FamilyEditorView, TheApplyButtonWaitsForANameAndTickedFonts)
+{
+    EditorWindow w;
+    w.view.show();
+    w.view.edit({"m-b"});
+    EXPECT_FALSE(w.view.nameField()->isEnabled());
+    EXPECT_FALSE(w.view.applyButton()->isEnabled());
+    w.settle();
+    EXPECT_TRUE(w.view.nameField()->isEnabled());
+    EXPECT_TRUE(w.view.applyButton()->isEnabled());
+    for (const char* blank : {"", " ", "\t  \t"}) {
+        w.view.nameField()->setText(blank);
+        EXPECT_FALSE(w.view.applyButton()->isEnabled()) << blank;
+    }
+    w.view.nameField()->setText("Gamma");
+    EXPECT_TRUE(w.view.applyButton()->isEnabled());
+    w.view.state().deselectAll();
+    EXPECT_FALSE(w.view.applyButton()->isEnabled());
+}
+
 TEST(FamilyEditorView, EmptyAndFailureMessages)
 {
     EditorWindow w;
@@ -456,6 +520,11 @@ TEST(FamilyEditorView, EmptyAndFailureMessages)
     EXPECT_TRUE(w.view.messageLabel()->isVisible());
     EXPECT_FALSE(w.view.table()->isVisible());
     EXPECT_EQ(w.view.messageLabel()->text(), "No families available");
+    EXPECT_EQ(w.view.messageDetailLabel()->text(), "Glyphora looked everywhere!");
+    EXPECT_TRUE(w.view.messageDetailLabel()->isVisible());
+    // Opened with nothing to show: the message stands for the whole editor.
+    EXPECT_FALSE(w.view.actionBar()->isVisible());
+    testing::saveShot(w.view, "family-editor-empty");
     w.view.state().setWorkflow(Workflow::custom);
     w.settle();
     EXPECT_EQ(w.view.messageLabel()->text(), "No modified families available");
@@ -465,6 +534,8 @@ TEST(FamilyEditorView, EmptyAndFailureMessages)
     w.view.state().reload();
     w.settle();
     EXPECT_EQ(w.view.messageLabel()->text(), "Could not load families");
+    EXPECT_FALSE(w.view.messageDetailLabel()->isVisible());
+    EXPECT_FALSE(w.view.actionBar()->isVisible());
     testing::saveShot(w.view, "family-editor-failure");
     w.view.close();
     EXPECT_TRUE(w.closed);
