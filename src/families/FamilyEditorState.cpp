@@ -335,6 +335,17 @@ void FamilyEditorState::revertAll()
     }
 }
 
+void FamilyEditorState::revertFont(const std::string& fontID)
+{
+    try {
+        services_.repo->revertFont(fontID);
+    } catch (const std::exception& error) {
+        logFailure("Could not revert font", error);
+    }
+    // Reloaded either way: the font may be gone.
+    load();
+}
+
 void FamilyEditorState::revert(std::size_t group)
 {
     if (group >= rows_.groups.size())

@@ -94,6 +94,8 @@ public:
     // Reverts every group shown (the edited families, or the applied suggestions).
     void revertAll();
     void revert(std::size_t group);
+    // Puts one font back into its own file's family and reloads.
+    void revertFont(const std::string& fontID);
 
     void setPrimary(const std::string& fontID);
     void resetPrimary(std::size_t group);

@@ -71,6 +71,7 @@ struct ScriptedRepo : FamilyEditorRepo {
         write("group " + std::to_string(ids.size()) + " " + name);
     }
     void revert(const std::vector<FontGroup>& groups) override { write("revert " + std::to_string(groups.size())); }
+    void revertFont(const std::string& id) override { write("revert font " + id); }
     void setPrimary(const std::string& id) override { write("primary " + id); }
     void resetPrimary(const std::string& name) override { write("reset " + name); }
 };
@@ -234,6 +235,22 @@ TEST(FamilyEditorState, MainPreviewAndRevertReload)
     f.state.revertAll();
     f.settle();
     EXPECT_THAT(f.repo->calls, ElementsAre("custom", "primary m1", "reset Mix", "revert 1", "custom", "custom", "custom"));
+}
+
+TEST(FamilyEditorState, RevertingOneFontReloadsWhetherOrNotTheWriteWorked)
+{
+    for (bool fail : {false, true}) {
+        EditorFixture f;
+        f.repo->shown = {stateGroup("Mix", {stateFont("x1", "Sans")})};
+        f.state.edit({});
+        f.settle();
+        f.repo->failWrites = fail;
+        f.state.revertFont("x1");
+        f.repo->failWrites = false;
+        f.settle();
+        EXPECT_THAT(f.repo->calls, ElementsAre("families 0", "revert font x1", "families 0")) << fail;
+        EXPECT_EQ(f.state.phase(), Phase::loaded) << fail;
+    }
 }
 
 // Which part of the editor the message stands for, after each kind of load.

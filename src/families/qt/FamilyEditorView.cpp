@@ -42,6 +42,8 @@ using Phase = FamilyEditorState::Phase;
 
 constexpr int windowSide = 540;
 constexpr int sourceIconSide = 14;
+// The checkbox's share of the style cell, from its leading edge.
+constexpr int checkboxWidth = 22;
 // The path popup's width bounds.
 constexpr int pathMinWidth = 300;
 constexpr int pathMaxWidth = 900;
@@ -176,7 +178,11 @@ void FamilyEditorView::build()
     table_->viewport()->installEventFilter(new RowClickFilter(*table_, *this));
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = table_->indexAt(at);
-        if (auto menu = makeContextMenu(index.isValid() ? index.row() : -1); menu && !menu->isEmpty())
+        // The checkbox at the start of the style cell has a menu of its own.
+        const QRect cell = index.isValid() ? table_->visualRect(index.siblingAtColumn(0)) : QRect();
+        const bool onCheckbox = index.isValid() && index.column() == FamilyTableModel::styleColumn &&
+                                at.x() < cell.left() + checkboxWidth;
+        if (auto menu = makeContextMenu(index.isValid() ? index.row() : -1, onCheckbox); menu && !menu->isEmpty())
             menu->exec(table_->viewport()->mapToGlobal(at));
     });
     layout->addWidget(table_, 1);
@@ -327,8 +333,8 @@ void FamilyEditorView::edit(const std::vector<std::string>& fontIDs)
 {
     nameEdited_ = false;
     switcher_[0]->setChecked(true);
+    focusPending_ = true;
     state_->edit(fontIDs);
-    nameField_->setFocus(Qt::OtherFocusReason);
 }
 
 void FamilyEditorView::applyTheme()
@@ -396,6 +402,14 @@ void FamilyEditorView::showState()
         nameField_->setText(QString::fromStdString(state_->suggestedName()));
     // Nothing to write until the families are read.
     nameField_->setEnabled(state_->phase() == Phase::loaded);
+    if (focusPending_ && state_->phase() != Phase::loading) {
+        focusPending_ = false;
+        // Opened for fonts: their name is ready to be confirmed or typed over.
+        if (workflow == Workflow::manual && !checked.empty() && nameField_->isEnabled()) {
+            nameField_->setFocus(Qt::OtherFocusReason);
+            nameField_->end(false);
+        }
+    }
     updateApplyButton();
     applyAllButton_->setEnabled(state_->phase() == Phase::loaded && !state_->rows().groups.empty());
     revertAllButton_->setEnabled(state_->phase() == Phase::loaded && !state_->rows().groups.empty());
@@ -435,62 +449,131 @@ std::unique_ptr<QMenu> FamilyEditorView::makeNameMenu()
     return menu;
 }
 
-std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row)
+std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbox)
 {
     auto menu = std::make_unique<QMenu>();
     const FamilyRows& rows = state_->rows();
     const Workflow workflow = state_->workflow();
-    const FamilyRow* clicked =
-        row >= 0 && static_cast<std::size_t>(row) < rows.rows.size() ? &rows.rows[static_cast<std::size_t>(row)] : nullptr;
-    if (clicked && clicked->kind == FamilyRow::Kind::split)
-        clicked = nullptr;
-    auto separate = [&] {
-        if (!menu->isEmpty())
-            menu->addSeparator();
-    };
-    auto add = [&](const QString& title, std::function<void()> action) {
-        QAction* item = menu->addAction(title);
-        connect(item, &QAction::triggered, this, std::move(action));
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.rows.size())
+        return menu;
+    const FamilyRow& clicked = rows.rows[static_cast<std::size_t>(row)];
+    auto add = [&](QMenu& into, const QString& title, std::function<void()> action) {
+        QAction* item = into.addAction(title);
+        if (action)
+            connect(item, &QAction::triggered, this, std::move(action));
+        else
+            item->setEnabled(false);
         return item;
     };
-    if (workflow == Workflow::manual) {
-        if (clicked && clicked->kind == FamilyRow::Kind::member && !clicked->dimmed) {
-            const std::string id = rows.fontOf(*clicked).id;
-            const bool ticked = state_->isChecked(id);
-            add(ticked ? uiText("families.context.deselect", "Deselect", "Deselect font context menu item")
-                       : uiText("families.context.select", "Select", "Select font context menu item"),
-                [this, row] { state_->click(static_cast<std::size_t>(row), false); });
-        } else if (clicked && clicked->kind == FamilyRow::Kind::group) {
-            const std::size_t group = clicked->group;
-            add(uiText("families.context.select.family", "Select Family",
+    // A title over the items, in bold; names from font files are plain text.
+    auto header = [&](const std::string& title) {
+        QAction* item = menu->addAction(QString::fromStdString(title).replace("&", "&&"));
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setEnabled(false);
+        menu->addSeparator();
+    };
+    const QString revertTitle =
+        uiText("families.context.revert", "Revert Family", "Family edit context menu to revert a family");
+    const QString setPrimaryTitle =
+        uiText("families.primary.set", "Set as Main Preview", "Family edit context menu to change main preview");
+    auto selectionItem = [&](const std::string& id) {
+        const bool ticked = state_->isChecked(id);
+        add(*menu,
+            ticked ? uiText("families.context.deselect", "Deselect", "Deselect font context menu item")
+                   : uiText("families.context.select", "Select", "Select font context menu item"),
+            [this, row] { state_->click(static_cast<std::size_t>(row), false); });
+    };
+
+    switch (clicked.kind) {
+    case FamilyRow::Kind::split:
+        break;
+    case FamilyRow::Kind::member: {
+        const FontGroup& group = rows.groupOf(clicked);
+        const FontGroup::Font& font = rows.fontOf(clicked);
+        const std::string id = font.id;
+        if (onCheckbox) {
+            // The checkbox's own menu: its font, then all of them.
+            if (workflow != Workflow::manual || clicked.dimmed)
+                break;
+            selectionItem(id);
+            menu->addSeparator();
+            add(*menu,
+                uiText("families.context.select.all", "Select All", "Family edit context menu to select all fonts"),
+                [this] { state_->selectAll(); });
+            add(*menu,
+                uiText("families.context.deselect.all", "Deselect All",
+                       "Family edit context menu to deselect all fonts"),
+                [this] { state_->deselectAll(); });
+            break;
+        }
+        header(font.originalFamily.value_or(group.localizedName.value_or(group.name)) + " " + font.variant);
+        if (workflow == Workflow::manual && !clicked.dimmed)
+            selectionItem(id);
+        if (workflow != Workflow::suggested) {
+            // Only a font that its file places in another family can go back there.
+            QAction* revert = add(*menu, revertTitle,
+                                  font.originalFamily ? std::function<void()>([this, id] { state_->revertFont(id); })
+                                                      : std::function<void()>());
+            if (font.originalFamily)
+                revert->setText(revertTitle + QLatin1Char('\t') +
+                                QString::fromStdString(*font.originalFamily).replace("&", "&&"));
+        }
+        QAction* primary = add(*menu, setPrimaryTitle,
+                               font.isPrimary ? std::function<void()>()
+                                              : std::function<void()>([this, id] { state_->setPrimary(id); }));
+        primary->setData(QString::fromStdString(id));
+        if (font.isPrimary) {
+            primary->setCheckable(true);
+            primary->setChecked(true);
+        }
+        break;
+    }
+    case FamilyRow::Kind::group: {
+        const FontGroup& group = rows.groupOf(clicked);
+        const std::size_t index = clicked.group;
+        header(group.localizedName.value_or(group.name));
+        if (group.action) {
+            const bool applied = state_->isApplied(index);
+            add(*menu, applied ? revertTitle : QString::fromStdString(FontGroup::title(*group.action)),
+                [this, index] { state_->toggleSuggestion(index); });
+            break;
+        }
+        if (workflow == Workflow::manual) {
+            add(*menu,
+                uiText("families.context.select.family", "Select Family",
                        "Select family members menu item for family context"),
-                [this, group] { state_->setGroupChecked(group, true); });
-            add(uiText("families.context.deselect.family", "Deselect Family",
+                [this, index] { state_->setGroupChecked(index, true); });
+            add(*menu,
+                uiText("families.context.deselect.family", "Deselect Family",
                        "Deselect family members menu item for family context"),
-                [this, group] { state_->setGroupChecked(group, false); });
+                [this, index] { state_->setGroupChecked(index, false); });
+            menu->addSeparator();
         }
-        separate();
-        add(uiText("families.context.select.all", "Select All", "Family edit context menu to select all fonts"),
-            [this] { state_->selectAll(); });
-        add(uiText("families.context.deselect.all", "Deselect All", "Family edit context menu to deselect all fonts"),
-            [this] { state_->deselectAll(); });
-    }
-    if (workflow == Workflow::custom && clicked) {
-        const std::size_t group = clicked->group;
-        separate();
-        add(uiText("families.context.revert", "Revert Family", "Family edit context menu to revert a family"),
-            [this, group] { state_->revert(group); });
-    }
-    if (clicked && workflow != Workflow::suggested) {
-        separate();
-        if (clicked->kind == FamilyRow::Kind::member && !clicked->dimmed) {
-            const std::string id = rows.fontOf(*clicked).id;
-            add(uiText("families.primary.set", "Set as Main Preview", "Family edit context menu to change main preview"),
-                [this, id] { state_->setPrimary(id); });
+        // Only an edited family has anything to revert.
+        add(*menu, revertTitle,
+            group.isCustom ? std::function<void()>([this, index] { state_->revert(index); }) : std::function<void()>());
+        if (group.fonts.empty())
+            break;
+        menu->addSeparator();
+        QMenu* primaries = menu->addMenu(
+            uiText("families.primary", "Main Preview", "Context menu families submenu to change main preview"));
+        for (const auto& font : group.fonts) {
+            const std::string id = font.id;
+            QAction* item = primaries->addAction(QString::fromStdString(font.variant).replace("&", "&&"));
+            item->setData(QString::fromStdString(id));
+            item->setCheckable(true);
+            item->setChecked(font.isPrimary);
+            connect(item, &QAction::triggered, this, [this, id] { state_->setPrimary(id); });
         }
-        const std::size_t group = clicked->group;
-        add(uiText("families.primary.reset", "Reset Main Preview", "Context menu families submenu to reset main preview"),
-            [this, group] { state_->resetPrimary(group); });
+        primaries->addSeparator();
+        add(*primaries,
+            uiText("families.primary.reset", "Reset Main Preview",
+                   "Context menu families submenu to reset main preview"),
+            [this, index] { state_->resetPrimary(index); });
+        break;
+    }
     }
     return menu;
 }

@@ -66,8 +66,10 @@ public:
 
     // The name suggestions' menu, made afresh.
     std::unique_ptr<QMenu> makeNameMenu();
-    // The context menu of a table row, made afresh for the current workflow.
-    std::unique_ptr<QMenu> makeContextMenu(int row);
+    // The context menu of a table row, made afresh for the current workflow:
+    // a title, then what can be done to the font or family. onCheckbox: the
+    // menu of a font's checkbox (the font, Select All, Deselect All).
+    std::unique_ptr<QMenu> makeContextMenu(int row, bool onCheckbox = false);
     // A click on a table row, as the mouse gives it.
     void clickRow(int row, bool shift);
     // A press in a table cell: the source cell's path, the main-preview
@@ -129,6 +131,8 @@ private:
     QPointer<QObject> confirmation_;
     // The name field follows the ticks until the user types.
     bool nameEdited_ = false;
+    // The name field takes the focus once the fonts the editor opened for are read.
+    bool focusPending_ = false;
     bool placed_ = false;
 };
 

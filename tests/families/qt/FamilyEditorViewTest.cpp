@@ -4,8 +4,9 @@
 // suggestions' headers, the main preview marker, the context menus of each
 // workflow, and the loading, empty and failure messages.
 
-#include "qt/SaveShot.h"
+#include "../FamilyStoreFixture.h"
 #include "families/qt/FamilyEditorView.h"
+#include "qt/SaveShot.h"
 #include "families/qt/FamilyTableModel.h"
 #include "ui/qt/ConfirmViewController.h"
 #include "ui/qt/PathControl.h"
@@ -83,6 +84,7 @@ struct ViewRepo : FamilyEditorRepo {
         writes.push_back("group " + std::to_string(ids.size()) + " " + name);
     }
     void revert(const std::vector<FontGroup>& groups) override { writes.push_back("revert " + std::to_string(groups.size())); }
+    void revertFont(const std::string& id) override { writes.push_back("revert font " + id); }
     void setPrimary(const std::string& id) override
     {
         writes.push_back("primary " + id);
@@ -175,8 +177,8 @@ TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
     EXPECT_EQ(w.check(2), Qt::Checked);
     EXPECT_EQ(w.check(4), Qt::Checked);
     EXPECT_EQ(w.view.nameField()->text(), "Alpha");
-    EXPECT_TRUE(w.view.nameField()->hasFocus() || QApplication::focusWidget() == nullptr);
-    EXPECT_EQ(w.view.nameField()->focusPolicy() != Qt::NoFocus, true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.view));
+    EXPECT_EQ(QApplication::focusWidget(), w.view.nameField());
     EXPECT_EQ(w.view.countLabel()->text(), "3 families");
     EXPECT_EQ(plainText(*w.view.selectedLabel()), "Group 2 selected font(s) into family:");
     EXPECT_EQ(boldRuns(*w.view.selectedLabel()), QStringList{"2 selected font(s)"});
@@ -302,47 +304,84 @@ TEST(FamilyEditorView, SuggestionsToggleTheirHeaderAndApplyAllAsksFromFour)
 TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
 {
     EditorWindow w;
-    w.repo->custom = {viewGroup("Mix", {viewFont("x1", "Regular", "Sans")})};
+    w.repo->custom = {viewGroup("Mix", {viewFont("x1", "Regular", "Sans", true)})};
+    w.repo->custom.front().isCustom = true;
     w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")})};
     w.view.show();
     w.view.edit({"m-b"});
     w.settle();
+    auto enabled = [](QMenu& menu, const QString& title) {
+        for (QAction* action : menu.actions())
+            if (action->text().section('\t', 0, 0) == title)
+                return action->isEnabled();
+        ADD_FAILURE() << title.toStdString() << " not in the menu";
+        return false;
+    };
+    auto find = [](QMenu& menu, const QString& title) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text().section('\t', 0, 0) == title)
+                return action;
+        return nullptr;
+    };
+
+    // A font of its own file's family: nothing to revert; the main preview
+    // font cannot be made main preview again.
     auto member = w.view.makeContextMenu(1);
     EXPECT_EQ(w.menuTitles(*member),
-              (QStringList{"Select", "Select All", "Deselect All", "Set as Main Preview", "Reset Main Preview"}));
+              (QStringList{"Alpha Mono Regular", "Select", "Revert Family", "Set as Main Preview"}));
+    EXPECT_FALSE(enabled(*member, "Revert Family"));
+    EXPECT_FALSE(enabled(*member, "Set as Main Preview"));
+    EXPECT_TRUE(find(*member, "Set as Main Preview")->isChecked());
     auto ticked = w.view.makeContextMenu(2);
-    EXPECT_EQ(w.menuTitles(*ticked).front(), "Deselect");
+    EXPECT_EQ(w.menuTitles(*ticked).at(1), "Deselect");
+    EXPECT_TRUE(enabled(*ticked, "Set as Main Preview"));
+    EXPECT_EQ(w.menuTitles(*w.view.makeContextMenu(1, true)), (QStringList{"Select", "Select All", "Deselect All"}));
+
     auto group = w.view.makeContextMenu(0);
-    EXPECT_EQ(w.menuTitles(*group), (QStringList{"Select Family", "Deselect Family", "Select All", "Deselect All",
-                                                 "Reset Main Preview"}));
-    group->actions().at(0)->trigger();
+    EXPECT_EQ(w.menuTitles(*group),
+              (QStringList{"Alpha Mono", "Select Family", "Deselect Family", "Revert Family", "Main Preview"}));
+    EXPECT_FALSE(enabled(*group, "Revert Family"));
+    QMenu* primaries = find(*group, "Main Preview")->menu();
+    ASSERT_NE(primaries, nullptr);
+    EXPECT_EQ(w.menuTitles(*primaries), (QStringList{"Regular", "Bold", "Reset Main Preview"}));
+    EXPECT_TRUE(primaries->actions().front()->isChecked());
+    find(*group, "Select Family")->trigger();
     EXPECT_EQ(w.check(0), Qt::Checked);
 
-    // Set as Main Preview moves the marker.
-    EXPECT_TRUE(w.view.table()->model()->index(1, 0).data(FamilyTableModel::primaryRole).toBool());
-    ticked->actions().last()->trigger(); // Reset Main Preview of Alpha Mono
-    member = w.view.makeContextMenu(2);
-    for (QAction* action : member->actions())
-        if (action->text() == "Set as Main Preview")
-            action->trigger();
+    // Reset, then choose another main preview: the marker moves.
+    find(*primaries, "Reset Main Preview")->trigger();
+    find(*w.view.makeContextMenu(2), "Set as Main Preview")->trigger();
     w.settle();
     EXPECT_THAT(w.repo->writes, ElementsAre("reset Alpha Mono", "primary m-b"));
     EXPECT_FALSE(w.view.table()->model()->index(1, 0).data(FamilyTableModel::primaryRole).toBool());
     EXPECT_TRUE(w.view.table()->model()->index(2, 0).data(FamilyTableModel::primaryRole).toBool());
+    EXPECT_TRUE(w.view.makeContextMenu(-1)->isEmpty());
 
+    // Suggestions: neither Select nor Revert on a font; the header applies or reverts.
     w.view.state().setWorkflow(Workflow::suggested);
     w.settle();
     auto suggestion = w.view.makeContextMenu(1);
     EXPECT_TRUE(w.menuTitles(*suggestion).filter("Select").isEmpty());
     EXPECT_TRUE(w.menuTitles(*suggestion).filter("Revert").isEmpty());
+    EXPECT_TRUE(w.view.makeContextMenu(1, true)->isEmpty());
+    auto header = w.view.makeContextMenu(0);
+    EXPECT_EQ(w.menuTitles(*header), (QStringList{"Foo", "Merge"}));
+    find(*header, "Merge")->trigger();
+    EXPECT_EQ(w.menuTitles(*w.view.makeContextMenu(0)), (QStringList{"Foo", "Revert Family"}));
 
+    // Modified families: a revert for the font, naming its own family, and for the family.
     w.view.state().setWorkflow(Workflow::custom);
     w.settle();
     EXPECT_EQ(w.view.countLabel()->text(), "1 modified families");
     auto modified = w.view.makeContextMenu(1);
-    EXPECT_EQ(w.menuTitles(*modified), (QStringList{"Revert Family", "Set as Main Preview", "Reset Main Preview"}));
+    EXPECT_EQ(w.menuTitles(*modified), (QStringList{"Sans Regular", "Revert Family\tSans", "Set as Main Preview"}));
     testing::saveShot(w.view, "family-editor-modified");
-    modified->actions().first()->trigger();
+    find(*modified, "Revert Family")->trigger();
+    EXPECT_EQ(w.repo->writes.back(), "revert font x1");
+    w.settle();
+    auto family = w.view.makeContextMenu(0);
+    EXPECT_EQ(w.menuTitles(*family), (QStringList{"Mix", "Revert Family", "Main Preview"}));
+    find(*family, "Revert Family")->trigger();
     EXPECT_EQ(w.repo->writes.back(), "revert 1");
 }
 
@@ -539,6 +578,52 @@ TEST(FamilyEditorView, EmptyAndFailureMessages)
     testing::saveShot(w.view, "family-editor-failure");
     w.view.close();
     EXPECT_TRUE(w.closed);
+}
+
+// The window over a library store written by the test: the same walk as a
+// user's, with real reads and writes.
+TEST(FamilyEditorView, GroupingIntoAFamilyAndRevertingItOverAStore)
+{
+    testing::FamilyStore store;
+    store.linkFolder("/x/Fonts/");
+    store.addAll({{"am-r", "Alpha Mono", "/x/Fonts/am-r.otf", "", "Regular", 100, 400},
+                  {"am-b", "Alpha Mono", "/x/Fonts/am-b.otf", "", "Bold", 200, 700},
+                  {"as-r", "Alpha Slab", "/x/Fonts/as-r.otf", "", "Regular", 100, 400},
+                  {"b-r", "Beta", "/x/Fonts/b-r.otf", "", "Regular", 100, 400}});
+    // The store outlives the window; the window borrows its repository.
+    std::shared_ptr<FamilyEditorRepo> repo(&store.repo, [](FamilyEditorRepo*) {});
+    FamilyEditorView view({repo, [](std::function<void()> work) { work(); }, [](std::function<void()> work) { work(); }},
+                          {});
+    view.show();
+    view.edit({"am-b", "as-r"});
+    ASSERT_EQ(view.state().phase(), FamilyEditorState::Phase::loaded);
+    EXPECT_EQ(view.nameField()->text(), "Alpha");
+    EXPECT_TRUE(view.state().isChecked("am-b"));
+    EXPECT_TRUE(view.state().isChecked("as-r"));
+    EXPECT_FALSE(view.state().isChecked("am-r"));
+    testing::saveShot(view, "family-editor-store");
+
+    // Into "Alpha Mono", of which one font is ticked and one is not: asked first.
+    view.nameField()->setText("Alpha Mono");
+    view.applyName();
+    ASSERT_NE(view.confirmation(), nullptr);
+    view.confirmation()->clickedCancel();
+    EXPECT_EQ(store.familyOf("as-r"), "Alpha Slab");
+    view.applyName();
+    ASSERT_NE(view.confirmation(), nullptr);
+    view.confirmation()->clickedConfirm();
+    EXPECT_EQ(store.familyOf("as-r"), "Alpha Mono");
+    EXPECT_EQ(store.familyOf("am-b"), "Alpha Mono");
+
+    // The edited family is listed as modified; Revert All brings every font back.
+    QTest::mouseClick(view.workflowButton(Workflow::custom), Qt::LeftButton);
+    ASSERT_EQ(view.state().phase(), FamilyEditorState::Phase::loaded);
+    ASSERT_FALSE(view.state().rows().groups.empty());
+    EXPECT_EQ(view.state().rows().groups.front().name, "Alpha Mono");
+    view.revertAll();
+    EXPECT_EQ(store.familyOf("as-r"), "Alpha Slab");
+    EXPECT_EQ(store.familyOf("am-b"), "Alpha Mono");
+    EXPECT_EQ(view.messageLabel()->text(), "No modified families available");
 }
 
 } // namespace
