@@ -10,6 +10,7 @@
 #include "families/qt/FamilyTableModel.h"
 #include "ui/qt/ConfirmViewController.h"
 #include "ui/qt/PathControl.h"
+#include "ui/qt/PopoverView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -299,6 +300,34 @@ TEST(FamilyEditorView, SuggestionsToggleTheirHeaderAndApplyAllAsksFromFour)
     EXPECT_EQ(w.view.confirmation()->message, "Are you sure you want to apply 4 suggestions?");
     w.view.confirmation()->clickedCancel();
     EXPECT_EQ(w.repo->writes.size(), 2u);
+}
+
+TEST(FamilyEditorView, RevertAllAsksFromFourFamilies)
+{
+    for (int families : {3, 4}) {
+        EditorWindow w;
+        for (int i = 0; i < families; ++i)
+            w.repo->custom.push_back(viewGroup("Mix " + std::to_string(i), {viewFont("x" + std::to_string(i), "Regular")}));
+        w.view.show();
+        w.view.edit({});
+        w.settle();
+        QTest::mouseClick(w.view.workflowButton(Workflow::custom), Qt::LeftButton);
+        w.settle();
+        QTest::mouseClick(w.view.revertAllButton(), Qt::LeftButton);
+        if (families < 4) {
+            EXPECT_EQ(w.view.confirmation(), nullptr);
+            EXPECT_THAT(w.repo->writes, ElementsAre("revert 3"));
+            continue;
+        }
+        ASSERT_NE(w.view.confirmation(), nullptr);
+        EXPECT_EQ(w.view.confirmation()->message, "Are you sure you want to revert 4 families?");
+        w.view.confirmation()->clickedCancel();
+        EXPECT_TRUE(w.repo->writes.empty());
+        QTest::mouseClick(w.view.revertAllButton(), Qt::LeftButton);
+        ASSERT_NE(w.view.confirmation(), nullptr);
+        w.view.confirmation()->clickedConfirm();
+        EXPECT_THAT(w.repo->writes, ElementsAre("revert 4"));
+    }
 }
 
 TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
