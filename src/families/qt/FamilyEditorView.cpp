@@ -348,6 +348,7 @@ void FamilyEditorView::applyTheme()
     QPalette message = messageLabel_->palette();
     message.setColor(QPalette::WindowText, toQColor(theme.Label));
     messageLabel_->setPalette(message);
+    messageDetail_->setPalette(message);
 }
 
 void FamilyEditorView::showState()

@@ -93,7 +93,8 @@ TEST(FamilyListTab, FreshTabHidesTheListedColumns)
     withPath = shownColumns(*next);
     EXPECT_EQ(std::count(withPath.begin(), withPath.end(), C::path), 1);
     // The menu shows it checked; switched off again it is gone.
-    for (QAction* action : next->makeSettingsMenu()->actions())
+    auto nextMenu = next->makeSettingsMenu();
+    for (QAction* action : nextMenu->actions())
         if (action->data().toString() == QString::fromStdString(std::string(rawValue(C::path)))) {
             EXPECT_TRUE(action->isChecked());
             action->trigger();
