@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace glyphora {
 
 const std::set<FontTableColumn>& DetailFamilyListController::hiddenByDefault()
@@ -39,6 +41,11 @@ DetailFamilyListController::DetailFamilyListController(std::shared_ptr<Container
           prefs))
 {
     wrapper_ = new QWidget;
+    // The pane scrolls sideways when the columns need more than its width.
+    columns_->onMinSizeChanged = [this](double width) {
+        if (wrapper_)
+            wrapper_->setMinimumWidth(static_cast<int>(std::ceil(width)));
+    };
     wrapperLayout_ = new QVBoxLayout(wrapper_);
     wrapperLayout_->setContentsMargins(0, 0, 0, 0);
     rebuild();

@@ -110,20 +110,23 @@ TEST(FamilyListTab, TheSettingsMenuOpensOnPressBelowTheButton)
     QToolButton* button = rig.tab->settingsButton();
     rig.tab->auxiliaryView()->resize(120, 24);
     rig.tab->auxiliaryView()->show();
-    QMenu* opened = nullptr;
+    bool opened = false;
+    QString first;
     QPoint at;
-    // The menu runs its own loop: look at it from inside, then close it.
+    // The menu runs its own loop and is gone after it: look at it from inside, then close it.
     QTimer::singleShot(0, [&] {
-        opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (opened) {
-            at = opened->pos();
-            opened->close();
-        }
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        opened = true;
+        first = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
+        at = menu->pos();
+        menu->close();
     });
     // A press alone, no release: the menu is up before the button lets go.
     QTest::mousePress(button, Qt::LeftButton);
-    ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->actions().front()->text(), "Group Styles");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(first, "Group Styles");
     EXPECT_EQ(at.y(), button->mapToGlobal(QPoint(0, button->height())).y());
     QTest::mouseRelease(button, Qt::LeftButton);
 }
