@@ -182,6 +182,12 @@ void FamilyEditorRepo::revert(const std::vector<FontGroup>& groups)
     Storage::FamilyRepo(openStore_()).resetFamilies(names);
 }
 
+void FamilyEditorRepo::revertFont(const std::string& fontID)
+{
+    Support::logger().info({"Revert font family", fontID});
+    Storage::FamilyRepo(openStore_()).resetFamily(fontID);
+}
+
 void FamilyEditorRepo::setPrimary(const std::string& fontID)
 {
     auto database = openStore_();

@@ -60,6 +60,9 @@ public:
     // Puts every font of these families whose file names another family back
     // into that one; no write when there is none.
     virtual void revert(const std::vector<FontGroup>& groups);
+    // Puts one font back into the family its own file names; the family it
+    // leaves is deleted when empty. Throws for an unknown font.
+    virtual void revertFont(const std::string& fontID);
     // Makes the font its family's main preview font; a deleted font is left alone.
     virtual void setPrimary(const std::string& fontID);
     // Clears the family's main preview choice; a deleted family is left alone.

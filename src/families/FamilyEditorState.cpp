@@ -29,7 +29,7 @@ void FamilyEditorState::edit(const std::vector<std::string>& fontIDs)
     includeRelated_ = !fontIDs.empty();
     checked_ = std::set<std::string>(fontIDs.begin(), fontIDs.end());
     workflow_ = Workflow::manual;
-    reload();
+    reload(true);
 }
 
 void FamilyEditorState::setWorkflow(Workflow workflow)
@@ -37,19 +37,48 @@ void FamilyEditorState::setWorkflow(Workflow workflow)
     if (workflow == workflow_)
         return;
     workflow_ = workflow;
-    reload();
+    reload(true);
 }
 
 void FamilyEditorState::reload()
 {
-    applied_.clear();
-    phase_ = Phase::loading;
-    changed();
-    load();
+    reload(false);
 }
 
-void FamilyEditorState::load()
+void FamilyEditorState::reload(bool changingWorkflow)
 {
+    applied_.clear();
+    phase_ = Phase::loading;
+    changingWorkflow_ = changingWorkflow;
+    changed();
+    load(changingWorkflow);
+}
+
+void FamilyEditorState::setSuggestionFilter(std::optional<FontGroup::Action> filter)
+{
+    if (filter == filter_)
+        return;
+    filter_ = filter;
+    if (workflow_ == Workflow::suggested)
+        reload(false);
+}
+
+bool FamilyEditorState::messageCoversEditor() const
+{
+    switch (phase_) {
+    case Phase::failed:
+        return true;
+    case Phase::loading:
+        return changingWorkflow_;
+    case Phase::loaded:
+        return rows_.groups.empty() && changingWorkflow_ && !(workflow_ == Workflow::suggested && filter_);
+    }
+    return false;
+}
+
+void FamilyEditorState::load(bool changingWorkflow)
+{
+    changingWorkflow_ = changingWorkflow;
     const auto generation = std::make_shared<int>(*generation_ + 1);
     generation_ = generation;
     std::weak_ptr<int> current = generation;
@@ -57,6 +86,7 @@ void FamilyEditorState::load()
     const Workflow workflow = workflow_;
     const auto targets = targets_;
     const bool related = includeRelated_;
+    const auto filter = filter_;
     auto main = services_.main;
     // The state outlives its loads only as long as the generation does.
     FamilyEditorState* self = this;
@@ -69,7 +99,7 @@ void FamilyEditorState::load()
                 groups = repo->families(targets, related);
                 break;
             case Workflow::suggested:
-                groups = repo->suggestions(targets, std::nullopt);
+                groups = repo->suggestions(targets, filter);
                 break;
             case Workflow::custom:
                 groups = repo->customFamilies(targets);
@@ -303,6 +333,17 @@ void FamilyEditorState::revertAll()
     } else {
         load();
     }
+}
+
+void FamilyEditorState::revertFont(const std::string& fontID)
+{
+    try {
+        services_.repo->revertFont(fontID);
+    } catch (const std::exception& error) {
+        logFailure("Could not revert font", error);
+    }
+    // Reloaded either way: the font may be gone.
+    load();
 }
 
 void FamilyEditorState::revert(std::size_t group)

@@ -46,6 +46,14 @@ public:
     Workflow workflow() const { return workflow_; }
     // Reads the workflow's groups afresh; applied suggestions are forgotten.
     void reload();
+    // Suggested workflow: only merges, only splits, or both (none).
+    void setSuggestionFilter(std::optional<FontGroup::Action> filter);
+    std::optional<FontGroup::Action> suggestionFilter() const { return filter_; }
+    // Whether the loading, empty or failure message stands for the whole
+    // editor (the action bar goes too) or for the table alone. A new
+    // workflow covers the editor, unless its suggestions are filtered, so
+    // the filter can still be changed; other reloads cover the table.
+    bool messageCoversEditor() const;
 
     Phase phase() const { return phase_; }
     const FamilyRows& rows() const { return rows_; }
@@ -86,12 +94,15 @@ public:
     // Reverts every group shown (the edited families, or the applied suggestions).
     void revertAll();
     void revert(std::size_t group);
+    // Puts one font back into its own file's family and reloads.
+    void revertFont(const std::string& fontID);
 
     void setPrimary(const std::string& fontID);
     void resetPrimary(std::size_t group);
 
 private:
-    void load();
+    void reload(bool changingWorkflow);
+    void load(bool changingWorkflow = false);
     void setRows(FamilyRows rows);
     void changed();
 
@@ -103,6 +114,9 @@ private:
     FamilyRows rows_;
     std::set<std::string> checked_;
     std::set<std::size_t> applied_;
+    std::optional<FontGroup::Action> filter_;
+    // Whether the load under way, or the last one, came with a new workflow.
+    bool changingWorkflow_ = true;
     // The last two clicked rows: the previous one anchors a shift-click.
     History<std::size_t> clicks_{2};
     // Bumped by each load: rows of an older load are dropped.

@@ -185,6 +185,21 @@ TEST(FamilyWrites, ApplyThenRevertRestoresEveryFont)
     EXPECT_THAT(store.familyNames(), UnorderedElementsAre("Foo", "Foo Bold", "Foo Italic"));
 }
 
+TEST(FamilyWrites, RevertingOneFontLeavesTheOthersGrouped)
+{
+    FamilyStore store;
+    store.addAll({{"b", "Foo Bold", "/x/b.otf"}, {"i", "Foo Italic", "/x/i.otf"}});
+    store.repo.group({"b", "i"}, "Foo Duo");
+    store.repo.revertFont("b");
+    EXPECT_EQ(store.familyOf("b"), "Foo Bold");
+    EXPECT_EQ(store.familyOf("i"), "Foo Duo");
+    store.repo.revertFont("i");
+    // The emptied family is gone.
+    EXPECT_THAT(store.familyNames(), UnorderedElementsAre("Foo Bold", "Foo Italic"));
+    EXPECT_THROW(store.repo.revertFont("gone"), Error<FamilyError>);
+    EXPECT_THAT(store.familyNames(), UnorderedElementsAre("Foo Bold", "Foo Italic"));
+}
+
 TEST(FamilyWrites, AnEmptyNameStoresNothing)
 {
     FamilyStore store;

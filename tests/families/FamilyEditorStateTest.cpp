@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 
 namespace glyphora {
@@ -58,9 +59,11 @@ struct ScriptedRepo : FamilyEditorRepo {
         return read("families " + std::to_string(ids.size()) + (related ? " related" : ""));
     }
     std::vector<FontGroup> customFamilies(const std::vector<std::string>&) override { return read("custom"); }
-    std::vector<FontGroup> suggestions(const std::vector<std::string>&, std::optional<FontGroup::Action>) override
+    std::vector<FontGroup> suggestions(const std::vector<std::string>&, std::optional<FontGroup::Action> filter) override
     {
-        return read("suggestions");
+        return read(!filter                                 ? "suggestions"
+                    : *filter == FontGroup::Action::merge ? "suggestions merge"
+                                                            : "suggestions split");
     }
     void apply(const std::vector<FontGroup>& groups) override { write("apply " + std::to_string(groups.size())); }
     void group(const std::vector<std::string>& ids, const std::string& name) override
@@ -68,6 +71,7 @@ struct ScriptedRepo : FamilyEditorRepo {
         write("group " + std::to_string(ids.size()) + " " + name);
     }
     void revert(const std::vector<FontGroup>& groups) override { write("revert " + std::to_string(groups.size())); }
+    void revertFont(const std::string& id) override { write("revert font " + id); }
     void setPrimary(const std::string& id) override { write("primary " + id); }
     void resetPrimary(const std::string& name) override { write("reset " + name); }
 };
@@ -231,6 +235,81 @@ TEST(FamilyEditorState, MainPreviewAndRevertReload)
     f.state.revertAll();
     f.settle();
     EXPECT_THAT(f.repo->calls, ElementsAre("custom", "primary m1", "reset Mix", "revert 1", "custom", "custom", "custom"));
+}
+
+TEST(FamilyEditorState, RevertingOneFontReloadsWhetherOrNotTheWriteWorked)
+{
+    for (bool fail : {false, true}) {
+        EditorFixture f;
+        f.repo->shown = {stateGroup("Mix", {stateFont("x1", "Sans")})};
+        f.state.edit({});
+        f.settle();
+        f.repo->failWrites = fail;
+        f.state.revertFont("x1");
+        f.repo->failWrites = false;
+        f.settle();
+        EXPECT_THAT(f.repo->calls, ElementsAre("families 0", "revert font x1", "families 0")) << fail;
+        EXPECT_EQ(f.state.phase(), Phase::loaded) << fail;
+    }
+}
+
+// Which part of the editor the message stands for, after each kind of load.
+TEST(FamilyEditorState, TheMessageCoversTheEditorOnlyForANewUnfilteredWorkflow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FamilyEditorState&)> act;
+        bool rows;
+        bool fail;
+        bool coversWhileLoading;
+        bool coversAfter;
+    };
+    const std::vector<Case> cases = {
+        {"opened, empty", [](auto& s) { s.edit({}); }, false, false, true, true},
+        {"opened, filled", [](auto& s) { s.edit({}); }, true, false, true, false},
+        {"suggestions, empty", [](auto& s) { s.setWorkflow(Workflow::suggested); }, false, false, true, true},
+        {"reloaded, empty", [](auto& s) { s.reload(); }, false, false, false, false},
+        {"failed", [](auto& s) { s.reload(); }, false, true, false, true},
+        {"filtered, empty",
+         [](auto& s) {
+             s.setWorkflow(Workflow::suggested);
+             s.setSuggestionFilter(FontGroup::Action::split);
+         },
+         false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        EditorFixture f;
+        if (c.rows)
+            f.repo->shown = {stateGroup("Alpha", {stateFont("a1")})};
+        f.state.edit({});
+        f.settle();
+        f.repo->failReads = c.fail;
+        c.act(f.state);
+        EXPECT_EQ(f.state.messageCoversEditor(), c.coversWhileLoading) << c.what;
+        f.settle();
+        EXPECT_EQ(f.state.messageCoversEditor(), c.coversAfter) << c.what;
+    }
+}
+
+TEST(FamilyEditorState, TheSuggestionFilterAsksForOneKindAndStaysAcrossWorkflows)
+{
+    EditorFixture f;
+    f.state.edit({});
+    f.settle();
+    // Outside the suggestions the filter waits for them.
+    f.state.setSuggestionFilter(FontGroup::Action::merge);
+    f.settle();
+    f.state.setWorkflow(Workflow::suggested);
+    f.settle();
+    f.state.setSuggestionFilter(FontGroup::Action::split);
+    f.settle();
+    f.state.setSuggestionFilter(FontGroup::Action::split);
+    f.settle();
+    f.state.setSuggestionFilter(std::nullopt);
+    f.settle();
+    EXPECT_THAT(f.repo->calls,
+                ElementsAre("families 0", "suggestions merge", "suggestions split", "suggestions"));
+    EXPECT_EQ(f.state.suggestionFilter(), std::nullopt);
 }
 
 } // namespace

@@ -264,7 +264,8 @@ void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
 
     // One family editor for the menu and the font menus, re-themed with the program.
     if (!familyEditor_) {
-        familyEditor_ = std::make_shared<FamilyEditor>(familyEditorWindowFactory(std::make_shared<FamilyEditorRepo>()));
+        familyEditor_ = std::make_shared<FamilyEditor>(
+            familyEditorWindowFactory(std::make_shared<FamilyEditorRepo>(), makeItemRevealer()));
         std::weak_ptr<FamilyEditor> themed = familyEditor_;
         if (themeManager_)
             themeManager_->subscribe([themed](const DisplayTheme&) {

@@ -6,13 +6,17 @@
 #include "ui/qt/UiText.h"
 #include "window/qt/FontTableController.h"
 #include "window/qt/OutlineView.h"
+#include "window/qt/TableColumnManager.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace glyphora {
 
@@ -29,9 +33,19 @@ DetailFamilyListController::DetailFamilyListController(std::shared_ptr<Container
     : container_(std::move(container)),
       database_(std::move(database)),
       prefs_(prefs),
-      columns_(Preferences::detailListStyleColumns(), prefs, hiddenByDefault())
+      columns_(std::make_unique<TableColumnManager>(
+          std::make_shared<TableColumnStorage>(Preferences::detailListStyleColumns(), prefs, hiddenByDefault()),
+          /*showHeader*/ false,
+          AutoSizeConfig::configurable(AutoSize::fitParentForced, AutoSize::fitContent,
+                                       Preferences::detailListStyleTableFit()),
+          prefs))
 {
     wrapper_ = new QWidget;
+    // The pane scrolls sideways when the columns need more than its width.
+    columns_->onMinSizeChanged = [this](double width) {
+        if (wrapper_)
+            wrapper_->setMinimumWidth(static_cast<int>(std::ceil(width)));
+    };
     wrapperLayout_ = new QVBoxLayout(wrapper_);
     wrapperLayout_->setContentsMargins(0, 0, 0, 0);
     rebuild();
@@ -48,24 +62,34 @@ void DetailFamilyListController::rebuild()
 {
     repo_ = std::make_shared<OutlineRepo>(container_, database_);
     auto table = std::make_unique<FontTableController>(repo_, database_);
-    std::vector<FontTableColumn> shown;
-    std::vector<int> widths;
-    for (const auto& column : columns_.tableColumns())
-        if (!column.hidden) {
-            shown.push_back(column.kind);
-            widths.push_back(static_cast<int>(column.width));
-        }
-    table->setColumns(shown);
-    table->reload();
+    // Every kind is a column of the model; the column manager hides those the
+    // layout hides, so showing one again needs no new table.
+    std::vector<FontTableColumn> kinds;
+    for (const auto& column : columns_->storage().tableColumns())
+        kinds.push_back(column.kind);
+    table->setColumns(kinds);
     OutlineView* view = table->outlineView();
-    // The pane's footer button chooses the columns: the list has no header row.
-    view->setHeaderHidden(true);
     wrapperLayout_->addWidget(view);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        view->header()->resizeSection(table->column(shown[i]), widths[i]);
     if (table_)
         delete table_->outlineView();
     table_ = std::move(table);
+    // The pane's footer button chooses the columns: the list has no header row.
+    columns_->install(view);
+    reloadTable();
+}
+
+void DetailFamilyListController::reloadTable()
+{
+    OutlineView* view = table_->outlineView();
+    const int offset = view->verticalScrollBar()->value();
+    columns_->updateHeader();
+    table_->reload();
+    // A reload lays the columns out afresh; the fit mode decides their widths.
+    if (columns_->effectiveAutoSize() == AutoSize::fitContent)
+        columns_->autoSizeColumns();
+    else
+        columns_->sizeToFit();
+    view->verticalScrollBar()->setValue(offset);
 }
 
 QToolButton* DetailFamilyListController::settingsButton()
@@ -98,24 +122,17 @@ QWidget* DetailFamilyListController::auxiliaryView()
 
 std::unique_ptr<QMenu> DetailFamilyListController::makeSettingsMenu()
 {
-    auto menu = std::make_unique<QMenu>();
-    QAction* grouping = menu->addAction(
-        uiText("list.grouping", "Group Styles", "Group related styles in Detail List Styles table"));
+    // The column manager's menu (the fit switch and the columns), with the
+    // grouping switch first.
+    std::unique_ptr<QMenu> menu(columns_->makeMenu());
+    auto* grouping = new QAction(
+        uiText("list.grouping", "Group Styles", "Group related styles in Detail List Styles table"), menu.get());
     grouping->setCheckable(true);
     grouping->setChecked(prefs_.boolValue(Preferences::detailListStyleTableGrouping()));
     grouping->setData(QString::fromStdString(Preferences::detailListStyleTableGrouping().name));
     connect(grouping, &QAction::triggered, this, [this] { toggleGrouping(); });
-    menu->addSeparator();
-    for (const auto& column : columns_.tableColumns()) {
-        if (column.kind == FontTableColumn::activation)
-            continue;
-        QAction* item = menu->addAction(QString::fromStdString(column.title));
-        item->setCheckable(true);
-        item->setChecked(!column.hidden);
-        item->setData(QString::fromStdString(column.identifier));
-        const FontTableColumn kind = column.kind;
-        connect(item, &QAction::triggered, this, [this, kind] { toggleColumn(kind); });
-    }
+    const QList<QAction*> items = menu->actions();
+    menu->insertAction(items.isEmpty() ? nullptr : items.front(), grouping);
     return menu;
 }
 
@@ -129,11 +146,7 @@ void DetailFamilyListController::toggleGrouping()
 
 void DetailFamilyListController::toggleColumn(FontTableColumn kind)
 {
-    std::vector<TableColumnStorage::TableColumnState> states;
-    for (const auto& column : columns_.tableColumns())
-        states.push_back({column.identifier, column.width, column.kind == kind ? !column.hidden : column.hidden});
-    columns_.save(states);
-    rebuild();
+    columns_->toggle(kind);
 }
 
 QWidget* DetailFamilyListController::contentView()
@@ -159,7 +172,7 @@ void DetailFamilyListController::update(const DisplayConfig&)
 
 void DetailFamilyListController::reload()
 {
-    table_->reload();
+    reloadTable();
 }
 
 QWidget* DetailFamilyListController::printableView()
@@ -181,10 +194,15 @@ void DetailFamilyListController::highlight(CellConfig::Highlight, const std::vec
     // The table marks its rows through its selection; a highlight shows nothing here.
 }
 
-void DetailFamilyListController::applyChanges(const CollectionChange::Update&)
+void DetailFamilyListController::applyChanges(const CollectionChange::Update& change)
 {
-    repo_->reload();
-    table_->reload();
+    if (change.deletions.empty() && change.insertions.empty()) {
+        // Only the modified fonts' rows read their fonts again.
+        table_->applyChanges(CollectionChange::update(change));
+        return;
+    }
+    // Styles came or went: the repository regroups the family.
+    reloadTable();
 }
 
 } // namespace glyphora

@@ -1,9 +1,11 @@
 #pragma once
 // The detail pane's list of the family's styles: the font table over the
 // family's container, one row per font, grouped by style or not as the
-// "Group Styles" switch says, with the columns the user chose. A settings
-// button in the pane's footer opens, on press, the menu of that switch and
-// of the columns; both are preferences and so hold for every family list.
+// "Group Styles" switch says, with the columns the user chose (laid out by
+// the shared column manager, without a header row). A settings button in the
+// pane's footer opens, on press, the menu of that switch and of the columns;
+// both are preferences and so hold for every family list. A change that only
+// modifies fonts refreshes just their rows.
 
 #include "detail/DetailControlling.h"
 #include "window/TableColumnStorage.h"
@@ -24,6 +26,7 @@ class Container;
 class Database;
 class FontTableController;
 class OutlineRepo;
+class TableColumnManager;
 
 class DetailFamilyListController final : public QObject,
                                          public DetailContentControlling,
@@ -37,6 +40,7 @@ public:
     ~DetailFamilyListController() override;
 
     FontTableController& table() const { return *table_; }
+    TableColumnManager& columns() const { return *columns_; }
     QToolButton* settingsButton();
     // The settings menu: "Group Styles", then one switch per column; the caller owns it.
     std::unique_ptr<QMenu> makeSettingsMenu();
@@ -61,13 +65,17 @@ public:
     void applyChanges(const CollectionChange::Update& change) override;
 
 private:
-    // A new repository over the container and a table with the chosen columns.
+    // A new repository over the container and a table with every column,
+    // laid out as stored.
     void rebuild();
+    // Reads the rows anew, keeping the scroll position, and lays the columns
+    // out as the fit mode asks.
+    void reloadTable();
 
     std::shared_ptr<Container> container_;
     std::shared_ptr<Database> database_;
     Preferences& prefs_;
-    TableColumnStorage columns_;
+    std::unique_ptr<TableColumnManager> columns_;
     std::shared_ptr<OutlineRepo> repo_;
     std::unique_ptr<FontTableController> table_;
     QPointer<QWidget> wrapper_;

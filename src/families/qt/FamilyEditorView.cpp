@@ -1,6 +1,7 @@
 #include "families/qt/FamilyEditorView.h"
 
 #include "activation/ActionQueue.h"
+#include "families/qt/FamilyTableDelegate.h"
 #include "families/qt/FamilyTableModel.h"
 #include "foundation/Localization.h"
 #include "foundation/Preferences.h"
@@ -9,6 +10,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/PopoverView.h"
 #include "ui/qt/UiText.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -38,6 +41,12 @@ using Workflow = FamilyEditorState::Workflow;
 using Phase = FamilyEditorState::Phase;
 
 constexpr int windowSide = 540;
+constexpr int sourceIconSide = 14;
+// The checkbox's share of the style cell, from its leading edge.
+constexpr int checkboxWidth = 22;
+// The path popup's width bounds.
+constexpr int pathMinWidth = 300;
+constexpr int pathMaxWidth = 900;
 
 int workflowIndex(Workflow workflow)
 {
@@ -57,9 +66,11 @@ public:
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return QObject::eventFilter(watched, event);
-        const QModelIndex index = table_.indexAt(mouse->position().toPoint());
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = table_.indexAt(at);
         if (index.isValid())
-            editor_.clickRow(index.row(), mouse->modifiers().testFlag(Qt::ShiftModifier));
+            editor_.pressCell(index, at, mouse->modifiers().testFlag(Qt::ShiftModifier),
+                              mouse->modifiers().testFlag(Qt::AltModifier));
         return true;
     }
 
@@ -82,6 +93,17 @@ QString countText(Workflow workflow, std::size_t count)
             .replace("%d", number);
     }
     return number;
+}
+
+// The text as rich text with the name in bold in place of "%@". The name
+// may come from font files or the user's typing: it and the text are
+// escaped, so neither can add markup of its own.
+QString emphasizing(const QString& question, const QString& name)
+{
+    QStringList parts = question.split(QStringLiteral("%@"));
+    for (QString& part : parts)
+        part = part.toHtmlEscaped();
+    return parts.join(QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b>"));
 }
 
 } // namespace
@@ -137,36 +159,67 @@ void FamilyEditorView::build()
     model_ = new FamilyTableModel(*state_, this);
     table_ = new QTreeView(this);
     table_->setModel(model_);
+    table_->setItemDelegate(new FamilyTableDelegate(table_));
     table_->setRootIsDecorated(false);
     table_->setUniformRowHeights(true);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
-    table_->header()->setStretchLastSection(true);
-    table_->header()->resizeSection(FamilyTableModel::styleColumn, 200);
+    table_->setIconSize(QSize(sourceIconSide, sourceIconSide));
+    table_->setFrameShape(QFrame::NoFrame);
+    QHeaderView* header = table_->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->resizeSection(FamilyTableModel::styleColumn, 170);
+    header->setSectionResizeMode(FamilyTableModel::originalFamilyColumn, QHeaderView::Stretch);
+    header->resizeSection(FamilyTableModel::makerColumn, 110);
+    header->resizeSection(FamilyTableModel::sourceColumn, 110);
+    header->setSectionResizeMode(FamilyTableModel::primaryColumn, QHeaderView::Fixed);
+    header->resizeSection(FamilyTableModel::primaryColumn, 24);
     table_->viewport()->installEventFilter(new RowClickFilter(*table_, *this));
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = table_->indexAt(at);
-        if (auto menu = makeContextMenu(index.isValid() ? index.row() : -1); menu && !menu->isEmpty())
+        // The checkbox at the start of the style cell has a menu of its own.
+        const QRect cell = index.isValid() ? table_->visualRect(index.siblingAtColumn(0)) : QRect();
+        const bool onCheckbox = index.isValid() && index.column() == FamilyTableModel::styleColumn &&
+                                at.x() < cell.left() + checkboxWidth;
+        if (auto menu = makeContextMenu(index.isValid() ? index.row() : -1, onCheckbox); menu && !menu->isEmpty())
             menu->exec(table_->viewport()->mapToGlobal(at));
     });
     layout->addWidget(table_, 1);
 
-    messageLabel_ = new QLabel(this);
+    messageView_ = new QWidget(this);
+    auto* messageLayout = new QVBoxLayout(messageView_);
+    messageLayout->addStretch(1);
+    messageLabel_ = new QLabel(messageView_);
     messageLabel_->setTextFormat(Qt::PlainText);
     messageLabel_->setAlignment(Qt::AlignCenter);
     messageLabel_->setWordWrap(true);
-    layout->addWidget(messageLabel_, 1);
+    QFont title = messageLabel_->font();
+    title.setPointSizeF(title.pointSizeF() * 1.3);
+    title.setBold(true);
+    messageLabel_->setFont(title);
+    messageDetail_ = new QLabel(uiText("families.empty.message", "Glyphora looked everywhere!",
+                                       "Family editor line under the empty message"),
+                                messageView_);
+    messageDetail_->setTextFormat(Qt::PlainText);
+    messageDetail_->setAlignment(Qt::AlignCenter);
+    messageLayout->addWidget(messageLabel_);
+    messageLayout->addWidget(messageDetail_);
+    messageLayout->addStretch(1);
+    layout->addWidget(messageView_, 1);
 
     actionBar_ = new QStackedWidget(this);
     auto* manual = new QWidget(actionBar_);
     auto* manualLayout = new QHBoxLayout(manual);
     manualLayout->setContentsMargins(8, 6, 8, 8);
     selectedLabel_ = new QLabel(manual);
-    selectedLabel_->setTextFormat(Qt::PlainText);
+    // Rich text for the bold count; the rest is the program's own text, escaped.
+    selectedLabel_->setTextFormat(Qt::RichText);
     nameField_ = new QLineEdit(manual);
     nameField_->setPlaceholderText(uiText("families.input.placeholder", "Family Name",
                                           "Family editor text field placeholder"));
     connect(nameField_, &QLineEdit::textEdited, this, [this] { nameEdited_ = true; });
+    connect(nameField_, &QLineEdit::textChanged, this, [this] { updateApplyButton(); });
     connect(nameField_, &QLineEdit::returnPressed, this, [this] { applyName(); });
     namesButton_ = new QToolButton(manual);
     namesButton_->setText(QStringLiteral("\u25BE"));
@@ -193,15 +246,40 @@ void FamilyEditorView::build()
         connect(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
         pageLayout->addStretch(1);
         pageLayout->addWidget(button);
-        pageLayout->addStretch(1);
         actionBar_->addWidget(page);
+        return pageLayout;
     };
-    singleButtonPage(applyAllButton_,
-                     uiText("families.apply.all", "Apply All", "Apply all suggested family edits button"),
-                     &FamilyEditorView::applyAll);
+    QHBoxLayout* suggestedLayout =
+        singleButtonPage(applyAllButton_,
+                         uiText("families.apply.all", "Apply All", "Apply all suggested family edits button"),
+                         &FamilyEditorView::applyAll);
+    // The filter: one kind of suggestion at most; none checked lists both.
+    const QString filterTitles[] = {
+        uiText("families.suggestions.filter.merges.title", "Merges", "Family editor filter button of merges"),
+        uiText("families.suggestions.filter.splits.title", "Splits", "Family editor filter button of splits"),
+    };
+    const QString filterTips[] = {
+        uiText("families.suggestions.filter.merges", "Filter merges", "Tooltip for merge suggestion filter button"),
+        uiText("families.suggestions.filter.splits", "Filter splits", "Tooltip for split suggestion filter button"),
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto* filter = new QToolButton(suggestedLayout->parentWidget());
+        filter->setText(filterTitles[i]);
+        filter->setToolTip(filterTips[i]);
+        filter->setCheckable(true);
+        filter->setAutoRaise(true);
+        const auto action = i == 0 ? FontGroup::Action::merge : FontGroup::Action::split;
+        connect(filter, &QToolButton::clicked, this, [this, i, action](bool checked) {
+            filterButtons_[1 - i]->setChecked(false);
+            state_->setSuggestionFilter(checked ? std::optional(action) : std::nullopt);
+        });
+        suggestedLayout->insertWidget(i, filter);
+        filterButtons_[i] = filter;
+    }
     singleButtonPage(revertAllButton_,
                      uiText("families.revert.all", "Revert All", "Revert all modified families button"),
-                     &FamilyEditorView::revertAll);
+                     &FamilyEditorView::revertAll)
+        ->insertStretch(0, 1);
     layout->addWidget(actionBar_);
 
     auto* selectAll = new QAction(this);
@@ -220,6 +298,16 @@ void FamilyEditorView::build()
 ConfirmViewController* FamilyEditorView::confirmation() const
 {
     return static_cast<ConfirmViewController*>(confirmation_.data());
+}
+
+QWidget* FamilyEditorView::actionBar() const
+{
+    return actionBar_;
+}
+
+QToolButton* FamilyEditorView::filterButton(FontGroup::Action action) const
+{
+    return filterButtons_[action == FontGroup::Action::merge ? 0 : 1];
 }
 
 QToolButton* FamilyEditorView::workflowButton(Workflow workflow) const
@@ -245,8 +333,8 @@ void FamilyEditorView::edit(const std::vector<std::string>& fontIDs)
 {
     nameEdited_ = false;
     switcher_[0]->setChecked(true);
+    focusPending_ = true;
     state_->edit(fontIDs);
-    nameField_->setFocus(Qt::OtherFocusReason);
 }
 
 void FamilyEditorView::applyTheme()
@@ -260,6 +348,7 @@ void FamilyEditorView::applyTheme()
     QPalette message = messageLabel_->palette();
     message.setColor(QPalette::WindowText, toQColor(theme.Label));
     messageLabel_->setPalette(message);
+    messageDetail_->setPalette(message);
 }
 
 void FamilyEditorView::showState()
@@ -268,6 +357,10 @@ void FamilyEditorView::showState()
     switcher_[workflowIndex(workflow)]->setChecked(true);
     actionBar_->setCurrentIndex(workflowIndex(workflow));
     model_->refresh();
+    // The divider of a split runs across the whole row.
+    const auto& shownRows = state_->rows().rows;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        table_->setFirstColumnSpanned(row, {}, shownRows[static_cast<std::size_t>(row)].kind == FamilyRow::Kind::split);
 
     QString message;
     switch (state_->phase()) {
@@ -293,8 +386,10 @@ void FamilyEditorView::showState()
         break;
     }
     messageLabel_->setText(message);
-    messageLabel_->setVisible(!message.isEmpty());
+    messageDetail_->setVisible(state_->phase() == Phase::loaded);
+    messageView_->setVisible(!message.isEmpty());
     table_->setVisible(message.isEmpty());
+    actionBar_->setVisible(message.isEmpty() || !state_->messageCoversEditor());
     countLabel_->setText(state_->phase() == Phase::loaded ? countText(workflow, state_->rows().groups.size())
                                                           : QString());
 
@@ -302,16 +397,32 @@ void FamilyEditorView::showState()
     const QString quantity = uiText("families.selected.quantity", "%d selected font(s)",
                                     "Family editor number of selected fonts")
                                  .replace("%d", QString::number(checked.size()));
-    selectedLabel_->setText(
-        uiText("families.selected", "Group %@ into family:", "Family editor label before the name field")
-            .replace("%@", quantity));
+    selectedLabel_->setText(emphasizing(
+        uiText("families.selected", "Group %@ into family:", "Family editor label before the name field"), quantity));
     if (!nameEdited_)
         nameField_->setText(QString::fromStdString(state_->suggestedName()));
-    applyButton_->setEnabled(!checked.empty());
+    // Nothing to write until the families are read.
+    nameField_->setEnabled(state_->phase() == Phase::loaded);
+    if (focusPending_ && state_->phase() != Phase::loading) {
+        focusPending_ = false;
+        // Opened for fonts: their name is ready to be confirmed or typed over.
+        if (workflow == Workflow::manual && !checked.empty() && nameField_->isEnabled()) {
+            nameField_->setFocus(Qt::OtherFocusReason);
+            nameField_->end(false);
+        }
+    }
+    updateApplyButton();
     applyAllButton_->setEnabled(state_->phase() == Phase::loaded && !state_->rows().groups.empty());
     revertAllButton_->setEnabled(state_->phase() == Phase::loaded && !state_->rows().groups.empty());
     // The count and the labels take their new widths now, not on a later turn.
     layout()->activate();
+}
+
+void FamilyEditorView::updateApplyButton()
+{
+    // Spaces and tabs alone make no name.
+    const bool named = !nameField_->text().trimmed().isEmpty();
+    applyButton_->setEnabled(state_->phase() == Phase::loaded && named && !state_->checkedIDs().empty());
 }
 
 std::unique_ptr<QMenu> FamilyEditorView::makeNameMenu()
@@ -339,62 +450,131 @@ std::unique_ptr<QMenu> FamilyEditorView::makeNameMenu()
     return menu;
 }
 
-std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row)
+std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbox)
 {
     auto menu = std::make_unique<QMenu>();
     const FamilyRows& rows = state_->rows();
     const Workflow workflow = state_->workflow();
-    const FamilyRow* clicked =
-        row >= 0 && static_cast<std::size_t>(row) < rows.rows.size() ? &rows.rows[static_cast<std::size_t>(row)] : nullptr;
-    if (clicked && clicked->kind == FamilyRow::Kind::split)
-        clicked = nullptr;
-    auto separate = [&] {
-        if (!menu->isEmpty())
-            menu->addSeparator();
-    };
-    auto add = [&](const QString& title, std::function<void()> action) {
-        QAction* item = menu->addAction(title);
-        connect(item, &QAction::triggered, this, std::move(action));
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.rows.size())
+        return menu;
+    const FamilyRow& clicked = rows.rows[static_cast<std::size_t>(row)];
+    auto add = [&](QMenu& into, const QString& title, std::function<void()> action) {
+        QAction* item = into.addAction(title);
+        if (action)
+            connect(item, &QAction::triggered, this, std::move(action));
+        else
+            item->setEnabled(false);
         return item;
     };
-    if (workflow == Workflow::manual) {
-        if (clicked && clicked->kind == FamilyRow::Kind::member && !clicked->dimmed) {
-            const std::string id = rows.fontOf(*clicked).id;
-            const bool ticked = state_->isChecked(id);
-            add(ticked ? uiText("families.context.deselect", "Deselect", "Deselect font context menu item")
-                       : uiText("families.context.select", "Select", "Select font context menu item"),
-                [this, row] { state_->click(static_cast<std::size_t>(row), false); });
-        } else if (clicked && clicked->kind == FamilyRow::Kind::group) {
-            const std::size_t group = clicked->group;
-            add(uiText("families.context.select.family", "Select Family",
+    // A title over the items, in bold; names from font files are plain text.
+    auto header = [&](const std::string& title) {
+        QAction* item = menu->addAction(QString::fromStdString(title).replace("&", "&&"));
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setEnabled(false);
+        menu->addSeparator();
+    };
+    const QString revertTitle =
+        uiText("families.context.revert", "Revert Family", "Family edit context menu to revert a family");
+    const QString setPrimaryTitle =
+        uiText("families.primary.set", "Set as Main Preview", "Family edit context menu to change main preview");
+    auto selectionItem = [&](const std::string& id) {
+        const bool ticked = state_->isChecked(id);
+        add(*menu,
+            ticked ? uiText("families.context.deselect", "Deselect", "Deselect font context menu item")
+                   : uiText("families.context.select", "Select", "Select font context menu item"),
+            [this, row] { state_->click(static_cast<std::size_t>(row), false); });
+    };
+
+    switch (clicked.kind) {
+    case FamilyRow::Kind::split:
+        break;
+    case FamilyRow::Kind::member: {
+        const FontGroup& group = rows.groupOf(clicked);
+        const FontGroup::Font& font = rows.fontOf(clicked);
+        const std::string id = font.id;
+        if (onCheckbox) {
+            // The checkbox's own menu: its font, then all of them.
+            if (workflow != Workflow::manual || clicked.dimmed)
+                break;
+            selectionItem(id);
+            menu->addSeparator();
+            add(*menu,
+                uiText("families.context.select.all", "Select All", "Family edit context menu to select all fonts"),
+                [this] { state_->selectAll(); });
+            add(*menu,
+                uiText("families.context.deselect.all", "Deselect All",
+                       "Family edit context menu to deselect all fonts"),
+                [this] { state_->deselectAll(); });
+            break;
+        }
+        header(font.originalFamily.value_or(group.localizedName.value_or(group.name)) + " " + font.variant);
+        if (workflow == Workflow::manual && !clicked.dimmed)
+            selectionItem(id);
+        if (workflow != Workflow::suggested) {
+            // Only a font that its file places in another family can go back there.
+            QAction* revert = add(*menu, revertTitle,
+                                  font.originalFamily ? std::function<void()>([this, id] { state_->revertFont(id); })
+                                                      : std::function<void()>());
+            if (font.originalFamily)
+                revert->setText(revertTitle + QLatin1Char('\t') +
+                                QString::fromStdString(*font.originalFamily).replace("&", "&&"));
+        }
+        QAction* primary = add(*menu, setPrimaryTitle,
+                               font.isPrimary ? std::function<void()>()
+                                              : std::function<void()>([this, id] { state_->setPrimary(id); }));
+        primary->setData(QString::fromStdString(id));
+        if (font.isPrimary) {
+            primary->setCheckable(true);
+            primary->setChecked(true);
+        }
+        break;
+    }
+    case FamilyRow::Kind::group: {
+        const FontGroup& group = rows.groupOf(clicked);
+        const std::size_t index = clicked.group;
+        header(group.localizedName.value_or(group.name));
+        if (group.action) {
+            const bool applied = state_->isApplied(index);
+            add(*menu, applied ? revertTitle : QString::fromStdString(FontGroup::title(*group.action)),
+                [this, index] { state_->toggleSuggestion(index); });
+            break;
+        }
+        if (workflow == Workflow::manual) {
+            add(*menu,
+                uiText("families.context.select.family", "Select Family",
                        "Select family members menu item for family context"),
-                [this, group] { state_->setGroupChecked(group, true); });
-            add(uiText("families.context.deselect.family", "Deselect Family",
+                [this, index] { state_->setGroupChecked(index, true); });
+            add(*menu,
+                uiText("families.context.deselect.family", "Deselect Family",
                        "Deselect family members menu item for family context"),
-                [this, group] { state_->setGroupChecked(group, false); });
+                [this, index] { state_->setGroupChecked(index, false); });
+            menu->addSeparator();
         }
-        separate();
-        add(uiText("families.context.select.all", "Select All", "Family edit context menu to select all fonts"),
-            [this] { state_->selectAll(); });
-        add(uiText("families.context.deselect.all", "Deselect All", "Family edit context menu to deselect all fonts"),
-            [this] { state_->deselectAll(); });
-    }
-    if (workflow == Workflow::custom && clicked) {
-        const std::size_t group = clicked->group;
-        separate();
-        add(uiText("families.context.revert", "Revert Family", "Family edit context menu to revert a family"),
-            [this, group] { state_->revert(group); });
-    }
-    if (clicked && workflow != Workflow::suggested) {
-        separate();
-        if (clicked->kind == FamilyRow::Kind::member && !clicked->dimmed) {
-            const std::string id = rows.fontOf(*clicked).id;
-            add(uiText("families.primary.set", "Set as Main Preview", "Family edit context menu to change main preview"),
-                [this, id] { state_->setPrimary(id); });
+        // Only an edited family has anything to revert.
+        add(*menu, revertTitle,
+            group.isCustom ? std::function<void()>([this, index] { state_->revert(index); }) : std::function<void()>());
+        if (group.fonts.empty())
+            break;
+        menu->addSeparator();
+        QMenu* primaries = menu->addMenu(
+            uiText("families.primary", "Main Preview", "Context menu families submenu to change main preview"));
+        for (const auto& font : group.fonts) {
+            const std::string id = font.id;
+            QAction* item = primaries->addAction(QString::fromStdString(font.variant).replace("&", "&&"));
+            item->setData(QString::fromStdString(id));
+            item->setCheckable(true);
+            item->setChecked(font.isPrimary);
+            connect(item, &QAction::triggered, this, [this, id] { state_->setPrimary(id); });
         }
-        const std::size_t group = clicked->group;
-        add(uiText("families.primary.reset", "Reset Main Preview", "Context menu families submenu to reset main preview"),
-            [this, group] { state_->resetPrimary(group); });
+        primaries->addSeparator();
+        add(*primaries,
+            uiText("families.primary.reset", "Reset Main Preview",
+                   "Context menu families submenu to reset main preview"),
+            [this, index] { state_->resetPrimary(index); });
+        break;
+    }
     }
     return menu;
 }
@@ -412,14 +592,99 @@ void FamilyEditorView::clickRow(int row, bool shift)
     state_->click(index, shift);
 }
 
+void FamilyEditorView::pressCell(const QModelIndex& cell, const QPoint& at, bool shift, bool alt)
+{
+    const int row = cell.row();
+    const auto& rows = state_->rows().rows;
+    const bool member = row >= 0 && static_cast<std::size_t>(row) < rows.size() &&
+                        rows[static_cast<std::size_t>(row)].kind == FamilyRow::Kind::member;
+    if (member && !shift && cell.column() == FamilyTableModel::primaryColumn) {
+        const QRect marker = table_->visualRect(cell);
+        auto menu = makePrimaryMenu(row);
+        menu->exec(table_->viewport()->mapToGlobal(QPoint(marker.left(), marker.bottom() + 1)));
+        return;
+    }
+    if (member && !shift && cell.column() == FamilyTableModel::sourceColumn) {
+        const QRect area = FamilyTableDelegate::sourceHitArea(
+            table_->visualRect(cell), cell.data(Qt::DisplayRole).toString(), table_->fontMetrics(), sourceIconSide);
+        if (area.contains(at)) {
+            showPath(row, alt);
+            return;
+        }
+    }
+    clickRow(row, shift);
+}
+
+void FamilyEditorView::showPath(int row, bool relativeToSource)
+{
+    const FamilyRows& rows = state_->rows();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.rows.size() ||
+        rows.rows[static_cast<std::size_t>(row)].kind != FamilyRow::Kind::member)
+        return;
+    const FontGroup::Font& font = rows.fontOf(rows.rows[static_cast<std::size_t>(row)]);
+    if (font.path.empty())
+        return;
+    // A transient popup: it closes on its own at the next click elsewhere.
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(popup);
+    layout->setContentsMargins(10, 6, 10, 6);
+    auto* path = new PathControl(font.path, relativeToSource ? font.sourcePath : std::nullopt, revealer_, popup);
+    path->setMinimumWidth(std::min(pathMinWidth, path->sizeHint().width()));
+    path->setMaximumWidth(pathMaxWidth);
+    layout->addWidget(path);
+    popup->adjustSize();
+    popup->resize(std::clamp(popup->width(), pathMinWidth, pathMaxWidth + 20), popup->height());
+    // Beside the cell, on its trailing side.
+    const QRect cell = table_->visualRect(model_->index(row, FamilyTableModel::sourceColumn));
+    const QPoint corner = layoutDirection() == Qt::RightToLeft ? QPoint(cell.left() - popup->width(), cell.top())
+                                                               : QPoint(cell.right() + 1, cell.top());
+    popup->move(table_->viewport()->mapToGlobal(corner));
+    popup->show();
+    pathPopup_ = popup;
+}
+
+PathControl* FamilyEditorView::pathControl() const
+{
+    return pathPopup_ ? pathPopup_->findChild<PathControl*>() : nullptr;
+}
+
+std::unique_ptr<QMenu> FamilyEditorView::makePrimaryMenu(int row)
+{
+    auto menu = std::make_unique<QMenu>();
+    const FamilyRows& rows = state_->rows();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.rows.size() ||
+        rows.rows[static_cast<std::size_t>(row)].kind != FamilyRow::Kind::member)
+        return menu;
+    const FontGroup::Font& font = rows.fontOf(rows.rows[static_cast<std::size_t>(row)]);
+    QAction* item = menu->addAction(
+        uiText("families.primary.set", "Set as Main Preview", "Family edit context menu to change main preview"));
+    item->setData(QString::fromStdString(font.id));
+    if (font.isPrimary) {
+        // The main preview already: shown, checked, with nothing to do.
+        item->setCheckable(true);
+        item->setChecked(true);
+        item->setEnabled(false);
+    } else {
+        const std::string id = font.id;
+        connect(item, &QAction::triggered, this, [this, id] { state_->setPrimary(id); });
+    }
+    return menu;
+}
+
 void FamilyEditorView::ask(const QString& question, const QString& confirmText, QWidget& anchor,
-                           std::function<void()> onConfirm)
+                           std::function<void()> onConfirm, const QString& richQuestion)
 {
     auto* confirm = new ConfirmViewController;
     confirm->message = question;
     confirm->confirmMessage = confirmText;
     confirm->cancelMessage = uiText("families.cancel", "Cancel", "Family editor confirmation cancel button");
     QWidget* view = confirm->view();
+    if (!richQuestion.isEmpty() && confirm->label()) {
+        confirm->label()->setTextFormat(Qt::RichText);
+        confirm->label()->setText(richQuestion);
+    }
     confirm->setParent(view);
     popover_ = std::make_unique<PopoverController>(view);
     PopoverController* shown = popover_.get();
@@ -445,12 +710,13 @@ void FamilyEditorView::applyName()
             nameEdited_ = false;
     };
     if (auto existing = state_->groupingNeedsConfirmation(name)) {
-        ask(uiText("families.merge.confirm.title",
-                   "%@ already exists. Do you want to merge the selected fonts into this family?",
-                   "Family editor question before grouping into an existing family")
-                .replace("%@", QString::fromStdString(*existing)),
+        const QString question = uiText("families.merge.confirm.title",
+                                        "%@ already exists. Do you want to merge the selected fonts into this family?",
+                                        "Family editor question before grouping into an existing family");
+        const QString family = QString::fromStdString(*existing);
+        ask(QString(question).replace("%@", family),
             uiText("families.merge.confirm.button", "Merge", "Family editor button to merge into a family"),
-            *applyButton_, group);
+            *applyButton_, group, emphasizing(question, family));
         return;
     }
     group();
@@ -510,15 +776,17 @@ void FamilyEditorView::closeEvent(QCloseEvent* event)
         onClose_();
 }
 
-FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo)
+FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo,
+                                                     std::shared_ptr<ItemRevealing> revealer)
 {
-    return [repo](FamilyEditor& presenter) -> std::shared_ptr<FamilyEditorWindow> {
+    return [repo, revealer](FamilyEditor& presenter) -> std::shared_ptr<FamilyEditorWindow> {
         FamilyEditorState::Services services{
             repo, [](std::function<void()> work) { actionQueue().async(std::move(work)); },
             [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); }};
         FamilyEditor* opener = &presenter;
         auto* view = new FamilyEditorView(std::move(services), [opener] { opener->windowDidClose(); });
         view->setAttribute(Qt::WA_DeleteOnClose, false);
+        view->setRevealer(revealer);
         // Let go on a later turn: the window may be closing right now.
         return std::shared_ptr<FamilyEditorView>(view, [](FamilyEditorView* shown) { shown->deleteLater(); });
     };

@@ -27,6 +27,8 @@ namespace glyphora {
 
 class ConfirmViewController;
 class FamilyTableModel;
+class ItemRevealing;
+class PathControl;
 class PopoverController;
 
 class FamilyEditorView final : public QWidget, public FamilyEditorWindow {
@@ -53,15 +55,37 @@ public:
     QLabel* selectedLabel() const { return selectedLabel_; }
     // The loading, empty or failure message; hidden while rows show.
     QLabel* messageLabel() const { return messageLabel_; }
+    // The line under the empty message; hidden with any other message.
+    QLabel* messageDetailLabel() const { return messageDetail_; }
+    // The bar under the table with the workflow's controls.
+    QWidget* actionBar() const;
+    // The suggestions' filter: merges only or splits only; both unchecked lists both.
+    QToolButton* filterButton(FontGroup::Action action) const;
     // The question shown now; none when no popover asks.
     ConfirmViewController* confirmation() const;
 
     // The name suggestions' menu, made afresh.
     std::unique_ptr<QMenu> makeNameMenu();
-    // The context menu of a table row, made afresh for the current workflow.
-    std::unique_ptr<QMenu> makeContextMenu(int row);
+    // The context menu of a table row, made afresh for the current workflow:
+    // a title, then what can be done to the font or family. onCheckbox: the
+    // menu of a font's checkbox (the font, Select All, Deselect All).
+    std::unique_ptr<QMenu> makeContextMenu(int row, bool onCheckbox = false);
     // A click on a table row, as the mouse gives it.
     void clickRow(int row, bool shift);
+    // A press in a table cell: the source cell's path, the main-preview
+    // marker's menu, or a click on the row. alt shows the path from the
+    // font's source folder.
+    void pressCell(const QModelIndex& cell, const QPoint& at, bool shift, bool alt);
+
+    // Where revealing a path component asks the desktop; none reveals nothing.
+    void setRevealer(std::shared_ptr<ItemRevealing> revealer) { revealer_ = std::move(revealer); }
+    // Shows the path of a font row's file in a popup beside its source cell;
+    // from its source folder on when relativeToSource.
+    void showPath(int row, bool relativeToSource);
+    // The path control of the popup shown last; none once it closed.
+    PathControl* pathControl() const;
+    // The menu of a font row's main-preview marker, made afresh.
+    std::unique_ptr<QMenu> makePrimaryMenu(int row);
 
     // Apply in the manual workflow: groups the ticked fonts under the typed
     // name, asking first when an existing family is partly ticked.
@@ -77,14 +101,20 @@ protected:
 private:
     void build();
     void showState();
-    void ask(const QString& question, const QString& confirmText, QWidget& anchor, std::function<void()> onConfirm);
+    void updateApplyButton();
+    // richQuestion, when given, is shown in place of the plain question.
+    void ask(const QString& question, const QString& confirmText, QWidget& anchor, std::function<void()> onConfirm,
+             const QString& richQuestion = {});
     void saveFrame();
 
     std::unique_ptr<FamilyEditorState> state_;
     std::function<void()> onClose_;
     FamilyTableModel* model_ = nullptr;
     QTreeView* table_ = nullptr;
+    QWidget* messageView_ = nullptr;
     QLabel* messageLabel_ = nullptr;
+    QLabel* messageDetail_ = nullptr;
+    QToolButton* filterButtons_[2] = {};
     QLabel* countLabel_ = nullptr;
     QLabel* selectedLabel_ = nullptr;
     QLineEdit* nameField_ = nullptr;
@@ -95,15 +125,20 @@ private:
     QStackedWidget* actionBar_ = nullptr;
     QToolButton* switcher_[3] = {};
     std::unique_ptr<PopoverController> popover_;
+    std::shared_ptr<ItemRevealing> revealer_;
+    QPointer<QWidget> pathPopup_;
     // A ConfirmViewController, gone with its popover.
     QPointer<QObject> confirmation_;
     // The name field follows the ticks until the user types.
     bool nameEdited_ = false;
+    // The name field takes the focus once the fonts the editor opened for are read.
+    bool focusPending_ = false;
     bool placed_ = false;
 };
 
 // The window factory of the family editor's presenter: windows over the
 // repository, reading on the font action queue.
-FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo);
+FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo,
+                                                     std::shared_ptr<ItemRevealing> revealer = nullptr);
 
 } // namespace glyphora

@@ -1,12 +1,38 @@
 #include "families/qt/FamilyTableModel.h"
 
+#include "sidebar/SidebarIcons.h"
 #include "ui/Theme.h"
+#include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/UiText.h"
 
 #include <QFont>
+#include <QIcon>
+#include <QPixmap>
+
+#include <filesystem>
 
 namespace glyphora {
+
+namespace {
+
+// The icon of the font's source, or the hashtag for a source without one;
+// a linked folder that cannot be read now shows as missing. In the action
+// colour, or the label colour for the fonts a split leaves behind.
+QIcon sourceIcon(const FontGroup::Font& font, bool dimmed)
+{
+    const auto folderExists = [&font](const Tag&) {
+        std::error_code error;
+        return font.sourcePath && std::filesystem::is_directory(*font.sourcePath, error);
+    };
+    const ImageResource icon = SidebarIcons::tagIcon(font.source, true, true, folderExists)
+                                   .value_or(ImageResource::hashtagTemplate);
+    const Theme& theme = Theme::current();
+    return QIcon(QPixmap::fromImage(
+        ImageResourceCache::shared().image(icon, toQColor(dimmed ? theme.Label : theme.Action))));
+}
+
+} // namespace
 
 FamilyTableModel::FamilyTableModel(FamilyEditorState& state, QObject* parent) : QAbstractItemModel(parent), state_(state)
 {
@@ -14,15 +40,83 @@ FamilyTableModel::FamilyTableModel(FamilyEditorState& state, QObject* parent) : 
 
 void FamilyTableModel::refresh()
 {
-    const std::size_t rows = state_.rows().rows.size();
-    if (rows != shownRows_) {
+    const std::vector<FamilyRow>& rows = state_.rows().rows;
+    if (rows != shownShape_) {
         beginResetModel();
-        shownRows_ = rows;
+        shownRows_ = rows.size();
+        shownShape_ = rows;
         endResetModel();
+        remember();
         return;
     }
-    if (rows > 0)
-        emit dataChanged(index(0, 0), index(static_cast<int>(rows) - 1, columnCount_ - 1));
+    // The same rows: only those that show something new are redrawn, in runs.
+    int first = -1;
+    for (std::size_t row = 0; row <= rows.size(); ++row) {
+        const bool changed = row < rows.size() && rowChanged(row);
+        if (changed && first < 0)
+            first = static_cast<int>(row);
+        if (!changed && first >= 0) {
+            emit dataChanged(index(first, 0), index(static_cast<int>(row) - 1, columnCount_ - 1));
+            first = -1;
+        }
+    }
+    remember();
+}
+
+void FamilyTableModel::remember()
+{
+    const FamilyRows& rows = state_.rows();
+    shownGroups_ = rows.groups;
+    shownMarks_.clear();
+    shownMarks_.reserve(rows.rows.size());
+    for (const FamilyRow& row : rows.rows)
+        shownMarks_.push_back(marks(row));
+}
+
+Qt::CheckState FamilyTableModel::groupCheck(const FontGroup& group) const
+{
+    std::size_t ticked = 0;
+    for (const auto& font : group.fonts)
+        ticked += state_.isChecked(font.id) ? 1 : 0;
+    return ticked == 0 ? Qt::Unchecked : ticked == group.fonts.size() ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+FamilyTableModel::Marks FamilyTableModel::marks(const FamilyRow& row) const
+{
+    const FamilyRows& rows = state_.rows();
+    const bool manual = state_.workflow() == FamilyEditorState::Workflow::manual;
+    switch (row.kind) {
+    case FamilyRow::Kind::group:
+        return {manual ? int(groupCheck(rows.groupOf(row))) : -1, state_.isApplied(row.group)};
+    case FamilyRow::Kind::member:
+        return {manual && !row.dimmed ? int(state_.isChecked(rows.fontOf(row).id)) : -1, false};
+    case FamilyRow::Kind::split:
+        break;
+    }
+    return {};
+}
+
+bool FamilyTableModel::rowChanged(std::size_t index) const
+{
+    const FamilyRows& rows = state_.rows();
+    const FamilyRow& row = rows.rows[index];
+    if (index >= shownMarks_.size() || row.group >= shownGroups_.size())
+        return true;
+    if (marks(row) != shownMarks_[index])
+        return true;
+    const FontGroup& now = rows.groupOf(row);
+    const FontGroup& before = shownGroups_[row.group];
+    switch (row.kind) {
+    case FamilyRow::Kind::group:
+        return now.name != before.name || now.localizedName != before.localizedName || now.action != before.action;
+    case FamilyRow::Kind::member: {
+        const auto& fonts = row.dimmed ? before.otherFonts : before.fonts;
+        return row.font >= fonts.size() || rows.fontOf(row) != fonts[row.font];
+    }
+    case FamilyRow::Kind::split:
+        break;
+    }
+    return false;
 }
 
 QModelIndex FamilyTableModel::index(int row, int column, const QModelIndex& parent) const
@@ -60,6 +154,8 @@ QVariant FamilyTableModel::headerData(int section, Qt::Orientation orientation, 
         return uiText("families.column.maker", "Maker", "Family editor column of font makers");
     case sourceColumn:
         return uiText("families.column.source", "Source", "Family editor column of font sources");
+    case primaryColumn:
+        return QString();
     default:
         return {};
     }
@@ -85,21 +181,20 @@ QVariant FamilyTableModel::data(const QModelIndex& index, int role) const
                 return QString::fromStdString(applied ? FontGroup::appliedTitle(*group.action)
                                                       : FontGroup::title(*group.action));
             }
+            if (column == originalFamilyColumn && group.localizedName)
+                return QString::fromStdString(group.name);
             return {};
         }
+        if (role == appliedRole)
+            return group.action && state_.isApplied(row.group);
         if (role == Qt::FontRole) {
             QFont bold;
             bold.setBold(true);
             return bold;
         }
         if (role == Qt::CheckStateRole && column == styleColumn &&
-            state_.workflow() == FamilyEditorState::Workflow::manual) {
-            const auto ids = group.fontIDs();
-            std::size_t ticked = 0;
-            for (const auto& id : ids)
-                ticked += state_.isChecked(id) ? 1 : 0;
-            return ticked == 0 ? Qt::Unchecked : ticked == ids.size() ? Qt::Checked : Qt::PartiallyChecked;
-        }
+            state_.workflow() == FamilyEditorState::Workflow::manual)
+            return groupCheck(group);
         return {};
     }
     case FamilyRow::Kind::split:
@@ -120,7 +215,7 @@ QVariant FamilyTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         switch (column) {
         case styleColumn:
-            return QString::fromStdString(font.variant) + (font.isPrimary ? QStringLiteral("  \u2605") : QString());
+            return QString::fromStdString(font.variant);
         case originalFamilyColumn:
             return QString::fromStdString(font.originalFamily.value_or(""));
         case makerColumn:
@@ -132,9 +227,14 @@ QVariant FamilyTableModel::data(const QModelIndex& index, int role) const
         }
     case Qt::ToolTipRole:
         if (column == sourceColumn)
-            return QString::fromStdString(font.sourcePath.value_or(font.path));
-        if (column == styleColumn && font.isPrimary)
-            return uiText("families.primary", "Main Preview", "Family editor marker of the main preview font");
+            return QString::fromStdString(font.path.empty() ? font.sourcePath.value_or("") : font.path);
+        if (column == primaryColumn)
+            return uiText("families.primary.change", "Change Main Preview",
+                          "Family editor tooltip of the main preview marker");
+        return {};
+    case Qt::DecorationRole:
+        if (column == sourceColumn)
+            return sourceIcon(font, row.dimmed);
         return {};
     case Qt::CheckStateRole:
         if (column == styleColumn && !row.dimmed && state_.workflow() == FamilyEditorState::Workflow::manual)

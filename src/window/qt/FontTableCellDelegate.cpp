@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace glyphora {
 
 namespace {
@@ -63,8 +65,17 @@ bool FontTableCellDelegate::isRightToLeft() const
 
 QSize FontTableCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const bool header = index.data(FontTableController::groupRole).toBool();
-    return {option.rect.width(), header ? headerRowHeight : fontRowHeight};
+    if (index.data(FontTableController::groupRole).toBool())
+        return {option.rect.width(), headerRowHeight};
+    // A font cell is as wide as its text and supplement, so that columns
+    // sized to their content show them whole.
+    const QFont font = Label::variantFont(labelVariant(index.data(FontTableController::variantRole).toInt()));
+    double width = QFontMetricsF(font).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    const QVariant supplement = index.data(FontTableController::supplementRole);
+    if (supplement.isValid())
+        width += QFontMetricsF(Label::variantFont(Label::Variant::count)).horizontalAdvance(supplement.toString()) +
+                 2 * cellPadding;
+    return {static_cast<int>(std::ceil(width)) + 2 * cellPadding, fontRowHeight};
 }
 
 GroupHeaderLayout::Frames FontTableCellDelegate::headerFrames(const QRect& cell, const QModelIndex& index) const

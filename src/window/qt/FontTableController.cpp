@@ -10,6 +10,7 @@
 #include "ui/qt/TableHeaderView.h"
 #include "window/FontTableRows.h"
 #include "window/qt/FontTableCellDelegate.h"
+#include "window/qt/TableColumnManager.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -234,7 +235,8 @@ QVariant FontTableController::headerData(int section, Qt::Orientation orientatio
         const auto defaults = makeTableColumn(*shown);
         return toQString(defaults.headerToolTip.empty() ? defaults.title : defaults.headerToolTip);
     }
-    case OutlineView::columnIdentifierRole: return toQString(rawValue(*shown));
+    case OutlineView::columnIdentifierRole:
+    case fontTableColumnRole: return toQString(rawValue(*shown));
     default: return {};
     }
 }

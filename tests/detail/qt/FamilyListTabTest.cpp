@@ -1,6 +1,7 @@
 // The family list tab over a temporary library: the columns a fresh tab
-// hides, the settings menu with "Group Styles" first, and regrouping that
-// clears the selection and lasts beyond the tab.
+// hides, the settings menu with "Group Styles" first, regrouping that clears
+// the selection and lasts beyond the tab, and changes that refresh only the
+// modified rows.
 
 #include "detail/qt/DetailFamilyListController.h"
 
@@ -15,10 +16,16 @@
 #include "storage/Database.h"
 #include "window/qt/FontTableController.h"
 #include "window/qt/OutlineView.h"
+#include "window/qt/TableColumnManager.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -44,12 +51,27 @@ struct FamilyListRig {
     }
 };
 
+// The kinds the tab's table shows, left to right.
+std::vector<FontTableColumn> shownColumns(DetailFamilyListController& tab)
+{
+    QHeaderView* header = tab.table().outlineView()->header();
+    std::vector<FontTableColumn> shown;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        if (auto kind = tab.columns().kindOfSection(logical))
+            shown.push_back(*kind);
+    }
+    return shown;
+}
+
 TEST(FamilyListTab, FreshTabHidesTheListedColumns)
 {
     Preferences::shared().storage()->remove(Preferences::detailListStyleColumns().name);
     FamilyListRig rig;
     using C = FontTableColumn;
-    const auto& shown = rig.tab->table().columns();
+    const auto shown = shownColumns(*rig.tab);
     for (C hidden : {C::name, C::postScriptName, C::designer, C::imported, C::lastActivated, C::family, C::path,
                      C::notes})
         EXPECT_EQ(std::count(shown.begin(), shown.end(), hidden), 0) << static_cast<int>(hidden);
@@ -64,10 +86,62 @@ TEST(FamilyListTab, FreshTabHidesTheListedColumns)
     for (QAction* action : menu->actions())
         if (action->data().toString() == QString::fromStdString(std::string(rawValue(C::path))))
             action->trigger();
-    EXPECT_EQ(rig.tab->table().column(C::path) >= 0, true);
+    auto withPath = shownColumns(*rig.tab);
+    EXPECT_EQ(std::count(withPath.begin(), withPath.end(), C::path), 1);
+    EXPECT_FALSE(rig.tab->table().outlineView()->header()->isVisible());
     auto next = rig.make();
-    EXPECT_GE(next->table().column(C::path), 0);
+    withPath = shownColumns(*next);
+    EXPECT_EQ(std::count(withPath.begin(), withPath.end(), C::path), 1);
+    // The menu shows it checked; switched off again it is gone.
+    auto nextMenu = next->makeSettingsMenu();
+    for (QAction* action : nextMenu->actions())
+        if (action->data().toString() == QString::fromStdString(std::string(rawValue(C::path)))) {
+            EXPECT_TRUE(action->isChecked());
+            action->trigger();
+        }
+    withPath = shownColumns(*next);
+    EXPECT_EQ(std::count(withPath.begin(), withPath.end(), C::path), 0);
     Preferences::shared().storage()->remove(Preferences::detailListStyleColumns().name);
+}
+
+TEST(FamilyListTab, TheSettingsMenuOpensOnPressBelowTheButton)
+{
+    FamilyListRig rig;
+    QToolButton* button = rig.tab->settingsButton();
+    rig.tab->auxiliaryView()->resize(120, 24);
+    rig.tab->auxiliaryView()->show();
+    bool opened = false;
+    QString first;
+    QPoint at;
+    // The menu runs its own loop and is gone after it: look at it from inside, then close it.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        opened = true;
+        first = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
+        at = menu->pos();
+        menu->close();
+    });
+    // A press alone, no release: the menu is up before the button lets go.
+    QTest::mousePress(button, Qt::LeftButton);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(first, "Group Styles");
+    EXPECT_EQ(at.y(), button->mapToGlobal(QPoint(0, button->height())).y());
+    QTest::mouseRelease(button, Qt::LeftButton);
+}
+
+TEST(FamilyListTab, ModifiedFontsRefreshOnlyTheirRows)
+{
+    FamilyListRig rig;
+    FontTableController& table = rig.tab->table();
+    QSignalSpy resets(&table, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+    rig.tab->applyChanges(CollectionChange::Update{{}, {}, {0}});
+    EXPECT_EQ(resets.count(), 0);
+    // A removed style regroups the family: the table reads it anew.
+    rig.tab->applyChanges(CollectionChange::Update{{0}, {}, {}});
+    EXPECT_EQ(resets.count(), 1);
 }
 
 TEST(FamilyListTab, GroupStylesRegroupsClearsTheSelectionAndLasts)

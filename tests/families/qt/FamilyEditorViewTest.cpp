@@ -4,18 +4,26 @@
 // suggestions' headers, the main preview marker, the context menus of each
 // workflow, and the loading, empty and failure messages.
 
-#include "qt/SaveShot.h"
+#include "../FamilyStoreFixture.h"
 #include "families/qt/FamilyEditorView.h"
+#include "qt/SaveShot.h"
 #include "families/qt/FamilyTableModel.h"
 #include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/PathControl.h"
+#include "ui/qt/PopoverView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -77,6 +85,7 @@ struct ViewRepo : FamilyEditorRepo {
         writes.push_back("group " + std::to_string(ids.size()) + " " + name);
     }
     void revert(const std::vector<FontGroup>& groups) override { writes.push_back("revert " + std::to_string(groups.size())); }
+    void revertFont(const std::string& id) override { writes.push_back("revert font " + id); }
     void setPrimary(const std::string& id) override
     {
         writes.push_back("primary " + id);
@@ -130,6 +139,29 @@ struct EditorWindow {
     }
 };
 
+// A rich text label's text as it reads.
+QString plainText(const QLabel& label)
+{
+    QTextDocument shown;
+    shown.setHtml(label.text());
+    return shown.toPlainText();
+}
+
+// The bold runs of a label's text as it shows them.
+QStringList boldRuns(const QLabel& label)
+{
+    if (label.textFormat() != Qt::RichText)
+        return {};
+    QTextDocument shown;
+    shown.setHtml(label.text());
+    QStringList runs;
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().fontWeight() >= QFont::Bold)
+                runs << fragment.fragment().text();
+    return runs;
+}
+
 TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
 {
     EditorWindow w;
@@ -146,10 +178,11 @@ TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
     EXPECT_EQ(w.check(2), Qt::Checked);
     EXPECT_EQ(w.check(4), Qt::Checked);
     EXPECT_EQ(w.view.nameField()->text(), "Alpha");
-    EXPECT_TRUE(w.view.nameField()->hasFocus() || QApplication::focusWidget() == nullptr);
-    EXPECT_EQ(w.view.nameField()->focusPolicy() != Qt::NoFocus, true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.view));
+    EXPECT_EQ(QApplication::focusWidget(), w.view.nameField());
     EXPECT_EQ(w.view.countLabel()->text(), "3 families");
-    EXPECT_EQ(w.view.selectedLabel()->text(), "Group 2 selected font(s) into family:");
+    EXPECT_EQ(plainText(*w.view.selectedLabel()), "Group 2 selected font(s) into family:");
+    EXPECT_EQ(boldRuns(*w.view.selectedLabel()), QStringList{"2 selected font(s)"});
     EXPECT_EQ(w.view.size(), QSize(540, 540));
     testing::saveShot(w.view, "family-editor-all");
 
@@ -183,6 +216,9 @@ TEST(FamilyEditorView, GroupingIntoAPartlyTickedFamilyAsksFirst)
     ConfirmViewController* confirm = w.view.confirmation();
     ASSERT_NE(confirm, nullptr);
     EXPECT_THAT(confirm->message.toStdString(), ::testing::StartsWith("Alpha Mono already exists."));
+    ASSERT_NE(confirm->label(), nullptr);
+    EXPECT_EQ(boldRuns(*confirm->label()), QStringList{"Alpha Mono"});
+    testing::saveShot(*confirm->view(), "family-editor-merge-question");
     confirm->clickedCancel();
     EXPECT_TRUE(w.repo->writes.empty());
 
@@ -200,6 +236,28 @@ TEST(FamilyEditorView, GroupingIntoAPartlyTickedFamilyAsksFirst)
     EXPECT_EQ(w.repo->writes.size(), 2u);
 }
 
+TEST(FamilyEditorView, TheMergeQuestionShowsAnyNameAsTextInBold)
+{
+    // Names come from font files: markup in them is shown, never applied.
+    for (const std::string name : {"Sans <i>Pro</i>", "A & B", "Grotesk &amp; %@ <br>"}) {
+        EditorWindow w;
+        w.repo->manual = {viewGroup(name, {viewFont("n-r", "Regular", {}, true), viewFont("n-b", "Bold")})};
+        w.view.show();
+        w.view.edit({"n-b"});
+        w.settle();
+        w.view.nameField()->setText(QString::fromStdString(name));
+        w.view.applyName();
+        ConfirmViewController* confirm = w.view.confirmation();
+        ASSERT_NE(confirm, nullptr) << name;
+        ASSERT_NE(confirm->label(), nullptr);
+        EXPECT_EQ(plainText(*confirm->label()), confirm->message) << name;
+        EXPECT_TRUE(confirm->message.startsWith(QString::fromStdString(name) + " already exists.")) << name;
+        EXPECT_EQ(boldRuns(*confirm->label()), QStringList{QString::fromStdString(name)}) << name;
+        confirm->clickedCancel();
+        EXPECT_TRUE(w.repo->writes.empty()) << name;
+    }
+}
+
 TEST(FamilyEditorView, SuggestionsToggleTheirHeaderAndApplyAllAsksFromFour)
 {
     EditorWindow w;
@@ -214,7 +272,14 @@ TEST(FamilyEditorView, SuggestionsToggleTheirHeaderAndApplyAllAsksFromFour)
     EXPECT_EQ(w.view.countLabel()->text(), "3 suggestions");
     // Rows: Bar, Bar1, Baz, Baz1, Foo, Foo1.
     EXPECT_EQ(w.text(0, FamilyTableModel::sourceColumn), "Merge");
+    QSignalSpy changed(w.view.table()->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(w.view.table()->model(), &QAbstractItemModel::modelReset);
     w.view.clickRow(2, false);
+    // Only the toggled suggestion's header is redrawn.
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 2);
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 2);
+    EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(w.text(2, FamilyTableModel::sourceColumn), "Merged");
     EXPECT_EQ(w.text(0, FamilyTableModel::sourceColumn), "Merge");
     testing::saveShot(w.view, "family-editor-suggested");
@@ -237,51 +302,280 @@ TEST(FamilyEditorView, SuggestionsToggleTheirHeaderAndApplyAllAsksFromFour)
     EXPECT_EQ(w.repo->writes.size(), 2u);
 }
 
+TEST(FamilyEditorView, RevertAllAsksFromFourFamilies)
+{
+    for (int families : {3, 4}) {
+        EditorWindow w;
+        for (int i = 0; i < families; ++i)
+            w.repo->custom.push_back(viewGroup("Mix " + std::to_string(i), {viewFont("x" + std::to_string(i), "Regular")}));
+        w.view.show();
+        w.view.edit({});
+        w.settle();
+        QTest::mouseClick(w.view.workflowButton(Workflow::custom), Qt::LeftButton);
+        w.settle();
+        QTest::mouseClick(w.view.revertAllButton(), Qt::LeftButton);
+        if (families < 4) {
+            EXPECT_EQ(w.view.confirmation(), nullptr);
+            EXPECT_THAT(w.repo->writes, ElementsAre("revert 3"));
+            continue;
+        }
+        ASSERT_NE(w.view.confirmation(), nullptr);
+        EXPECT_EQ(w.view.confirmation()->message, "Are you sure you want to revert 4 families?");
+        w.view.confirmation()->clickedCancel();
+        EXPECT_TRUE(w.repo->writes.empty());
+        QTest::mouseClick(w.view.revertAllButton(), Qt::LeftButton);
+        ASSERT_NE(w.view.confirmation(), nullptr);
+        w.view.confirmation()->clickedConfirm();
+        EXPECT_THAT(w.repo->writes, ElementsAre("revert 4"));
+    }
+}
+
 TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
 {
     EditorWindow w;
-    w.repo->custom = {viewGroup("Mix", {viewFont("x1", "Regular", "Sans")})};
+    w.repo->custom = {viewGroup("Mix", {viewFont("x1", "Regular", "Sans", true)})};
+    w.repo->custom.front().isCustom = true;
     w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")})};
     w.view.show();
     w.view.edit({"m-b"});
     w.settle();
+    auto enabled = [](QMenu& menu, const QString& title) {
+        for (QAction* action : menu.actions())
+            if (action->text().section('\t', 0, 0) == title)
+                return action->isEnabled();
+        ADD_FAILURE() << title.toStdString() << " not in the menu";
+        return false;
+    };
+    auto find = [](QMenu& menu, const QString& title) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text().section('\t', 0, 0) == title)
+                return action;
+        return nullptr;
+    };
+
+    // A font of its own file's family: nothing to revert; the main preview
+    // font cannot be made main preview again.
     auto member = w.view.makeContextMenu(1);
     EXPECT_EQ(w.menuTitles(*member),
-              (QStringList{"Select", "Select All", "Deselect All", "Set as Main Preview", "Reset Main Preview"}));
+              (QStringList{"Alpha Mono Regular", "Select", "Revert Family", "Set as Main Preview"}));
+    EXPECT_FALSE(enabled(*member, "Revert Family"));
+    EXPECT_FALSE(enabled(*member, "Set as Main Preview"));
+    EXPECT_TRUE(find(*member, "Set as Main Preview")->isChecked());
     auto ticked = w.view.makeContextMenu(2);
-    EXPECT_EQ(w.menuTitles(*ticked).front(), "Deselect");
+    EXPECT_EQ(w.menuTitles(*ticked).at(1), "Deselect");
+    EXPECT_TRUE(enabled(*ticked, "Set as Main Preview"));
+    EXPECT_EQ(w.menuTitles(*w.view.makeContextMenu(1, true)), (QStringList{"Select", "Select All", "Deselect All"}));
+
     auto group = w.view.makeContextMenu(0);
-    EXPECT_EQ(w.menuTitles(*group), (QStringList{"Select Family", "Deselect Family", "Select All", "Deselect All",
-                                                 "Reset Main Preview"}));
-    group->actions().at(0)->trigger();
+    EXPECT_EQ(w.menuTitles(*group),
+              (QStringList{"Alpha Mono", "Select Family", "Deselect Family", "Revert Family", "Main Preview"}));
+    EXPECT_FALSE(enabled(*group, "Revert Family"));
+    QMenu* primaries = find(*group, "Main Preview")->menu();
+    ASSERT_NE(primaries, nullptr);
+    EXPECT_EQ(w.menuTitles(*primaries), (QStringList{"Regular", "Bold", "Reset Main Preview"}));
+    EXPECT_TRUE(primaries->actions().front()->isChecked());
+    find(*group, "Select Family")->trigger();
     EXPECT_EQ(w.check(0), Qt::Checked);
 
-    // Set as Main Preview moves the marker.
-    EXPECT_TRUE(w.view.table()->model()->index(1, 0).data(FamilyTableModel::primaryRole).toBool());
-    ticked->actions().last()->trigger(); // Reset Main Preview of Alpha Mono
-    member = w.view.makeContextMenu(2);
-    for (QAction* action : member->actions())
-        if (action->text() == "Set as Main Preview")
-            action->trigger();
+    // Reset, then choose another main preview: the marker moves.
+    find(*primaries, "Reset Main Preview")->trigger();
+    find(*w.view.makeContextMenu(2), "Set as Main Preview")->trigger();
     w.settle();
     EXPECT_THAT(w.repo->writes, ElementsAre("reset Alpha Mono", "primary m-b"));
     EXPECT_FALSE(w.view.table()->model()->index(1, 0).data(FamilyTableModel::primaryRole).toBool());
     EXPECT_TRUE(w.view.table()->model()->index(2, 0).data(FamilyTableModel::primaryRole).toBool());
+    EXPECT_TRUE(w.view.makeContextMenu(-1)->isEmpty());
 
+    // Suggestions: neither Select nor Revert on a font; the header applies or reverts.
     w.view.state().setWorkflow(Workflow::suggested);
     w.settle();
     auto suggestion = w.view.makeContextMenu(1);
     EXPECT_TRUE(w.menuTitles(*suggestion).filter("Select").isEmpty());
     EXPECT_TRUE(w.menuTitles(*suggestion).filter("Revert").isEmpty());
+    EXPECT_TRUE(w.view.makeContextMenu(1, true)->isEmpty());
+    auto header = w.view.makeContextMenu(0);
+    EXPECT_EQ(w.menuTitles(*header), (QStringList{"Foo", "Merge"}));
+    find(*header, "Merge")->trigger();
+    EXPECT_EQ(w.menuTitles(*w.view.makeContextMenu(0)), (QStringList{"Foo", "Revert Family"}));
 
+    // Modified families: a revert for the font, naming its own family, and for the family.
     w.view.state().setWorkflow(Workflow::custom);
     w.settle();
     EXPECT_EQ(w.view.countLabel()->text(), "1 modified families");
     auto modified = w.view.makeContextMenu(1);
-    EXPECT_EQ(w.menuTitles(*modified), (QStringList{"Revert Family", "Set as Main Preview", "Reset Main Preview"}));
+    EXPECT_EQ(w.menuTitles(*modified), (QStringList{"Sans Regular", "Revert Family\tSans", "Set as Main Preview"}));
     testing::saveShot(w.view, "family-editor-modified");
-    modified->actions().first()->trigger();
+    find(*modified, "Revert Family")->trigger();
+    EXPECT_EQ(w.repo->writes.back(), "revert font x1");
+    w.settle();
+    auto family = w.view.makeContextMenu(0);
+    EXPECT_EQ(w.menuTitles(*family), (QStringList{"Mix", "Revert Family", "Main Preview"}));
+    find(*family, "Revert Family")->trigger();
     EXPECT_EQ(w.repo->writes.back(), "revert 1");
+}
+
+TEST(FamilyEditorView, ASplitDrawsItsDividerAcrossTheRow)
+{
+    EditorWindow w;
+    w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")},
+                                              {viewFont("f2", "Regular"), viewFont("f3", "Italic")})};
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    w.view.state().setWorkflow(Workflow::suggested);
+    w.settle();
+    // Rows: Foo, Bold, the divider, Regular and Italic dimmed.
+    QTreeView* table = w.view.table();
+    ASSERT_EQ(table->model()->rowCount(), 5);
+    EXPECT_EQ(w.text(0, FamilyTableModel::sourceColumn), "Split");
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(table->isFirstColumnSpanned(row, {}), row == 2) << row;
+    testing::saveShot(w.view, "family-editor-split");
+
+    // The line runs past the first column, to near the far edge.
+    const QImage shown = table->viewport()->grab().toImage();
+    const QRect divider = table->visualRect(table->model()->index(2, 0));
+    const QColor background = shown.pixelColor(2, divider.center().y());
+    auto inked = [&](int fromX, int toX) {
+        for (int x = fromX; x < toX; ++x)
+            for (int y = divider.top(); y <= divider.bottom(); ++y)
+                if (shown.pixelColor(x, y) != background)
+                    return true;
+        return false;
+    };
+    const int right = table->viewport()->width();
+    EXPECT_TRUE(inked(20, 60));
+    EXPECT_TRUE(inked(right - 80, right - 20));
+
+    // Going back to all families brings the rows back without a divider.
+    w.view.state().setWorkflow(Workflow::manual);
+    w.settle();
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        EXPECT_FALSE(table->isFirstColumnSpanned(row, {})) << row;
+}
+
+TEST(FamilyEditorView, SourceCellsShowTheirIconAndTheFilesPath)
+{
+    EditorWindow w;
+    for (auto& group : w.repo->manual)
+        for (auto& font : group.fonts)
+            font.path = "/home/u/Fonts/" + group.name + "/" + font.id + ".otf";
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    QTreeView* table = w.view.table();
+    const QModelIndex source = table->model()->index(1, FamilyTableModel::sourceColumn);
+    EXPECT_EQ(source.data().toString(), "Fonts");
+    EXPECT_FALSE(source.data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    // A click on the source's name shows the path and ticks nothing.
+    const QRect cell = table->visualRect(source);
+    const QPoint onText(cell.left() + 20, cell.center().y());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, onText);
+    ASSERT_NE(w.view.pathControl(), nullptr);
+    QStringList titles;
+    for (const auto& component : w.view.pathControl()->components())
+        titles << QString::fromStdString(component.title);
+    EXPECT_EQ(titles, (QStringList{"/", "home", "u", "Fonts", "Alpha Mono", "m-r.otf"}));
+    EXPECT_EQ(w.check(1), Qt::Unchecked);
+    testing::saveShot(*w.view.pathControl()->window(), "family-editor-path");
+    w.view.pathControl()->window()->close();
+    QCoreApplication::processEvents();
+
+    // With Alt the path starts at the font's source folder.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::AltModifier, onText);
+    ASSERT_NE(w.view.pathControl(), nullptr);
+    EXPECT_EQ(w.view.pathControl()->components().front().title, "Fonts");
+    w.view.pathControl()->window()->close();
+    QCoreApplication::processEvents();
+
+    // Past the name, the click is a click on the row.
+    table->header()->resizeSection(FamilyTableModel::sourceColumn, 200);
+    const QRect wide = table->visualRect(table->model()->index(1, FamilyTableModel::sourceColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(wide.right() - 4, wide.center().y()));
+    EXPECT_EQ(w.view.pathControl(), nullptr);
+    EXPECT_EQ(w.check(1), Qt::Checked);
+}
+
+TEST(FamilyEditorView, TheMainPreviewMarkerOffersToMoveIt)
+{
+    EditorWindow w;
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    QTreeView* table = w.view.table();
+    // Row 1 is Alpha Mono's main preview, row 2 is not.
+    EXPECT_TRUE(table->model()->index(1, FamilyTableModel::primaryColumn).data(FamilyTableModel::primaryRole).toBool());
+    EXPECT_EQ(table->model()->index(2, FamilyTableModel::primaryColumn).data(Qt::ToolTipRole).toString(),
+              "Change Main Preview");
+    auto current = w.view.makePrimaryMenu(1);
+    ASSERT_EQ(current->actions().size(), 1);
+    EXPECT_FALSE(current->actions().front()->isEnabled());
+    EXPECT_TRUE(current->actions().front()->isChecked());
+    auto other = w.view.makePrimaryMenu(2);
+    ASSERT_EQ(other->actions().size(), 1);
+    EXPECT_EQ(other->actions().front()->text(), "Set as Main Preview");
+    other->actions().front()->trigger();
+    w.settle();
+    EXPECT_THAT(w.repo->writes, ElementsAre("primary m-b"));
+    EXPECT_TRUE(table->model()->index(2, FamilyTableModel::primaryColumn).data(FamilyTableModel::primaryRole).toBool());
+    EXPECT_TRUE(w.view.makePrimaryMenu(0)->isEmpty());
+}
+
+TEST(FamilyEditorView, FilteredSuggestionsKeepTheirBarWhenEmpty)
+{
+    EditorWindow w;
+    w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")})};
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    QTest::mouseClick(w.view.workflowButton(Workflow::suggested), Qt::LeftButton);
+    w.settle();
+    EXPECT_TRUE(w.view.actionBar()->isVisible());
+    // Only splits, of which there are none: the message takes the table's
+    // place and the filter stays at hand.
+    w.repo->suggested.clear();
+    QTest::mouseClick(w.view.filterButton(FontGroup::Action::split), Qt::LeftButton);
+    EXPECT_EQ(w.view.state().suggestionFilter(), FontGroup::Action::split);
+    w.settle();
+    EXPECT_EQ(w.view.messageLabel()->text(), "No suggestions available");
+    EXPECT_TRUE(w.view.messageDetailLabel()->isVisible());
+    EXPECT_TRUE(w.view.actionBar()->isVisible());
+    EXPECT_FALSE(w.view.applyAllButton()->isEnabled());
+    testing::saveShot(w.view, "family-editor-suggested-filtered");
+    // Merges instead: one filter at a time.
+    QTest::mouseClick(w.view.filterButton(FontGroup::Action::merge), Qt::LeftButton);
+    EXPECT_FALSE(w.view.filterButton(FontGroup::Action::split)->isChecked());
+    EXPECT_EQ(w.view.state().suggestionFilter(), FontGroup::Action::merge);
+    QTest::mouseClick(w.view.filterButton(FontGroup::Action::merge), Qt::LeftButton);
+    EXPECT_EQ(w.view.state().suggestionFilter(), std::nullopt);
+    w.settle();
+    // Back to all families and to suggestions again: nothing to show covers the editor.
+    w.view.state().setWorkflow(Workflow::manual);
+    w.settle();
+    w.view.state().setWorkflow(Workflow::suggested);
+    w.settle();
+    EXPECT_FALSE(w.view.actionBar()->isVisible());
+}
+
+TEST(FamilyEditorView, TheApplyButtonWaitsForANameAndTickedFonts)
+{
+    EditorWindow w;
+    w.view.show();
+    w.view.edit({"m-b"});
+    EXPECT_FALSE(w.view.nameField()->isEnabled());
+    EXPECT_FALSE(w.view.applyButton()->isEnabled());
+    w.settle();
+    EXPECT_TRUE(w.view.nameField()->isEnabled());
+    EXPECT_TRUE(w.view.applyButton()->isEnabled());
+    for (const char* blank : {"", " ", "\t  \t"}) {
+        w.view.nameField()->setText(blank);
+        EXPECT_FALSE(w.view.applyButton()->isEnabled()) << blank;
+    }
+    w.view.nameField()->setText("Gamma");
+    EXPECT_TRUE(w.view.applyButton()->isEnabled());
+    w.view.state().deselectAll();
+    EXPECT_FALSE(w.view.applyButton()->isEnabled());
 }
 
 TEST(FamilyEditorView, EmptyAndFailureMessages)
@@ -294,6 +588,11 @@ TEST(FamilyEditorView, EmptyAndFailureMessages)
     EXPECT_TRUE(w.view.messageLabel()->isVisible());
     EXPECT_FALSE(w.view.table()->isVisible());
     EXPECT_EQ(w.view.messageLabel()->text(), "No families available");
+    EXPECT_EQ(w.view.messageDetailLabel()->text(), "Glyphora looked everywhere!");
+    EXPECT_TRUE(w.view.messageDetailLabel()->isVisible());
+    // Opened with nothing to show: the message stands for the whole editor.
+    EXPECT_FALSE(w.view.actionBar()->isVisible());
+    testing::saveShot(w.view, "family-editor-empty");
     w.view.state().setWorkflow(Workflow::custom);
     w.settle();
     EXPECT_EQ(w.view.messageLabel()->text(), "No modified families available");
@@ -303,9 +602,57 @@ TEST(FamilyEditorView, EmptyAndFailureMessages)
     w.view.state().reload();
     w.settle();
     EXPECT_EQ(w.view.messageLabel()->text(), "Could not load families");
+    EXPECT_FALSE(w.view.messageDetailLabel()->isVisible());
+    EXPECT_FALSE(w.view.actionBar()->isVisible());
     testing::saveShot(w.view, "family-editor-failure");
     w.view.close();
     EXPECT_TRUE(w.closed);
+}
+
+// The window over a library store written by the test: the same walk as a
+// user's, with real reads and writes.
+TEST(FamilyEditorView, GroupingIntoAFamilyAndRevertingItOverAStore)
+{
+    testing::FamilyStore store;
+    store.linkFolder("/x/Fonts/");
+    store.addAll({{"am-r", "Alpha Mono", "/x/Fonts/am-r.otf", "", "Regular", 100, 400},
+                  {"am-b", "Alpha Mono", "/x/Fonts/am-b.otf", "", "Bold", 200, 700},
+                  {"as-r", "Alpha Slab", "/x/Fonts/as-r.otf", "", "Regular", 100, 400},
+                  {"b-r", "Beta", "/x/Fonts/b-r.otf", "", "Regular", 100, 400}});
+    // The store outlives the window; the window borrows its repository.
+    std::shared_ptr<FamilyEditorRepo> repo(&store.repo, [](FamilyEditorRepo*) {});
+    FamilyEditorView view({repo, [](std::function<void()> work) { work(); }, [](std::function<void()> work) { work(); }},
+                          {});
+    view.show();
+    view.edit({"am-b", "as-r"});
+    ASSERT_EQ(view.state().phase(), FamilyEditorState::Phase::loaded);
+    EXPECT_EQ(view.nameField()->text(), "Alpha");
+    EXPECT_TRUE(view.state().isChecked("am-b"));
+    EXPECT_TRUE(view.state().isChecked("as-r"));
+    EXPECT_FALSE(view.state().isChecked("am-r"));
+    testing::saveShot(view, "family-editor-store");
+
+    // Into "Alpha Mono", of which one font is ticked and one is not: asked first.
+    view.nameField()->setText("Alpha Mono");
+    view.applyName();
+    ASSERT_NE(view.confirmation(), nullptr);
+    view.confirmation()->clickedCancel();
+    EXPECT_EQ(store.familyOf("as-r"), "Alpha Slab");
+    view.applyName();
+    ASSERT_NE(view.confirmation(), nullptr);
+    view.confirmation()->clickedConfirm();
+    EXPECT_EQ(store.familyOf("as-r"), "Alpha Mono");
+    EXPECT_EQ(store.familyOf("am-b"), "Alpha Mono");
+
+    // The edited family is listed as modified; Revert All brings every font back.
+    QTest::mouseClick(view.workflowButton(Workflow::custom), Qt::LeftButton);
+    ASSERT_EQ(view.state().phase(), FamilyEditorState::Phase::loaded);
+    ASSERT_FALSE(view.state().rows().groups.empty());
+    EXPECT_EQ(view.state().rows().groups.front().name, "Alpha Mono");
+    view.revertAll();
+    EXPECT_EQ(store.familyOf("as-r"), "Alpha Slab");
+    EXPECT_EQ(store.familyOf("am-b"), "Alpha Mono");
+    EXPECT_EQ(view.messageLabel()->text(), "No modified families available");
 }
 
 } // namespace
