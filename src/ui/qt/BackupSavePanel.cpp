@@ -66,7 +66,7 @@ void BackupSavePanel::chooseAndWrite(std::shared_ptr<BackupExporter> exporter, c
                 return;
             Alert alert;
             alert.style = Alert::Style::warning;
-            alert.messageText = tr("backup.export.fail.title", "Could not export tags", "Title of a failed backup");
+            alert.messageText = glyphora::tr("backup.export.fail.title", "Could not export tags", "Title of a failed backup");
             alert.informativeText = error.what();
             alerter->show(alert, std::nullopt, [](AlertResponse) {});
         }
