@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 
 using namespace glyphora;
@@ -406,11 +408,18 @@ TEST(FontDataRereader, FillsWhatOlderVersionsDidNotStoreAndKeepsFontsOfUnreadabl
     FontDataRereader reader({&v2, &v4, &v7, &v8, &v10, &v17});
 
     std::vector<BookmarkUpdate> entries;
+    std::map<std::string, std::int64_t> levelsBefore;
+    for (const auto& bookmark : lib.db->objects<ManagedBookmark>())
+        levelsBefore[bookmark.id] = bookmark.migration;
     LogCapture log;
     for (const auto& bookmark : lib.db->objects<ManagedBookmark>()) {
         auto entry = reader.entry(bookmark, lib.db->backLinks(ManagedBookmark::fonts, bookmark.key));
-        EXPECT_EQ(entry.needsUpdate, bookmark.id == "ttc" || bookmark.id == "var") << bookmark.id;
-        entries.push_back(std::move(entry));
+        // An unreadable file gets no entry at all.
+        EXPECT_EQ(entry.has_value(), bookmark.id == "ttc" || bookmark.id == "var") << bookmark.id;
+        if (entry) {
+            EXPECT_TRUE(entry->needsUpdate) << bookmark.id;
+            entries.push_back(std::move(*entry));
+        }
     }
     RemovedFontsRecorder removed(lib.db);
     lib.migrator.update(entries, 19);
@@ -447,8 +456,11 @@ TEST(FontDataRereader, FillsWhatOlderVersionsDidNotStoreAndKeepsFontsOfUnreadabl
         EXPECT_EQ(font.familyName, "") << id;
         EXPECT_EQ(font.version, std::nullopt) << id;
     }
-    for (const char* id : {"ttc", "var", "gone", "damaged"})
+    for (const char* id : {"ttc", "var"})
         EXPECT_EQ(lib.bookmarkWithID(id)->migration, 19) << id;
+    // Unread files keep their level: the next run tries them again.
+    for (const char* id : {"gone", "damaged"})
+        EXPECT_EQ(lib.bookmarkWithID(id)->migration, levelsBefore.at(id)) << id;
     EXPECT_EQ(log.linesStartingWith("Could not read font file again").size(), 2u);
 
     // The face the collection no longer holds left, its notes kept.
@@ -472,7 +484,8 @@ TEST(FontDataRereader, AFileNoUpdaterNeedsIsNotRead)
     LogCapture log;
     auto entry = FontDataRereader({nullptr, &v4, nullptr, nullptr, &v10, nullptr})
                      .entry(*lib.bookmarkWithID("b"), lib.db->backLinks(ManagedBookmark::fonts, bm.key));
-    EXPECT_FALSE(entry.needsUpdate);
-    EXPECT_TRUE(entry.updates.empty());
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->needsUpdate);
+    EXPECT_TRUE(entry->updates.empty());
     EXPECT_TRUE(log.lines().empty());
 }
