@@ -19,9 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include <algorithm>
+#include <map>
 
 using namespace glyphora;
 using namespace glyphora::testing;
