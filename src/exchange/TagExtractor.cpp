@@ -19,7 +19,7 @@ namespace {
 
 using Type = TagExtractor::ExtractorType;
 
-bool exists(const fs::path& path)
+bool existsAt(const fs::path& path)
 {
     std::error_code error;
     return fs::exists(path, error);
@@ -152,7 +152,7 @@ std::optional<std::pair<Type, fs::path>> TagExtractor::recognise(const fs::path&
         case Type::Directories:
             break;
         }
-        if (!inner.empty() && exists(inner))
+        if (!inner.empty() && existsAt(inner))
             return std::pair{type, inner};
     }
     return std::nullopt;

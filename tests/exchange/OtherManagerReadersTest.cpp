@@ -37,7 +37,7 @@ Names groupNames(const std::vector<ExtractedTags>& groups)
     return names;
 }
 
-const ExtractedTags& group(const std::vector<ExtractedTags>& groups, const std::string& name, std::size_t nth = 0)
+const ExtractedTags& groupNamed(const std::vector<ExtractedTags>& groups, const std::string& name, std::size_t nth = 0)
 {
     for (const auto& entry : groups)
         if (entry.name == name && nth-- == 0)
@@ -54,7 +54,8 @@ CREATE TABLE tagging_categories (categoryID INTEGER, name TEXT);
 CREATE TABLE tagging_themes (themeID INTEGER, name TEXT);
 CREATE TABLE tagging_usages (usageID INTEGER, name TEXT);
 CREATE TABLE fontClassifications (fontClassificationID INTEGER, parentID INTEGER, title TEXT);
-INSERT INTO sourceItems VALUES (1, 0, 'Fonts', 8), (2, 1, 'Display', 7), (3, 0, 'Smart', 5), (4, 0, 'Loose', 7);
+INSERT INTO sourceItems VALUES (1, 0, 'Fonts', 8), (2, 1, 'Display', 7), (3, 0, 'Smart', 5), (4, 0, 'Loose', 7),
+                               (9, 0, NULL, 7);
 INSERT INTO fonts VALUES
     (10, 'Alpha-Bold', '1 2', '5', NULL, '20', 4),
     (11, 'Beta-Regular', NULL, '', '7  8', '21', 0),
@@ -81,26 +82,27 @@ TEST(FontExplorerExtractor, ReadsEverySourceInOrderWithoutServerTables)
     EXPECT_EQ(logged.count({"Could not extract", "Server Sets"}), 1u);
 
     // Only sets of type 8 or 7 keep their fonts; Display takes its folder's name.
-    EXPECT_EQ(byId(group(groups, "User Sets").descriptors),
+    EXPECT_EQ(byId(groupNamed(groups, "User Sets").descriptors),
               (Descriptors{{Tag::custom("Fonts/Display"), {"Alpha-Bold", "Beta-Regular"}},
                            {Tag::custom("Loose"), {"Gamma-Light"}}}));
-    // The smart set of type 5 and the unknown set 9 are each warned about once.
+    // The smart set of type 5 and set 9, left out of the sets for its missing
+    // title, are each warned about once.
     EXPECT_EQ(logged.count({"Could not rewrite", "3, 0, Smart, 5"}), 1u);
     EXPECT_EQ(logged.count({"Could not rewrite", "9"}), 1u);
 
     // Space-separated lists split into one membership each; NULL and empty give none.
-    EXPECT_EQ(byId(group(groups, "Categories").descriptors),
+    EXPECT_EQ(byId(groupNamed(groups, "Categories").descriptors),
               (Descriptors{{Tag::custom("Sans"), {"Alpha-Bold", "Gamma-Light"}}, {Tag::custom("Script"), {"Alpha-Bold"}}}));
-    EXPECT_EQ(group(groups, "Themes").descriptors, (Descriptors{{Tag::custom("Retro"), {"Alpha-Bold"}}}));
+    EXPECT_EQ(groupNamed(groups, "Themes").descriptors, (Descriptors{{Tag::custom("Retro"), {"Alpha-Bold"}}}));
     // Repeated spaces give no empty ids.
-    EXPECT_EQ(byId(group(groups, "Usages").descriptors),
+    EXPECT_EQ(byId(groupNamed(groups, "Usages").descriptors),
               (Descriptors{{Tag::custom("Print"), {"Beta-Regular"}}, {Tag::custom("Web"), {"Beta-Regular"}}}));
-    EXPECT_EQ(byId(group(groups, "Classifications").descriptors),
+    EXPECT_EQ(byId(groupNamed(groups, "Classifications").descriptors),
               (Descriptors{{Tag::custom("Serif"), {"Alpha-Bold"}}, {Tag::custom("Serif/Slab"), {"Beta-Regular"}}}));
     // Rated 4 is the tag "4"; rated 0 is in none.
-    EXPECT_EQ(byId(group(groups, "Ratings").descriptors), (Descriptors{{Tag::custom("4"), {"Alpha-Bold", "Gamma-Light"}}}));
+    EXPECT_EQ(byId(groupNamed(groups, "Ratings").descriptors), (Descriptors{{Tag::custom("4"), {"Alpha-Bold", "Gamma-Light"}}}));
     // Filed under the prefix on import.
-    EXPECT_EQ(group(groups, "Ratings").backup().tags.front().tag, Tag::custom("fex-ratings/4"));
+    EXPECT_EQ(groupNamed(groups, "Ratings").backup().tags.front().tag, Tag::custom("fex-ratings/4"));
 }
 
 TEST(FontExplorerExtractor, ServerSetsUseTheirOwnTypes)

@@ -17,7 +17,7 @@ using Type = TagExtractor::ExtractorType;
 
 namespace {
 
-class RecordingAlerter final : public Alerting {
+class ExtractionAlerter final : public Alerting {
 public:
     void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
     {
@@ -31,7 +31,7 @@ public:
     Names shown;
 };
 
-class AnsweringChooser final : public TagExtractor::LibraryChoosing {
+class PanelAnswer final : public TagExtractor::LibraryChoosing {
 public:
     void chooseLibrary(const TagExtractor::LocationInfo& location, const std::string& help,
                        std::function<void(std::optional<fs::path>)> completion) override
@@ -44,7 +44,7 @@ public:
 };
 
 // Answers with the groups at the given positions.
-class AnsweringConfirmation final : public TagExtractor::ExtractionConfirming {
+class ConfirmationAnswer final : public TagExtractor::ExtractionConfirming {
 public:
     void confirmExtraction(const std::vector<ExtractedTags>& groups,
                            std::function<void(std::vector<TagBackup>)> completion) override
@@ -59,9 +59,9 @@ public:
     std::vector<std::vector<ExtractedTags>> shown;
 };
 
-class FixedReader final : public AppTagExtracting {
+class FixedGroupsReader final : public AppTagExtracting {
 public:
-    explicit FixedReader(std::optional<std::vector<ExtractedTags>> groups) : groups_(std::move(groups)) {}
+    explicit FixedGroupsReader(std::optional<std::vector<ExtractedTags>> groups) : groups_(std::move(groups)) {}
     std::vector<ExtractedTags> extract() override
     {
         if (!groups_)
@@ -73,10 +73,10 @@ private:
     std::optional<std::vector<ExtractedTags>> groups_;
 };
 
-struct Harness {
-    std::shared_ptr<RecordingAlerter> alerter = std::make_shared<RecordingAlerter>();
-    std::shared_ptr<AnsweringChooser> chooser = std::make_shared<AnsweringChooser>();
-    std::shared_ptr<AnsweringConfirmation> confirmation = std::make_shared<AnsweringConfirmation>();
+struct ExtractionHarness {
+    std::shared_ptr<ExtractionAlerter> alerter = std::make_shared<ExtractionAlerter>();
+    std::shared_ptr<PanelAnswer> chooser = std::make_shared<PanelAnswer>();
+    std::shared_ptr<ConfirmationAnswer> confirmation = std::make_shared<ConfirmationAnswer>();
     std::vector<TagBackup> applied;
     std::vector<std::pair<Type, fs::path>> readers;
     std::optional<std::vector<ExtractedTags>> groups;
@@ -99,13 +99,13 @@ struct Harness {
         if (!realReaders)
             environment.makeReader = [this](Type type, const fs::path& input) -> std::unique_ptr<AppTagExtracting> {
                 readers.emplace_back(type, input);
-                return std::make_unique<FixedReader>(groups);
+                return std::make_unique<FixedGroupsReader>(groups);
             };
         return std::make_shared<TagExtractor>(std::move(environment));
     }
 };
 
-ExtractedTags sets(const std::string& name, const Names& ids, std::optional<std::string> prefix = std::nullopt)
+ExtractedTags groupOf(const std::string& name, const Names& ids, std::optional<std::string> prefix = std::nullopt)
 {
     ExtractedTags group{name, std::move(prefix), {}};
     for (const auto& id : ids)
@@ -146,7 +146,7 @@ TEST(TagExtractor, RecognitionPicksTheReaderByTheChosenItem)
         {Type::FontExplorer, folder / "Mine.fontvault/", Type::Suitcase, folder / "Mine.fontvault/SuitcaseFusion.db"},
     };
     for (const auto& c : cases) {
-        Harness harness;
+        ExtractionHarness harness;
         harness.chooser->answer = c.chosen;
         harness.make()->extract(c.requested);
         ASSERT_EQ(harness.readers.size(), 1u) << c.chosen;
@@ -159,14 +159,14 @@ TEST(TagExtractor, TheFailureNamesTheRequestedKindAfterAWarning)
 {
     const auto folder = glyphora::testing::makeTempDir("extract");
     fs::create_directories(folder / "RightFont");
-    Harness harness;
+    ExtractionHarness harness;
     harness.chooser->answer = folder / "RightFont";
     harness.make(/*realReaders*/ true)->extract(Type::Suitcase);
     EXPECT_EQ(harness.alerter->shown, (Names{suitcaseFailure}));
     EXPECT_TRUE(harness.confirmation->shown.empty());
 
     // A reader that throws: its error is logged as a warning before the alert.
-    Harness throwing;
+    ExtractionHarness throwing;
     throwing.chooser->answer = folder / "RightFont";
     LoggedLines lines;
     throwing.make()->extract(Type::Suitcase);
@@ -178,7 +178,7 @@ TEST(TagExtractor, TheFailureNamesTheRequestedKindAfterAWarning)
 
 TEST(TagExtractor, PanelsAndWhatTheyAsk)
 {
-    Harness harness;
+    ExtractionHarness harness;
     harness.chooser->answer = std::nullopt;
     harness.make()->extract(Type::FontBase);
     EXPECT_EQ(harness.chooser->asked, (Names{(harness.home / "FontBase").string()
@@ -189,8 +189,8 @@ TEST(TagExtractor, PanelsAndWhatTheyAsk)
     EXPECT_TRUE(harness.alerter->shown.empty());
 
     for (const Type type : {Type::FontBook, Type::Directories}) {
-        Harness noPanel;
-        noPanel.groups = std::vector<ExtractedTags>{sets("Sets", {"A"})};
+        ExtractionHarness noPanel;
+        noPanel.groups = std::vector<ExtractedTags>{groupOf("Sets", {"A"})};
         noPanel.make()->extract(type);
         EXPECT_TRUE(noPanel.chooser->asked.empty());
         ASSERT_EQ(noPanel.readers.size(), 1u);
@@ -211,18 +211,18 @@ TEST(TagExtractor, ConfirmationAndImport)
         std::size_t alerts;
     };
     const std::vector<Case> cases{
-        {"only empty groups", std::vector<ExtractedTags>{sets("A", {}), sets("B", {})}, {0}, {}, 0, {}, 1},
+        {"only empty groups", std::vector<ExtractedTags>{groupOf("A", {}), groupOf("B", {})}, {0}, {}, 0, {}, 1},
         {"a failing reader", std::nullopt, {0}, {}, 0, {}, 1},
-        {"empty groups dropped", std::vector<ExtractedTags>{sets("A", {}), sets("B", {"x"})}, {0}, {}, 1, {"x"}, 0},
-        {"prefix applied", std::vector<ExtractedTags>{sets("Keywords", {"Sans"}, "suitcase-keyword")}, {0}, {}, 1,
+        {"empty groups dropped", std::vector<ExtractedTags>{groupOf("A", {}), groupOf("B", {"x"})}, {0}, {}, 1, {"x"}, 0},
+        {"prefix applied", std::vector<ExtractedTags>{groupOf("Keywords", {"Sans"}, "suitcase-keyword")}, {0}, {}, 1,
          {"suitcase-keyword/Sans"}, 0},
-        {"nothing checked", std::vector<ExtractedTags>{sets("A", {"a"}), sets("B", {"b"})}, {}, {}, 2, {}, 0},
+        {"nothing checked", std::vector<ExtractedTags>{groupOf("A", {"a"}), groupOf("B", {"b"})}, {}, {}, 2, {}, 0},
         {"a failing document does not stop the next",
-         std::vector<ExtractedTags>{sets("A", {"a1", "a2"}), sets("B", {"b"}), sets("C", {"c"})}, {0, 1, 2}, 2u, 3,
+         std::vector<ExtractedTags>{groupOf("A", {"a1", "a2"}), groupOf("B", {"b"}), groupOf("C", {"c"})}, {0, 1, 2}, 2u, 3,
          {"b", "c"}, 1},
     };
     for (const auto& c : cases) {
-        Harness harness;
+        ExtractionHarness harness;
         harness.groups = c.groups;
         harness.confirmation->pick = c.pick;
         harness.failingSize = c.failingSize;
@@ -242,10 +242,10 @@ TEST(TagExtractor, ConfirmationAndImport)
 
 TEST(TagExtractor, TooManyGroupsAreLoggedAndStillShown)
 {
-    Harness harness;
+    ExtractionHarness harness;
     std::vector<ExtractedTags> groups;
     for (int i = 0; i < 7; ++i)
-        groups.push_back(sets("G" + std::to_string(i), {"t" + std::to_string(i)}));
+        groups.push_back(groupOf("G" + std::to_string(i), {"t" + std::to_string(i)}));
     harness.groups = groups;
     harness.chooser->answer = harness.home / "x";
     LoggedLines logged;
@@ -257,7 +257,7 @@ TEST(TagExtractor, TooManyGroupsAreLoggedAndStillShown)
 
 TEST(TagExtractor, ListedIdsFollowTheListingOrder)
 {
-    const auto group = sets("Keywords", {"b", "10", "A", "9"}, "kw");
+    const auto group = groupOf("Keywords", {"b", "10", "A", "9"}, "kw");
     EXPECT_EQ(TagExtractor::groupIds(group), (Names{"9", "10", "A", "b"}));
     EXPECT_EQ(TagExtractor::listedIds(group.backup()), (Names{"#kw/9", "#kw/10", "#kw/A", "#kw/b"}));
 }
