@@ -143,17 +143,14 @@ std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTa
     for (const auto& [title, kind] : extractors) {
         ImportSourceItem item = source(Action::extract, title, "", std::nullopt, false);
         item.extractor = kind;
-        // Waits for the other managers' imports.
-        item.enabled = false;
+        // Linux desktops keep no named font collections to read.
+        item.hidden = kind == "FontBook";
         tags.submenu.push_back(std::move(item));
     }
     tags.submenu.push_back(separator());
-    ImportSourceItem backup = source(Action::importTags,
-                                     tr("import.tags.backup", "Import Backup...", "Menu title for importing a tag backup"),
-                                     "", std::nullopt, false);
-    // Waits for the backups.
-    backup.enabled = false;
-    tags.submenu.push_back(std::move(backup));
+    tags.submenu.push_back(source(Action::importTags,
+                                  tr("import.tags.backup", "Import Backup...", "Menu title for importing a tag backup"),
+                                  "", std::nullopt, false));
     list.push_back(std::move(tags));
     return list;
 }

@@ -30,6 +30,8 @@ public:
     virtual void refresh(const Tag& source, std::function<void()> settled) = 0;
     // Asks for a folder and copies the tag's font files there.
     virtual void exportFonts(const Tag& tag) = 0;
+    // Asks where to save a backup of the tag with its fonts, and writes it.
+    virtual void backupTag(const Tag& tag) = 0;
 };
 
 class SidebarAppCommands : public SidebarFileCommands {

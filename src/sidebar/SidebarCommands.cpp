@@ -74,6 +74,9 @@ void SidebarCommands::perform(const std::string& action, const MenuPayload& payl
     } else if (action == "onExportFonts:" && tag) {
         if (coordinator)
             coordinator->exportFonts(*tag);
+    } else if (action == "onExportTag:" && tag) {
+        if (coordinator)
+            coordinator->backupTag(*tag);
     } else if (action == "onFilterTags:" && tags) {
         if (coordinator)
             coordinator->addFilterTokens(*tags);

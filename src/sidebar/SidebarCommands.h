@@ -39,6 +39,8 @@ public:
     virtual void deactivate(const std::vector<Tag>& tags) = 0;
     // Asks for a folder and copies the tag's font files there.
     virtual void exportFonts(const Tag& tag) = 0;
+    // Asks where to save a backup of the tag, and writes it.
+    virtual void backupTag(const Tag& tag) = 0;
     // The tags become tokens of the toolbar's search field.
     virtual void addFilterTokens(const std::vector<Tag>& tags) = 0;
     // Shows a location's folder in the file manager.

@@ -205,12 +205,8 @@ MenuEntry SidebarContextMenu::exportFontsItem(const Tag& tag)
 
 MenuEntry SidebarContextMenu::backupTagItem(const Tag& tag)
 {
-    MenuEntry entry = commandItem(tr("export.menu.tag.title", "Backup Tag...",
-                                     "Menu item title for exporting a single tag backup"),
-                                  "onExportTag:", tag, MenuImage::symbol("square.and.arrow.up.badge.clock"));
-    // Tag backups are not written yet.
-    entry.enabled = false;
-    return entry;
+    return commandItem(tr("export.menu.tag.title", "Backup Tag...", "Menu item title for exporting a single tag backup"),
+                       "onExportTag:", tag, MenuImage::symbol("square.and.arrow.up.badge.clock"));
 }
 
 MenuEntry SidebarContextMenu::exportItem(const Tag& tag)

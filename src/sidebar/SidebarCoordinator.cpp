@@ -448,6 +448,12 @@ void SidebarCoordinator::exportFonts(const Tag& tag)
         commands->exportFonts(tag);
 }
 
+void SidebarCoordinator::backupTag(const Tag& tag)
+{
+    if (auto commands = appCommands_.lock())
+        commands->backupTag(tag);
+}
+
 void SidebarCoordinator::addFilterTokens(const std::vector<Tag>& tags)
 {
     if (auto commands = appCommands_.lock())

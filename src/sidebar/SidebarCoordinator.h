@@ -254,6 +254,7 @@ public:
     void activate(const std::vector<Tag>& tags, bool temporary) override;
     void deactivate(const std::vector<Tag>& tags) override;
     void exportFonts(const Tag& tag) override;
+    void backupTag(const Tag& tag) override;
     void addFilterTokens(const std::vector<Tag>& tags) override;
     void revealDirectory(const Tag& tag) override;
     void importDirectory() override;

@@ -14,8 +14,8 @@
 
 namespace glyphora {
 
-FontMigrator::BookmarkUpdate FontDataRereader::entry(const ManagedBookmark& bookmark,
-                                                     const std::vector<ManagedFont>& fonts) const
+std::optional<FontMigrator::BookmarkUpdate> FontDataRereader::entry(const ManagedBookmark& bookmark,
+                                                                    const std::vector<ManagedFont>& fonts) const
 {
     const Updaters& u = updaters_;
     const bool v2 = u.v2 && u.v2->needsUpdate(bookmark.id);
@@ -37,7 +37,7 @@ FontMigrator::BookmarkUpdate FontDataRereader::entry(const ManagedBookmark& book
                 std::make_shared<const FontFace>(bookmark.path, index)));
     } catch (const std::exception& error) {
         Logger::warning({"Could not read font file again", bookmark.path, error.what()});
-        return FontMigrator::BookmarkUpdate(bookmark.id);
+        return std::nullopt;
     }
 
     std::vector<bool> claimed(faces.size(), false);

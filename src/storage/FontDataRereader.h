@@ -4,13 +4,14 @@
 // PostScript name and asks the updaters that apply to the file for the
 // appliers of what the face says now. The entries go to FontMigrator::update.
 //
-// A file that cannot be read (gone, unreadable, damaged) gives an entry that
-// only sets the migration level: its fonts are kept as stored, never dropped
-// as faces the file no longer holds.
+// A file that cannot be read (gone, unreadable, damaged) gives no entry at
+// all: its fonts are kept as stored, never dropped as faces the file no longer
+// holds, and its migration level stays, so the next run reads it again.
 
 #include "storage/FontMigrator.h"
 #include "storage/PartialFontUpdater.h"
 
+#include <optional>
 #include <vector>
 
 namespace glyphora {
@@ -38,7 +39,9 @@ public:
     // Faces of the file that no stored face names are not the migration's:
     // the import picks them up. Stored faces the file no longer holds get no
     // update, so the migration removes them.
-    FontMigrator::BookmarkUpdate entry(const ManagedBookmark& bookmark, const std::vector<ManagedFont>& fonts) const;
+    // None for a file that cannot be read.
+    std::optional<FontMigrator::BookmarkUpdate> entry(const ManagedBookmark& bookmark,
+                                                      const std::vector<ManagedFont>& fonts) const;
 
 private:
     Updaters updaters_;

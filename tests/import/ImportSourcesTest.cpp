@@ -38,9 +38,17 @@ TEST(ImportSources, TheSidebarCopyHasSixItemsAndTheFileCopyEight)
     EXPECT_TRUE(file[6].isSeparator);
     EXPECT_EQ(file[7].title, "Tags");
     ASSERT_EQ(file[7].submenu.size(), 6u);
-    for (const auto& item : file[7].submenu)
-        EXPECT_FALSE(!item.isSeparator && item.enabled) << item.title; // until their imports exist
-    EXPECT_EQ(file[7].submenu[3].extractor, "Directories");
+    std::vector<std::string> kinds;
+    std::vector<bool> tagsHidden;
+    for (const auto& item : file[7].submenu) {
+        EXPECT_TRUE(item.isSeparator || item.enabled) << item.title;
+        kinds.push_back(item.extractor);
+        tagsHidden.push_back(item.hidden);
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"FontExplorer", "Suitcase", "FontBook", "Directories", "", ""}));
+    // No named font collections on Linux desktops.
+    EXPECT_EQ(tagsHidden, (std::vector<bool>{false, false, true, false, false, false}));
+    EXPECT_EQ(file[7].submenu[5].action, Action::importTags);
 }
 
 TEST(ImportSources, TheFontBookMarkIsMixedWhileItsEntryIsHidden)

@@ -27,6 +27,7 @@ public:
     }
     void deactivate(const std::vector<Tag>& tags) override { record("deactivate", tags); }
     void exportFonts(const Tag& tag) override { record("exportFonts", {tag}); }
+    void backupTag(const Tag& tag) override { record("backupTag", {tag}); }
     void addFilterTokens(const std::vector<Tag>& tags) override { record("filter", tags); }
     void revealDirectory(const Tag& tag) override { record("reveal", {tag}); }
     void importDirectory() override { record("importDirectory", {}); }

@@ -5,6 +5,7 @@
 #include "platform/fonts/FontFace.h"
 #include "storage/FeatureRepo.h"
 #include "storage/FeatureStorage.h"
+#include "storage/FontDataMigration.h"
 #include "storage/FontDataRereader.h"
 #include "storage/FontMigrator.h"
 #include "storage/LanguageRepo.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 using namespace glyphora;
 using namespace glyphora::testing;
@@ -406,11 +409,18 @@ TEST(FontDataRereader, FillsWhatOlderVersionsDidNotStoreAndKeepsFontsOfUnreadabl
     FontDataRereader reader({&v2, &v4, &v7, &v8, &v10, &v17});
 
     std::vector<BookmarkUpdate> entries;
+    std::map<std::string, std::int64_t> levelsBefore;
+    for (const auto& bookmark : lib.db->objects<ManagedBookmark>())
+        levelsBefore[bookmark.id] = bookmark.migration;
     LogCapture log;
     for (const auto& bookmark : lib.db->objects<ManagedBookmark>()) {
         auto entry = reader.entry(bookmark, lib.db->backLinks(ManagedBookmark::fonts, bookmark.key));
-        EXPECT_EQ(entry.needsUpdate, bookmark.id == "ttc" || bookmark.id == "var") << bookmark.id;
-        entries.push_back(std::move(entry));
+        // An unreadable file gets no entry at all.
+        EXPECT_EQ(entry.has_value(), bookmark.id == "ttc" || bookmark.id == "var") << bookmark.id;
+        if (entry) {
+            EXPECT_TRUE(entry->needsUpdate) << bookmark.id;
+            entries.push_back(std::move(*entry));
+        }
     }
     RemovedFontsRecorder removed(lib.db);
     lib.migrator.update(entries, 19);
@@ -447,8 +457,11 @@ TEST(FontDataRereader, FillsWhatOlderVersionsDidNotStoreAndKeepsFontsOfUnreadabl
         EXPECT_EQ(font.familyName, "") << id;
         EXPECT_EQ(font.version, std::nullopt) << id;
     }
-    for (const char* id : {"ttc", "var", "gone", "damaged"})
+    for (const char* id : {"ttc", "var"})
         EXPECT_EQ(lib.bookmarkWithID(id)->migration, 19) << id;
+    // Unread files keep their level: the next run tries them again.
+    for (const char* id : {"gone", "damaged"})
+        EXPECT_EQ(lib.bookmarkWithID(id)->migration, levelsBefore.at(id)) << id;
     EXPECT_EQ(log.linesStartingWith("Could not read font file again").size(), 2u);
 
     // The face the collection no longer holds left, its notes kept.
@@ -472,7 +485,149 @@ TEST(FontDataRereader, AFileNoUpdaterNeedsIsNotRead)
     LogCapture log;
     auto entry = FontDataRereader({nullptr, &v4, nullptr, nullptr, &v10, nullptr})
                      .entry(*lib.bookmarkWithID("b"), lib.db->backLinks(ManagedBookmark::fonts, bm.key));
-    EXPECT_FALSE(entry.needsUpdate);
-    EXPECT_TRUE(entry.updates.empty());
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->needsUpdate);
+    EXPECT_TRUE(entry->updates.empty());
     EXPECT_TRUE(log.lines().empty());
+}
+
+// --- The whole font data step over a library
+
+namespace {
+
+class RecordingProgress final : public ProgressUpdatable {
+public:
+    void increment() override { increment(1); }
+    void increment(std::int64_t count) override
+    {
+        std::lock_guard lock(mutex);
+        steps.push_back(count);
+    }
+    std::mutex mutex;
+    std::vector<std::int64_t> steps;
+};
+
+void setLevel(MigrationLibrary& lib, const std::string& bookmarkID, std::int64_t level)
+{
+    auto bookmark = *lib.bookmarkWithID(bookmarkID);
+    lib.db->write([&] {
+        bookmark.migration = level;
+        lib.db->update(bookmark);
+    });
+}
+
+} // namespace
+
+TEST(FontDataMigration, EachFileGetsOnlyWhatItsLevelLacks)
+{
+    MigrationLibrary lib;
+    const fs::path folder = makeTempDir("fontdata");
+    const fs::path file = folder / "GlyphoraTest-Regular.otf";
+    fs::copy_file(fixture("fonts/GlyphoraTest-Regular.otf"), file);
+    const auto faces = readFaces(file);
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_TRUE(faces[0].version);
+
+    struct Case {
+        std::string id;
+        std::string path;
+        std::int64_t level;
+        std::int64_t levelAfter;
+        std::int64_t digest2After;
+        std::optional<std::string> versionAfter;
+    };
+    const std::vector<Case> cases{
+        // Level 16: the second digest only; the version (a level 3 fact) is not read.
+        {"at16", file.string(), 16, 19, faces[0].digest2, std::nullopt},
+        // Level 18: nothing to read; the level still rises.
+        {"at18", file.string() + "-copy", 18, 19, 0, std::nullopt},
+        // Level 3: the version as well.
+        {"at3", file.string() + "-third", 3, 19, faces[0].digest2, faces[0].version},
+        // Gone: no record, so the fonts and the level stay.
+        {"gone", (folder / "Gone.otf").string(), 2, 2, 0, std::nullopt},
+    };
+    fs::copy_file(file, file.string() + "-copy");
+    fs::copy_file(file, file.string() + "-third");
+    for (const auto& c : cases) {
+        auto bm = lib.bookmark(c.id, c.path, Type::explicitlyImportedFile);
+        lib.font(c.id + "-font", faces[0].postScriptName, {}, bm.key);
+        lib.change(c.id + "-font", [](ManagedFont& f) {
+            f.digest2 = 0;
+            f.version = std::nullopt;
+        });
+        setLevel(lib, c.id, c.level);
+    }
+
+    RecordingProgress progress;
+    const auto result = FontDataMigration(lib.db->configuration()).migrate(19, &progress);
+    EXPECT_EQ(result.found, cases.size());
+    EXPECT_EQ(result.stillBelow, 1u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(lib.bookmarkWithID(c.id)->migration, c.levelAfter);
+        const auto font = lib.stored(c.id + "-font");
+        EXPECT_EQ(font.digest2, c.digest2After);
+        EXPECT_EQ(font.version, c.versionAfter);
+    }
+}
+
+TEST(FontDataMigration, FilesAreReadInSlicesOfTwenty)
+{
+    EXPECT_EQ(FontDataMigration::pieces({}, 20).size(), 0u);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 45; ++i)
+        ids.push_back("b" + std::to_string(i));
+    const auto slices = FontDataMigration::pieces(ids, 20);
+    std::vector<std::size_t> sizes;
+    for (const auto& slice : slices)
+        sizes.push_back(slice.size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{20, 20, 5}));
+    EXPECT_EQ(slices[2].front(), "b40");
+
+    MigrationLibrary lib;
+    const fs::path folder = makeTempDir("fontdata");
+    for (const auto& id : ids) {
+        const fs::path file = folder / (id + ".otf");
+        fs::copy_file(fixture("fonts/GlyphoraTest-Regular.otf"), file);
+        auto bm = lib.bookmark(id, file.string(), Type::explicitlyImportedFile);
+        lib.font(id + "-font", "GlyphoraTest-Regular", {}, bm.key);
+        setLevel(lib, id, 17);
+    }
+    RecordingProgress progress;
+    const auto result = FontDataMigration(lib.db->configuration()).migrate(19, &progress);
+    EXPECT_EQ(result.found, 45u);
+    EXPECT_EQ(result.stillBelow, 0u);
+    // The slices run concurrently: their order is not fixed.
+    std::sort(progress.steps.begin(), progress.steps.end());
+    EXPECT_EQ(progress.steps, (std::vector<std::int64_t>{5, 20, 20}));
+}
+
+TEST(FontDataMigration, WhichStepsApplyAtEachLevel)
+{
+    MigrationLibrary lib;
+    PartialFontUpdaterV2 v2(std::make_shared<FeatureRepo>(lib.db));
+    PartialFontUpdaterV4 v4(lib.db->configuration());
+    PartialFontUpdaterV7 v7(std::make_shared<LanguageRepo>(lib.db));
+    PartialFontUpdaterV8 v8(std::make_shared<VariationRepo>(lib.db), "variableDisplay");
+    PartialFontUpdaterV10 v10(lib.db->configuration());
+    PartialFontUpdaterV17 v17;
+    const FontDataRereader::Updaters all{&v2, &v4, &v7, &v8, &v10, &v17};
+    struct Case {
+        std::int64_t level;
+        std::vector<bool> applies; // v2, v4, v7, v8, v10, v17
+    };
+    const std::vector<Case> cases{
+        {0, {true, true, true, true, true, true}},     {1, {true, true, true, true, true, true}},
+        {2, {false, true, true, true, true, true}},    {6, {false, false, true, true, true, true}},
+        {7, {false, false, false, true, true, true}},  {9, {false, false, false, false, true, true}},
+        {10, {false, false, false, false, false, true}}, {16, {false, false, false, false, false, true}},
+        {17, {false, false, false, false, false, false}}, {18, {false, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        const auto u = FontDataMigration::applicable(all, c.level);
+        EXPECT_EQ((std::vector<bool>{u.v2 != nullptr, u.v4 != nullptr, u.v7 != nullptr, u.v8 != nullptr,
+                                     u.v10 != nullptr, u.v17 != nullptr}),
+                  c.applies)
+            << c.level;
+    }
 }

@@ -128,6 +128,16 @@ int runApplication(int argc, char** argv)
     environment.alerts = std::make_shared<Alerter>(nullptr);
     // The restore reaches the coordinator's font actions for its activations.
     auto coordinatorHolder = std::make_shared<std::weak_ptr<AppCoordinator>>();
+    // Opened and dropped backup files, and the import menu's Import Backup.
+    const auto restoreBackup = [coordinatorHolder](const std::filesystem::path& backup) {
+        const auto activeWindow = [] { return QApplication::activeWindow(); };
+        exchange::BackupImporter importer(std::make_shared<Alerter>(activeWindow),
+                                          std::make_shared<exchange::RestoreConfirmation>(activeWindow),
+                                          std::make_shared<DelegateActivation>(coordinatorHolder));
+        importer.importBackup(backup);
+    };
+    environment.restoreBackup = restoreBackup;
+    factory->setBackupRestorer(restoreBackup);
     environment.makeCoordinator = [factory, coordinatorHolder]() -> std::shared_ptr<AppManager> {
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;
@@ -146,13 +156,7 @@ int runApplication(int argc, char** argv)
         return std::make_shared<SupportToolsCoordinator>(
             std::make_shared<PlaceholderWindow>(QStringLiteral("Glyphora Support Tools")));
     };
-    environment.restoreBackup = [coordinatorHolder](const std::filesystem::path& backup) {
-        const auto activeWindow = [] { return QApplication::activeWindow(); };
-        exchange::BackupImporter importer(std::make_shared<Alerter>(activeWindow),
-                                          std::make_shared<exchange::RestoreConfirmation>(activeWindow),
-                                          std::make_shared<DelegateActivation>(coordinatorHolder));
-        importer.importBackup(backup);
-    };
+
     AppDelegate delegate(std::move(environment), options);
     running = &delegate;
 

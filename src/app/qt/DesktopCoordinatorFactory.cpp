@@ -458,6 +458,7 @@ void DesktopCoordinatorFactory::connectImports(const std::shared_ptr<AppCoordina
     };
     importChooser_ = new ImportChooser(std::weak_ptr<ImportHandler>(coordinator), resolveWindow,
                                        coordinator->alerter(), nullptr, window);
+    importChooser_->setBackupRestorer(restoreBackup_);
     importChooser_->installFileMenu(mainWindow_->menu());
 
     QWidget& content = mainWindow_->mainView();

@@ -76,6 +76,8 @@ public:
     void setThemeManager(std::shared_ptr<ThemeManager> manager) { themeManager_ = std::move(manager); }
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+    // Restores a backup file chosen in the import menu.
+    void setBackupRestorer(std::function<void(const std::filesystem::path&)> restore) { restoreBackup_ = std::move(restore); }
     // The main window as the scripted interface driver plays it.
     std::shared_ptr<ScriptedWindow> makeScriptedWindow() override;
     // What the Debug menu's demonstration item runs (the application
@@ -139,6 +141,7 @@ private:
     std::shared_ptr<FamilyEditor> familyEditor_;
     std::shared_ptr<DuplicateFinder> duplicateFinder_;
     QPointer<ImportChooser> importChooser_;
+    std::function<void(const std::filesystem::path&)> restoreBackup_;
     QPointer<MainViewDrops> drops_;
     std::shared_ptr<DesktopFileCommands> fileCommands_;
     std::shared_ptr<OverviewTargetFonts> targetFonts_;

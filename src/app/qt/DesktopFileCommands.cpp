@@ -3,12 +3,18 @@
 #include "activation/ActionQueue.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/ImportChooser.h"
+#include "exchange/BackupExporter.h"
+#include "exchange/StorageBackup.h"
+#include "foundation/Preferences.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Result.h"
 #include "foundation/Support.h"
 #include "library/FontTagResolver.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "ui/qt/BackupSavePanel.h"
 #include "window/OverviewCoordinator.h"
+
+#include <QApplication>
 
 namespace glyphora {
 
@@ -91,6 +97,18 @@ void DesktopFileCommands::exportFonts(const Tag& tag)
             std::make_shared<ExportAction>(coordinator->alerter(), held->desktop())->start(fonts);
         });
     });
+}
+
+void DesktopFileCommands::backupTag(const Tag& tag)
+{
+    const auto coordinator = coordinator_.lock();
+    if (!coordinator)
+        return;
+    auto exporter = std::make_shared<exchange::BackupExporter>(
+        Preferences::shared().boolValue(Preferences::prettyTagExport()),
+        std::make_shared<exchange::StorageBackup>(std::vector<Tag>{tag}));
+    exchange::BackupSavePanel::chooseAndWrite(std::move(exporter), tag.displayName(), QApplication::activeWindow(),
+                                              coordinator->alerter());
 }
 
 } // namespace glyphora

@@ -60,6 +60,8 @@ public:
     // the folder panel opens once they are read. A failed read is logged and
     // exports nothing.
     void exportFonts(const Tag& tag) override;
+    // A backup of the tag with its fonts, saved where the user chooses.
+    void backupTag(const Tag& tag) override;
 
 private:
     // What the main queue needs once the fonts are read. The reading job

@@ -1,18 +1,25 @@
 #include "app/qt/ImportChooser.h"
 
 #include "activation/TagRemoveAction.h"
+#include "exchange/TagExtractor.h"
+#include "library/TagBackup.h"
 #include "app/qt/FilePanel.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
+#include "ui/qt/ExtractionDialog.h"
 #include "ui/qt/UiText.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace glyphora {
 
@@ -83,6 +90,10 @@ void ImportChooser::addItems(QMenu& menu, const std::vector<ImportSourceItem>& i
         switch (item.action) {
         case Action::importDirectory: connect(action, &QAction::triggered, this, [this] { importDirectory(); }); break;
         case Action::toggleFontBook: connect(action, &QAction::triggered, this, [this] { toggleFontBook(); }); break;
+        case Action::extract:
+            connect(action, &QAction::triggered, this, [this, kind = item.extractor] { extractTags(kind); });
+            break;
+        case Action::importTags: connect(action, &QAction::triggered, this, [this] { importBackup(); }); break;
         default:
             // The other sources are hidden or disabled on this platform for now.
             break;
@@ -159,6 +170,46 @@ void ImportChooser::importDirectory()
             for (const auto& folder : chosen)
                 handler->importDirectory(folder, options, std::nullopt);
         });
+}
+
+void ImportChooser::extractTags(const std::string& kind)
+{
+    using Type = exchange::TagExtractor::ExtractorType;
+    static const std::vector<std::pair<std::string, Type>> kinds{
+        {"FontExplorer", Type::FontExplorer}, {"Suitcase", Type::Suitcase},   {"FontBook", Type::FontBook},
+        {"RightFont", Type::RightFont},       {"FontBase", Type::FontBase},   {"Directories", Type::Directories},
+    };
+    const auto found = std::find_if(kinds.begin(), kinds.end(), [&](const auto& entry) { return entry.first == kind; });
+    if (found == kinds.end()) {
+        Support::logger().warning({"Unknown kind of extraction", kind});
+        return;
+    }
+    exchange::TagExtractor::Environment environment;
+    environment.alerter = alerter_;
+    environment.chooser = std::make_shared<exchange::LibraryChooser>(window_);
+    environment.confirming = std::make_shared<exchange::ExtractionConfirmation>(window_);
+    std::make_shared<exchange::TagExtractor>(std::move(environment))->extract(found->second);
+}
+
+void ImportChooser::importBackup()
+{
+    QWidget* window = window_ ? window_() : nullptr;
+    auto* panel = new QFileDialog(window && window->isVisible() ? window : nullptr);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowModality(panel->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setNameFilter(uiText("backup.file.type", "Glyphora Backup", "Name of the backup file type")
+                         + QStringLiteral(" (*.") + QString::fromUtf8(TagBackup::fileExtension.data(),
+                                                                      static_cast<int>(TagBackup::fileExtension.size()))
+                         + QStringLiteral(")"));
+    panel->setLabelText(QFileDialog::Accept, uiText("import.button", "Import", "Button that imports"));
+    QPointer<ImportChooser> self = this;
+    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& file) {
+        if (self && self->restoreBackup_)
+            self->restoreBackup_(std::filesystem::path(file.toStdString()));
+    });
+    panel->open();
 }
 
 void ImportChooser::toggleFontBook()

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,11 @@ public:
 
     void importDirectory();
     void toggleFontBook();
+    // Imports another font manager's sets of the kind named in the menu item.
+    void extractTags(const std::string& kind);
+    // Asks for a backup file and hands it to the restorer.
+    void importBackup();
+    void setBackupRestorer(std::function<void(const std::filesystem::path&)> restore) { restoreBackup_ = std::move(restore); }
     // Asks for the location's new folder and relinks it there.
     void relocate(const Tag& tag);
 
@@ -57,6 +63,7 @@ private:
     std::function<QWidget*()> window_;
     std::shared_ptr<Alerting> alerter_;
     PanelFactory panels_;
+    std::function<void(const std::filesystem::path&)> restoreBackup_;
 };
 
 } // namespace glyphora

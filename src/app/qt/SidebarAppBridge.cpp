@@ -151,4 +151,10 @@ void SidebarAppBridge::exportFonts(const Tag& tag)
         commands->exportFonts(tag);
 }
 
+void SidebarAppBridge::backupTag(const Tag& tag)
+{
+    if (auto commands = fileCommands("backupTag", &tag))
+        commands->backupTag(tag);
+}
+
 } // namespace glyphora

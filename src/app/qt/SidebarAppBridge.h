@@ -65,6 +65,7 @@ public:
     void relocate(const Tag& location) override;
     void revealDirectory(const Tag& location) override;
     void exportFonts(const Tag& tag) override;
+    void backupTag(const Tag& tag) override;
 
     // --- DragRetaining: a drop on the new-tag strip stays counted by the
     // application's import drop handler until the new tag is named.

@@ -1,10 +1,15 @@
 #include "fileops/qt/ExportChooser.h"
 
+#include "exchange/BackupExporter.h"
+#include "exchange/StorageBackup.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
 #include "foundation/Support.h"
+#include "ui/qt/BackupSavePanel.h"
 #include "ui/qt/UiText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QLocale>
 #include <QMenu>
@@ -42,12 +47,18 @@ QMenu* ExportChooser::makeMenu(bool isMain, QWidget* parent)
     QAction* backupItem = menu->addAction(
         uiText("export.menu.tags.title", "Backup Tags...", "Menu item writing a backup of the whole library"));
     backupItem->setObjectName(QString::fromUtf8(backupItemName));
-    // The library backup is not part of the program yet.
-    backupItem->setEnabled(false);
+    connect(backupItem, &QAction::triggered, this, [this] { backupLibrary(); });
 
     if (isMain)
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuNeedsUpdate(*menu); });
     return menu;
+}
+
+void ExportChooser::backupLibrary()
+{
+    auto exporter = std::make_shared<exchange::BackupExporter>(
+        Preferences::shared().boolValue(Preferences::prettyTagExport()), std::make_shared<exchange::StorageBackup>());
+    exchange::BackupSavePanel::chooseAndWrite(std::move(exporter), std::string(), QApplication::activeWindow(), alerter_);
 }
 
 void ExportChooser::installMenu(QAction* slot)

@@ -1,8 +1,7 @@
 #pragma once
 // The export submenu of the File menu: "Export 250 Font(s)..." (Ctrl+Shift+E)
 // exports the files of the fonts the front window works on, to a folder the
-// user chooses; "Backup Tags..." waits for the library backup and stays
-// disabled. Each time the menu opens, the first item's title counts the
+// user chooses; "Backup Tags..." saves a backup of the whole library. Each time the menu opens, the first item's title counts the
 // target fonts and the item is disabled when there are none; between openings
 // it stays enabled so that its shortcut reaches exportFonts(), which then
 // only logs. Main thread only.
@@ -50,6 +49,8 @@ public:
 
     // Exports the target fonts; logs "No fonts to export" without any.
     void exportFonts();
+    // Asks where to save a backup of the whole library, and writes it.
+    void backupLibrary();
     // Updates the menu's export items as it is about to show.
     void menuNeedsUpdate(QMenu& menu);
 

@@ -60,6 +60,7 @@ public:
         settled();
     }
     void exportFonts(const Tag& tag) override { calls.push_back("export " + tag.id()); }
+    void backupTag(const Tag& tag) override { calls.push_back("backup " + tag.id()); }
 
     std::vector<std::string> calls;
 };
@@ -263,7 +264,7 @@ TEST(AppSidebarCommands, SelectionFilterVisibilityAndClearCommandsReachTheProgra
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::quickCollection()) == 0; }));
 }
 
-TEST(AppSidebarCommands, FileCommandsGoToTheirHandlerAndBackupStaysDisabled)
+TEST(AppSidebarCommands, FileCommandsGoToTheirHandler)
 {
     SidebarCommandWorld w;
     auto files = std::make_shared<RecordedFileCommands>();
@@ -276,9 +277,10 @@ TEST(AppSidebarCommands, FileCommandsGoToTheirHandlerAndBackupStaysDisabled)
     ASSERT_TRUE(menu);
     QAction* backup = SidebarCommandWorld::command(*menu, QStringLiteral("onExportTag:"));
     ASSERT_TRUE(backup);
-    EXPECT_FALSE(backup->isEnabled());
+    EXPECT_TRUE(backup->isEnabled());
     glyphora::testing::saveShot(*menu, QStringLiteral("app-sidebar-context-menu"));
     menu->close();
+    w.choose(Tag::custom("Display"), QStringLiteral("onExportTag:"));
 
     // The new button offers Import Fonts, which asks for a folder.
     QTest::mouseClick(&w.factory->sidebarPane()->newButton(), Qt::LeftButton);
@@ -292,7 +294,7 @@ TEST(AppSidebarCommands, FileCommandsGoToTheirHandlerAndBackupStaysDisabled)
     importButton->click();
     QApplication::processEvents();
 
-    EXPECT_EQ(files->calls, (std::vector<std::string>{"export Display", "import"}));
+    EXPECT_EQ(files->calls, (std::vector<std::string>{"export Display", "backup Display", "import"}));
 
     // Without a handler the commands do nothing (and say so in the log).
     files.reset();

@@ -89,7 +89,7 @@ TEST_F(ExportChooserTest, TheExportItemCountsTheTargetFontsEachTimeTheMenuOpens)
     ASSERT_NE(slot->menu(), nullptr);
     EXPECT_TRUE(slot->isEnabled());
     EXPECT_EQ(exportItem().shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
-    EXPECT_FALSE(backupItem().isEnabled());
+    EXPECT_TRUE(backupItem().isEnabled());
 
     targets->targets = someFonts(1);
     open();

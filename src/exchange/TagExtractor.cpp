@@ -1,0 +1,300 @@
+#include "exchange/TagExtractor.h"
+
+#include "exchange/BackupImporter.h"
+#include "exchange/FolderTagExtractors.h"
+#include "exchange/OtherManagerReaders.h"
+#include "exchange/WellKnownFolders.h"
+#include "foundation/Localization.h"
+#include "foundation/Logger.h"
+#include "foundation/TextHelpers.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace glyphora::exchange {
+
+namespace {
+
+using Type = TagExtractor::ExtractorType;
+
+bool existsAt(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+void sortForListing(std::vector<std::string>& names)
+{
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return localizedStandardCompare(a, b) < 0; });
+}
+
+std::string lastComponent(const fs::path& path)
+{
+    const fs::path trimmed = path.has_filename() ? path : path.parent_path();
+    return trimmed.filename().string();
+}
+
+std::string describe(const std::optional<std::vector<ExtractedTags>>& groups)
+{
+    if (!groups)
+        return "Nil";
+    std::string text;
+    for (const auto& group : *groups)
+        text += (text.empty() ? "" : ", ") + group.description();
+    return "[" + text + "]";
+}
+
+} // namespace
+
+const std::vector<Type>& TagExtractor::allTypes()
+{
+    static const std::vector<Type> types{Type::FontExplorer, Type::Suitcase,  Type::FontBook,
+                                         Type::RightFont,    Type::FontBase, Type::Directories};
+    return types;
+}
+
+std::string TagExtractor::displayName(Type type)
+{
+    switch (type) {
+    case Type::FontExplorer:
+        return "FontExplorer X";
+    case Type::Suitcase:
+        return "Suitcase Fusion";
+    case Type::FontBook:
+        return tr("import.fontbook", "System Fonts", "Menu title for importing the fonts the system offers");
+    case Type::RightFont:
+        return "RightFont";
+    case Type::FontBase:
+        return "FontBase";
+    case Type::Directories:
+        return "Imported Folders";
+    }
+    return {};
+}
+
+std::string TagExtractor::caseName(Type type)
+{
+    switch (type) {
+    case Type::FontExplorer:
+        return "fontexplorer";
+    case Type::Suitcase:
+        return "suitcase";
+    case Type::FontBook:
+        return "fontbook";
+    case Type::RightFont:
+        return "rightfont";
+    case Type::FontBase:
+        return "fontbase";
+    case Type::Directories:
+        return "directories";
+    }
+    return {};
+}
+
+std::optional<TagExtractor::LocationInfo> TagExtractor::locationInfo(Type type, const std::optional<fs::path>& home)
+{
+    const std::string base = home ? home->string() : std::string();
+    switch (type) {
+    case Type::FontExplorer:
+        return LocationInfo{base + "/Library/Application Support/Linotype/FontExplorer X/FontExplorer X.fexdb",
+                            tr("extract.instructions.fex", "Select your .fexdb or .fexconfig file",
+                               "Open panel message when importing FontExplorer X sets")};
+    case Type::Suitcase:
+        return LocationInfo{base + "/Library/Extensis/Suitcase Fusion/Suitcase Fusion.fontvault",
+                            tr("extract.instructions.suitcase", "Select your Suitcase (or Connect Fonts) .fontvault",
+                               "Open panel message when importing Suitcase sets")};
+    case Type::RightFont:
+        return LocationInfo{base + "/Library/Application Support/RightFont", "Select your RightFont config folder"};
+    case Type::FontBase:
+        return LocationInfo{base + "/FontBase", "Select your FontBase root folder"};
+    case Type::FontBook:
+    case Type::Directories:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string TagExtractor::helpAddress(Type type)
+{
+    return "https://glyphora.app/help/articles/migrate/" + caseName(type);
+}
+
+std::optional<std::pair<Type, fs::path>> TagExtractor::recognise(const fs::path& chosen)
+{
+    if (chosen.empty())
+        return std::nullopt;
+    const fs::path item = chosen.has_filename() ? chosen : chosen.parent_path();
+    const std::string extension = item.has_extension() ? item.extension().string().substr(1) : std::string();
+    const std::string name = lastComponent(item);
+    for (const Type type : allTypes()) {
+        fs::path inner;
+        switch (type) {
+        case Type::FontExplorer:
+            if (extension == "fex" || extension == "fexconfig")
+                inner = item / "FontDatabase.db";
+            break;
+        case Type::Suitcase:
+            if (extension == "fontvault")
+                inner = item / "SuitcaseFusion.db";
+            break;
+        case Type::RightFont:
+            if (name == "RightFont")
+                inner = item / "core.db";
+            break;
+        case Type::FontBase:
+            if (name == "FontBase")
+                inner = item / ".fontbase" / "FontBase-Collections.json";
+            break;
+        case Type::FontBook:
+        case Type::Directories:
+            break;
+        }
+        if (!inner.empty() && existsAt(inner))
+            return std::pair{type, inner};
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<AppTagExtracting> TagExtractor::makeReader(Type type, const fs::path& input)
+{
+    switch (type) {
+    case Type::FontExplorer:
+        return std::make_unique<FontExplorerExtractor>(input);
+    case Type::Suitcase:
+        return std::make_unique<SuitcaseExtractor>(input);
+    case Type::FontBook:
+        return std::make_unique<FontBookExtractor>();
+    case Type::RightFont:
+        return std::make_unique<RightFontExtractor>(input);
+    case Type::FontBase:
+        return std::make_unique<FontBaseExtractor>(input);
+    case Type::Directories:
+        return std::make_unique<ImportedDirectoryExtractor>();
+    }
+    return nullptr;
+}
+
+TagExtractor::TagExtractor(Environment environment) : environment_(std::move(environment))
+{
+    if (!environment_.makeReader)
+        environment_.makeReader = [](Type type, const fs::path& input) { return makeReader(type, input); };
+    if (!environment_.home)
+        environment_.home = realHomeDirectory();
+    if (!environment_.applyTags) {
+        auto alerter = environment_.alerter;
+        environment_.applyTags = [alerter](const TagBackup& backup) {
+            BackupImporter importer(alerter, nullptr, nullptr);
+            importer.apply(backup, {BackupImporter::RestoreOption::restoreTags});
+        };
+    }
+}
+
+void TagExtractor::extract(Type type)
+{
+    Logger::info({"Extracting tags", caseName(type)});
+    const auto location = locationInfo(type, environment_.home);
+    if (!location) {
+        read(type, {});
+        return;
+    }
+    Logger::debug({"Getting access to", caseName(type), location->url.string()});
+    // The flow keeps its extractor alive until the last answer.
+    auto self = shared_from_this();
+    environment_.chooser->chooseLibrary(*location, helpAddress(type), [self, type](std::optional<fs::path> chosen) {
+        if (!chosen) {
+            Logger::debug("No url selected");
+            return;
+        }
+        Logger::info({"Accessing", chosen->string()});
+        self->read(type, *chosen);
+    });
+}
+
+void TagExtractor::read(Type requested, const fs::path& chosen)
+{
+    const auto recognised = recognise(chosen);
+    const Type kind = recognised ? recognised->first : requested;
+    const fs::path input = recognised ? recognised->second : chosen;
+    auto reader = environment_.makeReader(kind, input);
+    const auto groups = reader ? run(*reader, requested) : std::nullopt;
+    if (!groups || groups->empty()) {
+        showFailure(requested);
+        return;
+    }
+    auto self = shared_from_this();
+    environment_.confirming->confirmExtraction(*groups, [self, requested](std::vector<TagBackup> backups) {
+        self->importBackups(backups, requested);
+    });
+}
+
+std::optional<std::vector<ExtractedTags>> TagExtractor::run(AppTagExtracting& reader, Type type)
+{
+    std::optional<std::vector<ExtractedTags>> kept;
+    try {
+        auto groups = reader.extract();
+        kept.emplace();
+        for (auto& group : groups)
+            if (!group.descriptors.empty())
+                kept->push_back(std::move(group));
+    } catch (const std::exception& error) {
+        // Logged as a warning here, before the failure alert that follows.
+        Logger::warning({"Could not extract sets", caseName(type), error.what()});
+    }
+    Logger::info({"Extracted tags", describe(kept)});
+    if (kept && kept->size() > maxGroupsShown)
+        Logger::error({"Too many extraction items", std::to_string(kept->size())});
+    return kept;
+}
+
+std::vector<std::string> TagExtractor::listedIds(const TagBackup& backup)
+{
+    std::vector<std::string> ids;
+    for (const auto& descriptor : backup.tags)
+        ids.push_back("#" + descriptor.tag.id());
+    sortForListing(ids);
+    return ids;
+}
+
+std::vector<std::string> TagExtractor::groupIds(const ExtractedTags& group)
+{
+    std::vector<std::string> ids;
+    for (const auto& descriptor : group.descriptors)
+        ids.push_back(descriptor.tag.id());
+    sortForListing(ids);
+    return ids;
+}
+
+void TagExtractor::importBackups(const std::vector<TagBackup>& backups, Type type)
+{
+    std::string counts;
+    for (const auto& backup : backups)
+        counts += (counts.empty() ? "" : ", ") + std::to_string(backup.tags.size());
+    Logger::info({"Importing extracted tags", "[" + counts + "]"});
+    for (const auto& backup : backups) {
+        try {
+            environment_.applyTags(backup);
+        } catch (const std::exception& error) {
+            Logger::warning({"Could not import extracted tags", error.what()});
+            showFailure(type);
+        }
+    }
+}
+
+void TagExtractor::showFailure(Type type)
+{
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText = tr("extract.fail.title", "Could not extract sets", "Title of the alert when importing sets failed");
+    alert.informativeText =
+        formatLocalized(tr("extract.fail.message",
+                           "Glyphora couldn't import the sets from your %@ data. Make sure the correct config is "
+                           "selected and try again.",
+                           "Message of the alert when importing sets failed; the parameter is the other app's name"),
+                        {displayName(type)});
+    environment_.alerter->show(alert, std::nullopt, [](AlertResponse) {});
+}
+
+} // namespace glyphora::exchange

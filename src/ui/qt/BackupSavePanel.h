@@ -1,0 +1,34 @@
+#pragma once
+// The save panel of a backup the user writes by hand ("Backup Library",
+// "Backup Tag"): proposes a safe file name in the folder last used for
+// backups, shows only backup files, writes the document there and remembers
+// the folder; a failed write shows "Could not export tags". Window-modal on
+// the given window, else application-modal. Main thread only.
+
+#include "exchange/BackupExporter.h"
+#include "foundation/Alerting.h"
+
+#include <QFileDialog>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace glyphora::exchange {
+
+class BackupSavePanel final : public QFileDialog {
+public:
+    // `name` is the tag's name, empty for the whole library.
+    BackupSavePanel(const BackupExporter& exporter, const std::string& name, QWidget* parent = nullptr);
+
+    // The file for the chosen path: the backup extension added when missing.
+    static std::filesystem::path backupFile(const std::filesystem::path& chosen);
+    // The panel's filter line: "Glyphora Backup (*.glyphora-backup)".
+    static QString filter();
+
+    // Shows the panel; on a choice writes the exporter's document.
+    static void chooseAndWrite(std::shared_ptr<BackupExporter> exporter, const std::string& name, QWidget* window,
+                               std::shared_ptr<Alerting> alerter);
+};
+
+} // namespace glyphora::exchange
