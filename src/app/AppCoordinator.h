@@ -116,6 +116,8 @@ public:
     void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
                          const std::optional<std::string>& name = std::nullopt) override;
     bool isImported(const Tag& tag) override;
+    // The folder chosen for the remote catalogue becomes its location (LocationFlows).
+    void importRemote(const Remote& remote, const std::filesystem::path& url);
     // The system's fonts as a source (started, not awaited), then selected.
     void importFontBook() override;
     void setDraggingType(DraggingType type) override;
