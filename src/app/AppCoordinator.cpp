@@ -461,6 +461,11 @@ void AppCoordinator::importRemote(const Remote& remote, const std::filesystem::p
     locationFlows()->importRemote(remote, url);
 }
 
+void AppCoordinator::refreshRemote(const Tag& location)
+{
+    locationFlows()->refresh(location);
+}
+
 bool AppCoordinator::isImported(const Tag& tag)
 {
     return tagStorage_->getManagedTag(tag).has_value();

@@ -101,6 +101,15 @@ bool RemoteManager::hasRemoteLocation()
     return has;
 }
 
+void RemoteManager::withLocation(const std::string& tagId,
+                                 const std::function<void(const std::filesystem::path&)>& body)
+{
+    std::optional<LocationStoring::Location> location = locations_ ? locations_->location(tagId) : std::nullopt;
+    if (!location)
+        throw Error<ManagerError>(ManagerError::couldNotAccessDir, "no stored location for " + tagId);
+    locations_->withAccess(*location, body);
+}
+
 void RemoteManager::saveRemote(const Remote& remote, ObjectKey directory)
 {
     std::optional<LocationStoring::Location> location = locations_ ? locations_->location(directory) : std::nullopt;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -75,6 +76,10 @@ public:
     bool hasRemoteLocation();
     // The stored remote location, if any.
     std::optional<LocationStoring::Location> remoteLocation();
+    // Runs the body with the folder of the location of the tag while access
+    // to it is open. Throws Error<ManagerError>(couldNotAccessDir) when the
+    // tag has no stored location, and what reaching the folder throws.
+    void withLocation(const std::string& tagId, const std::function<void(const std::filesystem::path&)>& body);
 
     // Due when the last sync lies more than `dueAfter` back.
     static bool isDue(Date lastSync, Date now, std::chrono::seconds dueAfter);
