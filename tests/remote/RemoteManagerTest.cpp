@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "ReadOnlyFolder.h"
 #include "RemoteTestSupport.h"
+#include "MemoryLocations.h"
 #include "ZipFixture.h"
 #include "locations/RemoteLocations.h"
 #include "platform/defaults/UserDefaults.h"
@@ -148,50 +149,6 @@ TEST_F(RemoteManagerFixture, AFolderWithoutRemoteMarkerIsNotSynced)
 
 // ---- The remote location among the linked folders
 
-// Linked folders kept in memory; "//Google" names the remote location.
-struct MemoryLocations : LocationStoring {
-    std::map<ObjectKey, Location> stored;
-    void start() override {}
-    void stop() override {}
-    void access(const std::filesystem::path&) override {}
-    void accessImportedLocations() override {}
-    StoreOutcome storeLocations(const std::vector<Candidate>& candidates) override
-    {
-        StoreOutcome outcome;
-        for (const auto& candidate : candidates) {
-            Location location{candidate.url, static_cast<ObjectKey>(stored.size() + 1),
-                              candidate.name ? "//" + *candidate.name : "/" + candidate.url.string()};
-            stored[location.key] = location;
-            outcome.stored.push_back(location);
-        }
-        return outcome;
-    }
-    std::optional<Location> location(const std::string& tagName) override
-    {
-        for (const auto& [key, location] : stored)
-            if (location.tagName == tagName)
-                return location;
-        return std::nullopt;
-    }
-    std::optional<Location> location(const std::filesystem::path& folder) override
-    {
-        for (const auto& [key, location] : stored)
-            if (location.url == folder)
-                return location;
-        return std::nullopt;
-    }
-    std::optional<Location> location(ObjectKey key) override
-    {
-        auto found = stored.find(key);
-        return found == stored.end() ? std::nullopt : std::optional<Location>(found->second);
-    }
-    std::optional<std::filesystem::path> resolvedURL(const Location& location) override { return location.url; }
-    void withAccess(const Location& location, const std::function<void(const std::filesystem::path&)>& body) override
-    {
-        body(location.url);
-    }
-};
-
 class RemoteLocationFixture : public RemoteManagerFixture {
 protected:
     std::unique_ptr<RemoteManager> makeManager(const std::string& url)
@@ -213,7 +170,7 @@ protected:
         DirMetaManager().write(marker, folder);
     }
 
-    std::shared_ptr<MemoryLocations> locations = std::make_shared<MemoryLocations>();
+    std::shared_ptr<testing::MemoryLocations> locations = std::make_shared<MemoryLocations>();
     std::shared_ptr<UserDefaults> defaults =
         std::make_shared<UserDefaults>(testing::makeTempDir("remote-legacy") / "preferences.json");
 };
