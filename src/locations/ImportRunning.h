@@ -38,7 +38,7 @@ struct ImportRequest {
     bool skipMissing = false;
     // For a remote location's folder: what its download fetched, so the
     // fetched families' files are read again and get their tags.
-    std::optional<RemoteSync> remoteSync;
+    std::optional<RemoteSync> remoteSync = std::nullopt;
 };
 
 // The switches of one run, read when the job runs.

@@ -125,9 +125,9 @@ struct Entry {
     bool isDirectory;
     zip_uint64_t size;
     // How the entry is stored, when the archive says so.
-    std::optional<zip_uint16_t> method;
+    std::optional<zip_uint16_t> method = std::nullopt;
     zip_uint64_t compressedSize = 0;
-    std::optional<zip_uint32_t> crc;
+    std::optional<zip_uint32_t> crc = std::nullopt;
     bool encrypted = false;
 };
 

@@ -146,7 +146,7 @@ Promise<RemoteSync> RemoteManager::sync(ObjectKey directory, std::shared_ptr<Pro
     Promise<RemoteSync> result;
     syncFolder(folder, std::move(progress))
         .then(
-            DispatchQueue::main(), [result](const GoogleSource::Sync& sync) { result.fulfil(sync.remoteSync()); },
+            DispatchQueue::main(), [result](const GoogleSource::Sync& done) { result.fulfil(done.remoteSync()); },
             [result](std::exception_ptr error) { result.reject(error); });
     return result;
 }
@@ -177,11 +177,11 @@ void RemoteManager::syncDue(std::chrono::seconds dueAfter, const SyncedHandler& 
         sync(key, Progression::make(100))
             .then(
                 DispatchQueue::main(),
-                [handler, key](const RemoteSync& sync) {
-                    const bool changed = std::any_of(sync.downloads.begin(), sync.downloads.end(),
+                [handler, key](const RemoteSync& fetched) {
+                    const bool changed = std::any_of(fetched.downloads.begin(), fetched.downloads.end(),
                                                      [](const RemoteSync::Download& d) { return d.succeeded; });
                     if (changed && handler)
-                        handler(key, sync);
+                        handler(key, fetched);
                 },
                 [](std::exception_ptr error) { Logger::warning({"Could not sync", describeError(error)}); });
     }

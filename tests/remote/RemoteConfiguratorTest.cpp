@@ -21,6 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 using Format = GoogleSourceState::ItemFormat;
 
+// Writes the file, making its folders first.
+void writeInto(const fs::path& file, const std::string& content)
+{
+    fs::create_directories(file.parent_path());
+    testing::writeWholeFile(file, content);
+}
+
 struct ScriptedAlerts final : Alerting {
     std::deque<int> answers;
     std::vector<Alert> shown;
@@ -186,31 +193,31 @@ TEST_F(RemoteConfiguratorTest, Suitability)
         {"empty", [&] { fs::create_directories(root / "empty"); return std::optional<fs::path>(root / "empty"); }, true},
         {"only hidden files",
          [&] {
-             testing::writeWholeFile(root / "hidden" / ".directory", "x");
+             writeInto(root / "hidden" / ".directory", "x");
              return std::optional<fs::path>(root / "hidden");
          },
          true},
         {"fonts and a remote marker", [&] {
-             testing::writeWholeFile(remoteFolder / "a.ttf", "font");
+             writeInto(remoteFolder / "a.ttf", "font");
              return std::optional<fs::path>(remoteFolder);
          },
          true},
         {"fonts without marker",
          [&] {
-             testing::writeWholeFile(root / "fonts" / "a.ttf", "font");
+             writeInto(root / "fonts" / "a.ttf", "font");
              return std::optional<fs::path>(root / "fonts");
          },
          false},
         {"fonts and a damaged marker",
          [&] {
-             testing::writeWholeFile(root / "damaged" / "a.ttf", "font");
-             testing::writeWholeFile(DirMetaManager().url(root / "damaged"), "{");
+             writeInto(root / "damaged" / "a.ttf", "font");
+             writeInto(DirMetaManager().url(root / "damaged"), "{");
              return std::optional<fs::path>(root / "damaged");
          },
          false},
         {"the default folder with files",
          [&] {
-             testing::writeWholeFile(defaultFolder / "a.ttf", "font");
+             writeInto(defaultFolder / "a.ttf", "font");
              return std::optional<fs::path>(defaultFolder);
          },
          true},
@@ -223,10 +230,10 @@ TEST_F(RemoteConfiguratorTest, Suitability)
 TEST_F(RemoteConfiguratorTest, AnUnsuitableDestinationGetsASubfolder)
 {
     const fs::path home = root / "home";
-    testing::writeWholeFile(home / "notes.txt", "mine");
+    writeInto(home / "notes.txt", "mine");
     EXPECT_EQ(RemoteConfigurator::destination(home, std::nullopt), home / "Google Fonts");
     // A "Google Fonts" of the user's own with files in it is left alone too.
-    testing::writeWholeFile(home / "Google Fonts" / "mine.ttf", "font");
+    writeInto(home / "Google Fonts" / "mine.ttf", "font");
     EXPECT_EQ(RemoteConfigurator::destination(home, std::nullopt), home / "Google Fonts 2");
     // One that is already the remote location is used again.
     writeMarker(home / "Google Fonts", GoogleSourceState{}, Date{});
@@ -235,7 +242,7 @@ TEST_F(RemoteConfiguratorTest, AnUnsuitableDestinationGetsASubfolder)
 
     // Handing it over makes the subfolder; the user's file stays where it was.
     const fs::path other = root / "other";
-    testing::writeWholeFile(other / "notes.txt", "mine");
+    writeInto(other / "notes.txt", "mine");
     ASSERT_TRUE(configurator->applySyncOptions(Format::static_, false, other));
     ASSERT_EQ(importer->imported.size(), 1u);
     EXPECT_EQ(importer->imported[0].second, other / "Google Fonts");

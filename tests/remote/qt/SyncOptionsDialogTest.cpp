@@ -32,6 +32,13 @@ namespace {
 namespace fs = std::filesystem;
 using Format = GoogleSourceState::ItemFormat;
 
+// Writes the file, making its folders first.
+void writeInto(const fs::path& file, const std::string& content)
+{
+    fs::create_directories(file.parent_path());
+    testing::writeWholeFile(file, content);
+}
+
 struct AnsweringAlerts final : Alerting {
     std::deque<int> answers;
     std::vector<Alert> shown;
@@ -162,7 +169,7 @@ TEST_F(SyncOptionsDialogTest, DownloadHandsOverTheChoicesAndCancelNothing)
 TEST_F(SyncOptionsDialogTest, TheDestinationWarnsOfAFolderWithFilesAndOffersTheDefault)
 {
     const fs::path full = root / "Documents";
-    testing::writeWholeFile(full / "letter.txt", "mine");
+    writeInto(full / "letter.txt", "mine");
     SyncOptionsDialog* dialog = presentSyncOptions(configurator, nullptr, nullptr);
     AccessingPathControl& control = *dialog->destination();
     control.setUrl(full);
