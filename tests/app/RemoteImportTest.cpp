@@ -182,7 +182,8 @@ TEST_F(RemoteImportTest, TwoFailingFamiliesGiveThePartlyFailedAlertWithTwo)
     settle();
     ASSERT_EQ(alerts->shown.size(), 1u);
     EXPECT_EQ(alerts->shown[0].messageText, "Some fonts could not be downloaded");
-    EXPECT_NE(alerts->shown[0].informativeText.find('2'), std::string::npos) << alerts->shown[0].informativeText;
+    EXPECT_TRUE(alerts->shown[0].informativeText.starts_with("While synchronizing 2 fonts"))
+        << alerts->shown[0].informativeText;
     // What was downloaded is in the library all the same.
     EXPECT_EQ(fontStyles().size(), 1u);
 }
