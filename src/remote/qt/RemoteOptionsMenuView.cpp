@@ -29,9 +29,9 @@ QMenu* makeRemoteOptionsMenu(const std::shared_ptr<RemoteConfigurator>& configur
             continue;
         if (RemoteOptionsMenu::choice(*row) && RemoteOptionsMenu::choice(*row)->includeForeign)
             action->setToolTip(description);
-        QObject::connect(action, &QAction::triggered, menu, [weak, location, row = *row] {
+        QObject::connect(action, &QAction::triggered, menu, [weak, location, chosen = *row] {
             if (auto configurator = weak.lock())
-                configurator->choose(location, row);
+                configurator->choose(location, chosen);
         });
     }
     return menu;
