@@ -103,6 +103,7 @@ public:
     const DirMetaManager& metaManager() const { return metaManager_; }
 
 private:
+    struct Schedule;
     void syncDue(std::chrono::seconds dueAfter, const SyncedHandler& handler);
     void arm(std::weak_ptr<Schedule> schedule);
     void updateState(const std::filesystem::path& folder,
@@ -116,7 +117,6 @@ private:
     std::shared_ptr<UserDefaults> legacyDefaults_;
     // The running schedule; its timer holds it weakly, so replacing or
     // dropping it ends that timer.
-    struct Schedule;
     std::shared_ptr<Schedule> schedule_;
 };
 

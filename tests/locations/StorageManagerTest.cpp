@@ -791,8 +791,9 @@ TEST_F(StorageManagerTest, RemoteSyncOutcomes)
                 std::rethrow_exception(sync.error());
             } catch (const StorageManager::Failure& failure) {
                 EXPECT_EQ(failure.failedCount, c.failedCount);
-                if (c.downloadFails)
+                if (c.downloadFails) {
                     EXPECT_TRUE(failure.underlying);
+                }
             }
         }
         // What was downloaded is imported even when some families failed.

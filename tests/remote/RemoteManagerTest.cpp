@@ -170,7 +170,7 @@ protected:
         DirMetaManager().write(marker, folder);
     }
 
-    std::shared_ptr<testing::MemoryLocations> locations = std::make_shared<MemoryLocations>();
+    std::shared_ptr<testing::MemoryLocations> locations = std::make_shared<testing::MemoryLocations>();
     std::shared_ptr<UserDefaults> defaults =
         std::make_shared<UserDefaults>(testing::makeTempDir("remote-legacy") / "preferences.json");
 };
@@ -287,11 +287,13 @@ TEST_F(RemoteLocationFixture, LegacyMigration)
         makeManager("")->migrateGoogleRemote();
 
         EXPECT_EQ(RemoteMetaPrefsStorage(defaults, "sync").load().size(), c.entriesLeft);
-        if (c.hasMarker)
+        if (c.hasMarker) {
             EXPECT_EQ(testing::readWholeFile(DirMetaManager().url(folder)), markerBytes);
+        }
         if (!c.legacySync) {
-            if (!c.hasMarker)
+            if (!c.hasMarker) {
                 EXPECT_FALSE(std::filesystem::exists(DirMetaManager().url(folder)));
+            }
             continue;
         }
         const Remote written = DirMetaManager().remote(folder);
