@@ -456,6 +456,16 @@ void AppCoordinator::importDirectory(const std::filesystem::path& url, Directory
     locationFlows()->importDirectory(url, options, name);
 }
 
+void AppCoordinator::importRemote(const Remote& remote, const std::filesystem::path& url)
+{
+    locationFlows()->importRemote(remote, url);
+}
+
+void AppCoordinator::refreshRemote(const Tag& location)
+{
+    locationFlows()->refresh(location);
+}
+
 bool AppCoordinator::isImported(const Tag& tag)
 {
     return tagStorage_->getManagedTag(tag).has_value();

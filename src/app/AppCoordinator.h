@@ -17,6 +17,7 @@
 #include "app/CoordinatorMembers.h"
 #include "app/DragTracker.h"
 #include "app/LocationFlows.h"
+#include "remote/RemoteImporter.h"
 #include "import/ImportSources.h"
 #include "foundation/Promise.h"
 #include "locations/StorageManager.h"
@@ -36,6 +37,7 @@ class AppCoordinator final : public AppManager,
                              public StorageDelegate,
                              public ImportDropHandler::Delegate,
                              public ImportHandler,
+                             public RemoteImporter,
                              public AutoActivationEnabling,
                              public std::enable_shared_from_this<AppCoordinator> {
 public:
@@ -116,6 +118,10 @@ public:
     void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
                          const std::optional<std::string>& name = std::nullopt) override;
     bool isImported(const Tag& tag) override;
+    // The folder chosen for the remote catalogue becomes its location (LocationFlows).
+    void importRemote(const Remote& remote, const std::filesystem::path& url) override;
+    // Syncs the remote location again after its options changed; failures show the sync alerts.
+    void refreshRemote(const Tag& location) override;
     // The system's fonts as a source (started, not awaited), then selected.
     void importFontBook() override;
     void setDraggingType(DraggingType type) override;

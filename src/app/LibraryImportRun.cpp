@@ -5,6 +5,7 @@
 #include "import/ImportProgression.h"
 #include "import/ImportedSource.h"
 #include "import/Importer.h"
+#include "import/SyncSource.h"
 #include "import/URLSource.h"
 #include "locations/BookmarkManager.h"
 #include "storage/Database.h"
@@ -74,6 +75,8 @@ ImportSummary LibraryImportRun::run(const ImportRequest& request, const ImportRu
         source = std::make_shared<ImportedSource>(manager, systemSource());
         break;
     }
+    if (request.remoteSync)
+        source = std::make_shared<SyncSource>(source, *request.remoteSync);
 
     ImportSummary summary;
     source->load([&](std::vector<PreCandidate> candidates) {

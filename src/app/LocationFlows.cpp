@@ -298,6 +298,65 @@ void LocationFlows::importDirectory(const fs::path& url, DirectoryOptions option
         members_.select({Tag::directory(outcome.tag)});
 }
 
+void LocationFlows::importRemote(const Remote& remote, const fs::path& url)
+{
+    StorageManager::RemoteImport outcome;
+    try {
+        outcome = members_.storageManager->importRemote(remote, url);
+    } catch (...) {
+        Support::logger().warning({"Could not import remote", Remote::rawValue(remote.type), url.string(),
+                                   errorDescription(std::current_exception())});
+        showSyncFailed();
+        return;
+    }
+    std::weak_ptr<LocationFlows> weak = weak_from_this();
+    outcome.sync.catchError(DispatchQueue::main(), [weak](std::exception_ptr error) {
+        if (auto self = weak.lock())
+            self->handleRemoteImportError(error);
+    });
+    if (members_.select)
+        members_.select({Tag::directory(outcome.tag)});
+}
+
+void LocationFlows::handleRemoteImportError(std::exception_ptr error)
+{
+    const auto failure = storageFailure(error);
+    if (failure && failure->code == StorageError::partlyFailedRemoteSync)
+        showSyncPartlyFailed(failure->failedCount);
+    else
+        showSyncFailed();
+}
+
+namespace {
+
+Alert syncAlert(const char* key, const std::string& message, Alert::Style style)
+{
+    Alert alert;
+    alert.style = style;
+    alert.messageText = alerttexts::text(std::string(key) + ".title");
+    alert.informativeText = message.empty() ? alerttexts::text(std::string(key) + ".message") : message;
+    return alert;
+}
+
+} // namespace
+
+void LocationFlows::showSyncPartlyFailed(std::int64_t failedCount)
+{
+    show(syncAlert("sync.error.partly",
+                   formatLocalized(alerttexts::text("sync.error.partly.message"), {std::to_string(failedCount)}),
+                   Alert::Style::warning));
+}
+
+void LocationFlows::showSyncFailed()
+{
+    show(syncAlert("sync.error", "", Alert::Style::warning));
+}
+
+void LocationFlows::showSyncBusy()
+{
+    show(syncAlert("sync.error.busy", "", Alert::Style::informational));
+}
+
 void LocationFlows::setDraggingType(DraggingType type)
 {
     if (showDraggingType)
@@ -319,35 +378,20 @@ Promise<ImportSummary> LocationFlows::refresh(const Tag& tag)
 void LocationFlows::handleRefreshError(std::exception_ptr error, const Tag& tag)
 {
     Support::logger().warning({"Could not refresh", tag.id(), errorDescription(error)});
-    auto alertOf = [](const char* key, const std::string& message) {
-        Alert alert;
-        alert.style = Alert::Style::warning;
-        alert.messageText = alerttexts::text(std::string(key) + ".title");
-        alert.informativeText = message.empty() ? alerttexts::text(std::string(key) + ".message") : message;
-        return alert;
-    };
     if (const auto failure = storageFailure(error)) {
         switch (failure->code) {
         case StorageError::failedSync:
-            if (holds(failure->underlying, RemoteSyncError::alreadySyncing)) {
-                Alert busy = alertOf("sync.error.busy", "");
-                busy.style = Alert::Style::informational;
-                show(busy);
-            } else {
-                show(alertOf("sync.error", ""));
-            }
+            if (holds(failure->underlying, RemoteSyncError::alreadySyncing))
+                showSyncBusy();
+            else
+                showSyncFailed();
             return;
         case StorageError::partlyFailedRemoteSync:
-            show(alertOf("sync.error.partly",
-                         formatLocalized(alerttexts::text("sync.error.partly.message"),
-                                         {std::to_string(failure->failedCount)})));
+            showSyncPartlyFailed(failure->failedCount);
             return;
-        case StorageError::refreshInProgress: {
-            Alert busy = alertOf("sync.error.busy", "");
-            busy.style = Alert::Style::informational;
-            show(busy);
+        case StorageError::refreshInProgress:
+            showSyncBusy();
             return;
-        }
         default: break;
         }
     }

@@ -22,6 +22,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,6 +80,17 @@ public:
     void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
                          const std::optional<std::string>& name = std::nullopt);
     void setDraggingType(DraggingType type);
+    // Links the folder as the remote location with the remote recorded in
+    // its marker, selects it and starts its first sync; the sync's failure
+    // shows one of the sync alerts.
+    void importRemote(const Remote& remote, const std::filesystem::path& url);
+    // "Some fonts could not be downloaded" with the count for a partly failed
+    // sync, else "Could not download fonts".
+    void handleRemoteImportError(std::exception_ptr error);
+    void showSyncPartlyFailed(std::int64_t failedCount);
+    void showSyncFailed();
+    // "Refresh in progress": the location syncs in the background.
+    void showSyncBusy();
 
     // --- Locations
     Promise<ImportSummary> refresh(const Tag& tag);

@@ -3,24 +3,46 @@
 #include "app/LibraryImportRun.h"
 #include "app/LinkedLocations.h"
 #include "app/ProgressRegistry.h"
+#include "foundation/Preferences.h"
 #include "import/ProgressManager.h"
 #include "library/TagStorage.h"
 #include "locations/BookmarkManager.h"
 #include "locations/Relocator.h"
+#include "platform/defaults/UserDefaults.h"
+#include "remote/RemoteDownloader.h"
+#include "remote/RemoteManager.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/ManagedDirectory.h"
 #include "storage/TagRepo.h"
+#include "window/VersionChecker.h"
 
 namespace glyphora {
+
+std::shared_ptr<RemoteManager> sharedRemoteManager(const std::shared_ptr<LocationStoring>& locations)
+{
+    // One per process, so that a sync started anywhere is known everywhere.
+    static std::shared_ptr<RemoteManager> manager;
+    if (!manager && locations) {
+        Preferences& preferences = Preferences::shared();
+        RemoteManager::Settings settings;
+        settings.catalogueURL = preferences.string(Preferences::remoteCatalogueURL());
+        settings.appVersion = static_cast<long>(VersionChecker::shared().newVersion());
+        settings.attachClassificationTags = preferences.boolValue(Preferences::importClassificationTags());
+        manager = std::make_shared<RemoteManager>(std::move(settings), std::make_shared<RemoteDownloader>(),
+                                                  DirMetaManager{}, locations, UserDefaults::standard());
+    }
+    return manager;
+}
 
 StorageManager::Services makeStorageServices()
 {
     StorageManager::Services services;
     services.importer = std::make_shared<LibraryImportRun>();
     services.locations = std::make_shared<LinkedLocations>();
+    services.remotes = sharedRemoteManager(services.locations);
     services.registry = std::make_shared<ProgressRegistry>(ProgressManager::make());
     services.openTagStorage = [] {
         auto storage = std::make_shared<TagStorage>(std::make_shared<TagRepo>(), std::make_shared<DirRepo>());

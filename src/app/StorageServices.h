@@ -1,14 +1,22 @@
 #pragma once
 // The storage manager's collaborators as the program assembles them: the
 // import pipeline, the linked folders, the job registry over the import
-// progress records, the relocator and the tag storage's import of the
-// system's collections. The remote service and the data migrator are added
-// by whoever owns them.
+// progress records, the relocator, the tag storage's import of the system's
+// collections and the remote locations' service. The data migrator is added
+// by whoever owns it.
 
 #include "locations/StorageManager.h"
 
+#include <memory>
+
 namespace glyphora {
 
+class RemoteManager;
+
 StorageManager::Services makeStorageServices();
+
+// The process's one remote manager, made on the first call over the linked
+// folders given then; none before that.
+std::shared_ptr<RemoteManager> sharedRemoteManager(const std::shared_ptr<LocationStoring>& locations = nullptr);
 
 } // namespace glyphora

@@ -164,6 +164,8 @@ public:
     static const Key<bool>& importHidden();
     static const Key<bool>& importSystemFonts();
     static const Key<bool>& importClassificationTags();
+    // The endpoint of the remote catalogue of free fonts (https); empty: none configured.
+    static const Key<std::string>& remoteCatalogueURL();
     static const Key<bool>& removeMissing();
     static const Key<bool>& localizeFontStyleNames();
     static const Key<bool>& allowMaterializingDataless();

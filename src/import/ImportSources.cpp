@@ -48,6 +48,11 @@ Tag adobeTag()
     return Tag::fromDirectoryPath("Adobe");
 }
 
+Tag googleTag()
+{
+    return Tag::fromDirectoryPath("Google");
+}
+
 Tag supplementalTag()
 {
     return Tag::fromDirectoryPath("/System/Library/Fonts/Supplemental");
@@ -78,7 +83,7 @@ ImportSourcesState currentState(ImportHandler* handler)
     ImportSourcesState state;
     state.adobeImported = handler && handler->isImported(adobeTag());
     state.supplementalImported = handler && handler->isImported(supplementalTag());
-    state.googleImported = false;
+    state.googleImported = handler && handler->isImported(googleTag());
     state.importSystemFonts = Preferences::shared().boolValue(Preferences::importSystemFonts());
     state.fontBookShown = isFontBookShown();
     return state;
@@ -104,7 +109,6 @@ std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTa
                              "Info tooltip about Adobe Fonts source. 'Adobe Fonts' is a proper noun and should not be "
                              "translated"),
                           mark(state.adobeImported), true));
-    // Hidden until the remote catalogue is offered.
     list.push_back(source(Action::toggleGoogle, "Google Fonts",
                           formatLocalized(tr("import.google.info",
                                              "Download and automatically update the Google Fonts Library. Requires "
@@ -113,7 +117,7 @@ std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTa
                                              "number of GB required. 'Google Fonts' is a proper noun and should not "
                                              "be translated"),
                                           {"2"}),
-                          mark(state.googleImported), true));
+                          mark(state.googleImported), false));
     list.push_back(source(Action::toggleFontBook, tr("import.fontbook", "System Fonts", "Menu title for importing the fonts the system offers"),
                           tr("import.fontbook.info",
                              "Import the fonts installed on this computer. Includes system fonts and user "

@@ -2,9 +2,9 @@
 // The sources fonts are added from, as the import menus show them: a new
 // folder, the fixed sources with their marks, and (in the File menu) the
 // Tags submenu of other managers' sets and backups. Linux has no Adobe Fonts
-// folder and no supplemental system fonts, and the remote catalogue is not
-// offered yet: those items are built but hidden. The Tags items wait for the
-// backup and other-manager imports and are disabled.
+// folder and no supplemental system fonts: those items are built but hidden.
+// The Tags items wait for the backup and other-manager imports and are
+// disabled.
 //
 // Also the rules behind the items: the Font Book mark, showing a hidden Font
 // Book entry again, and which chosen folder qualifies for a fixed folder.
@@ -69,8 +69,9 @@ struct ImportSourcesState {
 
 namespace importsources {
 
-// The Adobe Fonts location's tag and the supplemental fonts folder's.
+// The Adobe Fonts location's tag, the remote catalogue's and the supplemental fonts folder's.
 Tag adobeTag();
+Tag googleTag();
 Tag supplementalTag();
 
 // From the preferences (importSystemFonts, hiddenTags) and the handler's

@@ -4,15 +4,6 @@
 
 namespace glyphora {
 
-std::vector<std::string> RemoteSync::failedFamilies() const
-{
-    std::vector<std::string> families;
-    for (const auto& download : downloads)
-        if (!download.succeeded)
-            families.push_back(download.family);
-    return families;
-}
-
 std::vector<PreCandidate> SyncSource::apply(const RemoteSync& sync, std::vector<PreCandidate> candidates)
 {
     // Of two downloads into one subfolder the later counts.

@@ -3,7 +3,7 @@
 // download that preceded the import: the files of every family fetched anew
 // get that family's tags and are read again when already stored.
 
-#include "import/RemoteSync.h"
+#include "locations/RemoteSync.h"
 #include "import/Source.h"
 
 #include <memory>

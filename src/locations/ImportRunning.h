@@ -9,11 +9,13 @@
 // read never fails it).
 
 #include "foundation/Progression.h"
+#include "locations/RemoteSync.h"
 #include "storage/StoredObject.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,9 @@ struct ImportRequest {
     std::vector<std::filesystem::path> files;
     // Missing folders are left out instead of failing the run.
     bool skipMissing = false;
+    // For a remote location's folder: what its download fetched, so the
+    // fetched families' files are read again and get their tags.
+    std::optional<RemoteSync> remoteSync = std::nullopt;
 };
 
 // The switches of one run, read when the job runs.

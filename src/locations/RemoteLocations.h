@@ -1,16 +1,20 @@
 #pragma once
 // What the storage manager asks of the remote-location service: the marker
 // file of a folder, the migration of an older remote layout, the periodic
-// sync of remote locations and the two-phase sync of one (download, then an
-// import job). The remote catalogue provides the service.
+// sync of remote locations and the download phase of one location's sync
+// (the storage manager imports what it fetched as a job of its own). The
+// remote catalogue provides the service.
 
+#include "foundation/Progression.h"
 #include "foundation/Promise.h"
-#include "locations/ImportRunning.h"
+#include "locations/DirMeta.h"
+#include "locations/RemoteSync.h"
 #include "storage/StoredObject.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,8 +26,10 @@ enum class RemoteSyncError { alreadySyncing };
 
 class RemoteLocations {
 public:
-    // Called for each remote location the schedule has downloaded, with its folder record's key.
-    using SyncedHandler = std::function<void(ObjectKey directory)>;
+    // Called on the main queue for each remote location the schedule has
+    // downloaded something into, with its folder record's key and what the
+    // download fetched.
+    using SyncedHandler = std::function<void(ObjectKey directory, const RemoteSync& sync)>;
 
     virtual ~RemoteLocations() = default;
 
@@ -32,8 +38,12 @@ public:
     virtual bool isRemoteLocation(const std::filesystem::path& folder) = 0;
     virtual void migrateGoogleRemote() = 0;
     virtual void scheduleSync(std::chrono::seconds interval, std::chrono::seconds dueAfter, SyncedHandler handler) = 0;
-    // Downloads what changed into the folder, then imports it as a storage job.
-    virtual Promise<ImportSummary> syncRemote(ObjectKey directory, const std::string& tagId, bool skipsFolderTags) = 0;
+    // Writes the marker declaring the remote into the stored folder. Throws.
+    virtual void saveRemote(const Remote& remote, ObjectKey directory) = 0;
+    // The download phase of one stored remote location (main thread). The
+    // progression counts the families fetched. Settled on the main queue,
+    // after the marker holds the new state.
+    virtual Promise<RemoteSync> sync(ObjectKey directory, std::shared_ptr<Progression> progression) = 0;
 };
 
 } // namespace glyphora

@@ -373,41 +373,117 @@ void StorageManager::syncRemotes()
         return;
     Logger::debug("Schedule remote sync");
     std::weak_ptr<StorageManager> weakSelf = weak_from_this();
-    services_.remotes->scheduleSync(remoteSyncInterval, remoteSyncDueAfter, [weakSelf](ObjectKey directory) {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        std::optional<LocationStoring::Location> location = self->services_.locations->location(directory);
-        std::string tagId;
-        try {
-            if (!location)
-                throw Failure(StorageError::couldNotFindDirectory);
-            tagId = tag(*location);
-        } catch (...) {
-            Logger::error({"Could not get tag from synced dir", describeError(std::current_exception())});
-            return;
-        }
-        const ImportRequest request{ImportRequest::Source::directories, {directory}, {}, false};
-        self->runImport<ImportSummary>({tagId}, false, Progression::make(100),
-                                       [weakSelf, request, tagId](Progression& progression) {
-                                           auto self = weakSelf.lock();
-                                           if (!self)
-                                               return ImportSummary{};
-                                           if (!self->services_.locations->location(request.directories.front())) {
-                                               Logger::warning({"Could not get dir for remote", tagId});
-                                               return ImportSummary{};
-                                           }
-                                           ImportSummary summary = self->importBody(
-                                               request,
-                                               self->allowsMaterializingDataless(),
-                                               true, progression);
-                                           Logger::info({"Synced remote", tagId});
-                                           return summary;
-                                       })
-            .catchError(DispatchQueue::main(), [tagId](std::exception_ptr error) {
-                Logger::warning({"Could not sync remote", tagId, describeError(error)});
-            });
-    });
+    services_.remotes->scheduleSync(remoteSyncInterval, remoteSyncDueAfter,
+                                    [weakSelf](ObjectKey directory, const RemoteSync& sync) {
+                                        if (auto self = weakSelf.lock())
+                                            self->importSyncedRemote(directory, sync);
+                                    });
+}
+
+// ---- Remote locations
+
+StorageManager::RemoteImport StorageManager::importRemote(const Remote& remote, const std::filesystem::path& url)
+{
+    if (!services_.remotes)
+        throw Failure(StorageError::couldNotFindDirectory);
+    services_.locations->access(url);
+    LocationStoring::StoreOutcome stored =
+        services_.locations->storeLocations({{url, DirectoryOptions(7), std::string(Remote::rawValue(remote.type))}});
+    if (stored.stored.empty()) {
+        if (!stored.failed.empty() && stored.failed.front().second)
+            std::rethrow_exception(stored.failed.front().second);
+        throw Failure(StorageError::couldNotFindDirectory);
+    }
+    const LocationStoring::Location location = stored.stored.front();
+    std::string tagId = tag(location);
+    services_.remotes->saveRemote(remote, location.key);
+    return {tagId, syncRemote(location, tagId, false)};
+}
+
+Promise<ImportSummary> StorageManager::syncRemote(const LocationStoring::Location& location, const std::string& tagId,
+                                                  bool skipsFolderTags)
+{
+    if (!services_.remotes)
+        return Promise<ImportSummary>::rejected(Failure(StorageError::failedSync));
+    auto progression = Progression::make(100);
+    Promise<RemoteSync> download;
+    try {
+        download = services_.remotes->sync(location.key, progression);
+    } catch (...) {
+        download = Promise<RemoteSync>::rejected(std::current_exception());
+    }
+
+    // The download shows its own progress record until the import takes over.
+    const std::shared_ptr<ImportJobRegistry> registry = services_.registry;
+    const ImportJobRegistry::Ticket ticket =
+        registry ? registry->add({{tagId}, true, progression, downloadLoadingMessages()}) : 0;
+    std::weak_ptr<ImportJobRegistry> weakRegistry = registry;
+    auto endDownload = [weakRegistry, ticket] {
+        if (auto registry = weakRegistry.lock())
+            registry->remove(ticket);
+    };
+
+    Promise<ImportSummary> result;
+    std::shared_ptr<StorageManager> self = shared_from_this();
+    const ObjectKey directory = location.key;
+    download.then(
+        DispatchQueue::main(),
+        [self, result, endDownload, tagId, directory, skipsFolderTags](const RemoteSync& sync) {
+            ImportRequest request{ImportRequest::Source::directories, {directory}, {}, false, sync};
+            self->runImport<ImportSummary>(
+                    {tagId}, true, Progression::make(100),
+                    [self, request, endDownload, skipsFolderTags](Progression& progression) {
+                        DispatchQueue::main().async(endDownload);
+                        ImportSummary summary = self->importBody(request, self->allowsMaterializingDataless(),
+                                                                 skipsFolderTags, progression);
+                        const std::size_t failed = request.remoteSync->failedFamilies().size();
+                        if (failed > 0)
+                            throw Failure(StorageError::partlyFailedRemoteSync, nullptr,
+                                          static_cast<std::int64_t>(failed));
+                        return summary;
+                    })
+                .then(
+                    DispatchQueue::main(), [result](const ImportSummary& summary) { result.fulfil(summary); },
+                    [result](std::exception_ptr error) { result.reject(error); });
+        },
+        [result, endDownload](std::exception_ptr error) {
+            endDownload();
+            result.reject(std::make_exception_ptr(Failure(StorageError::failedSync, error)));
+        });
+    return result;
+}
+
+void StorageManager::importSyncedRemote(ObjectKey directory, const RemoteSync& sync)
+{
+    std::optional<LocationStoring::Location> location = services_.locations->location(directory);
+    std::string tagId;
+    try {
+        if (!location)
+            throw Failure(StorageError::couldNotFindDirectory);
+        tagId = tag(*location);
+    } catch (...) {
+        Logger::error({"Could not get tag from synced dir", describeError(std::current_exception())});
+        return;
+    }
+    const ImportRequest request{ImportRequest::Source::directories, {directory}, {}, false, sync};
+    std::weak_ptr<StorageManager> weakSelf = weak_from_this();
+    runImport<ImportSummary>({tagId}, false, Progression::make(100),
+                             [weakSelf, request, tagId](Progression& progression) {
+                                 auto self = weakSelf.lock();
+                                 if (!self)
+                                     return ImportSummary{};
+                                 if (!self->services_.locations->location(request.directories.front())) {
+                                     Logger::warning({"Could not get dir for remote", tagId});
+                                     return ImportSummary{};
+                                 }
+                                 ImportSummary summary = self->importBody(
+                                     request, self->allowsMaterializingDataless(), true, progression);
+                                 Logger::info({"Synced remote", tagId});
+                                 return summary;
+                             })
+        .catchError(DispatchQueue::main(), [tagId](std::exception_ptr error) {
+            Logger::warning({"Could not sync remote", tagId, describeError(error)});
+        });
 }
 
 // ---- Refresh and relocation
@@ -463,7 +539,7 @@ Promise<ImportSummary> StorageManager::refresh(const SourceTag& tag)
             }
         }
         if (isRemote)
-            return services_.remotes->syncRemote(location->key, tagId, true);
+            return syncRemote(*location, tagId, true);
         return importLocation(*location, tagId, true, nullptr);
     }
     case SourceTag::Kind::fontBook:

@@ -173,6 +173,28 @@ public:
     Promise<ImportSummary> importFiles(const std::vector<std::filesystem::path>& urls, Completion completion = nullptr);
     Promise<ImportSummary> importFontBook();
 
+    // --- Remote locations
+
+    struct RemoteImport {
+        std::string tag;
+        // The location's first sync: the download, then its import.
+        Promise<ImportSummary> sync;
+    };
+    // Links the folder as the remote location "Google", writes the remote
+    // into its marker and starts its first sync. Throws when the folder
+    // cannot be stored, has no tag or its marker cannot be written.
+    RemoteImport importRemote(const Remote& remote, const std::filesystem::path& url);
+    // The two phases of one remote location's sync: the remote service's
+    // download (its own progress record), then an import job of the folder
+    // that gives the fetched families their tags. Rejected with failedSync
+    // carrying the download's error, or with partlyFailedRemoteSync and the
+    // number of failed families once the rest has been imported.
+    Promise<ImportSummary> syncRemote(const LocationStoring::Location& location, const std::string& tag,
+                                      bool skipsFolderTags);
+    // The handler of the scheduled sync: imports, as an invisible job, what
+    // the remote service has just downloaded into the stored folder.
+    void importSyncedRemote(ObjectKey directory, const RemoteSync& sync);
+
     // --- Start-up
 
     Promise<Void> start();

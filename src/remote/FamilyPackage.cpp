@@ -6,6 +6,7 @@
 #include "parsing/FontTrait.h"
 #include "remote/RemoteDownloader.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 
 namespace glyphora::FamilyPackage {
@@ -122,9 +124,84 @@ struct Entry {
     std::vector<std::string> components;
     bool isDirectory;
     zip_uint64_t size;
+    // How the entry is stored, when the archive says so.
+    std::optional<zip_uint16_t> method = std::nullopt;
+    zip_uint64_t compressedSize = 0;
+    std::optional<zip_uint32_t> crc = std::nullopt;
+    bool encrypted = false;
 };
 
-void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& written, const Limits& limits)
+void writeAll(int fd, const char* bytes, std::size_t size, const std::string& path)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t w = ::write(fd, bytes + done, size - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            refuse("could not write " + path + ": " + std::strerror(errno));
+        done += std::size_t(w);
+    }
+}
+
+// Whole deflated entries up to this size are inflated in one call, which is
+// several times faster than zlib's stream; larger ones stream through libzip.
+constexpr zip_uint64_t wholeInflateLimit = 64ull << 20;
+
+// Reusable buffers and decompressor of one extraction.
+struct Inflater {
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    std::vector<char> compressed;
+    std::vector<char> inflated;
+    Inflater() = default;
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    ~Inflater()
+    {
+        if (decompressor)
+            libdeflate_free_decompressor(decompressor);
+    }
+};
+
+bool inflatesWhole(const Entry& entry, const Inflater& inflater)
+{
+    return inflater.decompressor && entry.method == ZIP_CM_DEFLATE && entry.crc && !entry.encrypted &&
+           entry.size <= wholeInflateLimit && entry.compressedSize <= wholeInflateLimit;
+}
+
+// Reads the entry's deflated bytes, inflates them to exactly the declared
+// size and checks them against the declared CRC-32 before anything is written.
+void inflateWhole(zip_t* archive, const Entry& entry, Inflater& inflater, int fd)
+{
+    zip_file_t* source = zip_fopen_index(archive, entry.index, ZIP_FL_COMPRESSED);
+    if (!source)
+        refuse("could not read " + entry.path + ": " + zip_strerror(archive));
+    inflater.compressed.resize(std::size_t(entry.compressedSize));
+    std::size_t have = 0;
+    while (have < inflater.compressed.size()) {
+        const zip_int64_t n = zip_fread(source, inflater.compressed.data() + have, inflater.compressed.size() - have);
+        if (n <= 0)
+            break;
+        have += std::size_t(n);
+    }
+    zip_fclose(source);
+    if (have != inflater.compressed.size())
+        refuse("could not read " + entry.path + ": cut short");
+    inflater.inflated.resize(std::size_t(entry.size));
+    std::size_t produced = 0;
+    const libdeflate_result result =
+        libdeflate_deflate_decompress(inflater.decompressor, inflater.compressed.data(), have,
+                                      inflater.inflated.data(), inflater.inflated.size(), &produced);
+    // A stream that would run past the declared size is refused like a short one.
+    if (result != LIBDEFLATE_SUCCESS || produced != inflater.inflated.size())
+        refuse("entry does not inflate to its declared size: " + entry.path);
+    if (libdeflate_crc32(0, inflater.inflated.data(), produced) != *entry.crc)
+        refuse("CRC mismatch: " + entry.path);
+    writeAll(fd, inflater.inflated.data(), produced, entry.path);
+}
+
+void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& written, const Limits& limits,
+                Inflater& inflater)
 {
     Fd folder(::dup(root));
     const std::size_t folders = entry.isDirectory ? entry.components.size() : entry.components.size() - 1;
@@ -136,6 +213,15 @@ void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& wri
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (file.fd < 0)
         refuse("could not create " + entry.path + ": " + std::strerror(errno));
+    if (inflatesWhole(entry, inflater)) {
+        if (written + entry.size > limits.maxTotalBytes)
+            refuse("entry larger than declared or package too large: " + entry.path);
+        inflateWhole(archive, entry, inflater, file.fd);
+        written += entry.size;
+        if (::close(std::exchange(file.fd, -1)) != 0)
+            refuse("could not write " + entry.path + ": " + std::strerror(errno));
+        return;
+    }
     zip_file_t* source = zip_fopen_index(archive, entry.index, 0);
     if (!source)
         refuse("could not read " + entry.path + ": " + zip_strerror(archive));
@@ -288,6 +374,13 @@ Format extract(const std::filesystem::path& archivePath, const std::filesystem::
             !(stat.valid & ZIP_STAT_SIZE))
             refuse("unreadable entry");
         Entry entry{i, stat.name, {}, false, stat.size};
+        if (stat.valid & ZIP_STAT_COMP_METHOD)
+            entry.method = stat.comp_method;
+        if (stat.valid & ZIP_STAT_COMP_SIZE)
+            entry.compressedSize = stat.comp_size;
+        if (stat.valid & ZIP_STAT_CRC)
+            entry.crc = stat.crc;
+        entry.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
         entry.components = checkedComponents(entry.path, entry.isDirectory);
         // A name without the UTF-8 flag is read as CP 437, which shows control
         // bytes as symbols: the stored bytes are checked too.
@@ -312,6 +405,7 @@ Format extract(const std::filesystem::path& archivePath, const std::filesystem::
     if (root.fd < 0)
         refuse("could not open " + folder.string() + ": " + std::strerror(errno));
     std::uint64_t written = 0;
+    Inflater inflater;
     for (const Entry& entry : entries) {
         bool selected = true;
         if (hasStaticFolder && preferred == Format::static_)
@@ -321,7 +415,7 @@ Format extract(const std::filesystem::path& archivePath, const std::filesystem::
         if (!selected)
             continue;
         try {
-            writeEntry(archive.handle, entry, root.fd, written, limits);
+            writeEntry(archive.handle, entry, root.fd, written, limits, inflater);
         } catch (const Error<DownloadError>& error) {
             Logger::error({"Could not extract archive", family.name, entry.path, error.message()});
             throw;

@@ -6,7 +6,7 @@
 // its earlier item and folder; the run goes on with the others.
 
 #include "foundation/Promise.h"
-#include "import/RemoteSync.h"
+#include "locations/RemoteSync.h"
 #include "library/Tag.h"
 #include "locations/GoogleSourceState.h"
 #include "remote/FamilyPackage.h"

@@ -2,17 +2,259 @@
 
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
-#include "locations/RemoteLocations.h"
+#include "foundation/RemoteMetaPrefsStorage.h"
+#include "library/Tag.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/paths/Paths.h"
 #include "remote/RemoteDownloader.h"
+
+#include <algorithm>
+#include <map>
 
 #include <unistd.h>
 
 namespace glyphora {
 
-RemoteManager::RemoteManager(Settings settings, std::shared_ptr<RemoteDownloader> downloader,
-                             DirMetaManager metaManager)
-    : settings_(std::move(settings)), downloader_(std::move(downloader)), metaManager_(std::move(metaManager))
+namespace {
+
+std::string describeError(const std::exception_ptr& error)
 {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+} // namespace
+
+struct RemoteManager::Schedule {
+    std::chrono::seconds interval;
+    std::chrono::seconds dueAfter;
+    SyncedHandler handler;
+};
+
+RemoteManager::RemoteManager(Settings settings, std::shared_ptr<RemoteDownloader> downloader,
+                             DirMetaManager metaManager, std::shared_ptr<LocationStoring> locations,
+                             std::shared_ptr<UserDefaults> legacyDefaults)
+    : settings_(std::move(settings)), downloader_(std::move(downloader)), metaManager_(std::move(metaManager)),
+      locations_(std::move(locations)), legacyDefaults_(std::move(legacyDefaults))
+{
+}
+
+RemoteManager::~RemoteManager() = default;
+
+std::string RemoteManager::remoteTagId()
+{
+    return Tag::fromDirectoryPath(Remote::rawValue(Remote::RemoteType::Google)).id();
+}
+
+std::filesystem::path RemoteManager::remoteStorageDirectory()
+{
+    return paths::applicationSupport() / "downloads" / "Google";
+}
+
+std::filesystem::path RemoteManager::createRemoteStorageDirectory()
+{
+    std::filesystem::path folder = remoteStorageDirectory();
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// ---- The service of the storage manager
+
+std::optional<std::string> RemoteManager::remoteName(const std::filesystem::path& folder)
+{
+    return metaManager_.remoteType(folder);
+}
+
+bool RemoteManager::isRemoteLocation(const std::filesystem::path& folder)
+{
+    return metaManager_.hasRemote(folder);
+}
+
+std::optional<LocationStoring::Location> RemoteManager::remoteLocation()
+{
+    if (!locations_)
+        return std::nullopt;
+    try {
+        return locations_->location(remoteTagId());
+    } catch (const std::exception& error) {
+        Logger::verbose({"Could not look up the remote location", error.what()});
+        return std::nullopt;
+    }
+}
+
+bool RemoteManager::hasRemoteLocation()
+{
+    std::optional<LocationStoring::Location> location = remoteLocation();
+    if (!location)
+        return false;
+    bool has = false;
+    try {
+        locations_->withAccess(*location, [&](const std::filesystem::path& folder) { has = metaManager_.hasRemote(folder); });
+    } catch (const std::exception&) {
+        return false;
+    }
+    return has;
+}
+
+void RemoteManager::withLocation(const std::string& tagId,
+                                 const std::function<void(const std::filesystem::path&)>& body)
+{
+    std::optional<LocationStoring::Location> location = locations_ ? locations_->location(tagId) : std::nullopt;
+    if (!location)
+        throw Error<ManagerError>(ManagerError::couldNotAccessDir, "no stored location for " + tagId);
+    locations_->withAccess(*location, body);
+}
+
+void RemoteManager::saveRemote(const Remote& remote, ObjectKey directory)
+{
+    std::optional<LocationStoring::Location> location = locations_ ? locations_->location(directory) : std::nullopt;
+    if (!location)
+        throw Error<ManagerError>(ManagerError::couldNotWriteMeta, "the remote location is no longer stored");
+    locations_->withAccess(*location, [&](const std::filesystem::path& folder) {
+        DirMeta marker;
+        marker.remote = remote;
+        metaManager_.write(marker, folder);
+    });
+}
+
+Promise<RemoteSync> RemoteManager::sync(ObjectKey directory, std::shared_ptr<Progression> progression)
+{
+    std::optional<LocationStoring::Location> location = locations_ ? locations_->location(directory) : std::nullopt;
+    if (!location)
+        return Promise<RemoteSync>::rejected(
+            Error<ManagerError>(ManagerError::couldNotAccessDir, "the remote location is no longer stored"));
+    std::filesystem::path folder;
+    try {
+        locations_->withAccess(*location, [&](const std::filesystem::path& resolved) { folder = resolved; });
+    } catch (...) {
+        return Promise<RemoteSync>::rejected(std::current_exception());
+    }
+    Logger::info({"Syncing", location->tagName.value_or(""), Remote::rawValue(Remote::RemoteType::Google)});
+
+    GoogleSource::Progress progress;
+    if (progression) {
+        progress.setTotal = [progression](std::size_t total) {
+            progression->setTotal(static_cast<std::int64_t>(total));
+        };
+        progress.advance = [progression] { progression->increment(); };
+    }
+    Promise<RemoteSync> result;
+    syncFolder(folder, std::move(progress))
+        .then(
+            DispatchQueue::main(), [result](const GoogleSource::Sync& done) { result.fulfil(done.remoteSync()); },
+            [result](std::exception_ptr error) { result.reject(error); });
+    return result;
+}
+
+std::vector<LocationStoring::Location> RemoteManager::dueRemotes(std::chrono::seconds dueAfter)
+{
+    std::vector<LocationStoring::Location> due;
+    std::optional<LocationStoring::Location> location = remoteLocation();
+    if (!location)
+        return due;
+    const Date now = std::chrono::system_clock::now();
+    try {
+        locations_->withAccess(*location, [&](const std::filesystem::path& folder) {
+            if (isDue(metaManager_.remote(folder).lastSync, now, dueAfter))
+                due.push_back(*location);
+        });
+    } catch (const std::exception& error) {
+        // A folder or marker that cannot be read is not synced; it is tried again on the next tick.
+        Logger::verbose({"Skipping remote location", error.what()});
+    }
+    return due;
+}
+
+void RemoteManager::syncDue(std::chrono::seconds dueAfter, const SyncedHandler& handler)
+{
+    for (const LocationStoring::Location& location : dueRemotes(dueAfter)) {
+        const ObjectKey key = location.key;
+        sync(key, Progression::make(100))
+            .then(
+                DispatchQueue::main(),
+                [handler, key](const RemoteSync& fetched) {
+                    const bool changed = std::any_of(fetched.downloads.begin(), fetched.downloads.end(),
+                                                     [](const RemoteSync::Download& d) { return d.succeeded; });
+                    if (changed && handler)
+                        handler(key, fetched);
+                },
+                [](std::exception_ptr error) { Logger::warning({"Could not sync", describeError(error)}); });
+    }
+}
+
+void RemoteManager::arm(std::weak_ptr<Schedule> weak)
+{
+    auto schedule = weak.lock();
+    if (!schedule)
+        return;
+    DispatchQueue::main().asyncAfter(schedule->interval, [this, weak] {
+        // Gone when the manager was destroyed or a new schedule replaced this one.
+        auto current = weak.lock();
+        if (!current)
+            return;
+        syncDue(current->dueAfter, current->handler);
+        arm(weak);
+    });
+}
+
+void RemoteManager::scheduleSync(std::chrono::seconds interval, std::chrono::seconds dueAfter, SyncedHandler handler)
+{
+    schedule_ = std::make_shared<Schedule>(Schedule{interval, dueAfter, std::move(handler)});
+    syncDue(dueAfter, schedule_->handler);
+    arm(schedule_);
+}
+
+void RemoteManager::migrateGoogleRemote()
+{
+    if (!legacyDefaults_)
+        return;
+    const std::string name = Remote::rawValue(Remote::RemoteType::Google);
+    RemoteMetaPrefsStorage legacy(legacyDefaults_, "sync");
+    const std::map<std::string, Date> entries = legacy.load();
+    const auto last = entries.find(name);
+    if (last == entries.end())
+        return;
+    std::optional<LocationStoring::Location> location = remoteLocation();
+    if (!location) {
+        Logger::warning({"No Google remote found to migrate"});
+        return;
+    }
+    std::string readError;
+    try {
+        Remote existing;
+        locations_->withAccess(*location,
+                               [&](const std::filesystem::path& folder) { existing = metaManager_.remote(folder); });
+        Logger::warning({"Found existing remote meta when migrating legacy", Remote::rawValue(existing.type)});
+        legacy.remove(name);
+        return;
+    } catch (const std::exception& error) {
+        readError = error.what();
+    }
+    Logger::info({"Migrating Google remote...", readError});
+
+    GoogleSourceState state;
+    state.preferredFormat = GoogleSourceState::ItemFormat::static_;
+    state.includeForeign = false;
+    const auto modified = entries.find(name + ".mod");
+    state.legacySync = modified != entries.end() ? modified->second : last->second;
+    const Remote remote{Remote::RemoteType::Google, last->second,
+                        std::make_shared<const GoogleSourceState>(std::move(state))};
+    try {
+        saveRemote(remote, location->key);
+        legacy.remove(name);
+        Logger::info({"Migrating Google remote done"});
+    } catch (const Error<ManagerError>& error) {
+        if (error.code != ManagerError::couldNotWriteMeta)
+            throw;
+        Logger::warning({"Could not migrate Google remote, dir missing"});
+    } catch (const std::exception& error) {
+        Logger::error({"Failed migrating Google remote", error.what()});
+    }
 }
 
 bool RemoteManager::isDue(Date lastSync, Date now, std::chrono::seconds dueAfter)

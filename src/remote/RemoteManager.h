@@ -6,25 +6,32 @@
 
 #include "foundation/Promise.h"
 #include "locations/DirMetaManager.h"
+#include "locations/LocationStoring.h"
+#include "locations/RemoteLocations.h"
 #include "remote/FamilyPackage.h"
 #include "remote/GoogleSource.h"
 #include "storage/StoredObject.h"
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace glyphora {
 
 class RemoteDownloader;
+class UserDefaults;
 
-class RemoteManager {
+class RemoteManager final : public RemoteLocations {
 public:
     enum class ManagerError {
         couldNotAccessDir,   // the folder is not there or not writable
         notARemoteLocation,  // the folder's marker names no remote of a known kind
+        couldNotWriteMeta,   // the folder record to save a marker for is no longer stored
     };
 
     struct Settings {
@@ -34,7 +41,45 @@ public:
         bool attachClassificationTags = true;
     };
 
-    RemoteManager(Settings settings, std::shared_ptr<RemoteDownloader> downloader, DirMetaManager metaManager = {});
+    // The linked folders and the legacy record ("sync" in the defaults) are
+    // needed only by the operations on stored locations.
+    RemoteManager(Settings settings, std::shared_ptr<RemoteDownloader> downloader, DirMetaManager metaManager = {},
+                  std::shared_ptr<LocationStoring> locations = nullptr,
+                  std::shared_ptr<UserDefaults> legacyDefaults = nullptr);
+    ~RemoteManager() override;
+    // The schedule's timer refers to the manager, so it stays where it was made.
+    RemoteManager(const RemoteManager&) = delete;
+    RemoteManager& operator=(const RemoteManager&) = delete;
+
+    // The id of the one remote location's tag ("//Google").
+    static std::string remoteTagId();
+    // "downloads/Google" in the program's data folder: the default folder of the remote location.
+    static std::filesystem::path remoteStorageDirectory();
+    // The same, made when missing; throws std::filesystem::filesystem_error.
+    static std::filesystem::path createRemoteStorageDirectory();
+
+    // --- The remote-location service of the storage manager (main thread)
+    std::optional<std::string> remoteName(const std::filesystem::path& folder) override;
+    bool isRemoteLocation(const std::filesystem::path& folder) override;
+    // Moves a remote that an older version kept in the defaults into the
+    // marker of the "//Google" location; the legacy entries go once the
+    // marker is written or was there already.
+    void migrateGoogleRemote() override;
+    // Syncs the due remote locations now and then again after every interval.
+    void scheduleSync(std::chrono::seconds interval, std::chrono::seconds dueAfter, SyncedHandler handler) override;
+    void saveRemote(const Remote& remote, ObjectKey directory) override;
+    Promise<RemoteSync> sync(ObjectKey directory, std::shared_ptr<Progression> progression) override;
+
+    // The stored remote locations whose last sync lies more than `dueAfter` back.
+    std::vector<LocationStoring::Location> dueRemotes(std::chrono::seconds dueAfter);
+    // Whether a stored remote location has a marker naming a remote.
+    bool hasRemoteLocation();
+    // The stored remote location, if any.
+    std::optional<LocationStoring::Location> remoteLocation();
+    // Runs the body with the folder of the location of the tag while access
+    // to it is open. Throws Error<ManagerError>(couldNotAccessDir) when the
+    // tag has no stored location, and what reaching the folder throws.
+    void withLocation(const std::string& tagId, const std::function<void(const std::filesystem::path&)>& body);
 
     // Due when the last sync lies more than `dueAfter` back.
     static bool isDue(Date lastSync, Date now, std::chrono::seconds dueAfter);
@@ -58,6 +103,9 @@ public:
     const DirMetaManager& metaManager() const { return metaManager_; }
 
 private:
+    struct Schedule;
+    void syncDue(std::chrono::seconds dueAfter, const SyncedHandler& handler);
+    void arm(std::weak_ptr<Schedule> schedule);
     void updateState(const std::filesystem::path& folder,
                      const std::function<void(GoogleSourceState&)>& change) const;
 
@@ -65,6 +113,11 @@ private:
     std::shared_ptr<RemoteDownloader> downloader_;
     DirMetaManager metaManager_;
     std::shared_ptr<std::set<std::filesystem::path>> syncing_ = std::make_shared<std::set<std::filesystem::path>>();
+    std::shared_ptr<LocationStoring> locations_;
+    std::shared_ptr<UserDefaults> legacyDefaults_;
+    // The running schedule; its timer holds it weakly, so replacing or
+    // dropping it ends that timer.
+    std::shared_ptr<Schedule> schedule_;
 };
 
 } // namespace glyphora

@@ -27,8 +27,8 @@ TEST(ImportSources, TheSidebarCopyHasSixItemsAndTheFileCopyEight)
     EXPECT_EQ(actions, (std::vector<Action>{Action::importDirectory, Action::none, Action::toggleAdobe,
                                             Action::toggleGoogle, Action::toggleFontBook, Action::toggleSupplemental}));
     EXPECT_TRUE(sidebar[1].isSeparator);
-    // No Adobe Fonts client, no remote catalogue yet, no supplemental folder on Linux.
-    EXPECT_EQ(hidden, (std::vector<bool>{false, false, true, true, false, true}));
+    // No Adobe Fonts client and no supplemental folder on Linux.
+    EXPECT_EQ(hidden, (std::vector<bool>{false, false, true, false, false, true}));
     EXPECT_TRUE(sidebar[0].shortcut.empty());
 
     const auto file = importsources::items(state, true);

@@ -135,7 +135,15 @@ struct RecordingRemotes : RemoteLocations {
     int migrations = 0;
     std::vector<std::pair<std::chrono::seconds, std::chrono::seconds>> schedules;
     SyncedHandler handler;
-    std::vector<std::string> synced;
+    // The keys of the folders whose download was asked for, and of those given a marker.
+    std::vector<ObjectKey> synced;
+    std::vector<std::pair<ObjectKey, Remote::RemoteType>> saved;
+    bool saveFails = false;
+    // What the next download gives: this sync, or this error.
+    RemoteSync download;
+    std::exception_ptr downloadError;
+    // When set, downloads stay open until the test settles them.
+    std::vector<Promise<RemoteSync>>* held = nullptr;
 
     std::optional<std::string> remoteName(const std::filesystem::path& folder) override
     {
@@ -148,10 +156,22 @@ struct RecordingRemotes : RemoteLocations {
         schedules.emplace_back(interval, dueAfter);
         this->handler = std::move(handler);
     }
-    Promise<ImportSummary> syncRemote(ObjectKey, const std::string& tagId, bool) override
+    void saveRemote(const Remote& remote, ObjectKey directory) override
     {
-        synced.push_back(tagId);
-        return Promise<ImportSummary>::fulfilled({});
+        if (saveFails)
+            throw std::runtime_error("marker not writable");
+        saved.emplace_back(directory, remote.type);
+    }
+    Promise<RemoteSync> sync(ObjectKey directory, std::shared_ptr<Progression>) override
+    {
+        synced.push_back(directory);
+        if (held) {
+            held->emplace_back();
+            return held->back();
+        }
+        if (downloadError)
+            return Promise<RemoteSync>::rejected(downloadError);
+        return Promise<RemoteSync>::fulfilled(download);
     }
 };
 
@@ -626,14 +646,18 @@ TEST_F(StorageManagerTest, TheScheduledRemoteSyncImportsQuietlyAndSkipsAFolderGo
     manager->syncRemotes();
     ASSERT_TRUE(remotes->handler);
     const auto stored = locations->storeLocations({{"/remote", DirectoryOptions(7), "Google"}}).stored.front();
-    remotes->handler(stored.key);
+    RemoteSync fetched{"/remote/", {{"Alpha", true, "alpha", {"style/serif"}}}};
+    remotes->handler(stored.key, fetched);
     ASSERT_EQ(registry->everAdded.size(), 1u);
     EXPECT_FALSE(registry->everAdded[0].isVisible);
     EXPECT_EQ(registry->everAdded[0].tags, std::vector<std::string>{"//Google"});
     ASSERT_TRUE(drainMainQueue([&] { return importer->recorded().size() == 1; }, 2000ms));
     EXPECT_TRUE(importer->recorded()[0].options.skipsFolderTags);
+    // The import gets what the download fetched, so the refreshed families get their tags.
+    ASSERT_TRUE(importer->recorded()[0].request.remoteSync);
+    EXPECT_EQ(importer->recorded()[0].request.remoteSync->downloads[0].tags, fetched.downloads[0].tags);
 
-    remotes->handler(9999); // no such folder: nothing queued
+    remotes->handler(9999, fetched); // no such folder: nothing queued
     EXPECT_EQ(registry->everAdded.size(), 1u);
 }
 
@@ -673,7 +697,10 @@ TEST_F(StorageManagerTest, RefreshByKindOfTag)
 
     auto synced = manager->refresh(StorageManager::SourceTag::directory("//Google"));
     ASSERT_TRUE(settle(synced));
-    EXPECT_EQ(remotes->synced, std::vector<std::string>{"//Google"});
+    EXPECT_TRUE(synced.isFulfilled());
+    EXPECT_EQ(remotes->synced, std::vector<ObjectKey>{locations->location(std::string("//Google"))->key});
+    ASSERT_TRUE(importer->recorded().back().request.remoteSync);
+    EXPECT_TRUE(importer->recorded().back().options.skipsFolderTags);
 
     auto custom = manager->refresh(StorageManager::SourceTag::other("Work"));
     EXPECT_EQ(failureCode(custom), StorageManager::StorageError::cannotRefreshNonDirectoryTag);
@@ -682,6 +709,122 @@ TEST_F(StorageManagerTest, RefreshByKindOfTag)
     locations->failRefresh = true;
     auto noAccess = manager->refresh(StorageManager::SourceTag::directory(plain.tag));
     EXPECT_EQ(failureCode(noAccess), StorageManager::StorageError::failedRefresh);
+}
+
+// ---- Remote locations
+
+TEST_F(StorageManagerTest, ImportingARemoteLinksTheFolderWritesItsMarkerAndImportsWhatWasDownloaded)
+{
+    remotes->download = {"/downloads/Google/", {{"Alpha", true, "alpha", {"style/serif"}}}};
+    auto manager = makeManager();
+    const Remote remote{Remote::RemoteType::Google, Date{}, nullptr};
+    StorageManager::RemoteImport imported = manager->importRemote(remote, "/downloads/Google");
+    EXPECT_EQ(imported.tag, "//Google");
+    EXPECT_EQ(locations->accessed, std::vector<std::filesystem::path>{"/downloads/Google"});
+    const ObjectKey key = locations->location(std::string("//Google"))->key;
+    ASSERT_EQ(remotes->saved.size(), 1u);
+    EXPECT_EQ(remotes->saved[0].first, key);
+    EXPECT_EQ(remotes->synced, std::vector<ObjectKey>{key});
+
+    ASSERT_TRUE(settle(imported.sync));
+    ASSERT_TRUE(imported.sync.isFulfilled());
+    ASSERT_EQ(importer->recorded().size(), 1u);
+    const auto& call = importer->recorded()[0];
+    EXPECT_EQ(call.request.directories, std::vector<ObjectKey>{key});
+    EXPECT_FALSE(call.options.skipsFolderTags);
+    ASSERT_TRUE(call.request.remoteSync);
+    EXPECT_EQ(call.request.remoteSync->dirPrefix, "/downloads/Google/");
+    // Two progress records one after the other: the download's, then the import's.
+    ASSERT_EQ(registry->everAdded.size(), 2u);
+    EXPECT_EQ(registry->everAdded[0].messages, downloadLoadingMessages());
+    EXPECT_EQ(registry->everAdded[1].messages, importLoadingMessages());
+    EXPECT_TRUE(registry->entries.empty());
+}
+
+TEST_F(StorageManagerTest, ARemoteThatCannotBeLinkedOrMarkedThrows)
+{
+    auto manager = makeManager();
+    const Remote remote{Remote::RemoteType::Google, Date{}, nullptr};
+    locations->unstorable.insert("/nowhere");
+    EXPECT_ANY_THROW(manager->importRemote(remote, "/nowhere"));
+    remotes->saveFails = true;
+    EXPECT_ANY_THROW(manager->importRemote(remote, "/downloads/Google"));
+    EXPECT_TRUE(remotes->synced.empty());
+    EXPECT_TRUE(registry->everAdded.empty());
+}
+
+TEST_F(StorageManagerTest, RemoteSyncOutcomes)
+{
+    struct Case {
+        const char* name;
+        std::vector<RemoteSync::Download> downloads;
+        bool downloadFails;
+        std::optional<StorageManager::StorageError> error;
+        std::int64_t failedCount;
+        std::size_t imports;
+    };
+    const std::vector<Case> cases = {
+        {"all fetched", {{"A", true, "a", {}}, {"B", true, "b", {}}}, false, std::nullopt, 0, 1},
+        {"nothing to fetch", {}, false, std::nullopt, 0, 1},
+        {"two families failed",
+         {{"A", true, "a", {}}, {"B", false, "", {}}, {"C", false, "", {}}},
+         false,
+         StorageManager::StorageError::partlyFailedRemoteSync,
+         2,
+         1},
+        {"download failed", {}, true, StorageManager::StorageError::failedSync, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        importer->calls.clear();
+        registry->everAdded.clear();
+        remotes->download = {"/remote/", c.downloads};
+        remotes->downloadError =
+            c.downloadFails ? std::make_exception_ptr(std::runtime_error("catalogue unreachable")) : nullptr;
+        auto manager = makeManager();
+        const auto location = locations->storeLocations({{"/remote", DirectoryOptions(7), "Google"}}).stored.front();
+        auto sync = manager->syncRemote(location, "//Google", true);
+        ASSERT_TRUE(settle(sync));
+        EXPECT_EQ(failureCode(sync), c.error);
+        if (c.error) {
+            try {
+                std::rethrow_exception(sync.error());
+            } catch (const StorageManager::Failure& failure) {
+                EXPECT_EQ(failure.failedCount, c.failedCount);
+                if (c.downloadFails) {
+                    EXPECT_TRUE(failure.underlying);
+                }
+            }
+        }
+        // What was downloaded is imported even when some families failed.
+        EXPECT_EQ(importer->recorded().size(), c.imports);
+        ASSERT_TRUE(drainMainQueue([&] { return registry->entries.empty(); }, 2000ms));
+    }
+}
+
+TEST_F(StorageManagerTest, TheDownloadRecordLeavesWhenTheImportStarts)
+{
+    std::vector<Promise<RemoteSync>> held;
+    remotes->held = &held;
+    Gate gate;
+    importer->before = [&](const ImportRequest&) { gate.wait(); };
+    auto manager = makeManager();
+    const auto location = locations->storeLocations({{"/remote", DirectoryOptions(7), "Google"}}).stored.front();
+    auto sync = manager->syncRemote(location, "//Google", false);
+    ASSERT_EQ(registry->entries.size(), 1u);
+    EXPECT_EQ(registry->entries.begin()->second.messages, downloadLoadingMessages());
+    ASSERT_EQ(held.size(), 1u);
+    held[0].fulfil(RemoteSync{"/remote/", {}});
+    // Only the import's record is left while the import runs.
+    ASSERT_TRUE(drainMainQueue(
+        [&] {
+            return registry->entries.size() == 1 &&
+                   registry->entries.begin()->second.messages == importLoadingMessages();
+        },
+        2000ms));
+    gate.release();
+    ASSERT_TRUE(settle(sync));
+    EXPECT_TRUE(sync.isFulfilled());
 }
 
 // ---- Relocation and folders

@@ -1,11 +1,17 @@
 #include "remote/RemoteManager.h"
 
 #include "LoopbackHttpServer.h"
+#include "TestEnvironment.h"
 #include "ReadOnlyFolder.h"
 #include "RemoteTestSupport.h"
+#include "MemoryLocations.h"
 #include "ZipFixture.h"
 #include "locations/RemoteLocations.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/dispatch/MainQueue.h"
 #include "remote/RemoteDownloader.h"
+#include "foundation/RemoteMetaPrefsStorage.h"
+#include "platform/paths/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +145,173 @@ TEST_F(RemoteManagerFixture, AFolderWithoutRemoteMarkerIsNotSynced)
     ASSERT_TRUE(sync.isSettled());
     EXPECT_EQ(errorCode<RemoteManager::ManagerError>(sync.error()), RemoteManager::ManagerError::notARemoteLocation);
     EXPECT_TRUE(server.targets().empty());
+}
+
+// ---- The remote location among the linked folders
+
+class RemoteLocationFixture : public RemoteManagerFixture {
+protected:
+    std::unique_ptr<RemoteManager> makeManager(const std::string& url)
+    {
+        return std::make_unique<RemoteManager>(
+            RemoteManager::Settings{url, 812, true},
+            std::make_shared<RemoteDownloader>(testing::loopbackTestConfiguration(),
+                                               std::filesystem::temp_directory_path() / "tmp"),
+            DirMetaManager{}, locations, defaults);
+    }
+    ObjectKey linkRemote()
+    {
+        return locations->storeLocations({{folder, DirectoryOptions(7), "Google"}}).stored.front().key;
+    }
+    void setLastSync(std::chrono::seconds ago)
+    {
+        DirMeta marker = DirMetaManager().read(folder);
+        marker.remote->lastSync = std::chrono::system_clock::now() - ago;
+        DirMetaManager().write(marker, folder);
+    }
+
+    std::shared_ptr<testing::MemoryLocations> locations = std::make_shared<testing::MemoryLocations>();
+    std::shared_ptr<UserDefaults> defaults =
+        std::make_shared<UserDefaults>(testing::makeTempDir("remote-legacy") / "preferences.json");
+};
+
+TEST_F(RemoteLocationFixture, SavingAndSyncingAStoredLocation)
+{
+    auto remotes = makeManager(server.baseURL() + "/catalogue");
+    const ObjectKey key = linkRemote();
+    EXPECT_EQ(remotes->remoteName(folder), std::optional<std::string>("Google"));
+    EXPECT_TRUE(remotes->isRemoteLocation(folder));
+    EXPECT_TRUE(remotes->hasRemoteLocation());
+    EXPECT_FALSE(remotes->isRemoteLocation(folder.parent_path()));
+
+    auto progression = Progression::make(100);
+    auto sync = remotes->sync(key, progression);
+    ASSERT_TRUE(settleByPumping(sync));
+    ASSERT_TRUE(sync.isFulfilled());
+    ASSERT_EQ(sync.value().downloads.size(), 1u);
+    EXPECT_EQ(sync.value().downloads[0].family, "Alpha");
+    EXPECT_TRUE(sync.value().downloads[0].succeeded);
+    EXPECT_TRUE(drainMainQueue([&] { return progression->total() == 1 && progression->done() == 1; },
+                               std::chrono::milliseconds(2000)));
+
+    // A folder record that is gone can neither be synced nor given a marker.
+    auto gone = remotes->sync(99, nullptr);
+    ASSERT_TRUE(gone.isSettled());
+    EXPECT_EQ(errorCode<RemoteManager::ManagerError>(gone.error()), RemoteManager::ManagerError::couldNotAccessDir);
+    try {
+        remotes->saveRemote(Remote{}, 99);
+        ADD_FAILURE() << "saved a marker for no folder";
+    } catch (const Error<RemoteManager::ManagerError>& error) {
+        EXPECT_EQ(error.code, RemoteManager::ManagerError::couldNotWriteMeta);
+    }
+}
+
+TEST_F(RemoteLocationFixture, TheScheduleSyncsOnlyDueRemotesAndReportsThoseThatFetchedSomething)
+{
+    struct Case {
+        const char* label;
+        bool linked;
+        std::chrono::seconds lastSyncAgo;
+        bool synced;
+    };
+    const Case cases[] = {
+        {"no remote location", false, std::chrono::seconds(100'000), false},
+        {"synced 28,800 s ago", true, std::chrono::seconds(28'800), false},
+        {"synced 28,801 s ago", true, std::chrono::seconds(28'801), true},
+        {"synced a day ago", true, std::chrono::seconds(86'400), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        locations->stored.clear();
+        const std::size_t requestsBefore = server.targets().size();
+        // A fresh marker with no families, last synced as the case says.
+        GoogleSourceState state;
+        DirMeta marker;
+        marker.remote = Remote{Remote::RemoteType::Google, Date{}, std::make_shared<const GoogleSourceState>(state)};
+        DirMetaManager().write(marker, folder);
+        setLastSync(c.lastSyncAgo);
+        std::optional<ObjectKey> key;
+        if (c.linked)
+            key = linkRemote();
+        auto remotes = makeManager(server.baseURL() + "/catalogue");
+        std::vector<std::pair<ObjectKey, RemoteSync>> handled;
+        remotes->scheduleSync(std::chrono::seconds(86'400), std::chrono::seconds(28'800),
+                              [&](ObjectKey directory, const RemoteSync& sync) { handled.emplace_back(directory, sync); });
+        if (c.synced) {
+            ASSERT_TRUE(drainMainQueue([&] { return !handled.empty(); }, std::chrono::milliseconds(10'000)));
+            EXPECT_EQ(handled[0].first, *key);
+            ASSERT_EQ(handled[0].second.downloads.size(), 1u);
+            EXPECT_FALSE(handled[0].second.downloads[0].tags.empty());
+            EXPECT_GT(DirMetaManager().remote(folder).lastSync, std::chrono::system_clock::now() - std::chrono::minutes(5));
+        } else {
+            drainMainQueue([] { return false; }, std::chrono::milliseconds(200));
+            EXPECT_TRUE(handled.empty());
+            EXPECT_EQ(server.targets().size(), requestsBefore);
+        }
+    }
+}
+
+TEST_F(RemoteLocationFixture, LegacyMigration)
+{
+    using Dictionary = DefaultsValue::Dictionary;
+    const Date last = Date(std::chrono::seconds(1'600'000'000));
+    const Date modified = Date(std::chrono::seconds(1'500'000'000));
+    struct Case {
+        const char* label;
+        Dictionary legacy;
+        bool linked;
+        bool hasMarker;
+        // What is left of the legacy entries, and the marker's legacy sync date (none: marker untouched).
+        std::size_t entriesLeft;
+        std::optional<Date> legacySync;
+    };
+    const Case cases[] = {
+        {"no legacy date", Dictionary{{"Google.mod", modified}}, true, false, 1, std::nullopt},
+        {"no location", Dictionary{{"Google", last}}, false, false, 1, std::nullopt},
+        {"marker already there", Dictionary{{"Google", last}, {"Google.mod", modified}}, true, true, 0, std::nullopt},
+        {"last sync only", Dictionary{{"Google", last}}, true, false, 0, last},
+        {"with its modification date", Dictionary{{"Google", last}, {"Google.mod", modified}}, true, false, 0,
+         modified},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        locations->stored.clear();
+        defaults->set("sync", c.legacy);
+        if (!c.hasMarker)
+            std::filesystem::remove(DirMetaManager().url(folder));
+        else
+            testing::writeWholeFile(DirMetaManager().url(folder), markerBytes);
+        if (c.linked)
+            linkRemote();
+
+        makeManager("")->migrateGoogleRemote();
+
+        EXPECT_EQ(RemoteMetaPrefsStorage(defaults, "sync").load().size(), c.entriesLeft);
+        if (c.hasMarker) {
+            EXPECT_EQ(testing::readWholeFile(DirMetaManager().url(folder)), markerBytes);
+        }
+        if (!c.legacySync) {
+            if (!c.hasMarker) {
+                EXPECT_FALSE(std::filesystem::exists(DirMetaManager().url(folder)));
+            }
+            continue;
+        }
+        const Remote written = DirMetaManager().remote(folder);
+        EXPECT_EQ(written.lastSync, last);
+        const auto& state = dynamic_cast<const GoogleSourceState&>(*written.state);
+        EXPECT_EQ(state.legacySync, c.legacySync);
+        EXPECT_EQ(state.preferredFormat, GoogleSourceState::ItemFormat::static_);
+        EXPECT_FALSE(state.includeForeign);
+        EXPECT_TRUE(state.items.empty());
+    }
+}
+
+TEST(RemoteStorageDirectory, IsDownloadsGoogleInTheDataFolderAndMakingItTwiceSucceeds)
+{
+    EXPECT_EQ(RemoteManager::remoteStorageDirectory(), paths::applicationSupport() / "downloads" / "Google");
+    EXPECT_EQ(RemoteManager::createRemoteStorageDirectory(), RemoteManager::remoteStorageDirectory());
+    EXPECT_NO_THROW(RemoteManager::createRemoteStorageDirectory());
+    EXPECT_TRUE(std::filesystem::is_directory(RemoteManager::remoteStorageDirectory()));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/qt/OverviewRoute.h"
 #include "activation/ActionQueue.h"
 #include "app/qt/PairingStudioMember.h"
+#include "app/StorageServices.h"
 #include "detail/FamilyEditor.h"
 #include "detail/qt/DetailOpener.h"
 #include "families/DuplicateFinder.h"
@@ -23,6 +24,8 @@
 #include "library/TagStorage.h"
 #include "lists/qt/SearchController.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
+#include "remote/RemoteConfigurator.h"
+#include "remote/qt/RemoteOptionsMenuView.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/ThemeManager.h"
@@ -423,6 +426,9 @@ void DesktopCoordinatorFactory::joinSidebarImports()
     sidebarPane_->controller().makeImportMenu = [chooser](QWidget* parent) -> QMenu* {
         return chooser ? chooser->makeMenu(/*live*/ false, /*withTags*/ false, parent) : nullptr;
     };
+    sidebarPane_->controller().makeLocationOptionsMenu = [chooser](const Tag& location, QWidget* parent) -> QMenu* {
+        return chooser ? makeRemoteOptionsMenu(chooser->remoteConfigurator(), location, parent) : nullptr;
+    };
 }
 
 void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordinator>& coordinator)
@@ -460,6 +466,9 @@ void DesktopCoordinatorFactory::connectImports(const std::shared_ptr<AppCoordina
                                        coordinator->alerter(), nullptr, window);
     importChooser_->setBackupRestorer(restoreBackup_);
     importChooser_->installFileMenu(mainWindow_->menu());
+    // The process's one remote manager, so that a sync started here is known to the storage manager.
+    importChooser_->setRemoteConfigurator(std::make_shared<RemoteConfigurator>(
+        sharedRemoteManager(), coordinator->alerter(), std::weak_ptr<RemoteImporter>(coordinator)));
 
     QWidget& content = mainWindow_->mainView();
     drops_ = new MainViewDrops(content, content, coordinator->importDropHandler());

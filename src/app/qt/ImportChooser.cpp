@@ -8,6 +8,8 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "ui/qt/ExtractionDialog.h"
+#include "remote/RemoteConfigurator.h"
+#include "remote/qt/SyncOptionsDialog.h"
 #include "ui/qt/UiText.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"
@@ -94,6 +96,7 @@ void ImportChooser::addItems(QMenu& menu, const std::vector<ImportSourceItem>& i
             connect(action, &QAction::triggered, this, [this, kind = item.extractor] { extractTags(kind); });
             break;
         case Action::importTags: connect(action, &QAction::triggered, this, [this] { importBackup(); }); break;
+        case Action::toggleGoogle: connect(action, &QAction::triggered, this, [this] { toggleGoogle(); }); break;
         default:
             // The other sources are hidden or disabled on this platform for now.
             break;
@@ -227,6 +230,33 @@ void ImportChooser::toggleFontBook()
     }
     if (auto handler = handler_.lock())
         handler->importFontBook();
+}
+
+void ImportChooser::setRemoteConfigurator(std::shared_ptr<RemoteConfigurator> configurator)
+{
+    remoteConfigurator_ = std::move(configurator);
+}
+
+void ImportChooser::toggleGoogle()
+{
+    auto handler = handler_.lock();
+    const bool imported = handler && handler->isImported(importsources::googleTag());
+    Support::logger().info({"Toggle Google Fonts import", imported});
+    if (imported) {
+        removeSource(importsources::googleTag());
+        return;
+    }
+    presentSyncOptions();
+}
+
+void ImportChooser::presentSyncOptions(std::function<void(bool)> completion)
+{
+    if (!remoteConfigurator_) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    glyphora::presentSyncOptions(remoteConfigurator_, window_ ? window_() : nullptr, std::move(completion));
 }
 
 void ImportChooser::removeSource(const Tag& tag)

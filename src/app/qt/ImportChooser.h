@@ -2,7 +2,8 @@
 // The import menus and their actions: "Fonts from Folder..." asks for
 // folders in a folder panel and imports each as a location; the Font Book
 // item turns the system's fonts on or off as a source, or shows its hidden
-// sidebar entry again. The File menu's copy is installed once and refreshes
+// sidebar entry again; the Google Fonts item sets the remote location up
+// through the sync options dialog, or removes it. The File menu's copy is installed once and refreshes
 // its marks every time it opens; the sidebar's copy is built fresh for each
 // context menu. Also the relink panel of a location whose folder moved.
 // Main thread.
@@ -25,6 +26,7 @@ namespace glyphora {
 
 class FileAccessRequesting;
 class MainMenu;
+class RemoteConfigurator;
 
 class ImportChooser final : public QObject {
     Q_OBJECT
@@ -47,6 +49,13 @@ public:
     // Asks for a backup file and hands it to the restorer.
     void importBackup();
     void setBackupRestorer(std::function<void(const std::filesystem::path&)> restore) { restoreBackup_ = std::move(restore); }
+    // Removes the remote location, or asks for its options when there is none.
+    void toggleGoogle();
+    // The sync options dialog on the window; the completion learns whether a
+    // folder was handed over to be imported.
+    void presentSyncOptions(std::function<void(bool)> completion = nullptr);
+    void setRemoteConfigurator(std::shared_ptr<RemoteConfigurator> configurator);
+    const std::shared_ptr<RemoteConfigurator>& remoteConfigurator() const { return remoteConfigurator_; }
     // Asks for the location's new folder and relinks it there.
     void relocate(const Tag& tag);
 
@@ -64,6 +73,7 @@ private:
     std::shared_ptr<Alerting> alerter_;
     PanelFactory panels_;
     std::function<void(const std::filesystem::path&)> restoreBackup_;
+    std::shared_ptr<RemoteConfigurator> remoteConfigurator_;
 };
 
 } // namespace glyphora

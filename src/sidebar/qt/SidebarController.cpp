@@ -158,6 +158,15 @@ QMenu* SidebarController::contextMenu(int row, const std::set<int>& rows)
             }
         }
     }
+    if (makeLocationOptionsMenu && rows.size() <= 1) {
+        auto node = item(row);
+        if (node && node->tag() && node->tag()->kind() == Tag::Kind::directory) {
+            if (QMenu* options = makeLocationOptionsMenu(*node->tag(), menu)) {
+                menu->addSeparator();
+                menu->addMenu(options);
+            }
+        }
+    }
     return menu;
 }
 

@@ -79,6 +79,9 @@ public:
     // Makes the import sources' menu that the context menu's Import item
     // opens (the import chooser's); without it that submenu stays empty.
     std::function<QMenu*(QWidget* parent)> makeImportMenu;
+    // Makes the submenu of a location's own options (a remote location's
+    // "Sync Options"), appended after a separator; none adds nothing.
+    std::function<QMenu*(const Tag& location, QWidget* parent)> makeLocationOptionsMenu;
     // Fills the View menu's Source submenu now and each time it opens: the
     // Quick Collection, the tags, and the moves between rows (their keys
     // work while the submenu is closed too).

@@ -12,6 +12,8 @@
 #include "foundation/Preferences.h"
 #include "platform/dispatch/MainQueue.h"
 #include "qt/SaveShot.h"
+#include "remote/RemoteConfigurator.h"
+#include "remote/qt/SyncOptionsDialog.h"
 #include "ui/qt/Alerter.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"
@@ -95,11 +97,33 @@ TEST_F(ImportChooserTest, TheMenusListTheSourcesAndOnlyTheFileCopyHasTheShortcut
     int visible = 0;
     for (QAction* action : sidebar->actions())
         visible += action->isVisible() ? 1 : 0;
-    EXPECT_EQ(visible, 3); // folder, separator, Font Book
+    EXPECT_EQ(visible, 4); // folder, separator, Google Fonts, Font Book
     EXPECT_EQ(file->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_TRUE(sidebar->actions()[0]->shortcut().isEmpty());
     EXPECT_EQ(file->actions()[7]->text(), QStringLiteral("Tags"));
     ASSERT_TRUE(file->actions()[7]->menu());
+}
+
+TEST_F(ImportChooserTest, GoogleFontsOpensTheSyncOptionsWhileThereIsNoRemoteLocation)
+{
+    // Without a configurator nothing opens and the answer is no.
+    std::optional<bool> heard;
+    chooser.presentSyncOptions([&](bool handed) { heard = handed; });
+    EXPECT_EQ(heard, std::optional<bool>(false));
+
+    chooser.setRemoteConfigurator(std::make_shared<RemoteConfigurator>(nullptr, nullptr, std::weak_ptr<RemoteImporter>()));
+    std::unique_ptr<QMenu> file(chooser.makeMenu(true, true));
+    QAction* google = actionFor(*file, ImportSourceItem::Action::toggleGoogle);
+    ASSERT_TRUE(google);
+    EXPECT_TRUE(google->isVisible());
+    EXPECT_FALSE(google->isChecked());
+    google->trigger();
+    SyncOptionsDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<SyncOptionsDialog*>(widget); shown && shown->isVisible())
+            dialog = shown;
+    ASSERT_TRUE(dialog);
+    dialog->reject();
 }
 
 TEST_F(ImportChooserTest, FontBookShowsMixedWhileHiddenAndChoosingItShowsItAgain)
