@@ -13,6 +13,8 @@
 #include "exchange/BackupExporter.h"
 #include "exchange/BackupImporter.h"
 #include "exchange/StorageBackup.h"
+#include "settings/PreferenceMigrator.h"
+#include "ui/ThemeManager.h"
 #include "ui/qt/RestoreDialog.h"
 #include "fileops/FontDelegate.h"
 #include "storage/FontRepo.h"
@@ -143,12 +145,29 @@ int runApplication(int argc, char** argv)
         return std::make_shared<SupportToolsCoordinator>(
             std::make_shared<PlaceholderWindow>(QStringLiteral("Glyphora Support Tools")));
     };
-    environment.restoreBackup = [coordinatorHolder](const std::filesystem::path& backup) {
+    // The confirmation answers after this call has returned: the importer
+    // stays until the next restore replaces it.
+    auto lastImporter = std::make_shared<std::shared_ptr<exchange::BackupImporter>>();
+    environment.restoreBackup = [coordinatorHolder, lastImporter](const std::filesystem::path& backup) {
         const auto activeWindow = [] { return QApplication::activeWindow(); };
-        exchange::BackupImporter importer(std::make_shared<Alerter>(activeWindow),
-                                          std::make_shared<exchange::RestoreConfirmation>(activeWindow),
-                                          std::make_shared<DelegateActivation>(coordinatorHolder));
-        importer.importBackup(backup);
+        *lastImporter = std::make_shared<exchange::BackupImporter>(
+            std::make_shared<Alerter>(activeWindow), std::make_shared<exchange::RestoreConfirmation>(activeWindow),
+            std::make_shared<DelegateActivation>(coordinatorHolder));
+        (*lastImporter)->importBackup(backup);
+    };
+    factory->setBackupRestorer(environment.restoreBackup);
+    std::weak_ptr<ThemeManager> themes = application.theme()->manager();
+    environment.migratePreferences = [themes] {
+        const auto applyTheme = [themes] {
+            if (auto manager = themes.lock())
+                manager->apply();
+        };
+        PreferenceMigrator migrator(Preferences::shared().storage(), {}, applyTheme);
+        const bool due = migrator.currentVersion() < PreferenceMigrator::latestVersion;
+        migrator.migrate();
+        // The theme was applied before the launch finished, from the old keys.
+        if (due)
+            applyTheme();
     };
     AppDelegate delegate(std::move(environment), options);
     running = &delegate;

@@ -41,6 +41,9 @@ public:
 
     void importDirectory();
     void toggleFontBook();
+    // Removes a source of the library (Font Book, a remote location) after
+    // the user confirmed it.
+    void removeSource(const Tag& tag);
     // Asks for the location's new folder and relinks it there.
     void relocate(const Tag& tag);
 
@@ -51,7 +54,6 @@ public:
 
 private:
     void addItems(QMenu& menu, const std::vector<ImportSourceItem>& items);
-    void removeSource(const Tag& tag);
 
     std::weak_ptr<ImportHandler> handler_;
     std::function<QWidget*()> window_;
