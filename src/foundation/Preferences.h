@@ -158,8 +158,6 @@ public:
     static const Key<std::int64_t>& version();
     static const Key<bool>& rated();
     static const Key<bool>& backgroundMode();
-    // Whether the updater looks for a new version on its own schedule.
-    static const Key<bool>& automaticallyChecksForUpdates();
     static const Key<StringArray>& suppressed();
     // Library and import
     static const Key<bool>& importDuplicates();

@@ -62,15 +62,21 @@ void GeneralSettingsModel::setTintInterface(bool enabled)
         themes_->apply();
 }
 
+const Preferences::Key<bool>& GeneralSettingsModel::automaticallyChecksForUpdates()
+{
+    static const Preferences::Key<bool> key("automaticallyChecksForUpdates", true);
+    return key;
+}
+
 bool GeneralSettingsModel::checkForUpdates() const
 {
-    return prefs_.boolValue(Preferences::automaticallyChecksForUpdates());
+    return prefs_.boolValue(automaticallyChecksForUpdates());
 }
 
 void GeneralSettingsModel::setCheckForUpdates(bool enabled)
 {
     settings_.announceChange();
-    prefs_.set(enabled, Preferences::automaticallyChecksForUpdates());
+    prefs_.set(enabled, automaticallyChecksForUpdates());
 }
 
 Settings::OptionGroups<std::int64_t> GeneralSettingsModel::cellActionOptions()

@@ -38,6 +38,9 @@ public:
     // Stores the preference, notifies it and applies the theme again.
     void setTintInterface(bool enabled);
 
+    // The updater's setting "automaticallyChecksForUpdates" (default on):
+    // whether it looks for a new version on its own schedule.
+    static const Preferences::Key<bool>& automaticallyChecksForUpdates();
     bool checkForUpdates() const;
     void setCheckForUpdates(bool enabled);
 

@@ -267,7 +267,8 @@ void PreferenceMigrator::migratePinnedTags()
                 continue;
             }
             // Pins, never unpins: a tag pinned already stays pinned.
-            storage->repo()->setPinned(*stored, true);
+            if (!stored->isPinned)
+                storage->repo()->togglePinned(*stored);
         }
     } catch (const std::exception& error) {
         Support::logger().error({"Could not migrate pinned tags", error.what()});

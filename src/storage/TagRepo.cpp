@@ -203,13 +203,6 @@ void TagRepo::togglePinned(const ManagedTag& tag)
     });
 }
 
-void TagRepo::setPinned(const ManagedTag& tag, bool pinned)
-{
-    realm_->write([&] {
-        realm_->modify<ManagedTag>(tag.key, [pinned](ManagedTag& stored) { stored.isPinned = pinned; });
-    });
-}
-
 // --- Removal
 
 void TagRepo::removeAllUserTags()

@@ -113,8 +113,6 @@ public:
     virtual void rename(const ManagedTag& tag, const SanitizedTag& newName);
     // Flips the tag's pin; a deleted tag is left alone.
     virtual void togglePinned(const ManagedTag& tag);
-    // Pins or unpins the tag; a deleted tag is left alone.
-    virtual void setPinned(const ManagedTag& tag, bool pinned);
 
     // --- Removal. The results are the ids of the fonts that left the library,
     // for the caller to announce.

@@ -236,8 +236,14 @@ protected:
     {
         db = Database::open();
         TagRepo(db).create({SanitizedTag("PinWork", true), SanitizedTag("PinDone", true), SanitizedTag("PinIdle", true)});
-        TagRepo(db).setPinned(*TagRepo(db).tag("PinDone"), true);
-        TagRepo(db).setPinned(*TagRepo(db).tag("PinWork"), false);
+        setPinned("PinDone", true);
+        setPinned("PinWork", false);
+    }
+    void setPinned(const std::string& name, bool pinned)
+    {
+        TagRepo repo(db);
+        if (repo.tag(name)->isPinned != pinned)
+            repo.togglePinned(*repo.tag(name));
     }
     bool pinned(const std::string& name)
     {

@@ -3,6 +3,7 @@
 #include "platform/paths/Paths.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>

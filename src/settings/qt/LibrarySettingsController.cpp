@@ -44,7 +44,7 @@ LibrarySettingsController::LibrarySettingsController(Preferences& prefs, Library
         uiText("settings.library.language", "Language:", ""),
         uiText("settings.library.localization.styles", "Use standard English style names", ""),
         QString::fromStdString(formatLocalized(
-            tr("settings.library.localization.info",
+            glyphora::tr("settings.library.localization.info",
                "Font style names will be displayed in English in your library, such as \"%@\" and \"%@\"."),
             {"Regular", "Bold"})),
         {[model] { return model->useEnglishStyleNames(); },
@@ -65,7 +65,7 @@ LibrarySettingsController::LibrarySettingsController(Preferences& prefs, Library
     layout->addWidget(new Settings::Toggle(
         std::nullopt, QStringLiteral("Google Fonts"),
         QString::fromStdString(formatLocalized(
-            tr("import.google.info",
+            glyphora::tr("import.google.info",
                "Download and automatically update the Google Fonts Library. Requires %@GB of free disk space.",
                "Info tooltip about Google Fonts source, gets numeric param to indicate number of GB required. "
                "'Google Fonts' is a proper noun and should not be translated"),

@@ -6,6 +6,7 @@
 #include "ui/qt/UiText.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -55,7 +56,6 @@ PreferencesWindowController::PreferencesWindowController(SettingsEnvironment env
     setWindowTitle(uiText("window.settings", "Settings", "Name for Settings window, used in Window menu"));
     tabManager_ = new PreferenceTabManager(this);
     addToolBar(Qt::TopToolBarArea, tabManager_->toolbar());
-    setUnifiedTitleAndToolBarOnMac(false);
     tabManager_->setDelegate(this);
     content_ = new QWidget(this);
     contentLayout_ = new QVBoxLayout(content_);

@@ -82,7 +82,7 @@ TEST_F(GeneralSettingsTest, EachCheckboxWritesItsKeyAndNotifies)
         {"Immediately expand sidebar when dragging", &Preferences::autoExpandSidebar()},
         {"Run app in background", &Preferences::backgroundMode()},
         {"Remember last selected tag", &Preferences::rememberLastSelectedTag()},
-        {"Check for updates", &Preferences::automaticallyChecksForUpdates()},
+        {"Check for updates", &GeneralSettingsModel::automaticallyChecksForUpdates()},
         {"Tint interface based on preview color", &Preferences::displayInterfaceTinting()},
     };
     for (const auto& c : cases) {
