@@ -11,14 +11,15 @@ namespace glyphora::Settings {
 
 class Model {
 public:
-    [[nodiscard]] SimpleNotifier<Void>::SubscriptionPtr subscribe(std::function<void()> onChange)
+    [[nodiscard]] SimpleNotifier<Void>::SubscriptionPtr subscribe(std::function<void()> onChange) const
     {
         return notifier_.subscribe([onChange = std::move(onChange)](const Void&) { onChange(); });
     }
     void announceChange() const { notifier_.notify(); }
 
 private:
-    SimpleNotifier<Void> notifier_;
+    // Subscribing changes no value the model announces.
+    mutable SimpleNotifier<Void> notifier_;
 };
 
 } // namespace glyphora::Settings

@@ -35,9 +35,9 @@ std::filesystem::path pathOf(const QString& text)
 } // namespace
 
 BackupSettingsController::BackupSettingsController(BackupSettingsModel::ExporterFactory makeExporter,
-                                                   Restorer restore, std::shared_ptr<ItemRevealing> revealer,
+                                                   Restorer restorer, std::shared_ptr<ItemRevealing> revealer,
                                                    QWidget* parent)
-    : QWidget(parent), model_(std::move(makeExporter)), restorer_(std::move(restore)), revealer_(std::move(revealer))
+    : QWidget(parent), model_(std::move(makeExporter)), restorer_(std::move(restorer)), revealer_(std::move(revealer))
 {
     model_.loadAutoBackups();
 

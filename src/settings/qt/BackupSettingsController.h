@@ -32,7 +32,7 @@ public:
     // dialog, without activations.
     using Restorer = std::function<void(const std::filesystem::path& backup, QWidget* window)>;
 
-    BackupSettingsController(BackupSettingsModel::ExporterFactory makeExporter, Restorer restore,
+    BackupSettingsController(BackupSettingsModel::ExporterFactory makeExporter, Restorer restorer,
                              std::shared_ptr<ItemRevealing> revealer, QWidget* parent = nullptr);
 
     void refresh() override;
