@@ -9,6 +9,7 @@ class QFrame;
 namespace glyphora::Settings {
 
 class Divider final : public QWidget {
+    Q_OBJECT
 public:
     explicit Divider(bool collapseTopMargin, QWidget* parent = nullptr);
     QFrame* line() const { return line_; }

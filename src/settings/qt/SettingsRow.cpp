@@ -24,7 +24,11 @@ Row::Row(const std::optional<QString>& label, const std::optional<QString>& info
         caption_->setContentsMargins(0, 3, 0, 0);
         layout->addWidget(caption_, 0, Qt::AlignTop);
     } else {
-        layout->addSpacing(captionWidth);
+        // An empty column of the caption's width (a spacer item would not get
+        // the layout's spacing, and the control would sit 8 further left).
+        auto* empty = new QWidget(this);
+        empty->setFixedSize(captionWidth, 0);
+        layout->addWidget(empty, 0, Qt::AlignTop);
     }
     column_ = new QWidget(this);
     column_->setFixedWidth(controlWidth);

@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace glyphora::Settings {
 
 class Row : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int standardSpacing = 8;
     static constexpr int captionWidth = 170;
