@@ -93,6 +93,8 @@ void AppDelegate::willFinishLaunching()
 
 void AppDelegate::didFinishLaunching()
 {
+    if (environment_.migratePreferences)
+        environment_.migratePreferences();
     if (shouldLaunchTools()) {
         appManager_ = environment_.makeSupportTools();
     } else {

@@ -46,6 +46,9 @@ public:
         std::function<std::shared_ptr<AppManager>()> makeSupportTools;
         // Reads a backup file and asks the user what to restore.
         std::function<void(const std::filesystem::path&)> restoreBackup;
+        // Brings preferences of older versions to their current keys; run
+        // once launching has finished, before the library opens.
+        std::function<void()> migratePreferences;
         // The main queue on its clock.
         std::shared_ptr<TimedQueue> mainQueue;
     };

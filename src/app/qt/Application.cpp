@@ -13,6 +13,8 @@
 #include "exchange/BackupExporter.h"
 #include "exchange/BackupImporter.h"
 #include "exchange/StorageBackup.h"
+#include "settings/PreferenceMigrator.h"
+#include "ui/ThemeManager.h"
 #include "ui/qt/RestoreDialog.h"
 #include "fileops/FontDelegate.h"
 #include "storage/FontRepo.h"
@@ -128,16 +130,6 @@ int runApplication(int argc, char** argv)
     environment.alerts = std::make_shared<Alerter>(nullptr);
     // The restore reaches the coordinator's font actions for its activations.
     auto coordinatorHolder = std::make_shared<std::weak_ptr<AppCoordinator>>();
-    // Opened and dropped backup files, and the import menu's Import Backup.
-    const auto restoreBackup = [coordinatorHolder](const std::filesystem::path& backup) {
-        const auto activeWindow = [] { return QApplication::activeWindow(); };
-        exchange::BackupImporter importer(std::make_shared<Alerter>(activeWindow),
-                                          std::make_shared<exchange::RestoreConfirmation>(activeWindow),
-                                          std::make_shared<DelegateActivation>(coordinatorHolder));
-        importer.importBackup(backup);
-    };
-    environment.restoreBackup = restoreBackup;
-    factory->setBackupRestorer(restoreBackup);
     environment.makeCoordinator = [factory, coordinatorHolder]() -> std::shared_ptr<AppManager> {
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;
@@ -156,7 +148,31 @@ int runApplication(int argc, char** argv)
         return std::make_shared<SupportToolsCoordinator>(
             std::make_shared<PlaceholderWindow>(QStringLiteral("Glyphora Support Tools")));
     };
-
+    // Opened and dropped backup files, and the import menu's Import Backup.
+    // The confirmation answers after this call has returned: the importer
+    // stays until the next restore replaces it.
+    auto lastImporter = std::make_shared<std::shared_ptr<exchange::BackupImporter>>();
+    environment.restoreBackup = [coordinatorHolder, lastImporter](const std::filesystem::path& backup) {
+        const auto activeWindow = [] { return QApplication::activeWindow(); };
+        *lastImporter = std::make_shared<exchange::BackupImporter>(
+            std::make_shared<Alerter>(activeWindow), std::make_shared<exchange::RestoreConfirmation>(activeWindow),
+            std::make_shared<DelegateActivation>(coordinatorHolder));
+        (*lastImporter)->importBackup(backup);
+    };
+    factory->setBackupRestorer(environment.restoreBackup);
+    std::weak_ptr<ThemeManager> themes = application.theme()->manager();
+    environment.migratePreferences = [themes] {
+        const auto applyTheme = [themes] {
+            if (auto manager = themes.lock())
+                manager->apply();
+        };
+        PreferenceMigrator migrator(Preferences::shared().storage(), {}, applyTheme);
+        const bool due = migrator.currentVersion() < PreferenceMigrator::latestVersion;
+        migrator.migrate();
+        // The theme was applied before the launch finished, from the old keys.
+        if (due)
+            applyTheme();
+    };
     AppDelegate delegate(std::move(environment), options);
     running = &delegate;
 

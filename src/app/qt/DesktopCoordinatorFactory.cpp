@@ -21,6 +21,8 @@
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontMenuView.h"
 #include "integration/qt/ActivationSettingsPane.h"
+#include "platform/desktop/LoginItem.h"
+#include "settings/qt/PreferencesWindowController.h"
 #include "library/TagStorage.h"
 #include "lists/qt/SearchController.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
@@ -434,22 +436,47 @@ void DesktopCoordinatorFactory::joinSidebarImports()
 void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordinator>& coordinator)
 {
     makeMainWindow();
-    std::weak_ptr<AutoActivationEnabling> enabler = coordinator;
-    mainWindow_->setCommandHandler(MenuCommand::showPreferences, [this, enabler] {
+    std::weak_ptr<AppCoordinator> weakCoordinator = coordinator;
+    mainWindow_->setCommandHandler(MenuCommand::showPreferences, [this, weakCoordinator] {
         if (!settingsWindow_) {
-            auto* window = new QTabWidget();
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            window->setWindowTitle(uiText("settings.title", "Settings", "Title of the settings window"));
-            window->addTab(new ActivationSettingsPane(std::make_shared<ActivationSettingsModel>(enabler), window),
-                           uiText("settings.activation", "Activation", "Tab of the activation settings"));
-            window->resize(560, 780);
-            settingsWindow_ = window;
+            SettingsEnvironment environment;
+            environment.prefs = &Preferences::shared();
+            environment.themes = themeManager_;
+            environment.loginItem = std::make_shared<desktop::LoginItem>();
+            QPointer<ImportChooser> chooser = importChooser_;
+            const Tag remote = Tag::remoteTags().front();
+            environment.librarySources.toggleFontBook = [chooser] {
+                if (chooser)
+                    chooser->toggleFontBook();
+            };
+            environment.librarySources.hasRemoteLocation = [weakCoordinator, remote] {
+                auto shown = weakCoordinator.lock();
+                return shown && shown->isImported(remote);
+            };
+            environment.librarySources.addRemoteLocation = openSyncOptions_;
+            environment.librarySources.removeRemoteLocation = [chooser, remote] {
+                if (chooser)
+                    chooser->removeSource(remote);
+            };
+            if (restoreBackup_) {
+                auto restore = restoreBackup_;
+                environment.restoreBackup = [restore](const std::filesystem::path& backup, QWidget*) {
+                    restore(backup);
+                };
+            }
+            environment.revealer = makeItemRevealer();
+            std::weak_ptr<AutoActivationEnabling> enabler = weakCoordinator.lock();
+            environment.makeActivationPane = [enabler] {
+                auto* pane = new ActivationSettingsPane(std::make_shared<ActivationSettingsModel>(enabler));
+                QPointer<ActivationSettingsPane> shown(pane);
+                return HostedPane{pane, [shown] {
+                                      if (shown)
+                                          shown->refresh();
+                                  }};
+            };
+            settingsWindow_ = new PreferencesWindowController(std::move(environment));
         }
-        for (auto* pane : settingsWindow_->findChildren<ActivationSettingsPane*>())
-            pane->refresh();
-        settingsWindow_->show();
-        settingsWindow_->raise();
-        settingsWindow_->activateWindow();
+        settingsWindow_->showWindow();
     });
 }
 

@@ -12,10 +12,12 @@
 #include "app/qt/SidebarPane.h"
 #include "app/qt/ToolbarTagDrop.h"
 #include "app/qt/DebugMenu.h"
+#include "settings/qt/PreferencesWindowController.h"
 
 #include <QPointer>
 #include "app/qt/ToolbarSearch.h"
 
+#include <filesystem>
 #include <functional>
 
 #include <memory>
@@ -90,10 +92,20 @@ public:
     // and export menus in File, drops on the main view, the relink panel, the
     // drop message and the sidebar's file and folder commands.
     void connectImports(const std::shared_ptr<AppCoordinator>& coordinator);
-    // "Settings…" opens a window with the Activation pane, switching programs
-    // through the coordinator.
+    // "Settings…" opens the settings window: General, Library (its sources
+    // through the import chooser), Activation (switching programs through the
+    // coordinator) and Backup.
     void connectSettings(const std::shared_ptr<AppCoordinator>& coordinator);
-    QWidget* settingsWindow() const { return settingsWindow_; }
+    PreferencesWindowController* settingsWindow() const { return settingsWindow_; }
+    // What the Backup pane's Restore runs: reads the file and asks what to restore.
+    void setBackupRestorer(std::function<void(const std::filesystem::path&)> restore)
+    {
+        restoreBackup_ = std::move(restore);
+    }
+    // What turning Google Fonts on in the Library pane opens: the remote
+    // location's sync options. None leaves that checkbox disabled while no
+    // remote location exists.
+    void setSyncOptionsOpener(std::function<void()> open) { openSyncOptions_ = std::move(open); }
     ImportChooser* importChooser() const { return importChooser_; }
     MainViewDrops* mainViewDrops() const { return drops_; }
     // The File menu's export submenu; none before connectImports().
@@ -147,7 +159,9 @@ private:
     std::shared_ptr<OverviewTargetFonts> targetFonts_;
     QPointer<ExportChooser> exportChooser_;
     std::shared_ptr<ItemRevealing> revealer_;
-    QPointer<QWidget> settingsWindow_;
+    QPointer<PreferencesWindowController> settingsWindow_;
+    std::function<void(const std::filesystem::path&)> restoreBackup_;
+    std::function<void()> openSyncOptions_;
     std::weak_ptr<AppCoordinator> coordinator_;
 };
 

@@ -56,6 +56,9 @@ public:
     void presentSyncOptions(std::function<void(bool)> completion = nullptr);
     void setRemoteConfigurator(std::shared_ptr<RemoteConfigurator> configurator);
     const std::shared_ptr<RemoteConfigurator>& remoteConfigurator() const { return remoteConfigurator_; }
+    // Removes a source of the library (Font Book, a remote location) after
+    // the user confirmed it.
+    void removeSource(const Tag& tag);
     // Asks for the location's new folder and relinks it there.
     void relocate(const Tag& tag);
 
@@ -66,7 +69,6 @@ public:
 
 private:
     void addItems(QMenu& menu, const std::vector<ImportSourceItem>& items);
-    void removeSource(const Tag& tag);
 
     std::weak_ptr<ImportHandler> handler_;
     std::function<QWidget*()> window_;

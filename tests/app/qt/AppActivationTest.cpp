@@ -1,5 +1,5 @@
 // The program serves the font request socket, and Settings… opens the
-// Activation pane whose switches reach the activation manager.
+// settings window whose Activation pane's switches reach the activation manager.
 
 #include "AppLibraryWorld.h"
 
@@ -9,8 +9,11 @@
 #include "integration/StoreFontFinder.h"
 #include "integration/qt/ActivationSettingsPane.h"
 #include "qt/SaveShot.h"
+#include "settings/qt/GeneralSettingsController.h"
+#include "settings/qt/PreferencesWindowController.h"
 #include "window/MenuCommand.h"
 
+#include <QAction>
 #include <QCheckBox>
 
 #include <gtest/gtest.h>
@@ -28,10 +31,16 @@ TEST(AppActivation, SettingsTurnOtherAppsOnAndTheSocketAnswersPings)
     world.factory->connectSettings(world.coordinator);
     auto& shell = *world.factory->mainWindow();
     ASSERT_TRUE(shell.handlesCommand(MenuCommand::showPreferences));
-    shell.performCommand(MenuCommand::showPreferences);
-    QWidget* settings = world.factory->settingsWindow();
+    // The application menu's item opens the window on its General pane.
+    QAction* item = shell.menu().itemFor(MenuCommand::showPreferences);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().toStdString().rfind("Settings", 0), 0u);
+    item->trigger();
+    PreferencesWindowController* settings = world.factory->settingsWindow();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->isVisible());
+    EXPECT_NE(dynamic_cast<GeneralSettingsController*>(settings->currentController()), nullptr);
+    settings->tabManager().changeTab(settings->tabManager().action(PreferenceTabManager::activationId));
     auto* pane = settings->findChild<ActivationSettingsPane*>();
     ASSERT_NE(pane, nullptr);
     glyphora::testing::saveShot(*settings, "app-activation-settings");

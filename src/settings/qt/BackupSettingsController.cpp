@@ -1,0 +1,175 @@
+#include "settings/qt/BackupSettingsController.h"
+
+#include "foundation/Error.h"
+#include "settings/qt/SettingsRow.h"
+#include "ui/qt/Alerter.h"
+#include "ui/qt/PathControl.h"
+#include "ui/qt/QtConversions.h"
+#include "ui/qt/RestoreDialog.h"
+#include "ui/qt/UiText.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace glyphora {
+
+namespace {
+
+constexpr int listHeight = 168;
+const char* const backupFilter = "Glyphora Backup (*.glyphora-backup)";
+
+QString pathText(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+std::filesystem::path pathOf(const QString& text)
+{
+    return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
+
+} // namespace
+
+BackupSettingsController::BackupSettingsController(BackupSettingsModel::ExporterFactory makeExporter,
+                                                   Restorer restorer, std::shared_ptr<ItemRevealing> revealer,
+                                                   QWidget* parent)
+    : QWidget(parent), model_(std::move(makeExporter)), restorer_(std::move(restorer)), revealer_(std::move(revealer))
+{
+    model_.loadAutoBackups();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->setContentsMargins(20, 20, 20, 20);
+
+    locationRow_ = new Settings::Row(
+        uiText("settings.backup.auto", "Backups:", ""),
+        uiText("settings.backup.auto.info",
+               "A backup of your tags is created automatically when Glyphora closes. Up to 10 daily backups are "
+               "kept. Font files are not included in backups.",
+               ""),
+        nullptr);
+    layout->addWidget(locationRow_);
+
+    list_ = new QListWidget;
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setFixedSize(Settings::Row::controlWidth, listHeight);
+    list_->setAccessibleName(uiText("settings.backup.auto", "Backups:", ""));
+    layout->addWidget(new Settings::Row(std::nullopt, std::nullopt, list_));
+
+    auto* buttons = new QWidget;
+    auto* buttonsLayout = new QHBoxLayout(buttons);
+    buttonsLayout->setContentsMargins(0, 0, 0, 0);
+    export_ = new QPushButton(uiText("settings.backup.export", "Create Backup", ""));
+    browse_ = new QPushButton(uiText("settings.backup.browse", "Browse...", ""));
+    restore_ = new QPushButton(uiText("backup.restore.button", "Restore", ""));
+    buttonsLayout->addWidget(export_);
+    buttonsLayout->addWidget(browse_);
+    buttonsLayout->addStretch(1);
+    buttonsLayout->addWidget(restore_);
+    buttons->setFixedWidth(Settings::Row::controlWidth);
+    layout->addWidget(new Settings::Row(std::nullopt, std::nullopt, buttons));
+    layout->addStretch(1);
+
+    connect(export_, &QPushButton::clicked, this, [this] { exportBackup(); });
+    connect(browse_, &QPushButton::clicked, this, [this] { restoreFromFile(); });
+    connect(restore_, &QPushButton::clicked, this, [this] {
+        const auto* item = list_->currentItem();
+        if (item && item->isSelected())
+            restore(pathOf(item->data(Qt::UserRole).toString()));
+    });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { updateRestoreButton(); });
+    reloadList();
+}
+
+std::filesystem::path BackupSettingsController::shownLocation() const
+{
+    const auto* control = dynamic_cast<const PathControl*>(locationRow_->content());
+    if (!control || control->components().empty())
+        return {};
+    return control->components().back().path;
+}
+
+void BackupSettingsController::refresh()
+{
+    model_.loadAutoBackups();
+    reloadList();
+}
+
+void BackupSettingsController::reloadList()
+{
+    locationRow_->setContent(new PathControl(model_.autoBackupLocation(), std::nullopt, revealer_));
+    list_->clear();
+    for (const auto& backup : model_.autoBackups()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(model_.backupTitle(backup)), list_);
+        item->setData(Qt::UserRole, pathText(backup));
+        item->setToolTip(pathText(backup));
+    }
+    updateRestoreButton();
+}
+
+void BackupSettingsController::updateRestoreButton()
+{
+    restore_->setEnabled(!list_->selectedItems().isEmpty());
+}
+
+void BackupSettingsController::exportBackup()
+{
+    auto exporter = model_.makeExporter();
+    auto* dialog = new QFileDialog(window(), uiText("settings.backup.export", "Create Backup", ""));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(QString::fromLatin1(backupFilter));
+    dialog->setDefaultSuffix(QStringLiteral("glyphora-backup"));
+    dialog->selectFile(QString::fromStdString(exporter->suggestedFileName("")));
+    QPointer<BackupSettingsController> self(this);
+    connect(dialog, &QFileDialog::fileSelected, this, [self, exporter](const QString& chosen) {
+        try {
+            exporter->write(pathOf(chosen));
+        } catch (const std::exception& error) {
+            if (!self)
+                return;
+            auto alerter = std::make_shared<Alerter>([self]() -> QWidget* { return self ? self->window() : nullptr; });
+            Alert alert;
+            alert.messageText =
+                uiText("backup.export.fail", "Could not create backup", "Title of a failed backup").toStdString();
+            alert.informativeText = error.what();
+            alerter->show(alert, std::nullopt, [alerter](AlertResponse) {});
+        }
+    });
+    dialog->open();
+}
+
+void BackupSettingsController::restoreFromFile()
+{
+    auto* dialog = new QFileDialog(window(), uiText("backup.choose.title", "Choose tag backup", ""));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({QString::fromLatin1(backupFilter), QStringLiteral("JSON (*.json)")});
+    QPointer<BackupSettingsController> self(this);
+    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& chosen) {
+        if (self)
+            self->restore(pathOf(chosen));
+    });
+    dialog->open();
+}
+
+void BackupSettingsController::restore(const std::filesystem::path& backup)
+{
+    if (restorer_) {
+        restorer_(backup, window());
+        return;
+    }
+    QPointer<BackupSettingsController> self(this);
+    const auto resolver = [self]() -> QWidget* { return self ? self->window() : nullptr; };
+    // The confirmation answers after this call has returned: the importer stays with the pane.
+    importer_ = std::make_shared<exchange::BackupImporter>(
+        std::make_shared<Alerter>(resolver), std::make_shared<exchange::RestoreConfirmation>(resolver), nullptr);
+    importer_->importBackup(backup);
+}
+
+} // namespace glyphora

@@ -1,0 +1,121 @@
+#include "settings/qt/PreferenceTabManager.h"
+
+#include "ui/qt/UiText.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace glyphora {
+
+namespace {
+
+struct TabSpec {
+    const char* identifier;
+    const char* key;
+    const char* english;
+    const char* comment;
+    const char* image;
+};
+
+const TabSpec tabs[] = {
+    {PreferenceTabManager::generalId, "preferences.tab.general", "General", "General preferences title",
+     "settingsGeneralSmallTemplate"},
+    {PreferenceTabManager::importId, "preferences.tab.library", "Library", "Library preferences title",
+     "settingsLibrarySmallTemplate"},
+    {PreferenceTabManager::activationId, "preferences.tab.activation", "Activation", "Activation preferences title",
+     "settingsActivationSmallTemplate"},
+    {PreferenceTabManager::backupId, "preferences.tab.backup", "Backup", "Backup preferences title",
+     "settingsBackupSmallTemplate"},
+};
+
+// The template image in the toolbar's text colour.
+QIcon tabIcon(const char* image, const QColor& tint)
+{
+    const QIcon source(QStringLiteral(":/assets/%1.svg").arg(QLatin1String(image)));
+    QImage picture = source.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return {};
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(picture.rect(), tint);
+    painter.end();
+    return QIcon(QPixmap::fromImage(picture));
+}
+
+QWidget* flexibleSpace()
+{
+    auto* space = new QWidget;
+    space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return space;
+}
+
+} // namespace
+
+PreferenceTabManager::PreferenceTabManager(QObject* parent) : QObject(parent)
+{
+    toolbar_ = new QToolBar;
+    toolbar_->setObjectName(QLatin1String(toolbarId));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setIconSize(QSize(24, 24));
+    group_ = new QActionGroup(this);
+    group_->setExclusive(true);
+
+    toolbar_->addWidget(flexibleSpace());
+    const QColor tint = toolbar_->palette().color(QPalette::WindowText);
+    for (const auto& tab : tabs) {
+        auto* item = new QAction(tabIcon(tab.image, tint), uiText(tab.key, tab.english, tab.comment), this);
+        item->setObjectName(QLatin1String(tab.identifier));
+        item->setCheckable(true);
+        group_->addAction(item);
+        toolbar_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item] { changeTab(item); });
+    }
+    toolbar_->addWidget(flexibleSpace());
+    action(generalId)->setChecked(true);
+}
+
+PreferenceTabManager::~PreferenceTabManager()
+{
+    // The window holds the toolbar once it took it; a toolbar never taken goes here.
+    if (toolbar_ && !toolbar_->parent())
+        delete toolbar_;
+}
+
+const std::vector<std::string>& PreferenceTabManager::selectableItemIdentifiers()
+{
+    static const std::vector<std::string> identifiers{generalId, importId, activationId, backupId};
+    return identifiers;
+}
+
+QAction* PreferenceTabManager::action(const std::string& identifier) const
+{
+    for (QAction* item : group_->actions())
+        if (item->objectName().toStdString() == identifier)
+            return item;
+    return nullptr;
+}
+
+std::string PreferenceTabManager::selectedItemIdentifier() const
+{
+    const QAction* checked = group_->checkedAction();
+    return checked ? checked->objectName().toStdString() : std::string();
+}
+
+void PreferenceTabManager::changeTab(QAction* item)
+{
+    if (!item)
+        return;
+    item->setChecked(true);
+    if (delegate_)
+        delegate_->show(item->objectName().toStdString());
+}
+
+} // namespace glyphora

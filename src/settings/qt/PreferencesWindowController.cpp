@@ -1,0 +1,173 @@
+#include "settings/qt/PreferencesWindowController.h"
+
+#include "foundation/Preferences.h"
+#include "settings/qt/GeneralSettingsController.h"
+#include "settings/qt/LibrarySettingsController.h"
+#include "ui/qt/UiText.h"
+
+#include <QEvent>
+#include <algorithm>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace glyphora {
+
+namespace {
+
+int animationMilliseconds = 200;
+
+// A pane made by another part of the program, refreshed through its own function.
+class RefreshablePane final : public QWidget, public RefreshableController {
+public:
+    explicit RefreshablePane(HostedPane pane) : refresh_(std::move(pane.refresh))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (pane.view)
+            layout->addWidget(pane.view);
+    }
+    void refresh() override
+    {
+        if (refresh_)
+            refresh_();
+    }
+
+private:
+    std::function<void()> refresh_;
+};
+
+} // namespace
+
+void PreferencesWindowController::setAnimationDuration(int milliseconds)
+{
+    animationMilliseconds = milliseconds;
+}
+
+PreferencesWindowController::PreferencesWindowController(SettingsEnvironment environment, QWidget* parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      environment_(std::move(environment))
+{
+    if (!environment_.prefs)
+        environment_.prefs = &Preferences::shared();
+    setWindowTitle(uiText("window.settings", "Settings", "Name for Settings window, used in Window menu"));
+    tabManager_ = new PreferenceTabManager(this);
+    addToolBar(Qt::TopToolBarArea, tabManager_->toolbar());
+    tabManager_->setDelegate(this);
+    content_ = new QWidget(this);
+    contentLayout_ = new QVBoxLayout(content_);
+    contentLayout_->setContentsMargins(0, 0, 0, 0);
+    contentLayout_->setSpacing(0);
+    setCentralWidget(content_);
+    setUpFrame();
+}
+
+void PreferencesWindowController::setUpFrame()
+{
+    resize(minimumWidth, tabManager_->toolbar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    if (auto stored = environment_.prefs->storage()->object(frameAutosaveName))
+        if (const auto* bytes = stored->data())
+            restoreGeometry(QByteArray(reinterpret_cast<const char*>(bytes->data()),
+                                       static_cast<qsizetype>(bytes->size())));
+    placed_ = true;
+}
+
+void PreferencesWindowController::saveFrame()
+{
+    if (!placed_ || !isVisible())
+        return;
+    const QByteArray geometry = saveGeometry();
+    environment_.prefs->storage()->set(frameAutosaveName, DefaultsValue::Data(geometry.begin(), geometry.end()));
+}
+
+void PreferencesWindowController::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    saveFrame();
+}
+
+QWidget* PreferencesWindowController::controller(const std::string& identifier)
+{
+    Preferences& prefs = *environment_.prefs;
+    if (identifier == PreferenceTabManager::generalId)
+        return new GeneralSettingsController(prefs, environment_.themes, environment_.loginItem);
+    if (identifier == PreferenceTabManager::importId)
+        return new LibrarySettingsController(prefs, environment_.librarySources);
+    if (identifier == PreferenceTabManager::activationId)
+        return new RefreshablePane(environment_.makeActivationPane ? environment_.makeActivationPane() : HostedPane{});
+    if (identifier == PreferenceTabManager::backupId)
+        return new BackupSettingsController(environment_.makeExporter, environment_.restoreBackup,
+                                            environment_.revealer);
+    return new QWidget;
+}
+
+void PreferencesWindowController::show(const std::string& identifier)
+{
+    if (currentController_) {
+        contentLayout_->removeWidget(currentController_);
+        delete currentController_.data();
+    }
+    currentController_ = controller(identifier);
+    contentLayout_->addWidget(currentController_);
+    fitToPane();
+}
+
+void PreferencesWindowController::fitToPane()
+{
+    QWidget* pane = currentController_;
+    pane->ensurePolished();
+    if (pane->layout())
+        pane->layout()->activate();
+    const QSize hint = pane->sizeHint().expandedTo(pane->minimumSizeHint());
+    const int width = std::max(minimumWidth, hint.width());
+    const int paneHeight = pane->hasHeightForWidth() ? pane->heightForWidth(width) : hint.height();
+    const int height = tabManager_->toolbar()->sizeHint().height() + paneHeight;
+
+    // The top edge stays: the window grows or shrinks downwards.
+    const QRect current = geometry();
+    targetGeometry_ = QRect(current.x(), current.y(), width, height);
+
+    setMinimumSize(minimumWidth, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const auto settle = [this] { setFixedSize(targetGeometry_.size()); };
+    if (animationMilliseconds <= 0 || !isVisible()) {
+        setGeometry(targetGeometry_);
+        settle();
+        return;
+    }
+    auto* animation = new QPropertyAnimation(this, "geometry", this);
+    animation->setDuration(animationMilliseconds);
+    animation->setStartValue(current);
+    animation->setEndValue(targetGeometry_);
+    connect(animation, &QPropertyAnimation::finished, this, settle);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PreferencesWindowController::showWindow()
+{
+    const std::string selected = tabManager_->selectedItemIdentifier();
+    if (!selected.empty())
+        show(selected);
+    QMainWindow::show();
+    raise();
+    activateWindow();
+}
+
+bool PreferencesWindowController::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        if (auto* refreshable = dynamic_cast<RefreshableController*>(currentController_.data()))
+            refreshable->refresh();
+    }
+    return QMainWindow::event(event);
+}
+
+} // namespace glyphora
