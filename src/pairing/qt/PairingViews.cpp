@@ -1,10 +1,13 @@
 #include "pairing/qt/PairingViews.h"
 
 #include "fileops/FontDelegate.h"
+#include "fileops/qt/ExportDesktop.h"
+#include "fileops/qt/FontDragger.h"
 #include "fileops/qt/FontMenuView.h"
 #include "foundation/Preferences.h"
 #include "pairing/PairingRules.h"
 #include "ui/ReducedMotion.h"
+#include "ui/qt/Alerter.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/UiText.h"
@@ -202,24 +205,16 @@ void PairingCandidateCell::mouseReleaseEvent(QMouseEvent*)
 bool PairingCandidateCell::startDrag()
 {
     const auto drag = model_.dragFonts(row_);
-    if (!drag)
+    if (!drag || !dragSource)
         return false;
     FontItemDescriptor descriptor;
     for (const auto& font : drag->fonts)
         descriptor.fontIDs.push_back(font.id);
     descriptor.primaryID = drag->dragged.id;
     descriptor.allTitle = row_.font ? row_.font->name : std::string();
+    descriptor.allBadge = std::to_string(descriptor.fontIDs.size());
     descriptor.primaryTitle = drag->dragged.displayName;
-    if (onDragStarted) {
-        onDragStarted(descriptor.fontIDs);
-        return true;
-    }
-    auto* data = new QMimeData;
-    setFontItems(*data, {descriptor});
-    auto* qdrag = new QDrag(this);
-    qdrag->setMimeData(data);
-    qdrag->setPixmap(grab());
-    qdrag->exec(Qt::CopyAction);
+    dragSource->drag({descriptor}, grab(), Qt::CopyAction);
     return true;
 }
 
@@ -267,6 +262,19 @@ PairingSidebar::PairingSidebar(PairingModel& model, ThemeWrapper& theme, QWidget
     : QWidget(parent), model_(model), theme_(theme)
 {
     setObjectName("PairingSidebar");
+    // The rows' fonts leave as the lists' do: receivers outside the program
+    // get exported copies, never the library's files.
+    dragSource_ = std::make_unique<FontDragSource>();
+    QPointer<QWidget> view = this;
+    dragger_ = FontDragger::make(
+        [view] {
+            QWidget* window = view ? view->window() : nullptr;
+            auto alerter = std::make_shared<Alerter>([view]() -> QWidget* { return view ? view->window() : nullptr; });
+            return std::make_shared<ExportAction>(std::move(alerter), exportDesktop(window));
+        },
+        Preferences::shared());
+    dragger_->setFontDelegate([this] { return fontDelegate_; });
+    dragger_->attach(*dragSource_);
     auto* signals_ = new PairingModelSignals(model_, this);
     connect(signals_, &PairingModelSignals::changed, this, [this](PairingModel::Change change) {
         if (change == PairingModel::Change::assignments || change == PairingModel::Change::topOffset)
@@ -275,6 +283,8 @@ PairingSidebar::PairingSidebar(PairingModel& model, ThemeWrapper& theme, QWidget
     connect(&theme_, &ThemeWrapper::changed, this, qOverload<>(&QWidget::update));
     sync();
 }
+
+PairingSidebar::~PairingSidebar() = default;
 
 PairingCandidateCell* PairingSidebar::cell(std::size_t blockID) const
 {
@@ -301,6 +311,7 @@ void PairingSidebar::sync()
         if (!cell) {
             cell = new PairingCandidateCell(model_, theme_, this);
             cell->fontDelegate = fontDelegate_;
+            cell->dragSource = dragSource_.get();
         }
         kept[place.blockID] = cell;
         cell->setRow(model_.assignments()[i]);
