@@ -417,8 +417,9 @@ TEST(PairingActionsTest, FeatureToggleNeverEnablesARequiredFeature)
     for (const Case& c : cases) {
         const DisplayFeatures toggled = PairingActions::toggledFeature(c.start, c.toggled);
         EXPECT_EQ(toggled.enabledFeatures.contains(c.toggled), c.on) << c.name;
-        if (c.alsoOff)
+        if (c.alsoOff) {
             EXPECT_FALSE(toggled.enabledFeatures.contains(*c.alsoOff)) << c.name;
+        }
     }
     // Twice over an enabled feature: off, then on again.
     const DisplayFeatures twice =

@@ -26,11 +26,11 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QPrintDialog>
 
 #include <functional>
 #include <memory>
 
-class QPrintDialog;
 class QPrinter;
 class QScrollArea;
 class QVariantAnimation;
