@@ -130,10 +130,20 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
     if (row_.isHidden || height() <= 0)
         return;
     QPainter painter(this);
-    painter.setOpacity(revealed_);
+    painter.setRenderHint(QPainter::Antialiasing);
     const Theme& theme = theme_.theme();
-    if (row_.isSelected)
-        painter.fillRect(rect().adjusted(2, 2, -2, -2), toQColor(theme.HighlightDim));
+    // A selected cell sits on a rounded plate; the others are parted by a hairline.
+    if (row_.isSelected) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toQColor(theme.Interface));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+    } else {
+        painter.fillRect(QRect(4, 0, width() - 8, 1), toQColor(theme.Interface));
+    }
+    // Full-strength text roles: the active cell's name and style stand out,
+    // the others' read as labels.
+    const QColor nameColor = toQColor(row_.isSelected ? theme.Title : theme.Label);
+    const QColor styleColor = toQColor(row_.isSelected ? theme.Action : theme.LabelAction);
     QFont nameFont = font();
     nameFont.setBold(true);
     const bool struck = row_.font && !row_.font->isCandidate;
@@ -142,15 +152,15 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
     styleFont.setStrikeOut(struck);
     const int line = fontMetrics().height();
     const QRect nameRect(8, 6, width() - 16, line);
-    painter.setPen(toQColor(theme.Label));
+    painter.setPen(nameColor);
     painter.setFont(nameFont);
     // Family and style names come from font files: drawn as plain text.
     const QString name = row_.font ? QString::fromStdString(row_.font->name)
                                    : uiText("pairing.sidebar.missing", "Missing font", "Sidebar row without a font");
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop,
-                     QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, nameRect.width()));
+                     QFontMetrics(nameFont).elidedText(name, Qt::ElideMiddle, nameRect.width()));
     painter.setFont(styleFont);
-    painter.setPen(toQColor(theme.SecondaryDim));
+    painter.setPen(styleColor);
     if (row_.font) {
         QString style = QString::fromStdString(row_.font->style);
         if (row_.isSelected && row_.font->isCandidate)
@@ -158,7 +168,9 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
         painter.drawText(styleRect(), Qt::AlignLeft | Qt::AlignTop,
                          QFontMetrics(styleFont).elidedText(style, Qt::ElideRight, styleRect().width()));
     }
+    // Only the block's information fades in after its delay.
     if (row_.info) {
+        painter.setOpacity(revealed_);
         painter.setFont(font());
         painter.drawText(QRect(8, 6 + 2 * line, width() - 16, line), Qt::AlignLeft | Qt::AlignTop,
                          QString::fromStdString(*row_.info));

@@ -91,10 +91,13 @@ struct PairingRig {
     }
     std::shared_ptr<TextLayoutModel> threeBlocks(bool autoSave = false)
     {
+        // The fixture fonts map only a few letters (A and B in two of the
+        // families, figures in the third); what a font lacks is drawn in the
+        // pale colour of missing characters, so the texts keep to theirs.
         TextLayout layout{{"Three", std::nullopt, std::nullopt},
-                          {TextBlock::make({.content = "Headline", .size = 40}),
-                           TextBlock::make({.content = "Subhead", .size = 24}),
-                           TextBlock::make({.content = "Body text set in a third font.", .size = 15})}};
+                          {TextBlock::make({.content = "ABBA", .size = 40}),
+                           TextBlock::make({.content = "BAA 1", .size = 24}),
+                           TextBlock::make({.content = "A 1 B 3 A 6 B 9 A 1 B 3 A 6 B 9", .size = 15})}};
         // Set in the Wide font, as a detail pane would hand it over.
         const std::string wide = families["Glyphora Test Wide"].front();
         StoragePairingFontSource source(library.storage());
@@ -391,13 +394,15 @@ TEST(PairingWindowTest, KeysStepStylesAndNarrowTracking)
     const auto block = [&model] { return model.layout()->blocks[*model.blockSelection()->indices().begin()]; };
     // The blocks show the Wide family; the Facts family has two styles.
     pressPairingKey(window, Qt::Key_Right);
+    pressPairingKey(window, Qt::Key_PageUp);
+    pressPairingKey(window, Qt::Key_PageUp); // the first style stays
     const std::string first = block()->font.id;
     pressPairingKey(window, Qt::Key_PageDown);
     const std::string second = block()->font.id;
     EXPECT_NE(second, first);
     pressPairingKey(window, Qt::Key_PageDown); // the last style stays
     EXPECT_EQ(block()->font.id, second);
-    pressPairingKey(window, Qt::Key_PageUp);
+    pressPairingKey(window, Qt::Key_Up, Qt::AltModifier);
     EXPECT_EQ(block()->font.id, first);
 
     const double tracking = block()->block.tracking;
