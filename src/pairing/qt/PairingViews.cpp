@@ -395,7 +395,7 @@ PairingToolbar::PairingToolbar(PairingModel& model, ThemeWrapper& theme, QWidget
                              uiText("pairing.toolbar.help", "How candidates work", "Toolbar button tooltip"));
     remove_ = pairingBarButton(this, QStringLiteral("\u2212"),
                                uiText("pairing.toolbar.remove", "Remove family", "Toolbar button tooltip"));
-    duplicate_ = pairingBarButton(this, QStringLiteral("\u29C9"),
+    duplicate_ = pairingBarButton(this, QStringLiteral("\u2197"),
                                   uiText("pairing.toolbar.duplicate", "Open in new window", "Toolbar button tooltip"));
     row->addWidget(previous_);
     row->addWidget(position_);

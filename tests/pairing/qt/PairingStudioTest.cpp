@@ -336,7 +336,9 @@ TEST(PairingStudioTest, ThemeChangeRecoloursEveryWindow)
     const Theme previous = Theme::current();
     for (const Theme* theme : {&Theme::night(), &Theme::day()}) {
         Theme::setCurrent(*theme);
-        rig.studio->updateAppearance(DisplayTheme{});
+        DisplayTheme display;
+        display.style = theme->isDark ? DisplayTheme::Style::night : DisplayTheme::Style::day;
+        rig.studio->updateAppearance(display);
         for (PairingWindow* window : rig.studio->windows())
             EXPECT_EQ(window->theme().theme().isDark, theme->isDark);
         if (theme->isDark) {
