@@ -412,6 +412,7 @@ TEST(PairingWindowTest, KeysStepStylesAndNarrowTracking)
     EXPECT_DOUBLE_EQ(block()->block.tracking, tracking);
     pressPairingKey(window, Qt::Key_Underscore, Qt::ShiftModifier | Qt::AltModifier, "_");
     EXPECT_DOUBLE_EQ(block()->block.tracking, tracking - 1);
+    glyphora::testing::saveShot(window, "pairing-window-styles");
 }
 
 TEST(PairingWindowTest, PrintDialogPrintsACopyThatNeverSaves)
@@ -428,6 +429,7 @@ TEST(PairingWindowTest, PrintDialogPrintsACopyThatNeverSaves)
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    glyphora::testing::saveShot(*dialog, "pairing-window-print-dialog");
     QTemporaryDir out;
     dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
     dialog->printer()->setOutputFileName(out.filePath("pairing.pdf"));
@@ -463,5 +465,6 @@ TEST(PairingWindowTest, LayoutMenuMarksTheCurrentLayout)
         if (action->isChecked())
             checked.push_back(action->text());
     EXPECT_EQ(checked, QStringList{QString::fromStdString(window.model().layoutName())});
+    glyphora::testing::saveShot(*menu, "pairing-window-layout-menu");
     delete menu;
 }
