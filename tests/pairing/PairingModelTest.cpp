@@ -3,6 +3,7 @@
 
 #include "pairing/FontCandidates.h"
 #include "pairing/FontSelectorMenu.h"
+#include "pairing/PairingActions.h"
 #include "pairing/PairingModel.h"
 #include "pairing/PairingRules.h"
 
@@ -379,4 +380,132 @@ TEST(PairingRulesTest, SidebarWidthsThresholdAndTexts)
     rows[1].height = 30;
     const auto places = PairingRules::rowPlaces(rows, 12);
     EXPECT_EQ(places[1].y, 52);
+}
+
+// --- The window's menu actions on the selected blocks and the layout's settings.
+
+namespace {
+
+void sendPairingAction(PairingActions& actions, ViewAction action, ItemValue value = {})
+{
+    ActionSender sender{std::move(value), ItemState::off, true, false};
+    ASSERT_TRUE(sendAction({&actions}, action, sender)) << viewActionName(action);
+}
+
+} // namespace
+
+TEST(PairingActionsTest, FeatureToggleNeverEnablesARequiredFeature)
+{
+    const DisplayFeature ccmp = DisplayFeature::ot(OTFeature::ccmp);
+    const DisplayFeature onum = DisplayFeature::ot(OTFeature::onum);
+    const DisplayFeature lnum = DisplayFeature::ot(OTFeature::lnum);
+    const DisplayFeature liga = DisplayFeature::ot(OTFeature::liga);
+    DisplayFeatures withLnum = DisplayFeatures::standard();
+    withLnum.enable(lnum);
+    struct Case {
+        const char* name;
+        DisplayFeatures start;
+        DisplayFeature toggled;
+        bool on;
+        std::optional<DisplayFeature> alsoOff;
+    };
+    const std::vector<Case> cases = {
+        {"required ccmp stays off", DisplayFeatures::standard(), ccmp, false, std::nullopt},
+        {"a default on goes off", DisplayFeatures::standard(), liga, false, std::nullopt},
+        {"an off feature goes on and drops its group", withLnum, onum, true, lnum},
+    };
+    for (const Case& c : cases) {
+        const DisplayFeatures toggled = PairingActions::toggledFeature(c.start, c.toggled);
+        EXPECT_EQ(toggled.enabledFeatures.contains(c.toggled), c.on) << c.name;
+        if (c.alsoOff) {
+            EXPECT_FALSE(toggled.enabledFeatures.contains(*c.alsoOff)) << c.name;
+        }
+    }
+    // Twice over an enabled feature: off, then on again.
+    const DisplayFeatures twice =
+        PairingActions::toggledFeature(PairingActions::toggledFeature(DisplayFeatures::standard(), liga), liga);
+    EXPECT_TRUE(twice.enabledFeatures.contains(liga));
+}
+
+TEST(PairingActionsTest, LanguageToggleRemovesTheSameAndReplacesAnother)
+{
+    DataReaderTypes::LangSysTag german{"DEU ", "German", std::nullopt};
+    DataReaderTypes::LangSysTag turkish{"TRK ", "Turkish", std::nullopt};
+    DisplayFeatures features;
+    features = PairingActions::toggledLanguage(features, german);
+    EXPECT_EQ(features.language, german);
+    features = PairingActions::toggledLanguage(features, turkish);
+    EXPECT_EQ(features.language, turkish);
+    features = PairingActions::toggledLanguage(features, turkish);
+    EXPECT_EQ(features.language, std::nullopt);
+}
+
+TEST_F(PairingFixture, MenuActionsReachTheSelectedBlocksAndTheLayout)
+{
+    open({"Headline", "Sub", "Body", "Notes"}, {"a-reg", "b-reg"}, "a-reg");
+    bool shift = false;
+    PairingActions::Hooks hooks;
+    hooks.largeStep = [&shift] { return shift; };
+    PairingActions actions(*model, hooks);
+
+    // Size and tracking: small steps, large ones with Shift, within their bounds.
+    selection->setIndices({0, 2});
+    sendPairingAction(actions, ViewAction::increaseSize);
+    shift = true;
+    sendPairingAction(actions, ViewAction::increaseSize);
+    sendPairingAction(actions, ViewAction::decreaseTracking);
+    EXPECT_EQ(layout->blocks[0]->block.size, 35);
+    EXPECT_EQ(layout->blocks[2]->block.size, 35);
+    EXPECT_EQ(layout->blocks[1]->block.size, 24);
+    EXPECT_DOUBLE_EQ(layout->blocks[0]->block.tracking, -1);
+    shift = false;
+    sendPairingAction(actions, ViewAction::increaseTracking);
+    EXPECT_DOUBLE_EQ(layout->blocks[0]->block.tracking, -0.9);
+
+    sendPairingAction(actions, ViewAction::changeAlignment, DisplayConfig::Alignment::right);
+    EXPECT_EQ(layout->blocks[2]->block.align, TextBlock::Alignment::right);
+    EXPECT_EQ(model->displayConfig().alignment, DisplayConfig::Alignment::right);
+
+    // Display settings: the options flip, the features and language change, the reset restores.
+    const DisplayOptions before = model->displayConfig().options;
+    const DisplayOptions flipped(DisplayOptions::outlined);
+    sendPairingAction(actions, ViewAction::toggleViewOption, flipped);
+    EXPECT_EQ(model->displayConfig().options.rawValue, before.rawValue ^ flipped.rawValue);
+    sendPairingAction(actions, ViewAction::toggleTypographicFeature, DisplayFeature::ot(OTFeature::ccmp));
+    EXPECT_FALSE(model->displayConfig().features.enabledFeatures.contains(DisplayFeature::ot(OTFeature::ccmp)));
+    sendPairingAction(actions, ViewAction::toggleTypographicFeature, DisplayFeature::ot(OTFeature::smcp));
+    EXPECT_TRUE(model->displayConfig().features.enabledFeatures.contains(DisplayFeature::ot(OTFeature::smcp)));
+    sendPairingAction(actions, ViewAction::resetTypographicFeatures);
+    EXPECT_EQ(model->displayConfig().features, DisplayFeatures::standard());
+    // A sender without a feature changes nothing.
+    sendPairingAction(actions, ViewAction::toggleTypographicFeature, DisplayConfig::Alignment::left);
+    EXPECT_EQ(model->displayConfig().features, DisplayFeatures::standard());
+
+    sendPairingAction(actions, ViewAction::selectAll);
+    EXPECT_EQ(selection->indices(), (std::set<std::size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(selection->last(), 3u);
+}
+
+TEST_F(PairingFixture, MenuActionsWithoutTheirViewPartAreDisabled)
+{
+    open({"Headline"}, {"a-reg"}, "a-reg");
+    PairingActions bare(*model, {});
+    int printed = 0;
+    std::vector<std::string> edited;
+    PairingActions::Hooks hooks;
+    hooks.print = [&printed] { ++printed; };
+    hooks.editFamilies = [&edited](const std::vector<std::string>& ids) { edited = ids; };
+    PairingActions full(*model, hooks);
+    for (ViewAction action : {ViewAction::print, ViewAction::changeTheme, ViewAction::editFamilies,
+                              ViewAction::pairFonts, ViewAction::quickAttach})
+        EXPECT_FALSE(isActionEnabled({&bare}, action)) << viewActionName(action);
+    // What the pairing window does not answer goes on along the chain.
+    EXPECT_FALSE(bare.handlesAction(ViewAction::changeOrdering));
+
+    sendPairingAction(full, ViewAction::print);
+    EXPECT_EQ(printed, 1);
+    sendPairingAction(full, ViewAction::editFamilies);
+    EXPECT_EQ(edited, model->fontIDs(std::nullopt));
+    sendPairingAction(full, ViewAction::editFamilies, std::vector<std::string>{"b-reg"});
+    EXPECT_EQ(edited, (std::vector<std::string>{"b-reg"}));
 }

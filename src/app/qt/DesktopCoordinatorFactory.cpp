@@ -36,6 +36,7 @@
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/UiText.h"
 #include "window/MainMenuLayout.h"
+#include "window/qt/MainContentMenus.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
@@ -48,6 +49,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 
 namespace glyphora {
@@ -326,6 +328,21 @@ std::shared_ptr<FontWindowMember> DesktopCoordinatorFactory::makeFontWindowMembe
     if (auto coordinator = coordinator_.lock())
         services.storage = coordinator->storage();
     services.fontDelegate = std::move(fontDelegate);
+    services.themes = themeManager_;
+    // The View and Typography menus of the menu bar act on a pairing window
+    // while it is active, and show its settings.
+    services.prepareWindow = [this](PairingWindow& window) {
+        if (!mainWindow_)
+            return;
+        for (int tag : {MenuTags::viewMenu, MenuTags::typographyMenu})
+            if (QMenu* menu = mainWindow_->menu().menuWithTag(tag))
+                window.menuBar()->addMenu(menu);
+        mainWindow_->contentMenus().activeWindowDisplayConfig = [this]() -> std::optional<DisplayConfig> {
+            PairingStudio* studio = pairingStudio();
+            PairingWindow* active = studio ? studio->keyWindow() : nullptr;
+            return active ? std::optional(active->model().displayConfig()) : std::nullopt;
+        };
+    };
     std::weak_ptr<ThemeManager> themes = themeManager_;
     services.currentTheme = [themes] {
         const auto manager = themes.lock();

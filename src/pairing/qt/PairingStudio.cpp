@@ -174,7 +174,9 @@ PairingStudio::Studio& PairingStudio::makeStudio(std::shared_ptr<FontCandidates>
                                                           prefs_, *studio->alerter, std::move(options));
     studio->window = std::make_unique<PairingWindow>(*studio->model, *studio->text, studio->number, prefs_);
     studio->alertWindow = studio->window.get();
-    studio->window->sidebar()->setFontDelegate(services_.fontDelegate);
+    studio->window->setFontDelegate(services_.fontDelegate);
+    if (services_.themes)
+        studio->window->setThemeManager(services_.themes);
 
     // Every hook holds the studio by its pointer, which closing drops from the lists first.
     studio->model->onDuplicateStudio = [this, raw](std::shared_ptr<FontCandidates> copied,
@@ -183,6 +185,8 @@ PairingStudio::Studio& PairingStudio::makeStudio(std::shared_ptr<FontCandidates>
     };
     studio->window->toolbar()->layoutMenu = [raw](QWidget*) { return raw->text->makeLayoutMenu(); };
     studio->window->onActivate = [this, raw] { activated(raw); };
+    if (services_.prepareWindow)
+        services_.prepareWindow(*studio->window);
     studios_.push_back(std::move(studio));
     return *raw;
 }

@@ -30,6 +30,7 @@ namespace glyphora {
 class Alerting;
 class FontDelegate;
 class MainStorage;
+class ThemeManager;
 
 class PairingStudio : public QObject {
     Q_OBJECT
@@ -45,6 +46,10 @@ public:
         TextLayoutProvider::Options layoutOptions;
         // The fonts' source; none: the library through `storage`.
         std::shared_ptr<PairingFontSource> source;
+        // Night Mode and the preview colours of the windows' menus; none: those do nothing.
+        std::shared_ptr<ThemeManager> themes;
+        // Run on every new window before it shows: the application gives it its menus.
+        std::function<void(PairingWindow&)> prepareWindow;
     };
 
     PairingStudio(Services services, Preferences& prefs);

@@ -1,10 +1,13 @@
 #include "pairing/qt/PairingViews.h"
 
 #include "fileops/FontDelegate.h"
+#include "fileops/qt/ExportDesktop.h"
+#include "fileops/qt/FontDragger.h"
 #include "fileops/qt/FontMenuView.h"
 #include "foundation/Preferences.h"
 #include "pairing/PairingRules.h"
 #include "ui/ReducedMotion.h"
+#include "ui/qt/Alerter.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/UiText.h"
@@ -127,10 +130,20 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
     if (row_.isHidden || height() <= 0)
         return;
     QPainter painter(this);
-    painter.setOpacity(revealed_);
+    painter.setRenderHint(QPainter::Antialiasing);
     const Theme& theme = theme_.theme();
-    if (row_.isSelected)
-        painter.fillRect(rect().adjusted(2, 2, -2, -2), toQColor(theme.HighlightDim));
+    // A selected cell sits on a rounded plate; the others are parted by a hairline.
+    if (row_.isSelected) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toQColor(theme.Interface));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+    } else {
+        painter.fillRect(QRect(4, 0, width() - 8, 1), toQColor(theme.Interface));
+    }
+    // Full-strength text roles: the active cell's name and style stand out,
+    // the others' read as labels.
+    const QColor nameColor = toQColor(row_.isSelected ? theme.Title : theme.Label);
+    const QColor styleColor = toQColor(row_.isSelected ? theme.Action : theme.LabelAction);
     QFont nameFont = font();
     nameFont.setBold(true);
     const bool struck = row_.font && !row_.font->isCandidate;
@@ -139,15 +152,15 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
     styleFont.setStrikeOut(struck);
     const int line = fontMetrics().height();
     const QRect nameRect(8, 6, width() - 16, line);
-    painter.setPen(toQColor(theme.Label));
+    painter.setPen(nameColor);
     painter.setFont(nameFont);
     // Family and style names come from font files: drawn as plain text.
     const QString name = row_.font ? QString::fromStdString(row_.font->name)
                                    : uiText("pairing.sidebar.missing", "Missing font", "Sidebar row without a font");
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop,
-                     QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, nameRect.width()));
+                     QFontMetrics(nameFont).elidedText(name, Qt::ElideMiddle, nameRect.width()));
     painter.setFont(styleFont);
-    painter.setPen(toQColor(theme.SecondaryDim));
+    painter.setPen(styleColor);
     if (row_.font) {
         QString style = QString::fromStdString(row_.font->style);
         if (row_.isSelected && row_.font->isCandidate)
@@ -155,7 +168,9 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
         painter.drawText(styleRect(), Qt::AlignLeft | Qt::AlignTop,
                          QFontMetrics(styleFont).elidedText(style, Qt::ElideRight, styleRect().width()));
     }
+    // Only the block's information fades in after its delay.
     if (row_.info) {
+        painter.setOpacity(revealed_);
         painter.setFont(font());
         painter.drawText(QRect(8, 6 + 2 * line, width() - 16, line), Qt::AlignLeft | Qt::AlignTop,
                          QString::fromStdString(*row_.info));
@@ -202,24 +217,16 @@ void PairingCandidateCell::mouseReleaseEvent(QMouseEvent*)
 bool PairingCandidateCell::startDrag()
 {
     const auto drag = model_.dragFonts(row_);
-    if (!drag)
+    if (!drag || !dragSource)
         return false;
     FontItemDescriptor descriptor;
     for (const auto& font : drag->fonts)
         descriptor.fontIDs.push_back(font.id);
     descriptor.primaryID = drag->dragged.id;
     descriptor.allTitle = row_.font ? row_.font->name : std::string();
+    descriptor.allBadge = std::to_string(descriptor.fontIDs.size());
     descriptor.primaryTitle = drag->dragged.displayName;
-    if (onDragStarted) {
-        onDragStarted(descriptor.fontIDs);
-        return true;
-    }
-    auto* data = new QMimeData;
-    setFontItems(*data, {descriptor});
-    auto* qdrag = new QDrag(this);
-    qdrag->setMimeData(data);
-    qdrag->setPixmap(grab());
-    qdrag->exec(Qt::CopyAction);
+    dragSource->drag({descriptor}, grab(), Qt::CopyAction);
     return true;
 }
 
@@ -267,6 +274,19 @@ PairingSidebar::PairingSidebar(PairingModel& model, ThemeWrapper& theme, QWidget
     : QWidget(parent), model_(model), theme_(theme)
 {
     setObjectName("PairingSidebar");
+    // The rows' fonts leave as the lists' do: receivers outside the program
+    // get exported copies, never the library's files.
+    dragSource_ = std::make_unique<FontDragSource>();
+    QPointer<QWidget> view = this;
+    dragger_ = FontDragger::make(
+        [view] {
+            QWidget* window = view ? view->window() : nullptr;
+            auto alerter = std::make_shared<Alerter>([view]() -> QWidget* { return view ? view->window() : nullptr; });
+            return std::make_shared<ExportAction>(std::move(alerter), exportDesktop(window));
+        },
+        Preferences::shared());
+    dragger_->setFontDelegate([this] { return fontDelegate_; });
+    dragger_->attach(*dragSource_);
     auto* signals_ = new PairingModelSignals(model_, this);
     connect(signals_, &PairingModelSignals::changed, this, [this](PairingModel::Change change) {
         if (change == PairingModel::Change::assignments || change == PairingModel::Change::topOffset)
@@ -275,6 +295,8 @@ PairingSidebar::PairingSidebar(PairingModel& model, ThemeWrapper& theme, QWidget
     connect(&theme_, &ThemeWrapper::changed, this, qOverload<>(&QWidget::update));
     sync();
 }
+
+PairingSidebar::~PairingSidebar() = default;
 
 PairingCandidateCell* PairingSidebar::cell(std::size_t blockID) const
 {
@@ -301,6 +323,7 @@ void PairingSidebar::sync()
         if (!cell) {
             cell = new PairingCandidateCell(model_, theme_, this);
             cell->fontDelegate = fontDelegate_;
+            cell->dragSource = dragSource_.get();
         }
         kept[place.blockID] = cell;
         cell->setRow(model_.assignments()[i]);
@@ -372,7 +395,7 @@ PairingToolbar::PairingToolbar(PairingModel& model, ThemeWrapper& theme, QWidget
                              uiText("pairing.toolbar.help", "How candidates work", "Toolbar button tooltip"));
     remove_ = pairingBarButton(this, QStringLiteral("\u2212"),
                                uiText("pairing.toolbar.remove", "Remove family", "Toolbar button tooltip"));
-    duplicate_ = pairingBarButton(this, QStringLiteral("\u29C9"),
+    duplicate_ = pairingBarButton(this, QStringLiteral("\u2197"),
                                   uiText("pairing.toolbar.duplicate", "Open in new window", "Toolbar button tooltip"));
     row->addWidget(previous_);
     row->addWidget(position_);

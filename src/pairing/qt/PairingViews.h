@@ -24,6 +24,8 @@ class QToolButton;
 namespace glyphora {
 
 class FontDelegate;
+class FontDragSource;
+class FontDragger;
 
 // The model's changes as a Qt signal; the subscription ends with this object.
 class PairingModelSignals : public QObject {
@@ -63,10 +65,11 @@ public:
     void setRevealed(qreal value);
     // The style line, which opens the styles menu of a selected row.
     QRect styleRect() const;
-    // Starts the row's drag; answers whether one started (tests call it too).
+    // Starts the row's drag of its families' fonts through the sidebar's
+    // font drag source; answers whether one started.
     bool startDrag();
-    // Set by tests: what a started drag would have done, instead of QDrag::exec.
-    std::function<void(const std::vector<std::string>&)> onDragStarted;
+    // The sidebar's; none: rows cannot be dragged.
+    FontDragSource* dragSource = nullptr;
     QMenu* makeContextMenu();
     std::shared_ptr<FontDelegate> fontDelegate;
 
@@ -92,9 +95,14 @@ class PairingSidebar : public QWidget {
     Q_OBJECT
 public:
     PairingSidebar(PairingModel& model, ThemeWrapper& theme, QWidget* parent = nullptr);
+    ~PairingSidebar() override;
     // The cell of a block; none when the block has none.
     PairingCandidateCell* cell(std::size_t blockID) const;
     void setFontDelegate(std::shared_ptr<FontDelegate> delegate);
+    // Where the rows' drags start. Its dragger promises the fonts' files to
+    // receivers outside the program when the keys ask for an export (the
+    // "dragToExport" setting, reversed while Ctrl is held).
+    FontDragSource& dragSource() const { return *dragSource_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +110,9 @@ protected:
 
 private:
     void sync();
+
+    std::unique_ptr<FontDragSource> dragSource_;
+    std::shared_ptr<FontDragger> dragger_;
 
     PairingModel& model_;
     ThemeWrapper& theme_;

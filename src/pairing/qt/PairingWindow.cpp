@@ -1,5 +1,9 @@
 #include "pairing/qt/PairingWindow.h"
 
+#include "fileops/FontDelegate.h"
+#include "fileops/qt/FontMenuView.h"
+#include "platform/defaults/DefaultsValue.h"
+#include "platform/defaults/UserDefaults.h"
 #include "pairing/PairingRules.h"
 #include "preview/LayoutPrint.h"
 #include "preview/qt/EngineImageSource.h"
@@ -9,13 +13,17 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/SplitView.h"
 #include "ui/qt/UiText.h"
+#include "sidebar/qt/TagAttachPopoverController.h"
+#include "window/qt/ActionRouter.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -41,10 +49,16 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     : model_(model), text_(text), number_(number), prefs_(prefs), theme_(Theme::current()),
       contentTheme_(Theme::currentContent())
 {
-    setObjectName("PairingWindow");
+    setObjectName(QString::fromLatin1(frameAutosaveName));
     setWindowTitle(QString::fromStdString(PairingRules::windowTitle(
         uiText("window.layout.title", "Pairing Studio", "Title of the pairing window").toStdString(), number)));
     resize(PairingRules::kWindowWidth, PairingRules::kWindowHeight);
+    // A saved frame replaces that size; a window opened from another one
+    // then takes the other's frame (the studio sets it).
+    if (auto stored = prefs_.storage()->object(frameAutosaveName))
+        if (const auto* bytes = stored->data())
+            restoreGeometry(
+                QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -90,10 +104,138 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
                 if (change == PairingModel::Change::assignments)
                     scheduleBlockFrames();
             });
+
+    // The menus' actions reach this window while it is the active one.
+    actions_ = std::make_unique<PairingActions>(model_, actionHooks());
+    ActionRouter::attachResponder(*this, *actions_);
+    auto* attach = new QShortcut(QKeySequence(QStringLiteral("Ctrl+T")), this);
+    attach->setContext(Qt::WindowShortcut);
+    connect(attach, &QShortcut::activated, this, [this] { quickAttach(); });
+    auto* printing = new QShortcut(QKeySequence::Print, this);
+    printing->setContext(Qt::WindowShortcut);
+    connect(printing, &QShortcut::activated, this, [this] { printWithDialog(); });
+}
+
+PairingActions::Hooks PairingWindow::actionHooks()
+{
+    PairingActions::Hooks hooks;
+    hooks.largeStep = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+    hooks.print = [this] { printWithDialog(); };
+    hooks.quickAttach = [this] { quickAttach(); };
+    hooks.showPreviewOptions = [this] {
+        const auto last = model_.blockSelection()->last();
+        const auto blocks = text_.blockControllers();
+        if (!last || *last >= blocks.size())
+            return;
+        text_.scrollToBlock(*last);
+        blocks[*last]->showBlockSettings();
+    };
+    hooks.editFamilies = [this](const std::vector<std::string>& fontIDs) {
+        if (fontDelegate_ && fontDelegate_->editFamilies)
+            fontDelegate_->editFamilies(fontIDs);
+    };
+    hooks.themes = themes_;
+    return hooks;
+}
+
+void PairingWindow::setFontDelegate(std::shared_ptr<FontDelegate> delegate)
+{
+    fontDelegate_ = std::move(delegate);
+    sidebar_->setFontDelegate(fontDelegate_);
+}
+
+void PairingWindow::setThemeManager(std::shared_ptr<ThemeManager> themes)
+{
+    themes_ = std::move(themes);
+    ActionRouter::detachResponder(*this, *actions_);
+    actions_ = std::make_unique<PairingActions>(model_, actionHooks());
+    ActionRouter::attachResponder(*this, *actions_);
+}
+
+void PairingWindow::quickAttach()
+{
+    if (!fontDelegate_)
+        return;
+    std::vector<ManagedFont> fonts;
+    for (const PairingFont& font : model_.source()->fonts(model_.fontIDs(std::nullopt)))
+        fonts.push_back(font.font);
+    if (fonts.empty())
+        return;
+    FontDelegate::Origin origin;
+    origin.kind = FontDelegate::Origin::Kind::targeted;
+    quickAttach_ = glyphora::quickAttach(fontDelegate_, fonts, origin);
+    // Above the part of the bar that lies below the sidebar, on its side.
+    QRect anchor = toolbar_->rect();
+    if (const int sidebar = int(split_->paneWidth()); sidebar > 0) {
+        anchor.setWidth(sidebar);
+        if (layoutDirection() == Qt::RightToLeft)
+            anchor.moveLeft(toolbar_->width() - sidebar);
+    }
+    quickAttach_->show(anchor, *toolbar_, PopoverEdge::top);
+}
+
+void PairingWindow::moveDown(KeyScrollStep step)
+{
+    if (step == KeyScrollStep::page)
+        model_.selectNextStyle();
+    else
+        text_.moveDown(step);
+}
+
+void PairingWindow::moveUp(KeyScrollStep step)
+{
+    if (step == KeyScrollStep::page)
+        model_.selectPreviousStyle();
+    else
+        text_.moveUp(step);
+}
+
+void PairingWindow::moveToPrevious()
+{
+    // Stepping needs a family to step to.
+    if (model_.candidateCount() > 0)
+        model_.selectPreviousCandidate();
+}
+
+void PairingWindow::moveToNext()
+{
+    if (model_.candidateCount() > 0)
+        model_.selectNextCandidate();
+}
+
+void PairingWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    placed_ = true;
+}
+
+void PairingWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The glide of a duplicate is no frame the user chose.
+    if (!animating_)
+        saveFrame();
+}
+
+void PairingWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    saveFrame();
+}
+
+void PairingWindow::saveFrame()
+{
+    if (!placed_ || !isVisible())
+        return;
+    const QByteArray geometry = saveGeometry();
+    prefs_.storage()->set(frameAutosaveName, DefaultsValue::Data(geometry.begin(), geometry.end()));
 }
 
 PairingWindow::~PairingWindow()
 {
+    ActionRouter::detachResponder(*this, *actions_);
+    if (quickAttach_)
+        quickAttach_->close();
     // The text controller owns its view; take it out before the split view goes.
     if (QWidget* textView = text_.view()) {
         textView->removeEventFilter(this);
@@ -156,36 +298,22 @@ bool PairingWindow::eventFilter(QObject* watched, QEvent* event)
 
 void PairingWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Stepping needs a family to step to; removing leaves at least one.
-    switch (event->key()) {
-    case Qt::Key_Left:
-        if (model_.candidateCount() > 0)
-            layoutDirection() == Qt::RightToLeft ? model_.selectNextCandidate() : model_.selectPreviousCandidate();
+    if (keyScroller_.handle(*event, *this)) {
         event->accept();
         return;
-    case Qt::Key_Right:
-        if (model_.candidateCount() > 0)
-            layoutDirection() == Qt::RightToLeft ? model_.selectPreviousCandidate() : model_.selectNextCandidate();
+    }
+    // Removing leaves at least one family and needs a current one.
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && model_.canRemoveCandidate()) {
+        model_.removeCandidate();
         event->accept();
         return;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (model_.canRemoveCandidate()) {
-            model_.removeCandidate();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (event->modifiers().testFlag(Qt::AltModifier)) {
-            event->key() == Qt::Key_Down ? model_.selectNextStyle() : model_.selectPreviousStyle();
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
+    }
+    const Qt::KeyboardModifiers held = event->modifiers();
+    if ((event->key() == Qt::Key_Minus || event->key() == Qt::Key_Underscore) && held.testFlag(Qt::AltModifier) &&
+        held.testFlag(Qt::ShiftModifier)) {
+        model_.adjustTracking({false, true});
+        event->accept();
+        return;
     }
     QMainWindow::keyPressEvent(event);
 }
@@ -217,6 +345,24 @@ void PairingWindow::print(QPrinter& printer)
     layout.sections = {&section};
     printer.setPageMargins(QMarginsF(40, 40, 40, 40), QPageLayout::Point);
     PrintView(layout).print(printer);
+}
+
+void PairingWindow::printWithDialog()
+{
+    if (printDialog_) {
+        printDialog_->raise();
+        return;
+    }
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setDocName(windowTitle());
+    auto* dialog = new QPrintDialog(printer_.get(), this);
+    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                       QAbstractPrintDialog::PrintShowPageSize);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this] { print(*printer_); });
+    printDialog_ = dialog;
+    dialog->open();
 }
 
 void PairingWindow::animateCascade(const QPoint& target, std::function<void()> completion)

@@ -1,20 +1,32 @@
 #pragma once
 // One pairing window: the sidebar of the blocks' fonts and the editable text
 // layout side by side in the collapsible split view, scrolled together, and
-// the bar along the bottom. Keys it gets: Left and Right step through the
-// families, Delete removes the current family (only while at least two are
-// left). The sidebar width opens from "pairingStudioSidebarSize" (clamped to
-// 80...600) and is stored, truncated, when the user finishes a resize.
+// the bar along the bottom. Keys it gets go through a KeyScroller: Left and
+// Right step through the families, Page Up and Page Down (and Alt+Up,
+// Alt+Down) through the styles of the selected blocks' family, Up and Down
+// through the blocks; Delete removes the current family (only while at least
+// two are left) and Alt+Shift+minus narrows the tracking by a large step.
+// While it is the active window it answers the View and Typography menus
+// and its font commands (PairingActions, attached to the window for the
+// action router), Ctrl+T tags its fonts and Ctrl+P prints through the print
+// dialog. The sidebar width opens from "pairingStudioSidebarSize" (clamped to
+// 80...600) and is stored, truncated, when the user finishes a resize; the
+// frame is kept under "LayoutWindow", shared by every pairing window.
 // Main thread only.
 
 #include "detail/qt/DetailTextController.h"
+#include "pairing/PairingActions.h"
 #include "pairing/PairingModel.h"
 #include "pairing/qt/PairingViews.h"
 #include "pairing/qt/ThemeWrapper.h"
 #include "platform/notify/NotificationCenter.h"
 #include "ui/DisplayTheme.h"
+#include "ui/KeyScrolling.h"
+#include "ui/qt/KeyScroller.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QPrintDialog>
 
 #include <functional>
 #include <memory>
@@ -25,9 +37,11 @@ class QVariantAnimation;
 
 namespace glyphora {
 
+class FontDelegate;
 class SplitView;
+class TagAttachPopoverController;
 
-class PairingWindow : public QMainWindow {
+class PairingWindow : public QMainWindow, public KeyScrollable {
     Q_OBJECT
 public:
     // `model` and `text` outlive the window (the studio owns all three).
@@ -41,6 +55,15 @@ public:
     SplitView* splitView() const { return split_; }
     ThemeWrapper& theme() { return theme_; }
     ThemeWrapper& contentTheme() { return contentTheme_; }
+    PairingActions& actions() { return *actions_; }
+
+    // The frame that every pairing window keeps in the preferences.
+    static constexpr const char* frameAutosaveName = "LayoutWindow";
+
+    // What the studio gives: the font delegate (quick tagging, the family
+    // editor, the rows' menus) and the theme manager (Night Mode, colours).
+    void setFontDelegate(std::shared_ptr<FontDelegate> delegate);
+    void setThemeManager(std::shared_ptr<ThemeManager> themes);
 
     void updateTheme(const DisplayTheme& theme);
     // Works out the blocks' frames in the text view and hands them to the model.
@@ -48,6 +71,20 @@ public:
     void scheduleBlockFrames();
     // Prints a copy of the layout that is never saved, with 40-point margins.
     void print(QPrinter& printer);
+    // Opens the print dialog as a sheet of the window and prints what it accepts.
+    void printWithDialog();
+    // The print dialog while it is open; none otherwise.
+    QPrintDialog* printDialog() const { return printDialog_; }
+    // Quick tagging of the selected blocks' families, above the bar's part
+    // below the sidebar.
+    void quickAttach();
+    const std::shared_ptr<TagAttachPopoverController>& quickAttachPopover() const { return quickAttach_; }
+
+    // KeyScrollable.
+    void moveDown(KeyScrollStep step) override;
+    void moveUp(KeyScrollStep step) override;
+    void moveToPrevious() override;
+    void moveToNext() override;
     // Glides from where the window is to `target` along an arc (none of it
     // under reduced motion, or where windows cannot place themselves).
     void animateCascade(const QPoint& target, std::function<void()> completion = {});
@@ -61,12 +98,26 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void saveFrame();
+    PairingActions::Hooks actionHooks();
+
     PairingModel& model_;
     DetailTextController& text_;
     int number_;
     Preferences& prefs_;
+    std::unique_ptr<PairingActions> actions_;
+    std::shared_ptr<FontDelegate> fontDelegate_;
+    std::shared_ptr<ThemeManager> themes_;
+    std::shared_ptr<TagAttachPopoverController> quickAttach_;
+    KeyScroller keyScroller_;
+    bool placed_ = false;
+    std::unique_ptr<QPrinter> printer_;
+    QPointer<QPrintDialog> printDialog_;
     ThemeWrapper theme_;
     ThemeWrapper contentTheme_;
     PairingSidebar* sidebar_ = nullptr;

@@ -78,6 +78,9 @@ void MainContentMenus::routeChanged()
 
 std::optional<DisplayConfig> MainContentMenus::currentDisplayConfig() const
 {
+    if (activeWindowDisplayConfig)
+        if (auto config = activeWindowDisplayConfig())
+            return config;
     if (!parts_.window.isVisible())
         return std::nullopt;
     return parts_.tools.tools().displayConfig();

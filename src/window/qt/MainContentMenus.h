@@ -9,6 +9,7 @@
 
 #include "preview/DisplayConfig.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,8 +51,12 @@ public:
 
     MainContentActions& actions() const { return *actions_; }
     MainViewMenu& viewMenu() const { return *viewMenu_; }
-    // The toolbar's settings while the window shows; none while it is closed.
+    // The settings the View and Typography menus show: those of another
+    // window of the program that answers them while it is active (set by
+    // that window's owner; none: no such window is active), else the
+    // toolbar's while the window shows; none while it is closed.
     std::optional<DisplayConfig> currentDisplayConfig() const;
+    std::function<std::optional<DisplayConfig>()> activeWindowDisplayConfig;
 
 private:
     Parts parts_;

@@ -3,9 +3,16 @@
 // window that is open; the detail pane's layouts open a new one.
 
 #include "app/qt/PairingStudioMember.h"
+#include "app/qt/ShellMainWindow.h"
+#include "window/MainMenuLayout.h"
+#include "window/qt/MainContentMenus.h"
+#include "window/qt/MainMenu.h"
 
 #include "AppLibraryWorld.h"
 #include "qt/SaveShot.h"
+
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +59,23 @@ TEST(PairingInTheProgram, FontMenuPairRowOpensTheStudio)
     glyphora::testing::processEventsUntil([&] { return window.model().assignments().front().height > 0; });
     glyphora::testing::processEventsUntil([] { return false; }, 600);
     glyphora::testing::saveShot(window, "pairing-from-font-menu");
+
+    // The menu bar's View and Typography menus are the program's own, and
+    // while the window is active they show its settings.
+    MainMenu& mainMenu = world.factory->mainWindow()->menu();
+    for (int tag : {MenuTags::viewMenu, MenuTags::typographyMenu}) {
+        QMenu* menu = mainMenu.menuWithTag(tag);
+        ASSERT_TRUE(menu) << tag;
+        EXPECT_TRUE(window.menuBar()->actions().contains(menu->menuAction())) << tag;
+    }
+    QApplication::setActiveWindow(&window);
+    glyphora::testing::processEventsUntil([&] { return QApplication::activeWindow() == &window; });
+    DisplayConfig config = window.model().displayConfig();
+    config.options = DisplayOptions(config.options.rawValue ^ DisplayOptions::outlined);
+    window.model().setDisplayConfig(config);
+    const auto shown = world.factory->mainWindow()->contentMenus().currentDisplayConfig();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->options.rawValue, config.options.rawValue);
 
     // While it is open, the next fonts go into it.
     ASSERT_TRUE(delegate->perform(pair->action, pair->payload));

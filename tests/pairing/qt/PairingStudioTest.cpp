@@ -4,7 +4,16 @@
 
 #include "pairing/qt/PairingStudio.h"
 
+#include "FixedAppearanceSource.h"
+#include "fileops/FontDelegate.h"
+#include "fileops/qt/FontDragger.h"
 #include "foundation/Preferences.h"
+#include "platform/defaults/UserDefaults.h"
+#include "preview/TextLayoutMenu.h"
+#include "sidebar/qt/TagAttachPopoverController.h"
+#include "ui/ThemeManager.h"
+#include "ui/qt/PasteboardTypes.h"
+#include "window/qt/ActionRouter.h"
 #include "library/MainStorage.h"
 #include "pairing/PairingRules.h"
 #include "platform/notify/NotificationCenter.h"
@@ -17,6 +26,9 @@
 #include "ui/qt/SplitView.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QMenu>
+#include <QPrintDialog>
 #include <QMimeData>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -43,6 +55,8 @@ struct PairingRig {
                                                  "GlyphoraTestCFF-Regular.otf", "GlyphoraTestWide-Regular.ttf"}};
     QTemporaryDir layouts;
     PairingRecordingSaver saver;
+    std::shared_ptr<ThemeManager> themes =
+        ThemeManager::make(Preferences::shared(), std::make_shared<glyphora::testing::FixedAppearanceSource>());
     std::unique_ptr<PairingStudio> studio;
     // Family name to its font ids.
     std::map<std::string, std::vector<std::string>> families;
@@ -53,6 +67,11 @@ struct PairingRig {
         PairingStudio::Services services;
         services.storage = library.storage();
         services.layoutOptions.folder = layouts.path().toStdString();
+        services.themes = themes;
+        services.fontDelegate =
+            std::make_shared<FontDelegate>(library.storage(), nullptr, nullptr, library.configuration());
+        Preferences::shared().storage()->remove(PairingWindow::frameAutosaveName);
+        Preferences::shared().storage()->remove(Preferences::pairingStudioLayout().name);
         studio = std::make_unique<PairingStudio>(std::move(services), Preferences::shared());
         for (const ManagedFont& font : library.fonts())
             families[font.familyName].push_back(font.id);
@@ -70,30 +89,42 @@ struct PairingRig {
             ids.insert(ids.end(), fontIDs.begin(), fontIDs.end());
         return ids;
     }
-    std::shared_ptr<TextLayoutModel> threeBlocks()
+    std::shared_ptr<TextLayoutModel> threeBlocks(bool autoSave = false)
     {
+        // The fixture fonts map only a few letters (A and B in two of the
+        // families, figures in the third); what a font lacks is drawn in the
+        // pale colour of missing characters, so the texts keep to theirs.
         TextLayout layout{{"Three", std::nullopt, std::nullopt},
-                          {TextBlock::make({.content = "Headline", .size = 40}),
-                           TextBlock::make({.content = "Subhead", .size = 24}),
-                           TextBlock::make({.content = "Body text set in a third font.", .size = 15})}};
+                          {TextBlock::make({.content = "ABBA", .size = 40}),
+                           TextBlock::make({.content = "BAA 1", .size = 24}),
+                           TextBlock::make({.content = "A 1 B 3 A 6 B 9 A 1 B 3 A 6 B 9", .size = 15})}};
         // Set in the Wide font, as a detail pane would hand it over.
         const std::string wide = families["Glyphora Test Wide"].front();
         StoragePairingFontSource source(library.storage());
-        return PairingStudio::makeTextModel(layout, {wide, source.displayItem(wide)}, DisplayConfig{}, saver, false);
+        return PairingStudio::makeTextModel(layout, {wide, source.displayItem(wide)}, DisplayConfig{}, saver, autoSave);
     }
-    PairingWindow& openThree(const std::vector<std::string>& ids)
+    PairingWindow& openThree(const std::vector<std::string>& ids, bool autoSave = false)
     {
-        studio->open(threeBlocks(), ids);
+        studio->open(threeBlocks(autoSave), ids);
         PairingWindow* window = studio->windows().back();
         glyphora::testing::waitUntil([&] { return window->model().assignments()[0].height > 0; });
         return *window;
     }
 };
 
-void pressPairingKey(PairingWindow& window, Qt::Key key)
+void pressPairingKey(PairingWindow& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     const QString& text = {})
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(&window, &press);
+}
+
+// Makes the window the active one, as the action router sees it.
+void activatePairingWindow(PairingWindow& window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    glyphora::testing::waitUntil([&] { return QApplication::activeWindow() == &window; });
 }
 
 } // namespace
@@ -159,31 +190,45 @@ TEST(PairingWindowTest, KeysStepWrapAndRemoveOnlyWithTwo)
     glyphora::testing::saveShot(window, "pairing-window-one-left");
 }
 
-TEST(PairingWindowTest, RowDragStartsPastFivePixels)
+TEST(PairingWindowTest, RowDragStartsPastFivePixelsAndCtrlAsksForAnExport)
 {
     PairingRig rig;
     PairingWindow& window = rig.openThree(rig.allIDs());
     pressPairingKey(window, Qt::Key_Right);
     PairingCandidateCell* cell = window.sidebar()->cell(0);
     ASSERT_TRUE(cell);
+    FontDragSource& source = window.sidebar()->dragSource();
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+    source.setModifierReader([&held] { return held; });
     int drags = 0;
     std::vector<std::string> dragged;
-    cell->onDragStarted = [&](const std::vector<std::string>& ids) {
+    bool promisedFiles = false;
+    source.setExecutor([&](QDrag& drag, Qt::DropActions) {
         ++drags;
-        dragged = ids;
-    };
+        dragged = fontItemIDs(drag.mimeData());
+        promisedFiles = drag.mimeData()->hasFormat(PasteboardType::uriList());
+        return Qt::IgnoreAction;
+    });
+    Preferences::shared().set(false, Preferences::dragToExport());
     const QPoint start(20, cell->height() - 4);
     struct Case {
         int dx;
-        int expected;
+        Qt::KeyboardModifiers keys;
+        int drags;
+        bool promisesFiles;
     };
-    for (const Case& c : {Case{5, 0}, Case{6, 1}}) {
+    for (const Case& c : {Case{5, Qt::NoModifier, 0, false}, Case{6, Qt::NoModifier, 1, false},
+                          Case{6, Qt::ControlModifier, 1, true}}) {
         drags = 0;
+        promisedFiles = false;
+        held = c.keys;
         QTest::mousePress(cell, Qt::LeftButton, Qt::NoModifier, start);
         QTest::mouseMove(cell, start + QPoint(c.dx, 0));
         QTest::mouseRelease(cell, Qt::LeftButton, Qt::NoModifier, start + QPoint(c.dx, 0));
-        EXPECT_EQ(drags, c.expected) << c.dx;
+        EXPECT_EQ(drags, c.drags) << c.dx << " " << int(c.keys);
+        EXPECT_EQ(promisedFiles, c.promisesFiles) << c.dx << " " << int(c.keys);
     }
+    Preferences::shared().storage()->remove(Preferences::dragToExport().name);
     ASSERT_FALSE(dragged.empty());
     EXPECT_EQ(dragged, window.model().fontIDs(window.model().assignments()[0]));
 }
@@ -291,7 +336,9 @@ TEST(PairingStudioTest, ThemeChangeRecoloursEveryWindow)
     const Theme previous = Theme::current();
     for (const Theme* theme : {&Theme::night(), &Theme::day()}) {
         Theme::setCurrent(*theme);
-        rig.studio->updateAppearance(DisplayTheme{});
+        DisplayTheme display;
+        display.style = theme->isDark ? DisplayTheme::Style::night : DisplayTheme::Style::day;
+        rig.studio->updateAppearance(display);
         for (PairingWindow* window : rig.studio->windows())
             EXPECT_EQ(window->theme().theme().isDark, theme->isDark);
         if (theme->isDark) {
@@ -300,4 +347,124 @@ TEST(PairingStudioTest, ThemeChangeRecoloursEveryWindow)
         }
     }
     Theme::setCurrent(previous);
+}
+
+TEST(PairingWindowTest, MenuActionsReachTheActiveWindow)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    activatePairingWindow(window);
+    QWidget mainWindow;
+    ActionRouter router(mainWindow);
+    auto send = [&router](ViewAction action, ItemValue value = {}) {
+        ActionSender sender{std::move(value), ItemState::off, true, false};
+        return router.send(action, sender);
+    };
+    const DisplayFeature ccmp = DisplayFeature::ot(OTFeature::ccmp);
+    const DisplayFeature smcp = DisplayFeature::ot(OTFeature::smcp);
+    // A required shaping feature never goes on; another one does.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(send(ViewAction::toggleTypographicFeature, ccmp));
+        EXPECT_FALSE(window.model().layout()->config().features.enabledFeatures.contains(ccmp)) << i;
+    }
+    ASSERT_TRUE(send(ViewAction::toggleTypographicFeature, smcp));
+    EXPECT_TRUE(window.model().layout()->config().features.enabledFeatures.contains(smcp));
+    // Actions the pairing window does not answer are not enabled for it.
+    EXPECT_FALSE(router.isEnabled(ViewAction::changeOrdering));
+
+    // Night Mode swaps night and day through the theme manager.
+    rig.themes->set(ThemeManager::ThemeSetting::persistent(DisplayTheme::Style::night));
+    ASSERT_TRUE(send(ViewAction::changeTheme));
+    EXPECT_EQ(rig.themes->theme().style, DisplayTheme::Style::day);
+    ASSERT_TRUE(send(ViewAction::changeTheme));
+    EXPECT_EQ(rig.themes->theme().style, DisplayTheme::Style::night);
+    rig.themes->set(ThemeManager::ThemeSetting::system());
+
+    // Quick tagging of the selected block's families, from Ctrl+T.
+    QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(window.quickAttachPopover());
+    EXPECT_TRUE(window.quickAttachPopover()->isShowing());
+    glyphora::testing::saveShot(window, "pairing-window-quick-attach");
+    window.quickAttachPopover()->close();
+}
+
+TEST(PairingWindowTest, KeysStepStylesAndNarrowTracking)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.families["Glyphora Test Facts"]);
+    PairingModel& model = window.model();
+    const auto block = [&model] { return model.layout()->blocks[*model.blockSelection()->indices().begin()]; };
+    // The blocks show the Wide family; the Facts family has two styles.
+    pressPairingKey(window, Qt::Key_Right);
+    pressPairingKey(window, Qt::Key_PageUp);
+    pressPairingKey(window, Qt::Key_PageUp); // the first style stays
+    const std::string first = block()->font.id;
+    pressPairingKey(window, Qt::Key_PageDown);
+    const std::string second = block()->font.id;
+    EXPECT_NE(second, first);
+    pressPairingKey(window, Qt::Key_PageDown); // the last style stays
+    EXPECT_EQ(block()->font.id, second);
+    pressPairingKey(window, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(block()->font.id, first);
+
+    const double tracking = block()->block.tracking;
+    pressPairingKey(window, Qt::Key_Underscore, Qt::ShiftModifier, "_");
+    EXPECT_DOUBLE_EQ(block()->block.tracking, tracking);
+    pressPairingKey(window, Qt::Key_Underscore, Qt::ShiftModifier | Qt::AltModifier, "_");
+    EXPECT_DOUBLE_EQ(block()->block.tracking, tracking - 1);
+    glyphora::testing::saveShot(window, "pairing-window-styles");
+}
+
+TEST(PairingWindowTest, PrintDialogPrintsACopyThatNeverSaves)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs(), true);
+    activatePairingWindow(window);
+    const int saves = rig.saver.saves;
+    QWidget mainWindow;
+    ActionRouter router(mainWindow);
+    ActionSender sender;
+    ASSERT_TRUE(router.send(ViewAction::print, sender));
+    QPrintDialog* dialog = window.printDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    glyphora::testing::saveShot(*dialog, "pairing-window-print-dialog");
+    QTemporaryDir out;
+    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog->printer()->setOutputFileName(out.filePath("pairing.pdf"));
+    dialog->done(QDialog::Accepted);
+    EXPECT_GT(QFileInfo(out.filePath("pairing.pdf")).size(), 0);
+    EXPECT_EQ(rig.saver.saves, saves);
+    // The blocks' sizes are the window's, not the printout's.
+    EXPECT_EQ(window.model().layout()->blocks[0]->block.size, 40);
+}
+
+TEST(PairingWindowTest, FrameIsKeptUnderLayoutWindow)
+{
+    PairingRig rig;
+    PairingWindow& first = rig.openThree({});
+    EXPECT_EQ(first.size(), QSize(780, 950));
+    first.setGeometry(120, 90, 640, 700);
+    ASSERT_TRUE(Preferences::shared().storage()->object(PairingWindow::frameAutosaveName));
+    first.close();
+    glyphora::testing::waitUntil([&] { return rig.studio->windows().empty(); });
+    PairingWindow& second = rig.openThree({});
+    EXPECT_EQ(second.size(), QSize(640, 700));
+}
+
+TEST(PairingWindowTest, LayoutMenuMarksTheCurrentLayout)
+{
+    PairingRig rig;
+    rig.studio->show(rig.allIDs(), rig.families["Glyphora Test CFF"].front(), DisplayConfig{});
+    PairingWindow& window = *rig.studio->windows().back();
+    QMenu* menu = window.toolbar()->layoutMenu(&window);
+    ASSERT_TRUE(menu);
+    QStringList checked;
+    for (QAction* action : menu->actions())
+        if (action->isChecked())
+            checked.push_back(action->text());
+    EXPECT_EQ(checked, QStringList{QString::fromStdString(window.model().layoutName())});
+    glyphora::testing::saveShot(*menu, "pairing-window-layout-menu");
+    delete menu;
 }
