@@ -1,0 +1,100 @@
+#include "support/HomeRedaction.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace glyphora {
+
+namespace {
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool endsAPath(std::string_view text, std::size_t position)
+{
+    if (position >= text.size())
+        return true;
+    const char next = text[position];
+    return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_' || next == '-' || next == '.');
+}
+
+} // namespace
+
+std::vector<std::string> HomeRedaction::currentHomes()
+{
+    std::vector<std::string> homes;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        homes.push_back(withoutTrailingSlashes(found->pw_dir));
+    if (const char* home = std::getenv("HOME"); home && *home)
+        homes.push_back(withoutTrailingSlashes(home));
+    return homes;
+}
+
+HomeRedaction::HomeRedaction(std::vector<std::string> homes)
+{
+    for (auto& home : homes) {
+        home = withoutTrailingSlashes(std::move(home));
+        if (home.size() > 1 && home.front() == '/' && std::find(homes_.begin(), homes_.end(), home) == homes_.end())
+            homes_.push_back(home);
+    }
+    // A longer home that contains a shorter one is replaced first.
+    std::sort(homes_.begin(), homes_.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+}
+
+std::string HomeRedaction::redact(std::string_view text) const
+{
+    std::string result(text);
+    for (const auto& home : homes_) {
+        std::string out;
+        out.reserve(result.size());
+        std::size_t position = 0;
+        while (true) {
+            const std::size_t found = result.find(home, position);
+            if (found == std::string::npos) {
+                out.append(result, position, std::string::npos);
+                break;
+            }
+            out.append(result, position, found - position);
+            if (endsAPath(result, found + home.size()))
+                out += '~';
+            else
+                out += home;
+            position = found + home.size();
+        }
+        result = std::move(out);
+    }
+    return result;
+}
+
+nlohmann::json HomeRedaction::redact(const nlohmann::json& value) const
+{
+    if (value.is_string())
+        return redact(value.get_ref<const std::string&>());
+    if (value.is_array()) {
+        nlohmann::json array = nlohmann::json::array();
+        for (const auto& element : value)
+            array.push_back(redact(element));
+        return array;
+    }
+    if (value.is_object()) {
+        nlohmann::json object = nlohmann::json::object();
+        for (const auto& [key, element] : value.items())
+            object[redact(key)] = redact(element);
+        return object;
+    }
+    return value;
+}
+
+} // namespace glyphora
