@@ -94,7 +94,7 @@ std::vector<ProfileSegment> FeedbackReporter::profileSegments()
 
     std::string settings = "-";
     try {
-        settings = redaction.redact(preferencesJSON()).dump(2);
+        settings = redaction.redactJSON(preferencesJSON()).dump(2);
     } catch (const std::exception&) {
     }
     nlohmann::json system = {{"version", VersionChecker::shared().newVersion()},
@@ -104,7 +104,7 @@ std::vector<ProfileSegment> FeedbackReporter::profileSegments()
                              {"locale", SystemInfo::language()}};
     std::string systemText = "-";
     try {
-        systemText = redaction.redact(system).dump(2);
+        systemText = redaction.redactJSON(system).dump(2);
     } catch (const std::exception&) {
     }
     return {

@@ -78,20 +78,20 @@ std::string HomeRedaction::redact(std::string_view text) const
     return result;
 }
 
-nlohmann::json HomeRedaction::redact(const nlohmann::json& value) const
+nlohmann::json HomeRedaction::redactJSON(const nlohmann::json& value) const
 {
     if (value.is_string())
-        return redact(value.get_ref<const std::string&>());
+        return nlohmann::json(redact(std::string_view(value.get_ref<const std::string&>())));
     if (value.is_array()) {
         nlohmann::json array = nlohmann::json::array();
         for (const auto& element : value)
-            array.push_back(redact(element));
+            array.push_back(redactJSON(element));
         return array;
     }
     if (value.is_object()) {
         nlohmann::json object = nlohmann::json::object();
         for (const auto& [key, element] : value.items())
-            object[redact(key)] = redact(element);
+            object[redact(key)] = redactJSON(element);
         return object;
     }
     return value;

@@ -22,7 +22,7 @@ public:
     // The text with every home path that ends there or before a "/" replaced by "~".
     std::string redact(std::string_view text) const;
     // Every text of the value, object keys included, redacted.
-    nlohmann::json redact(const nlohmann::json& value) const;
+    nlohmann::json redactJSON(const nlohmann::json& value) const;
 
     const std::vector<std::string>& homes() const { return homes_; }
 

@@ -48,7 +48,7 @@ void ReportSpool::send(const CrashEvent& event)
 {
     std::string body;
     try {
-        body = HomeRedaction().redact(crashEventJSON(event)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        body = HomeRedaction().redactJSON(crashEventJSON(event)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     } catch (const std::exception&) {
         return;
     }

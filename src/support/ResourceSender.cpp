@@ -107,7 +107,7 @@ std::optional<net::HttpRequest> ResourceSender::createRequest(const nlohmann::js
     }
     std::string body;
     try {
-        body = HomeRedaction().redact(resource).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+        body = HomeRedaction().redactJSON(resource).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
     } catch (const std::exception& error) {
         logger.error({"Could not convert " + endpoint_ + " to JSON", error.what()});
         return std::nullopt;

@@ -281,7 +281,7 @@ TEST(HomeRedaction, ReplacesTheHomePathAtPathBoundariesOnly)
     };
     for (const auto& [text, redacted] : cases)
         EXPECT_EQ(redaction.redact(text), redacted) << text;
-    EXPECT_EQ(redaction.redact(nlohmann::json{{"/home/ada/k", {"/home/ada/v", 3}}}),
+    EXPECT_EQ(redaction.redactJSON(nlohmann::json{{"/home/ada/k", {"/home/ada/v", 3}}}),
               (nlohmann::json{{"~/k", {"~/v", 3}}}));
     // HOME and the password database both count.
     const auto homes = HomeRedaction::currentHomes();

@@ -2,6 +2,8 @@
 #include "platform/dispatch/MainQueue.h"
 #include "support/SupportTools.h"
 
+#include <nlohmann/json.hpp>
+
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"
 

@@ -82,7 +82,7 @@ TEST(Appcast, FindsTheNewestItemAndRefusesWhatIsNotAnAppcast)
         "<item><enclosure u:version=\"7\" u:shortVersionString=\"7.0\"/><link>file:///etc</link></item>"));
     ASSERT_TRUE(attributes);
     EXPECT_EQ(*attributes, (AppcastItem{7, "7.0", ""}));
-    for (const std::string bad :
+    for (const std::string& bad :
          {std::string("<rss><channel>"), std::string("<html/>"),
           "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>" + appcast(item(1)),
           std::string(Appcast::maxBytes + 1, ' ')})
@@ -116,10 +116,11 @@ TEST(AppcastUpdater, OffersANewerBuildWithTheBadgeAndNothingForNone)
         const auto before = log.count(each.logged);
         checkAndWait(updater);
         EXPECT_EQ(world.shown.size(), each.offered ? 1u : 0u) << each.logged;
-        EXPECT_EQ(world.badge, each.offered ? std::vector<bool>{true, false} : std::vector<bool>{}) << each.logged;
+        EXPECT_EQ(world.badge, (each.offered ? std::vector<bool>{true, false} : std::vector<bool>{})) << each.logged;
         EXPECT_EQ(log.count(each.logged), before + 1) << each.logged;
-        if (each.offered)
+        if (each.offered) {
             EXPECT_EQ(world.shown[0].releasePage, "https://example.org/release");
+        }
         world.drain();
         EXPECT_EQ(world.terminations, 0);
     }

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,7 +70,7 @@ FeedbackWindow::FeedbackWindow(QWidget* parent)
     textFont.setPointSize(13);
     contentField_->setFont(textFont);
     contentField_->setFrameShape(QFrame::NoFrame);
-    contentField_->setViewportMargins(2, 10, 2, 10);
+    contentField_->document()->setDocumentMargin(6);
     contentBorderView_->setObjectName(QStringLiteral("contentBorderView"));
     auto* borderLayout = new QVBoxLayout(contentBorderView_);
     borderLayout->setContentsMargins(0, 1, 0, 1);
