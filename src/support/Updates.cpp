@@ -140,6 +140,12 @@ void SparkleDelegate::willShowUpdate()
         hooks_.setUpdatePending(true);
 }
 
+void SparkleDelegate::showCheckOutcome(int code, const std::string& error)
+{
+    if (hooks_.showCheckOutcome)
+        hooks_.showCheckOutcome(code, error);
+}
+
 void SparkleDelegate::didFinishUpdateSession()
 {
     if (hooks_.setUpdatePending)
@@ -186,28 +192,39 @@ void AppcastUpdater::setChecking(bool checking)
         observer(can);
 }
 
-void AppcastUpdater::checkForUpdates()
+void AppcastUpdater::checkForUpdates() { check(true); }
+
+void AppcastUpdater::checkInBackground() { check(false); }
+
+void AppcastUpdater::abort(int code, const std::string& error, bool userInitiated)
+{
+    delegate_.didAbort(code, error);
+    if (userInitiated && !delegate_.forcedUpdateCheck)
+        delegate_.showCheckOutcome(code, error);
+}
+
+void AppcastUpdater::check(bool userInitiated)
 {
     if (state_->checking)
         return;
     const std::string feed = delegate_.feedURL();
     if (feed.empty()) {
-        delegate_.didAbort(0, "no update server is configured");
+        abort(0, "no update server is configured", userInitiated);
         return;
     }
     setChecking(true);
     net::HttpRequest request;
     request.url = feed;
     std::weak_ptr<State> alive = state_;
-    net::sendDataTask(request, configuration_, [this, alive](net::Outcome<net::DataResult> outcome) {
-        DispatchQueue::main().async([this, alive, outcome = std::move(outcome)]() mutable {
+    net::sendDataTask(request, configuration_, [this, alive, userInitiated](net::Outcome<net::DataResult> outcome) {
+        DispatchQueue::main().async([this, alive, userInitiated, outcome = std::move(outcome)]() mutable {
             if (alive.lock())
-                finish(std::move(outcome));
+                finish(std::move(outcome), userInitiated);
         });
     });
 }
 
-void AppcastUpdater::finish(net::Outcome<net::DataResult> outcome)
+void AppcastUpdater::finish(net::Outcome<net::DataResult> outcome, bool userInitiated)
 {
     setChecking(false);
     if (const auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
@@ -219,24 +236,24 @@ void AppcastUpdater::finish(net::Outcome<net::DataResult> outcome)
         } catch (const std::exception& error) {
             text = error.what();
         }
-        delegate_.didAbort(2, text);
+        abort(2, text, userInitiated);
         return;
     }
     const auto& result = std::get<net::DataResult>(outcome);
     if (result.response.status >= 400) {
-        delegate_.didAbort(2, "status " + std::to_string(result.response.status));
+        abort(2, "status " + std::to_string(result.response.status), userInitiated);
         return;
     }
     std::optional<AppcastItem> newest;
     try {
         newest = Appcast::newestItem(result.body);
     } catch (const Error<Appcast::AppcastError>& error) {
-        delegate_.didAbort(2, error.what());
+        abort(2, error.what(), userInitiated);
         return;
     }
     delegate_.didLoadAppcast();
     if (!newest || newest->buildNumber <= runningBuild_) {
-        delegate_.didAbort(SparkleDelegate::noUpdateError, "No update available");
+        abort(SparkleDelegate::noUpdateError, "No update available", userInitiated);
         return;
     }
     delegate_.didFindValidUpdate(*newest);

@@ -53,6 +53,9 @@ public:
         std::function<void(std::function<void()>)> mainQueue;
         // Shows or hides the tray badge of a pending update.
         std::function<void(bool)> setUpdatePending;
+        // Tells the user how a check they asked for ended without an offer
+        // (none found, or the error's text).
+        std::function<void(int code, const std::string& error)> showCheckOutcome;
     };
 
     explicit SparkleDelegate(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -68,6 +71,7 @@ public:
     void didAbort(int code, const std::string& error);
     void willShowUpdate();
     void didFinishUpdateSession();
+    void showCheckOutcome(int code, const std::string& error);
 
 private:
     Hooks hooks_;
@@ -83,6 +87,8 @@ public:
     virtual void observeCanCheck(std::function<void(bool)> observer) = 0;
     // A check whose outcome the user sees.
     virtual void checkForUpdates() = 0;
+    // A scheduled check: only an update found is shown.
+    virtual void checkInBackground() = 0;
     virtual bool automaticallyChecksForUpdates() const = 0;
     virtual void setAutomaticallyChecksForUpdates(bool on) = 0;
 };
@@ -98,6 +104,7 @@ public:
     bool canCheckForUpdates() const override;
     void observeCanCheck(std::function<void(bool)> observer) override;
     void checkForUpdates() override;
+    void checkInBackground() override;
     // The setting shared with the General settings: "checkForUpdates".
     bool automaticallyChecksForUpdates() const override;
     void setAutomaticallyChecksForUpdates(bool on) override;
@@ -105,7 +112,9 @@ public:
 private:
     struct State;
     void setChecking(bool checking);
-    void finish(net::Outcome<net::DataResult> outcome);
+    void check(bool userInitiated);
+    void finish(net::Outcome<net::DataResult> outcome, bool userInitiated);
+    void abort(int code, const std::string& error, bool userInitiated);
 
     SparkleDelegate& delegate_;
     std::int64_t runningBuild_;

@@ -162,6 +162,7 @@ public:
     bool canCheckForUpdates() const override { return can; }
     void observeCanCheck(std::function<void(bool)> observer) override { observers.push_back(std::move(observer)); }
     void checkForUpdates() override { ++checks; }
+    void checkInBackground() override { ++checks; }
     bool automaticallyChecksForUpdates() const override { return automatic; }
     void setAutomaticallyChecksForUpdates(bool on) override { automatic = on; }
     void setCan(bool value)
