@@ -1,5 +1,7 @@
 #include "support/HomeRedaction.h"
 
+#include "foundation/FileSystemHelpers.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -16,14 +18,6 @@ std::string withoutTrailingSlashes(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
-}
-
-bool endsAPath(std::string_view text, std::size_t position)
-{
-    if (position >= text.size())
-        return true;
-    const char next = text[position];
-    return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_' || next == '-' || next == '.');
 }
 
 } // namespace
@@ -56,25 +50,8 @@ HomeRedaction::HomeRedaction(std::vector<std::string> homes)
 std::string HomeRedaction::redact(std::string_view text) const
 {
     std::string result(text);
-    for (const auto& home : homes_) {
-        std::string out;
-        out.reserve(result.size());
-        std::size_t position = 0;
-        while (true) {
-            const std::size_t found = result.find(home, position);
-            if (found == std::string::npos) {
-                out.append(result, position, std::string::npos);
-                break;
-            }
-            out.append(result, position, found - position);
-            if (endsAPath(result, found + home.size()))
-                out += '~';
-            else
-                out += home;
-            position = found + home.size();
-        }
-        result = std::move(out);
-    }
+    for (const auto& home : homes_)
+        result = abbreviatingHome(result, home);
     return result;
 }
 

@@ -19,7 +19,7 @@ public:
 
     explicit HomeRedaction(std::vector<std::string> homes = currentHomes());
 
-    // The text with every home path that ends there or before a "/" replaced by "~".
+    // The text with each home path abbreviated to "~" (abbreviatingHome).
     std::string redact(std::string_view text) const;
     // Every text of the value, object keys included, redacted.
     nlohmann::json redactJSON(const nlohmann::json& value) const;
