@@ -67,8 +67,11 @@ Tracker::Environment Tracker::programEnvironment()
     const std::string key = prefs.string(Preferences::crashReportKey());
     environment.endpoint = endpoint(prefs.string(Preferences::crashReportHost()), key);
     // Events are kept in the cache folder and posted only to a configured endpoint.
-    environment.reporter->setSink(std::make_shared<ReportSpool>(*environment.crashFolder / "events",
-                                                                environment.endpoint, key, environment.sender));
+    auto spool = std::make_shared<ReportSpool>(*environment.crashFolder / "events", environment.endpoint, key,
+                                               environment.sender);
+    // What earlier runs could not deliver goes first.
+    spool->resend();
+    environment.reporter->setSink(spool);
     return environment;
 }
 
