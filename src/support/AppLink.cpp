@@ -79,8 +79,6 @@ std::string percentDecoded(std::string_view text)
             && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += char(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
             i += 2;
-        } else if (text[i] == '+') {
-            out += ' ';
         } else {
             out += text[i];
         }

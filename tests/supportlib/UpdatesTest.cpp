@@ -77,7 +77,7 @@ TEST(Appcast, FindsTheNewestItemAndRefusesWhatIsNotAnAppcast)
     const auto newest = Appcast::newestItem(appcast(item(5000) + item(6001) + item(5999)));
     ASSERT_TRUE(newest);
     EXPECT_EQ(*newest, (AppcastItem{6001, "2.6001", "https://example.org/release"}));
-    EXPECT_EQ(Appcast::newestItem(appcast(""))->buildNumber, 0) << "no items";
+    EXPECT_FALSE(Appcast::newestItem(appcast("")).has_value()) << "no items";
     const auto attributes = Appcast::newestItem(appcast(
         "<item><enclosure u:version=\"7\" u:shortVersionString=\"7.0\"/><link>file:///etc</link></item>"));
     ASSERT_TRUE(attributes);
@@ -142,12 +142,13 @@ TEST(SparkleDelegate, AForcedCheckEndsTheProgramWhateverItsOutcome)
             EXPECT_EQ(world.terminations, 0) << "not forced";
             delegate.forcedUpdateCheck = true;
             const auto warnings = log.count("Terminating with unexpected windows");
+            const auto named = log.count("Terminating with unexpected windows, [Glyphora, Feedback]");
             delegate.didAbort(code, "error");
             // The quit waits for the main queue.
             EXPECT_EQ(world.terminations, 0);
             world.drain();
             EXPECT_EQ(world.terminations, 1);
-            EXPECT_EQ(log.count("Terminating with unexpected windows, [Glyphora, Feedback]"), windows ? 1u : 0u);
+            EXPECT_EQ(log.count("Terminating with unexpected windows, [Glyphora, Feedback]"), named + (windows ? 1 : 0));
             EXPECT_EQ(log.count("Terminating with unexpected windows"), warnings + (windows ? 1 : 0));
         }
     }
