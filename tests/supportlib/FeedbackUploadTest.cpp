@@ -119,7 +119,7 @@ TEST(ResourceSender, OnlyStatus201IsSuccess)
         int status;
         std::optional<long> failure;
     };
-    for (const Case& each : std::vector<Case>{{201, std::nullopt}, {200, 200}, {204, 204}, {413, 413}, {500, 500}}) {
+    for (const Case& each : std::vector<Case>{{201, std::nullopt}, {200, 200}, {202, 202}, {413, 413}, {500, 500}}) {
         LoopbackHttpServer server;
         server.route("/messages", LoopbackHttpServer::Answer(each.status, "the body"));
         const ResourceSender sender(loopbackSender(), "messages", serviceAt(server));
