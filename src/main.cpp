@@ -1,6 +1,7 @@
 #include "app/qt/Application.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+#include "support/Tracker.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,9 @@ int main(int argc, char** argv)
 {
     // The preferences and the logger come first: everything after them logs.
     glyphora::Support::logger().info({"Glyphora starting"});
+    // The issue tracker before anything else runs: it counts the launch,
+    // reports a crash of the last run and records this run's.
+    glyphora::Support::logger().setReporter(glyphora::Tracker::shared());
     glyphora::Support::increaseFileDescriptorLimit();
     const int code = glyphora::runApplication(argc, argv);
     // The queues' threads may still run a job (the start-up import of the

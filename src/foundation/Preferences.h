@@ -159,6 +159,19 @@ public:
     static const Key<bool>& rated();
     static const Key<bool>& backgroundMode();
     static const Key<StringArray>& suppressed();
+    // Where reports, feedback, pages and the update feed go. Every address
+    // and credential is empty until configured: nothing is sent without them.
+    // The feedback service's base address (https, ending with "/").
+    static const Key<std::string>& feedbackServiceURL();
+    static const Key<std::string>& feedbackToken();
+    // The crash reports' host and project key.
+    static const Key<std::string>& crashReportHost();
+    static const Key<std::string>& crashReportKey();
+    // The maker's content server (welcome page) and update server (appcast).
+    static const Key<std::string>& contentServerURL();
+    static const Key<std::string>& updateServerURL();
+    // Whether the update feed is checked by itself at launch.
+    static const Key<bool>& checkForUpdates();
     // Library and import
     static const Key<bool>& importDuplicates();
     static const Key<bool>& importHidden();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -94,6 +95,29 @@ public:
     }
     int mostAtOnce() const { return mostAtOnce_.load(); }
 
+    // A request as received: method, target, header lines and body.
+    struct Request {
+        std::string method;
+        std::string target;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+        // The value of the first header of that name (case-insensitive); empty when none.
+        std::string header(const std::string& name) const
+        {
+            for (const auto& [key, value] : headers)
+                if (key.size() == name.size()
+                    && std::equal(key.begin(), key.end(), name.begin(),
+                                  [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+                    return value;
+            return {};
+        }
+    };
+    std::vector<Request> requests() const
+    {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
     void stop()
     {
         {
@@ -145,6 +169,16 @@ private:
                 break;
             request.append(buffer, size_t(n));
         }
+        Request received = parse(request);
+        // The body, as long as Content-Length says (bounded for a test).
+        const std::string length = received.header("Content-Length");
+        const std::size_t wanted = length.empty() ? 0 : std::min<std::size_t>(std::stoul(length), 64u << 20);
+        while (received.body.size() < wanted) {
+            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            received.body.append(buffer, size_t(n));
+        }
         const auto firstSpace = request.find(' ');
         const auto secondSpace = request.find(' ', firstSpace + 1);
         std::string target = firstSpace == std::string::npos || secondSpace == std::string::npos
@@ -154,6 +188,7 @@ private:
         {
             std::lock_guard lock(mutex_);
             targets_.push_back(target);
+            requests_.push_back(received);
             auto found = routes_.find(target.substr(0, target.find('?')));
             if (found != routes_.end())
                 answer = found->second(target);
@@ -183,6 +218,39 @@ private:
         ::close(client);
     }
 
+    static Request parse(const std::string& text)
+    {
+        Request request;
+        const auto headEnd = text.find("\r\n\r\n");
+        const std::string head = text.substr(0, headEnd);
+        if (headEnd != std::string::npos)
+            request.body = text.substr(headEnd + 4);
+        std::size_t position = 0;
+        bool first = true;
+        while (position <= head.size()) {
+            const auto end = std::min(head.find("\r\n", position), head.size());
+            const std::string line = head.substr(position, end - position);
+            position = end + 2;
+            if (first) {
+                const auto space = line.find(' ');
+                request.method = line.substr(0, space);
+                const auto second = line.find(' ', space + 1);
+                if (space != std::string::npos)
+                    request.target = line.substr(space + 1, second == std::string::npos ? std::string::npos : second - space - 1);
+                first = false;
+                continue;
+            }
+            const auto colon = line.find(':');
+            if (colon == std::string::npos)
+                continue;
+            std::size_t valueStart = colon + 1;
+            while (valueStart < line.size() && line[valueStart] == ' ')
+                ++valueStart;
+            request.headers.emplace_back(line.substr(0, colon), line.substr(valueStart));
+        }
+        return request;
+    }
+
     static void sendAll(int client, const std::string& data)
     {
         size_t done = 0;
@@ -202,6 +270,7 @@ private:
     bool stopped_ = false;
     std::map<std::string, Route> routes_;
     std::vector<std::string> targets_;
+    std::vector<Request> requests_;
     std::vector<std::thread> connections_;
     std::atomic<int> open_{0};
     std::atomic<int> mostAtOnce_{0};

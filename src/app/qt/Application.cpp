@@ -8,7 +8,6 @@
 #include "app/qt/DesktopShell.h"
 #include "app/qt/GlyphoraApplication.h"
 #include "app/qt/InstanceServer.h"
-#include "app/qt/PlaceholderWindow.h"
 #include "app/qt/QuitSources.h"
 #include "exchange/BackupExporter.h"
 #include "exchange/BackupImporter.h"
@@ -19,6 +18,15 @@
 #include "fileops/FontDelegate.h"
 #include "storage/FontRepo.h"
 #include "storage/ModelResolver.h"
+#include "storage/DatabaseConfiguration.h"
+#include "support/Tracker.h"
+#include "support/qt/SupportServices.h"
+#include "support/qt/SupportToolsWindow.h"
+#include "platform/paths/Paths.h"
+#include "ui/Theme.h"
+#include "window/MainMenuLayout.h"
+#include "window/VersionChecker.h"
+#include "window/qt/MainMenu.h"
 #include "foundation/AttentionManager.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
@@ -30,6 +38,10 @@
 #include "window/qt/StatusItem.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
 #include <QTimer>
 
 namespace glyphora {
@@ -117,6 +129,10 @@ int runApplication(int argc, char** argv)
         }
         AttentionManager::shared().refresh();
     });
+    // Feedback, issue reports after a crash, the welcome page and updates.
+    SupportServices support({quit, [] { return Theme::current().isDark; }});
+    Tracker::shared()->setIssueReportHandler(
+        [&support](const std::string& reference) { support.showIssueReport(reference); });
     auto factory = std::make_shared<DesktopCoordinatorFactory>();
     factory->setQuitHandler(quit);
     factory->setDebugUIHandler([&running] {
@@ -130,7 +146,7 @@ int runApplication(int argc, char** argv)
     environment.alerts = std::make_shared<Alerter>(nullptr);
     // The restore reaches the coordinator's font actions for its activations.
     auto coordinatorHolder = std::make_shared<std::weak_ptr<AppCoordinator>>();
-    environment.makeCoordinator = [factory, coordinatorHolder]() -> std::shared_ptr<AppManager> {
+    environment.makeCoordinator = [factory, coordinatorHolder, &support]() -> std::shared_ptr<AppManager> {
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;
         coordinatorEnvironment.autoBackup = [] {
@@ -142,11 +158,48 @@ int runApplication(int argc, char** argv)
         *coordinatorHolder = coordinator;
         factory->connectImports(coordinator);
         factory->connectSettings(coordinator);
+        auto& window = *factory->mainWindow();
+        window.setCommandHandler(MenuCommand::showFeedbackDialog, [&support] { support.showFeedback(); });
+        window.setCommandHandler(MenuCommand::showIntroduction,
+                                 [&support] { support.showIntroduction(WelcomePage::Trigger::manual); });
+        window.setCommandHandler(MenuCommand::checkForUpdates, [&support] { support.checkForUpdates(); });
+        if (QAction* updates = window.menu().itemWithTag(MenuTags::applicationMenu, MenuTags::checkForUpdates))
+            updates->setVisible(true);
+        support.startUpdates();
+        const auto& versions = VersionChecker::shared();
+        support.showIntroductionAtStartup(versions.previousVersion(), versions.newVersion());
         return coordinator;
     };
-    environment.makeSupportTools = [] {
-        return std::make_shared<SupportToolsCoordinator>(
-            std::make_shared<PlaceholderWindow>(QStringLiteral("Glyphora Support Tools")));
+    environment.makeSupportTools = [&support, quit] {
+        SupportToolsWindow::Tools tools;
+        tools.backup = [](QWidget* window) {
+            exchange::BackupExporter exporter(Preferences::shared().boolValue(Preferences::prettyTagExport()),
+                                              std::make_shared<exchange::StorageBackup>(), "backup-");
+            const QString file = QFileDialog::getSaveFileName(
+                window, QString(), QString::fromStdString(exporter.suggestedFileName("") + ".glyphora-backup"));
+            if (file.isEmpty())
+                return;
+            try {
+                exporter.write(QFile::encodeName(file).toStdString());
+            } catch (const std::exception& error) {
+                Support::logger().error({"Could not write backup", error.what()});
+                Alert alert;
+                alert.messageText = error.what();
+                Alerter([window] { return window; }).show(alert, std::nullopt, [](AlertResponse) {});
+            }
+        };
+        tools.showConfig = [] {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(paths::applicationSupport().c_str())));
+        };
+        tools.sendIssueReport = [&support] { support.showFeedback(); };
+        tools.launchApp = [] {
+            // A new instance, in its normal mode: no --support-tools.
+            return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        };
+        tools.quit = quit;
+        tools.store = DatabaseConfiguration::defaultFile();
+        tools.altHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
+        return std::make_shared<SupportToolsCoordinator>(std::make_shared<SupportToolsWindow>(std::move(tools)));
     };
     // Opened and dropped backup files, and the import menu's Import Backup.
     // The confirmation answers after this call has returned: the importer
@@ -199,6 +252,7 @@ int runApplication(int argc, char** argv)
         delegate.didFinishLaunching();
     });
     const int status = application.exec();
+    Tracker::shared()->setIssueReportHandler(nullptr);
     AttentionManager::shared().setStatusItemGetter(nullptr);
     statusItem.reset();
     running = nullptr;

@@ -9,6 +9,7 @@ const char* reportLevelName(ReportLevel level)
     case ReportLevel::info: return "info";
     case ReportLevel::warning: return "warning";
     case ReportLevel::error: return "error";
+    case ReportLevel::fatal: return "fatal";
     }
     return "unknown";
 }

@@ -3,7 +3,7 @@
 namespace glyphora {
 
 // The crash reporter's levels of events and breadcrumbs, lowest first.
-enum class ReportLevel { debug, info, warning, error };
+enum class ReportLevel { debug, info, warning, error, fatal };
 
 const char* reportLevelName(ReportLevel level);
 

@@ -1,0 +1,73 @@
+#pragma once
+// The welcome window: the maker's welcome page, fetched over https (5 s,
+// status below 400, at most 4 MiB) and shown in a text browser, which runs
+// no scripts and loads nothing outside the page. The page speaks to the
+// program through links "glyphora-app:<name>?body=<JSON>": close, openURL,
+// support, rate, preferences, update and error. A failed load closes the
+// window; closing drops the page. Main thread only.
+
+#include "platform/net/HttpTask.h"
+#include "support/AppLink.h"
+#include "support/WelcomePage.h"
+
+#include <QTextBrowser>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace glyphora {
+
+// A text browser that loads no resource: images, style sheets and the like
+// outside the page stay out.
+class PageBrowser final : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
+class IntroWindow final : public QWidget {
+public:
+    struct Actions {
+        std::function<void()> support;
+        std::function<void()> update;
+        // Opens a checked web or mail address; the desktop's handler by default.
+        std::function<void(const std::string&)> openURL;
+    };
+
+    explicit IntroWindow(Actions actions, net::HttpConfiguration http = defaultConfiguration());
+    ~IntroWindow() override;
+    static net::HttpConfiguration defaultConfiguration();
+
+    // Replaces whatever page is shown by the page at the address; does not
+    // bring the window to the screen.
+    void show(const std::string& address, WelcomePage::Trigger trigger);
+    bool hasPage() const { return pageShown_; }
+    PageBrowser* browser() const { return browser_; }
+    AppLink& appLink() { return appLink_; }
+    // The page messages the window answers.
+    const AppLink::Handlers& handlers() const { return handlers_; }
+
+    // Runs once a load has finished (shown or failed), for tests and callers.
+    std::function<void(bool shown)> onLoaded;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void followLink(const QUrl& url);
+    void loaded(std::uint64_t generation, net::Outcome<net::DataResult> outcome, const std::string& address);
+    void fail();
+
+    Actions actions_;
+    net::HttpConfiguration http_;
+    AppLink appLink_{"Intro"};
+    AppLink::Handlers handlers_;
+    PageBrowser* browser_;
+    bool pageShown_ = false;
+    std::uint64_t generation_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace glyphora

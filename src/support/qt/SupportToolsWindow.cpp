@@ -1,0 +1,242 @@
+#include "support/qt/SupportToolsWindow.h"
+
+#include "foundation/Alerting.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
+#include "foundation/Support.h"
+#include "ui/qt/Alerter.h"
+#include "ui/qt/PreferenceCheckbox.h"
+#include "ui/qt/UiText.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace glyphora {
+
+namespace {
+
+struct Confirmation {
+    const char* tool;
+    std::string title, message, proceed, cancel;
+};
+
+Confirmation confirmationFor(const std::string& tool)
+{
+    if (tool == "preferences")
+        return {"preferences",
+                uiText("support.preferences.confirm.title", "Are you sure you want to reset your Glyphora preferences?",
+                       "Confirm clearing app preferences title").toStdString(),
+                uiText("support.preferences.confirm.message",
+                       "This will permanently destroy your app preferences. Your fonts, tags, imported locations and "
+                       "font meta info will remain untouched and will not be removed.",
+                       "Confirm clearing app preferences message").toStdString(),
+                uiText("support.preferences.confirm.continue", "Destroy Settings", "Continue clearing app preferences")
+                    .toStdString(),
+                uiText("support.preferences.confirm.cancel", "Keep Settings", "Cancel clearing app preferences")
+                    .toStdString()};
+    if (tool == "database")
+        return {"database",
+                uiText("support.database.confirm.title", "Are you sure you want to reset the Glyphora database?",
+                       "Confirm clearing app database title").toStdString(),
+                uiText("support.database.confirm.message",
+                       "This will permanently destroy all app data (tags, imported locations, font meta info). Your "
+                       "fonts will remain untouched and will not be removed.",
+                       "Confirm clearing app database message").toStdString(),
+                uiText("support.database.confirm.continue", "Destroy Data", "Continue clearing app database")
+                    .toStdString(),
+                uiText("support.database.confirm.cancel", "Keep Data", "Cancel clearing app database").toStdString()};
+    return {"cache",
+            uiText("support.cache.confirm.title", "Are you sure you want to clear the font cache?",
+                   "Confirm clearing the font cache title").toStdString(),
+            uiText("support.cache.confirm.message",
+                   "Programs will look for fonts afresh. Your fonts, tags, imported locations and font meta info will "
+                   "remain untouched and will not be removed. Restart your programs after clearing the cache.",
+                   "Confirm clearing the font cache message").toStdString(),
+            uiText("support.cache.confirm.continue", "Clear cache", "Continue clearing the font cache").toStdString(),
+            uiText("confirm.cancel", "Cancel", "Cancel button").toStdString()};
+}
+
+QPushButton* toolButton(const QString& title, QWidget* parent)
+{
+    auto* button = new QPushButton(title, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+SupportToolsWindow::SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> alerts)
+    : QWidget(nullptr, Qt::Window), tools_(std::move(tools)),
+      alerts_(alerts ? std::move(alerts) : std::make_shared<Alerter>(nullptr))
+{
+    setWindowTitle(QStringLiteral("Glyphora tools"));
+    setObjectName(QStringLiteral("SupportToolsWindow"));
+
+    auto* icon = new QLabel(this);
+    const QIcon appIcon = QApplication::windowIcon();
+    if (!appIcon.isNull())
+        icon->setPixmap(appIcon.pixmap(64, 64));
+    else
+        icon->setFixedSize(0, 0);
+
+    warning_ = new QLabel(uiText("support.warning",
+                                 "Caution: use at your own risk.\nMake sure to backup your data first before using "
+                                 "these tools.",
+                                 "Warning message for advanced support tools"),
+                          this);
+    warning_->setWordWrap(true);
+    warning_->setAlignment(Qt::AlignHCenter);
+    backup_ = toolButton(uiText("support.backup", "Create Tag Backup", "Advanced tools tag backup button"), this);
+    showConfig_ =
+        toolButton(uiText("support.config.directory", "Show Config Directory", "Advanced tools show config directory button"),
+                   this);
+    resetSettings_ =
+        toolButton(uiText("support.reset.preferences", "Reset Settings", "Advanced tools reset preferences button"), this);
+    resetDatabase_ =
+        toolButton(uiText("support.reset.database", "Reset Database", "Advanced tools reset database button"), this);
+    clearCache_ = toolButton(uiText("support.reset.cache", "Clear Font Cache", "Advanced tools reset font cache button"),
+                             this);
+    debug_ = new PreferenceCheckbox(uiText("support.debug", "Enable debug logging", "Advanced tools debug logging toggle"),
+                                    Preferences::debug(), Preferences::shared(), this);
+    report_ = toolButton(uiText("support.report", "Send Issue Report", "Advanced tools send issue report button"), this);
+    launch_ = toolButton(uiText("support.launch", "Launch App", "Advanced tools launch app button"), this);
+
+    auto* stack = new QVBoxLayout;
+    stack->setSpacing(8);
+    stack->addWidget(warning_);
+    stack->addSpacing(32 - stack->spacing());
+    for (QWidget* control : {static_cast<QWidget*>(backup_), static_cast<QWidget*>(showConfig_),
+                             static_cast<QWidget*>(resetSettings_), static_cast<QWidget*>(resetDatabase_),
+                             static_cast<QWidget*>(clearCache_)})
+        stack->addWidget(control);
+    stack->addSpacing(16 - stack->spacing());
+    stack->addWidget(debug_);
+    stack->addWidget(report_);
+    stack->addWidget(launch_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addLayout(stack);
+    setFixedWidth(250 + 32);
+
+    QObject::connect(backup_, &QPushButton::clicked, this, [this] {
+        if (tools_.backup)
+            tools_.backup(this);
+    });
+    QObject::connect(showConfig_, &QPushButton::clicked, this, [this] {
+        if (tools_.showConfig)
+            tools_.showConfig();
+    });
+    QObject::connect(resetSettings_, &QPushButton::clicked, this,
+                     [this] { confirm("preferences", [] { SupportTools::resetPreferences(); }); });
+    QObject::connect(resetDatabase_, &QPushButton::clicked, this,
+                     [this] { confirm("database", [this] { SupportTools::resetDatabase(tools_.store); }); });
+    QObject::connect(clearCache_, &QPushButton::clicked, this, [this] {
+        confirm("cache", [this] { doClearFontCache(tools_.altHeld && tools_.altHeld()); });
+    });
+    QObject::connect(report_, &QPushButton::clicked, this, [this] {
+        if (tools_.sendIssueReport)
+            tools_.sendIssueReport();
+    });
+    QObject::connect(launch_, &QPushButton::clicked, this, [this] { launchApp(); });
+}
+
+void SupportToolsWindow::setContentSize(int width, int height) { resize(width, height); }
+
+void SupportToolsWindow::center()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void SupportToolsWindow::showWindow()
+{
+    adjustSize();
+    center();
+    show();
+    raise();
+    activateWindow();
+}
+
+void SupportToolsWindow::confirm(const char* tool, std::function<void()> work)
+{
+    const Confirmation texts = confirmationFor(tool);
+    Alert alert;
+    alert.style = Alert::Style::critical;
+    alert.messageText = texts.title;
+    alert.informativeText = texts.message;
+    alert.buttons = {texts.proceed, texts.cancel};
+    std::weak_ptr<bool> alive = alive_;
+    alerts_->show(alert, std::nullopt, [alive, work = std::move(work)](AlertResponse response) {
+        if (alive.lock() && response.code == AlertResponse::firstButton)
+            work();
+    });
+}
+
+void SupportToolsWindow::doClearFontCache(bool clearSystem)
+{
+    Support::logger().warning({"Clearing font cache..."});
+    std::weak_ptr<bool> alive = alive_;
+    auto processes = tools_.processes;
+    SupportTools::clearFontCache(
+        processes, clearSystem ? SupportTools::CacheHandler::clearAll : SupportTools::CacheHandler::clear,
+        [this, alive, processes](std::optional<std::string> failure) {
+            if (!alive.lock())
+                return;
+            Alert alert;
+            if (failure) {
+                Support::logger().error({"Failed clearing font cache", *failure});
+                alert.style = Alert::Style::critical;
+                alert.messageText =
+                    uiText("support.cache.fail.title", "Failed clearing font cache", "Clearing cache failed title")
+                        .toStdString();
+                alert.informativeText = *failure;
+                alerts_->show(alert, std::nullopt, [](AlertResponse) {});
+                return;
+            }
+            Support::logger().debug({"Cleared font cache"});
+            alert.style = Alert::Style::informational;
+            alert.messageText =
+                uiText("support.cache.success.title", "Font cache cleared", "Clearing cache success title").toStdString();
+            alert.informativeText = uiText("support.cache.success.message",
+                                           "Restart your computer now to complete the process.",
+                                           "Clearing cache success message")
+                                        .toStdString();
+            alert.buttons = {uiText("support.cache.success.restart", "Restart", "Clearing cache restart computer")
+                                 .toStdString()};
+            alerts_->show(alert, std::nullopt, [this, alive, processes](AlertResponse response) {
+                if (!alive.lock() || response.code != AlertResponse::firstButton)
+                    return;
+                // A user program does not restart the computer: the user is told how instead.
+                SupportTools::clearFontCache(processes, SupportTools::CacheHandler::restart,
+                                             [this, alive](std::optional<std::string> unavailable) {
+                                                 if (!alive.lock() || !unavailable)
+                                                     return;
+                                                 Alert info;
+                                                 info.style = Alert::Style::informational;
+                                                 info.messageText = *unavailable;
+                                                 alerts_->show(info, std::nullopt, [](AlertResponse) {});
+                                             });
+            });
+        });
+}
+
+void SupportToolsWindow::launchApp()
+{
+    Support::logger().info({"Launching app..."});
+    if (!tools_.launchApp || !tools_.launchApp()) {
+        Support::logger().error({"Could not launch app"});
+        return;
+    }
+    if (tools_.quit)
+        QMetaObject::invokeMethod(this, [quit = tools_.quit] { quit(); }, Qt::QueuedConnection);
+}
+
+} // namespace glyphora

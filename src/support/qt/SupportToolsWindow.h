@@ -1,0 +1,78 @@
+#pragma once
+// The support tools: one small window of repair tools, shown in place of the
+// library when the program starts with --support-tools (or Alt held, on X11).
+// The three destructive tools ask first; only the first button goes on.
+// Main thread only.
+
+#include "app/MainWindowPresenting.h"
+#include "support/SupportTools.h"
+
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class QCheckBox;
+class QLabel;
+
+namespace glyphora {
+
+class Alerting;
+
+class SupportToolsWindow final : public QWidget, public MainWindowPresenting {
+public:
+    struct Tools {
+        // Writes a tag backup, choosing its file in the given window.
+        std::function<void(QWidget* window)> backup;
+        // Shows the configuration folder in the file manager.
+        std::function<void()> showConfig;
+        std::function<void()> sendIssueReport;
+        // Starts a new instance of the program; false when it could not.
+        std::function<bool()> launchApp;
+        std::function<void()> quit;
+        std::shared_ptr<ProcessRunning> processes = std::make_shared<ProcessRunner>();
+        // The library store, whose file and companions "Reset Database" deletes.
+        std::filesystem::path store;
+        // Whether Alt is held as a confirmation is answered.
+        std::function<bool()> altHeld;
+    };
+
+    explicit SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> alerts = nullptr);
+
+    void setContentSize(int width, int height) override;
+    void center() override;
+    void setFrameAutosaveName(const std::string&) override {}
+    void showWindow() override;
+
+    QLabel* warningLabel() const { return warning_; }
+    QPushButton* backupButton() const { return backup_; }
+    QPushButton* showConfigButton() const { return showConfig_; }
+    QPushButton* resetSettingsButton() const { return resetSettings_; }
+    QPushButton* resetDatabaseButton() const { return resetDatabase_; }
+    QPushButton* clearCacheButton() const { return clearCache_; }
+    QCheckBox* debugCheckbox() const { return debug_; }
+    QPushButton* reportButton() const { return report_; }
+    QPushButton* launchButton() const { return launch_; }
+
+private:
+    void confirm(const char* tool, std::function<void()> work);
+    void doClearFontCache(bool clearSystem);
+    void launchApp();
+
+    Tools tools_;
+    std::shared_ptr<Alerting> alerts_;
+    QLabel* warning_;
+    QPushButton* backup_;
+    QPushButton* showConfig_;
+    QPushButton* resetSettings_;
+    QPushButton* resetDatabase_;
+    QPushButton* clearCache_;
+    QCheckBox* debug_;
+    QPushButton* report_;
+    QPushButton* launch_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace glyphora

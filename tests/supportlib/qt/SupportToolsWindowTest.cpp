@@ -1,0 +1,181 @@
+#include "foundation/Preferences.h"
+#include "support/qt/SupportToolsWindow.h"
+
+#include "LogFileCapture.h"
+#include "TestEnvironment.h"
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "qt/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+
+namespace {
+
+class FakeProcesses final : public ProcessRunning {
+public:
+    std::optional<int> run(const std::string& program, const std::vector<std::string>& arguments) override
+    {
+        std::lock_guard lock(mutex_);
+        calls.push_back(program);
+        for (const auto& argument : arguments)
+            calls.back() += " " + argument;
+        return 0;
+    }
+    std::vector<std::string> taken()
+    {
+        std::lock_guard lock(mutex_);
+        return calls;
+    }
+    std::vector<std::string> calls;
+
+private:
+    std::mutex mutex_;
+};
+
+struct ToolsWorld {
+    std::filesystem::path folder = glyphora::testing::makeTempDir("tools");
+    std::filesystem::path store = folder / "library.sqlite";
+    std::shared_ptr<FakeProcesses> processes = std::make_shared<FakeProcesses>();
+    int backups = 0, configs = 0, reports = 0, launches = 0, quits = 0;
+    bool launchWorks = true;
+
+    SupportToolsWindow::Tools tools()
+    {
+        SupportToolsWindow::Tools tools;
+        tools.backup = [this](QWidget*) { ++backups; };
+        tools.showConfig = [this] { ++configs; };
+        tools.sendIssueReport = [this] { ++reports; };
+        tools.launchApp = [this] {
+            ++launches;
+            return launchWorks;
+        };
+        tools.quit = [this] { ++quits; };
+        tools.processes = processes;
+        tools.store = store;
+        tools.altHeld = [] { return false; };
+        return tools;
+    }
+};
+
+} // namespace
+
+TEST(SupportToolsWindow, ShowsNineControlsInOrder)
+{
+    ToolsWorld world;
+    SupportToolsWindow window(world.tools());
+    window.showWindow();
+    const std::vector<std::pair<QWidget*, QString>> controls{
+        {window.backupButton(), "Create Tag Backup"},     {window.showConfigButton(), "Show Config Directory"},
+        {window.resetSettingsButton(), "Reset Settings"}, {window.resetDatabaseButton(), "Reset Database"},
+        {window.clearCacheButton(), "Clear Font Cache"},  {window.debugCheckbox(), "Enable debug logging"},
+        {window.reportButton(), "Send Issue Report"},     {window.launchButton(), "Launch App"},
+    };
+    EXPECT_TRUE(window.warningLabel()->text().startsWith(QStringLiteral("Caution: use at your own risk.")));
+    int previousBottom = window.warningLabel()->geometry().bottom();
+    for (const auto& [control, title] : controls) {
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), title);
+        EXPECT_GT(control->geometry().top(), previousBottom) << title.toStdString();
+        previousBottom = control->geometry().bottom();
+    }
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Glyphora tools"));
+    EXPECT_EQ(window.backupButton()->width(), 250);
+    glyphora::testing::saveShot(window, QStringLiteral("support-tools"));
+
+    window.backupButton()->click();
+    window.showConfigButton()->click();
+    window.reportButton()->click();
+    EXPECT_EQ(world.backups, 1);
+    EXPECT_EQ(world.configs, 1);
+    EXPECT_EQ(world.reports, 1);
+    // The checkbox is the debug setting.
+    const bool debug = Preferences::shared().boolValue(Preferences::debug());
+    window.debugCheckbox()->click();
+    EXPECT_NE(Preferences::shared().boolValue(Preferences::debug()), debug);
+    window.debugCheckbox()->click();
+}
+
+TEST(SupportToolsWindow, EachDestructiveToolAsksFirst)
+{
+    struct Case {
+        const char* tool;
+        const char* proceed;
+        const char* cancel;
+    };
+    for (const Case& each : std::vector<Case>{{"settings", "Destroy Settings", "Keep Settings"},
+                                              {"database", "Destroy Data", "Keep Data"},
+                                              {"cache", "Clear cache", "Cancel"}}) {
+        for (const bool proceed : {false, true}) {
+            ToolsWorld world;
+            glyphora::testing::writeFile(world.store, "db");
+            Preferences::shared().set(true, Preferences::importHidden());
+            SupportToolsWindow window(world.tools());
+            window.showWindow();
+            glyphora::testing::ScriptedDialogs dialogs;
+            dialogs.press(QString::fromLatin1(proceed ? each.proceed : each.cancel));
+            if (proceed && std::string(each.tool) == "cache")
+                dialogs.press(QStringLiteral("Restart"));
+            if (proceed && std::string(each.tool) == "cache")
+                dialogs.press(QStringLiteral("OK"));
+            QPushButton* button = std::string(each.tool) == "settings" ? window.resetSettingsButton()
+                                  : std::string(each.tool) == "database" ? window.resetDatabaseButton()
+                                                                         : window.clearCacheButton();
+            button->click();
+            ASSERT_TRUE(glyphora::testing::waitUntil([&] { return dialogs.answersLeft() == 0; })) << each.tool;
+            ASSERT_FALSE(dialogs.seen().empty());
+            EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("Are you sure"))) << each.tool;
+            const bool settingsCleared = !Preferences::shared().boolValue(Preferences::importHidden());
+            const bool storeGone = !std::filesystem::exists(world.store);
+            EXPECT_EQ(settingsCleared, proceed && std::string(each.tool) == "settings") << each.tool;
+            EXPECT_EQ(storeGone, proceed && std::string(each.tool) == "database") << each.tool;
+            if (proceed && std::string(each.tool) == "cache") {
+                EXPECT_EQ(world.processes->taken(), std::vector<std::string>{"fc-cache -r"});
+                ASSERT_EQ(dialogs.seen().size(), 3u);
+                EXPECT_TRUE(dialogs.seen()[1].text.startsWith(QStringLiteral("Font cache cleared")));
+                // Restarting the computer is left to the user.
+                EXPECT_TRUE(dialogs.seen()[2].text.contains(QStringLiteral("Restart your computer yourself")));
+            } else {
+                EXPECT_TRUE(world.processes->taken().empty()) << each.tool;
+            }
+            Preferences::shared().set(false, Preferences::importHidden());
+        }
+    }
+}
+
+TEST(SupportToolsWindow, ResetDatabaseWarnsOncePerMissingCompanion)
+{
+    glyphora::testing::LogCapture log;
+    ToolsWorld world;
+    glyphora::testing::writeFile(world.store, "db");
+    glyphora::testing::writeFile(world.store.string() + "-shm", "shm");
+    SupportToolsWindow window(world.tools());
+    glyphora::testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Destroy Data"));
+    window.resetDatabaseButton()->click();
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return dialogs.answersLeft() == 0; }));
+    EXPECT_TRUE(glyphora::testing::namesIn(world.folder).empty());
+    EXPECT_EQ(log.count("Removed, "), 2u);
+    EXPECT_EQ(log.count("Could not remove"), 2u);
+}
+
+TEST(SupportToolsWindow, LaunchAppQuitsOnlyWhenTheNewInstanceStarted)
+{
+    for (const bool works : {true, false}) {
+        glyphora::testing::LogCapture log;
+        ToolsWorld world;
+        world.launchWorks = works;
+        SupportToolsWindow window(world.tools());
+        window.launchButton()->click();
+        glyphora::testing::waitUntil([&] { return world.quits > 0; }, std::chrono::milliseconds(works ? 10000 : 200));
+        EXPECT_EQ(world.launches, 1);
+        EXPECT_EQ(world.quits, works ? 1 : 0);
+        EXPECT_EQ(log.count("Could not launch app"), works ? 0u : 1u);
+    }
+}
