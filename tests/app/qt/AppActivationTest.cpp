@@ -12,6 +12,7 @@
 #include "settings/qt/GeneralSettingsController.h"
 #include "settings/qt/PreferencesWindowController.h"
 #include "window/MenuCommand.h"
+#include "window/qt/MainMenu.h"
 
 #include <QAction>
 #include <QCheckBox>
