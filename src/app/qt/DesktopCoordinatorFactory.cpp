@@ -485,6 +485,8 @@ void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordin
             std::weak_ptr<AutoActivationEnabling> enabler = weakCoordinator.lock();
             environment.makeActivationPane = [enabler] {
                 auto* pane = new ActivationSettingsPane(std::make_shared<ActivationSettingsModel>(enabler));
+                // Its list of programs scrolls: room for the programs a designer has.
+                pane->setMinimumHeight(600);
                 QPointer<ActivationSettingsPane> shown(pane);
                 return HostedPane{pane, [shown] {
                                       if (shown)

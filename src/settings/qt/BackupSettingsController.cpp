@@ -56,6 +56,7 @@ BackupSettingsController::BackupSettingsController(BackupSettingsModel::Exporter
 
     list_ = new QListWidget;
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSpacing(1);
     list_->setFixedSize(Settings::Row::controlWidth, listHeight);
     list_->setAccessibleName(uiText("settings.backup.auto", "Backups:", ""));
     layout->addWidget(new Settings::Row(std::nullopt, std::nullopt, list_));

@@ -117,6 +117,8 @@ void PreferencesWindowController::show(const std::string& identifier)
     }
     currentController_ = controller(identifier);
     contentLayout_->addWidget(currentController_);
+    // At once, rather than on the layout's next turn, so that it is measured and drawn now.
+    currentController_->show();
     fitToPane();
 }
 

@@ -12,9 +12,11 @@
 #include "settings/qt/GeneralSettingsController.h"
 #include "settings/qt/PreferencesWindowController.h"
 #include "window/MenuCommand.h"
+#include "window/qt/MainMenu.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@ using namespace glyphora;
 TEST(AppActivation, SettingsTurnOtherAppsOnAndTheSocketAnswersPings)
 {
     AppLibraryWorld world;
+    PreferencesWindowController::setAnimationDuration(0);
     world.factory->connectSettings(world.coordinator);
     auto& shell = *world.factory->mainWindow();
     ASSERT_TRUE(shell.handlesCommand(MenuCommand::showPreferences));
@@ -43,6 +46,10 @@ TEST(AppActivation, SettingsTurnOtherAppsOnAndTheSocketAnswersPings)
     settings->tabManager().changeTab(settings->tabManager().action(PreferenceTabManager::activationId));
     auto* pane = settings->findChild<ActivationSettingsPane*>();
     ASSERT_NE(pane, nullptr);
+    // The window fits the pane: it shows whole.
+    EXPECT_EQ(settings->targetGeometry().height(),
+              settings->tabManager().toolbar()->height() + settings->currentController()->sizeHint().height());
+    EXPECT_GE(settings->currentController()->height(), pane->minimumHeight());
     glyphora::testing::saveShot(*settings, "app-activation-settings");
 
     pane->appSwitch(ClientApp::System)->click();
