@@ -64,8 +64,7 @@ void GeneralSettingsModel::setTintInterface(bool enabled)
 
 const Preferences::Key<bool>& GeneralSettingsModel::automaticallyChecksForUpdates()
 {
-    static const Preferences::Key<bool> key("automaticallyChecksForUpdates", true);
-    return key;
+    return Preferences::checkForUpdates();
 }
 
 bool GeneralSettingsModel::checkForUpdates() const

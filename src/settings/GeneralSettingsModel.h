@@ -38,8 +38,8 @@ public:
     // Stores the preference, notifies it and applies the theme again.
     void setTintInterface(bool enabled);
 
-    // The updater's setting "automaticallyChecksForUpdates" (default on):
-    // whether it looks for a new version on its own schedule.
+    // The updater's own setting (default on): whether it looks for a new
+    // version on its own schedule. The updater reads the same key.
     static const Preferences::Key<bool>& automaticallyChecksForUpdates();
     bool checkForUpdates() const;
     void setCheckForUpdates(bool enabled);
