@@ -728,8 +728,9 @@ TEST_F(StorageManagerTest, ImportingARemoteLinksTheFolderWritesItsMarkerAndImpor
 
     ASSERT_TRUE(settle(imported.sync));
     ASSERT_TRUE(imported.sync.isFulfilled());
-    ASSERT_EQ(importer->recorded().size(), 1u);
-    const auto& call = importer->recorded()[0];
+    const auto calls = importer->recorded();
+    ASSERT_EQ(calls.size(), 1u);
+    const auto& call = calls[0];
     EXPECT_EQ(call.request.directories, std::vector<ObjectKey>{key});
     EXPECT_FALSE(call.options.skipsFolderTags);
     ASSERT_TRUE(call.request.remoteSync);
