@@ -786,8 +786,9 @@ TEST_F(StorageManagerTest, RemoteSyncOutcomes)
         const auto location = locations->storeLocations({{"/remote", DirectoryOptions(7), "Google"}}).stored.front();
         auto sync = manager->syncRemote(location, "//Google", true);
         ASSERT_TRUE(settle(sync));
-        EXPECT_EQ(failureCode(sync), c.error);
-        if (c.error) {
+        EXPECT_EQ(sync.isRejected(), c.error.has_value());
+        if (c.error && sync.isRejected()) {
+            EXPECT_EQ(failureCode(sync), c.error);
             try {
                 std::rethrow_exception(sync.error());
             } catch (const StorageManager::Failure& failure) {
