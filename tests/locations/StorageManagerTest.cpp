@@ -728,8 +728,9 @@ TEST_F(StorageManagerTest, ImportingARemoteLinksTheFolderWritesItsMarkerAndImpor
 
     ASSERT_TRUE(settle(imported.sync));
     ASSERT_TRUE(imported.sync.isFulfilled());
-    ASSERT_EQ(importer->recorded().size(), 1u);
-    const auto& call = importer->recorded()[0];
+    const auto calls = importer->recorded();
+    ASSERT_EQ(calls.size(), 1u);
+    const auto& call = calls[0];
     EXPECT_EQ(call.request.directories, std::vector<ObjectKey>{key});
     EXPECT_FALSE(call.options.skipsFolderTags);
     ASSERT_TRUE(call.request.remoteSync);
@@ -785,8 +786,9 @@ TEST_F(StorageManagerTest, RemoteSyncOutcomes)
         const auto location = locations->storeLocations({{"/remote", DirectoryOptions(7), "Google"}}).stored.front();
         auto sync = manager->syncRemote(location, "//Google", true);
         ASSERT_TRUE(settle(sync));
-        EXPECT_EQ(failureCode(sync), c.error);
-        if (c.error) {
+        EXPECT_EQ(sync.isRejected(), c.error.has_value());
+        if (c.error && sync.isRejected()) {
+            EXPECT_EQ(failureCode(sync), c.error);
             try {
                 std::rethrow_exception(sync.error());
             } catch (const StorageManager::Failure& failure) {

@@ -92,9 +92,11 @@ protected:
     GoogleSourceState state() const { return manager->googleState(remoteFolder); }
     MenuItemDescriptor row(const std::string& data) const
     {
-        for (const auto& item : *configurator->remoteMenu(googleTag))
-            if (item.data == data)
-                return item;
+        const std::optional<MenuItems> menu = configurator->remoteMenu(googleTag);
+        if (menu)
+            for (const auto& item : *menu)
+                if (item.data == data)
+                    return item;
         ADD_FAILURE() << "no row " << data;
         return {};
     }

@@ -216,8 +216,9 @@ TEST_F(RemoteLocationFixture, TheScheduleSyncsOnlyDueRemotesAndReportsThoseThatF
     };
     const Case cases[] = {
         {"no remote location", false, std::chrono::seconds(100'000), false},
-        {"synced 28,800 s ago", true, std::chrono::seconds(28'800), false},
-        {"synced 28,801 s ago", true, std::chrono::seconds(28'801), true},
+        // The exact boundary is isDue's (above); here the clock runs on between writing and checking.
+        {"synced 28,700 s ago", true, std::chrono::seconds(28'700), false},
+        {"synced 28,900 s ago", true, std::chrono::seconds(28'900), true},
         {"synced a day ago", true, std::chrono::seconds(86'400), true},
     };
     for (const Case& c : cases) {

@@ -29,11 +29,18 @@ SyncOptionsDialog::SyncOptionsDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(title);
     auto* message = new Label(toQString(RemoteConfigurator::dialogMessage()), Label::Variant::regular, this);
     message->setWordWrap(true);
+    message->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     layout->addWidget(message);
     layout->addSpacing(8);
 
-    layout->addWidget(new Label(uiText("import.google.format", "Font Format:", "Label of the format choice"),
-                                Label::Variant::regular, this));
+    // The field labels sit at the leading edge, above their controls.
+    auto fieldLabel = [this](const QString& text) {
+        auto* label = new Label(text, Label::Variant::regular, this);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        return label;
+    };
+    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    layout->addWidget(fieldLabel(uiText("import.google.format", "Font Format:", "Label of the format choice")));
     formatPopup_ = new QComboBox(this);
     for (auto format : {GoogleSourceState::ItemFormat::static_, GoogleSourceState::ItemFormat::variable,
                         GoogleSourceState::ItemFormat::full})
@@ -55,8 +62,7 @@ SyncOptionsDialog::SyncOptionsDialog(QWidget* parent) : QDialog(parent)
     layout->addLayout(languages);
     layout->addSpacing(16);
 
-    layout->addWidget(new Label(uiText("import.google.destination", "Destination Folder:", "Label of the folder"),
-                                Label::Variant::regular, this));
+    layout->addWidget(fieldLabel(uiText("import.google.destination", "Destination Folder:", "Label of the folder")));
     destination_ = new AccessingPathControl(this);
     destination_->defaultFolder = [] { return RemoteConfigurator::defaultFolder(); };
     destination_->isSuitable = [](const AccessingPathControl::Folder& folder) {

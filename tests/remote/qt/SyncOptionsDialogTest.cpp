@@ -5,7 +5,7 @@
 
 #include "../MemoryLocations.h"
 #include "../ZipFixture.h"
-#include "SaveShot.h"
+#include "qt/SaveShot.h"
 #include "TestEnvironment.h"
 #include "foundation/FileAccessor.h"
 #include "remote/RemoteConfigurator.h"
