@@ -470,7 +470,10 @@ void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordin
                 auto shown = weakCoordinator.lock();
                 return shown && shown->isImported(remote);
             };
-            environment.librarySources.addRemoteLocation = openSyncOptions_;
+            environment.librarySources.addRemoteLocation = [chooser] {
+                if (chooser)
+                    chooser->presentSyncOptions();
+            };
             environment.librarySources.removeRemoteLocation = [chooser, remote] {
                 if (chooser)
                     chooser->removeSource(remote);

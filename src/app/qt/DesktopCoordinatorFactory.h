@@ -102,10 +102,6 @@ public:
     {
         restoreBackup_ = std::move(restore);
     }
-    // What turning Google Fonts on in the Library pane opens: the remote
-    // location's sync options. None leaves that checkbox disabled while no
-    // remote location exists.
-    void setSyncOptionsOpener(std::function<void()> open) { openSyncOptions_ = std::move(open); }
     ImportChooser* importChooser() const { return importChooser_; }
     MainViewDrops* mainViewDrops() const { return drops_; }
     // The File menu's export submenu; none before connectImports().
@@ -161,7 +157,6 @@ private:
     std::shared_ptr<ItemRevealing> revealer_;
     QPointer<PreferencesWindowController> settingsWindow_;
     std::function<void(const std::filesystem::path&)> restoreBackup_;
-    std::function<void()> openSyncOptions_;
     std::weak_ptr<AppCoordinator> coordinator_;
 };
 
