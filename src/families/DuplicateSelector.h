@@ -18,7 +18,6 @@
 namespace glyphora {
 
 class Database;
-class FeatureStorage;
 
 class DuplicateSelector {
 public:
@@ -61,9 +60,6 @@ public:
 private:
     std::shared_ptr<Database> database();
     std::shared_ptr<Database> database_;
-    // The feature storage of the last rule made, which autoSelect() fills
-    // with the keys of all its fonts before the rule runs.
-    std::weak_ptr<FeatureStorage> features_;
 };
 
 } // namespace glyphora

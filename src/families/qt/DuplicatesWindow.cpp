@@ -47,15 +47,6 @@ QString escapedMenuTitle(const std::string& title)
     return QString::fromStdString(title).replace('&', QStringLiteral("&&"));
 }
 
-std::string folderOf(const std::string& path)
-{
-    const std::filesystem::path file(path);
-    std::string folder = file.parent_path().string();
-    if (!folder.ends_with('/'))
-        folder += '/';
-    return folder;
-}
-
 } // namespace
 
 DuplicatesWindow::DuplicatesWindow(DuplicateWindowState::Services services, std::shared_ptr<DuplicateHandler> handler,
@@ -224,6 +215,11 @@ void DuplicatesWindow::build()
 QWidget* DuplicatesWindow::messagePanel() const
 {
     return message_;
+}
+
+PathControl* DuplicatesWindow::pathControl() const
+{
+    return static_cast<PathControl*>(pathControl_.data());
 }
 
 ConfirmViewController* DuplicatesWindow::confirmation() const
