@@ -255,7 +255,9 @@ void DuplicatesWindow::applyTheme()
     palette.setColor(QPalette::AlternateBase, toQColor(theme.Base));
     palette.setColor(QPalette::WindowText, toQColor(theme.Title));
     palette.setColor(QPalette::Text, toQColor(theme.Title));
-    palette.setColor(QPalette::ButtonText, toQColor(theme.Action));
+    palette.setColor(QPalette::Button, toQColor(theme.Base));
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, toQColor(theme.Action));
     setPalette(palette);
     setAutoFillBackground(true);
     table_->setPalette(palette);
@@ -268,7 +270,8 @@ void DuplicatesWindow::applyTheme()
     actionBar_->setStyleSheet(QStringLiteral("#duplicatesActionBar { border-top: 1px solid %1; }")
                                   .arg(toQColor(theme.Interface).name()));
     QPalette remove = palette;
-    remove.setColor(QPalette::ButtonText, toQColor(theme.Secondary));
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        remove.setColor(group, QPalette::ButtonText, toQColor(theme.Secondary));
     removeButton_->setPalette(remove);
     table_->viewport()->update();
 }
@@ -323,6 +326,9 @@ void DuplicatesWindow::showState()
     const bool removing = state_->isRemoving();
     selectButton_->setEnabled(!removing);
     updateSelectedCount();
+    // The message and the counts take their new sizes now, not on a later turn.
+    message_->layout()->activate();
+    layout()->activate();
 }
 
 void DuplicatesWindow::updateSelectedCount()
