@@ -91,6 +91,7 @@ std::shared_ptr<Database> DuplicateSelector::database()
 
 DuplicateSelector::Rule DuplicateSelector::rule(const Selector& selector)
 {
+    features_.reset();
     if (std::holds_alternative<System>(selector)) {
         auto db = database();
         return [db](const std::vector<ManagedFont>& fonts) {
@@ -107,6 +108,7 @@ DuplicateSelector::Rule DuplicateSelector::rule(const Selector& selector)
     }
     auto db = database();
     auto features = std::make_shared<FeatureStorage>(FeatureRepo(db));
+    features_ = features;
     Rule automatic = [features](const std::vector<ManagedFont>& fonts) {
         if (fonts.size() < 2)
             return fonts;
@@ -150,7 +152,7 @@ DuplicateSelector::Rule DuplicateSelector::rule(const Selector& selector)
         return [features, key = std::string(key)](const std::vector<ManagedFont>& fonts) {
             std::vector<ManagedFont> chosen;
             for (const auto& font : fonts) {
-                if (features->repo().hasFeature(font, key))
+                if (features->holds(font, key))
                     chosen.push_back(font);
             }
             return chosen;
@@ -189,6 +191,14 @@ std::set<std::string> DuplicateSelector::autoSelect(const std::vector<DuplicateR
     std::unordered_map<std::string, ManagedFont> byId;
     for (auto& font : FontRepo(db).fonts(ids))
         byId.try_emplace(font.id, std::move(font));
+    // The rule's questions about these fonts' keys read them all at once.
+    if (auto features = features_.lock(); features && features->repo().realm() == db) {
+        std::vector<ManagedFont> all;
+        all.reserve(byId.size());
+        for (const auto& [id, font] : byId)
+            all.push_back(font);
+        features->prefetch(all);
+    }
     std::vector<std::vector<ManagedFont>> resolved;
     for (const auto& group : groups) {
         std::vector<ManagedFont> fonts;

@@ -18,6 +18,7 @@
 namespace glyphora {
 
 class Database;
+class FeatureStorage;
 
 class DuplicateSelector {
 public:
@@ -60,6 +61,9 @@ public:
 private:
     std::shared_ptr<Database> database();
     std::shared_ptr<Database> database_;
+    // The feature storage of the last rule made, which autoSelect() fills
+    // with the keys of all its fonts before the rule runs.
+    std::weak_ptr<FeatureStorage> features_;
 };
 
 } // namespace glyphora

@@ -915,6 +915,26 @@ std::vector<ObjectKey> Database::listTargets(const ClassSchema& owner, std::stri
     return keys;
 }
 
+std::unordered_map<ObjectKey, std::vector<ObjectKey>> Database::listTargetsOf(const ClassSchema& owner,
+                                                                                std::string_view name,
+                                                                                const std::vector<ObjectKey>& owners)
+{
+    impl_->checkThread();
+    const ListSchema& list = listNamed(owner, name);
+    std::unordered_map<ObjectKey, std::vector<ObjectKey>> lists;
+    if (owners.empty())
+        return lists;
+    // The keys travel as one bound JSON array, never as SQL text.
+    auto statement = impl_->connection->prepare(
+        "SELECT " + sqlName(list.ownerColumn) + ", " + sqlName(list.targetColumn) + " FROM " + sqlName(list.joinTable) +
+        " WHERE " + sqlName(list.ownerColumn) + " IN (SELECT value FROM json_each(?)) ORDER BY " +
+        sqlName(list.ownerColumn) + ", \"position\", " + sqlName(keyColumn));
+    statement.bind(1, keysAsJSON(owners));
+    while (statement.step())
+        lists[statement.columnInt(0)].push_back(statement.columnInt(1));
+    return lists;
+}
+
 std::unordered_map<ObjectKey, std::int64_t> Database::listHolderCounts(const ClassSchema& owner, std::string_view name,
                                                                        const std::vector<ObjectKey>& owners,
                                                                        const std::vector<ObjectKey>& targets)

@@ -271,6 +271,14 @@ public:
     {
         return listHolderCounts(schemaOf<O>(), list.name, owners, targets);
     }
+    // The list of each owner, in list order, in one statement for any number
+    // of owners; owners with an empty list are left out.
+    template <StoredClass O, StoredClass T>
+    std::unordered_map<ObjectKey, std::vector<ObjectKey>> listKeysOf(ListOf<O, T> list,
+                                                                     const std::vector<ObjectKey>& owners)
+    {
+        return listTargetsOf(schemaOf<O>(), list.name, owners);
+    }
     template <StoredClass O, StoredClass T>
     std::vector<T> listObjects(ListOf<O, T> list, ObjectKey owner)
     {
@@ -419,6 +427,8 @@ private:
     std::int64_t countRows(const ClassSchema& cls, const StorePredicate& predicate);
     std::vector<KeyedRow> rowsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys);
     std::vector<ObjectKey> listTargets(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
+    std::unordered_map<ObjectKey, std::vector<ObjectKey>> listTargetsOf(const ClassSchema& owner, std::string_view list,
+                                                                        const std::vector<ObjectKey>& owners);
     std::unordered_map<ObjectKey, std::int64_t> listHolderCounts(const ClassSchema& owner, std::string_view list,
                                                                  const std::vector<ObjectKey>& owners,
                                                                  const std::vector<ObjectKey>& targets);

@@ -1,6 +1,7 @@
 #include "storage/FeatureStorage.h"
 
 #include "storage/Database.h"
+#include "storage/ManagedVarAxis.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -64,10 +65,53 @@ std::vector<std::string> FeatureStorage::featureNames(const FontInfo& info)
     return names;
 }
 
+void FeatureStorage::prefetch(const std::vector<ManagedFont>& fonts)
+{
+    std::vector<ObjectKey> keys;
+    keys.reserve(fonts.size());
+    for (const auto& font : fonts)
+        keys.push_back(font.key);
+    Database& database = *repo_.realm();
+    auto features = database.listKeysOf(ManagedFont::features, keys);
+    const auto axes = database.listKeysOf(ManagedFont::variationAxes, keys);
+    for (const auto key : keys) {
+        auto found = features.find(key);
+        held_[key] = found != features.end() ? std::move(found->second) : std::vector<ObjectKey>();
+        variable_[key] = axes.contains(key);
+    }
+}
+
+const std::vector<ObjectKey>& FeatureStorage::heldKeys(const ManagedFont& font, std::vector<ObjectKey>& scratch)
+{
+    if (auto found = held_.find(font.key); found != held_.end())
+        return found->second;
+    scratch = repo_.realm()->listKeys(ManagedFont::features, font.key);
+    return scratch;
+}
+
+bool FeatureStorage::holds(const ManagedFont& font, const std::string& name)
+{
+    auto record = repo_.existingFeature(name);
+    if (!record)
+        return false;
+    std::vector<ObjectKey> scratch;
+    const auto& held = heldKeys(font, scratch);
+    return std::find(held.begin(), held.end(), record->key) != held.end();
+}
+
+bool FeatureStorage::isVariable(const ManagedFont& font)
+{
+    if (auto found = variable_.find(font.key); found != variable_.end())
+        return found->second;
+    return !repo_.realm()->listKeys(ManagedFont::variationAxes, font.key).empty();
+}
+
 int FeatureStorage::featureCount(const ManagedFont& font)
 {
-    // The face's list is read once; each key's record comes from the repository's cache.
-    const auto held = repo_.realm()->listKeys(ManagedFont::features, font.key);
+    // The face's list is read once (or taken from the prefetch); each key's
+    // record comes from the repository's cache.
+    std::vector<ObjectKey> scratch;
+    const auto& held = heldKeys(font, scratch);
     auto holds = [&](const std::string& name) {
         auto record = repo_.existingFeature(name);
         return record && std::find(held.begin(), held.end(), record->key) != held.end();

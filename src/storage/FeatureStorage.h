@@ -11,6 +11,7 @@
 #include "storage/ManagedFont.h"
 
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -47,9 +48,22 @@ public:
     // without the format keys and the face's own figures (at most one spacing
     // and one style key).
     int featureCount(const ManagedFont& font);
+    // Whether the stored font carries the key.
+    bool holds(const ManagedFont& font, const std::string& name);
+    // Whether the stored font has a variation axis.
+    bool isVariable(const ManagedFont& font);
+
+    // Reads the keys and axes of all these fonts at once, so that the
+    // questions above about them read nothing more. What a font carries is
+    // then what it carried at this read.
+    void prefetch(const std::vector<ManagedFont>& fonts);
 
 private:
+    const std::vector<ObjectKey>& heldKeys(const ManagedFont& font, std::vector<ObjectKey>& scratch);
+
     FeatureRepo repo_;
+    std::unordered_map<ObjectKey, std::vector<ObjectKey>> held_;
+    std::unordered_map<ObjectKey, bool> variable_;
 };
 
 } // namespace glyphora

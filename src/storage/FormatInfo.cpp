@@ -26,7 +26,7 @@ FormatInfo::FormatInfo(ManagedFont font, FeatureStorage& features) : font_(std::
 bool FormatInfo::carries(std::string_view key, std::optional<bool>& fact) const
 {
     if (!fact)
-        fact = features_->repo().hasFeature(font_, std::string(key));
+        fact = features_->holds(font_, std::string(key));
     return *fact;
 }
 
@@ -57,7 +57,7 @@ bool FormatInfo::isColor() const { return carries(FontFormat::rawValue(FontForma
 bool FormatInfo::isVariable() const
 {
     if (!isVariable_)
-        isVariable_ = !features_->repo().realm()->listKeys(ManagedFont::variationAxes, font_.key).empty();
+        isVariable_ = features_->isVariable(font_);
     return *isVariable_;
 }
 
