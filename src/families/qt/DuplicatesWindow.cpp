@@ -47,15 +47,6 @@ QString escapedMenuTitle(const std::string& title)
     return QString::fromStdString(title).replace('&', QStringLiteral("&&"));
 }
 
-std::string folderOf(const std::string& path)
-{
-    const std::filesystem::path file(path);
-    std::string folder = file.parent_path().string();
-    if (!folder.ends_with('/'))
-        folder += '/';
-    return folder;
-}
-
 } // namespace
 
 DuplicatesWindow::DuplicatesWindow(DuplicateWindowState::Services services, std::shared_ptr<DuplicateHandler> handler,
@@ -226,6 +217,11 @@ QWidget* DuplicatesWindow::messagePanel() const
     return message_;
 }
 
+PathControl* DuplicatesWindow::pathControl() const
+{
+    return static_cast<PathControl*>(pathControl_.data());
+}
+
 ConfirmViewController* DuplicatesWindow::confirmation() const
 {
     return static_cast<ConfirmViewController*>(confirmation_.data());
@@ -259,7 +255,9 @@ void DuplicatesWindow::applyTheme()
     palette.setColor(QPalette::AlternateBase, toQColor(theme.Base));
     palette.setColor(QPalette::WindowText, toQColor(theme.Title));
     palette.setColor(QPalette::Text, toQColor(theme.Title));
-    palette.setColor(QPalette::ButtonText, toQColor(theme.Action));
+    palette.setColor(QPalette::Button, toQColor(theme.Base));
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, toQColor(theme.Action));
     setPalette(palette);
     setAutoFillBackground(true);
     table_->setPalette(palette);
@@ -272,7 +270,8 @@ void DuplicatesWindow::applyTheme()
     actionBar_->setStyleSheet(QStringLiteral("#duplicatesActionBar { border-top: 1px solid %1; }")
                                   .arg(toQColor(theme.Interface).name()));
     QPalette remove = palette;
-    remove.setColor(QPalette::ButtonText, toQColor(theme.Secondary));
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        remove.setColor(group, QPalette::ButtonText, toQColor(theme.Secondary));
     removeButton_->setPalette(remove);
     table_->viewport()->update();
 }
@@ -327,6 +326,9 @@ void DuplicatesWindow::showState()
     const bool removing = state_->isRemoving();
     selectButton_->setEnabled(!removing);
     updateSelectedCount();
+    // The message and the counts take their new sizes now, not on a later turn.
+    message_->layout()->activate();
+    layout()->activate();
 }
 
 void DuplicatesWindow::updateSelectedCount()

@@ -65,7 +65,7 @@ public:
     // The popover on screen, if any (the question, the protected-font note or a path).
     PopoverController* popover() const { return popover_.get(); }
     // The path control of the location popover while it shows.
-    PathControl* pathControl() const { return pathControl_; }
+    PathControl* pathControl() const;
 
     // The menus, made afresh.
     std::unique_ptr<QMenu> makeAutoSelectMenu();
@@ -122,7 +122,8 @@ private:
     QPushButton* settingsButton_ = nullptr;
     std::unique_ptr<PopoverController> popover_;
     QPointer<QObject> confirmation_;
-    QPointer<PathControl> pathControl_;
+    // A PathControl, gone with its popover.
+    QPointer<QWidget> pathControl_;
     bool placed_ = false;
 };
 
