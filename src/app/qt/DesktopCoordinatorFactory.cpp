@@ -118,7 +118,7 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
     auto overview = OverviewCoordinator::make(std::move(services));
     if (fontDelegate) {
         installDesktopServices(*fontDelegate, makeItemRevealer());
-        installFontWindows(*fontDelegate);
+        installFontWindows(fontDelegate);
     }
     overview->setFontDelegate(fontDelegate);
     route->setOverview(overview);
@@ -152,8 +152,9 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
     return made;
 }
 
-void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
+void DesktopCoordinatorFactory::installFontWindows(const std::shared_ptr<FontDelegate>& fonts)
 {
+    FontDelegate& delegate = *fonts;
     makeMainWindow();
     // A font shows the compare bar with it; none ends comparing.
     std::weak_ptr<ShellMainWindow> window = mainWindow_;
@@ -171,7 +172,7 @@ void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
     // One family editor for the menu and the font menus, re-themed with the program.
     if (!familyEditor_) {
         familyEditor_ = std::make_shared<FamilyEditor>(
-            familyEditorWindowFactory(std::make_shared<FamilyEditorRepo>(), makeItemRevealer()));
+            familyEditorWindowFactory(std::make_shared<FamilyEditorRepo>(), makeItemRevealer(), fonts));
         std::weak_ptr<FamilyEditor> themed = familyEditor_;
         if (themeManager_)
             themeManager_->subscribe([themed](const DisplayTheme&) {

@@ -3,10 +3,12 @@
 #include "activation/ActionQueue.h"
 #include "families/qt/FamilyTableDelegate.h"
 #include "families/qt/FamilyTableModel.h"
+#include "fileops/FontDelegate.h"
 #include "foundation/Localization.h"
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "sidebar/qt/MenuEntryRenderer.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
@@ -109,8 +111,9 @@ QString emphasizing(const QString& question, const QString& name)
 } // namespace
 
 FamilyEditorView::FamilyEditorView(FamilyEditorState::Services services, std::function<void()> onClose)
-    : state_(std::make_unique<FamilyEditorState>(std::move(services))), onClose_(std::move(onClose))
+    : onClose_(std::move(onClose)), repo_(services.repo)
 {
+    state_ = std::make_unique<FamilyEditorState>(std::move(services));
     setObjectName(QString::fromLatin1(frameAutosaveName));
     setWindowTitle(uiText("window.familyEditor.title", "Family Editor",
                           "Window title for family editor, shown in Window menu"));
@@ -509,7 +512,28 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbo
                 [this] { state_->deselectAll(); });
             break;
         }
+        // The font's facts and files come from the store: a font no longer
+        // stored has no menu.
+        std::optional<ManagedFont> stored;
+        if (fontDelegate_) {
+            stored = repo_ ? repo_->storedFont(id) : std::nullopt;
+            if (!stored)
+                break;
+        }
+        std::weak_ptr<FontDelegate> weakDelegate = fontDelegate_;
+        const MenuEntryHandler perform = [weakDelegate](const MenuEntry& entry) {
+            if (auto delegate = weakDelegate.lock())
+                delegate->perform(entry.action, entry.payload);
+        };
         header(font.originalFamily.value_or(group.localizedName.value_or(group.name)) + " " + font.variant);
+        if (stored) {
+            MenuEntry info = MenuEntry::withSubmenu(
+                uiText("families.context.info", "Info", "Context menu info submenu title").toStdString(),
+                fontDelegate_->infoMenu(*stored));
+            info.image = MenuImage::symbol("info");
+            addMenuEntries(*menu, {std::move(info)}, perform);
+            menu->addSeparator();
+        }
         if (workflow == Workflow::manual && !clicked.dimmed)
             selectionItem(id);
         if (workflow != Workflow::suggested) {
@@ -528,6 +552,10 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbo
         if (font.isPrimary) {
             primary->setCheckable(true);
             primary->setChecked(true);
+        }
+        if (stored) {
+            menu->addSeparator();
+            addMenuEntries(*menu, fontDelegate_->pathnameItems({*stored}), perform);
         }
         break;
     }
@@ -777,9 +805,10 @@ void FamilyEditorView::closeEvent(QCloseEvent* event)
 }
 
 FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo,
-                                                     std::shared_ptr<ItemRevealing> revealer)
+                                                     std::shared_ptr<ItemRevealing> revealer,
+                                                     std::shared_ptr<FontDelegate> fontDelegate)
 {
-    return [repo, revealer](FamilyEditor& presenter) -> std::shared_ptr<FamilyEditorWindow> {
+    return [repo, revealer, fontDelegate](FamilyEditor& presenter) -> std::shared_ptr<FamilyEditorWindow> {
         FamilyEditorState::Services services{
             repo, [](std::function<void()> work) { actionQueue().async(std::move(work)); },
             [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); }};
@@ -787,6 +816,7 @@ FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEdit
         auto* view = new FamilyEditorView(std::move(services), [opener] { opener->windowDidClose(); });
         view->setAttribute(Qt::WA_DeleteOnClose, false);
         view->setRevealer(revealer);
+        view->setFontDelegate(fontDelegate);
         // Let go on a later turn: the window may be closing right now.
         return std::shared_ptr<FamilyEditorView>(view, [](FamilyEditorView* shown) { shown->deleteLater(); });
     };

@@ -27,6 +27,7 @@ namespace glyphora {
 
 class ConfirmViewController;
 class FamilyTableModel;
+class FontDelegate;
 class ItemRevealing;
 class PathControl;
 class PopoverController;
@@ -77,6 +78,9 @@ public:
     // font's source folder.
     void pressCell(const QModelIndex& cell, const QPoint& at, bool shift, bool alt);
 
+    // Where a font row's menu takes its Info submenu and path rows from, and
+    // which answers them; none leaves them out.
+    void setFontDelegate(std::shared_ptr<FontDelegate> delegate) { fontDelegate_ = std::move(delegate); }
     // Where revealing a path component asks the desktop; none reveals nothing.
     void setRevealer(std::shared_ptr<ItemRevealing> revealer) { revealer_ = std::move(revealer); }
     // Shows the path of a font row's file in a popup beside its source cell;
@@ -126,6 +130,8 @@ private:
     QToolButton* switcher_[3] = {};
     std::unique_ptr<PopoverController> popover_;
     std::shared_ptr<ItemRevealing> revealer_;
+    std::shared_ptr<FamilyEditorRepo> repo_;
+    std::shared_ptr<FontDelegate> fontDelegate_;
     QPointer<QWidget> pathPopup_;
     // A ConfirmViewController, gone with its popover.
     QPointer<QObject> confirmation_;
@@ -139,6 +145,7 @@ private:
 // The window factory of the family editor's presenter: windows over the
 // repository, reading on the font action queue.
 FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo,
-                                                     std::shared_ptr<ItemRevealing> revealer = nullptr);
+                                                     std::shared_ptr<ItemRevealing> revealer = nullptr,
+                                                     std::shared_ptr<FontDelegate> fontDelegate = nullptr);
 
 } // namespace glyphora

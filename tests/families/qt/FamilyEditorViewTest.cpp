@@ -8,6 +8,7 @@
 #include "families/qt/FamilyEditorView.h"
 #include "qt/SaveShot.h"
 #include "families/qt/FamilyTableModel.h"
+#include "fileops/FontDelegate.h"
 #include "ui/qt/ConfirmViewController.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverView.h"
@@ -653,6 +654,68 @@ TEST(FamilyEditorView, GroupingIntoAFamilyAndRevertingItOverAStore)
     EXPECT_EQ(store.familyOf("as-r"), "Alpha Slab");
     EXPECT_EQ(store.familyOf("am-b"), "Alpha Mono");
     EXPECT_EQ(view.messageLabel()->text(), "No modified families available");
+}
+
+TEST(FamilyEditorView, AStoredFontsMenuOffersItsInfoAndItsFile)
+{
+    testing::FamilyStore store;
+    store.linkFolder("/x/Fonts/");
+    store.addAll({{"am-r", "Alpha Mono", "/x/Fonts/am-r.otf", "", "Regular", 100, 400},
+                  {"am-b", "Alpha Mono", "/x/Fonts/am-b.otf", "", "Bold", 200, 700}});
+    std::shared_ptr<FamilyEditorRepo> repo(&store.repo, [](FamilyEditorRepo*) {});
+    auto delegate = std::make_shared<FontDelegate>(nullptr, nullptr, nullptr, store.db->configuration());
+    std::vector<std::string> copied;
+    delegate->copyText = [&](const std::string& text) { copied.push_back(text); };
+    FamilyEditorView view({repo, [](std::function<void()> work) { work(); }, [](std::function<void()> work) { work(); }},
+                          {});
+    view.setFontDelegate(delegate);
+    view.show();
+    view.edit({"am-b"});
+    ASSERT_EQ(view.state().phase(), FamilyEditorState::Phase::loaded);
+    ASSERT_EQ(view.state().rows().rows.size(), 3u);
+
+    auto titles = [](QMenu& menu) {
+        QStringList shown;
+        for (QAction* action : menu.actions())
+            shown << (action->isSeparator() ? QStringLiteral("-") : action->text().section('\t', 0, 0));
+        return shown;
+    };
+    auto find = [](QMenu& menu, const QString& title) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text().section('\t', 0, 0) == title)
+                return action;
+        return nullptr;
+    };
+    // The Bold row: its facts in a submenu, the workflow's rows, then its file.
+    // (Copy Pathname is the reveal row's Alt alternate.)
+    auto menu = view.makeContextMenu(2);
+    EXPECT_THAT(titles(*menu), ::testing::IsSupersetOf({QString("Alpha Mono Bold"), QString("Info"), QString("Deselect"),
+                                                       QString("Revert Family"), QString("Set as Main Preview"),
+                                                       QString("Show in File Manager"), QString("Copy Pathname")}));
+    const QStringList order = titles(*menu);
+    EXPECT_LT(order.indexOf("Info"), order.indexOf("Deselect"));
+    EXPECT_LT(order.indexOf("Set as Main Preview"), order.indexOf("Show in File Manager"));
+    EXPECT_EQ(order.at(order.indexOf("Info") + 1), "-");
+    EXPECT_EQ(order.at(order.indexOf("Show in File Manager") - 1), "-");
+
+    QAction* info = find(*menu, "Info");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->menu(), nullptr);
+    // The submenu's rows copy what they show; the family row names the stored family.
+    QAction* family = nullptr;
+    for (QAction* row : info->menu()->actions())
+        if (row->text().startsWith("Family"))
+            family = row;
+    ASSERT_NE(family, nullptr);
+    EXPECT_TRUE(family->text().contains("Alpha Mono"));
+    family->trigger();
+    QAction* copyPath = find(*menu, "Copy Pathname");
+    ASSERT_NE(copyPath, nullptr);
+    copyPath->trigger();
+    EXPECT_THAT(copied, ElementsAre("Alpha Mono", "/x/Fonts/am-b.otf"));
+
+    // The checkbox's own menu stays as it is.
+    EXPECT_EQ(titles(*view.makeContextMenu(2, true)), (QStringList{"Deselect", "-", "Select All", "Deselect All"}));
 }
 
 } // namespace
