@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -63,11 +64,16 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress)
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
             return QObject::eventFilter(watched, event);
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return QObject::eventFilter(watched, event);
+        // The press that opened a double click already toggled the row: the
+        // double click toggles it once, not back again.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+        table_.setFocus(Qt::MouseFocusReason);
         const QPoint at = mouse->position().toPoint();
         const QModelIndex index = table_.indexAt(at);
         if (index.isValid())
@@ -78,6 +84,40 @@ public:
 
 private:
     QTreeView& table_;
+    FamilyEditorView& editor_;
+};
+
+// Return activates the chosen row as a click would; Delete (or Backspace)
+// reverts an applied suggestion, or unticks the family or the font.
+class RowKeyFilter final : public QObject {
+public:
+    explicit RowKeyFilter(FamilyEditorView& editor) : QObject(&editor), editor_(editor) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int row = editor_.selectedRow();
+        if (row < 0)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return QObject::eventFilter(watched, event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            editor_.clickRow(row, false);
+            return true;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            editor_.revertOrDeselect(row);
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
     FamilyEditorView& editor_;
 };
 
@@ -165,7 +205,9 @@ void FamilyEditorView::build()
     table_->setItemDelegate(new FamilyTableDelegate(table_));
     table_->setRootIsDecorated(false);
     table_->setUniformRowHeights(true);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    // One row at a time is chosen, for the keys; ticks are the checkboxes'.
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->setIconSize(QSize(sourceIconSide, sourceIconSide));
     table_->setFrameShape(QFrame::NoFrame);
@@ -179,6 +221,7 @@ void FamilyEditorView::build()
     header->setSectionResizeMode(FamilyTableModel::primaryColumn, QHeaderView::Fixed);
     header->resizeSection(FamilyTableModel::primaryColumn, 24);
     table_->viewport()->installEventFilter(new RowClickFilter(*table_, *this));
+    table_->installEventFilter(new RowKeyFilter(*this));
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = table_->indexAt(at);
         // The checkbox at the start of the style cell has a menu of its own.
@@ -620,9 +663,42 @@ void FamilyEditorView::clickRow(int row, bool shift)
     state_->click(index, shift);
 }
 
+int FamilyEditorView::selectedRow() const
+{
+    const QModelIndexList chosen = table_->selectionModel()->selectedRows();
+    if (chosen.isEmpty())
+        return -1;
+    const int row = chosen.front().row();
+    return static_cast<std::size_t>(row) < state_->rows().rows.size() ? row : -1;
+}
+
+void FamilyEditorView::revertOrDeselect(int row)
+{
+    const FamilyRows& rows = state_->rows();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.rows.size())
+        return;
+    const FamilyRow& chosen = rows.rows[static_cast<std::size_t>(row)];
+    switch (chosen.kind) {
+    case FamilyRow::Kind::group:
+        if (rows.groupOf(chosen).action)
+            state_->revert(chosen.group);
+        else
+            state_->setGroupChecked(chosen.group, false);
+        break;
+    case FamilyRow::Kind::member:
+        state_->uncheck(rows.fontOf(chosen).id);
+        break;
+    case FamilyRow::Kind::split:
+        break;
+    }
+}
+
 void FamilyEditorView::pressCell(const QModelIndex& cell, const QPoint& at, bool shift, bool alt)
 {
     const int row = cell.row();
+    // The pressed row becomes the chosen one where rows can be chosen.
+    if (cell.flags().testFlag(Qt::ItemIsSelectable))
+        table_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const auto& rows = state_->rows().rows;
     const bool member = row >= 0 && static_cast<std::size_t>(row) < rows.size() &&
                         rows[static_cast<std::size_t>(row)].kind == FamilyRow::Kind::member;

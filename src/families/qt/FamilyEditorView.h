@@ -71,8 +71,13 @@ public:
     // a title, then what can be done to the font or family. onCheckbox: the
     // menu of a font's checkbox (the font, Select All, Deselect All).
     std::unique_ptr<QMenu> makeContextMenu(int row, bool onCheckbox = false);
-    // A click on a table row, as the mouse gives it.
+    // A click on a table row, as the mouse gives it; also Return on the chosen row.
     void clickRow(int row, bool shift);
+    // The table's chosen row (keys act on it); -1 when none.
+    int selectedRow() const;
+    // Delete on a row: an applied suggestion is reverted; a family's or a
+    // font's ticks are removed.
+    void revertOrDeselect(int row);
     // A press in a table cell: the source cell's path, the main-preview
     // marker's menu, or a click on the row. alt shows the path from the
     // font's source folder.

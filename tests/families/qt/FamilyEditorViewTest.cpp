@@ -656,6 +656,80 @@ TEST(FamilyEditorView, GroupingIntoAFamilyAndRevertingItOverAStore)
     EXPECT_EQ(view.messageLabel()->text(), "No modified families available");
 }
 
+TEST(FamilyEditorView, ReturnAndDeleteActOnTheChosenRow)
+{
+    // Rows: 0 Alpha Mono, 1 m-r, 2 m-b (ticked), 3 Alpha Slab, 4 s-r, 5 Beta, 6 b-r.
+    struct Case {
+        int row;
+        Qt::Key key;
+        Qt::CheckState monoRegular, monoBold;
+    };
+    const Case cases[] = {
+        {1, Qt::Key_Return, Qt::Checked, Qt::Checked},     {2, Qt::Key_Return, Qt::Unchecked, Qt::Unchecked},
+        {2, Qt::Key_Delete, Qt::Unchecked, Qt::Unchecked},  {1, Qt::Key_Delete, Qt::Unchecked, Qt::Checked},
+        {0, Qt::Key_Enter, Qt::Checked, Qt::Checked},       {0, Qt::Key_Backspace, Qt::Unchecked, Qt::Unchecked},
+        {0, Qt::Key_Escape, Qt::Unchecked, Qt::Checked},
+    };
+    for (const Case& c : cases) {
+        EditorWindow w;
+        w.view.show();
+        w.view.edit({"m-b"});
+        w.settle();
+        QTreeView* table = w.view.table();
+        table->selectionModel()->setCurrentIndex(table->model()->index(c.row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_EQ(w.view.selectedRow(), c.row);
+        QTest::keyClick(table, c.key);
+        EXPECT_EQ(w.check(1), c.monoRegular) << c.row << " " << c.key;
+        EXPECT_EQ(w.check(2), c.monoBold) << c.row << " " << c.key;
+    }
+}
+
+TEST(FamilyEditorView, PressingChoosesTheRowAndADoubleClickTogglesOnce)
+{
+    EditorWindow w;
+    w.view.show();
+    w.view.edit({"m-b"});
+    w.settle();
+    QTreeView* table = w.view.table();
+    const QRect regular = table->visualRect(table->model()->index(1, FamilyTableModel::makerColumn));
+    // A double click as the desktop delivers it: press and release, then the double click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, regular.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, regular.center());
+    EXPECT_EQ(w.check(1), Qt::Checked);
+    EXPECT_EQ(w.view.selectedRow(), 1);
+    // Return on the row the mouse chose toggles it back.
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(w.check(1), Qt::Unchecked);
+}
+
+TEST(FamilyEditorView, OnlyRowsTheKeysCanActOnAreChosen)
+{
+    EditorWindow w;
+    w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")})};
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    w.view.state().setWorkflow(Workflow::suggested);
+    w.settle();
+    QTreeView* table = w.view.table();
+    auto choose = [&](int row) {
+        table->selectionModel()->clear();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(row, FamilyTableModel::makerColumn)).center());
+        return w.view.selectedRow();
+    };
+    // A suggestion's font cannot be chosen; its header can.
+    EXPECT_EQ(choose(1), -1);
+    // The click on the header applied the suggestion; Delete reverts it, and again does nothing.
+    EXPECT_EQ(choose(0), 0);
+    ASSERT_TRUE(w.view.state().isApplied(0));
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_FALSE(w.view.state().isApplied(0));
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_THAT(w.repo->writes, ElementsAre("apply 1", "revert 1"));
+}
+
 TEST(FamilyEditorView, AStoredFontsMenuOffersItsInfoAndItsFile)
 {
     testing::FamilyStore store;
