@@ -168,6 +168,16 @@ void FamilyEditorRepo::apply(const std::vector<FontGroup>& groups)
     Storage::FamilyRepo(openStore_()).store(storable);
 }
 
+std::optional<ManagedFont> FamilyEditorRepo::storedFont(const std::string& fontID)
+{
+    try {
+        return FontRepo(openStore_()).font(fontID);
+    } catch (const std::exception&) {
+        // A menu of a font that cannot be read is left empty; nothing to tell.
+        return std::nullopt;
+    }
+}
+
 void FamilyEditorRepo::group(const std::vector<std::string>& fontIDs, const std::string& name)
 {
     Storage::FamilyRepo(openStore_()).store({{trimmingSpacesAndTabs(name), fontIDs}});

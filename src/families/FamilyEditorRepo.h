@@ -68,6 +68,10 @@ public:
     // Clears the family's main preview choice; a deleted family is left alone.
     virtual void resetPrimary(const std::string& familyName);
 
+    // The stored font of the id; none when there is no such font or the
+    // store cannot be opened.
+    virtual std::optional<ManagedFont> storedFont(const std::string& fontID);
+
     // Every edited family with its fonts; empty (after logging) when the store cannot be opened.
     std::vector<FamilyDescriptor> exportCustomFamilies();
     // Every font chosen as main preview; empty (after logging) when the store cannot be opened.

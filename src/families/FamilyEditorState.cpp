@@ -198,6 +198,12 @@ void FamilyEditorState::setGroupChecked(std::size_t group, bool checked)
     changed();
 }
 
+void FamilyEditorState::uncheck(const std::string& fontID)
+{
+    if (workflow_ == Workflow::manual && checked_.erase(fontID) > 0)
+        changed();
+}
+
 void FamilyEditorState::deselectAll()
 {
     checked_.clear();

@@ -70,6 +70,8 @@ public:
     void deselectAll();
     // Ticks or unticks every font of one group.
     void setGroupChecked(std::size_t group, bool checked);
+    // Unticks one font.
+    void uncheck(const std::string& fontID);
     std::vector<std::string> checkedIDs() const;
 
     // The family names of the ticked fonts (their own files' names), each

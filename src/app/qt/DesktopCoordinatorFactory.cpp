@@ -183,7 +183,7 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
     auto overview = OverviewCoordinator::make(std::move(services));
     if (fontDelegate) {
         installDesktopServices(*fontDelegate, makeItemRevealer());
-        installFontWindows(*fontDelegate);
+        installFontWindows(fontDelegate);
         installDuplicateFinder(fontDelegate);
     }
     overview->setFontDelegate(fontDelegate);
@@ -253,8 +253,9 @@ void DesktopCoordinatorFactory::installDuplicateFinder(const std::shared_ptr<Fon
     });
 }
 
-void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
+void DesktopCoordinatorFactory::installFontWindows(const std::shared_ptr<FontDelegate>& fonts)
 {
+    FontDelegate& delegate = *fonts;
     makeMainWindow();
     // A font shows the compare bar with it; none ends comparing.
     std::weak_ptr<ShellMainWindow> window = mainWindow_;
@@ -272,7 +273,7 @@ void DesktopCoordinatorFactory::installFontWindows(FontDelegate& delegate)
     // One family editor for the menu and the font menus, re-themed with the program.
     if (!familyEditor_) {
         familyEditor_ = std::make_shared<FamilyEditor>(
-            familyEditorWindowFactory(std::make_shared<FamilyEditorRepo>(), makeItemRevealer()));
+            familyEditorWindowFactory(std::make_shared<FamilyEditorRepo>(), makeItemRevealer(), fonts));
         std::weak_ptr<FamilyEditor> themed = familyEditor_;
         if (themeManager_)
             themeManager_->subscribe([themed](const DisplayTheme&) {

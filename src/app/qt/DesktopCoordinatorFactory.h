@@ -122,7 +122,7 @@ private:
     // toolbar for Compare. The pairing studio (pairFonts) and the family
     // editor (editFamilies) are set here once they exist; until then their
     // rows are disabled.
-    void installFontWindows(FontDelegate& delegate);
+    void installFontWindows(const std::shared_ptr<FontDelegate>& fonts);
     // Find Duplicates: one duplicates window whose removals go through the delegate.
     void installDuplicateFinder(const std::shared_ptr<FontDelegate>& delegate);
     // The coordinator's pairing studio, made on first use; none once the coordinator is gone.

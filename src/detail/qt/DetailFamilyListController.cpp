@@ -189,9 +189,23 @@ void DetailFamilyListController::selectFont(const ManagedFont& font)
     selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void DetailFamilyListController::highlight(CellConfig::Highlight, const std::vector<ManagedFont>&)
+void DetailFamilyListController::highlight(CellConfig::Highlight highlight, const std::vector<ManagedFont>& fonts)
 {
-    // The table marks its rows through its selection; a highlight shows nothing here.
+    // While a popover acts on some styles their rows are outlined; any other
+    // look (the popover's end) takes the outline away.
+    OutlineView* view = table_->outlineView();
+    if (highlight != CellConfig::Highlight::regular) {
+        view->highlighter().detach();
+        return;
+    }
+    std::vector<QModelIndex> rows;
+    for (const auto& font : fonts)
+        if (const QModelIndex row = table_->fontIndex(font.id); row.isValid())
+            rows.push_back(row.siblingAtColumn(0));
+    if (rows.empty())
+        view->highlighter().detach();
+    else
+        view->highlighter().attach(rows, *view);
 }
 
 void DetailFamilyListController::applyChanges(const CollectionChange::Update& change)

@@ -3,10 +3,12 @@
 #include "activation/ActionQueue.h"
 #include "families/qt/FamilyTableDelegate.h"
 #include "families/qt/FamilyTableModel.h"
+#include "fileops/FontDelegate.h"
 #include "foundation/Localization.h"
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "sidebar/qt/MenuEntryRenderer.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -61,11 +64,16 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress)
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
             return QObject::eventFilter(watched, event);
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return QObject::eventFilter(watched, event);
+        // The press that opened a double click already toggled the row: the
+        // double click toggles it once, not back again.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+        table_.setFocus(Qt::MouseFocusReason);
         const QPoint at = mouse->position().toPoint();
         const QModelIndex index = table_.indexAt(at);
         if (index.isValid())
@@ -76,6 +84,40 @@ public:
 
 private:
     QTreeView& table_;
+    FamilyEditorView& editor_;
+};
+
+// Return activates the chosen row as a click would; Delete (or Backspace)
+// reverts an applied suggestion, or unticks the family or the font.
+class RowKeyFilter final : public QObject {
+public:
+    explicit RowKeyFilter(FamilyEditorView& editor) : QObject(&editor), editor_(editor) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int row = editor_.selectedRow();
+        if (row < 0)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return QObject::eventFilter(watched, event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            editor_.clickRow(row, false);
+            return true;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            editor_.revertOrDeselect(row);
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
     FamilyEditorView& editor_;
 };
 
@@ -109,8 +151,9 @@ QString emphasizing(const QString& question, const QString& name)
 } // namespace
 
 FamilyEditorView::FamilyEditorView(FamilyEditorState::Services services, std::function<void()> onClose)
-    : state_(std::make_unique<FamilyEditorState>(std::move(services))), onClose_(std::move(onClose))
+    : onClose_(std::move(onClose)), repo_(services.repo)
 {
+    state_ = std::make_unique<FamilyEditorState>(std::move(services));
     setObjectName(QString::fromLatin1(frameAutosaveName));
     setWindowTitle(uiText("window.familyEditor.title", "Family Editor",
                           "Window title for family editor, shown in Window menu"));
@@ -162,7 +205,9 @@ void FamilyEditorView::build()
     table_->setItemDelegate(new FamilyTableDelegate(table_));
     table_->setRootIsDecorated(false);
     table_->setUniformRowHeights(true);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    // One row at a time is chosen, for the keys; ticks are the checkboxes'.
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->setIconSize(QSize(sourceIconSide, sourceIconSide));
     table_->setFrameShape(QFrame::NoFrame);
@@ -176,6 +221,7 @@ void FamilyEditorView::build()
     header->setSectionResizeMode(FamilyTableModel::primaryColumn, QHeaderView::Fixed);
     header->resizeSection(FamilyTableModel::primaryColumn, 24);
     table_->viewport()->installEventFilter(new RowClickFilter(*table_, *this));
+    table_->installEventFilter(new RowKeyFilter(*this));
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = table_->indexAt(at);
         // The checkbox at the start of the style cell has a menu of its own.
@@ -509,7 +555,28 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbo
                 [this] { state_->deselectAll(); });
             break;
         }
+        // The font's facts and files come from the store: a font no longer
+        // stored has no menu.
+        std::optional<ManagedFont> stored;
+        if (fontDelegate_) {
+            stored = repo_ ? repo_->storedFont(id) : std::nullopt;
+            if (!stored)
+                break;
+        }
+        std::weak_ptr<FontDelegate> weakDelegate = fontDelegate_;
+        const MenuEntryHandler perform = [weakDelegate](const MenuEntry& entry) {
+            if (auto delegate = weakDelegate.lock())
+                delegate->perform(entry.action, entry.payload);
+        };
         header(font.originalFamily.value_or(group.localizedName.value_or(group.name)) + " " + font.variant);
+        if (stored) {
+            MenuEntry info = MenuEntry::withSubmenu(
+                uiText("families.context.info", "Info", "Context menu info submenu title").toStdString(),
+                fontDelegate_->infoMenu(*stored));
+            info.image = MenuImage::symbol("info");
+            addMenuEntries(*menu, {std::move(info)}, perform);
+            menu->addSeparator();
+        }
         if (workflow == Workflow::manual && !clicked.dimmed)
             selectionItem(id);
         if (workflow != Workflow::suggested) {
@@ -528,6 +595,10 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbo
         if (font.isPrimary) {
             primary->setCheckable(true);
             primary->setChecked(true);
+        }
+        if (stored) {
+            menu->addSeparator();
+            addMenuEntries(*menu, fontDelegate_->pathnameItems({*stored}), perform);
         }
         break;
     }
@@ -592,9 +663,42 @@ void FamilyEditorView::clickRow(int row, bool shift)
     state_->click(index, shift);
 }
 
+int FamilyEditorView::selectedRow() const
+{
+    const QModelIndexList chosen = table_->selectionModel()->selectedRows();
+    if (chosen.isEmpty())
+        return -1;
+    const int row = chosen.front().row();
+    return static_cast<std::size_t>(row) < state_->rows().rows.size() ? row : -1;
+}
+
+void FamilyEditorView::revertOrDeselect(int row)
+{
+    const FamilyRows& rows = state_->rows();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.rows.size())
+        return;
+    const FamilyRow& chosen = rows.rows[static_cast<std::size_t>(row)];
+    switch (chosen.kind) {
+    case FamilyRow::Kind::group:
+        if (rows.groupOf(chosen).action)
+            state_->revert(chosen.group);
+        else
+            state_->setGroupChecked(chosen.group, false);
+        break;
+    case FamilyRow::Kind::member:
+        state_->uncheck(rows.fontOf(chosen).id);
+        break;
+    case FamilyRow::Kind::split:
+        break;
+    }
+}
+
 void FamilyEditorView::pressCell(const QModelIndex& cell, const QPoint& at, bool shift, bool alt)
 {
     const int row = cell.row();
+    // The pressed row becomes the chosen one where rows can be chosen.
+    if (cell.flags().testFlag(Qt::ItemIsSelectable))
+        table_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const auto& rows = state_->rows().rows;
     const bool member = row >= 0 && static_cast<std::size_t>(row) < rows.size() &&
                         rows[static_cast<std::size_t>(row)].kind == FamilyRow::Kind::member;
@@ -777,9 +881,10 @@ void FamilyEditorView::closeEvent(QCloseEvent* event)
 }
 
 FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo,
-                                                     std::shared_ptr<ItemRevealing> revealer)
+                                                     std::shared_ptr<ItemRevealing> revealer,
+                                                     std::shared_ptr<FontDelegate> fontDelegate)
 {
-    return [repo, revealer](FamilyEditor& presenter) -> std::shared_ptr<FamilyEditorWindow> {
+    return [repo, revealer, fontDelegate](FamilyEditor& presenter) -> std::shared_ptr<FamilyEditorWindow> {
         FamilyEditorState::Services services{
             repo, [](std::function<void()> work) { actionQueue().async(std::move(work)); },
             [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); }};
@@ -787,6 +892,7 @@ FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEdit
         auto* view = new FamilyEditorView(std::move(services), [opener] { opener->windowDidClose(); });
         view->setAttribute(Qt::WA_DeleteOnClose, false);
         view->setRevealer(revealer);
+        view->setFontDelegate(fontDelegate);
         // Let go on a later turn: the window may be closing right now.
         return std::shared_ptr<FamilyEditorView>(view, [](FamilyEditorView* shown) { shown->deleteLater(); });
     };

@@ -27,6 +27,7 @@ namespace glyphora {
 
 class ConfirmViewController;
 class FamilyTableModel;
+class FontDelegate;
 class ItemRevealing;
 class PathControl;
 class PopoverController;
@@ -70,13 +71,21 @@ public:
     // a title, then what can be done to the font or family. onCheckbox: the
     // menu of a font's checkbox (the font, Select All, Deselect All).
     std::unique_ptr<QMenu> makeContextMenu(int row, bool onCheckbox = false);
-    // A click on a table row, as the mouse gives it.
+    // A click on a table row, as the mouse gives it; also Return on the chosen row.
     void clickRow(int row, bool shift);
+    // The table's chosen row (keys act on it); -1 when none.
+    int selectedRow() const;
+    // Delete on a row: an applied suggestion is reverted; a family's or a
+    // font's ticks are removed.
+    void revertOrDeselect(int row);
     // A press in a table cell: the source cell's path, the main-preview
     // marker's menu, or a click on the row. alt shows the path from the
     // font's source folder.
     void pressCell(const QModelIndex& cell, const QPoint& at, bool shift, bool alt);
 
+    // Where a font row's menu takes its Info submenu and path rows from, and
+    // which answers them; none leaves them out.
+    void setFontDelegate(std::shared_ptr<FontDelegate> delegate) { fontDelegate_ = std::move(delegate); }
     // Where revealing a path component asks the desktop; none reveals nothing.
     void setRevealer(std::shared_ptr<ItemRevealing> revealer) { revealer_ = std::move(revealer); }
     // Shows the path of a font row's file in a popup beside its source cell;
@@ -126,6 +135,8 @@ private:
     QToolButton* switcher_[3] = {};
     std::unique_ptr<PopoverController> popover_;
     std::shared_ptr<ItemRevealing> revealer_;
+    std::shared_ptr<FamilyEditorRepo> repo_;
+    std::shared_ptr<FontDelegate> fontDelegate_;
     QPointer<QWidget> pathPopup_;
     // A ConfirmViewController, gone with its popover.
     QPointer<QObject> confirmation_;
@@ -139,6 +150,7 @@ private:
 // The window factory of the family editor's presenter: windows over the
 // repository, reading on the font action queue.
 FamilyEditor::WindowFactory familyEditorWindowFactory(std::shared_ptr<FamilyEditorRepo> repo,
-                                                     std::shared_ptr<ItemRevealing> revealer = nullptr);
+                                                     std::shared_ptr<ItemRevealing> revealer = nullptr,
+                                                     std::shared_ptr<FontDelegate> fontDelegate = nullptr);
 
 } // namespace glyphora

@@ -253,7 +253,22 @@ Qt::ItemFlags FamilyTableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const auto& rows = state_.rows().rows;
+    if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows.size())
+        return Qt::ItemIsEnabled;
+    // A family can always be chosen for the keys; a divider never; a font
+    // only where fonts are ticked.
+    switch (rows[static_cast<std::size_t>(index.row())].kind) {
+    case FamilyRow::Kind::group:
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    case FamilyRow::Kind::split:
+        return Qt::ItemIsEnabled;
+    case FamilyRow::Kind::member:
+        break;
+    }
+    if (state_.workflow() == FamilyEditorState::Workflow::manual)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled;
 }
 
 } // namespace glyphora

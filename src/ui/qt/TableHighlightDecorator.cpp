@@ -26,7 +26,11 @@ std::vector<Rect> rowOutlines(const std::vector<QModelIndex>& rows, const QAbstr
     std::vector<Rect> rowRects;
     const QWidget* viewport = view.viewport();
     for (const QModelIndex& row : rows) {
-        const QRect cell = view.visualRect(row.siblingAtColumn(0));
+        // The row's first shown cell: the first column may be hidden.
+        QRect cell;
+        const int columns = row.model() ? row.model()->columnCount(row.parent()) : 0;
+        for (int column = 0; column < columns && !cell.isValid(); ++column)
+            cell = view.visualRect(row.siblingAtColumn(column));
         if (!cell.isValid())
             continue;
         // The whole row: across the viewport, as tall as its first cell.

@@ -144,6 +144,39 @@ TEST(FamilyListTab, ModifiedFontsRefreshOnlyTheirRows)
     EXPECT_EQ(resets.count(), 1);
 }
 
+TEST(FamilyListTab, MarkedStylesAreOutlinedUntilTheMarkEnds)
+{
+    FamilyListRig rig;
+    ASSERT_GT(rig.container->count(), 0u);
+    TableHighlightDecorator& highlighter = rig.tab->table().outlineView()->highlighter();
+    const ManagedFont first = rig.container->managed(0);
+    struct Step {
+        CellConfig::Highlight look;
+        std::vector<ManagedFont> fonts;
+        bool outlined;
+    };
+    const Step steps[] = {
+        {CellConfig::Highlight::regular, {first}, true},
+        {CellConfig::Highlight::primaryFlash, {}, false},
+        {CellConfig::Highlight::regular, {first}, true},
+        {CellConfig::Highlight::none, {first}, false},
+        // Nothing to mark: no row is outlined.
+        {CellConfig::Highlight::regular, {}, false},
+    };
+    for (const Step& step : steps) {
+        rig.tab->highlight(step.look, step.fonts);
+        EXPECT_EQ(highlighter.overlay() != nullptr, step.outlined) << static_cast<int>(step.look);
+    }
+    rig.tab->highlight(CellConfig::Highlight::regular, {first});
+    // The outline lies over the marked style's row.
+    OutlineView* view = rig.tab->table().outlineView();
+    const QModelIndex row = rig.tab->table().fontIndex(first.id);
+    const auto rects = highlighter.highlightRects({row.siblingAtColumn(0)}, *view);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_NEAR(rects.front().origin.y + rects.front().size.height / 2, view->visualRect(row).center().y(), 2.0);
+    glyphora::testing::saveShot(*rig.tab->contentView(), "family-list-marked");
+}
+
 TEST(FamilyListTab, GroupStylesRegroupsClearsTheSelectionAndLasts)
 {
     Preferences::shared().storage()->remove(Preferences::detailListStyleTableGrouping().name);

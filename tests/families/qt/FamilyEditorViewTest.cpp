@@ -8,6 +8,7 @@
 #include "families/qt/FamilyEditorView.h"
 #include "qt/SaveShot.h"
 #include "families/qt/FamilyTableModel.h"
+#include "fileops/FontDelegate.h"
 #include "ui/qt/ConfirmViewController.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverView.h"
@@ -653,6 +654,142 @@ TEST(FamilyEditorView, GroupingIntoAFamilyAndRevertingItOverAStore)
     EXPECT_EQ(store.familyOf("as-r"), "Alpha Slab");
     EXPECT_EQ(store.familyOf("am-b"), "Alpha Mono");
     EXPECT_EQ(view.messageLabel()->text(), "No modified families available");
+}
+
+TEST(FamilyEditorView, ReturnAndDeleteActOnTheChosenRow)
+{
+    // Rows: 0 Alpha Mono, 1 m-r, 2 m-b (ticked), 3 Alpha Slab, 4 s-r, 5 Beta, 6 b-r.
+    struct Case {
+        int row;
+        Qt::Key key;
+        Qt::CheckState monoRegular, monoBold;
+    };
+    const Case cases[] = {
+        {1, Qt::Key_Return, Qt::Checked, Qt::Checked},     {2, Qt::Key_Return, Qt::Unchecked, Qt::Unchecked},
+        {2, Qt::Key_Delete, Qt::Unchecked, Qt::Unchecked},  {1, Qt::Key_Delete, Qt::Unchecked, Qt::Checked},
+        {0, Qt::Key_Enter, Qt::Checked, Qt::Checked},       {0, Qt::Key_Backspace, Qt::Unchecked, Qt::Unchecked},
+        {0, Qt::Key_Escape, Qt::Unchecked, Qt::Checked},
+    };
+    for (const Case& c : cases) {
+        EditorWindow w;
+        w.view.show();
+        w.view.edit({"m-b"});
+        w.settle();
+        QTreeView* table = w.view.table();
+        table->selectionModel()->setCurrentIndex(table->model()->index(c.row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_EQ(w.view.selectedRow(), c.row);
+        QTest::keyClick(table, c.key);
+        EXPECT_EQ(w.check(1), c.monoRegular) << c.row << " " << c.key;
+        EXPECT_EQ(w.check(2), c.monoBold) << c.row << " " << c.key;
+    }
+}
+
+TEST(FamilyEditorView, PressingChoosesTheRowAndADoubleClickTogglesOnce)
+{
+    EditorWindow w;
+    w.view.show();
+    w.view.edit({"m-b"});
+    w.settle();
+    QTreeView* table = w.view.table();
+    const QRect regular = table->visualRect(table->model()->index(1, FamilyTableModel::makerColumn));
+    // A double click as the desktop delivers it: press and release, then the double click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, regular.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, regular.center());
+    EXPECT_EQ(w.check(1), Qt::Checked);
+    EXPECT_EQ(w.view.selectedRow(), 1);
+    // Return on the row the mouse chose toggles it back.
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(w.check(1), Qt::Unchecked);
+}
+
+TEST(FamilyEditorView, OnlyRowsTheKeysCanActOnAreChosen)
+{
+    EditorWindow w;
+    w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")})};
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    w.view.state().setWorkflow(Workflow::suggested);
+    w.settle();
+    QTreeView* table = w.view.table();
+    auto choose = [&](int row) {
+        table->selectionModel()->clear();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(row, FamilyTableModel::makerColumn)).center());
+        return w.view.selectedRow();
+    };
+    // A suggestion's font cannot be chosen; its header can.
+    EXPECT_EQ(choose(1), -1);
+    // The click on the header applied the suggestion; Delete reverts it, and again does nothing.
+    EXPECT_EQ(choose(0), 0);
+    ASSERT_TRUE(w.view.state().isApplied(0));
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_FALSE(w.view.state().isApplied(0));
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_THAT(w.repo->writes, ElementsAre("apply 1", "revert 1"));
+}
+
+TEST(FamilyEditorView, AStoredFontsMenuOffersItsInfoAndItsFile)
+{
+    testing::FamilyStore store;
+    store.linkFolder("/x/Fonts/");
+    store.addAll({{"am-r", "Alpha Mono", "/x/Fonts/am-r.otf", "", "Regular", 100, 400},
+                  {"am-b", "Alpha Mono", "/x/Fonts/am-b.otf", "", "Bold", 200, 700}});
+    std::shared_ptr<FamilyEditorRepo> repo(&store.repo, [](FamilyEditorRepo*) {});
+    auto delegate = std::make_shared<FontDelegate>(nullptr, nullptr, nullptr, store.db->configuration());
+    std::vector<std::string> copied;
+    delegate->copyText = [&](const std::string& text) { copied.push_back(text); };
+    FamilyEditorView view({repo, [](std::function<void()> work) { work(); }, [](std::function<void()> work) { work(); }},
+                          {});
+    view.setFontDelegate(delegate);
+    view.show();
+    view.edit({"am-b"});
+    ASSERT_EQ(view.state().phase(), FamilyEditorState::Phase::loaded);
+    ASSERT_EQ(view.state().rows().rows.size(), 3u);
+
+    auto titles = [](QMenu& menu) {
+        QStringList shown;
+        for (QAction* action : menu.actions())
+            shown << (action->isSeparator() ? QStringLiteral("-") : action->text().section('\t', 0, 0));
+        return shown;
+    };
+    auto find = [](QMenu& menu, const QString& title) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text().section('\t', 0, 0) == title)
+                return action;
+        return nullptr;
+    };
+    // The Bold row: its facts in a submenu, the workflow's rows, then its file.
+    // (Copy Pathname is the reveal row's Alt alternate.)
+    auto menu = view.makeContextMenu(2);
+    EXPECT_THAT(titles(*menu), ::testing::IsSupersetOf({QString("Alpha Mono Bold"), QString("Info"), QString("Deselect"),
+                                                       QString("Revert Family"), QString("Set as Main Preview"),
+                                                       QString("Show in File Manager"), QString("Copy Pathname")}));
+    const QStringList order = titles(*menu);
+    EXPECT_LT(order.indexOf("Info"), order.indexOf("Deselect"));
+    EXPECT_LT(order.indexOf("Set as Main Preview"), order.indexOf("Show in File Manager"));
+    EXPECT_EQ(order.at(order.indexOf("Info") + 1), "-");
+    EXPECT_EQ(order.at(order.indexOf("Show in File Manager") - 1), "-");
+
+    QAction* info = find(*menu, "Info");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->menu(), nullptr);
+    // The submenu's rows copy what they show; the family row names the stored family.
+    QAction* family = nullptr;
+    for (QAction* row : info->menu()->actions())
+        if (row->text().startsWith("Family"))
+            family = row;
+    ASSERT_NE(family, nullptr);
+    EXPECT_TRUE(family->text().contains("Alpha Mono"));
+    family->trigger();
+    QAction* copyPath = find(*menu, "Copy Pathname");
+    ASSERT_NE(copyPath, nullptr);
+    copyPath->trigger();
+    EXPECT_THAT(copied, ElementsAre("Alpha Mono", "/x/Fonts/am-b.otf"));
+
+    // The checkbox's own menu stays as it is.
+    EXPECT_EQ(titles(*view.makeContextMenu(2, true)), (QStringList{"Deselect", "-", "Select All", "Deselect All"}));
 }
 
 } // namespace
