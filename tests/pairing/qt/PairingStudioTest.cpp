@@ -89,19 +89,37 @@ struct PairingRig {
             ids.insert(ids.end(), fontIDs.begin(), fontIDs.end());
         return ids;
     }
-    std::shared_ptr<TextLayoutModel> threeBlocks(bool autoSave = false)
+    static TextLayout threeBlockLayout()
     {
         // The fixture fonts map only a few letters (A and B in two of the
         // families, figures in the third); what a font lacks is drawn in the
         // pale colour of missing characters, so the texts keep to theirs.
-        TextLayout layout{{"Three", std::nullopt, std::nullopt},
+        return TextLayout{{"Three", std::nullopt, std::nullopt},
                           {TextBlock::make({.content = "ABBA", .size = 40}),
                            TextBlock::make({.content = "BAA 1", .size = 24}),
                            TextBlock::make({.content = "A 1 B 3 A 6 B 9 A 1 B 3 A 6 B 9", .size = 15})}};
+    }
+    std::shared_ptr<TextLayoutModel> threeBlocks(bool autoSave = false)
+    {
         // Set in the Wide font, as a detail pane would hand it over.
         const std::string wide = families["Glyphora Test Wide"].front();
         StoragePairingFontSource source(library.storage());
-        return PairingStudio::makeTextModel(layout, {wide, source.displayItem(wide)}, DisplayConfig{}, saver, autoSave);
+        return PairingStudio::makeTextModel(threeBlockLayout(), {wide, source.displayItem(wide)}, DisplayConfig{},
+                                            saver, autoSave);
+    }
+    // Opens a window from library fonts, as the pair action does, over the
+    // three-block layout kept as the studio's own.
+    PairingWindow& openFromFonts(const std::vector<std::string>& ids, const std::string& primaryID)
+    {
+        TextLayoutProvider::Options options;
+        options.folder = layouts.path().toStdString();
+        TextLayoutProvider provider(Preferences::shared(), Preferences::pairingStudioLayout(), options);
+        provider.save(threeBlockLayout());
+        Preferences::shared().set(std::string("Three"), Preferences::pairingStudioLayout());
+        studio->show(ids, primaryID, DisplayConfig{});
+        PairingWindow* window = studio->windows().back();
+        glyphora::testing::waitUntil([&] { return window->model().assignments()[0].height > 0; });
+        return *window;
     }
     PairingWindow& openThree(const std::vector<std::string>& ids, bool autoSave = false)
     {
@@ -167,6 +185,34 @@ TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
     // The cells fade in after a short delay.
     glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(600));
     glyphora::testing::saveShot(window, "pairing-window-candidate");
+}
+
+TEST(PairingWindowTest, OpenedFromFontsShowsThePrimaryFamilyInEveryBlock)
+{
+    // The candidate families keep the order the fonts came in; every block
+    // starts in the primary font, and the first block is selected.
+    struct Case {
+        std::string primaryFamily;
+        QString position;
+    };
+    for (const Case& c : {Case{"Glyphora Test CFF", "1 of 3"}, Case{"Glyphora Test Facts", "2 of 3"},
+                          Case{"Glyphora Test Wide", "3 of 3"}}) {
+        PairingRig rig;
+        const std::string primary = rig.families[c.primaryFamily].front();
+        PairingWindow& window = rig.openFromFonts(rig.allIDs(), primary);
+        const PairingModel& model = window.model();
+        EXPECT_EQ(model.layout()->layout().id.name, "Three") << c.primaryFamily;
+        ASSERT_EQ(model.assignments().size(), 3u) << c.primaryFamily;
+        for (const auto& row : model.assignments()) {
+            ASSERT_TRUE(row.font) << c.primaryFamily;
+            EXPECT_EQ(row.font->id, primary) << c.primaryFamily;
+        }
+        EXPECT_EQ(model.blockSelection()->indices(), (std::set<std::size_t>{0})) << c.primaryFamily;
+        EXPECT_EQ(window.toolbar()->positionText(), c.position) << c.primaryFamily;
+        EXPECT_EQ(window.splitView()->sidebarWidth(), 140) << c.primaryFamily;
+        if (c.position == "1 of 3")
+            glyphora::testing::saveShot(window, "pairing-window-from-fonts");
+    }
 }
 
 TEST(PairingWindowTest, KeysStepWrapAndRemoveOnlyWithTwo)
