@@ -53,6 +53,7 @@ public:
     PairingSidebar* sidebar() const { return sidebar_; }
     PairingToolbar* toolbar() const { return toolbar_; }
     SplitView* splitView() const { return split_; }
+    QScrollArea* scrollArea() const { return scroll_; }
     ThemeWrapper& theme() { return theme_; }
     ThemeWrapper& contentTheme() { return contentTheme_; }
     PairingActions& actions() { return *actions_; }
@@ -104,6 +105,7 @@ protected:
 
 private:
     void saveFrame();
+    void paintScrollBackground();
     PairingActions::Hooks actionHooks();
 
     PairingModel& model_;

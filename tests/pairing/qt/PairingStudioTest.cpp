@@ -23,6 +23,7 @@
 #include "ui/SidebarSplit.h"
 #include "ui/Theme.h"
 #include "ui/qt/FontItemMimeData.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/SplitView.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QMimeData>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -380,19 +382,52 @@ TEST(PairingStudioTest, ThemeChangeRecoloursEveryWindow)
     rig.openThree(rig.allIDs());
     rig.openThree(rig.allIDs());
     const Theme previous = Theme::current();
+    const Theme previousContent = Theme::currentContent();
     for (const Theme* theme : {&Theme::night(), &Theme::day()}) {
         Theme::setCurrent(*theme);
+        Theme::setCurrentContent(*theme);
         DisplayTheme display;
         display.style = theme->isDark ? DisplayTheme::Style::night : DisplayTheme::Style::day;
         rig.studio->updateAppearance(display);
-        for (PairingWindow* window : rig.studio->windows())
+        for (PairingWindow* window : rig.studio->windows()) {
             EXPECT_EQ(window->theme().theme().isDark, theme->isDark);
+            // The scrolled text area is drawn in the preview background.
+            const QWidget* viewport = window->scrollArea()->viewport();
+            EXPECT_TRUE(viewport->autoFillBackground());
+            EXPECT_EQ(viewport->palette().color(QPalette::Window), toQColor(theme->PreviewBackground));
+        }
         if (theme->isDark) {
             glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(600));
             glyphora::testing::saveShot(*rig.studio->windows().back(), "pairing-window-night");
         }
     }
     Theme::setCurrent(previous);
+    Theme::setCurrentContent(previousContent);
+}
+
+TEST(PairingWindowTest, TextSitsBelowTheTopOnAFullWidthBacking)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    QWidget* view = window.splitView()->findChild<QWidget*>("DetailTextTab");
+    ASSERT_TRUE(view);
+    QWidget* list = nullptr;
+    QWidget* backing = nullptr;
+    for (QObject* child : view->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget)
+            continue;
+        if (widget->objectName() == "TextBackgroundColor")
+            backing = widget;
+        else
+            list = widget;
+    }
+    ASSERT_TRUE(list && backing);
+    EXPECT_EQ(list->y(), 48);
+    EXPECT_GE(list->x(), 16);
+    EXPECT_LE(list->geometry().right(), view->width() - 1 - 16);
+    EXPECT_EQ(view->minimumHeight(), 48 + list->height() + 32);
+    EXPECT_EQ(backing->geometry(), view->rect());
 }
 
 TEST(PairingWindowTest, MenuActionsReachTheActiveWindow)
