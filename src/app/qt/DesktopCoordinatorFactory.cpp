@@ -238,6 +238,10 @@ std::shared_ptr<FontWindowMember> DesktopCoordinatorFactory::makeFontWindowMembe
         for (int tag : {MenuTags::viewMenu, MenuTags::typographyMenu})
             if (QMenu* menu = mainWindow_->menu().menuWithTag(tag))
                 window.menuBar()->addMenu(menu);
+        window.setPreviewColorChooser([this](const ActionSender& sender) {
+            if (mainWindow_)
+                mainWindow_->contentMenus().showPreviewColors(sender);
+        });
         mainWindow_->contentMenus().activeWindowDisplayConfig = [this]() -> std::optional<DisplayConfig> {
             PairingStudio* studio = pairingStudio();
             PairingWindow* active = studio ? studio->keyWindow() : nullptr;

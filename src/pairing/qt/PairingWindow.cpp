@@ -141,7 +141,21 @@ PairingActions::Hooks PairingWindow::actionHooks()
             fontDelegate_->editFamilies(fontIDs);
     };
     hooks.themes = themes_;
+    hooks.showPreviewColors = previewColorChooser_;
     return hooks;
+}
+
+void PairingWindow::rebuildActions()
+{
+    ActionRouter::detachResponder(*this, *actions_);
+    actions_ = std::make_unique<PairingActions>(model_, actionHooks());
+    ActionRouter::attachResponder(*this, *actions_);
+}
+
+void PairingWindow::setPreviewColorChooser(std::function<void(const ActionSender&)> chooser)
+{
+    previewColorChooser_ = std::move(chooser);
+    rebuildActions();
 }
 
 void PairingWindow::setFontDelegate(std::shared_ptr<FontDelegate> delegate)
@@ -153,9 +167,7 @@ void PairingWindow::setFontDelegate(std::shared_ptr<FontDelegate> delegate)
 void PairingWindow::setThemeManager(std::shared_ptr<ThemeManager> themes)
 {
     themes_ = std::move(themes);
-    ActionRouter::detachResponder(*this, *actions_);
-    actions_ = std::make_unique<PairingActions>(model_, actionHooks());
-    ActionRouter::attachResponder(*this, *actions_);
+    rebuildActions();
 }
 
 void PairingWindow::quickAttach()

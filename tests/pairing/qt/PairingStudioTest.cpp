@@ -461,6 +461,16 @@ TEST(PairingWindowTest, MenuActionsReachTheActiveWindow)
     EXPECT_EQ(rig.themes->theme().style, DisplayTheme::Style::night);
     rig.themes->set(ThemeManager::ThemeSetting::system());
 
+    // Show Colors is on only once the program hands the window its colour
+    // chooser, and then reaches it with the menu's sender.
+    EXPECT_FALSE(router.isEnabled(ViewAction::showPreviewColors));
+    std::vector<bool> chooserAltHeld;
+    window.setPreviewColorChooser([&](const ActionSender& sender) { chooserAltHeld.push_back(sender.altHeld); });
+    EXPECT_TRUE(router.isEnabled(ViewAction::showPreviewColors));
+    ActionSender alt{{}, ItemState::off, true, true};
+    ASSERT_TRUE(router.send(ViewAction::showPreviewColors, alt));
+    EXPECT_EQ(chooserAltHeld, std::vector<bool>{true});
+
     // Quick tagging of the selected block's families, from Ctrl+T.
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
     ASSERT_TRUE(window.quickAttachPopover());
