@@ -331,6 +331,14 @@ void PairingModel::dropFonts(const std::vector<std::string>& fontIDs, const std:
     setFonts(source_->fonts(fontIDs), primary, target);
 }
 
+std::vector<ManagedFont> PairingModel::targetFonts() const
+{
+    std::vector<ManagedFont> fonts;
+    for (PairingFont& found : source_->fonts(fontIDs(std::nullopt)))
+        fonts.push_back(std::move(found.font));
+    return fonts;
+}
+
 std::vector<std::string> PairingModel::fontIDs(const std::optional<Candidate>& row) const
 {
     std::set<std::size_t> blocks;

@@ -133,6 +133,9 @@ public:
     // The fonts of the row's candidate families (the selected rows' when no
     // row is given or the row is selected).
     std::vector<std::string> fontIDs(const std::optional<Candidate>& row) const;
+    // The stored fonts the application's font commands act on while the
+    // window is active: every style of the selected blocks' families.
+    std::vector<ManagedFont> targetFonts() const;
     RowFonts contextMenuFonts(const Candidate& row) const;
     std::optional<RowDrag> dragFonts(const Candidate& row) const;
     // The styles of the row's family, previewed live; none when the row's

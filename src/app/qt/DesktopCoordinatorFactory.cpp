@@ -338,6 +338,10 @@ std::shared_ptr<FontWindowMember> DesktopCoordinatorFactory::makeFontWindowMembe
         for (int tag : {MenuTags::viewMenu, MenuTags::typographyMenu})
             if (QMenu* menu = mainWindow_->menu().menuWithTag(tag))
                 window.menuBar()->addMenu(menu);
+        window.setPreviewColorChooser([this](const ActionSender& sender) {
+            if (mainWindow_)
+                mainWindow_->contentMenus().showPreviewColors(sender);
+        });
         mainWindow_->contentMenus().activeWindowDisplayConfig = [this]() -> std::optional<DisplayConfig> {
             PairingStudio* studio = pairingStudio();
             PairingWindow* active = studio ? studio->keyWindow() : nullptr;
@@ -545,7 +549,14 @@ void DesktopCoordinatorFactory::connectImports(const std::shared_ptr<AppCoordina
         sidebarBridge_->setFileCommands(fileCommands_);
     joinSidebarImports();
 
-    targetFonts_ = std::make_shared<OverviewTargetFonts>([this] { return overview_.lock(); });
+    // While a pairing window is active the export acts on its selected blocks' families.
+    targetFonts_ = std::make_shared<OverviewTargetFonts>(
+        [this] { return overview_.lock(); },
+        [this]() -> std::optional<std::vector<ManagedFont>> {
+            PairingStudio* studio = pairingStudio();
+            PairingWindow* active = studio ? studio->keyWindow() : nullptr;
+            return active ? std::optional(active->model().targetFonts()) : std::nullopt;
+        });
     exportChooser_ = new ExportChooser(targetFonts_, coordinator->alerter(), desktop(), window);
     exportChooser_->installMenu(mainWindow_->menu().itemWithTag(MenuTags::fileMenu, MenuTags::exportMenu));
 }

@@ -20,6 +20,9 @@ namespace glyphora {
 
 std::vector<ManagedFont> OverviewTargetFonts::fonts()
 {
+    if (activeWindowFonts_)
+        if (auto fonts = activeWindowFonts_())
+            return std::move(*fonts);
     auto overview = overview_ ? overview_() : nullptr;
     if (!overview || !overview->controller())
         return {};

@@ -24,18 +24,22 @@ class AppCoordinator;
 class ImportChooser;
 class OverviewCoordinator;
 
-// The fonts the export menu works on: the ones selected in the overview that
-// the function finds (none without an overview).
+// The fonts the export menu works on: those of the active font window (a
+// pairing window) when `activeWindowFonts` answers, else the ones selected
+// in the overview that the function finds (none without an overview).
 class OverviewTargetFonts final : public TargetFontsProviding {
 public:
-    explicit OverviewTargetFonts(std::function<std::shared_ptr<OverviewCoordinator>()> overview)
-        : overview_(std::move(overview))
+    using WindowFonts = std::function<std::optional<std::vector<ManagedFont>>()>;
+    explicit OverviewTargetFonts(std::function<std::shared_ptr<OverviewCoordinator>()> overview,
+                                 WindowFonts activeWindowFonts = {})
+        : overview_(std::move(overview)), activeWindowFonts_(std::move(activeWindowFonts))
     {
     }
     std::vector<ManagedFont> fonts() override;
 
 private:
     std::function<std::shared_ptr<OverviewCoordinator>()> overview_;
+    WindowFonts activeWindowFonts_;
 };
 
 class DesktopFileCommands final : public SidebarFileCommands {

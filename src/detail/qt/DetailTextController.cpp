@@ -47,7 +47,9 @@ public:
     int listWidth(int width) const
     {
         const double natural = std::min(0.86 * width + (hasInfoBonus ? 88 : 0), double(width));
-        const double capped = std::min({natural, double(width - 32), double(tab_.maxWidth())});
+        const QMargins& margins = tab_.margins();
+        const double capped =
+            std::min({natural, double(width - margins.left() - margins.right()), double(tab_.maxWidth())});
         return int(std::max(180.0, capped));
     }
     int listHeight(int width) const
@@ -58,14 +60,20 @@ public:
     void relayout()
     {
         const int w = listWidth(width());
-        list->setGeometry((width() - w) / 2, 32, w, listHeight(w));
-        background->setGeometry(6, 0, std::max(0, width() - 12), height());
+        const QMargins& margins = tab_.margins();
+        const QMargins& inset = tab_.backgroundMargins();
+        list->setGeometry((width() - w) / 2, margins.top(), w, listHeight(w));
+        background->setGeometry(inset.left(), inset.top(), std::max(0, width() - inset.left() - inset.right()),
+                                std::max(0, height() - inset.top() - inset.bottom()));
         const int wanted = heightForWidth(width());
         if (wanted != minimumHeight())
             setMinimumHeight(wanted);
     }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return 32 + listHeight(listWidth(width)) + 32; }
+    int heightForWidth(int width) const override
+    {
+        return tab_.margins().top() + listHeight(listWidth(width)) + tab_.margins().bottom();
+    }
     QSize sizeHint() const override
     {
         const int w = std::max(width(), 660);
@@ -275,6 +283,14 @@ void DetailTextController::setupViews()
     selectCurrentLayoutButton();
     reloadBlocks();
     background_->setColor(toQColor(Theme::current().PreviewBackground));
+}
+
+void DetailTextController::setMargins(const QMargins& margins, const QMargins& backgroundMargins)
+{
+    margins_ = margins;
+    backgroundMargins_ = backgroundMargins;
+    if (view_)
+        view_->relayout();
 }
 
 int DetailTextController::maxWidth() const
@@ -714,7 +730,7 @@ void DetailTextController::scrollToBlock(std::size_t index)
     }
     TextBlockController* block = blockControllers_[index];
     const QRect frame(block->mapTo(view_, QPoint(0, 0)), block->size());
-    const QRect wanted = frame.adjusted(0, -32, 0, 32);
+    const QRect wanted = frame.adjusted(0, -margins_.top(), 0, margins_.bottom());
     const QRect visible = visibleRectOf(view_);
     if (wanted.height() <= visible.height()) {
         if (index + 1 == blockControllers_.size())

@@ -22,6 +22,7 @@
 #include "preview/qt/TextBlockController.h"
 #include "ui/MagnificationGesture.h"
 
+#include <QMargins>
 #include <QPointer>
 
 #include <functional>
@@ -79,6 +80,12 @@ public:
     // The cap of the list's width: the stored value with a key, else the
     // tab's own; 99999 is no cap.
     int maxWidth() const;
+
+    // Room around the column of blocks, and the inset of the coloured
+    // backing from the view's edges.
+    const QMargins& margins() const { return margins_; }
+    const QMargins& backgroundMargins() const { return backgroundMargins_; }
+    void setMargins(const QMargins& margins, const QMargins& backgroundMargins);
     void toggleWidthLock();
 
     // Layouts.
@@ -162,6 +169,8 @@ private:
     std::unique_ptr<TextTabRules::MagnifyDrag> drag_;
     std::unique_ptr<TextLayoutMenu> layoutMenu_;
     int ownMaxWidth_ = TextTabRules::kUnlockedWidth;
+    QMargins margins_{16, 32, 16, 32};
+    QMargins backgroundMargins_{6, 0, 6, 0};
     bool isEditingBlock_ = false;
 
     QPointer<DetailTextView> view_;

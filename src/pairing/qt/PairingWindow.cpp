@@ -60,6 +60,10 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
             restoreGeometry(
                 QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
 
+    // The column of blocks sits lower than in the detail pane, clear of the
+    // window's top edge; the backing fills the text view to its edges.
+    text_.setMargins(QMargins(16, 48, 16, 32), QMargins(0, 0, 0, 0));
+
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -72,6 +76,8 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setWidget(split_);
+    scroll_->viewport()->setAutoFillBackground(true);
+    paintScrollBackground();
     column->addWidget(scroll_, 1);
     toolbar_ = new PairingToolbar(model_, theme_, central);
     toolbar_->setSidebarWidth(int(split_->sidebarWidth()));
@@ -135,7 +141,21 @@ PairingActions::Hooks PairingWindow::actionHooks()
             fontDelegate_->editFamilies(fontIDs);
     };
     hooks.themes = themes_;
+    hooks.showPreviewColors = previewColorChooser_;
     return hooks;
+}
+
+void PairingWindow::rebuildActions()
+{
+    ActionRouter::detachResponder(*this, *actions_);
+    actions_ = std::make_unique<PairingActions>(model_, actionHooks());
+    ActionRouter::attachResponder(*this, *actions_);
+}
+
+void PairingWindow::setPreviewColorChooser(std::function<void(const ActionSender&)> chooser)
+{
+    previewColorChooser_ = std::move(chooser);
+    rebuildActions();
 }
 
 void PairingWindow::setFontDelegate(std::shared_ptr<FontDelegate> delegate)
@@ -147,9 +167,7 @@ void PairingWindow::setFontDelegate(std::shared_ptr<FontDelegate> delegate)
 void PairingWindow::setThemeManager(std::shared_ptr<ThemeManager> themes)
 {
     themes_ = std::move(themes);
-    ActionRouter::detachResponder(*this, *actions_);
-    actions_ = std::make_unique<PairingActions>(model_, actionHooks());
-    ActionRouter::attachResponder(*this, *actions_);
+    rebuildActions();
 }
 
 void PairingWindow::quickAttach()
@@ -252,7 +270,16 @@ void PairingWindow::updateTheme(const DisplayTheme& theme)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, toQColor(Theme::current().Base));
     setPalette(palette);
+    paintScrollBackground();
     text_.setTheme(theme);
+}
+
+void PairingWindow::paintScrollBackground()
+{
+    // The scrolled area is a preview area: it takes the content theme.
+    QPalette palette = scroll_->viewport()->palette();
+    palette.setColor(QPalette::Window, toQColor(Theme::currentContent().PreviewBackground));
+    scroll_->viewport()->setPalette(palette);
 }
 
 void PairingWindow::updateBlockFrames()

@@ -53,6 +53,7 @@ public:
     PairingSidebar* sidebar() const { return sidebar_; }
     PairingToolbar* toolbar() const { return toolbar_; }
     SplitView* splitView() const { return split_; }
+    QScrollArea* scrollArea() const { return scroll_; }
     ThemeWrapper& theme() { return theme_; }
     ThemeWrapper& contentTheme() { return contentTheme_; }
     PairingActions& actions() { return *actions_; }
@@ -92,6 +93,9 @@ public:
 
     std::function<void()> onClose;
     std::function<void()> onActivate;
+    // The program's preview colour chooser, opened by the View menu's item
+    // while this window is active; none: the item is off.
+    void setPreviewColorChooser(std::function<void(const ActionSender&)> chooser);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -104,6 +108,8 @@ protected:
 
 private:
     void saveFrame();
+    void rebuildActions();
+    void paintScrollBackground();
     PairingActions::Hooks actionHooks();
 
     PairingModel& model_;
@@ -112,6 +118,7 @@ private:
     Preferences& prefs_;
     std::unique_ptr<PairingActions> actions_;
     std::shared_ptr<FontDelegate> fontDelegate_;
+    std::function<void(const ActionSender&)> previewColorChooser_;
     std::shared_ptr<ThemeManager> themes_;
     std::shared_ptr<TagAttachPopoverController> quickAttach_;
     KeyScroller keyScroller_;

@@ -70,6 +70,12 @@ MainContentMenus::~MainContentMenus()
     ActionRouter::detachResponder(parts_.window, *overviewActions_);
 }
 
+void MainContentMenus::showPreviewColors(const ActionSender& sender)
+{
+    ActionSender copy = sender;
+    actions_->performAction(ViewAction::showPreviewColors, copy);
+}
+
 void MainContentMenus::routeChanged()
 {
     if (QMenu* view = parts_.menu.menuWithTag(MenuTags::viewMenu))

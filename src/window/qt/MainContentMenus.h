@@ -8,6 +8,7 @@
 // first section and its shortcuts match the screen. Main thread only.
 
 #include "preview/DisplayConfig.h"
+#include "window/ViewAction.h"
 
 #include <functional>
 #include <memory>
@@ -57,6 +58,9 @@ public:
     // toolbar's while the window shows; none while it is closed.
     std::optional<DisplayConfig> currentDisplayConfig() const;
     std::function<std::optional<DisplayConfig>()> activeWindowDisplayConfig;
+    // Opens the preview colour chooser, as the View menu's item does; other
+    // windows of the program that answer the View menu use it too.
+    void showPreviewColors(const ActionSender& sender);
 
 private:
     Parts parts_;

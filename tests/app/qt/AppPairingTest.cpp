@@ -4,6 +4,7 @@
 
 #include "app/qt/PairingStudioMember.h"
 #include "app/qt/ShellMainWindow.h"
+#include "fileops/qt/ExportChooser.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainContentMenus.h"
 #include "window/qt/MainMenu.h"
@@ -36,6 +37,8 @@ const MenuEntry* findPairRow(const MenuEntries& rows)
 TEST(PairingInTheProgram, FontMenuPairRowOpensTheStudio)
 {
     AppLibraryWorld world;
+    // The File menu's export, as the program sets it up.
+    world.factory->connectImports(world.coordinator);
     std::shared_ptr<FontDelegate> delegate = world.coordinator->overviewCoordinator()->overview->fontDelegate();
     ASSERT_TRUE(delegate);
     const std::vector<ManagedFont> fonts = world.library.fonts();
@@ -76,6 +79,19 @@ TEST(PairingInTheProgram, FontMenuPairRowOpensTheStudio)
     const auto shown = world.factory->mainWindow()->contentMenus().currentDisplayConfig();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->options.rawValue, config.options.rawValue);
+
+    // The File menu's export acts on the families of the window's selected blocks.
+    const std::vector<ManagedFont> targets = window.model().targetFonts();
+    ASSERT_FALSE(targets.empty());
+    for (const ManagedFont& font : targets)
+        EXPECT_EQ(font.familyName, targets.front().familyName);
+    QAction* slot = mainMenu.itemWithTag(MenuTags::fileMenu, MenuTags::exportMenu);
+    ASSERT_TRUE(slot && slot->menu());
+    QAction* exportItem = slot->menu()->findChild<QAction*>(QString::fromUtf8(ExportChooser::exportItemName));
+    ASSERT_TRUE(exportItem && world.factory->exportChooser());
+    world.factory->exportChooser()->menuNeedsUpdate(*slot->menu());
+    EXPECT_EQ(exportItem->text(), ExportChooser::exportTitle(targets.size()));
+    EXPECT_TRUE(exportItem->isEnabled());
 
     // While it is open, the next fonts go into it.
     ASSERT_TRUE(delegate->perform(pair->action, pair->payload));

@@ -23,6 +23,7 @@
 #include "ui/SidebarSplit.h"
 #include "ui/Theme.h"
 #include "ui/qt/FontItemMimeData.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/SplitView.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QMimeData>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -89,19 +91,37 @@ struct PairingRig {
             ids.insert(ids.end(), fontIDs.begin(), fontIDs.end());
         return ids;
     }
-    std::shared_ptr<TextLayoutModel> threeBlocks(bool autoSave = false)
+    static TextLayout threeBlockLayout()
     {
         // The fixture fonts map only a few letters (A and B in two of the
         // families, figures in the third); what a font lacks is drawn in the
         // pale colour of missing characters, so the texts keep to theirs.
-        TextLayout layout{{"Three", std::nullopt, std::nullopt},
+        return TextLayout{{"Three", std::nullopt, std::nullopt},
                           {TextBlock::make({.content = "ABBA", .size = 40}),
                            TextBlock::make({.content = "BAA 1", .size = 24}),
                            TextBlock::make({.content = "A 1 B 3 A 6 B 9 A 1 B 3 A 6 B 9", .size = 15})}};
+    }
+    std::shared_ptr<TextLayoutModel> threeBlocks(bool autoSave = false)
+    {
         // Set in the Wide font, as a detail pane would hand it over.
         const std::string wide = families["Glyphora Test Wide"].front();
         StoragePairingFontSource source(library.storage());
-        return PairingStudio::makeTextModel(layout, {wide, source.displayItem(wide)}, DisplayConfig{}, saver, autoSave);
+        return PairingStudio::makeTextModel(threeBlockLayout(), {wide, source.displayItem(wide)}, DisplayConfig{},
+                                            saver, autoSave);
+    }
+    // Opens a window from library fonts, as the pair action does, over the
+    // three-block layout kept as the studio's own.
+    PairingWindow& openFromFonts(const std::vector<std::string>& ids, const std::string& primaryID)
+    {
+        TextLayoutProvider::Options options;
+        options.folder = layouts.path().toStdString();
+        TextLayoutProvider provider(Preferences::shared(), Preferences::pairingStudioLayout(), options);
+        provider.save(threeBlockLayout());
+        Preferences::shared().set(std::string("Three"), Preferences::pairingStudioLayout());
+        studio->show(ids, primaryID, DisplayConfig{});
+        PairingWindow* window = studio->windows().back();
+        glyphora::testing::waitUntil([&] { return window->model().assignments()[0].height > 0; });
+        return *window;
     }
     PairingWindow& openThree(const std::vector<std::string>& ids, bool autoSave = false)
     {
@@ -167,6 +187,34 @@ TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
     // The cells fade in after a short delay.
     glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(600));
     glyphora::testing::saveShot(window, "pairing-window-candidate");
+}
+
+TEST(PairingWindowTest, OpenedFromFontsShowsThePrimaryFamilyInEveryBlock)
+{
+    // The candidate families keep the order the fonts came in; every block
+    // starts in the primary font, and the first block is selected.
+    struct Case {
+        std::string primaryFamily;
+        QString position;
+    };
+    for (const Case& c : {Case{"Glyphora Test CFF", "1 of 3"}, Case{"Glyphora Test Facts", "2 of 3"},
+                          Case{"Glyphora Test Wide", "3 of 3"}}) {
+        PairingRig rig;
+        const std::string primary = rig.families[c.primaryFamily].front();
+        PairingWindow& window = rig.openFromFonts(rig.allIDs(), primary);
+        const PairingModel& model = window.model();
+        EXPECT_EQ(model.layout()->layout().id.name, "Three") << c.primaryFamily;
+        ASSERT_EQ(model.assignments().size(), 3u) << c.primaryFamily;
+        for (const auto& row : model.assignments()) {
+            ASSERT_TRUE(row.font) << c.primaryFamily;
+            EXPECT_EQ(row.font->id, primary) << c.primaryFamily;
+        }
+        EXPECT_EQ(model.blockSelection()->indices(), (std::set<std::size_t>{0})) << c.primaryFamily;
+        EXPECT_EQ(window.toolbar()->positionText(), c.position) << c.primaryFamily;
+        EXPECT_EQ(window.splitView()->sidebarWidth(), 140) << c.primaryFamily;
+        if (c.position == "1 of 3")
+            glyphora::testing::saveShot(window, "pairing-window-from-fonts");
+    }
 }
 
 TEST(PairingWindowTest, KeysStepWrapAndRemoveOnlyWithTwo)
@@ -334,19 +382,52 @@ TEST(PairingStudioTest, ThemeChangeRecoloursEveryWindow)
     rig.openThree(rig.allIDs());
     rig.openThree(rig.allIDs());
     const Theme previous = Theme::current();
+    const Theme previousContent = Theme::currentContent();
     for (const Theme* theme : {&Theme::night(), &Theme::day()}) {
         Theme::setCurrent(*theme);
+        Theme::setCurrentContent(*theme);
         DisplayTheme display;
         display.style = theme->isDark ? DisplayTheme::Style::night : DisplayTheme::Style::day;
         rig.studio->updateAppearance(display);
-        for (PairingWindow* window : rig.studio->windows())
+        for (PairingWindow* window : rig.studio->windows()) {
             EXPECT_EQ(window->theme().theme().isDark, theme->isDark);
+            // The scrolled text area is drawn in the preview background.
+            const QWidget* viewport = window->scrollArea()->viewport();
+            EXPECT_TRUE(viewport->autoFillBackground());
+            EXPECT_EQ(viewport->palette().color(QPalette::Window), toQColor(theme->PreviewBackground));
+        }
         if (theme->isDark) {
             glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(600));
             glyphora::testing::saveShot(*rig.studio->windows().back(), "pairing-window-night");
         }
     }
     Theme::setCurrent(previous);
+    Theme::setCurrentContent(previousContent);
+}
+
+TEST(PairingWindowTest, TextSitsBelowTheTopOnAFullWidthBacking)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    QWidget* view = window.splitView()->findChild<QWidget*>("DetailTextTab");
+    ASSERT_TRUE(view);
+    QWidget* list = nullptr;
+    QWidget* backing = nullptr;
+    for (QObject* child : view->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget)
+            continue;
+        if (widget->objectName() == "TextBackgroundColor")
+            backing = widget;
+        else
+            list = widget;
+    }
+    ASSERT_TRUE(list && backing);
+    EXPECT_EQ(list->y(), 48);
+    EXPECT_GE(list->x(), 16);
+    EXPECT_LE(list->geometry().right(), view->width() - 1 - 16);
+    EXPECT_EQ(view->minimumHeight(), 48 + list->height() + 32);
+    EXPECT_EQ(backing->geometry(), view->rect());
 }
 
 TEST(PairingWindowTest, MenuActionsReachTheActiveWindow)
@@ -379,6 +460,16 @@ TEST(PairingWindowTest, MenuActionsReachTheActiveWindow)
     ASSERT_TRUE(send(ViewAction::changeTheme));
     EXPECT_EQ(rig.themes->theme().style, DisplayTheme::Style::night);
     rig.themes->set(ThemeManager::ThemeSetting::system());
+
+    // Show Colors is on only once the program hands the window its colour
+    // chooser, and then reaches it with the menu's sender.
+    EXPECT_FALSE(router.isEnabled(ViewAction::showPreviewColors));
+    std::vector<bool> chooserAltHeld;
+    window.setPreviewColorChooser([&](const ActionSender& sender) { chooserAltHeld.push_back(sender.altHeld); });
+    EXPECT_TRUE(router.isEnabled(ViewAction::showPreviewColors));
+    ActionSender alt{{}, ItemState::off, true, true};
+    ASSERT_TRUE(router.send(ViewAction::showPreviewColors, alt));
+    EXPECT_EQ(chooserAltHeld, std::vector<bool>{true});
 
     // Quick tagging of the selected block's families, from Ctrl+T.
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);

@@ -363,6 +363,11 @@ TEST_F(MainViewMenuTest, ShowColorsTogglesTheColourPanelAndResetClearsTheColours
     // From the menu, a second choice closes the open panel.
     show->trigger();
     EXPECT_FALSE(panel->isVisible());
+    // Other windows that answer the View menu open the same chooser.
+    menus_->showPreviewColors(ActionSender{{}, ItemState::off, true, false});
+    EXPECT_TRUE(panel->isVisible());
+    show->trigger();
+    EXPECT_FALSE(panel->isVisible());
 
     themes_->store(SRGBColor{1, 0, 0, 1}, Preferences::displayForeground());
     themes_->apply();
