@@ -78,7 +78,8 @@ public:
     void setThemeManager(std::shared_ptr<ThemeManager> manager) { themeManager_ = std::move(manager); }
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
-    // Restores a backup file chosen in the import menu.
+    // Restores a backup file chosen in the import menu or the Backup pane:
+    // reads the file and asks what to restore.
     void setBackupRestorer(std::function<void(const std::filesystem::path&)> restore) { restoreBackup_ = std::move(restore); }
     // The main window as the scripted interface driver plays it.
     std::shared_ptr<ScriptedWindow> makeScriptedWindow() override;
@@ -97,11 +98,6 @@ public:
     // coordinator) and Backup.
     void connectSettings(const std::shared_ptr<AppCoordinator>& coordinator);
     PreferencesWindowController* settingsWindow() const { return settingsWindow_; }
-    // What the Backup pane's Restore runs: reads the file and asks what to restore.
-    void setBackupRestorer(std::function<void(const std::filesystem::path&)> restore)
-    {
-        restoreBackup_ = std::move(restore);
-    }
     ImportChooser* importChooser() const { return importChooser_; }
     MainViewDrops* mainViewDrops() const { return drops_; }
     // The File menu's export submenu; none before connectImports().
@@ -156,7 +152,6 @@ private:
     QPointer<ExportChooser> exportChooser_;
     std::shared_ptr<ItemRevealing> revealer_;
     QPointer<PreferencesWindowController> settingsWindow_;
-    std::function<void(const std::filesystem::path&)> restoreBackup_;
     std::weak_ptr<AppCoordinator> coordinator_;
 };
 
