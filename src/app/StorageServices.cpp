@@ -3,18 +3,42 @@
 #include "app/LibraryImportRun.h"
 #include "app/LinkedLocations.h"
 #include "app/ProgressRegistry.h"
+#include "foundation/Preferences.h"
 #include "import/ProgressManager.h"
 #include "library/TagStorage.h"
 #include "locations/BookmarkManager.h"
+#include "locations/DataMigrating.h"
 #include "locations/Relocator.h"
+#include "preview/TextLayoutProvider.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
+#include "storage/DataMigrator.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/ManagedDirectory.h"
 #include "storage/TagRepo.h"
+#include "window/VersionChecker.h"
 
 namespace glyphora {
+
+namespace {
+
+// The library's data migration as the storage manager runs it at start-up.
+class LibraryDataMigration final : public DataMigrating {
+public:
+    explicit LibraryDataMigration(DataMigrator::Outside outside)
+        : migrator_(UserDefaults::standard(), VersionChecker::shared().previousVersion(), std::move(outside))
+    {
+    }
+    bool needsMigration() override { return migrator_.needsMigration(); }
+    std::int64_t estimatedWork() override { return migrator_.estimatedWork(); }
+    void migrate(ProgressUpdatable& progression) override { migrator_.migrate(progression); }
+
+private:
+    DataMigrator migrator_;
+};
+
+} // namespace
 
 StorageManager::Services makeStorageServices()
 {
@@ -42,6 +66,16 @@ StorageManager::Services makeStorageServices()
         Relocator relocator(realm, std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()),
                             BookmarkCreator{}, locationFolders);
         relocator.relocate(*directory, to, remoteName);
+    };
+    services.makeMigrator = []() -> std::unique_ptr<DataMigrating> {
+        DataMigrator::Outside outside;
+        // The remote locations migrate their Google folder themselves once
+        // the run is over (StorageManager::start), so the step is skipped here.
+        outside.migrateLayoutPresets = [] {
+            TextLayoutProvider provider(Preferences::shared(), Preferences::lastDetailTextLayout());
+            provider.migrateLayoutPresets();
+        };
+        return std::make_unique<LibraryDataMigration>(std::move(outside));
     };
     return services;
 }
