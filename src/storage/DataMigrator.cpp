@@ -15,7 +15,9 @@
 #include "storage/FormatInfo.h"
 #include "storage/LanguageMigrator.h"
 #include "storage/PrimaryFontRepo.h"
+#include "storage/SanitizedTag.h"
 #include "storage/TagMigrator.h"
+#include "storage/TagRepo.h"
 
 #include <algorithm>
 #include <exception>
@@ -34,6 +36,11 @@ std::int64_t storedVersion(const UserDefaults& defaults)
         return 0;
     return value->integerReading().value_or(0);
 }
+
+// The custom tag that older versions gave temporarily activated fonts, and
+// the program's tag of that role now.
+constexpr const char* oldTempActiveTag = "glyphora/temp-active";
+constexpr const char* tempActiveTag = "glyphora/active/temporary";
 
 std::string joined(const std::vector<std::string>& lines)
 {
@@ -140,6 +147,7 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
         else
             Logger::info({"Skipped Google Remote", "no remote locations"});
     });
+    add(6, 1, "Migrating Temp activated", [this](ProgressUpdatable&) { migrateTempActiveTag(); });
     add(7, 1, "Migrating Missing", [this](ProgressUpdatable&) { FontMigrator(configuration()).removeEmptyMissing(); });
     add(9, 5, "Migrating Invalid tags", [this](ProgressUpdatable&) { TagMigrator(configuration()).fixInvalidTags(); });
     add(10, 8, "Migrating negative descenders",
@@ -179,6 +187,27 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
         Logger::info({"Removed unmigrated system fonts", joined(removed)});
     });
     return steps;
+}
+
+void DataMigrator::migrateTempActiveTag()
+{
+    auto realm = Database::open(configuration());
+    TagRepo repo(realm);
+    const auto old = repo.tag(oldTempActiveTag);
+    if (!old) {
+        Logger::debug({"Old temp active tag not available"});
+        return;
+    }
+    if (repo.tag(tempActiveTag)) {
+        Logger::debug({"Temp active tag already existing"});
+        repo.remove(std::vector{TagRepo::RemovableTag::named(old->name)});
+        return;
+    }
+    // The tag becomes the program's before it takes the new name, so that a
+    // failed rename leaves it to the next run rather than a user's tag
+    // holding the program's name.
+    realm->write([&] { realm->modify<ManagedTag>(old->key, [](ManagedTag& tag) { tag.isOwnedByUser = false; }); });
+    repo.rename(*old, SanitizedTag(tempActiveTag, false));
 }
 
 double DataMigrator::fontNeutralValue(const ManagedFont& font, FeatureStorage& featureStorage)

@@ -78,6 +78,9 @@ public:
 
 private:
     DatabaseConfiguration configuration() const;
+    // The old custom tag of temporarily activated fonts becomes the program's
+    // tag of that role; when that exists already, the old one goes.
+    void migrateTempActiveTag();
     std::vector<Step> makeSteps();
     bool isDue(const Step& step) const;
 

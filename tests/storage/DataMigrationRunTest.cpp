@@ -114,15 +114,15 @@ TEST(DataMigrationRun, EachStoredVersionRunsItsStepsInOrderThenStoresTheCurrentV
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
     };
-    const Lines fromZero = plus({"Migrating Google Remote", "Migrating Missing", "Migrating Invalid tags",
+    const Lines fromZero = plus({"Migrating Google Remote", "Migrating Temp activated", "Migrating Missing", "Migrating Invalid tags",
                                  "Migrating negative descenders", "Migrating duplicate attached tags"},
                                 fromTwelve);
     const std::vector<Case> cases = {
-        {std::nullopt, 0, {1, 4, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19},
+        {std::nullopt, 0, {1, 4, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19},
          plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {0, 1514, {1, 4, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {0, 1515, {4, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {1, 0, {4, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 1 => 19"}), 19, 1},
+        {0, 1514, {1, 4, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
+        {0, 1515, {4, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
+        {1, 0, {4, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 1 => 19"}), 19, 1},
         {9, 0, {11, 12, 13, 14, 16, 17, 18, 19},
          plus(plus({"Migrating duplicate attached tags"}, fromTwelve), {"Migrated data 9 => 19"}), 19, 0},
         {11, 0, {12, 13, 14, 16, 17, 18, 19}, plus(fromTwelve, {"Migrated data 11 => 19"}), 19, 0},
@@ -284,5 +284,40 @@ TEST(DataMigrationRun, NeutralValuesAreRecomputedForEveryFaceUpToNineAndForPrima
         // A primary face keeps its mark.
         EXPECT_LT(primaryAfter, 0) << c.stored;
         EXPECT_GE(plainAfter, 0) << c.stored;
+    }
+}
+
+TEST(DataMigrationRun, TheOldTemporaryActivationTagBecomesTheProgramsOrGoes)
+{
+    struct Case {
+        const char* what;
+        bool programTagExists;
+        Names fontTags;      // of the font that carried the old tag
+        Names otherFontTags; // of a font on the program's tag, when it exists
+    };
+    const std::vector<Case> cases = {
+        {"only the old tag", false, {"glyphora/active/temporary"}, {}},
+        {"both tags", true, {}, {"glyphora/active/temporary"}},
+    };
+    for (const auto& c : cases) {
+        OldLibrary lib(1);
+        lib.userTags({"glyphora/temp-active"});
+        lib.font("carried", "", {"glyphora/temp-active"});
+        if (c.programTagExists) {
+            lib.programTag("glyphora/active/temporary");
+            lib.font("other", "", {"glyphora/active/temporary"});
+        }
+        NoWork progression;
+        lib.migrator()->migrate(progression);
+        TagRepo repo(lib.db);
+        EXPECT_FALSE(repo.tag("glyphora/temp-active")) << c.what;
+        auto programTag = repo.tag("glyphora/active/temporary");
+        ASSERT_TRUE(programTag) << c.what;
+        EXPECT_FALSE(programTag->isOwnedByUser) << c.what;
+        EXPECT_FALSE(programTag->parent) << c.what;
+        EXPECT_EQ(lib.tagsOf("carried"), c.fontTags) << c.what;
+        if (c.programTagExists) {
+            EXPECT_EQ(lib.tagsOf("other"), c.otherFontTags) << c.what;
+        }
     }
 }
