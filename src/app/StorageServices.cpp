@@ -3,6 +3,7 @@
 #include "app/LibraryImportRun.h"
 #include "app/LinkedLocations.h"
 #include "app/ProgressRegistry.h"
+#include "exchange/WellKnownFolders.h"
 #include "foundation/Preferences.h"
 #include "import/ProgressManager.h"
 #include "library/TagStorage.h"
@@ -69,6 +70,8 @@ StorageManager::Services makeStorageServices()
     };
     services.makeMigrator = []() -> std::unique_ptr<DataMigrating> {
         DataMigrator::Outside outside;
+        if (const auto& home = exchange::realHomeDirectory())
+            outside.adobeFontsFolder = *home / "Library/Application Support/Adobe/CoreSync/plugins/livetype";
         // The remote locations migrate their Google folder themselves once
         // the run is over (StorageManager::start), so the step is skipped here.
         outside.migrateLayoutPresets = [] {

@@ -147,6 +147,7 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
         else
             Logger::info({"Skipped Google Remote", "no remote locations"});
     });
+    add(5, 1, "Migrating Adobe Fonts", [this](ProgressUpdatable&) { migrateAdobeLocation(); });
     add(6, 1, "Migrating Temp activated", [this](ProgressUpdatable&) { migrateTempActiveTag(); });
     add(7, 1, "Migrating Missing", [this](ProgressUpdatable&) { FontMigrator(configuration()).removeEmptyMissing(); });
     add(9, 5, "Migrating Invalid tags", [this](ProgressUpdatable&) { TagMigrator(configuration()).fixInvalidTags(); });
@@ -187,6 +188,24 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
         Logger::info({"Removed unmigrated system fonts", joined(removed)});
     });
     return steps;
+}
+
+void DataMigrator::migrateAdobeLocation()
+{
+    TagRepo repo(Database::open(configuration()));
+    // A linked folder's tag of an older version was named by the folder's path.
+    std::optional<ManagedTag> tag;
+    if (outside_.adobeFontsFolder) {
+        std::string path = outside_.adobeFontsFolder->lexically_normal().string();
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        tag = repo.tag(path);
+    }
+    if (!tag) {
+        Logger::debug({"Adobe location not imported"});
+        return;
+    }
+    repo.rename(*tag, SanitizedTag("//Adobe", false));
 }
 
 void DataMigrator::migrateTempActiveTag()

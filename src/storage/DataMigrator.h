@@ -11,6 +11,7 @@
 #include "storage/ManagedFont.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -35,6 +36,8 @@ public:
     struct Outside {
         std::function<void()> migrateGoogleRemote;
         std::function<void()> migrateLayoutPresets;
+        // Where the Adobe Fonts app keeps its fonts; none when there is no home.
+        std::optional<std::filesystem::path> adobeFontsFolder;
     };
 
     struct Step {
@@ -78,6 +81,8 @@ public:
 
 private:
     DatabaseConfiguration configuration() const;
+    // The tag of an imported Adobe Fonts folder takes the fixed name "//Adobe".
+    void migrateAdobeLocation();
     // The old custom tag of temporarily activated fonts becomes the program's
     // tag of that role; when that exists already, the old one goes.
     void migrateTempActiveTag();

@@ -38,9 +38,12 @@ struct OldLibrary : TagLibrary {
             defaults->set(DataMigrator::versionKey, *version);
     }
 
+    std::optional<std::filesystem::path> adobeFontsFolder;
+
     std::unique_ptr<DataMigrator> migrator(std::int64_t previousAppVersion = 0)
     {
         DataMigrator::Outside outside;
+        outside.adobeFontsFolder = adobeFontsFolder;
         outside.migrateGoogleRemote = [this] { ++remoteMigrations; };
         outside.migrateLayoutPresets = [this] { layoutPresets(); };
         return std::make_unique<DataMigrator>(defaults, previousAppVersion, outside, db->configuration());
@@ -114,15 +117,15 @@ TEST(DataMigrationRun, EachStoredVersionRunsItsStepsInOrderThenStoresTheCurrentV
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
     };
-    const Lines fromZero = plus({"Migrating Google Remote", "Migrating Temp activated", "Migrating Missing", "Migrating Invalid tags",
+    const Lines fromZero = plus({"Migrating Google Remote", "Migrating Adobe Fonts", "Migrating Temp activated", "Migrating Missing", "Migrating Invalid tags",
                                  "Migrating negative descenders", "Migrating duplicate attached tags"},
                                 fromTwelve);
     const std::vector<Case> cases = {
-        {std::nullopt, 0, {1, 4, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19},
+        {std::nullopt, 0, {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19},
          plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {0, 1514, {1, 4, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {0, 1515, {4, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {1, 0, {4, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 1 => 19"}), 19, 1},
+        {0, 1514, {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
+        {0, 1515, {4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
+        {1, 0, {4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 1 => 19"}), 19, 1},
         {9, 0, {11, 12, 13, 14, 16, 17, 18, 19},
          plus(plus({"Migrating duplicate attached tags"}, fromTwelve), {"Migrated data 9 => 19"}), 19, 0},
         {11, 0, {12, 13, 14, 16, 17, 18, 19}, plus(fromTwelve, {"Migrated data 11 => 19"}), 19, 0},
@@ -319,5 +322,31 @@ TEST(DataMigrationRun, TheOldTemporaryActivationTagBecomesTheProgramsOrGoes)
         if (c.programTagExists) {
             EXPECT_EQ(lib.tagsOf("other"), c.otherFontTags) << c.what;
         }
+    }
+}
+
+TEST(DataMigrationRun, TheImportedAdobeFontsFolderTagTakesItsFixedName)
+{
+    const std::string adobe = "/home/u/Library/Application Support/Adobe/CoreSync/plugins/livetype";
+    struct Case {
+        const char* what;
+        std::optional<std::filesystem::path> folder;
+        bool imported;
+        Names tagsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"imported", adobe + "/", true, {"//Adobe"}},
+        {"never imported", adobe, false, {}},
+        {"no home folder", std::nullopt, true, {adobe}},
+    };
+    for (const auto& c : cases) {
+        OldLibrary lib(0);
+        lib.adobeFontsFolder = c.folder;
+        if (c.imported)
+            lib.font("a", "", {lib.programTag(adobe).name});
+        NoWork progression;
+        lib.migrator(1515)->migrate(progression);
+        EXPECT_EQ(lib.tagsOf("a"), c.imported ? c.tagsAfter : Names{"<deleted>"}) << c.what;
+        EXPECT_EQ(TagRepo(lib.db).tag(adobe).has_value(), c.imported && !c.folder) << c.what;
     }
 }
