@@ -10,6 +10,7 @@
 #include "locations/BookmarkManager.h"
 #include "locations/DataMigrating.h"
 #include "locations/Relocator.h"
+#include "platform/fontreg/FontRegistry.h"
 #include "preview/TextLayoutProvider.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
@@ -70,6 +71,8 @@ StorageManager::Services makeStorageServices()
     };
     services.makeMigrator = []() -> std::unique_ptr<DataMigrating> {
         DataMigrator::Outside outside;
+        auto registry = std::make_shared<FontRegistry>();
+        outside.isProtected = [registry](const std::filesystem::path& file) { return registry->isProtected(file); };
         if (const auto& home = exchange::realHomeDirectory())
             outside.adobeFontsFolder = *home / "Library/Application Support/Adobe/CoreSync/plugins/livetype";
         // The remote locations migrate their Google folder themselves once

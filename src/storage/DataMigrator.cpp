@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
 #include "parsing/NeutralValue.h"
+#include "storage/ActivationRepo.h"
 #include "storage/BookmarkMigrator.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
@@ -14,6 +15,7 @@
 #include "storage/FontMigrator.h"
 #include "storage/FormatInfo.h"
 #include "storage/LanguageMigrator.h"
+#include "storage/ManagedBookmark.h"
 #include "storage/PrimaryFontRepo.h"
 #include "storage/SanitizedTag.h"
 #include "storage/TagMigrator.h"
@@ -41,6 +43,8 @@ std::int64_t storedVersion(const UserDefaults& defaults)
 // the program's tag of that role now.
 constexpr const char* oldTempActiveTag = "glyphora/temp-active";
 constexpr const char* tempActiveTag = "glyphora/active/temporary";
+// The program's tag of every active font.
+constexpr const char* activeTag = "glyphora/active";
 
 std::string joined(const std::vector<std::string>& lines)
 {
@@ -170,6 +174,24 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
         }
     });
     add(14, 14, "Migrating languages", [this](ProgressUpdatable&) { LanguageMigrator(configuration()).migrate(); });
+    add(15, 15, "Migrating activation dates", [this](ProgressUpdatable&) {
+        auto realm = Database::open(configuration());
+        // Without the activation tags no font has been recorded active yet.
+        TagRepo tags(realm);
+        if (!tags.tag(activeTag) || !tags.tag(tempActiveTag)) {
+            Logger::debug({"No activation tags to date"});
+            return;
+        }
+        std::weak_ptr<Database> weak = realm;
+        ActivationRepo repo(realm, activeTag, tempActiveTag, [this, weak](const ManagedFont& font) {
+            auto database = weak.lock();
+            if (!outside_.isProtected || !database)
+                return true;
+            auto bookmark = database->object<ManagedBookmark>(font.bookmark);
+            return !bookmark || !outside_.isProtected(bookmark->path);
+        });
+        repo.updateActivationDates();
+    });
     add(16, 17, "Migrating bookmark isContainer",
         [this](ProgressUpdatable&) { BookmarkMigrator(configuration()).resetContainers(); });
     add(17, always, {}, [this](ProgressUpdatable& progression) {

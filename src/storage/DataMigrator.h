@@ -38,6 +38,9 @@ public:
         std::function<void()> migrateLayoutPresets;
         // Where the Adobe Fonts app keeps its fonts; none when there is no home.
         std::optional<std::filesystem::path> adobeFontsFolder;
+        // Whether a font file is a protected system font, which cannot be
+        // deactivated; without it every font can be.
+        std::function<bool(const std::filesystem::path&)> isProtected;
     };
 
     struct Step {

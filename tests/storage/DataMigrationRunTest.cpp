@@ -3,6 +3,7 @@
 // work and the data version stored only after a run that succeeded.
 
 #include "TagTestSupport.h"
+#include "storage/ActivationRepo.h"
 #include "storage/DataMigrator.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/PrimaryFontRepo.h"
@@ -111,7 +112,7 @@ TEST(DataMigrationRun, EachStoredVersionRunsItsStepsInOrderThenStoresTheCurrentV
         int remoteMigrations;
     };
     const Lines fromTwelve = {"Migrating dir tags", "Migrating layout presets", "Migrating languages",
-                              "Migrating bookmark isContainer", "Migrating Font Data",
+                              "Migrating activation dates", "Migrating bookmark isContainer", "Migrating Font Data",
                               "Migrating Font Neutral Values", "Removed unmigrated system fonts"};
     auto plus = [](Lines head, const Lines& tail) {
         head.insert(head.end(), tail.begin(), tail.end());
@@ -121,16 +122,16 @@ TEST(DataMigrationRun, EachStoredVersionRunsItsStepsInOrderThenStoresTheCurrentV
                                  "Migrating negative descenders", "Migrating duplicate attached tags"},
                                 fromTwelve);
     const std::vector<Case> cases = {
-        {std::nullopt, 0, {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19},
+        {std::nullopt, 0, {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
          plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {0, 1514, {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {0, 1515, {4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {1, 0, {4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 1 => 19"}), 19, 1},
-        {9, 0, {11, 12, 13, 14, 16, 17, 18, 19},
+        {0, 1514, {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
+        {0, 1515, {4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
+        {1, 0, {4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 1 => 19"}), 19, 1},
+        {9, 0, {11, 12, 13, 14, 15, 16, 17, 18, 19},
          plus(plus({"Migrating duplicate attached tags"}, fromTwelve), {"Migrated data 9 => 19"}), 19, 0},
-        {11, 0, {12, 13, 14, 16, 17, 18, 19}, plus(fromTwelve, {"Migrated data 11 => 19"}), 19, 0},
-        {14, 0, {14, 16, 17, 19},
-         {"Migrating languages", "Migrating bookmark isContainer", "Migrating Font Data",
+        {11, 0, {12, 13, 14, 15, 16, 17, 18, 19}, plus(fromTwelve, {"Migrated data 11 => 19"}), 19, 0},
+        {14, 0, {14, 15, 16, 17, 19},
+         {"Migrating languages", "Migrating activation dates", "Migrating bookmark isContainer", "Migrating Font Data",
           "Removed unmigrated system fonts", "Migrated data 14 => 19"},
          19, 0},
         {19, 0, {17}, {"Migrating Font Data", "Migrated data 19 => 19"}, 19, 0},
@@ -349,4 +350,37 @@ TEST(DataMigrationRun, TheImportedAdobeFontsFolderTagTakesItsFixedName)
         EXPECT_EQ(lib.tagsOf("a"), c.imported ? c.tagsAfter : Names{"<deleted>"}) << c.what;
         EXPECT_EQ(TagRepo(lib.db).tag(adobe).has_value(), c.imported && !c.folder) << c.what;
     }
+}
+
+TEST(DataMigrationRun, ActiveFontsGetAnApproximateDateOrTheSystemDateWhenProtected)
+{
+    using Determination = ActivationRepo::ActivationMeta::Determination;
+    OldLibrary lib(15);
+    lib.programTag("glyphora/active");
+    lib.programTag("glyphora/active/temporary");
+    auto userFile = lib.bookmark("u", "/home/u/fonts/A.otf", StorableBookmarkType::implicitlyImportedFile);
+    auto systemFile = lib.bookmark("s", "/usr/share/fonts/B.otf", StorableBookmarkType::implicitlyImportedFile);
+    const Date exact = ActivationRepo::wholeSecond(std::chrono::system_clock::now() - std::chrono::hours(24));
+    for (const auto& [id, file] : {std::pair{"user", userFile.key}, std::pair{"system", systemFile.key}}) {
+        auto font = lib.font(id, "", {"glyphora/active"}, Link<ManagedBookmark>(file));
+        lib.db->write([&] { lib.db->modify<ManagedFont>(font.key, [&](ManagedFont& f) { f.activated = exact; }); });
+    }
+    auto idleFile = lib.bookmark("i", "/home/u/fonts/C.otf", StorableBookmarkType::implicitlyImportedFile);
+    auto idle = lib.font("idle", "", {}, Link<ManagedBookmark>(idleFile.key));
+    lib.db->write([&] { lib.db->modify<ManagedFont>(idle.key, [&](ManagedFont& f) { f.activated = exact; }); });
+
+    DataMigrator::Outside outside;
+    outside.isProtected = [](const std::filesystem::path& file) { return file.string().starts_with("/usr/"); };
+    DataMigrator migrator(lib.defaults, 0, outside, lib.db->configuration());
+    NoWork progression;
+    migrator.migrate(progression);
+
+    auto user = storedRecord<ManagedFont>(*lib.db, "user").activated;
+    ASSERT_TRUE(user);
+    EXPECT_EQ(ActivationRepo::ActivationMeta::determination(*user), Determination::approximate);
+    EXPECT_GT(*user, exact);
+    EXPECT_EQ(storedRecord<ManagedFont>(*lib.db, "system").activated,
+              std::optional<Date>(ActivationRepo::systemActivationDate));
+    // A font that is not active keeps the date of its last activation.
+    EXPECT_EQ(storedRecord<ManagedFont>(*lib.db, "idle").activated, std::optional<Date>(exact));
 }
