@@ -3,16 +3,21 @@
 #include "app/LibraryImportRun.h"
 #include "app/LinkedLocations.h"
 #include "app/ProgressRegistry.h"
+#include "exchange/WellKnownFolders.h"
 #include "foundation/Preferences.h"
 #include "import/ProgressManager.h"
 #include "library/TagStorage.h"
 #include "locations/BookmarkManager.h"
+#include "locations/DataMigrating.h"
 #include "locations/Relocator.h"
 #include "platform/defaults/UserDefaults.h"
 #include "remote/RemoteDownloader.h"
 #include "remote/RemoteManager.h"
+#include "platform/fontreg/FontRegistry.h"
+#include "preview/TextLayoutProvider.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
+#include "storage/DataMigrator.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/ManagedDirectory.h"
@@ -36,6 +41,24 @@ std::shared_ptr<RemoteManager> sharedRemoteManager(const std::shared_ptr<Locatio
     }
     return manager;
 }
+namespace {
+
+// The library's data migration as the storage manager runs it at start-up.
+class LibraryDataMigration final : public DataMigrating {
+public:
+    explicit LibraryDataMigration(DataMigrator::Outside outside)
+        : migrator_(UserDefaults::standard(), VersionChecker::shared().previousVersion(), std::move(outside))
+    {
+    }
+    bool needsMigration() override { return migrator_.needsMigration(); }
+    std::int64_t estimatedWork() override { return migrator_.estimatedWork(); }
+    void migrate(ProgressUpdatable& progression) override { migrator_.migrate(progression); }
+
+private:
+    DataMigrator migrator_;
+};
+
+} // namespace
 
 StorageManager::Services makeStorageServices()
 {
@@ -64,6 +87,20 @@ StorageManager::Services makeStorageServices()
         Relocator relocator(realm, std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()),
                             BookmarkCreator{}, locationFolders);
         relocator.relocate(*directory, to, remoteName);
+    };
+    services.makeMigrator = []() -> std::unique_ptr<DataMigrating> {
+        DataMigrator::Outside outside;
+        auto registry = std::make_shared<FontRegistry>();
+        outside.isProtected = [registry](const std::filesystem::path& file) { return registry->isProtected(file); };
+        if (const auto& home = exchange::realHomeDirectory())
+            outside.adobeFontsFolder = *home / "Library/Application Support/Adobe/CoreSync/plugins/livetype";
+        // The remote locations migrate their Google folder themselves once
+        // the run is over (StorageManager::start), so the step is skipped here.
+        outside.migrateLayoutPresets = [] {
+            TextLayoutProvider provider(Preferences::shared(), Preferences::lastDetailTextLayout());
+            provider.migrateLayoutPresets();
+        };
+        return std::make_unique<LibraryDataMigration>(std::move(outside));
     };
     return services;
 }

@@ -117,4 +117,15 @@ void ActivationRepo::fillMissingActivationDates()
     });
 }
 
+void ActivationRepo::updateActivationDates()
+{
+    const ActivationMeta meta = ActivationMeta::approximateNow();
+    realm_->write([&] {
+        for (auto& font : realm_->backLinks(ManagedTag::fonts, activatedTag_.key)) {
+            font.activated = dateToStore(font, meta);
+            realm_->update(font);
+        }
+    });
+}
+
 } // namespace glyphora

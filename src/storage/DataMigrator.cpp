@@ -1,9 +1,255 @@
 #include "storage/DataMigrator.h"
 
+#include "foundation/Error.h"
+#include "foundation/Logger.h"
 #include "parsing/NeutralValue.h"
+#include "storage/ActivationRepo.h"
+#include "storage/BookmarkMigrator.h"
+#include "storage/BookmarkRelationManager.h"
+#include "storage/BookmarkRepo.h"
+#include "storage/Database.h"
+#include "storage/DirMigrator.h"
+#include "storage/FeatureRepo.h"
+#include "storage/FeatureStorage.h"
+#include "storage/FontDataMigration.h"
+#include "storage/FontMigrator.h"
 #include "storage/FormatInfo.h"
+#include "storage/LanguageMigrator.h"
+#include "storage/ManagedBookmark.h"
+#include "storage/PrimaryFontRepo.h"
+#include "storage/SanitizedTag.h"
+#include "storage/TagMigrator.h"
+#include "storage/TagRepo.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace glyphora {
+
+namespace {
+
+// The last build whose user tags could name their own parent.
+constexpr std::int64_t lastBuildWithRecursiveTags = 1514;
+
+std::int64_t storedVersion(const UserDefaults& defaults)
+{
+    const auto value = defaults.object(DataMigrator::versionKey);
+    if (!value)
+        return 0;
+    return value->integerReading().value_or(0);
+}
+
+// The custom tag that older versions gave temporarily activated fonts, and
+// the program's tag of that role now.
+constexpr const char* oldTempActiveTag = "glyphora/temp-active";
+constexpr const char* tempActiveTag = "glyphora/active/temporary";
+// The program's tag of every active font.
+constexpr const char* activeTag = "glyphora/active";
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines) {
+        if (!text.empty())
+            text += ", ";
+        text += line;
+    }
+    return text;
+}
+
+std::string describe(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ErrorBase& e) {
+        return e.describe();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+} // namespace
+
+DataMigrator::DataMigrator(std::shared_ptr<UserDefaults> defaults, std::int64_t previousAppVersion, Outside outside,
+                           std::optional<DatabaseConfiguration> config)
+    : defaults_(std::move(defaults)), previousAppVersion_(previousAppVersion), outside_(std::move(outside)),
+      config_(std::move(config)), currentVersion_(storedVersion(*defaults_))
+{
+    steps_ = makeSteps();
+}
+
+DatabaseConfiguration DataMigrator::configuration() const
+{
+    return config_ ? *config_ : DatabaseConfiguration::defaultConfiguration();
+}
+
+bool DataMigrator::needsMigration()
+{
+    if (currentVersion_ < currentDataVersion)
+        return true;
+    try {
+        BookmarkRepo repo(std::make_shared<BookmarkRelationManager>(), configuration());
+        return repo.importedFilesNeedingMigration(currentDataVersion)->count() > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::int64_t DataMigrator::estimatedWork()
+{
+    // Opening it here makes a database that cannot be opened fail the estimate.
+    auto realm = Database::open(configuration());
+    BookmarkRepo repo(std::make_shared<BookmarkRelationManager>(), configuration());
+    std::int64_t work = currentVersion_ <= 1 ? 2 * repo.count() : 0;
+    work += static_cast<std::int64_t>(repo.importedFilesNeedingMigration(currentDataVersion)->count());
+    return work;
+}
+
+bool DataMigrator::isDue(const Step& step) const
+{
+    if (currentVersion_ > step.bound)
+        return false;
+    if (step.order == 1)
+        return previousAppVersion_ <= lastBuildWithRecursiveTags;
+    return true;
+}
+
+void DataMigrator::migrate(ProgressUpdatable& progression)
+{
+    for (const auto& step : steps_) {
+        if (!isDue(step))
+            continue;
+        if (!step.logText.empty())
+            Logger::info({step.logText});
+        step.run(progression);
+    }
+    Logger::info({"Migrated data " + std::to_string(currentVersion_) + " => " + std::to_string(currentDataVersion)});
+    // A library last opened by a newer version keeps its version.
+    const std::int64_t stored = storedVersion(*defaults_);
+    defaults_->set(versionKey, std::max(stored, currentDataVersion));
+}
+
+void DataMigrator::replaceStep(int order, std::function<void(ProgressUpdatable&)> run)
+{
+    for (auto& step : steps_)
+        if (step.order == order)
+            step.run = std::move(run);
+}
+
+std::vector<DataMigrator::Step> DataMigrator::makeSteps()
+{
+    std::vector<Step> steps;
+    auto add = [&](int order, std::int64_t bound, std::string logText, std::function<void(ProgressUpdatable&)> run) {
+        steps.push_back({order, bound, std::move(logText), std::move(run)});
+    };
+    add(1, 0, {}, [this](ProgressUpdatable&) { TagMigrator(configuration()).fixRecursiveTags(); });
+    add(4, 1, "Migrating Google Remote", [this](ProgressUpdatable&) {
+        if (outside_.migrateGoogleRemote)
+            outside_.migrateGoogleRemote();
+        else
+            Logger::info({"Skipped Google Remote", "no remote locations"});
+    });
+    add(5, 1, "Migrating Adobe Fonts", [this](ProgressUpdatable&) { migrateAdobeLocation(); });
+    add(6, 1, "Migrating Temp activated", [this](ProgressUpdatable&) { migrateTempActiveTag(); });
+    add(7, 1, "Migrating Missing", [this](ProgressUpdatable&) { FontMigrator(configuration()).removeEmptyMissing(); });
+    add(9, 5, "Migrating Invalid tags", [this](ProgressUpdatable&) { TagMigrator(configuration()).fixInvalidTags(); });
+    add(10, 8, "Migrating negative descenders",
+        [this](ProgressUpdatable&) { FontMigrator(configuration()).fixNegativeDescenders(); });
+    add(11, 10, "Migrating duplicate attached tags",
+        [this](ProgressUpdatable&) { TagMigrator(configuration()).fixDuplicateAttachedTags(); });
+    add(12, 11, "Migrating dir tags", [this](ProgressUpdatable&) { DirMigrator(configuration()).migrate(); });
+    add(13, 13, "Migrating layout presets", [this](ProgressUpdatable&) {
+        if (!outside_.migrateLayoutPresets) {
+            Logger::info({"Skipped layout presets", "no text layouts"});
+            return;
+        }
+        // The layouts are the user's preferences, not the library: a failure
+        // is logged and the library's migration goes on.
+        try {
+            outside_.migrateLayoutPresets();
+        } catch (...) {
+            Logger::error({"Could not migrate layout presets", describe(std::current_exception())});
+        }
+    });
+    add(14, 14, "Migrating languages", [this](ProgressUpdatable&) { LanguageMigrator(configuration()).migrate(); });
+    add(15, 15, "Migrating activation dates", [this](ProgressUpdatable&) {
+        auto realm = Database::open(configuration());
+        // Without the activation tags no font has been recorded active yet.
+        TagRepo tags(realm);
+        if (!tags.tag(activeTag) || !tags.tag(tempActiveTag)) {
+            Logger::debug({"No activation tags to date"});
+            return;
+        }
+        std::weak_ptr<Database> weak = realm;
+        ActivationRepo repo(realm, activeTag, tempActiveTag, [this, weak](const ManagedFont& font) {
+            auto database = weak.lock();
+            if (!outside_.isProtected || !database)
+                return true;
+            auto bookmark = database->object<ManagedBookmark>(font.bookmark);
+            return !bookmark || !outside_.isProtected(bookmark->path);
+        });
+        repo.updateActivationDates();
+    });
+    add(16, 17, "Migrating bookmark isContainer",
+        [this](ProgressUpdatable&) { BookmarkMigrator(configuration()).resetContainers(); });
+    add(17, always, {}, [this](ProgressUpdatable& progression) {
+        FontDataMigration(configuration()).migrate(currentDataVersion, &progression);
+    });
+    add(18, 12, "Migrating Font Neutral Values", [this](ProgressUpdatable&) {
+        auto realm = Database::open(configuration());
+        FeatureStorage featureStorage{FeatureRepo(realm)};
+        // From 10 on only the families' primary faces were ranked differently.
+        PrimaryFontRepo(realm).recomputeNeutral(currentVersion_ > 9, [&](const ManagedFont& font) {
+            return fontNeutralValue(font, featureStorage);
+        });
+    });
+    add(19, 18, {}, [this](ProgressUpdatable&) {
+        const auto removed = BookmarkMigrator(configuration()).removeSystemFonts(currentDataVersion);
+        Logger::info({"Removed unmigrated system fonts", joined(removed)});
+    });
+    return steps;
+}
+
+void DataMigrator::migrateAdobeLocation()
+{
+    TagRepo repo(Database::open(configuration()));
+    // A linked folder's tag of an older version was named by the folder's path.
+    std::optional<ManagedTag> tag;
+    if (outside_.adobeFontsFolder) {
+        std::string path = outside_.adobeFontsFolder->lexically_normal().string();
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        tag = repo.tag(path);
+    }
+    if (!tag) {
+        Logger::debug({"Adobe location not imported"});
+        return;
+    }
+    repo.rename(*tag, SanitizedTag("//Adobe", false));
+}
+
+void DataMigrator::migrateTempActiveTag()
+{
+    auto realm = Database::open(configuration());
+    TagRepo repo(realm);
+    const auto old = repo.tag(oldTempActiveTag);
+    if (!old) {
+        Logger::debug({"Old temp active tag not available"});
+        return;
+    }
+    if (repo.tag(tempActiveTag)) {
+        Logger::debug({"Temp active tag already existing"});
+        repo.remove(std::vector{TagRepo::RemovableTag::named(old->name)});
+        return;
+    }
+    // The tag becomes the program's before it takes the new name, so that a
+    // failed rename leaves it to the next run rather than a user's tag
+    // holding the program's name.
+    realm->write([&] { realm->modify<ManagedTag>(old->key, [](ManagedTag& tag) { tag.isOwnedByUser = false; }); });
+    repo.rename(*old, SanitizedTag(tempActiveTag, false));
+}
 
 double DataMigrator::fontNeutralValue(const ManagedFont& font, FeatureStorage& featureStorage)
 {

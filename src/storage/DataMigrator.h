@@ -1,9 +1,23 @@
 #pragma once
-// The migration of the data of older versions of the program. So far: the
-// neutral value of a stored face, recomputed from what the library stores
-// about it, by the rule that gives a face being read its value.
+// Brings a library written by an older version of the program up to the
+// current data version, once, at start-up: the steps that the stored data
+// version calls for run in a fixed order, and the new version is stored only
+// after the last one. A failing step ends the run and stores nothing, so the
+// next launch runs the same steps again over the partly migrated data.
 
+#include "foundation/ProgressUpdatable.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace glyphora {
 
@@ -11,12 +25,79 @@ class FeatureStorage;
 
 class DataMigrator {
 public:
+    static constexpr std::int64_t currentDataVersion = 19;
+    // The user defaults key of the stored data version (absent means 0).
+    static constexpr const char* versionKey = "databaseMigration";
+    // Steps bounded by this run at every version.
+    static constexpr std::int64_t always = std::numeric_limits<std::int64_t>::max();
+
+    // The steps that live outside the library database; an absent one is
+    // logged as skipped.
+    struct Outside {
+        std::function<void()> migrateGoogleRemote;
+        std::function<void()> migrateLayoutPresets;
+        // Where the Adobe Fonts app keeps its fonts; none when there is no home.
+        std::optional<std::filesystem::path> adobeFontsFolder;
+        // Whether a font file is a protected system font, which cannot be
+        // deactivated; without it every font can be.
+        std::function<bool(const std::filesystem::path&)> isProtected;
+    };
+
+    struct Step {
+        int order = 0;
+        // Runs when the stored version is at most this bound.
+        std::int64_t bound = 0;
+        // Logged at info level before the step; none when empty.
+        std::string logText;
+        std::function<void(ProgressUpdatable&)> run;
+    };
+
+    // Reads the stored data version from `defaults` at once. Without a
+    // configuration the default database is opened by every step.
+    DataMigrator(std::shared_ptr<UserDefaults> defaults, std::int64_t previousAppVersion, Outside outside,
+                 std::optional<DatabaseConfiguration> config = std::nullopt);
+
+    std::int64_t currentVersion() const { return currentVersion_; }
+
+    // True below the current data version, or while imported font files are
+    // below the current migration level; false when the library cannot be read.
+    bool needsMigration();
+    // Twice the number of stored bookmarks when the stored version is at most
+    // 1, plus the imported font files below the current level. Throws when the
+    // database cannot be opened.
+    std::int64_t estimatedWork();
+    // Runs the due steps in order, then stores the current data version
+    // (never lowering a newer stored one). Throws the first failing step's error.
+    void migrate(ProgressUpdatable& progression);
+
+    // The step table, in order.
+    const std::vector<Step>& steps() const { return steps_; }
+    // The action of the step of that order, replaced (tests inject failures).
+    void replaceStep(int order, std::function<void(ProgressUpdatable&)> run);
+
     // The face's own neutral value from its stored traits and the format
     // facts of its stored keys, axes and bookmark; never marked as a
     // family's primary face. Stored through PrimaryFontRepo::recomputeNeutral,
     // which keeps a primary face's mark. Runs on the thread of the feature
     // storage's database instance.
     static double fontNeutralValue(const ManagedFont& font, FeatureStorage& featureStorage);
+
+private:
+    DatabaseConfiguration configuration() const;
+    // The tag of an imported Adobe Fonts folder takes the fixed name "//Adobe".
+    void migrateAdobeLocation();
+    // The old custom tag of temporarily activated fonts becomes the program's
+    // tag of that role; when that exists already, the old one goes.
+    void migrateTempActiveTag();
+    std::vector<Step> makeSteps();
+    bool isDue(const Step& step) const;
+
+    std::shared_ptr<UserDefaults> defaults_;
+    std::int64_t previousAppVersion_ = 0;
+    Outside outside_;
+    std::optional<DatabaseConfiguration> config_;
+    std::int64_t currentVersion_ = 0;
+    std::vector<Step> steps_;
 };
 
 } // namespace glyphora
