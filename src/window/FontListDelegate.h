@@ -24,6 +24,10 @@ class FontDelegate;
 // The tabs of a font's detail screen, in their order.
 enum class DetailTab { familyPreview, familyList, characters, text, features, variations, info };
 
+// The tab that a menu row names ("familyList", "features", "variations",
+// "info"); none for no name or a name of no tab.
+std::optional<DetailTab> detailTabNamed(const std::optional<std::string>& name);
+
 class FontListDelegate {
 public:
     virtual ~FontListDelegate() = default;

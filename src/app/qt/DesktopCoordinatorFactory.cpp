@@ -342,6 +342,22 @@ std::shared_ptr<FontWindowMember> DesktopCoordinatorFactory::makeFontWindowMembe
             if (mainWindow_)
                 mainWindow_->contentMenus().showPreviewColors(sender);
         });
+        // A font's details from the sidebar's menu open in the main window,
+        // over the overview once the screens above it are gone.
+        window.setFontDetailsShower([this](const FontDetailTarget& target) {
+            if (auto coordinator = coordinator_.lock())
+                coordinator->showMainWindow();
+            if (!mainWindow_)
+                return;
+            const auto tab = detailTabNamed(target.tab);
+            std::weak_ptr<OverviewCoordinator> overview = overview_;
+            mainWindow_->mainView().router().pop(
+                [](const Routable& route) { return dynamic_cast<const OverviewRoute*>(&route) != nullptr; }, true,
+                [overview, fontID = target.fontID, tab] {
+                    if (auto shown = overview.lock())
+                        shown->showDetail(fontID, tab);
+                });
+        });
         mainWindow_->contentMenus().activeWindowDisplayConfig = [this]() -> std::optional<DisplayConfig> {
             PairingStudio* studio = pairingStudio();
             PairingWindow* active = studio ? studio->keyWindow() : nullptr;

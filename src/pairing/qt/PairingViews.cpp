@@ -4,7 +4,9 @@
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontDragger.h"
 #include "fileops/qt/FontMenuView.h"
+#include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
+#include "foundation/Support.h"
 #include "pairing/PairingRules.h"
 #include "ui/ReducedMotion.h"
 #include "ui/qt/Alerter.h"
@@ -243,7 +245,21 @@ QMenu* PairingCandidateCell::makeContextMenu()
     origin.kind = fonts.oneFamily ? FontDelegate::Origin::Kind::family : FontDelegate::Origin::Kind::targeted;
     if (row_.font)
         origin.name = row_.font->id;
-    return makeFontMenu(fontDelegate->menu(fonts.fonts, origin, true), fontDelegate, [](const MenuEntry&) {}, this);
+    QPointer<PairingCandidateCell> self(this);
+    auto respond = [self](const MenuEntry& entry) {
+        if (!self)
+            return;
+        if (entry.action == FontCommand::showFontDetails) {
+            if (const auto* target = std::get_if<FontDetailTarget>(&entry.payload); target && self->showFontDetails)
+                self->showFontDetails(*target);
+        } else if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
+            if (self->quickAttach)
+                self->quickAttach();
+        } else {
+            Support::logger().info({"No responder for", entry.action});
+        }
+    };
+    return makeFontMenu(fontDelegate->menu(fonts.fonts, origin, true), fontDelegate, std::move(respond), this);
 }
 
 void PairingCandidateCell::contextMenuEvent(QContextMenuEvent* event)
@@ -311,6 +327,17 @@ void PairingSidebar::setFontDelegate(std::shared_ptr<FontDelegate> delegate)
         cell->fontDelegate = fontDelegate_;
 }
 
+void PairingSidebar::setMenuResponders(std::function<void(const FontDetailTarget&)> showFontDetails,
+                                       std::function<void()> quickAttach)
+{
+    showFontDetails_ = std::move(showFontDetails);
+    quickAttach_ = std::move(quickAttach);
+    for (auto& [id, cell] : cells_) {
+        cell->showFontDetails = showFontDetails_;
+        cell->quickAttach = quickAttach_;
+    }
+}
+
 void PairingSidebar::sync()
 {
     // One cell per block id: cells of blocks that went away are dropped,
@@ -323,6 +350,8 @@ void PairingSidebar::sync()
         if (!cell) {
             cell = new PairingCandidateCell(model_, theme_, this);
             cell->fontDelegate = fontDelegate_;
+            cell->showFontDetails = showFontDetails_;
+            cell->quickAttach = quickAttach_;
             cell->dragSource = dragSource_.get();
         }
         kept[place.blockID] = cell;

@@ -8,6 +8,7 @@
 
 #include "pairing/PairingModel.h"
 #include "pairing/qt/ThemeWrapper.h"
+#include "sidebar/MenuEntry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -72,6 +73,10 @@ public:
     FontDragSource* dragSource = nullptr;
     QMenu* makeContextMenu();
     std::shared_ptr<FontDelegate> fontDelegate;
+    // The menu rows that the font delegate leaves to the window: a font's
+    // details (font id, tab name) and quick tagging. None: the rows do nothing.
+    std::function<void(const FontDetailTarget&)> showFontDetails;
+    std::function<void()> quickAttach;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -99,6 +104,9 @@ public:
     // The cell of a block; none when the block has none.
     PairingCandidateCell* cell(std::size_t blockID) const;
     void setFontDelegate(std::shared_ptr<FontDelegate> delegate);
+    // Handed to every cell (see PairingCandidateCell).
+    void setMenuResponders(std::function<void(const FontDetailTarget&)> showFontDetails,
+                           std::function<void()> quickAttach);
     // Where the rows' drags start. Its dragger promises the fonts' files to
     // receivers outside the program when the keys ask for an export (the
     // "dragToExport" setting, reversed while Ctrl is held).
@@ -118,6 +126,8 @@ private:
     ThemeWrapper& theme_;
     std::map<std::size_t, PairingCandidateCell*> cells_;
     std::shared_ptr<FontDelegate> fontDelegate_;
+    std::function<void(const FontDetailTarget&)> showFontDetails_;
+    std::function<void()> quickAttach_;
 };
 
 class PairingToolbar : public QWidget {

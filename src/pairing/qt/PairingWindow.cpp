@@ -69,6 +69,12 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     sidebar_ = new PairingSidebar(model_, theme_);
+    sidebar_->setMenuResponders(
+        [this](const FontDetailTarget& target) {
+            if (showFontDetails_)
+                showFontDetails_(target);
+        },
+        [this] { quickAttach(); });
     QWidget* textView = text_.view();
     split_ = new SplitView(sidebar_, textView, pairingSplitSettings(prefs_));
     split_->setGestureEnabled(false);
@@ -162,6 +168,11 @@ void PairingWindow::setFontDelegate(std::shared_ptr<FontDelegate> delegate)
 {
     fontDelegate_ = std::move(delegate);
     sidebar_->setFontDelegate(fontDelegate_);
+}
+
+void PairingWindow::setFontDetailsShower(std::function<void(const FontDetailTarget&)> shower)
+{
+    showFontDetails_ = std::move(shower);
 }
 
 void PairingWindow::setThemeManager(std::shared_ptr<ThemeManager> themes)

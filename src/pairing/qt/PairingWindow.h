@@ -93,6 +93,9 @@ public:
 
     std::function<void()> onClose;
     std::function<void()> onActivate;
+    // Opens a font's details in the main window, from the sidebar's font
+    // menu; none: the menu's detail rows do nothing.
+    void setFontDetailsShower(std::function<void(const FontDetailTarget&)> shower);
     // The program's preview colour chooser, opened by the View menu's item
     // while this window is active; none: the item is off.
     void setPreviewColorChooser(std::function<void(const ActionSender&)> chooser);
@@ -119,6 +122,7 @@ private:
     std::unique_ptr<PairingActions> actions_;
     std::shared_ptr<FontDelegate> fontDelegate_;
     std::function<void(const ActionSender&)> previewColorChooser_;
+    std::function<void(const FontDetailTarget&)> showFontDetails_;
     std::shared_ptr<ThemeManager> themes_;
     std::shared_ptr<TagAttachPopoverController> quickAttach_;
     KeyScroller keyScroller_;

@@ -8,25 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <unordered_map>
-
 namespace glyphora {
-
-namespace {
-
-std::optional<DetailTab> detailTab(const std::optional<std::string>& name)
-{
-    static const std::unordered_map<std::string, DetailTab> tabs{
-        {"familyList", DetailTab::familyList}, {"features", DetailTab::features},
-        {"variations", DetailTab::variations}, {"info", DetailTab::info},
-    };
-    if (!name)
-        return std::nullopt;
-    const auto found = tabs.find(*name);
-    return found == tabs.end() ? std::nullopt : std::optional<DetailTab>(found->second);
-}
-
-} // namespace
 
 void showFontQuickAttach(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
                          const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos)
@@ -48,7 +30,7 @@ QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont
         if (entry.action == FontCommand::showFontDetails) {
             if (const auto* target = std::get_if<FontDetailTarget>(&entry.payload)) {
                 if (auto* overview = dynamic_cast<OverviewDelegate*>(&list))
-                    overview->showDetail(target->fontID, detailTab(target->tab));
+                    overview->showDetail(target->fontID, detailTabNamed(target->tab));
                 else
                     list.showDetail(target->fontID);
             }

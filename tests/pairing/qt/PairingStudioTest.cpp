@@ -559,3 +559,56 @@ TEST(PairingWindowTest, LayoutMenuMarksTheCurrentLayout)
     glyphora::testing::saveShot(*menu, "pairing-window-layout-menu");
     delete menu;
 }
+
+namespace {
+
+// The row titled `text` in the menu or any of its submenus.
+QAction* pairingMenuRow(const QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu())
+            if (QAction* found = pairingMenuRow(*action->menu(), text))
+                return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PairingWindowTest, RowMenuShowsDetailsAndAttachesTags)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    activatePairingWindow(window);
+    std::vector<FontDetailTarget> shown;
+    window.setFontDetailsShower([&shown](const FontDetailTarget& target) { shown.push_back(target); });
+    PairingCandidateCell* cell = window.sidebar()->cell(0);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->row().font);
+    const std::string rowFontID = cell->row().font->id;
+
+    // View Details names the row's font and the Info tab.
+    QMenu* menu = cell->makeContextMenu();
+    QAction* details = pairingMenuRow(*menu, QStringLiteral("View Details"));
+    ASSERT_TRUE(details);
+    details->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().fontID, rowFontID);
+    EXPECT_EQ(shown.front().tab, std::optional<std::string>("info"));
+    delete menu;
+
+    // Attach... opens the window's quick-tagging popover.
+    EXPECT_FALSE(window.quickAttachPopover());
+    menu = cell->makeContextMenu();
+    QAction* attach = pairingMenuRow(*menu, QStringLiteral("Attach..."));
+    ASSERT_TRUE(attach);
+    attach->trigger();
+    ASSERT_TRUE(window.quickAttachPopover());
+    EXPECT_TRUE(window.quickAttachPopover()->isShowing());
+    glyphora::testing::saveShot(window, "pairing-window-row-menu-attach");
+    window.quickAttachPopover()->close();
+    delete menu;
+    EXPECT_EQ(shown.size(), 1u);
+}
