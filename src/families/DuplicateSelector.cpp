@@ -199,6 +199,14 @@ std::set<std::string> DuplicateSelector::autoSelect(const std::vector<DuplicateR
             all.push_back(font);
         features->prefetch(all);
     }
+    // Every file's faces in one read, for ticking a chosen copy's siblings.
+    std::vector<ObjectKey> files;
+    files.reserve(byId.size());
+    for (const auto& [id, font] : byId) {
+        if (font.bookmark)
+            files.push_back(*font.bookmark);
+    }
+    const auto facesByFile = db->backLinksOf(ManagedBookmark::fonts, files);
     std::vector<std::vector<ManagedFont>> resolved;
     for (const auto& group : groups) {
         std::vector<ManagedFont> fonts;
@@ -220,8 +228,10 @@ std::set<std::string> DuplicateSelector::autoSelect(const std::vector<DuplicateR
         const std::vector<ManagedFont> chosen = rule(unticked);
         const std::size_t count = std::min(chosen.size(), unticked.size() - 1);
         for (std::size_t i = 0; i < count; ++i) {
-            if (auto siblings = chosen[i].fontsInFile(*db)) {
-                for (const auto& sibling : *siblings)
+            if (!chosen[i].bookmark)
+                continue;
+            if (auto faces = facesByFile.find(*chosen[i].bookmark); faces != facesByFile.end()) {
+                for (const auto& sibling : faces->second)
                     selection.insert(sibling.id);
             }
         }

@@ -1162,6 +1162,48 @@ std::vector<Database::KeyedRow> Database::backLinkRows(const ClassSchema& target
     return rows;
 }
 
+std::unordered_map<ObjectKey, std::vector<Database::KeyedRow>>
+Database::backLinkRowsOf(const ClassSchema& target, std::string_view name, const std::vector<ObjectKey>& targetKeys,
+                         bool withValues)
+{
+    impl_->checkThread();
+    const BackLinkSchema* backLink = target.backLink(name);
+    if (!backLink)
+        raise(DbError::invalidQuery, target.name + " has no back link " + std::string(name));
+    std::unordered_map<ObjectKey, std::vector<KeyedRow>> rows;
+    if (targetKeys.empty())
+        return rows;
+    const ClassSchema& source = LibrarySchema::shared().classNamed(backLink->sourceClass);
+    // The same rows and order as backLinkRows() for each target, the target's
+    // key last; the keys travel as one bound JSON array, never as SQL text.
+    std::string sql;
+    if (backLink->viaList) {
+        const ListSchema& list = listNamed(source, backLink->sourceProperty);
+        const std::string targetColumn = "j." + sqlName(list.targetColumn);
+        sql = "SELECT " + selectList(source, "o", withValues) + ", " + targetColumn + " FROM " +
+              sqlName(list.joinTable) + " AS j JOIN " + sqlName(source.table) + " AS o ON o." + sqlName(keyColumn) +
+              " = j." + sqlName(list.ownerColumn) + " WHERE " + targetColumn +
+              " IN (SELECT value FROM json_each(?)) ORDER BY " + targetColumn + ", j." + sqlName(list.ownerColumn) +
+              ", j.\"position\", j." + sqlName(keyColumn);
+    } else {
+        const std::string targetColumn = "o." + sqlName(backLink->sourceProperty);
+        sql = "SELECT " + selectList(source, "o", withValues) + ", " + targetColumn + " FROM " +
+              sqlName(source.table) + " AS o WHERE " + targetColumn + " IN (SELECT value FROM json_each(?)) ORDER BY " +
+              targetColumn + ", o." + sqlName(keyColumn);
+    }
+    auto statement = impl_->connection->prepare(sql);
+    statement.bind(1, keysAsJSON(targetKeys));
+    const int targetAt = withValues ? static_cast<int>(source.columns.size()) + 1 : 1;
+    while (statement.step()) {
+        KeyedRow row{statement.columnInt(0), {}};
+        if (withValues)
+            for (std::size_t i = 0; i < source.columns.size(); ++i)
+                row.row.push_back(statement.column(static_cast<int>(i) + 1));
+        rows[statement.columnInt(targetAt)].push_back(std::move(row));
+    }
+    return rows;
+}
+
 std::int64_t Database::countDanglingBackLinks(const ClassSchema& target, std::string_view name, ObjectKey targetKey)
 {
     impl_->checkThread();

@@ -354,6 +354,30 @@ public:
         return keys;
     }
 
+    // The back links of each of the targets, each as backLinks() gives it, in
+    // one statement for any number of targets; targets without any are left out.
+    template <StoredClass T, StoredClass S>
+    std::unordered_map<ObjectKey, std::vector<S>> backLinksOf(BackLinkOf<T, S> backLink,
+                                                              const std::vector<ObjectKey>& targets)
+    {
+        std::unordered_map<ObjectKey, std::vector<S>> sources;
+        for (auto& [target, rows] : backLinkRowsOf(schemaOf<T>(), backLink.name, targets, true))
+            sources.emplace(target, fromRows<S>(rows));
+        return sources;
+    }
+    template <StoredClass T, StoredClass S>
+    std::unordered_map<ObjectKey, std::vector<ObjectKey>> backLinkKeysOf(BackLinkOf<T, S> backLink,
+                                                                         const std::vector<ObjectKey>& targets)
+    {
+        std::unordered_map<ObjectKey, std::vector<ObjectKey>> keys;
+        for (auto& [target, rows] : backLinkRowsOf(schemaOf<T>(), backLink.name, targets, false)) {
+            auto& list = keys[target];
+            for (const auto& row : rows)
+                list.push_back(row.key);
+        }
+        return keys;
+    }
+
     // How many entries of a back link through a list name a source object
     // that is no longer stored; 0 for a back link through a link. Only a file
     // changed without its foreign keys holds such entries: backLinks() and
@@ -443,6 +467,10 @@ private:
     void listClear(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     std::vector<KeyedRow> backLinkRows(const ClassSchema& target, std::string_view backLink, ObjectKey targetKey,
                                        bool withValues);
+    std::unordered_map<ObjectKey, std::vector<KeyedRow>> backLinkRowsOf(const ClassSchema& target,
+                                                                        std::string_view backLink,
+                                                                        const std::vector<ObjectKey>& targetKeys,
+                                                                        bool withValues);
     std::int64_t countDanglingBackLinks(const ClassSchema& target, std::string_view backLink, ObjectKey targetKey);
 
     std::unique_ptr<Impl> impl_;

@@ -79,6 +79,7 @@ void FeatureStorage::prefetch(const std::vector<ManagedFont>& fonts)
         held_[key] = found != features.end() ? std::move(found->second) : std::vector<ObjectKey>();
         variable_[key] = axes.contains(key);
     }
+    prefetched_ = true;
 }
 
 const std::vector<ObjectKey>& FeatureStorage::heldKeys(const ManagedFont& font, std::vector<ObjectKey>& scratch)
@@ -89,14 +90,30 @@ const std::vector<ObjectKey>& FeatureStorage::heldKeys(const ManagedFont& font, 
     return scratch;
 }
 
+std::optional<ObjectKey> FeatureStorage::recordKey(const std::string& name)
+{
+    if (!prefetched_) {
+        auto record = repo_.existingFeature(name);
+        return record ? std::optional<ObjectKey>(record->key) : std::nullopt;
+    }
+    // After a prefetch each key's record is read once: the answers stand as
+    // of that read, like the fonts' lists.
+    auto found = records_.find(name);
+    if (found == records_.end()) {
+        auto record = repo_.existingFeature(name);
+        found = records_.emplace(name, record ? std::optional<ObjectKey>(record->key) : std::nullopt).first;
+    }
+    return found->second;
+}
+
 bool FeatureStorage::holds(const ManagedFont& font, const std::string& name)
 {
-    auto record = repo_.existingFeature(name);
+    const auto record = recordKey(name);
     if (!record)
         return false;
     std::vector<ObjectKey> scratch;
     const auto& held = heldKeys(font, scratch);
-    return std::find(held.begin(), held.end(), record->key) != held.end();
+    return std::find(held.begin(), held.end(), *record) != held.end();
 }
 
 bool FeatureStorage::isVariable(const ManagedFont& font)
@@ -109,12 +126,12 @@ bool FeatureStorage::isVariable(const ManagedFont& font)
 int FeatureStorage::featureCount(const ManagedFont& font)
 {
     // The face's list is read once (or taken from the prefetch); each key's
-    // record comes from the repository's cache.
+    // record comes from the repository's cache (or the prefetch's).
     std::vector<ObjectKey> scratch;
     const auto& held = heldKeys(font, scratch);
     auto holds = [&](const std::string& name) {
-        auto record = repo_.existingFeature(name);
-        return record && std::find(held.begin(), held.end(), record->key) != held.end();
+        const auto record = recordKey(name);
+        return record && std::find(held.begin(), held.end(), *record) != held.end();
     };
     int count = static_cast<int>(held.size());
     for (const auto& name : formatKeys())

@@ -10,6 +10,7 @@
 #include "storage/FeatureRepo.h"
 #include "storage/ManagedFont.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <string_view>
@@ -55,15 +56,19 @@ public:
 
     // Reads the keys and axes of all these fonts at once, so that the
     // questions above about them read nothing more. What a font carries is
-    // then what it carried at this read.
+    // then what it carried at this read; from then on each key's record is
+    // also looked up only once.
     void prefetch(const std::vector<ManagedFont>& fonts);
 
 private:
+    std::optional<ObjectKey> recordKey(const std::string& name);
     const std::vector<ObjectKey>& heldKeys(const ManagedFont& font, std::vector<ObjectKey>& scratch);
 
     FeatureRepo repo_;
     std::unordered_map<ObjectKey, std::vector<ObjectKey>> held_;
     std::unordered_map<ObjectKey, bool> variable_;
+    std::unordered_map<std::string, std::optional<ObjectKey>> records_;
+    bool prefetched_ = false;
 };
 
 } // namespace glyphora

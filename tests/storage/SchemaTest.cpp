@@ -380,6 +380,52 @@ TEST(LibrarySchema, BackLinksListSourcesInTheOrderTheyWereAddedOncePerAttachment
     EXPECT_EQ(fonts[2].id, "3");
 }
 
+TEST(LibrarySchema, BackLinksOfManyTargetsMatchEachTargetsOwnRead)
+{
+    auto db = scratchDatabase();
+    ManagedFamily busy, lonely;
+    busy.name = "Busy";
+    lonely.name = "Lonely";
+    ManagedTag tag("t", true, {}), unused("u", true, {});
+    ManagedFont first, second, third;
+    first.id = "1";
+    second.id = "2";
+    third.id = "3";
+    db->write([&] {
+        for (ManagedFamily* family : {&busy, &lonely})
+            db->add(*family);
+        db->add(tag);
+        db->add(unused);
+        for (ManagedFont* font : {&third, &first, &second}) {
+            font->family = busy.key;
+            db->add(*font);
+        }
+        db->appendToList(ManagedFont::tags, third.key, {tag.key, tag.key});
+        db->appendToList(ManagedFont::tags, first.key, tag.key);
+    });
+    const ObjectKey neverStored = 1'000'000;
+
+    // Through a link: the same order as the one-target read; a target
+    // without back links and a key never stored are left out.
+    const auto byFamily = db->backLinkKeysOf(ManagedFamily::fonts, {busy.key, lonely.key, neverStored});
+    ASSERT_EQ(byFamily.size(), 1u);
+    EXPECT_EQ(byFamily.at(busy.key), db->backLinkKeys(ManagedFamily::fonts, busy.key));
+
+    // Through a list: a source holding the target twice appears twice.
+    const auto byTag = db->backLinksOf(ManagedTag::fonts, {unused.key, tag.key});
+    ASSERT_EQ(byTag.size(), 1u);
+    std::vector<std::string> ids;
+    for (const auto& font : byTag.at(tag.key))
+        ids.push_back(font.id);
+    std::vector<std::string> single;
+    for (const auto& font : db->backLinks(ManagedTag::fonts, tag.key))
+        single.push_back(font.id);
+    EXPECT_EQ(ids, single);
+    EXPECT_EQ(ids, (std::vector<std::string>{"3", "3", "1"}));
+
+    EXPECT_TRUE(db->backLinksOf(ManagedTag::fonts, {}).empty());
+}
+
 TEST(LibrarySchema, DeletingATargetClearsLinksAndListEntries)
 {
     struct World {
