@@ -12,6 +12,7 @@
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/PopoverView.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/WindowFrameStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,10 +232,7 @@ void DuplicatesWindow::show()
 {
     if (!placed_) {
         placed_ = true;
-        if (auto stored = Preferences::shared().storage()->object(frameAutosaveName))
-            if (const auto* bytes = stored->data())
-                restoreGeometry(QByteArray(reinterpret_cast<const char*>(bytes->data()),
-                                           static_cast<qsizetype>(bytes->size())));
+        windowframes::restore(*this, *Preferences::shared().storage(), frameAutosaveName);
     }
     QWidget::show();
     raise();
@@ -628,8 +626,7 @@ void DuplicatesWindow::saveFrame()
 {
     if (!placed_ || !isVisible())
         return;
-    const QByteArray geometry = saveGeometry();
-    Preferences::shared().storage()->set(frameAutosaveName, DefaultsValue::Data(geometry.begin(), geometry.end()));
+    windowframes::save(*this, *Preferences::shared().storage(), frameAutosaveName);
 }
 
 void DuplicatesWindow::moveEvent(QMoveEvent* event)

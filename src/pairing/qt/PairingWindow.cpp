@@ -2,7 +2,6 @@
 
 #include "fileops/FontDelegate.h"
 #include "fileops/qt/FontMenuView.h"
-#include "platform/defaults/DefaultsValue.h"
 #include "platform/defaults/UserDefaults.h"
 #include "pairing/PairingRules.h"
 #include "preview/LayoutPrint.h"
@@ -15,6 +14,7 @@
 #include "ui/qt/UiText.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "window/qt/ActionRouter.h"
+#include "ui/qt/WindowFrameStore.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -55,10 +55,7 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     resize(PairingRules::kWindowWidth, PairingRules::kWindowHeight);
     // A saved frame replaces that size; a window opened from another one
     // then takes the other's frame (the studio sets it).
-    if (auto stored = prefs_.storage()->object(frameAutosaveName))
-        if (const auto* bytes = stored->data())
-            restoreGeometry(
-                QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
+    windowframes::restore(*this, *prefs_.storage(), frameAutosaveName);
 
     // The column of blocks sits lower than in the detail pane, clear of the
     // window's top edge; the backing fills the text view to its edges.
@@ -256,8 +253,7 @@ void PairingWindow::saveFrame()
 {
     if (!placed_ || !isVisible())
         return;
-    const QByteArray geometry = saveGeometry();
-    prefs_.storage()->set(frameAutosaveName, DefaultsValue::Data(geometry.begin(), geometry.end()));
+    windowframes::save(*this, *prefs_.storage(), frameAutosaveName);
 }
 
 PairingWindow::~PairingWindow()

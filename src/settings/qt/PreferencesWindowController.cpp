@@ -4,6 +4,7 @@
 #include "settings/qt/GeneralSettingsController.h"
 #include "settings/qt/LibrarySettingsController.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/WindowFrameStore.h"
 
 #include <QEvent>
 #include <algorithm>
@@ -73,10 +74,7 @@ void PreferencesWindowController::setUpFrame()
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    if (auto stored = environment_.prefs->storage()->object(frameAutosaveName))
-        if (const auto* bytes = stored->data())
-            restoreGeometry(QByteArray(reinterpret_cast<const char*>(bytes->data()),
-                                       static_cast<qsizetype>(bytes->size())));
+    windowframes::restore(*this, *environment_.prefs->storage(), frameAutosaveName);
     placed_ = true;
 }
 
@@ -84,8 +82,7 @@ void PreferencesWindowController::saveFrame()
 {
     if (!placed_ || !isVisible())
         return;
-    const QByteArray geometry = saveGeometry();
-    environment_.prefs->storage()->set(frameAutosaveName, DefaultsValue::Data(geometry.begin(), geometry.end()));
+    windowframes::save(*this, *environment_.prefs->storage(), frameAutosaveName);
 }
 
 void PreferencesWindowController::moveEvent(QMoveEvent* event)

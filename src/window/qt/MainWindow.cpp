@@ -5,6 +5,7 @@
 #include "foundation/Support.h"
 #include "platform/defaults/UserDefaults.h"
 #include "window/WindowFrameRules.h"
+#include "ui/qt/WindowFrameStore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -150,8 +151,7 @@ void MainWindow::saveFrame()
     frameSaveTimer_.stop();
     if (!placed_)
         return;
-    const QByteArray geometry = saveGeometry();
-    defaults_->set(frameAutosaveName, DefaultsValue::Data(geometry.begin(), geometry.end()));
+    windowframes::save(*this, *defaults_, frameAutosaveName);
 }
 
 void MainWindow::scheduleFrameSave()
