@@ -36,6 +36,9 @@ struct AppLibraryWorld {
     {
         this->themes = std::move(themes);
         factory->setThemeManager(this->themes);
+        // Only the fixture's fonts: the start-up sync would otherwise import
+        // the system's fonts at a moment that depends on the machine's load.
+        Preferences::shared().set(false, Preferences::importSystemFonts());
         if (prepare)
             prepare();
         start();
