@@ -30,7 +30,7 @@ bool LibrarySettingsModel::includeFontBook() const
 void LibrarySettingsModel::toggleFontBook()
 {
     if (sources_.toggleFontBook)
-        sources_.toggleFontBook();
+        sources_.toggleFontBook(announceWhenDone());
     settings_.announceChange();
 }
 
@@ -48,11 +48,21 @@ void LibrarySettingsModel::toggleGoogleFonts()
 {
     if (includeGoogleFonts()) {
         if (sources_.removeRemoteLocation)
-            sources_.removeRemoteLocation();
+            sources_.removeRemoteLocation(announceWhenDone());
     } else if (sources_.addRemoteLocation) {
-        sources_.addRemoteLocation();
+        sources_.addRemoteLocation(announceWhenDone());
     }
     settings_.announceChange();
+}
+
+LibrarySources::Done LibrarySettingsModel::announceWhenDone()
+{
+    std::weak_ptr<bool> alive = alive_;
+    const Settings::Model* settings = &settings_;
+    return [alive, settings] {
+        if (alive.lock())
+            settings->announceChange();
+    };
 }
 
 std::optional<std::string> LibrarySettingsModel::languageCode(const std::string& locale)

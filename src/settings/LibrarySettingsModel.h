@@ -9,21 +9,25 @@
 #include "settings/SettingsModel.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace glyphora {
 
-// The actions of the library's sources, supplied by the application.
+// The actions of the library's sources, supplied by the application. Each
+// calls `done` on the main thread once it has finished (or was cancelled), so
+// that the pane reads the sources again.
 struct LibrarySources {
+    using Done = std::function<void()>;
     // Turns the system's fonts on or off as a source (after confirming a removal).
-    std::function<void()> toggleFontBook;
+    std::function<void(Done done)> toggleFontBook;
     // Whether the library holds the remote location of Google Fonts.
     std::function<bool()> hasRemoteLocation;
     // Asks for the sync options and adds the remote location.
-    std::function<void()> addRemoteLocation;
+    std::function<void(Done done)> addRemoteLocation;
     // Removes the remote location, after the user confirmed it.
-    std::function<void()> removeRemoteLocation;
+    std::function<void(Done done)> removeRemoteLocation;
 };
 
 class LibrarySettingsModel {
@@ -54,9 +58,13 @@ public:
     static std::optional<std::string> languageCode(const std::string& locale);
 
 private:
+    // Announces a change when an action finishes, unless the model has gone.
+    LibrarySources::Done announceWhenDone();
+
     Preferences& prefs_;
     const Settings::Model& settings_;
     LibrarySources sources_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace glyphora

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,26 +139,45 @@ TEST(LibrarySettingsModelTest, SourcesRunTheirActionsAndStyleNamesStoreTheInvers
     bool remote = false;
     std::vector<std::string> calls;
     LibrarySources sources;
-    sources.toggleFontBook = [&] { calls.push_back("fontBook"); };
+    // The actions finish later, as a confirmation or an import does.
+    std::vector<LibrarySources::Done> pending;
+    sources.toggleFontBook = [&](LibrarySources::Done done) {
+        calls.push_back("fontBook");
+        pending.push_back(std::move(done));
+    };
     sources.hasRemoteLocation = [&] { return remote; };
-    sources.addRemoteLocation = [&] { calls.push_back("add"); };
-    sources.removeRemoteLocation = [&] { calls.push_back("remove"); };
-    LibrarySettingsModel model(*prefs, settings, sources);
+    sources.addRemoteLocation = [&](LibrarySources::Done done) {
+        calls.push_back("add");
+        pending.push_back(std::move(done));
+    };
+    sources.removeRemoteLocation = [&](LibrarySources::Done done) {
+        calls.push_back("remove");
+        pending.push_back(std::move(done));
+    };
+    auto model = std::make_unique<LibrarySettingsModel>(*prefs, settings, sources);
 
-    EXPECT_FALSE(model.useEnglishStyleNames());
-    model.setUseEnglishStyleNames(true);
+    EXPECT_FALSE(model->useEnglishStyleNames());
+    model->setUseEnglishStyleNames(true);
     EXPECT_FALSE(prefs->boolValue(Preferences::localizeFontStyleNames()));
-    EXPECT_TRUE(model.useEnglishStyleNames());
+    EXPECT_TRUE(model->useEnglishStyleNames());
 
-    EXPECT_TRUE(model.includeFontBook());
-    model.toggleFontBook();
-    EXPECT_FALSE(model.includeGoogleFonts());
-    model.toggleGoogleFonts();
+    EXPECT_TRUE(model->includeFontBook());
+    model->toggleFontBook();
+    EXPECT_FALSE(model->includeGoogleFonts());
+    model->toggleGoogleFonts();
     remote = true;
-    EXPECT_TRUE(model.includeGoogleFonts());
-    model.toggleGoogleFonts();
+    EXPECT_TRUE(model->includeGoogleFonts());
+    model->toggleGoogleFonts();
     EXPECT_EQ(calls, (std::vector<std::string>{"fontBook", "add", "remove"}));
     EXPECT_EQ(announcements, 4);
+    // Each finished action has the pane read the sources again.
+    pending[0]();
+    pending[1]();
+    EXPECT_EQ(announcements, 6);
+    // An action that finishes after the pane went announces nothing.
+    model.reset();
+    pending[2]();
+    EXPECT_EQ(announcements, 6);
 
     // Without the actions nothing can be switched.
     LibrarySettingsModel bare(*prefs, settings, {});

@@ -483,21 +483,24 @@ void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordin
             environment.loginItem = std::make_shared<desktop::LoginItem>();
             QPointer<ImportChooser> chooser = importChooser_;
             const Tag remote = Tag::remoteTags().front();
-            environment.librarySources.toggleFontBook = [chooser] {
+            environment.librarySources.toggleFontBook = [chooser](LibrarySources::Done done) {
                 if (chooser)
-                    chooser->toggleFontBook();
+                    chooser->toggleFontBook(std::move(done));
             };
             environment.librarySources.hasRemoteLocation = [weakCoordinator, remote] {
                 auto shown = weakCoordinator.lock();
                 return shown && shown->isImported(remote);
             };
-            environment.librarySources.addRemoteLocation = [chooser] {
+            environment.librarySources.addRemoteLocation = [chooser](LibrarySources::Done done) {
                 if (chooser)
-                    chooser->presentSyncOptions();
+                    chooser->presentSyncOptions([done = std::move(done)](bool) {
+                        if (done)
+                            done();
+                    });
             };
-            environment.librarySources.removeRemoteLocation = [chooser, remote] {
+            environment.librarySources.removeRemoteLocation = [chooser, remote](LibrarySources::Done done) {
                 if (chooser)
-                    chooser->removeSource(remote);
+                    chooser->removeSource(remote, std::move(done));
             };
             if (restoreBackup_) {
                 auto restore = restoreBackup_;

@@ -215,21 +215,25 @@ void ImportChooser::importBackup()
     panel->open();
 }
 
-void ImportChooser::toggleFontBook()
+void ImportChooser::toggleFontBook(std::function<void()> done)
 {
     Preferences& preferences = Preferences::shared();
     const bool on = preferences.boolValue(Preferences::importSystemFonts());
     if (on && !importsources::isFontBookShown()) {
         importsources::showFontBook();
+        if (done)
+            done();
         return;
     }
     Support::logger().info({"Toggle Font Book import", on});
     if (on) {
-        removeSource(Tag::fontBook());
+        removeSource(Tag::fontBook(), std::move(done));
         return;
     }
     if (auto handler = handler_.lock())
         handler->importFontBook();
+    if (done)
+        done();
 }
 
 void ImportChooser::setRemoteConfigurator(std::shared_ptr<RemoteConfigurator> configurator)
@@ -237,16 +241,19 @@ void ImportChooser::setRemoteConfigurator(std::shared_ptr<RemoteConfigurator> co
     remoteConfigurator_ = std::move(configurator);
 }
 
-void ImportChooser::toggleGoogle()
+void ImportChooser::toggleGoogle(std::function<void()> done)
 {
     auto handler = handler_.lock();
     const bool imported = handler && handler->isImported(importsources::googleTag());
     Support::logger().info({"Toggle Google Fonts import", imported});
     if (imported) {
-        removeSource(importsources::googleTag());
+        removeSource(importsources::googleTag(), std::move(done));
         return;
     }
-    presentSyncOptions();
+    presentSyncOptions([done = std::move(done)](bool) {
+        if (done)
+            done();
+    });
 }
 
 void ImportChooser::presentSyncOptions(std::function<void(bool)> completion)
@@ -259,9 +266,10 @@ void ImportChooser::presentSyncOptions(std::function<void(bool)> completion)
     glyphora::presentSyncOptions(remoteConfigurator_, window_ ? window_() : nullptr, std::move(completion));
 }
 
-void ImportChooser::removeSource(const Tag& tag)
+void ImportChooser::removeSource(const Tag& tag, std::function<void()> done)
 {
     auto action = std::make_shared<TagRemoveAction>(alerter_);
+    action->afterRemove = std::move(done);
     action->remove({tag});
 }
 

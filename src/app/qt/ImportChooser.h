@@ -43,14 +43,15 @@ public:
     void installFileMenu(MainMenu& menu);
 
     void importDirectory();
-    void toggleFontBook();
+    // `done` runs once the change has been made or was cancelled.
+    void toggleFontBook(std::function<void()> done = nullptr);
     // Imports another font manager's sets of the kind named in the menu item.
     void extractTags(const std::string& kind);
     // Asks for a backup file and hands it to the restorer.
     void importBackup();
     void setBackupRestorer(std::function<void(const std::filesystem::path&)> restore) { restoreBackup_ = std::move(restore); }
     // Removes the remote location, or asks for its options when there is none.
-    void toggleGoogle();
+    void toggleGoogle(std::function<void()> done = nullptr);
     // The sync options dialog on the window; the completion learns whether a
     // folder was handed over to be imported.
     void presentSyncOptions(std::function<void(bool)> completion = nullptr);
@@ -58,7 +59,7 @@ public:
     const std::shared_ptr<RemoteConfigurator>& remoteConfigurator() const { return remoteConfigurator_; }
     // Removes a source of the library (Font Book, a remote location) after
     // the user confirmed it.
-    void removeSource(const Tag& tag);
+    void removeSource(const Tag& tag, std::function<void()> done = nullptr);
     // Asks for the location's new folder and relinks it there.
     void relocate(const Tag& tag);
 

@@ -41,16 +41,21 @@ struct FakeSources {
     LibrarySources sources()
     {
         LibrarySources s;
-        s.toggleFontBook = [this] { calls.push_back("fontBook"); };
+        s.toggleFontBook = [this](LibrarySources::Done done) {
+            calls.push_back("fontBook");
+            done();
+        };
         s.hasRemoteLocation = [this] { return remote; };
         // The sync options dialog, answered with Download.
-        s.addRemoteLocation = [this] {
+        s.addRemoteLocation = [this](LibrarySources::Done done) {
             calls.push_back("syncOptions");
             remote = true;
+            done();
         };
-        s.removeRemoteLocation = [this] {
+        s.removeRemoteLocation = [this](LibrarySources::Done done) {
             calls.push_back("remove");
             remote = false;
+            done();
         };
         return s;
     }
