@@ -27,7 +27,7 @@
 #include "lists/qt/SearchController.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
 #include "remote/RemoteConfigurator.h"
-#include "remote/qt/RemoteOptionsMenuView.h"
+#include "ui/qt/RemoteOptionsMenuView.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/ThemeManager.h"

@@ -9,7 +9,7 @@
 #include "foundation/Support.h"
 #include "ui/qt/ExtractionDialog.h"
 #include "remote/RemoteConfigurator.h"
-#include "remote/qt/SyncOptionsDialog.h"
+#include "ui/qt/SyncOptionsDialog.h"
 #include "ui/qt/UiText.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"

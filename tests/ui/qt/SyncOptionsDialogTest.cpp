@@ -3,17 +3,17 @@
 // "Cancel" hand over, the warning of an unsuitable folder and the check marks
 // and answers of the submenu over a real marker file.
 
-#include "../MemoryLocations.h"
-#include "../ZipFixture.h"
+#include "../../remote/MemoryLocations.h"
+#include "../../remote/ZipFixture.h"
 #include "qt/SaveShot.h"
 #include "TestEnvironment.h"
 #include "foundation/FileAccessor.h"
 #include "remote/RemoteConfigurator.h"
 #include "remote/RemoteDownloader.h"
 #include "remote/RemoteManager.h"
-#include "remote/qt/AccessingPathControl.h"
-#include "remote/qt/RemoteOptionsMenuView.h"
-#include "remote/qt/SyncOptionsDialog.h"
+#include "ui/qt/AccessingPathControl.h"
+#include "ui/qt/RemoteOptionsMenuView.h"
+#include "ui/qt/SyncOptionsDialog.h"
 #include "ui/qt/MenuHelpers.h"
 
 #include <gtest/gtest.h>

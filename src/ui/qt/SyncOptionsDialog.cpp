@@ -1,10 +1,10 @@
-#include "remote/qt/SyncOptionsDialog.h"
+#include "ui/qt/SyncOptionsDialog.h"
 
 #include "foundation/Logger.h"
 #include "remote/RemoteConfigurator.h"
 #include "remote/RemoteManager.h"
 #include "remote/RemoteOptionsMenu.h"
-#include "remote/qt/AccessingPathControl.h"
+#include "ui/qt/AccessingPathControl.h"
 #include "ui/qt/HelpButton.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/QtConversions.h"

@@ -1,4 +1,4 @@
-#include "remote/qt/AccessingPathControl.h"
+#include "ui/qt/AccessingPathControl.h"
 
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
