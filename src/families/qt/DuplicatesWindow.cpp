@@ -230,10 +230,10 @@ ConfirmViewController* DuplicatesWindow::confirmation() const
 
 void DuplicatesWindow::show()
 {
-    if (!placed_) {
-        placed_ = true;
-        windowframes::restore(*this, *Preferences::shared().storage(), frameAutosaveName);
-    }
+    if (!frame_)
+        frame_ = new FrameAutosave(
+            *this, []() -> UserDefaults& { return *Preferences::shared().storage(); }, frameAutosaveName);
+    frame_->place();
     QWidget::show();
     raise();
     activateWindow();
@@ -622,28 +622,8 @@ bool DuplicatesWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void DuplicatesWindow::saveFrame()
-{
-    if (!placed_ || !isVisible())
-        return;
-    windowframes::save(*this, *Preferences::shared().storage(), frameAutosaveName);
-}
-
-void DuplicatesWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    saveFrame();
-}
-
-void DuplicatesWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    saveFrame();
-}
-
 void DuplicatesWindow::closeEvent(QCloseEvent* event)
 {
-    saveFrame();
     popover_.reset();
     QWidget::closeEvent(event);
     if (onClose_)

@@ -27,6 +27,8 @@ class QTreeView;
 
 namespace glyphora {
 
+class FrameAutosave;
+
 class ConfirmViewController;
 class DuplicateHandler;
 class DuplicateTableModel;
@@ -89,8 +91,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -99,7 +99,6 @@ private:
     void updateSelectedCount();
     void fillMenu(QMenu& menu, const DuplicateMenu& items);
     void showPopover(QWidget* content, QWidget& anchor, const QRect& rect, bool beside);
-    void saveFrame();
 
     std::unique_ptr<DuplicateWindowState> state_;
     std::shared_ptr<DuplicateHandler> handler_;
@@ -124,7 +123,8 @@ private:
     QPointer<QObject> confirmation_;
     // A PathControl, gone with its popover.
     QPointer<QWidget> pathControl_;
-    bool placed_ = false;
+    // Made when the window is first shown; a child of the window.
+    FrameAutosave* frame_ = nullptr;
 };
 
 // The duplicate finder's window factory over the services and the handler.

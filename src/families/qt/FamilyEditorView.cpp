@@ -364,10 +364,10 @@ QToolButton* FamilyEditorView::workflowButton(Workflow workflow) const
 
 void FamilyEditorView::show()
 {
-    if (!placed_) {
-        placed_ = true;
-        windowframes::restore(*this, *Preferences::shared().storage(), frameAutosaveName);
-    }
+    if (!frame_)
+        frame_ = new FrameAutosave(
+            *this, []() -> UserDefaults& { return *Preferences::shared().storage(); }, frameAutosaveName);
+    frame_->place();
     QWidget::show();
     raise();
     activateWindow();
@@ -850,28 +850,8 @@ void FamilyEditorView::revertAll()
         *revertAllButton_, [this] { state_->revertAll(); });
 }
 
-void FamilyEditorView::saveFrame()
-{
-    if (!placed_ || !isVisible())
-        return;
-    windowframes::save(*this, *Preferences::shared().storage(), frameAutosaveName);
-}
-
-void FamilyEditorView::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    saveFrame();
-}
-
-void FamilyEditorView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    saveFrame();
-}
-
 void FamilyEditorView::closeEvent(QCloseEvent* event)
 {
-    saveFrame();
     QWidget::closeEvent(event);
     if (onClose_)
         onClose_();

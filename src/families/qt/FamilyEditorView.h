@@ -25,6 +25,8 @@ class QTreeView;
 
 namespace glyphora {
 
+class FrameAutosave;
+
 class ConfirmViewController;
 class FamilyTableModel;
 class FontDelegate;
@@ -104,8 +106,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
@@ -114,7 +114,6 @@ private:
     // richQuestion, when given, is shown in place of the plain question.
     void ask(const QString& question, const QString& confirmText, QWidget& anchor, std::function<void()> onConfirm,
              const QString& richQuestion = {});
-    void saveFrame();
 
     std::unique_ptr<FamilyEditorState> state_;
     std::function<void()> onClose_;
@@ -144,7 +143,8 @@ private:
     bool nameEdited_ = false;
     // The name field takes the focus once the fonts the editor opened for are read.
     bool focusPending_ = false;
-    bool placed_ = false;
+    // Made when the window is first shown; a child of the window.
+    FrameAutosave* frame_ = nullptr;
 };
 
 // The window factory of the family editor's presenter: windows over the

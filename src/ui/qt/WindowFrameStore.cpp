@@ -3,6 +3,7 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QWidget>
 
 namespace glyphora::windowframes {
@@ -24,3 +25,34 @@ void save(const QWidget& window, UserDefaults& defaults, const std::string& key)
 }
 
 } // namespace glyphora::windowframes
+
+namespace glyphora {
+
+FrameAutosave::FrameAutosave(QWidget& window, Defaults defaults, std::string key)
+    : QObject(&window), window_(window), defaults_(std::move(defaults)), key_(std::move(key))
+{
+    window.installEventFilter(this);
+}
+
+void FrameAutosave::place()
+{
+    if (placed_)
+        return;
+    placed_ = true;
+    windowframes::restore(window_, defaults_(), key_);
+}
+
+bool FrameAutosave::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_ && placed_ && window_.isVisible()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Close: windowframes::save(window_, defaults_(), key_); break;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace glyphora

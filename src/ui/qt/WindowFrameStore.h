@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -18,5 +21,26 @@ bool restore(QWidget& window, const UserDefaults& defaults, const std::string& k
 void save(const QWidget& window, UserDefaults& defaults, const std::string& key);
 
 } // namespace windowframes
+
+// Keeps a window's frame under its autosave name: the stored frame is given
+// the first time the window is placed, and the frame is saved whenever the
+// shown window moves, resizes or closes.
+class FrameAutosave final : public QObject {
+public:
+    using Defaults = std::function<UserDefaults&()>;
+    FrameAutosave(QWidget& window, Defaults defaults, std::string key);
+
+    // Restores the stored frame the first time; later calls do nothing.
+    void place();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& window_;
+    Defaults defaults_;
+    std::string key_;
+    bool placed_ = false;
+};
 
 } // namespace glyphora
