@@ -5,6 +5,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "storage/TagMigrator.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -69,6 +70,25 @@ void SupportTools::resetPreferences()
     const auto storage = Preferences::shared().storage();
     for (const auto& [key, value] : storage->persistentDomain())
         storage->remove(key);
+}
+
+std::string SupportTools::checkIntegrity(const DatabaseConfiguration& library)
+{
+    auto& logger = Support::logger();
+    logger.warning({"Integrity check..."});
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(library.file, error)) {
+        // Opening would make an empty library where there is none to check.
+        logger.warning({"Could not perform integrity check", "no library file", library.file.string()});
+        return "Integrity check failed";
+    }
+    try {
+        TagMigrator(library).fixInvalidTags();
+    } catch (const std::exception& failure) {
+        logger.warning({"Could not perform integrity check", failure.what()});
+        return "Integrity check failed";
+    }
+    return "Integrity check done";
 }
 
 void SupportTools::clearFontCache(std::shared_ptr<ProcessRunning> runner, CacheHandler handler,

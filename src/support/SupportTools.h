@@ -1,9 +1,12 @@
 #pragma once
 // The repair tools of the support window, without their window: resetting
 // the settings, deleting the library store with its companion files, and
-// clearing the font cache with fc-cache. The system-wide cache ("clearAll")
+// clearing the font cache with fc-cache, and the integrity check of the
+// library's tags. The system-wide cache ("clearAll")
 // and restarting the machine ("restart") are not for a user program to do on
 // Linux: they are reported as unavailable.
+
+#include "storage/DatabaseConfiguration.h"
 
 #include <filesystem>
 #include <functional>
@@ -37,6 +40,13 @@ public:
     static void resetDatabase(const std::filesystem::path& store);
     // Removes every stored setting; the defaults apply from then on.
     static void resetPreferences();
+
+    // The integrity check: rebuilds the library's tags that still list fonts
+    // no longer stored, opening the store with the given configuration (the
+    // library's own, so that an older library is brought up to date first).
+    // A missing store is not created. The result is the title the user sees:
+    // "Integrity check done", or "Integrity check failed" after a warning.
+    static std::string checkIntegrity(const DatabaseConfiguration& library);
 
     // Runs the handler on a worker; the completion gets the failure text,
     // none for success, on the main queue. clear runs "fc-cache -r";

@@ -1,5 +1,11 @@
 #include "foundation/Preferences.h"
 #include "platform/dispatch/MainQueue.h"
+#include "storage/Database.h"
+#include "storage/ManagedFont.h"
+#include "storage/PersistentStore.h"
+#include "storage/SanitizedTag.h"
+#include "storage/Sqlite.h"
+#include "storage/TagRepo.h"
 #include "support/SupportTools.h"
 
 #include <nlohmann/json.hpp>
@@ -38,7 +44,99 @@ std::optional<std::optional<std::string>> clearAndWait(std::shared_ptr<ProcessRu
     return outcome;
 }
 
+// A library file of its own, opened as the program opens it, with the tag
+// "Work" on the fonts "kept" and "lost".
+struct ScratchLibrary {
+    std::filesystem::path folder = glyphora::testing::makeTempDir("library");
+    std::filesystem::path file = folder / "library.sqlite";
+    DatabaseConfiguration previous = DatabaseConfiguration::defaultConfiguration();
+    PersistentStore store{std::nullopt, file};
+
+    ScratchLibrary()
+    {
+        auto opened = store.create();
+        const auto& db = opened->realm();
+        const auto work = TagRepo(db).create({SanitizedTag("Work", true)}).front();
+        db->write([&] {
+            for (const char* id : {"kept", "lost"}) {
+                ManagedFont font;
+                font.id = id;
+                font.name = id;
+                font.familyName = "Fam";
+                db->add(font);
+                db->appendToList(ManagedFont::tags, font.key, work.key);
+            }
+        });
+    }
+    ~ScratchLibrary() { DatabaseConfiguration::setDefaultConfiguration(previous); }
+
+    // Deletes the font row the way a file changed without the store would:
+    // the tag still lists it.
+    void loseFontBehindTheStore()
+    {
+        sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+        auto statement = raw.prepare("DELETE FROM font WHERE id = 'lost'");
+        statement.run();
+    }
+    std::int64_t danglingLinksOfWork()
+    {
+        auto db = Database::open(store.config());
+        const auto work = TagRepo(db).tag("Work");
+        return work ? db->danglingBackLinkCount(ManagedTag::fonts, work->key) : -1;
+    }
+    std::vector<std::string> tagsOfKept()
+    {
+        auto db = Database::open(store.config());
+        std::vector<std::string> names;
+        if (auto font = db->objectForPrimaryKey<ManagedFont>("kept"))
+            for (const auto& tag : db->listObjects(ManagedFont::tags, font->key))
+                names.push_back(tag.name);
+        return names;
+    }
+};
+
 } // namespace
+
+TEST(SupportTools, IntegrityCheckRepairsTagsListingLostFonts)
+{
+    for (const bool broken : {false, true}) {
+        glyphora::testing::LogCapture log;
+        ScratchLibrary library;
+        if (broken)
+            library.loseFontBehindTheStore();
+        EXPECT_EQ(library.danglingLinksOfWork(), broken ? 1 : 0);
+
+        EXPECT_EQ(SupportTools::checkIntegrity(library.store.config()), "Integrity check done");
+        EXPECT_EQ(log.count("Integrity check..."), 1u);
+        EXPECT_EQ(log.count("Found invalid tag, Work, 2, 1"), broken ? 1u : 0u);
+        EXPECT_EQ(library.danglingLinksOfWork(), 0);
+        // The font still stored keeps its tag through the rebuild.
+        EXPECT_EQ(library.tagsOfKept(), std::vector<std::string>{"Work"});
+    }
+}
+
+TEST(SupportTools, IntegrityCheckFailsWithoutTouchingADamagedOrMissingLibrary)
+{
+    const auto folder = glyphora::testing::makeTempDir("damaged");
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;
+    };
+    for (const Case& each : std::vector<Case>{{"damaged", std::string(4096, 'x')}, {"missing", std::nullopt}}) {
+        glyphora::testing::LogCapture log;
+        DatabaseConfiguration library;
+        library.file = folder / (std::string(each.name) + ".sqlite");
+        if (each.content)
+            glyphora::testing::writeFile(library.file, *each.content);
+
+        EXPECT_EQ(SupportTools::checkIntegrity(library), "Integrity check failed") << each.name;
+        EXPECT_EQ(log.count("Could not perform integrity check"), 1u) << each.name;
+        if (each.content)
+            EXPECT_EQ(glyphora::testing::readFile(library.file), *each.content) << each.name;
+        else
+            EXPECT_FALSE(std::filesystem::exists(library.file)) << each.name;
+    }
+}
 
 TEST(SupportTools, ResetDatabaseDeletesTheStoreAndItsCompanionsWithOneWarningEach)
 {

@@ -23,6 +23,8 @@
 #include "support/qt/SupportServices.h"
 #include "support/qt/SupportToolsWindow.h"
 #include "platform/paths/Paths.h"
+#include "platform/desktop/qt/FileManagerReveal.h"
+#include "library/MainStorage.h"
 #include "ui/Theme.h"
 #include "window/MainMenuLayout.h"
 #include "window/VersionChecker.h"
@@ -39,9 +41,7 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QDesktopServices>
 #include <QProcess>
-#include <QUrl>
 #include <QTimer>
 
 namespace glyphora {
@@ -188,9 +188,8 @@ int runApplication(int argc, char** argv)
                 Alerter([window] { return window; }).show(alert, std::nullopt, [](AlertResponse) {});
             }
         };
-        tools.showConfig = [] {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(paths::applicationSupport().c_str())));
-        };
+        tools.configFolder = paths::applicationSupport();
+        tools.revealer = std::make_shared<FileManagerReveal>();
         tools.sendIssueReport = [&support] { support.showFeedback(); };
         tools.launchApp = [] {
             // A new instance, in its normal mode: no --support-tools.
@@ -199,6 +198,9 @@ int runApplication(int argc, char** argv)
         tools.quit = quit;
         tools.store = DatabaseConfiguration::defaultFile();
         tools.altHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
+        // The library's configuration, not whatever default is set: the store
+        // is not opened in this mode.
+        tools.library = [] { return MainStorage::sharedPersistentStore().config(); };
         return std::make_shared<SupportToolsCoordinator>(std::make_shared<SupportToolsWindow>(std::move(tools)));
     };
     // Opened and dropped backup files, and the import menu's Import Backup.

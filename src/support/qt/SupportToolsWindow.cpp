@@ -8,6 +8,7 @@
 #include "ui/qt/PreferenceCheckbox.h"
 #include "ui/qt/UiText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -131,8 +132,8 @@ SupportToolsWindow::SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> al
             tools_.backup(this);
     });
     QObject::connect(showConfig_, &QPushButton::clicked, this, [this] {
-        if (tools_.showConfig)
-            tools_.showConfig();
+        if (!tools_.configFolder.empty() && tools_.revealer)
+            tools_.revealer->showItems({tools_.configFolder});
     });
     QObject::connect(resetSettings_, &QPushButton::clicked, this,
                      [this] { confirm("preferences", [] { SupportTools::resetPreferences(); }); });
@@ -146,6 +147,12 @@ SupportToolsWindow::SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> al
             tools_.sendIssueReport();
     });
     QObject::connect(launch_, &QPushButton::clicked, this, [this] { launchApp(); });
+
+    integrityCheck_ = new QAction(this);
+    integrityCheck_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    integrityCheck_->setShortcutContext(Qt::WindowShortcut);
+    addAction(integrityCheck_);
+    QObject::connect(integrityCheck_, &QAction::triggered, this, [this] { checkIntegrity(); });
 }
 
 void SupportToolsWindow::setContentSize(int width, int height) { resize(width, height); }
@@ -226,6 +233,17 @@ void SupportToolsWindow::doClearFontCache(bool clearSystem)
                                              });
             });
         });
+}
+
+void SupportToolsWindow::checkIntegrity()
+{
+    const DatabaseConfiguration library =
+        tools_.library ? tools_.library() : DatabaseConfiguration::defaultConfiguration();
+    Alert alert;
+    alert.style = Alert::Style::informational;
+    // The two outcomes read the same in every language.
+    alert.messageText = SupportTools::checkIntegrity(library);
+    alerts_->show(alert, std::nullopt, [](AlertResponse) {});
 }
 
 void SupportToolsWindow::launchApp()

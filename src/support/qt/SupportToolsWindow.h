@@ -5,6 +5,8 @@
 // Main thread only.
 
 #include "app/MainWindowPresenting.h"
+#include "platform/desktop/ItemRevealing.h"
+#include "storage/DatabaseConfiguration.h"
 #include "support/SupportTools.h"
 
 #include <QWidget>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QPushButton;
 class QCheckBox;
 class QLabel;
@@ -26,8 +29,10 @@ public:
     struct Tools {
         // Writes a tag backup, choosing its file in the given window.
         std::function<void(QWidget* window)> backup;
-        // Shows the configuration folder in the file manager.
-        std::function<void()> showConfig;
+        // "Show Config Directory" selects this folder in the file manager;
+        // without a folder it does nothing.
+        std::filesystem::path configFolder;
+        std::shared_ptr<ItemRevealing> revealer;
         std::function<void()> sendIssueReport;
         // Starts a new instance of the program; false when it could not.
         std::function<bool()> launchApp;
@@ -37,6 +42,9 @@ public:
         std::filesystem::path store;
         // Whether Alt is held as a confirmation is answered.
         std::function<bool()> altHeld;
+        // The library store's own configuration, which the integrity check
+        // opens; asked for only when the check runs.
+        std::function<DatabaseConfiguration()> library;
     };
 
     explicit SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> alerts = nullptr);
@@ -55,6 +63,10 @@ public:
     QCheckBox* debugCheckbox() const { return debug_; }
     QPushButton* reportButton() const { return report_; }
     QPushButton* launchButton() const { return launch_; }
+    // The integrity check has no button: its key is Ctrl+Shift+I.
+    QAction* integrityCheckAction() const { return integrityCheck_; }
+    // Repairs the library's tags and reports the outcome in an alert.
+    void checkIntegrity();
 
 private:
     void confirm(const char* tool, std::function<void()> work);
@@ -72,6 +84,7 @@ private:
     QCheckBox* debug_;
     QPushButton* report_;
     QPushButton* launch_;
+    QAction* integrityCheck_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,4 +1,5 @@
 #include "foundation/Preferences.h"
+#include "storage/DatabaseConfiguration.h"
 #include "support/qt/SupportToolsWindow.h"
 
 #include "LogFileCapture.h"
@@ -7,9 +8,11 @@
 #include "qt/SaveShot.h"
 #include "qt/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,18 +41,33 @@ private:
     std::mutex mutex_;
 };
 
+class RecordingRevealer final : public ItemRevealing {
+public:
+    bool showItems(const std::vector<std::filesystem::path>& items) override
+    {
+        shown.push_back(items);
+        return true;
+    }
+    std::vector<std::vector<std::filesystem::path>> shown;
+};
+
 struct ToolsWorld {
     std::filesystem::path folder = glyphora::testing::makeTempDir("tools");
     std::filesystem::path store = folder / "library.sqlite";
     std::shared_ptr<FakeProcesses> processes = std::make_shared<FakeProcesses>();
-    int backups = 0, configs = 0, reports = 0, launches = 0, quits = 0;
+    std::shared_ptr<RecordingRevealer> revealer = std::make_shared<RecordingRevealer>();
+    std::filesystem::path configFolder = folder / "config";
+    DatabaseConfiguration library;
+    int backups = 0, reports = 0, launches = 0, quits = 0;
     bool launchWorks = true;
 
     SupportToolsWindow::Tools tools()
     {
         SupportToolsWindow::Tools tools;
         tools.backup = [this](QWidget*) { ++backups; };
-        tools.showConfig = [this] { ++configs; };
+        tools.configFolder = configFolder;
+        tools.revealer = revealer;
+        tools.library = [this] { return library; };
         tools.sendIssueReport = [this] { ++reports; };
         tools.launchApp = [this] {
             ++launches;
@@ -93,7 +111,8 @@ TEST(SupportToolsWindow, ShowsNineControlsInOrder)
     window.showConfigButton()->click();
     window.reportButton()->click();
     EXPECT_EQ(world.backups, 1);
-    EXPECT_EQ(world.configs, 1);
+    // The folder itself is selected, not opened.
+    EXPECT_EQ(world.revealer->shown, (std::vector<std::vector<std::filesystem::path>>{{world.configFolder}}));
     EXPECT_EQ(world.reports, 1);
     // The checkbox is the debug setting.
     const bool debug = Preferences::shared().boolValue(Preferences::debug());
@@ -178,4 +197,31 @@ TEST(SupportToolsWindow, LaunchAppQuitsOnlyWhenTheNewInstanceStarted)
         EXPECT_EQ(world.quits, works ? 1 : 0);
         EXPECT_EQ(log.count("Could not launch app"), works ? 0u : 1u);
     }
+}
+
+TEST(SupportToolsWindow, ShowConfigDirectoryDoesNothingWithoutAFolder)
+{
+    ToolsWorld world;
+    world.configFolder.clear();
+    SupportToolsWindow window(world.tools());
+    window.showConfigButton()->click();
+    EXPECT_TRUE(world.revealer->shown.empty());
+}
+
+TEST(SupportToolsWindow, TheIntegrityCheckKeyReportsTheOutcome)
+{
+    ToolsWorld world;
+    // No library file there: the check fails and creates none.
+    world.library.file = world.folder / "absent.sqlite";
+    SupportToolsWindow window(world.tools());
+    window.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(window.integrityCheckAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    glyphora::testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("OK"));
+    QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return dialogs.answersLeft() == 0; }));
+    ASSERT_EQ(dialogs.seen().size(), 1u);
+    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("Integrity check failed")));
+    EXPECT_FALSE(std::filesystem::exists(world.library.file));
 }
