@@ -9,12 +9,47 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QImage>
+#include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace glyphora {
 
-QVariant PageBrowser::loadResource(int, const QUrl&) { return {}; }
+PageBrowser::PageBrowser(QWidget* parent) : QTextBrowser(parent) { document()->setDocumentMargin(pageMargin); }
+
+QVariant PageBrowser::loadResource(int type, const QUrl&)
+{
+    if (type == QTextDocument::ImageResource)
+        return placeholderImage();
+    return {};
+}
+
+QImage PageBrowser::placeholderImage() const
+{
+    // A framed picture sign; the page's width and height attributes scale it.
+    constexpr int side = 48;
+    // Drawn finer than the screen needs, so that it stays sharp when the page enlarges it.
+    const qreal ratio = 3 * devicePixelRatioF();
+    QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = palette().color(QPalette::Mid);
+    QColor fill = palette().color(QPalette::Text);
+    fill.setAlphaF(0.06f);
+    painter.setPen(QPen(ink, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), 4, 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawEllipse(QPointF(side * 0.64, side * 0.36), side * 0.07, side * 0.07);
+    const QPointF hills[] = {{side * 0.22, side * 0.72}, {side * 0.42, side * 0.46}, {side * 0.56, side * 0.62},
+                             {side * 0.64, side * 0.54}, {side * 0.78, side * 0.72}};
+    painter.drawPolygon(hills, 5);
+    return image;
+}
 
 net::HttpConfiguration IntroWindow::defaultConfiguration()
 {

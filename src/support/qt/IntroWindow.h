@@ -20,11 +20,17 @@
 namespace glyphora {
 
 // A text browser that loads no resource: images, style sheets and the like
-// outside the page stay out.
+// outside the page stay out. Each refused image shows as a quiet placeholder
+// (at the size the page gives it), not as a broken file.
 class PageBrowser final : public QTextBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
+    // Between the page's text and the window's edges.
+    static constexpr int pageMargin = 24;
+
+    explicit PageBrowser(QWidget* parent = nullptr);
     QVariant loadResource(int type, const QUrl& name) override;
+    // What stands in for every image of the page.
+    QImage placeholderImage() const;
 };
 
 class IntroWindow final : public QWidget {

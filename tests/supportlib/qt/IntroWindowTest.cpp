@@ -7,6 +7,11 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -25,7 +30,7 @@ net::HttpConfiguration loopback()
 
 const char* page = R"(<html><body style="font-family: sans-serif">
 <h1>Welcome to Glyphora</h1>
-<p>Your fonts, tagged and previewed. <img src="https://tracker.example.org/pixel.png"></p>
+<p>Your fonts, tagged and previewed. <img src="https://tracker.example.org/pixel.png" width="120" height="80"></p>
 <p><a href="glyphora-app:preferences?body=%7B%22importHidden%22%3Atrue%7D">Import hidden fonts</a> ·
 <a href="glyphora-app:close">Get started</a></p>
 <script>document.title = "ran";</script>
@@ -34,6 +39,17 @@ const char* page = R"(<html><body style="font-family: sans-serif">
 struct Shown {
     std::optional<bool> loaded;
 };
+
+// The image formats of the document, in order.
+std::vector<QTextImageFormat> imagesOf(const QTextDocument& document)
+{
+    std::vector<QTextImageFormat> images;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().isImageFormat())
+                images.push_back(fragment.fragment().charFormat().toImageFormat());
+    return images;
+}
 
 } // namespace
 
@@ -138,4 +154,38 @@ TEST(IntroWindow, AFailedLoadClosesTheWindow)
     EXPECT_FALSE(*shown.loaded);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(log.count("Failed provisional loading page"), 1u);
+}
+
+TEST(IntroWindow, ThePageKeepsItsMarginAndShowsRefusedImagesAsPlaceholders)
+{
+    LoopbackHttpServer server;
+    server.route("/introv2/", LoopbackHttpServer::Answer(200, page));
+    IntroWindow window({}, loopback());
+    Shown shown;
+    window.onLoaded = [&](bool loaded) { shown.loaded = loaded; };
+    window.show(server.baseURL() + "/introv2/", WelcomePage::Trigger::manual);
+    window.QWidget::show();
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shown.loaded.has_value(); }));
+    ASSERT_TRUE(*shown.loaded);
+    PageBrowser& browser = *window.browser();
+    QTextDocument& document = *browser.document();
+
+    // The margin holds through the page's own HTML, and the text is laid out inside it.
+    EXPECT_EQ(document.documentMargin(), PageBrowser::pageMargin);
+    EXPECT_GE(browser.cursorRect(QTextCursor(&document)).left(), PageBrowser::pageMargin);
+
+    // The image was not fetched: it is the placeholder, at the size the page asked for.
+    const auto images = imagesOf(document);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width(), 120);
+    EXPECT_EQ(images[0].height(), 80);
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(images[0].name()));
+    ASSERT_TRUE(resource.canConvert<QImage>());
+    EXPECT_EQ(resource.value<QImage>(), browser.placeholderImage());
+    // Style sheets and other resources stay out altogether.
+    EXPECT_FALSE(browser.loadResource(QTextDocument::StyleSheetResource,
+                                      QUrl(QStringLiteral("https://tracker.example.org/site.css")))
+                     .isValid());
+    ASSERT_EQ(server.targets().size(), 1u);
+    glyphora::testing::saveShot(window, QStringLiteral("welcome-page-placeholder"));
 }
