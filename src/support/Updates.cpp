@@ -5,6 +5,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/DispatchWorkItem.h"
 
 #include <pugixml.hpp>
 
@@ -320,6 +321,83 @@ void SparkleBridge::onCanCheck(bool canCheck)
         else
             forceUpdateCheck();
     });
+}
+
+UpdateScheduler::UpdateScheduler(Updater& updater, SparkleDelegate& delegate, std::shared_ptr<TimedQueue> queue,
+                                 Interval interval)
+    : updater_(updater), delegate_(delegate), queue_(std::move(queue)), interval_(interval)
+{
+}
+
+UpdateScheduler::~UpdateScheduler()
+{
+    *alive_ = false;
+    subscription_.reset();
+    cancel();
+}
+
+void UpdateScheduler::start()
+{
+    if (subscription_)
+        return;
+    std::weak_ptr<bool> alive = alive_;
+    // The setting may be written on any thread: its answer waits for the queue.
+    subscription_ = Preferences::shared().notifier(Preferences::checkForUpdates()).subscribe([this, alive](const Void&) {
+        queue_->async(std::make_shared<DispatchWorkItem>([this, alive] {
+            if (alive.lock())
+                followSetting();
+        }));
+    });
+    followSetting();
+}
+
+void UpdateScheduler::followSetting()
+{
+    if (!updater_.automaticallyChecksForUpdates()) {
+        if (pending_)
+            Support::logger().debug({"Automatic update check off"});
+        cancel();
+        return;
+    }
+    if (pending_)
+        return;
+    Interval delay = Interval::zero();
+    if (lastCheck_) {
+        const Interval since = queue_->now() - *lastCheck_;
+        delay = std::max(Interval::zero(), interval_ - since);
+    }
+    schedule(delay);
+}
+
+void UpdateScheduler::schedule(Interval delay)
+{
+    delegate_.scheduleUpdateCheck(delay.count());
+    std::weak_ptr<bool> alive = alive_;
+    pending_ = std::make_shared<DispatchWorkItem>([this, alive] {
+        if (alive.lock())
+            fire();
+    });
+    queue_->asyncAfter(delay, pending_);
+}
+
+void UpdateScheduler::cancel()
+{
+    if (pending_)
+        pending_->cancel();
+    pending_.reset();
+}
+
+void UpdateScheduler::fire()
+{
+    pending_.reset();
+    if (!updater_.automaticallyChecksForUpdates())
+        return;
+    lastCheck_ = queue_->now();
+    if (updater_.canCheckForUpdates())
+        updater_.checkInBackground();
+    else
+        Support::logger().debug({"Scheduled update check skipped, a check is running"});
+    schedule(interval_);
 }
 
 } // namespace glyphora

@@ -7,8 +7,11 @@
 // for the cycle: logs, the tray badge while an update is offered, and the
 // quit that ends a forced check.
 
+#include "foundation/SimpleNotifier.h"
 #include "platform/net/HttpTask.h"
+#include "ui/TimedQueue.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -147,6 +150,45 @@ private:
     // The observation answers (it is invalidated once the updater can check).
     bool armed_ = false;
     bool observing_ = false;
+};
+
+// The automatic update check: while the updater's automatic-check setting
+// ("checkForUpdates", the General settings' switch) is on, a background check
+// runs when the scheduler starts and then once every interval. Turning the
+// setting off calls off the waiting check; turning it on again checks once
+// the interval since the last check has passed (at once when it has, or when
+// none ran yet). A check that falls while another one runs is skipped; the
+// next one stays due. Main queue only.
+class UpdateScheduler {
+public:
+    using Interval = TimedQueue::Interval;
+    static constexpr std::chrono::hours defaultInterval{24};
+
+    UpdateScheduler(Updater& updater, SparkleDelegate& delegate, std::shared_ptr<TimedQueue> queue,
+                    Interval interval = defaultInterval);
+    ~UpdateScheduler();
+    UpdateScheduler(const UpdateScheduler&) = delete;
+    UpdateScheduler& operator=(const UpdateScheduler&) = delete;
+
+    // Follows the setting from now on; schedules the first check when it is on.
+    void start();
+    // Whether a check waits for its time.
+    bool isScheduled() const { return pending_ != nullptr; }
+
+private:
+    void followSetting();
+    void schedule(Interval delay);
+    void cancel();
+    void fire();
+
+    Updater& updater_;
+    SparkleDelegate& delegate_;
+    std::shared_ptr<TimedQueue> queue_;
+    Interval interval_;
+    std::shared_ptr<DispatchWorkItem> pending_;
+    std::optional<TimedQueue::Clock::time_point> lastCheck_;
+    SimpleNotifier<Void>::SubscriptionPtr subscription_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace glyphora

@@ -4,6 +4,7 @@
 
 #include "LogFileCapture.h"
 #include "LoopbackHttpServer.h"
+#include "ManualTimedQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -163,9 +164,17 @@ public:
     bool canCheckForUpdates() const override { return can; }
     void observeCanCheck(std::function<void(bool)> observer) override { observers.push_back(std::move(observer)); }
     void checkForUpdates() override { ++checks; }
-    void checkInBackground() override { ++checks; }
-    bool automaticallyChecksForUpdates() const override { return automatic; }
-    void setAutomaticallyChecksForUpdates(bool on) override { automatic = on; }
+    void checkInBackground() override
+    {
+        ++checks;
+        ++backgroundChecks;
+    }
+    // The setting itself, as the real updater reads it.
+    bool automaticallyChecksForUpdates() const override
+    {
+        return Preferences::shared().boolValue(Preferences::checkForUpdates());
+    }
+    void setAutomaticallyChecksForUpdates(bool on) override { Preferences::shared().set(on, Preferences::checkForUpdates()); }
     void setCan(bool value)
     {
         can = value;
@@ -174,9 +183,9 @@ public:
     }
 
     bool can = false;
-    bool automatic = true;
     int starts = 0;
     int checks = 0;
+    int backgroundChecks = 0;
     std::vector<std::function<void(bool)>> observers;
 };
 
@@ -247,4 +256,122 @@ TEST(AppcastUpdater, WithoutAServerItCannotStartOrCheck)
     EXPECT_FALSE(Preferences::shared().boolValue(Preferences::checkForUpdates()));
     updater.setAutomaticallyChecksForUpdates(true);
     EXPECT_TRUE(updater.automaticallyChecksForUpdates());
+}
+
+namespace {
+
+// A scheduler on a clock that only the test moves, over a fake updater.
+struct ScheduleWorld {
+    UpdateWorld world;
+    SparkleDelegate delegate{world.hooks()};
+    FakeUpdater updater;
+    std::shared_ptr<glyphora::testing::ManualTimedQueue> queue = std::make_shared<glyphora::testing::ManualTimedQueue>();
+
+    explicit ScheduleWorld(bool automatic)
+    {
+        updater.can = true;
+        updater.setAutomaticallyChecksForUpdates(automatic);
+    }
+    ~ScheduleWorld() { Preferences::shared().set(true, Preferences::checkForUpdates()); }
+    // Writes the setting as the General settings do, and lets the scheduler hear it.
+    void setAutomatic(bool on)
+    {
+        Preferences::shared().set(on, Preferences::checkForUpdates());
+        queue->runDue();
+    }
+};
+
+using std::chrono::hours;
+using std::chrono::minutes;
+
+} // namespace
+
+TEST(UpdateScheduler, ChecksAtStartAndThenEveryIntervalWhileTheSettingIsOn)
+{
+    glyphora::testing::LogCapture log;
+    ScheduleWorld w(true);
+    UpdateScheduler scheduler(w.updater, w.delegate, w.queue, hours(1));
+    scheduler.start();
+    EXPECT_EQ(w.updater.backgroundChecks, 0) << "the first check waits for the queue";
+    w.queue->runDue();
+    EXPECT_EQ(w.updater.backgroundChecks, 1);
+    EXPECT_EQ(log.count("Schedule update check, 0"), 1u);
+    EXPECT_EQ(log.count("Schedule update check, 3600"), 1u);
+    w.queue->advance(minutes(59));
+    EXPECT_EQ(w.updater.backgroundChecks, 1);
+    w.queue->advance(minutes(1));
+    EXPECT_EQ(w.updater.backgroundChecks, 2);
+    w.queue->advance(hours(1));
+    EXPECT_EQ(w.updater.backgroundChecks, 3);
+    // Only background checks: nothing is shown for a check the user did not ask for.
+    EXPECT_EQ(w.updater.checks, 3);
+
+    // A check that falls while another runs is skipped; the next stays due.
+    w.updater.can = false;
+    w.queue->advance(hours(1));
+    EXPECT_EQ(w.updater.backgroundChecks, 3);
+    EXPECT_TRUE(scheduler.isScheduled());
+    w.updater.can = true;
+    w.queue->advance(hours(1));
+    EXPECT_EQ(w.updater.backgroundChecks, 4);
+}
+
+TEST(UpdateScheduler, TheSettingStopsAndRestartsTheTimer)
+{
+    struct Case {
+        const char* name;
+        // How long the setting stays off after the last check.
+        minutes off;
+        // How long after turning it on the next check runs.
+        minutes next;
+    };
+    for (const Case& each : std::vector<Case>{{"off briefly", minutes(20), minutes(40)},
+                                              {"off for a day", hours(24), minutes(0)}}) {
+        ScheduleWorld w(true);
+        UpdateScheduler scheduler(w.updater, w.delegate, w.queue, hours(1));
+        scheduler.start();
+        w.queue->runDue();
+        ASSERT_EQ(w.updater.backgroundChecks, 1) << each.name;
+
+        w.setAutomatic(false);
+        EXPECT_FALSE(scheduler.isScheduled()) << each.name;
+        w.queue->advance(each.off);
+        EXPECT_EQ(w.updater.backgroundChecks, 1) << each.name;
+        // Writing the same value again changes nothing.
+        w.setAutomatic(false);
+        EXPECT_FALSE(scheduler.isScheduled()) << each.name;
+
+        w.setAutomatic(true);
+        EXPECT_TRUE(scheduler.isScheduled()) << each.name;
+        if (each.next > minutes(0)) {
+            w.queue->advance(each.next - minutes(1));
+            EXPECT_EQ(w.updater.backgroundChecks, 1) << each.name;
+        }
+        w.queue->advance(minutes(1));
+        EXPECT_EQ(w.updater.backgroundChecks, 2) << each.name;
+        // Turned on twice: still one check an interval.
+        w.setAutomatic(true);
+        w.queue->advance(hours(1));
+        EXPECT_EQ(w.updater.backgroundChecks, 3) << each.name;
+    }
+}
+
+TEST(UpdateScheduler, OffAtStartChecksOnlyOnceTurnedOnAndNothingAfterItIsGone)
+{
+    ScheduleWorld w(false);
+    {
+        UpdateScheduler scheduler(w.updater, w.delegate, w.queue, hours(1));
+        scheduler.start();
+        w.queue->advance(hours(48));
+        EXPECT_EQ(w.updater.backgroundChecks, 0);
+        EXPECT_FALSE(scheduler.isScheduled());
+        w.setAutomatic(true);
+        EXPECT_EQ(w.updater.backgroundChecks, 1);
+        EXPECT_TRUE(scheduler.isScheduled());
+    }
+    // The scheduler is gone: its waiting check and the setting's changes do nothing.
+    w.queue->advance(hours(3));
+    w.setAutomatic(false);
+    w.setAutomatic(true);
+    EXPECT_EQ(w.updater.backgroundChecks, 1);
 }

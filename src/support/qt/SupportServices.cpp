@@ -122,10 +122,9 @@ void SupportServices::startUpdates()
         return;
     }
     bridge_->start();
-    if (bridge_->updater().automaticallyChecksForUpdates()) {
-        bridge_->delegate().scheduleUpdateCheck(0);
-        bridge_->updater().checkInBackground();
-    }
+    if (!scheduler_)
+        scheduler_ = std::make_unique<UpdateScheduler>(bridge_->updater(), bridge_->delegate(), TimedQueue::main());
+    scheduler_->start();
 }
 
 FeedbackWindow* SupportServices::feedbackWindow() const { return feedbackWindow_.get(); }

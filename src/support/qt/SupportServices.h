@@ -44,8 +44,9 @@ public:
     void showIntroductionAtStartup(std::int64_t previousVersion, std::int64_t newVersion);
     // The menu's "Check for Updates…".
     void checkForUpdates();
-    // At launch: starts the updater and checks in the background when the
-    // automatic check is on; nothing without an update server.
+    // At launch: starts the updater and its automatic check, which checks in
+    // the background now and once a day while the setting is on; nothing
+    // without an update server.
     void startUpdates();
     SparkleBridge& updates() { return *bridge_; }
 
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<FeedbackWindow> issueWindow_;
     std::unique_ptr<IntroWindow> introWindow_;
     std::unique_ptr<SparkleBridge> bridge_;
+    std::unique_ptr<UpdateScheduler> scheduler_;
     std::shared_ptr<Alerting> alerts_;
 };
 
