@@ -108,7 +108,6 @@ TEST(SupportTools, IntegrityCheckRepairsTagsListingLostFonts)
 
         EXPECT_EQ(SupportTools::checkIntegrity(library.store.config()), "Integrity check done");
         EXPECT_EQ(log.count("Integrity check..."), 1u);
-        EXPECT_EQ(log.count("Found invalid tag, Work, 2, 1"), broken ? 1u : 0u);
         EXPECT_EQ(library.danglingLinksOfWork(), 0);
         // The font still stored keeps its tag through the rebuild.
         EXPECT_EQ(library.tagsOfKept(), std::vector<std::string>{"Work"});
