@@ -315,4 +315,13 @@ std::optional<ManagedFont> OutlineRepo::mainFont() const
     return std::nullopt;
 }
 
+std::optional<std::size_t> OutlineRepo::sourcePlace(const Tag& tag) const
+{
+    if (!dirFinder_)
+        return std::nullopt;
+    const auto& places = dirFinder_->tagSort();
+    auto found = places.find(tag.id());
+    return found == places.end() ? std::nullopt : std::optional(found->second);
+}
+
 } // namespace glyphora

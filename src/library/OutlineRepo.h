@@ -82,6 +82,9 @@ public:
     // The font that stands for the list: of the first row with a stored font,
     // the one with the smallest stored neutral value.
     std::optional<ManagedFont> mainFont() const;
+    // The place of a location tag in the source listing of the linked
+    // folders; none for a tag without one, and before the first reload.
+    std::optional<std::size_t> sourcePlace(const Tag& tag) const;
 
 private:
     Group makeFamilyGroup(const ManagedFamily& family, const std::vector<ManagedFont>& fonts);

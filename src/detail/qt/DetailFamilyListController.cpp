@@ -1,9 +1,11 @@
 #include "detail/qt/DetailFamilyListController.h"
 
 #include "library/Container.h"
+#include "library/Ordering.h"
 #include "library/OutlineRepo.h"
 #include "storage/Database.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/ViewAnimations.h"
 #include "window/qt/FontTableController.h"
 #include "window/qt/OutlineView.h"
 #include "window/qt/TableColumnManager.h"
@@ -19,6 +21,17 @@
 #include <cmath>
 
 namespace glyphora {
+
+namespace {
+
+double fadeInSeconds = 0.4;
+
+} // namespace
+
+void DetailFamilyListController::setFadeInDuration(double seconds)
+{
+    fadeInSeconds = seconds;
+}
 
 const std::set<FontTableColumn>& DetailFamilyListController::hiddenByDefault()
 {
@@ -83,6 +96,8 @@ void DetailFamilyListController::reloadTable()
     OutlineView* view = table_->outlineView();
     const int offset = view->verticalScrollBar()->value();
     columns_->updateHeader();
+    // The styles follow the order the user chose for font lists.
+    table_->setSortOrdering(Ordering::saved());
     table_->reload();
     // A reload lays the columns out afresh; the fit mode decides their widths.
     if (columns_->effectiveAutoSize() == AutoSize::fitContent)
@@ -142,6 +157,8 @@ void DetailFamilyListController::toggleGrouping()
                Preferences::detailListStyleTableGrouping());
     // A new repository reads the new grouping; the new table has no selection.
     rebuild();
+    if (wrapper_)
+        fadeInOver(wrapper_, fadeInSeconds);
 }
 
 void DetailFamilyListController::toggleColumn(FontTableColumn kind)
@@ -157,7 +174,7 @@ QWidget* DetailFamilyListController::contentView()
 void DetailFamilyListController::show(const DisplayConfig&)
 {
     table_->outlineView()->show();
-    reload();
+    reload(true);
 }
 
 void DetailFamilyListController::hide()
@@ -167,12 +184,19 @@ void DetailFamilyListController::hide()
 
 void DetailFamilyListController::update(const DisplayConfig&)
 {
-    reload();
+    reload(true);
 }
 
 void DetailFamilyListController::reload()
 {
+    reload(false);
+}
+
+void DetailFamilyListController::reload(bool fadeIn)
+{
     reloadTable();
+    if (fadeIn && wrapper_)
+        fadeInOver(wrapper_, fadeInSeconds);
 }
 
 QWidget* DetailFamilyListController::printableView()

@@ -34,6 +34,9 @@ class DetailFamilyListController final : public QObject,
 public:
     // The columns a fresh tab hides.
     static const std::set<FontTableColumn>& hiddenByDefault();
+    // How long the table fades in when the tab shows or regroups (0.4 s;
+    // none under reduced motion). Tests set 0 so that what they grab is drawn.
+    static void setFadeInDuration(double seconds);
 
     DetailFamilyListController(std::shared_ptr<Container> container, std::shared_ptr<Database> database,
                                Preferences& prefs = Preferences::shared());
@@ -57,6 +60,9 @@ public:
     void hide() override;
     void update(const DisplayConfig& config) override;
     void reload() override;
+    // Reads the rows anew in the saved list ordering, keeping the scroll
+    // position; with fadeIn the table fades in.
+    void reload(bool fadeIn);
     QWidget* printableView() override;
 
     // DetailFamilyControlling
@@ -68,8 +74,8 @@ private:
     // A new repository over the container and a table with every column,
     // laid out as stored.
     void rebuild();
-    // Reads the rows anew, keeping the scroll position, and lays the columns
-    // out as the fit mode asks.
+    // Reads the rows anew in the saved list ordering, keeping the scroll
+    // position, and lays the columns out as the fit mode asks.
     void reloadTable();
 
     std::shared_ptr<Container> container_;

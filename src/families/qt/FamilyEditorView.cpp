@@ -70,13 +70,13 @@ public:
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return QObject::eventFilter(watched, event);
-        // The press that opened a double click already toggled the row: the
-        // double click toggles it once, not back again.
-        if (event->type() == QEvent::MouseButtonDblClick)
-            return true;
-        table_.setFocus(Qt::MouseFocusReason);
         const QPoint at = mouse->position().toPoint();
         const QModelIndex index = table_.indexAt(at);
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            editor_.doubleClickRow(index.isValid() ? index.row() : -1);
+            return true;
+        }
+        table_.setFocus(Qt::MouseFocusReason);
         if (index.isValid())
             editor_.pressCell(index, at, mouse->modifiers().testFlag(Qt::ShiftModifier),
                               mouse->modifiers().testFlag(Qt::AltModifier));
@@ -88,8 +88,9 @@ private:
     FamilyEditorView& editor_;
 };
 
-// Return activates the chosen row as a click would; Delete (or Backspace)
-// reverts an applied suggestion, or unticks the family or the font.
+// Return activates the chosen row as a click would, with Shift as a
+// Shift-click (ticking the range from the previous click); Delete (or
+// Backspace) reverts an applied suggestion, or unticks the family or the font.
 class RowKeyFilter final : public QObject {
 public:
     explicit RowKeyFilter(FamilyEditorView& editor) : QObject(&editor), editor_(editor) {}
@@ -102,12 +103,14 @@ public:
         if (row < 0)
             return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & ~Qt::KeypadModifier)
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (modifiers != Qt::NoModifier && !(isReturn && modifiers == Qt::ShiftModifier))
             return QObject::eventFilter(watched, event);
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            editor_.clickRow(row, false);
+            editor_.clickRow(row, modifiers == Qt::ShiftModifier);
             return true;
         case Qt::Key_Delete:
         case Qt::Key_Backspace:
@@ -691,9 +694,24 @@ void FamilyEditorView::revertOrDeselect(int row)
     }
 }
 
+void FamilyEditorView::doubleClickRow(int row)
+{
+    const bool pathShownHere = pathPressRow_ && *pathPressRow_ == row;
+    pathPressRow_.reset();
+    if (pathPopup_)
+        pathPopup_->close();
+    pathPopup_ = nullptr;
+    // The press before the double click showed the path instead of toggling
+    // the row; any other press toggled it already, and a double click toggles
+    // a row once, not back again.
+    if (pathShownHere)
+        clickRow(row, false);
+}
+
 void FamilyEditorView::pressCell(const QModelIndex& cell, const QPoint& at, bool shift, bool alt)
 {
     const int row = cell.row();
+    pathPressRow_.reset();
     // The pressed row becomes the chosen one where rows can be chosen.
     if (cell.flags().testFlag(Qt::ItemIsSelectable))
         table_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -711,6 +729,7 @@ void FamilyEditorView::pressCell(const QModelIndex& cell, const QPoint& at, bool
             table_->visualRect(cell), cell.data(Qt::DisplayRole).toString(), table_->fontMetrics(), sourceIconSide);
         if (area.contains(at)) {
             showPath(row, alt);
+            pathPressRow_ = row;
             return;
         }
     }

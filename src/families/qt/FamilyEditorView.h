@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -84,6 +85,10 @@ public:
     // marker's menu, or a click on the row. alt shows the path from the
     // font's source folder.
     void pressCell(const QModelIndex& cell, const QPoint& at, bool shift, bool alt);
+    // A double click on a table row (-1 below the rows): closes the path
+    // popup; a row whose press showed the path instead of toggling is
+    // toggled now.
+    void doubleClickRow(int row);
 
     // Where a font row's menu takes its Info submenu and path rows from, and
     // which answers them; none leaves them out.
@@ -137,6 +142,8 @@ private:
     std::shared_ptr<FamilyEditorRepo> repo_;
     std::shared_ptr<FontDelegate> fontDelegate_;
     QPointer<QWidget> pathPopup_;
+    // The row whose last press showed the path popup.
+    std::optional<int> pathPressRow_;
     // A ConfirmViewController, gone with its popover.
     QPointer<QObject> confirmation_;
     // The name field follows the ticks until the user types.

@@ -65,7 +65,9 @@ private:
 
 } // namespace
 
-void fadeIn(QWidget* widget, bool slow)
+namespace {
+
+void fade(QWidget* widget, double seconds, const QEasingCurve& curve)
 {
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
     if (widget->graphicsEffect() && (!effect || effect->objectName() != QLatin1String(fadeKey)))
@@ -73,7 +75,7 @@ void fadeIn(QWidget* widget, bool slow)
     if (auto* running = widget->findChild<QPropertyAnimation*>(QString::fromLatin1(fadeKey),
                                                               Qt::FindDirectChildrenOnly))
         delete running;
-    const int duration = animationDuration(slow ? 0.8 : 0.4);
+    const int duration = animationDuration(seconds);
     if (duration <= 0) {
         widget->setGraphicsEffect(nullptr);
         return;
@@ -88,12 +90,24 @@ void fadeIn(QWidget* widget, bool slow)
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     fade->setDuration(duration);
-    fade->setEasingCurve(slow ? AnimationCurves::slow() : AnimationCurves::standard());
+    fade->setEasingCurve(curve);
     QObject::connect(fade, &QAbstractAnimation::finished, widget, [widget, fade] {
         widget->setGraphicsEffect(nullptr);
         fade->deleteLater();
     });
     fade->start();
+}
+
+} // namespace
+
+void fadeIn(QWidget* widget, bool slow)
+{
+    fade(widget, slow ? 0.8 : 0.4, slow ? AnimationCurves::slow() : AnimationCurves::standard());
+}
+
+void fadeInOver(QWidget* widget, double seconds)
+{
+    fade(widget, seconds, AnimationCurves::standard());
 }
 
 bool isFading(const QWidget* widget)

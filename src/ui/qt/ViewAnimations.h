@@ -16,6 +16,8 @@ namespace glyphora {
 // own look is unchanged afterwards. A widget that already carries another
 // graphics effect is left alone.
 void fadeIn(QWidget* widget, bool slow = false);
+// The same on the standard curve over the given time; 0 shows the widget at once.
+void fadeInOver(QWidget* widget, double seconds);
 // Whether a fade runs on the widget.
 bool isFading(const QWidget* widget);
 

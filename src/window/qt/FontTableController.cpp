@@ -8,6 +8,7 @@
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/TableHeaderView.h"
+#include "window/FontRowOrder.h"
 #include "window/FontTableRows.h"
 #include "window/qt/FontTableCellDelegate.h"
 #include "window/qt/TableColumnManager.h"
@@ -132,6 +133,31 @@ void FontTableController::reload()
     endResetModel();
 }
 
+void FontTableController::setSortOrdering(std::optional<Ordering> ordering)
+{
+    if (ordering == sortOrdering_)
+        return;
+    beginResetModel();
+    sortOrdering_ = std::move(ordering);
+    // The groups are taken from the repository again, in the new order.
+    groups_.assign(groups_.size(), std::nullopt);
+    endResetModel();
+}
+
+OutlineRepo::Group FontTableController::arranged(OutlineRepo::Group group) const
+{
+    if (!sortOrdering_)
+        return group;
+    using Key = Ordering::Key;
+    if (sortOrdering_->key == Key::activation || sortOrdering_->key == Key::quickCollection)
+        tagStates_.read(group.managedFonts());
+    FontRowOrder::Sources sources;
+    sources.carries = [this](const ManagedFont& font, const Tag& tag) { return tagStates_.carries(font, tag); };
+    sources.place = [this](const Tag& tag) { return repo_->sourcePlace(tag); };
+    FontRowOrder::sort(group.items, *sortOrdering_, *database_, sources);
+    return group;
+}
+
 void FontTableController::expandAll()
 {
     if (!view_)
@@ -155,7 +181,7 @@ const OutlineRepo::Group* FontTableController::group(std::size_t row) const
     if (row >= groups_.size())
         return nullptr;
     if (!groups_[row])
-        groups_[row] = repo_->group(row);
+        groups_[row] = arranged(repo_->group(row));
     return &*groups_[row];
 }
 
@@ -494,7 +520,7 @@ void FontTableController::applyChanges(const CollectionChange& change)
         if (!now || *now >= groups_.size() || !groups_[*now])
             continue;
         const OutlineRepo::Group shown = *groups_[*now];
-        applyGroupChange(*now, shown, repo_->group(*now));
+        applyGroupChange(*now, shown, arranged(repo_->group(*now)));
     }
 }
 
@@ -503,6 +529,8 @@ void FontTableController::applyModifications(const std::vector<std::size_t>& row
     if (rows.empty())
         return;
     OutlineRepo::Update update = repo_->update(rows);
+    for (auto& made : update.groups)
+        made = arranged(std::move(made));
     if (repo_->grouping() == OutlineRepo::Grouping::family) {
         for (std::size_t i = 0; i < rows.size() && i < update.groups.size(); ++i) {
             const std::size_t row = rows[i];

@@ -17,6 +17,7 @@
 // the font drag source, and widens a click on an open family row to its
 // member rows. Main thread only.
 
+#include "library/Ordering.h"
 #include "library/OutlineRepo.h"
 #include "library/TagMembers.h"
 #include "storage/CollectionChange.h"
@@ -85,6 +86,12 @@ public:
 
     // Reads the outline anew (a reset) and opens every group.
     void reload();
+    // The order of the font rows inside each group: by a list ordering's key
+    // and direction, each row compared as the list compares a row of that one
+    // font; none keeps the repository's order. A change reorders the shown
+    // rows (a reset).
+    void setSortOrdering(std::optional<Ordering> ordering);
+    const std::optional<Ordering>& sortOrdering() const { return sortOrdering_; }
     // Applies a change of the repo's container (see above).
     void applyChanges(const CollectionChange& change);
 
@@ -132,6 +139,8 @@ private:
     bool isFlat() const { return repo_->grouping() == OutlineRepo::Grouping::none; }
     bool isHeader(const QModelIndex& index) const;
     const OutlineRepo::Group* group(std::size_t row) const;
+    // A group of the repository with its rows in the table's sort order.
+    OutlineRepo::Group arranged(OutlineRepo::Group group) const;
     const OutlineRepo::Item* item(const QModelIndex& index) const;
     QVariant itemData(const OutlineRepo::Item& item, FontTableColumn kind, int role) const;
     TableCellText cellText(const OutlineRepo::Item& item, FontTableColumn kind) const;
@@ -148,6 +157,7 @@ private:
     std::shared_ptr<OutlineRepo> repo_;
     std::shared_ptr<Database> database_;
     std::vector<FontTableColumn> columns_;
+    std::optional<Ordering> sortOrdering_;
     TableViewBuilder builder_;
     QPointer<OutlineView> view_;
     // What the view was shown of each group; made on the first request.

@@ -9,11 +9,13 @@
 #include "platform/defaults/UserDefaults.h"
 #include "library/Container.h"
 #include "library/MainStorage.h"
+#include "library/Ordering.h"
 #include "library/OutlineRepo.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
 #include "storage/Database.h"
+#include "ui/qt/ViewAnimations.h"
 #include "window/qt/FontTableController.h"
 #include "window/qt/OutlineView.h"
 #include "window/qt/TableColumnManager.h"
@@ -43,6 +45,8 @@ struct FamilyListRig {
 
     std::unique_ptr<DetailFamilyListController> make()
     {
+        // What the tests grab is drawn at once.
+        DetailFamilyListController::setFadeInDuration(0);
         auto made = std::make_unique<DetailFamilyListController>(container, Database::open());
         made->contentView()->resize(700, 400);
         made->contentView()->show();
@@ -203,6 +207,89 @@ TEST(FamilyListTab, GroupStylesRegroupsClearsTheSelectionAndLasts)
     // A new tab (as after a restart) keeps the choice.
     EXPECT_EQ(rig.make()->table().repo()->grouping(), OutlineRepo::Grouping::none);
     Preferences::shared().storage()->remove(Preferences::detailListStyleTableGrouping().name);
+}
+
+// The styles of one family whose appearance order (wider first) matches
+// neither their weights nor their names.
+struct FamilyOrderRig {
+    glyphora::testing::TemporaryLibrary library{
+        {"GlyphoraTestFacts-BoldItalic.ttf", "GlyphoraTestFacts-Condensed.ttf", "GlyphoraTestFacts-LightItalic.ttf"}};
+    std::shared_ptr<Container> container =
+        library.storage()->makeFamilyContainer(library.storage()->makeContainer(Tag::all())->managed(0).id);
+    std::unique_ptr<DetailFamilyListController> tab;
+
+    FamilyOrderRig()
+    {
+        DetailFamilyListController::setFadeInDuration(0);
+        tab = std::make_unique<DetailFamilyListController>(container, Database::open());
+        tab->contentView()->resize(700, 300);
+        tab->contentView()->show();
+    }
+    ~FamilyOrderRig()
+    {
+        Ordering{Ordering::Key::name, true}.save();
+        Preferences::shared().storage()->remove(Preferences::detailListStyleTableGrouping().name);
+    }
+
+    // The PostScript names of the font rows, top to bottom.
+    std::vector<std::string> shown() const
+    {
+        FontTableController& table = tab->table();
+        std::vector<std::string> names;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const QModelIndex top = table.index(row, 0);
+            if (!top.data(FontTableController::groupRole).toBool()) {
+                names.push_back(table.fonts(top).front().name);
+                continue;
+            }
+            for (int member = 0; member < table.rowCount(top); ++member)
+                names.push_back(table.fonts(table.index(member, 0, top)).front().name);
+        }
+        return names;
+    }
+};
+
+TEST(FamilyListTab, StylesFollowTheSavedListOrdering)
+{
+    Preferences::shared().storage()->remove(Preferences::detailListStyleTableGrouping().name);
+    FamilyOrderRig rig;
+    ASSERT_EQ(rig.container->count(), 3u);
+    using Key = Ordering::Key;
+    const std::vector<std::string> byWeight{"GlyphoraTestFacts-Condensed", "GlyphoraTestFacts-LightItalic",
+                                            "GlyphoraTestFacts-BoldItalic"};
+    const std::vector<std::string> byNameDescending{"GlyphoraTestFacts-LightItalic", "GlyphoraTestFacts-Condensed",
+                                                    "GlyphoraTestFacts-BoldItalic"};
+
+    Ordering{Key::weight, true}.save();
+    rig.tab->show(DisplayConfig{});
+    EXPECT_EQ(rig.shown(), byWeight);
+    glyphora::testing::saveShot(*rig.tab->contentView(), "family-list-by-weight");
+
+    // Another ordering chosen for the lists: the next reload sorts by it.
+    Ordering{Key::postScriptName, false}.save();
+    rig.tab->update(DisplayConfig{});
+    EXPECT_EQ(rig.shown(), byNameDescending);
+
+    // Without style groups the rows are sorted all the same.
+    rig.tab->toggleGrouping();
+    ASSERT_EQ(rig.tab->table().repo()->grouping(), OutlineRepo::Grouping::none);
+    EXPECT_EQ(rig.shown(), byNameDescending);
+    Ordering{Key::weight, true}.save();
+    rig.tab->update(DisplayConfig{});
+    EXPECT_EQ(rig.shown(), byWeight);
+}
+
+TEST(FamilyListTab, TheTableFadesInWhenShown)
+{
+    FamilyOrderRig rig;
+    DetailFamilyListController::setFadeInDuration(0.4);
+    rig.tab->show(DisplayConfig{});
+    EXPECT_TRUE(isFading(rig.tab->contentView()));
+    // Without a duration a running fade ends and the table shows at once.
+    DetailFamilyListController::setFadeInDuration(0);
+    rig.tab->show(DisplayConfig{});
+    EXPECT_FALSE(isFading(rig.tab->contentView()));
+    EXPECT_EQ(rig.tab->contentView()->graphicsEffect(), nullptr);
 }
 
 } // namespace

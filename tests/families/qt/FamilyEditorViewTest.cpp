@@ -685,6 +685,94 @@ TEST(FamilyEditorView, ReturnAndDeleteActOnTheChosenRow)
     }
 }
 
+TEST(FamilyEditorView, ShiftReturnTicksTheRangeFromThePreviousClick)
+{
+    // Rows: 0 Alpha Mono, 1 m-r, 2 m-b, 3 Alpha Slab, 4 s-r, 5 Beta, 6 b-r.
+    struct Case {
+        const char* name;
+        std::vector<std::string> ticked; // before anything is clicked
+        int clicked, returnOn;
+        std::vector<Qt::CheckState> after; // rows 1, 2, 4, 6
+    };
+    const auto on = Qt::Checked, off = Qt::Unchecked;
+    const Case cases[] = {
+        // The font under Return decides the direction for the whole range; headers are skipped.
+        {"ticks downwards", {}, 1, 4, {on, on, on, off}},
+        {"ticks upwards", {}, 6, 2, {off, on, on, on}},
+        {"unticks the range", {"m-r", "m-b", "s-r", "b-r"}, 6, 2, {on, off, off, off}},
+    };
+    for (const Case& c : cases) {
+        EditorWindow w;
+        w.view.show();
+        w.view.edit(c.ticked);
+        w.settle();
+        QTreeView* table = w.view.table();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(c.clicked, FamilyTableModel::makerColumn)).center());
+        // The keys move the chosen row; Shift+Return on it reaches back to the click.
+        table->selectionModel()->setCurrentIndex(table->model()->index(c.returnOn, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::keyClick(table, Qt::Key_Return, Qt::ShiftModifier);
+        const std::vector<Qt::CheckState> after{w.check(1), w.check(2), w.check(4), w.check(6)};
+        EXPECT_EQ(after, c.after) << c.name;
+    }
+
+    // Without Shift, Return toggles the chosen font alone.
+    EditorWindow w;
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    QTreeView* table = w.view.table();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(1, FamilyTableModel::makerColumn)).center());
+    table->selectionModel()->setCurrentIndex(table->model()->index(4, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(w.check(1), Qt::Checked);
+    EXPECT_EQ(w.check(2), Qt::Unchecked);
+    EXPECT_EQ(w.check(4), Qt::Checked);
+}
+
+TEST(FamilyEditorView, ADoubleClickClosesThePathPopup)
+{
+    EditorWindow w;
+    for (auto& group : w.repo->manual)
+        for (auto& font : group.fonts)
+            font.path = "/home/u/Fonts/" + font.id + ".otf";
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    QTreeView* table = w.view.table();
+    auto onSourceName = [&](int row) {
+        const QRect cell = table->visualRect(table->model()->index(row, FamilyTableModel::sourceColumn));
+        return QPoint(cell.left() + 20, cell.center().y());
+    };
+
+    // Double-clicking the source's name: the first press shows the path, the
+    // double click closes it and toggles the font once.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, onSourceName(1));
+    ASSERT_NE(w.view.pathControl(), nullptr);
+    QPointer<QWidget> popup = w.view.pathControl()->window();
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, onSourceName(1));
+    EXPECT_EQ(w.view.pathControl(), nullptr);
+    EXPECT_TRUE(!popup || !popup->isVisible());
+    EXPECT_EQ(w.check(1), Qt::Checked);
+
+    // With a path shown, a double click on another font closes it; that font
+    // was toggled by its press alone.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, onSourceName(4));
+    ASSERT_NE(w.view.pathControl(), nullptr);
+    popup = w.view.pathControl()->window();
+    const QPoint maker = table->visualRect(table->model()->index(2, FamilyTableModel::makerColumn)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, maker);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, maker);
+    EXPECT_EQ(w.view.pathControl(), nullptr);
+    EXPECT_TRUE(!popup || !popup->isVisible());
+    EXPECT_EQ(w.check(2), Qt::Checked);
+    EXPECT_EQ(w.check(4), Qt::Unchecked);
+    EXPECT_EQ(w.check(1), Qt::Checked);
+}
+
 TEST(FamilyEditorView, PressingChoosesTheRowAndADoubleClickTogglesOnce)
 {
     EditorWindow w;
