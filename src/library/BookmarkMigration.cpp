@@ -217,10 +217,12 @@ std::optional<ManagedBookmark> BookmarkMigration::recreateFileBookmark(
 
     const fs::path& url = resolved.res.url;
     const std::string path = url.string();
-    bool throughFolder = false;
+    // A file that was not imported on its own came with a folder or from the
+    // system's font list.
+    bool reachable = !resolved.bookmark.isExplicit;
     for (const auto& prefix : folderPrefixes)
-        throughFolder = throughFolder || path.starts_with(prefix);
-    if (!(throughFolder && isReadable(url)) && !ExtendedSandboxProtector::shared()->contains(url))
+        reachable = reachable || path.starts_with(prefix);
+    if (!(reachable && isReadable(url)) && !ExtendedSandboxProtector::shared()->contains(url))
         return std::nullopt;
     try {
         return bookmarker_->makeStorableBookmark(url, StorableBookmarkType::implicitlyImportedFile,

@@ -6,12 +6,14 @@
 // record, a file's together with its fonts, which become missing-font
 // records, so that nothing stays that the program could no longer open.
 //
-// Without a sandbox a file's readability says nothing about how it came into
-// the library, so a readable font file counts as reached through a folder
-// (a regular bookmark, implicitly imported) only when it lies inside one of
-// the linked folders (or the system's font list handed it over); any other
-// file keeps a bookmark of its own (explicitly imported). A folder gets a
-// writable bookmark when the user may write it (access(2)).
+// Without a sandbox every readable file could be read without a scope of its
+// own, which would turn the files the user imported one by one into files
+// found in a folder. So a readable font file counts as reached through a
+// folder (a regular bookmark, implicitly imported) when it lies inside one of
+// the linked folders, or was not stored as imported on its own (it came from
+// the system's font list), or the system's font list handed it over; any
+// other file gets a bookmark of its own (explicitly imported). A folder gets
+// a writable bookmark when the user may write it (access(2)).
 //
 // Runs on the calling thread (the storage queue), apart from the first pass
 // over the font files, which runs in parallel chunks and touches no store.

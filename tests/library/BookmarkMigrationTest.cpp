@@ -183,11 +183,16 @@ TEST(BookmarkMigration, FontFilesThroughAFolderOrOnTheirOwnAndTheOnesThatCannotB
         lib.fontFile(file, i == 0 ? T::explicitlyImportedFile : T::implicitlyImportedFile, "in" + std::to_string(i));
         expected[file.string()] = {file.string(), T::implicitlyImportedFile, false};
     }
-    // Outside every linked folder: a file imported on its own (an early
-    // version stored it as found in a folder), a file of no font extension
-    // that is still plain data, a suitcase and a file that is gone.
-    lib.fontFile(loose / "Own.otf", T::implicitlyImportedFile, "own");
+    // Outside every linked folder: a file imported on its own (kept writable
+    // by an early version), one the system's font list gave, a file of no
+    // font extension that is still plain data, a suitcase and a file that is
+    // gone.
+    auto own = lib.fontFile(loose / "Own.otf", T::explicitlyImportedFile, "own");
+    lib.store.db->write(
+        [&] { lib.store.db->modify<ManagedBookmark>(own.key, [](ManagedBookmark& b) { b.isWritable = true; }); });
     expected[(loose / "Own.otf").string()] = {(loose / "Own.otf").string(), T::explicitlyImportedFile, false};
+    lib.fontFile(loose / "System.ttf", T::implicitlyImportedFile, "system");
+    expected[(loose / "System.ttf").string()] = {(loose / "System.ttf").string(), T::implicitlyImportedFile, false};
     lib.fontFile(loose / "Plain.bin", T::explicitlyImportedFile, "plain");
     expected[(loose / "Plain.bin").string()] = {(loose / "Plain.bin").string(), T::explicitlyImportedFile, false};
     lib.fontFile(loose / "Classic.suit", T::explicitlyImportedFile, "suitcase");
@@ -208,13 +213,13 @@ TEST(BookmarkMigration, FontFilesThroughAFolderOrOnTheirOwnAndTheOnesThatCannotB
     // Every face of a kept file stays; the faces of the dropped ones become
     // missing-font records.
     auto faces = lib.fontIds();
-    EXPECT_EQ(faces.size(), 14u);
+    EXPECT_EQ(faces.size(), 15u);
     EXPECT_FALSE(faces.contains("suitcase"));
     EXPECT_FALSE(faces.contains("gone"));
     lib.store.db->refresh();
     EXPECT_EQ(lib.store.db->count<ManagedMissing>(), 2u);
     // One unit per file resolved, one per file found.
-    EXPECT_EQ(progression.done.load(), 16 + 15);
+    EXPECT_EQ(progression.done.load(), 17 + 16);
     // The scripts folder's access was opened and closed again.
     const auto calls = lib.access.backend->calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "start " + scripts.string()), 1);
