@@ -6,11 +6,13 @@
 #include "exchange/WellKnownFolders.h"
 #include "foundation/Preferences.h"
 #include "import/ProgressManager.h"
+#include "library/BookmarkMigration.h"
 #include "library/TagStorage.h"
 #include "locations/BookmarkManager.h"
 #include "locations/DataMigrating.h"
 #include "locations/Relocator.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/paths/Paths.h"
 #include "remote/RemoteDownloader.h"
 #include "remote/RemoteManager.h"
 #include "platform/fontreg/FontRegistry.h"
@@ -89,20 +91,31 @@ StorageManager::Services makeStorageServices()
         relocator.relocate(*directory, to, remoteName);
     };
     services.makeMigrator = []() -> std::unique_ptr<DataMigrating> {
-        DataMigrator::Outside outside;
-        auto registry = std::make_shared<FontRegistry>();
-        outside.isProtected = [registry](const std::filesystem::path& file) { return registry->isProtected(file); };
-        if (const auto& home = exchange::realHomeDirectory())
-            outside.adobeFontsFolder = *home / "Library/Application Support/Adobe/CoreSync/plugins/livetype";
-        // The remote locations migrate their Google folder themselves once
-        // the run is over (StorageManager::start), so the step is skipped here.
-        outside.migrateLayoutPresets = [] {
-            TextLayoutProvider provider(Preferences::shared(), Preferences::lastDetailTextLayout());
-            provider.migrateLayoutPresets();
-        };
-        return std::make_unique<LibraryDataMigration>(std::move(outside));
+        return std::make_unique<LibraryDataMigration>(dataMigrationOutside());
     };
     return services;
+}
+
+DataMigrator::Outside dataMigrationOutside()
+{
+    DataMigrator::Outside outside;
+    outside.migrateDirectories = [] { BookmarkMigration::make().migrateDirectories(); };
+    outside.migrateBookmarks = [](ProgressUpdatable& progression) {
+        BookmarkMigration::make().migrateBookmarksWithFolderAccess(&progression);
+    };
+    outside.scriptsFolder = paths::scripts();
+    auto registry = std::make_shared<FontRegistry>();
+    outside.isProtected = [registry](const std::filesystem::path& file) { return registry->isProtected(file); };
+    if (const auto& home = exchange::realHomeDirectory())
+        outside.adobeFontsFolder = *home / "Library/Application Support/Adobe/CoreSync/plugins/livetype";
+    // The remote locations migrate their Google folder themselves once
+    // the run is over (StorageManager::start), so the step is skipped here.
+    outside.migrateLayoutPresets = [] {
+        // Making the provider reads the custom layouts first.
+        TextLayoutProvider provider(Preferences::shared(), Preferences::lastDetailTextLayout());
+        provider.migrateLayoutPresets();
+    };
+    return outside;
 }
 
 } // namespace glyphora

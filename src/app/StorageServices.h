@@ -6,6 +6,7 @@
 // by whoever owns it.
 
 #include "locations/StorageManager.h"
+#include "storage/DataMigrator.h"
 
 #include <memory>
 
@@ -14,6 +15,11 @@ namespace glyphora {
 class RemoteManager;
 
 StorageManager::Services makeStorageServices();
+
+// The data migration's steps outside the library store, as the program runs
+// them: the bookmarks of the default store, the user's scripts folder, the
+// text layouts of the preferences and the registry's protected fonts.
+DataMigrator::Outside dataMigrationOutside();
 
 // The process's one remote manager, made on the first call over the linked
 // folders given then; none before that.

@@ -1,5 +1,6 @@
 #include "exchange/OtherManagerReaders.h"
 
+#include "foundation/BoundedJson.h"
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
 
@@ -398,8 +399,6 @@ std::vector<ExtractedTags> RightFontExtractor::extract()
 
 namespace {
 
-struct DepthExceeded {};
-
 using FontBaseError = FontBaseExtractor::ReadError;
 
 const json& member(const json& object, const char* name, json::value_t type, const std::string& where)
@@ -438,18 +437,7 @@ std::vector<TagDescriptor> FontBaseExtractor::tagDescriptors()
     if (bytes.size() > maxFileBytes)
         raise(ReadError::tooLarge, input_.string());
 
-    json document;
-    try {
-        document = json::parse(bytes, [](int depth, json::parse_event_t, json&) {
-            if (depth > static_cast<int>(maxDepth))
-                throw DepthExceeded{};
-            return true;
-        });
-    } catch (const DepthExceeded&) {
-        raise(ReadError::tooDeep, "more than " + std::to_string(maxDepth) + " levels");
-    } catch (const json::exception& failure) {
-        raise(ReadError::invalid, failure.what());
-    }
+    const json document = parseBoundedJson(bytes, maxDepth, ReadError::tooDeep, ReadError::invalid);
     if (!document.is_object())
         raise(ReadError::invalid, "the file is no object");
 

@@ -47,51 +47,59 @@ std::string describe(const std::optional<std::vector<ExtractedTags>>& groups)
     return "[" + text + "]";
 }
 
+// Each kind of source once, in the order of the import menu.
+struct TypeNames {
+    Type type;
+    const char* caseName;
+    // What its maker calls it; none where the title is ours and translated.
+    const char* productName;
+};
+
+constexpr TypeNames typeNames[] = {
+    {Type::FontExplorer, "fontexplorer", "FontExplorer X"},
+    {Type::Suitcase, "suitcase", "Suitcase Fusion"},
+    {Type::FontBook, "fontbook", nullptr},
+    {Type::RightFont, "rightfont", "RightFont"},
+    {Type::FontBase, "fontbase", "FontBase"},
+    {Type::Directories, "directories", "Imported Folders"},
+};
+
+// None for a value outside the enumeration.
+const TypeNames* namesOf(Type type)
+{
+    for (const auto& names : typeNames)
+        if (names.type == type)
+            return &names;
+    return nullptr;
+}
+
 } // namespace
 
 const std::vector<Type>& TagExtractor::allTypes()
 {
-    static const std::vector<Type> types{Type::FontExplorer, Type::Suitcase,  Type::FontBook,
-                                         Type::RightFont,    Type::FontBase, Type::Directories};
+    static const std::vector<Type> types = [] {
+        std::vector<Type> all;
+        for (const auto& names : typeNames)
+            all.push_back(names.type);
+        return all;
+    }();
     return types;
 }
 
 std::string TagExtractor::displayName(Type type)
 {
-    switch (type) {
-    case Type::FontExplorer:
-        return "FontExplorer X";
-    case Type::Suitcase:
-        return "Suitcase Fusion";
-    case Type::FontBook:
-        return tr("import.fontbook", "System Fonts", "Menu title for importing the fonts the system offers");
-    case Type::RightFont:
-        return "RightFont";
-    case Type::FontBase:
-        return "FontBase";
-    case Type::Directories:
-        return "Imported Folders";
-    }
-    return {};
+    const TypeNames* names = namesOf(type);
+    if (!names)
+        return {};
+    if (names->productName)
+        return names->productName;
+    return tr("import.fontbook", "System Fonts", "Menu title for importing the fonts the system offers");
 }
 
 std::string TagExtractor::caseName(Type type)
 {
-    switch (type) {
-    case Type::FontExplorer:
-        return "fontexplorer";
-    case Type::Suitcase:
-        return "suitcase";
-    case Type::FontBook:
-        return "fontbook";
-    case Type::RightFont:
-        return "rightfont";
-    case Type::FontBase:
-        return "fontbase";
-    case Type::Directories:
-        return "directories";
-    }
-    return {};
+    const TypeNames* names = namesOf(type);
+    return names ? names->caseName : std::string();
 }
 
 std::optional<TagExtractor::LocationInfo> TagExtractor::locationInfo(Type type, const std::optional<fs::path>& home)

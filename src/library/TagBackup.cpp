@@ -1,5 +1,6 @@
 #include "library/TagBackup.h"
 
+#include "foundation/BoundedJson.h"
 #include "foundation/Error.h"
 #include "foundation/FailableDecodable.h"
 
@@ -17,8 +18,6 @@ namespace glyphora {
 namespace {
 
 using nlohmann::json;
-
-struct DepthExceeded {};
 
 // Key of the canonical string order: the NFC form, whose UTF-8 bytes compare
 // like its code points.
@@ -157,18 +156,7 @@ TagBackup TagBackup::decoded(std::string_view bytes)
     if (bytes.size() > maxDocumentBytes)
         raise(ReadError::tooLarge, std::to_string(bytes.size()) + " bytes");
 
-    json document;
-    try {
-        document = json::parse(bytes, [](int depth, json::parse_event_t, json&) {
-            if (depth > static_cast<int>(maxDepth))
-                throw DepthExceeded{};
-            return true;
-        });
-    } catch (const DepthExceeded&) {
-        raise(ReadError::tooDeep, "more than " + std::to_string(maxDepth) + " levels");
-    } catch (const json::exception& error) {
-        raise(ReadError::invalid, error.what());
-    }
+    const json document = parseBoundedJson(bytes, maxDepth, ReadError::tooDeep, ReadError::invalid);
 
     try {
         if (!document.is_object())

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
+#include "foundation/NilError.h"
 #include "parsing/NeutralValue.h"
 #include "storage/ActivationRepo.h"
 #include "storage/BookmarkMigrator.h"
@@ -145,6 +146,13 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
         steps.push_back({order, bound, std::move(logText), std::move(run)});
     };
     add(1, 0, {}, [this](ProgressUpdatable&) { TagMigrator(configuration()).fixRecursiveTags(); });
+    add(2, 1, "Migrating Directories", [this](ProgressUpdatable&) {
+        if (outside_.migrateDirectories)
+            outside_.migrateDirectories();
+        else
+            Logger::info({"Skipped Directories", "no bookmark migration"});
+    });
+    add(3, 1, "Migrating Scripting Directory", [this](ProgressUpdatable&) { migrateScriptingDirectory(); });
     add(4, 1, "Migrating Google Remote", [this](ProgressUpdatable&) {
         if (outside_.migrateGoogleRemote)
             outside_.migrateGoogleRemote();
@@ -154,7 +162,15 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
     add(5, 1, "Migrating Adobe Fonts", [this](ProgressUpdatable&) { migrateAdobeLocation(); });
     add(6, 1, "Migrating Temp activated", [this](ProgressUpdatable&) { migrateTempActiveTag(); });
     add(7, 1, "Migrating Missing", [this](ProgressUpdatable&) { FontMigrator(configuration()).removeEmptyMissing(); });
-    add(9, 5, "Migrating Invalid tags", [this](ProgressUpdatable&) { TagMigrator(configuration()).fixInvalidTags(); });
+    add(8, 1, "Migrating Bookmarks", [this](ProgressUpdatable& progression) {
+        if (outside_.migrateBookmarks)
+            outside_.migrateBookmarks(progression);
+        else
+            Logger::info({"Skipped Bookmarks", "no bookmark migration"});
+    });
+    // Names beginning with "#" or "!" are the program's own.
+    add(9, 5, "Migrating Invalid tags",
+        [this](ProgressUpdatable&) { TagMigrator(configuration()).fixReservedTagNames(); });
     add(10, 8, "Migrating negative descenders",
         [this](ProgressUpdatable&) { FontMigrator(configuration()).fixNegativeDescenders(); });
     add(11, 10, "Migrating duplicate attached tags",
@@ -210,6 +226,26 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
         Logger::info({"Removed unmigrated system fonts", joined(removed)});
     });
     return steps;
+}
+
+void DataMigrator::migrateScriptingDirectory()
+{
+    BookmarkRepo repo(std::make_shared<BookmarkRelationManager>(), configuration());
+    if (!outside_.scriptsFolder) {
+        Logger::warning({"Could not get scripting dir for migration", std::to_string(currentVersion_)});
+        // A library without bookmarks has no scripts folder to lose.
+        if (repo.count() == 0)
+            return;
+        throw NilError("DataMigrator", 0, 0, "migrateScriptingDirectory()");
+    }
+    const auto bookmark = repo.bookmark(*outside_.scriptsFolder);
+    if (!bookmark) {
+        Logger::debug({"Scripting directory not available"});
+        return;
+    }
+    BookmarkMigrator(configuration())
+        .update(*bookmark, bookmark->path, bookmark->data, StorableBookmarkType::scriptingDirectory,
+                BookmarkScope::secureWritable);
 }
 
 void DataMigrator::migrateAdobeLocation()

@@ -34,6 +34,12 @@ public:
     // The steps that live outside the library database; an absent one is
     // logged as skipped.
     struct Outside {
+        // The linked folders' bookmarks made again, then those of the font
+        // files with the folders open; absent ones are logged as skipped.
+        std::function<void()> migrateDirectories;
+        std::function<void(ProgressUpdatable&)> migrateBookmarks;
+        // The user's scripts folder; none when there is no place for it.
+        std::optional<std::filesystem::path> scriptsFolder;
         std::function<void()> migrateGoogleRemote;
         std::function<void()> migrateLayoutPresets;
         // Where the Adobe Fonts app keeps its fonts; none when there is no home.
@@ -84,6 +90,10 @@ public:
 
 private:
     DatabaseConfiguration configuration() const;
+    // The stored bookmark of the user's scripts folder becomes a writable
+    // bookmark of the scripts-folder kind. Without a scripts folder the step
+    // fails, unless the library holds no bookmark at all.
+    void migrateScriptingDirectory();
     // The tag of an imported Adobe Fonts folder takes the fixed name "//Adobe".
     void migrateAdobeLocation();
     // The old custom tag of temporarily activated fonts becomes the program's

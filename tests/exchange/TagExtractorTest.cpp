@@ -261,3 +261,24 @@ TEST(TagExtractor, ListedIdsFollowTheListingOrder)
     EXPECT_EQ(TagExtractor::groupIds(group), (Names{"9", "10", "A", "b"}));
     EXPECT_EQ(TagExtractor::listedIds(group.backup()), (Names{"#kw/9", "#kw/10", "#kw/A", "#kw/b"}));
 }
+
+TEST(TagExtractor, EachKindOfSourceHasItsMenuPlaceCaseNameAndTitle)
+{
+    struct Case {
+        Type type;
+        const char* caseName;
+        const char* title;
+    };
+    const Case cases[] = {
+        {Type::FontExplorer, "fontexplorer", "FontExplorer X"}, {Type::Suitcase, "suitcase", "Suitcase Fusion"},
+        {Type::FontBook, "fontbook", "System Fonts"},           {Type::RightFont, "rightfont", "RightFont"},
+        {Type::FontBase, "fontbase", "FontBase"},               {Type::Directories, "directories", "Imported Folders"},
+    };
+    std::vector<Type> order;
+    for (const auto& c : cases) {
+        order.push_back(c.type);
+        EXPECT_EQ(TagExtractor::caseName(c.type), c.caseName);
+        EXPECT_EQ(TagExtractor::displayName(c.type), c.title);
+    }
+    EXPECT_EQ(TagExtractor::allTypes(), order);
+}

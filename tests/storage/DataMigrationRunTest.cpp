@@ -3,6 +3,7 @@
 // work and the data version stored only after a run that succeeded.
 
 #include "TagTestSupport.h"
+#include "foundation/NilError.h"
 #include "storage/ActivationRepo.h"
 #include "storage/DataMigrator.h"
 #include "storage/ManagedBookmark.h"
@@ -40,11 +41,13 @@ struct OldLibrary : TagLibrary {
     }
 
     std::optional<std::filesystem::path> adobeFontsFolder;
+    std::optional<std::filesystem::path> scriptsFolder = makeTempDir("scripts");
 
     std::unique_ptr<DataMigrator> migrator(std::int64_t previousAppVersion = 0)
     {
         DataMigrator::Outside outside;
         outside.adobeFontsFolder = adobeFontsFolder;
+        outside.scriptsFolder = scriptsFolder;
         outside.migrateGoogleRemote = [this] { ++remoteMigrations; };
         outside.migrateLayoutPresets = [this] { layoutPresets(); };
         return std::make_unique<DataMigrator>(defaults, previousAppVersion, outside, db->configuration());
@@ -118,15 +121,20 @@ TEST(DataMigrationRun, EachStoredVersionRunsItsStepsInOrderThenStoresTheCurrentV
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
     };
-    const Lines fromZero = plus({"Migrating Google Remote", "Migrating Adobe Fonts", "Migrating Temp activated", "Migrating Missing", "Migrating Invalid tags",
-                                 "Migrating negative descenders", "Migrating duplicate attached tags"},
+    const Lines fromZero = plus({"Migrating Directories", "Migrating Scripting Directory", "Migrating Google Remote",
+                                 "Migrating Adobe Fonts", "Migrating Temp activated", "Migrating Missing",
+                                 "Migrating Bookmarks", "Migrating Invalid tags", "Migrating negative descenders",
+                                 "Migrating duplicate attached tags"},
                                 fromTwelve);
     const std::vector<Case> cases = {
-        {std::nullopt, 0, {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+        {std::nullopt, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
          plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {0, 1514, {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {0, 1515, {4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
-        {1, 0, {4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, plus(fromZero, {"Migrated data 1 => 19"}), 19, 1},
+        {0, 1514, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+         plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
+        {0, 1515, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+         plus(fromZero, {"Migrated data 0 => 19"}), 19, 1},
+        {1, 0, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+         plus(fromZero, {"Migrated data 1 => 19"}), 19, 1},
         {9, 0, {11, 12, 13, 14, 15, 16, 17, 18, 19},
          plus(plus({"Migrating duplicate attached tags"}, fromTwelve), {"Migrated data 9 => 19"}), 19, 0},
         {11, 0, {12, 13, 14, 15, 16, 17, 18, 19}, plus(fromTwelve, {"Migrated data 11 => 19"}), 19, 0},
@@ -383,4 +391,137 @@ TEST(DataMigrationRun, ActiveFontsGetAnApproximateDateOrTheSystemDateWhenProtect
               std::optional<Date>(ActivationRepo::systemActivationDate));
     // A font that is not active keeps the date of its last activation.
     EXPECT_EQ(storedRecord<ManagedFont>(*lib.db, "idle").activated, std::optional<Date>(exact));
+}
+
+TEST(DataMigrationRun, TheScriptsFolderBookmarkBecomesAWritableScriptsFolderBookmark)
+{
+    struct Case {
+        const char* what;
+        bool hasScriptsFolder;
+        bool scriptsBookmark; // a stored bookmark of the scripts folder
+        bool otherBookmark;   // any other stored bookmark
+        bool fails;
+    };
+    const std::vector<Case> cases = {
+        {"stored", true, true, true, false},
+        {"never stored", true, false, true, false},
+        {"no scripts folder, empty library", false, false, false, false},
+        {"no scripts folder, bookmarks stored", false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        OldLibrary lib(1);
+        const auto folder = *lib.scriptsFolder;
+        if (!c.hasScriptsFolder)
+            lib.scriptsFolder.reset();
+        if (c.otherBookmark)
+            lib.bookmark("font", "/fonts/A.otf", StorableBookmarkType::implicitlyImportedFile);
+        std::optional<ManagedBookmark> scripts;
+        if (c.scriptsBookmark) {
+            // An older version kept it as a read-only folder the user had linked.
+            scripts = lib.bookmark("scripts", folder.string(), StorableBookmarkType::importedDirectory);
+            lib.db->write([&] {
+                lib.db->modify<ManagedBookmark>(scripts->key, [](ManagedBookmark& b) { b.data = {1, 2, 3}; });
+            });
+        }
+        LogCapture log;
+        NoWork progression;
+        auto migrator = lib.migrator(1515);
+        if (c.fails) {
+            EXPECT_THROW(migrator->migrate(progression), NilError) << c.what;
+            EXPECT_EQ(lib.storedVersion(), 1) << c.what;
+        } else {
+            migrator->migrate(progression);
+            EXPECT_EQ(lib.storedVersion(), 19) << c.what;
+        }
+        EXPECT_EQ(countOf(log, LogCapture::Level::warning, "Could not get scripting dir for migration"),
+                  c.hasScriptsFolder ? 0u : 1u)
+            << c.what;
+        EXPECT_EQ(countOf(log, LogCapture::Level::debug, "Scripting directory not available"),
+                  c.hasScriptsFolder && !c.scriptsBookmark ? 1u : 0u)
+            << c.what;
+        if (scripts) {
+            auto after = storedRecord<ManagedBookmark>(*lib.db, "scripts");
+            EXPECT_EQ(after.storableType(), StorableBookmarkType::scriptingDirectory) << c.what;
+            EXPECT_TRUE(after.isWritable && after.isExplicit && after.isDirectory && !after.isImported) << c.what;
+            EXPECT_EQ(after.path, folder.string()) << c.what;
+            EXPECT_EQ(after.data, (Bytes{1, 2, 3})) << c.what;
+        }
+    }
+}
+
+TEST(DataMigrationRun, TheBookmarkStepsRunInTheirPlacesWithTheRunsProgression)
+{
+    OldLibrary lib(1);
+    Lines calls;
+    DataMigrator::Outside outside;
+    outside.scriptsFolder = lib.scriptsFolder;
+    outside.migrateDirectories = [&] { calls.push_back("directories"); };
+    outside.migrateBookmarks = [&](ProgressUpdatable& progression) {
+        calls.push_back("bookmarks");
+        progression.increment();
+    };
+    DataMigrator withSteps(lib.defaults, 1515, outside, lib.db->configuration());
+    NoWork progression;
+    withSteps.migrate(progression);
+    EXPECT_EQ(calls, (Lines{"directories", "bookmarks"}));
+    EXPECT_GE(progression.done, 1);
+
+    // A failing folder step stops the run before the file step.
+    OldLibrary failing(1);
+    calls.clear();
+    outside.scriptsFolder = failing.scriptsFolder;
+    outside.migrateDirectories = [&] { throw std::runtime_error("folders unreadable"); };
+    DataMigrator broken(failing.defaults, 1515, outside, failing.db->configuration());
+    EXPECT_THROW(broken.migrate(progression), std::runtime_error);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(failing.storedVersion(), 1);
+}
+
+TEST(DataMigrationRun, TagsNamedWithTheProgramsCharactersTakeAnUnderscoreUpToVersionFive)
+{
+    for (const std::int64_t stored : {5, 6}) {
+        OldLibrary lib(stored);
+        lib.userTags({"#draft", "!old/sub", "keep"});
+        lib.font("f", "", {"#draft"});
+        NoWork progression;
+        lib.migrator()->migrate(progression);
+        const Names expected = stored <= 5 ? Names{"_draft", "_old", "_old/sub", "keep"}
+                                           : Names{"!old", "!old/sub", "#draft", "keep"};
+        EXPECT_EQ(lib.allTagNames(), expected) << stored;
+        EXPECT_EQ(lib.tagsOf("f"), (Names{stored <= 5 ? "_draft" : "#draft"})) << stored;
+    }
+}
+
+TEST(DataMigrationRun, TagsWhoseParentChainsLoopEndTheRunWithEveryTagAndFontKept)
+{
+    OldLibrary lib(0);
+    auto setParent = [&](const ManagedTag& tag, const ManagedTag& parent) {
+        lib.db->write([&] {
+            lib.db->modify<ManagedTag>(tag.key, [&](ManagedTag& stored) { stored.parent = parent.key; });
+        });
+    };
+    // A tag that is its own parent, two of one name that are each other's
+    // parent, and a ring of three names.
+    auto self = lib.userTags({"self"})[0];
+    setParent(self, self);
+    auto twin = lib.userTags({"twin"})[0];
+    ManagedTag otherTwin("twin", true, twin.key);
+    lib.db->write([&] { lib.db->add(otherTwin); });
+    setParent(twin, otherTwin);
+    auto ring = lib.userTags({"r1", "r2", "r3"});
+    setParent(ring[0], ring[2]);
+    setParent(ring[1], ring[0]);
+    setParent(ring[2], ring[1]);
+    lib.font("f", "", {"self", "twin", "r1", "r2", "r3"});
+    const Names before = lib.allTagNames();
+
+    NoWork progression;
+    lib.migrator(1514)->migrate(progression);
+
+    EXPECT_EQ(lib.allTagNames(), before);
+    EXPECT_EQ(lib.tagsOf("f"), (Names{"self", "twin", "r1", "r2", "r3"}));
+    // The tags whose parent bore their own name are at the top now.
+    EXPECT_FALSE(lib.db->object(lib.db->object<ManagedTag>(self.key)->parent));
+    EXPECT_FALSE(lib.db->object(lib.db->object<ManagedTag>(twin.key)->parent));
+    EXPECT_EQ(lib.storedVersion(), 19);
 }
