@@ -2,24 +2,31 @@
 // count in the toolbar, the rows with their badges and heights, ticking by
 // file, the protected-font note, the removal question with a recording
 // handler, the precision switch, Deselect All, the empty states, the rule
-// menu's Location submenu and a theme change.
+// menu's Location submenu, a theme change, and the searching panel with its
+// rotating messages.
 
 #include "../DuplicateStoreFixture.h"
+#include "ManualTimedQueue.h"
 #include "families/DuplicateFinder.h"
 #include "families/qt/DuplicateHandler.h"
 #include "families/qt/DuplicateTableModel.h"
 #include "families/qt/DuplicatesWindow.h"
+#include "foundation/Localization.h"
+#include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/MessageViewController.h"
 #include "ui/qt/PopoverController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -34,6 +41,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using Phase = DuplicateWindowState::Phase;
+using namespace std::chrono_literals;
 
 // The recording remover with the font rows of a handler.
 struct ViewHandler : DuplicateHandler {
@@ -63,6 +71,10 @@ struct DuplicatesFixture {
     testing::DuplicateStore lib;
     std::shared_ptr<ViewHandler> handler = std::make_shared<ViewHandler>();
     int searches = 0;
+    // Searches wait here until the test runs them.
+    bool holdSearches = false;
+    std::vector<std::function<void()>> heldSearches;
+    std::shared_ptr<testing::ManualTimedQueue> messageClock = std::make_shared<testing::ManualTimedQueue>();
     bool importsDuplicates = true;
     bool closed = false;
     std::unique_ptr<DuplicatesWindow> window;
@@ -79,7 +91,10 @@ struct DuplicatesFixture {
         made.database = [this] { return lib.store.db; };
         made.background = [this](std::function<void()> work) {
             ++searches;
-            work();
+            if (holdSearches)
+                heldSearches.push_back(std::move(work));
+            else
+                work();
         };
         made.main = [](std::function<void()> work) { work(); };
         made.isProtected = [](const std::string& path) { return path.starts_with("/usr/share/fonts/"); };
@@ -89,10 +104,19 @@ struct DuplicatesFixture {
     }
     DuplicatesWindow& open()
     {
-        window = std::make_unique<DuplicatesWindow>(services(), handler, nullptr, [this] { closed = true; });
+        window = std::make_unique<DuplicatesWindow>(
+            services(), handler, nullptr, [this] { closed = true; }, messageClock,
+            [](std::vector<std::string>& messages) { std::reverse(messages.begin(), messages.end()); });
         window->show();
         window->reload();
+        if (!holdSearches)
+            settle(*window);
         return *window;
+    }
+    // A result reaches the window once the searching panel has faded in.
+    static void settle(DuplicatesWindow& shown)
+    {
+        EXPECT_TRUE(testing::waitUntil([&] { return shown.state().phase() != Phase::searching; }));
     }
     DuplicateTableModel& model() const { return *static_cast<DuplicateTableModel*>(window->table()->model()); }
     QString text(int row, int column) const { return model().index(row, column).data().toString(); }
@@ -168,6 +192,75 @@ TEST(DuplicatesWindow, ShowsGroupsAndCopiesWithTheirCount)
     EXPECT_EQ(f.rowHeight(1), DuplicateTableModel::copyRowHeight);
     EXPECT_TRUE(w.table()->isFirstColumnSpanned(0, {}));
     f.shot("results");
+}
+
+TEST(DuplicatesWindow, SearchingPanelRotatesItsMessagesAndWaitsForItsFadeIn)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    f.holdSearches = true;
+    DuplicatesWindow& w = f.open();
+    ASSERT_EQ(f.heldSearches.size(), 1u);
+
+    // Over the table: the title, the first message of the (reversed) order,
+    // a busy bar; Remove off and the toolbar's count as before the search.
+    ASSERT_TRUE(w.messagePanel()->isVisible());
+    EXPECT_EQ(w.messagePanel()->geometry(), w.table()->geometry());
+    EXPECT_EQ(w.messageTitle()->text(), QStringLiteral("Pim is searching for duplicates"));
+    EXPECT_EQ(w.messageText()->text(), QStringLiteral("Reproducing replicas..."));
+    EXPECT_TRUE(w.message().isFollowingProgress());
+    EXPECT_EQ(w.message().progressIndicator()->maximum(), 0);
+    EXPECT_FALSE(w.removeButton()->isEnabled());
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("No duplicates found"));
+
+    // A message every 2 seconds, round and round.
+    const std::pair<std::chrono::duration<double>, const char*> steps[] = {
+        {1.9s, "Reproducing replicas..."}, {0.1s, "Discarding imitations..."}, {2s, "Inspecting copies..."},
+        {2s, "Comparing fonts..."},        {2s, "Reproducing replicas..."},
+    };
+    for (const auto& [by, expected] : steps) {
+        f.messageClock->advance(by);
+        EXPECT_EQ(w.messageText()->text().toStdString(), expected);
+    }
+
+    ASSERT_TRUE(testing::waitUntil([&] { return w.message().revealPromise().isFulfilled(); }));
+    f.shot("searching");
+
+    // Asked again while it shows, the panel fades in anew; a result that
+    // comes meanwhile waits for it.
+    w.reload();
+    ASSERT_EQ(f.heldSearches.size(), 2u);
+    ASSERT_FALSE(w.message().revealPromise().isFulfilled());
+    f.heldSearches[0]();
+    f.heldSearches[1]();
+    EXPECT_EQ(w.state().phase(), Phase::searching);
+    EXPECT_EQ(f.model().rowCount(), 0);
+
+    // Then the rows, the count, and the panel fades out of the window.
+    f.settle(w);
+    EXPECT_EQ(f.model().rowCount(), 7);
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("5 duplicate(s) found"));
+    EXPECT_TRUE(testing::waitUntil([&] { return w.messagePanel()->parentWidget() == nullptr; }));
+    EXPECT_FALSE(w.message().isRotating());
+
+    // A new search covers the rows of the last one until its result is in.
+    w.reload();
+    EXPECT_TRUE(w.messagePanel()->isVisible());
+    EXPECT_EQ(f.model().rowCount(), 7);
+}
+
+TEST(DuplicatesWindow, OneSearchingMessageStaysWithoutRotation)
+{
+    installTranslations({{"duplicates.searching.messages", "\n  Looking closely\t \n\n"}});
+    DuplicatesFixture f;
+    f.holdSearches = true;
+    DuplicatesWindow& w = f.open();
+    EXPECT_EQ(w.messageText()->text(), QStringLiteral("Looking closely"));
+    EXPECT_FALSE(w.message().isRotating());
+    f.messageClock->advance(10s);
+    EXPECT_EQ(w.messageText()->text(), QStringLiteral("Looking closely"));
+    installTranslations({{"duplicates.searching.messages",
+                          "Comparing fonts...\nInspecting copies...\nDiscarding imitations...\nReproducing replicas..."}});
 }
 
 TEST(DuplicatesWindow, TickingChoosesTheWholeFileAndWarnsForProtectedCopies)
@@ -252,6 +345,7 @@ TEST(DuplicatesWindow, RemovalAsksThenTrashesOrForgets)
     EXPECT_THAT(remover.removed, ElementsAre(ElementsAre(systemFile)));
     EXPECT_TRUE(w.state().selection().empty());
     EXPECT_EQ(f.searches, before + 1);
+    f.settle(w);
     // X keeps only its variable copy, Y its download: nothing left to show.
     EXPECT_EQ(w.state().phase(), Phase::empty);
     f.shot("after-removal");
@@ -284,6 +378,7 @@ TEST(DuplicatesWindow, PrecisionSwitchAndDeselectAll)
     EXPECT_TRUE(w.state().isExact());
     EXPECT_TRUE(w.state().selection().empty());
     EXPECT_EQ(f.searches, before + 1);
+    f.settle(w);
     // Every copy has its own digest here: no exact duplicates.
     EXPECT_EQ(w.state().phase(), Phase::empty);
     EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("0 duplicate(s) found"));
@@ -305,8 +400,16 @@ TEST(DuplicatesWindow, EmptyStatesFollowTheImportSetting)
         f.importsDuplicates = c.imports;
         DuplicatesWindow& w = f.open();
         EXPECT_EQ(w.state().phase(), Phase::empty);
-        EXPECT_TRUE(w.messagePanel()->isVisible());
-        EXPECT_FALSE(w.table()->isVisible());
+        // The panel lies over the table, edge to edge, with no bar.
+        ASSERT_TRUE(w.messagePanel()->isVisible());
+        EXPECT_EQ(w.messagePanel()->geometry(), w.table()->geometry());
+        EXPECT_FALSE(w.message().isFollowingProgress());
+        // Two lines, each whole.
+        EXPECT_LE(w.messageText()->height(), 2 * w.messageText()->fontMetrics().lineSpacing() + 2);
+        ASSERT_TRUE(testing::waitUntil([&] {
+            const auto* bar = static_cast<QGraphicsOpacityEffect*>(w.message().progressIndicator()->graphicsEffect());
+            return w.message().revealPromise().isFulfilled() && bar->opacity() == 0;
+        }));
         EXPECT_EQ(w.messageTitle()->text(), QStringLiteral("No duplicates found"));
         EXPECT_EQ(w.messageText()->text().toStdString(), c.message);
         // The settings item is on exactly when new duplicates are kept out.
@@ -342,9 +445,11 @@ TEST(DuplicatesWindow, FinderKeepsOneWindowAndRecoloursIt)
     finder.showWindow();
     auto* shown = dynamic_cast<DuplicatesWindow*>(finder.window());
     ASSERT_NE(shown, nullptr);
+    f.settle(*shown);
     shown->clickCheck(2);
     const int before = f.searches;
     finder.showWindow();
+    f.settle(*shown);
     EXPECT_EQ(made, 1);
     EXPECT_EQ(f.searches, before + 1);
     // A new search keeps the choice.
