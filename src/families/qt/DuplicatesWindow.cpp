@@ -543,7 +543,7 @@ std::unique_ptr<QMenu> DuplicatesWindow::makePathMenu(const std::string& path)
     return menu;
 }
 
-void DuplicatesWindow::showPathPopover(int row, bool relative)
+void DuplicatesWindow::showPathPopover(int row, bool relative, bool focusPath)
 {
     if (row < 0 || static_cast<std::size_t>(row) >= state_->rows().size())
         return;
@@ -571,8 +571,14 @@ void DuplicatesWindow::showPathPopover(int row, bool relative)
     });
     layout->addWidget(control);
     pathControl_ = control;
-    const QRect cell = table_->visualRect(model_->index(row, DuplicateTableModel::locationColumn));
-    showPopover(container, *table_->viewport(), cell, true);
+    const QModelIndex location = model_->index(row, DuplicateTableModel::locationColumn);
+    if (focusPath)
+        table_->scrollTo(location);
+    showPopover(container, *table_->viewport(), table_->visualRect(location), true);
+    if (focusPath) {
+        control->setCurrentIndex(static_cast<int>(control->buttons().size()) - 1);
+        control->setFocus(Qt::PopupFocusReason);
+    }
 }
 
 void DuplicatesWindow::showPopover(QWidget* content, QWidget& anchor, const QRect& rect, bool beside)
@@ -650,6 +656,10 @@ bool DuplicatesWindow::eventFilter(QObject* watched, QEvent* event)
         }
         if (row >= 0 && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
             deselectRow(row);
+            return true;
+        }
+        if (row >= 0 && key->key() == Qt::Key_L && key->modifiers() == Qt::ControlModifier) {
+            showPathPopover(row, false, true);
             return true;
         }
     }

@@ -99,8 +99,10 @@ public:
     // Delete: a group's copies or one copy let go.
     void deselectRow(int row);
     // The location popover of a copy row, with the path from its linked
-    // folder when `relative`.
-    void showPathPopover(int row, bool relative);
+    // folder when `relative`. From the keyboard (Ctrl+L on a copy row) the
+    // path takes the focus: the arrows choose a component, Return opens its
+    // menu, Escape closes the popover.
+    void showPathPopover(int row, bool relative, bool focusPath = false);
     // "Remove": the question between Move to Trash and Remove from Library.
     void askRemoval();
 

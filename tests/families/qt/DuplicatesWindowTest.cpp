@@ -18,6 +18,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
 #include "ui/qt/MessageViewController.h"
+#include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverController.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -298,6 +300,52 @@ TEST(DuplicatesWindow, TickingChoosesTheWholeFileAndWarnsForProtectedCopies)
     w.toggleRow(0);
     EXPECT_EQ(int(f.ticked(1)) + int(f.ticked(2)) + int(f.ticked(3)), 2);
     f.shot("ticked");
+}
+
+TEST(DuplicatesWindow, KeyboardReachesThePathPopoverAndItsMenu)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    DuplicatesWindow& w = f.open();
+    QTreeView* table = w.table();
+
+    // Ctrl+L on a group header shows nothing.
+    table->setCurrentIndex(f.model().index(0, DuplicateTableModel::filenameColumn));
+    QTest::keyClick(table, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(PopoverController::shown(), nullptr);
+
+    // On a copy: its path, with the focus on the file's component.
+    table->setCurrentIndex(f.model().index(2, DuplicateTableModel::filenameColumn));
+    QTest::keyClick(table, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_NE(PopoverController::shown(), nullptr);
+    PathControl* path = w.pathControl();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(PopoverController::shown()->popover()->focusWidget(), path);
+    ASSERT_EQ(path->currentIndex(), static_cast<int>(path->components().size()) - 1);
+    EXPECT_EQ(path->components().back().path, "/home/u/Fonts/X-Var.ttf");
+    testing::saveShot(*PopoverController::shown()->popover(), QStringLiteral("duplicates-path-keyboard"));
+
+    // Left to the folder, Return for its menu, then the menu by keys:
+    // "Auto Select Duplicates in this Folder" chooses the copies there.
+    QTest::keyClick(path, Qt::Key_Left);
+    ASSERT_EQ(path->components()[static_cast<std::size_t>(path->currentIndex())].path, "/home/u/Fonts");
+    QStringList menuTitles;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menuTitles = f.titles(*menu);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(menuTitles, (QStringList{"Fonts", "--", "Auto Select Duplicates in this Folder", "Show in File Manager"}));
+    EXPECT_FALSE(w.state().selection().empty());
+
+    // Escape closes the popover.
+    ASSERT_NE(PopoverController::shown(), nullptr);
+    QTest::keyClick(PopoverController::shown()->popover(), Qt::Key_Escape);
+    EXPECT_EQ(PopoverController::shown(), nullptr);
 }
 
 TEST(DuplicatesWindow, RemovalAsksThenTrashesOrForgets)
