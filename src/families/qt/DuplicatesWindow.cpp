@@ -54,16 +54,18 @@ QString escapedMenuTitle(const std::string& title)
 
 std::string searchingTitle()
 {
-    return glyphora::tr("duplicates.searching.title", "Pim is searching for duplicates", "Message when searching for duplicates");
+    return glyphora::tr("duplicates.searching.title", "Pim is searching for duplicates",
+                        "Message when searching for duplicates");
 }
 
 // One a line in the translation; empty lines dropped, each trimmed.
 std::vector<std::string> searchingMessages()
 {
-    return multiLocalized(glyphora::tr("duplicates.searching.messages",
-                             "Comparing fonts...\nInspecting copies...\nDiscarding imitations...\nReproducing replicas...",
-                             "Messages while searching for duplicates, one a line"),
-                          "\n");
+    return multiLocalized(
+        glyphora::tr("duplicates.searching.messages",
+                     "Comparing fonts...\nInspecting copies...\nDiscarding imitations...\nReproducing replicas...",
+                     "Messages while searching for duplicates, one a line"),
+        "\n");
 }
 
 } // namespace
@@ -337,20 +339,22 @@ void DuplicatesWindow::showSearchResult()
     case Phase::results: message_->hide(false); break;
     case Phase::failed:
         message_->show(glyphora::tr("duplicates.load.error", "Could not search for duplicates",
-                          "Message when the search for duplicates failed"),
+                                    "Message when the search for duplicates failed"),
                        {}, *this, table_);
         break;
     case Phase::empty: {
         const std::string text =
             state_->importsDuplicates()
                 ? glyphora::tr("duplicates.empty.message",
-                     "Glyphora will continue to import newly found duplicates.\nYou can prevent this in Settings.",
-                     "Message when no duplicates are found")
+                               "Glyphora will continue to import newly found duplicates.\nYou can prevent this in "
+                               "Settings.",
+                               "Message when no duplicates are found")
                 : glyphora::tr("duplicates.empty.message.prevent",
-                     "Glyphora will prevent importing new duplicates.\nYou can change this in Settings.",
-                     "Message when no duplicates are found, and Glyphora will prevent new duplicates");
-        message_->show(glyphora::tr("duplicates.empty.title", "No duplicates found", "Message when no duplicates are found"),
-                       {text}, *this, table_);
+                               "Glyphora will prevent importing new duplicates.\nYou can change this in Settings.",
+                               "Message when no duplicates are found, and Glyphora will prevent new duplicates");
+        message_->show(
+            glyphora::tr("duplicates.empty.title", "No duplicates found", "Message when no duplicates are found"),
+            {text}, *this, table_);
         break;
     }
     }

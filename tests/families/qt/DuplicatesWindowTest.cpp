@@ -78,6 +78,7 @@ struct DuplicatesFixture {
     std::vector<std::function<void()>> heldSearches;
     std::shared_ptr<testing::ManualTimedQueue> messageClock = std::make_shared<testing::ManualTimedQueue>();
     bool importsDuplicates = true;
+    bool brokenLibrary = false;
     bool closed = false;
     std::unique_ptr<DuplicatesWindow> window;
 
@@ -90,7 +91,11 @@ struct DuplicatesFixture {
     DuplicateWindowState::Services services()
     {
         DuplicateWindowState::Services made;
-        made.database = [this] { return lib.store.db; };
+        made.database = [this] {
+            if (brokenLibrary)
+                throw std::runtime_error("the library cannot be opened");
+            return lib.store.db;
+        };
         made.background = [this](std::function<void()> work) {
             ++searches;
             if (holdSearches)
@@ -465,6 +470,26 @@ TEST(DuplicatesWindow, EmptyStatesFollowTheImportSetting)
         EXPECT_EQ(settings->actions().front()->isChecked(), !c.imports);
         f.shot(c.imports ? QStringLiteral("empty") : QStringLiteral("empty-prevent"));
     }
+}
+
+TEST(DuplicatesWindow, AFailedSearchSaysSoInThePanel)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    f.brokenLibrary = true;
+    DuplicatesWindow& w = f.open();
+    EXPECT_EQ(w.state().phase(), Phase::failed);
+    ASSERT_TRUE(w.messagePanel()->isVisible());
+    EXPECT_EQ(w.messageTitle()->text(), QStringLiteral("Could not search for duplicates"));
+    EXPECT_TRUE(w.messageText()->text().isEmpty());
+    EXPECT_EQ(f.model().rowCount(), 0);
+
+    // The next search that works shows the rows and lets the panel go.
+    f.brokenLibrary = false;
+    w.reload();
+    f.settle(w);
+    EXPECT_EQ(f.model().rowCount(), 7);
+    EXPECT_TRUE(testing::waitUntil([&] { return w.messagePanel()->parentWidget() == nullptr; }));
 }
 
 TEST(DuplicatesWindow, ContextMenusOfGroupsAndCopies)
