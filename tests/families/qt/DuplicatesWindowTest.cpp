@@ -17,6 +17,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/ContainerView.h"
 #include "ui/qt/MessageViewController.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverController.h"
@@ -120,10 +121,20 @@ struct DuplicatesFixture {
             settle(*window);
         return *window;
     }
-    // A result reaches the window once the searching panel has faded in.
+    // A result reaches the window once the searching panel has faded in;
+    // then the panel fades out, or into the empty or failure message.
     static void settle(DuplicatesWindow& shown)
     {
-        EXPECT_TRUE(testing::waitUntil([&] { return shown.state().phase() != Phase::searching; }));
+        EXPECT_TRUE(testing::waitUntil([&] {
+            const Phase phase = shown.state().phase();
+            if (phase == Phase::searching)
+                return false;
+            if (phase == Phase::results)
+                return shown.messagePanel()->parentWidget() == nullptr;
+            const auto* bar =
+                static_cast<QGraphicsOpacityEffect*>(shown.message().progressIndicator()->graphicsEffect());
+            return shown.message().revealPromise().isFulfilled() && bar->opacity() == 0;
+        }));
     }
     DuplicateTableModel& model() const { return *static_cast<DuplicateTableModel*>(window->table()->model()); }
     QString text(int row, int column) const { return model().index(row, column).data().toString(); }
@@ -247,7 +258,7 @@ TEST(DuplicatesWindow, SearchingPanelRotatesItsMessagesAndWaitsForItsFadeIn)
     f.settle(w);
     EXPECT_EQ(f.model().rowCount(), 7);
     EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("5 duplicate(s) found"));
-    EXPECT_TRUE(testing::waitUntil([&] { return w.messagePanel()->parentWidget() == nullptr; }));
+    EXPECT_EQ(w.messagePanel()->parentWidget(), nullptr);
     EXPECT_FALSE(w.message().isRotating());
 
     // A new search covers the rows of the last one until its result is in.
@@ -459,10 +470,6 @@ TEST(DuplicatesWindow, EmptyStatesFollowTheImportSetting)
         EXPECT_FALSE(w.message().isFollowingProgress());
         // Two lines, each whole.
         EXPECT_LE(w.messageText()->height(), 2 * w.messageText()->fontMetrics().lineSpacing() + 2);
-        ASSERT_TRUE(testing::waitUntil([&] {
-            const auto* bar = static_cast<QGraphicsOpacityEffect*>(w.message().progressIndicator()->graphicsEffect());
-            return w.message().revealPromise().isFulfilled() && bar->opacity() == 0;
-        }));
         EXPECT_EQ(w.messageTitle()->text(), QStringLiteral("No duplicates found"));
         EXPECT_EQ(w.messageText()->text().toStdString(), c.message);
         // The settings item is on exactly when new duplicates are kept out.
@@ -489,7 +496,7 @@ TEST(DuplicatesWindow, AFailedSearchSaysSoInThePanel)
     w.reload();
     f.settle(w);
     EXPECT_EQ(f.model().rowCount(), 7);
-    EXPECT_TRUE(testing::waitUntil([&] { return w.messagePanel()->parentWidget() == nullptr; }));
+    EXPECT_EQ(w.messagePanel()->parentWidget(), nullptr);
 }
 
 TEST(DuplicatesWindow, ContextMenusOfGroupsAndCopies)
@@ -533,6 +540,7 @@ TEST(DuplicatesWindow, FinderKeepsOneWindowAndRecoloursIt)
     finder.applyTheme();
     EXPECT_EQ(shown->palette().color(QPalette::Window), toQColor(Theme::night().Base));
     EXPECT_EQ(shown->table()->palette().color(QPalette::Base), toQColor(Theme::night().Base));
+    EXPECT_EQ(shown->message().view()->color(), toQColor(Theme::night().Base));
     testing::saveShot(*shown, QStringLiteral("duplicates-night"));
     Theme::setCurrent(previous);
 
