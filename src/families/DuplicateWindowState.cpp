@@ -256,61 +256,55 @@ void DuplicateWindowState::changeSelection(std::set<std::string> selection)
         onSelectionChange(changedIDs);
 }
 
-bool DuplicateWindowState::select(const std::string& fontID)
+std::optional<std::vector<ManagedFont>> DuplicateWindowState::fileSiblings(const std::string& fontID,
+                                                                          const char* missing)
 {
-    std::optional<std::vector<ManagedFont>> siblings;
     try {
         auto db = database();
         auto font = FontRepo(db).font(fontID);
         if (!font) {
-            Support::logger().warning({"Could not find duplicate to select", fontID});
-            // The row's tick goes back to the selection's answer.
-            if (onSelectionChange)
-                onSelectionChange({fontID});
-            return false;
+            Support::logger().warning({missing, fontID});
+            return std::nullopt;
         }
-        siblings = font->fontsInFile(*db);
-        if (!siblings) {
+        auto siblings = font->fontsInFile(*db);
+        if (!siblings)
             Support::logger().error({"Could not find siblings for font", font->name});
-            return false;
-        }
+        return siblings;
     } catch (const std::exception& error) {
-        Support::logger().warning({"Could not find duplicate to select", fontID, error.what()});
-        if (onSelectionChange)
+        Support::logger().warning({missing, fontID, error.what()});
+        return std::nullopt;
+    }
+}
+
+bool DuplicateWindowState::changeFile(const std::string& fontID, bool chosen)
+{
+    const auto siblings =
+        fileSiblings(fontID, chosen ? "Could not find duplicate to select" : "Could not find duplicate to deselect");
+    if (!siblings) {
+        // A tick clicked on goes back to the selection's answer.
+        if (chosen && onSelectionChange)
             onSelectionChange({fontID});
         return false;
     }
     std::set<std::string> next = selection_;
-    for (const auto& sibling : *siblings)
-        next.insert(sibling.id);
+    for (const auto& sibling : *siblings) {
+        if (chosen)
+            next.insert(sibling.id);
+        else
+            next.erase(sibling.id);
+    }
     changeSelection(std::move(next));
     return true;
 }
 
+bool DuplicateWindowState::select(const std::string& fontID)
+{
+    return changeFile(fontID, true);
+}
+
 bool DuplicateWindowState::deselect(const std::string& fontID)
 {
-    std::optional<std::vector<ManagedFont>> siblings;
-    try {
-        auto db = database();
-        auto font = FontRepo(db).font(fontID);
-        if (!font) {
-            Support::logger().warning({"Could not find duplicate to deselect", fontID});
-            return false;
-        }
-        siblings = font->fontsInFile(*db);
-        if (!siblings) {
-            Support::logger().error({"Could not find siblings for font", font->name});
-            return false;
-        }
-    } catch (const std::exception& error) {
-        Support::logger().warning({"Could not find duplicate to deselect", fontID, error.what()});
-        return false;
-    }
-    std::set<std::string> next = selection_;
-    for (const auto& sibling : *siblings)
-        next.erase(sibling.id);
-    changeSelection(std::move(next));
-    return true;
+    return changeFile(fontID, false);
 }
 
 void DuplicateWindowState::toggle(const std::string& fontID)

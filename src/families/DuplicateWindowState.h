@@ -183,6 +183,11 @@ private:
     std::shared_ptr<Database> database();
     void finish(SearchResult result);
     void changeSelection(std::set<std::string> selection);
+    // The fonts of the copy's file, the copy included; none (logged, with
+    // `missing` when the font is gone) when they cannot be read.
+    std::optional<std::vector<ManagedFont>> fileSiblings(const std::string& fontID, const char* missing);
+    // Chooses or lets go every font of the copy's file.
+    bool changeFile(const std::string& fontID, bool chosen);
     void removeFromLibrary(std::vector<ManagedBookmark> bookmarks);
     void changed();
 

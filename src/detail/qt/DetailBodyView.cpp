@@ -65,6 +65,7 @@ void DetailBodyView::setContentInsets(double now, double top, double expanded)
     (void)expanded;  // the scroll bar runs the whole height: nothing lies under the expanded header
     const double inset = DetailBodyGeometry::topInset(topInset_, top, now);
     topHeaderHeight_ = top;
+    headerNow_ = now;
     const int delta = static_cast<int>(std::lround(inset)) - static_cast<int>(std::lround(topInset_));
     topInset_ = inset;
     if (delta != 0) {
@@ -112,6 +113,39 @@ void DetailBodyView::scrollToOffset(double offset)
 {
     settle();
     verticalScrollBar()->setValue(static_cast<int>(std::lround(offset)));
+}
+
+std::optional<double> DetailBodyView::documentY(QWidget& origin, QPoint point) const
+{
+    if (&origin != holder_ && !holder_->isAncestorOf(&origin))
+        return std::nullopt;
+    // The document starts below the inset in the holder.
+    return origin.mapTo(holder_, point).y() - topInset_;
+}
+
+QPoint DetailBodyView::adjustScrollTarget(QPoint target, QWidget& origin)
+{
+    const std::optional<double> y = documentY(origin, target);
+    if (!y)
+        return target;
+    const auto solution = DetailBodyGeometry::solveForHeader(*y, topInset_, headerHeight_);
+    return {target.x(), target.y() - static_cast<int>(std::lround(solution.headerHeight))};
+}
+
+QRect DetailBodyView::adjustScrollRect(QRect rect, QWidget& origin)
+{
+    const std::optional<double> y = documentY(origin, rect.topLeft());
+    if (!y)
+        return rect;
+    const QPoint onScreen = origin.mapTo(viewport(), rect.topLeft());
+    if (onScreen.y() >= topInset_)
+        return rect;
+    // On screen now, the header as it is drawn covers it; further away,
+    // the header as it will be once scrolled there.
+    const double header = viewport()->rect().contains(onScreen)
+                              ? headerNow_
+                              : DetailBodyGeometry::solveForHeader(*y, topInset_, headerHeight_).headerHeight;
+    return rect.translated(0, static_cast<int>(std::lround(topInset_ - header)));
 }
 
 void DetailBodyView::resizeEvent(QResizeEvent* event)

@@ -4,18 +4,24 @@
 // (the tab's view) starts below a top inset that follows the header's height
 // as the header shrinks with scrolling. The scroll offset it reports is 0
 // when the document is at its top.
+//
+// Scroll requests from inside the document (offsetScrollTo) come to rest
+// just below the header, as tall as the header will be once scrolled
+// there; rectangles about to be made visible keep clear of it too.
 
 #include "detail/DetailBodyGeometry.h"
+#include "ui/qt/ScrollRequests.h"
 
 #include <QScrollArea>
 
 #include <functional>
+#include <optional>
 
 class QVBoxLayout;
 
 namespace glyphora {
 
-class DetailBodyView : public QScrollArea {
+class DetailBodyView : public QScrollArea, public ScrollTargetAdjusting {
     Q_OBJECT
 public:
     explicit DetailBodyView(QWidget* parent = nullptr);
@@ -46,12 +52,21 @@ public:
     // Scrolls so that the document's top is at the offset.
     void scrollToOffset(double offset);
 
+    // A point of a widget inside the document moves up by the header's
+    // height there; widgets outside the document are left alone.
+    QPoint adjustScrollTarget(QPoint target, QWidget& origin) override;
+    // A rectangle that starts under the header moves by the difference
+    // between the inset and the header that will cover it.
+    QRect adjustScrollRect(QRect rect, QWidget& origin) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateMinimumHeight();
     void settle();
+    // The document position of a point of `origin`; none outside the document.
+    std::optional<double> documentY(QWidget& origin, QPoint point) const;
 
     QWidget* holder_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
@@ -60,6 +75,8 @@ private:
     DetailBodyGeometry::HeaderHeight headerHeight_;
     double topInset_ = 0;
     double topHeaderHeight_ = 0;
+    // The header's height now.
+    double headerNow_ = 0;
 };
 
 } // namespace glyphora

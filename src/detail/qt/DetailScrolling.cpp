@@ -1,5 +1,7 @@
 #include "detail/qt/DetailScrolling.h"
 
+#include "ui/qt/ScrollRequests.h"
+
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -19,11 +21,11 @@ QScrollArea* enclosingScrollArea(const QWidget* view)
 
 void scrollViewTo(QWidget* view, int y)
 {
-    QScrollArea* area = enclosingScrollArea(view);
-    if (!area)
+    if (!view || !enclosingScrollArea(view))
         return;
-    const int target = view->mapTo(area->widget(), QPoint(0, y)).y();
-    area->verticalScrollBar()->setValue(target);
+    // The request passes up through the pane's body, which keeps the
+    // point clear of its header; the horizontal position stays.
+    offsetScrollTo(*view, QPoint(visibleRectOf(view).left(), y), false);
 }
 
 QRect visibleRectOf(const QWidget* view)
@@ -31,7 +33,8 @@ QRect visibleRectOf(const QWidget* view)
     QScrollArea* area = enclosingScrollArea(view);
     if (!area)
         return view->rect();
-    const QRect viewport(area->viewport()->mapTo(area->widget(), QPoint(0, 0)), area->viewport()->size());
+    // The viewport is the content's parent: map from it, not to the content.
+    const QRect viewport(area->widget()->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
     const QRect inView(view->mapFrom(area->widget(), viewport.topLeft()), viewport.size());
     return inView.intersected(view->rect());
 }

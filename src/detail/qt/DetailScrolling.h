@@ -10,7 +10,8 @@ class QWidget;
 namespace glyphora {
 
 // Scrolls the nearest enclosing scroll area so that the tab's y comes to the
-// top (as far as the area can scroll). Nothing without a scroll area.
+// top, below whatever header the enclosing views keep clear of (as far as
+// the area can scroll). Nothing without a scroll area.
 void scrollViewTo(QWidget* view, int y);
 // The part of the view shown by the enclosing scroll area, in the view's
 // coordinates; the whole view without one.

@@ -2,12 +2,17 @@
 
 #include "families/qt/DuplicateHandler.h"
 #include "families/qt/DuplicateTableModel.h"
+#include "foundation/Localization.h"
 #include "foundation/Preferences.h"
+#include "foundation/Progression.h"
+#include "foundation/TextHelpers.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/ItemRevealing.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/ContainerView.h"
+#include "ui/qt/MessageViewController.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/PopoverView.h"
@@ -27,7 +32,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -48,13 +52,42 @@ QString escapedMenuTitle(const std::string& title)
     return QString::fromStdString(title).replace('&', QStringLiteral("&&"));
 }
 
+std::string searchingTitle()
+{
+    return glyphora::tr("duplicates.searching.title", "Pim is searching for duplicates",
+                        "Message when searching for duplicates");
+}
+
+// One a line in the translation; empty lines dropped, each trimmed.
+std::vector<std::string> searchingMessages()
+{
+    return multiLocalized(
+        glyphora::tr("duplicates.searching.messages",
+                     "Comparing fonts...\nInspecting copies...\nDiscarding imitations...\nReproducing replicas...",
+                     "Messages while searching for duplicates, one a line"),
+        "\n");
+}
+
 } // namespace
 
 DuplicatesWindow::DuplicatesWindow(DuplicateWindowState::Services services, std::shared_ptr<DuplicateHandler> handler,
-                                   std::shared_ptr<ItemRevealing> revealer, std::function<void()> onClose)
-    : handler_(std::move(handler)), revealer_(std::move(revealer)), onClose_(std::move(onClose))
+                                   std::shared_ptr<ItemRevealing> revealer, std::function<void()> onClose,
+                                   std::shared_ptr<TimedQueue> messageQueue, RandomMessageProvider::Shuffle shuffle)
+    : handler_(std::move(handler)), revealer_(std::move(revealer)), onClose_(std::move(onClose)),
+      message_(std::make_unique<MessageViewController>(std::move(messageQueue), std::move(shuffle)))
 {
     services.handler = handler_;
+    // Results come back on the main runner and then wait for the panel.
+    services.main = [main = services.main, self = QPointer<DuplicatesWindow>(this)](std::function<void()> work) {
+        auto gated = [self, work = std::move(work)]() mutable {
+            if (self)
+                self->afterReveal(std::move(work));
+        };
+        if (main)
+            main(std::move(gated));
+        else
+            gated();
+    };
     state_ = std::make_unique<DuplicateWindowState>(std::move(services));
     setObjectName(QString::fromLatin1(frameAutosaveName));
     setWindowTitle(uiText("window.duplicates.title", "Duplicates",
@@ -65,7 +98,7 @@ DuplicatesWindow::DuplicatesWindow(DuplicateWindowState::Services services, std:
         model_->selectionChanged(ids);
         updateSelectedCount();
     };
-    showState();
+    updateControls();
 }
 
 DuplicatesWindow::~DuplicatesWindow()
@@ -120,9 +153,8 @@ void DuplicatesWindow::build()
     toolbar_->addWidget(totalLabel_);
     layout->addWidget(toolbar_);
 
-    content_ = new QStackedWidget(this);
     model_ = new DuplicateTableModel(*state_, this);
-    table_ = new QTreeView(content_);
+    table_ = new QTreeView(this);
     table_->setModel(model_);
     table_->setItemDelegate(new DuplicateCellDelegate(table_));
     table_->setRootIsDecorated(false);
@@ -154,27 +186,7 @@ void DuplicatesWindow::build()
         if (auto menu = makeContextMenu(index.row()); menu && !menu->isEmpty())
             menu->exec(table_->viewport()->mapToGlobal(at));
     });
-    content_->addWidget(table_);
-
-    message_ = new QWidget(content_);
-    auto* messageLayout = new QVBoxLayout(message_);
-    messageLayout->addStretch(1);
-    messageTitle_ = new QLabel(message_);
-    messageTitle_->setTextFormat(Qt::PlainText);
-    messageTitle_->setAlignment(Qt::AlignCenter);
-    QFont titleFont = messageTitle_->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    messageTitle_->setFont(titleFont);
-    messageText_ = new QLabel(message_);
-    messageText_->setTextFormat(Qt::PlainText);
-    messageText_->setAlignment(Qt::AlignCenter);
-    messageText_->setWordWrap(true);
-    messageLayout->addWidget(messageTitle_);
-    messageLayout->addWidget(messageText_);
-    messageLayout->addStretch(1);
-    content_->addWidget(message_);
-    layout->addWidget(content_, 1);
+    layout->addWidget(table_, 1);
 
     actionBar_ = new QWidget(this);
     actionBar_->setObjectName(QStringLiteral("duplicatesActionBar"));
@@ -215,7 +227,17 @@ void DuplicatesWindow::build()
 
 QWidget* DuplicatesWindow::messagePanel() const
 {
-    return message_;
+    return message_->view();
+}
+
+QLabel* DuplicatesWindow::messageTitle() const
+{
+    return message_->titleField();
+}
+
+QLabel* DuplicatesWindow::messageText() const
+{
+    return message_->messageField();
 }
 
 PathControl* DuplicatesWindow::pathControl() const
@@ -261,7 +283,7 @@ void DuplicatesWindow::applyTheme()
     table_->setPalette(palette);
     QPalette secondary = palette;
     secondary.setColor(QPalette::WindowText, toQColor(theme.Label));
-    messageText_->setPalette(secondary);
+    message_->applyTheme();
     selectedLabel_->setPalette(secondary);
     totalLabel_->setPalette(secondary);
     // The line between the table and the bar.
@@ -274,58 +296,74 @@ void DuplicatesWindow::applyTheme()
     table_->viewport()->update();
 }
 
+void DuplicatesWindow::afterReveal(std::function<void()> work)
+{
+    QPointer<DuplicatesWindow> self(this);
+    searchReveal_.addCallback([self, work = std::move(work)](const std::monostate&) {
+        if (!self)
+            return;
+        self->deliveringResult_ = true;
+        work();
+        if (self)
+            self->deliveringResult_ = false;
+    });
+}
+
 void DuplicatesWindow::showState()
 {
     using Phase = DuplicateWindowState::Phase;
-    const Phase phase = state_->phase();
-    switch (phase) {
-    case Phase::searching:
-        messageTitle_->setText(uiText("duplicates.searching.title", "Glyphora is searching for duplicates",
-                                      "Message when searching for duplicates"));
-        messageText_->setText(uiText("duplicates.searching.messages",
-                                     "Comparing fonts...\nInspecting copies...\nDiscarding imitations...\nReproducing "
-                                     "replicas...",
-                                     "Messages while searching for duplicates, one a line")
-                                  .split('\n', Qt::SkipEmptyParts)
-                                  .value(0)
-                                  .trimmed());
-        break;
+    if (state_->phase() == Phase::searching) {
+        // The table keeps the previous rows under the panel, the toolbar its count.
+        searchProgress_ = Progression::make(100);
+        searchReveal_ = message_->show(searchingTitle(), searchingMessages(), *this, table_, searchProgress_);
+    } else if (deliveringResult_) {
+        showSearchResult();
+    }
+    updateControls();
+}
+
+void DuplicatesWindow::showSearchResult()
+{
+    using Phase = DuplicateWindowState::Phase;
+    model_->refresh();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (state_->rows()[static_cast<std::size_t>(row)].isGroup())
+            table_->setFirstColumnSpanned(row, QModelIndex(), true);
+    }
+    table_->scrollToTop();
+    totalLabel_->setText(uiText("duplicates.total", "%d duplicate(s) found", "Number of duplicates found, numeric parameter")
+                             .replace(QStringLiteral("%d"), QLocale().toString(qulonglong(state_->totalCount()))));
+    searchProgress_.reset();
+    switch (state_->phase()) {
+    case Phase::searching: break;
+    case Phase::results: message_->hide(false); break;
     case Phase::failed:
-        messageTitle_->setText(uiText("duplicates.load.error", "Could not search for duplicates",
-                                      "Message when the search for duplicates failed"));
-        messageText_->clear();
+        message_->show(glyphora::tr("duplicates.load.error", "Could not search for duplicates",
+                                    "Message when the search for duplicates failed"),
+                       {}, *this, table_);
         break;
     case Phase::empty: {
-        messageTitle_->setText(
-            uiText("duplicates.empty.title", "No duplicates found", "Message when no duplicates are found"));
-        const bool imports = state_->importsDuplicates();
-        messageText_->setText(
-            imports ? uiText("duplicates.empty.message",
-                             "Glyphora will continue to import newly found duplicates.\nYou can prevent this in Settings.",
-                             "Message when no duplicates are found")
-                    : uiText("duplicates.empty.message.prevent",
-                             "Glyphora will prevent importing new duplicates.\nYou can change this in Settings.",
-                             "Message when no duplicates are found, and Glyphora will prevent new duplicates"));
+        const std::string text =
+            state_->importsDuplicates()
+                ? glyphora::tr("duplicates.empty.message",
+                               "Glyphora will continue to import newly found duplicates.\nYou can prevent this in "
+                               "Settings.",
+                               "Message when no duplicates are found")
+                : glyphora::tr("duplicates.empty.message.prevent",
+                               "Glyphora will prevent importing new duplicates.\nYou can change this in Settings.",
+                               "Message when no duplicates are found, and Glyphora will prevent new duplicates");
+        message_->show(
+            glyphora::tr("duplicates.empty.title", "No duplicates found", "Message when no duplicates are found"),
+            {text}, *this, table_);
         break;
     }
-    case Phase::results: break;
     }
-    if (phase != Phase::searching) {
-        model_->refresh();
-        for (int row = 0; row < model_->rowCount(); ++row) {
-            if (state_->rows()[static_cast<std::size_t>(row)].isGroup())
-                table_->setFirstColumnSpanned(row, QModelIndex(), true);
-        }
-        table_->scrollToTop();
-        totalLabel_->setText(uiText("duplicates.total", "%d duplicate(s) found", "Number of duplicates found, numeric parameter")
-                                 .replace(QStringLiteral("%d"), QLocale().toString(qulonglong(state_->totalCount()))));
-    }
-    content_->setCurrentWidget(phase == Phase::results ? static_cast<QWidget*>(table_) : message_);
-    const bool removing = state_->isRemoving();
-    selectButton_->setEnabled(!removing);
+}
+
+void DuplicatesWindow::updateControls()
+{
+    selectButton_->setEnabled(!state_->isRemoving());
     updateSelectedCount();
-    // The message and the counts take their new sizes now, not on a later turn.
-    message_->layout()->activate();
     layout()->activate();
 }
 
@@ -509,7 +547,7 @@ std::unique_ptr<QMenu> DuplicatesWindow::makePathMenu(const std::string& path)
     return menu;
 }
 
-void DuplicatesWindow::showPathPopover(int row, bool relative)
+void DuplicatesWindow::showPathPopover(int row, bool relative, bool focusPath)
 {
     if (row < 0 || static_cast<std::size_t>(row) >= state_->rows().size())
         return;
@@ -537,8 +575,14 @@ void DuplicatesWindow::showPathPopover(int row, bool relative)
     });
     layout->addWidget(control);
     pathControl_ = control;
-    const QRect cell = table_->visualRect(model_->index(row, DuplicateTableModel::locationColumn));
-    showPopover(container, *table_->viewport(), cell, true);
+    const QModelIndex location = model_->index(row, DuplicateTableModel::locationColumn);
+    if (focusPath)
+        table_->scrollTo(location);
+    showPopover(container, *table_->viewport(), table_->visualRect(location), true);
+    if (focusPath) {
+        control->setCurrentIndex(static_cast<int>(control->buttons().size()) - 1);
+        control->setFocus(Qt::PopupFocusReason);
+    }
 }
 
 void DuplicatesWindow::showPopover(QWidget* content, QWidget& anchor, const QRect& rect, bool beside)
@@ -616,6 +660,10 @@ bool DuplicatesWindow::eventFilter(QObject* watched, QEvent* event)
         }
         if (row >= 0 && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
             deselectRow(row);
+            return true;
+        }
+        if (row >= 0 && key->key() == Qt::Key_L && key->modifiers() == Qt::ControlModifier) {
+            showPathPopover(row, false, true);
             return true;
         }
     }

@@ -6,9 +6,16 @@
 // Library; a protected copy ticked by hand shows why it is only forgotten.
 // A click on a copy's location shows its path, from which every copy in a
 // folder can be chosen. Its geometry is kept under "DuplicatesWindow".
+//
+// While a search runs, a panel lies over the table with rotating messages
+// and a busy bar; a result waits until the panel has faded in, then the
+// table takes it and the panel fades out (or turns into the empty or
+// failure message).
 
 #include "families/DuplicateFinder.h"
 #include "families/DuplicateWindowState.h"
+#include "foundation/SimplePromise.h"
+#include "ui/RandomMessageProvider.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,7 +27,6 @@
 class QLabel;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
 class QToolBar;
 class QToolButton;
 class QTreeView;
@@ -28,6 +34,9 @@ class QTreeView;
 namespace glyphora {
 
 class FrameAutosave;
+class MessageViewController;
+class Progression;
+class TimedQueue;
 
 class ConfirmViewController;
 class DuplicateHandler;
@@ -40,9 +49,13 @@ class DuplicatesWindow final : public QWidget, public DuplicatesWindowing {
 public:
     static constexpr const char* frameAutosaveName = "DuplicatesWindow";
 
-    // The state's handler is `handler` too; onClose runs when the window closes.
+    // The state's handler is `handler` too; onClose runs when the window
+    // closes. The searching messages move on over `messageQueue` (the main
+    // queue when null) in the order `shuffle` gives (random when null).
     DuplicatesWindow(DuplicateWindowState::Services services, std::shared_ptr<DuplicateHandler> handler,
-                     std::shared_ptr<ItemRevealing> revealer, std::function<void()> onClose);
+                     std::shared_ptr<ItemRevealing> revealer, std::function<void()> onClose,
+                     std::shared_ptr<TimedQueue> messageQueue = nullptr,
+                     RandomMessageProvider::Shuffle shuffle = nullptr);
     ~DuplicatesWindow() override;
 
     void show() override;
@@ -58,10 +71,12 @@ public:
     QPushButton* selectButton() const { return selectButton_; }
     QPushButton* settingsButton() const { return settingsButton_; }
     QTreeView* table() const { return table_; }
-    // The searching, empty or failure message; hidden while rows show.
+    // The searching, empty or failure panel over the table; it leaves the
+    // window once rows show.
     QWidget* messagePanel() const;
-    QLabel* messageTitle() const { return messageTitle_; }
-    QLabel* messageText() const { return messageText_; }
+    QLabel* messageTitle() const;
+    QLabel* messageText() const;
+    MessageViewController& message() const { return *message_; }
     // The removal question while it shows.
     ConfirmViewController* confirmation() const;
     // The popover on screen, if any (the question, the protected-font note or a path).
@@ -84,8 +99,10 @@ public:
     // Delete: a group's copies or one copy let go.
     void deselectRow(int row);
     // The location popover of a copy row, with the path from its linked
-    // folder when `relative`.
-    void showPathPopover(int row, bool relative);
+    // folder when `relative`. From the keyboard (Ctrl+L on a copy row) the
+    // path takes the focus: the arrows choose a component, Return opens its
+    // menu, Escape closes the popover.
+    void showPathPopover(int row, bool relative, bool focusPath = false);
     // "Remove": the question between Move to Trash and Remove from Library.
     void askRemoval();
 
@@ -96,6 +113,10 @@ protected:
 private:
     void build();
     void showState();
+    // A search's result reaches the state once the searching panel is in.
+    void afterReveal(std::function<void()> work);
+    void showSearchResult();
+    void updateControls();
     void updateSelectedCount();
     void fillMenu(QMenu& menu, const DuplicateMenu& items);
     void showPopover(QWidget* content, QWidget& anchor, const QRect& rect, bool beside);
@@ -109,11 +130,14 @@ private:
     QToolButton* allButton_ = nullptr;
     QToolButton* exactButton_ = nullptr;
     QLabel* totalLabel_ = nullptr;
-    QStackedWidget* content_ = nullptr;
     QTreeView* table_ = nullptr;
-    QWidget* message_ = nullptr;
-    QLabel* messageTitle_ = nullptr;
-    QLabel* messageText_ = nullptr;
+    std::unique_ptr<MessageViewController> message_;
+    // The searching panel's fade-in; results wait for it.
+    SimplePromise<> searchReveal_ = SimplePromise<>::fulfilled();
+    // The searching panel's bar: it never advances.
+    std::shared_ptr<Progression> searchProgress_;
+    // True while a search's result is handed to the state.
+    bool deliveringResult_ = false;
     QWidget* actionBar_ = nullptr;
     QLabel* selectedLabel_ = nullptr;
     QPushButton* removeButton_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QLabel>
@@ -283,8 +284,12 @@ void MessageViewController::layoutParts()
                    static_cast<double>(titleField_->sizeHint().height())};
     parts.messageEmpty = messageField_->text().isEmpty();
     if (!parts.messageEmpty) {
+        // The text's own width, line by line: a wrapping label's size hint
+        // is a guess that breaks short lines too.
+        const QRect natural = messageField_->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000),
+                                                                       Qt::AlignHCenter, messageField_->text());
         const int width = static_cast<int>(
-            std::min({static_cast<double>(messageField_->sizeHint().width()), std::max(0.0, container.width - 96),
+            std::min({static_cast<double>(natural.width() + 2), std::max(0.0, container.width - 96),
                       panellayout::messageMaxWidth}));
         parts.message = {static_cast<double>(width), static_cast<double>(messageField_->heightForWidth(width))};
     }

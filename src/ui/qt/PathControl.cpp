@@ -3,6 +3,7 @@
 #include "platform/desktop/ItemRevealing.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace glyphora {
@@ -93,6 +95,55 @@ std::optional<std::string> PathControl::pathAt(const QPoint& point) const
             return components_[i].path;
     }
     return std::nullopt;
+}
+
+void PathControl::setCurrentIndex(int index)
+{
+    if (index < -1 || index >= static_cast<int>(buttons_.size()))
+        return;
+    current_ = index;
+    // The current component stands out with its button's frame.
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setAutoRaise(static_cast<int>(i) != current_);
+}
+
+void PathControl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (current_ < 0 && !buttons_.empty())
+        setCurrentIndex(static_cast<int>(buttons_.size()) - 1);
+}
+
+void PathControl::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (current_ < 0 || held != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const int last = static_cast<int>(buttons_.size()) - 1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // The row reads the other way round in a right-to-left layout.
+        const int step = (event->key() == Qt::Key_Right) != rightToLeft ? 1 : -1;
+        setCurrentIndex(std::clamp(current_ + step, 0, last));
+        break;
+    }
+    case Qt::Key_Home: setCurrentIndex(0); break;
+    case Qt::Key_End: setCurrentIndex(last); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Menu:
+        if (contextMenuPolicy() == Qt::CustomContextMenu)
+            emit customContextMenuRequested(buttons_[static_cast<std::size_t>(current_)]->geometry().center());
+        else
+            reveal(static_cast<std::size_t>(current_));
+        break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 bool PathControl::reveal(std::size_t index)

@@ -2,7 +2,10 @@
 // The location of a file as a row of flat buttons, one per folder from the
 // root (or from a given folder) down to the file. Each button carries its
 // path; double-clicking one shows it selected in the desktop's file manager.
-// The control takes no keyboard focus and paints no background of its own.
+// A click gives the control no keyboard focus, and it paints no background
+// of its own. Given the focus by its owner, it has a current component:
+// the arrows move it, Return (or the menu key) asks for that component's
+// menu, as a right click on it does.
 
 #include "ui/PathComponents.h"
 
@@ -35,6 +38,15 @@ public:
     // or when no file manager could be asked.
     bool reveal(std::size_t index);
 
+    // The component the keys act on; none (-1) until the control has the
+    // focus, then the last one unless another was chosen.
+    int currentIndex() const noexcept { return current_; }
+    void setCurrentIndex(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
 signals:
     // A component was double-clicked (before it is revealed).
     void componentActivated(const QString& path);
@@ -43,6 +55,7 @@ private:
     std::vector<PathComponent> components_;
     std::vector<QToolButton*> buttons_;
     std::shared_ptr<ItemRevealing> revealer_;
+    int current_ = -1;
 };
 
 } // namespace glyphora

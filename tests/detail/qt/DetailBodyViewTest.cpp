@@ -1,6 +1,12 @@
 #include "detail/qt/DetailBodyView.h"
 
+#include "detail/qt/DetailScrolling.h"
+#include "ui/qt/ScrollRequests.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <QScrollBar>
 #include <QWidget>
@@ -47,6 +53,80 @@ TEST(DetailBodyView, ScrollsAPositionToJustBelowTheHeader)
     const double header = body.scrollDocumentYToTop(500);
     EXPECT_EQ(header, 60);
     EXPECT_EQ(document.mapTo(body.viewport(), QPoint(0, 500)).y(), 60);
+}
+
+// A document with a cell deep inside it, in a body under a header.
+struct HeaderedBody {
+    DetailBodyView body;
+    QWidget document;
+    QWidget* cell = new QWidget(&document);
+    explicit HeaderedBody(DetailBodyGeometry::HeaderHeight header)
+    {
+        body.resize(400, 300);
+        document.setMinimumSize(200, 3000);
+        cell->setGeometry(0, 500, 200, 30);
+        body.setDocumentView(&document, false);
+        body.setContentInsets(80, 80, 80);
+        body.setHeaderHeight(std::move(header));
+        body.show();
+    }
+    int cellTopOnScreen() const { return cell->mapTo(body.viewport(), QPoint(0, 0)).y(); }
+};
+
+TEST(DetailBodyView, ScrollRequestsFromInsideTheDocumentComeToRestBelowTheHeader)
+{
+    struct Case {
+        const char* name;
+        DetailBodyGeometry::HeaderHeight header;
+        // The header's height where the cell comes to rest.
+        double resting;
+    };
+    // The shrinking header rests where s - 80 + H(s) = 500, H(s) = 100 - s/10.
+    const Case cases[] = {
+        {"fixed", [](double) { return 60.0; }, 60},
+        {"shrinking", [](double s) { return std::max(40.0, 100.0 - s / 10); }, 100.0 - 480.0 / 0.9 / 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeaderedBody w(c.header);
+        // Walked up from the cell, the target moves up by the header.
+        const QPoint target = offsetScrollTo(*w.cell, QPoint(0, 0), false);
+        EXPECT_EQ(target, QPoint(0, -static_cast<int>(std::lround(c.resting))));
+        EXPECT_NEAR(w.cellTopOnScreen(), c.resting, 1);
+
+        // The tabs' own scrolling takes the same road.
+        w.body.scrollToOffset(0);
+        ASSERT_GT(w.cellTopOnScreen(), 300);
+        scrollViewTo(&w.document, 500);
+        EXPECT_NEAR(w.cellTopOnScreen(), c.resting, 1);
+    }
+
+    // Points of widgets outside the document are left as they are.
+    HeaderedBody w([](double) { return 60.0; });
+    EXPECT_EQ(w.body.adjustScrollTarget(QPoint(3, 7), w.body), QPoint(3, 7));
+}
+
+TEST(DetailBodyView, RectanglesUnderTheHeaderMoveByWhatWillCoverThem)
+{
+    HeaderedBody w([](double) { return 60.0; });
+    // The inset stays at the top-size header, 80; the header is drawn 100 high now.
+    w.body.setContentInsets(100, 80, 120);
+    ASSERT_EQ(w.body.topInset(), 80);
+
+    // Below the inset: unchanged.
+    EXPECT_EQ(adjustRectToScrollTo(*w.cell, QRect(0, 0, 10, 10)), QRect(0, 0, 10, 10));
+    // On screen under the header: moved by inset less the header now.
+    w.body.scrollToOffset(550);
+    // What the tab sees of itself: from the viewport's top, under the header too.
+    const QRect visible = visibleRectOf(&w.document);
+    EXPECT_EQ(visible.top(), 470);
+    EXPECT_EQ(visible.height(), w.body.viewport()->height());
+    ASSERT_LT(w.cellTopOnScreen(), 80);
+    ASSERT_GE(w.cellTopOnScreen(), 0);
+    EXPECT_EQ(adjustRectToScrollTo(*w.cell, QRect(0, 0, 10, 10)), QRect(0, -20, 10, 10));
+    // Scrolled out of sight above: by inset less the header once there.
+    w.body.scrollToOffset(1500);
+    EXPECT_EQ(adjustRectToScrollTo(*w.cell, QRect(0, 0, 10, 10)), QRect(0, 20, 10, 10));
 }
 
 TEST(DetailBodyView, ReplacedDocumentIsHandedBackNotDeleted)

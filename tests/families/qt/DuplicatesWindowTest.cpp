@@ -2,26 +2,36 @@
 // count in the toolbar, the rows with their badges and heights, ticking by
 // file, the protected-font note, the removal question with a recording
 // handler, the precision switch, Deselect All, the empty states, the rule
-// menu's Location submenu and a theme change.
+// menu's Location submenu, a theme change, and the searching panel with its
+// rotating messages.
 
 #include "../DuplicateStoreFixture.h"
+#include "ManualTimedQueue.h"
 #include "families/DuplicateFinder.h"
 #include "families/qt/DuplicateHandler.h"
 #include "families/qt/DuplicateTableModel.h"
 #include "families/qt/DuplicatesWindow.h"
+#include "foundation/Localization.h"
+#include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/ContainerView.h"
+#include "ui/qt/MessageViewController.h"
+#include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -34,6 +44,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using Phase = DuplicateWindowState::Phase;
+using namespace std::chrono_literals;
 
 // The recording remover with the font rows of a handler.
 struct ViewHandler : DuplicateHandler {
@@ -63,7 +74,12 @@ struct DuplicatesFixture {
     testing::DuplicateStore lib;
     std::shared_ptr<ViewHandler> handler = std::make_shared<ViewHandler>();
     int searches = 0;
+    // Searches wait here until the test runs them.
+    bool holdSearches = false;
+    std::vector<std::function<void()>> heldSearches;
+    std::shared_ptr<testing::ManualTimedQueue> messageClock = std::make_shared<testing::ManualTimedQueue>();
     bool importsDuplicates = true;
+    bool brokenLibrary = false;
     bool closed = false;
     std::unique_ptr<DuplicatesWindow> window;
 
@@ -76,10 +92,17 @@ struct DuplicatesFixture {
     DuplicateWindowState::Services services()
     {
         DuplicateWindowState::Services made;
-        made.database = [this] { return lib.store.db; };
+        made.database = [this] {
+            if (brokenLibrary)
+                throw std::runtime_error("the library cannot be opened");
+            return lib.store.db;
+        };
         made.background = [this](std::function<void()> work) {
             ++searches;
-            work();
+            if (holdSearches)
+                heldSearches.push_back(std::move(work));
+            else
+                work();
         };
         made.main = [](std::function<void()> work) { work(); };
         made.isProtected = [](const std::string& path) { return path.starts_with("/usr/share/fonts/"); };
@@ -89,10 +112,29 @@ struct DuplicatesFixture {
     }
     DuplicatesWindow& open()
     {
-        window = std::make_unique<DuplicatesWindow>(services(), handler, nullptr, [this] { closed = true; });
+        window = std::make_unique<DuplicatesWindow>(
+            services(), handler, nullptr, [this] { closed = true; }, messageClock,
+            [](std::vector<std::string>& messages) { std::reverse(messages.begin(), messages.end()); });
         window->show();
         window->reload();
+        if (!holdSearches)
+            settle(*window);
         return *window;
+    }
+    // A result reaches the window once the searching panel has faded in;
+    // then the panel fades out, or into the empty or failure message.
+    static void settle(DuplicatesWindow& shown)
+    {
+        EXPECT_TRUE(testing::waitUntil([&] {
+            const Phase phase = shown.state().phase();
+            if (phase == Phase::searching)
+                return false;
+            if (phase == Phase::results)
+                return shown.messagePanel()->parentWidget() == nullptr;
+            const auto* bar =
+                static_cast<QGraphicsOpacityEffect*>(shown.message().progressIndicator()->graphicsEffect());
+            return shown.message().revealPromise().isFulfilled() && bar->opacity() == 0;
+        }));
     }
     DuplicateTableModel& model() const { return *static_cast<DuplicateTableModel*>(window->table()->model()); }
     QString text(int row, int column) const { return model().index(row, column).data().toString(); }
@@ -170,6 +212,75 @@ TEST(DuplicatesWindow, ShowsGroupsAndCopiesWithTheirCount)
     f.shot("results");
 }
 
+TEST(DuplicatesWindow, SearchingPanelRotatesItsMessagesAndWaitsForItsFadeIn)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    f.holdSearches = true;
+    DuplicatesWindow& w = f.open();
+    ASSERT_EQ(f.heldSearches.size(), 1u);
+
+    // Over the table: the title, the first message of the (reversed) order,
+    // a busy bar; Remove off and the toolbar's count as before the search.
+    ASSERT_TRUE(w.messagePanel()->isVisible());
+    EXPECT_EQ(w.messagePanel()->geometry(), w.table()->geometry());
+    EXPECT_EQ(w.messageTitle()->text(), QStringLiteral("Pim is searching for duplicates"));
+    EXPECT_EQ(w.messageText()->text(), QStringLiteral("Reproducing replicas..."));
+    EXPECT_TRUE(w.message().isFollowingProgress());
+    EXPECT_EQ(w.message().progressIndicator()->maximum(), 0);
+    EXPECT_FALSE(w.removeButton()->isEnabled());
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("No duplicates found"));
+
+    // A message every 2 seconds, round and round.
+    const std::pair<std::chrono::duration<double>, const char*> steps[] = {
+        {1.9s, "Reproducing replicas..."}, {0.1s, "Discarding imitations..."}, {2s, "Inspecting copies..."},
+        {2s, "Comparing fonts..."},        {2s, "Reproducing replicas..."},
+    };
+    for (const auto& [by, expected] : steps) {
+        f.messageClock->advance(by);
+        EXPECT_EQ(w.messageText()->text().toStdString(), expected);
+    }
+
+    ASSERT_TRUE(testing::waitUntil([&] { return w.message().revealPromise().isFulfilled(); }));
+    f.shot("searching");
+
+    // Asked again while it shows, the panel fades in anew; a result that
+    // comes meanwhile waits for it.
+    w.reload();
+    ASSERT_EQ(f.heldSearches.size(), 2u);
+    ASSERT_FALSE(w.message().revealPromise().isFulfilled());
+    f.heldSearches[0]();
+    f.heldSearches[1]();
+    EXPECT_EQ(w.state().phase(), Phase::searching);
+    EXPECT_EQ(f.model().rowCount(), 0);
+
+    // Then the rows, the count, and the panel fades out of the window.
+    f.settle(w);
+    EXPECT_EQ(f.model().rowCount(), 7);
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("5 duplicate(s) found"));
+    EXPECT_EQ(w.messagePanel()->parentWidget(), nullptr);
+    EXPECT_FALSE(w.message().isRotating());
+
+    // A new search covers the rows of the last one until its result is in.
+    w.reload();
+    EXPECT_TRUE(w.messagePanel()->isVisible());
+    EXPECT_EQ(f.model().rowCount(), 7);
+}
+
+TEST(DuplicatesWindow, OneSearchingMessageStaysWithoutRotation)
+{
+    installTranslations({{"duplicates.searching.messages", "\n  Looking closely\t \n\n"}});
+    DuplicatesFixture f;
+    f.holdSearches = true;
+    DuplicatesWindow& w = f.open();
+    EXPECT_EQ(w.messageText()->text(), QStringLiteral("Looking closely"));
+    EXPECT_FALSE(w.message().isRotating());
+    f.messageClock->advance(10s);
+    EXPECT_EQ(w.messageText()->text(), QStringLiteral("Looking closely"));
+    installTranslations({{"duplicates.searching.messages",
+                          "Comparing fonts...\nInspecting copies...\nDiscarding imitations...\nReproducing replicas..."}});
+}
+
 TEST(DuplicatesWindow, TickingChoosesTheWholeFileAndWarnsForProtectedCopies)
 {
     DuplicatesFixture f;
@@ -205,6 +316,52 @@ TEST(DuplicatesWindow, TickingChoosesTheWholeFileAndWarnsForProtectedCopies)
     w.toggleRow(0);
     EXPECT_EQ(int(f.ticked(1)) + int(f.ticked(2)) + int(f.ticked(3)), 2);
     f.shot("ticked");
+}
+
+TEST(DuplicatesWindow, KeyboardReachesThePathPopoverAndItsMenu)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    DuplicatesWindow& w = f.open();
+    QTreeView* table = w.table();
+
+    // Ctrl+L on a group header shows nothing.
+    table->setCurrentIndex(f.model().index(0, DuplicateTableModel::filenameColumn));
+    QTest::keyClick(table, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(PopoverController::shown(), nullptr);
+
+    // On a copy: its path, with the focus on the file's component.
+    table->setCurrentIndex(f.model().index(2, DuplicateTableModel::filenameColumn));
+    QTest::keyClick(table, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_NE(PopoverController::shown(), nullptr);
+    PathControl* path = w.pathControl();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(PopoverController::shown()->popover()->focusWidget(), path);
+    ASSERT_EQ(path->currentIndex(), static_cast<int>(path->components().size()) - 1);
+    EXPECT_EQ(path->components().back().path, "/home/u/Fonts/X-Var.ttf");
+    testing::saveShot(*PopoverController::shown()->popover(), QStringLiteral("duplicates-path-keyboard"));
+
+    // Left to the folder, Return for its menu, then the menu by keys:
+    // "Auto Select Duplicates in this Folder" chooses the copies there.
+    QTest::keyClick(path, Qt::Key_Left);
+    ASSERT_EQ(path->components()[static_cast<std::size_t>(path->currentIndex())].path, "/home/u/Fonts");
+    QStringList menuTitles;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menuTitles = f.titles(*menu);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(menuTitles, (QStringList{"Fonts", "--", "Auto Select Duplicates in this Folder", "Show in File Manager"}));
+    EXPECT_FALSE(w.state().selection().empty());
+
+    // Escape closes the popover.
+    ASSERT_NE(PopoverController::shown(), nullptr);
+    QTest::keyClick(PopoverController::shown()->popover(), Qt::Key_Escape);
+    EXPECT_EQ(PopoverController::shown(), nullptr);
 }
 
 TEST(DuplicatesWindow, RemovalAsksThenTrashesOrForgets)
@@ -252,6 +409,7 @@ TEST(DuplicatesWindow, RemovalAsksThenTrashesOrForgets)
     EXPECT_THAT(remover.removed, ElementsAre(ElementsAre(systemFile)));
     EXPECT_TRUE(w.state().selection().empty());
     EXPECT_EQ(f.searches, before + 1);
+    f.settle(w);
     // X keeps only its variable copy, Y its download: nothing left to show.
     EXPECT_EQ(w.state().phase(), Phase::empty);
     f.shot("after-removal");
@@ -284,6 +442,7 @@ TEST(DuplicatesWindow, PrecisionSwitchAndDeselectAll)
     EXPECT_TRUE(w.state().isExact());
     EXPECT_TRUE(w.state().selection().empty());
     EXPECT_EQ(f.searches, before + 1);
+    f.settle(w);
     // Every copy has its own digest here: no exact duplicates.
     EXPECT_EQ(w.state().phase(), Phase::empty);
     EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("0 duplicate(s) found"));
@@ -305,8 +464,12 @@ TEST(DuplicatesWindow, EmptyStatesFollowTheImportSetting)
         f.importsDuplicates = c.imports;
         DuplicatesWindow& w = f.open();
         EXPECT_EQ(w.state().phase(), Phase::empty);
-        EXPECT_TRUE(w.messagePanel()->isVisible());
-        EXPECT_FALSE(w.table()->isVisible());
+        // The panel lies over the table, edge to edge, with no bar.
+        ASSERT_TRUE(w.messagePanel()->isVisible());
+        EXPECT_EQ(w.messagePanel()->geometry(), w.table()->geometry());
+        EXPECT_FALSE(w.message().isFollowingProgress());
+        // Two lines, each whole.
+        EXPECT_LE(w.messageText()->height(), 2 * w.messageText()->fontMetrics().lineSpacing() + 2);
         EXPECT_EQ(w.messageTitle()->text(), QStringLiteral("No duplicates found"));
         EXPECT_EQ(w.messageText()->text().toStdString(), c.message);
         // The settings item is on exactly when new duplicates are kept out.
@@ -314,6 +477,26 @@ TEST(DuplicatesWindow, EmptyStatesFollowTheImportSetting)
         EXPECT_EQ(settings->actions().front()->isChecked(), !c.imports);
         f.shot(c.imports ? QStringLiteral("empty") : QStringLiteral("empty-prevent"));
     }
+}
+
+TEST(DuplicatesWindow, AFailedSearchSaysSoInThePanel)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    f.brokenLibrary = true;
+    DuplicatesWindow& w = f.open();
+    EXPECT_EQ(w.state().phase(), Phase::failed);
+    ASSERT_TRUE(w.messagePanel()->isVisible());
+    EXPECT_EQ(w.messageTitle()->text(), QStringLiteral("Could not search for duplicates"));
+    EXPECT_TRUE(w.messageText()->text().isEmpty());
+    EXPECT_EQ(f.model().rowCount(), 0);
+
+    // The next search that works shows the rows and lets the panel go.
+    f.brokenLibrary = false;
+    w.reload();
+    f.settle(w);
+    EXPECT_EQ(f.model().rowCount(), 7);
+    EXPECT_EQ(w.messagePanel()->parentWidget(), nullptr);
 }
 
 TEST(DuplicatesWindow, ContextMenusOfGroupsAndCopies)
@@ -342,9 +525,11 @@ TEST(DuplicatesWindow, FinderKeepsOneWindowAndRecoloursIt)
     finder.showWindow();
     auto* shown = dynamic_cast<DuplicatesWindow*>(finder.window());
     ASSERT_NE(shown, nullptr);
+    f.settle(*shown);
     shown->clickCheck(2);
     const int before = f.searches;
     finder.showWindow();
+    f.settle(*shown);
     EXPECT_EQ(made, 1);
     EXPECT_EQ(f.searches, before + 1);
     // A new search keeps the choice.
@@ -355,6 +540,7 @@ TEST(DuplicatesWindow, FinderKeepsOneWindowAndRecoloursIt)
     finder.applyTheme();
     EXPECT_EQ(shown->palette().color(QPalette::Window), toQColor(Theme::night().Base));
     EXPECT_EQ(shown->table()->palette().color(QPalette::Base), toQColor(Theme::night().Base));
+    EXPECT_EQ(shown->message().view()->color(), toQColor(Theme::night().Base));
     testing::saveShot(*shown, QStringLiteral("duplicates-night"));
     Theme::setCurrent(previous);
 

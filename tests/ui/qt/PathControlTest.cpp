@@ -4,6 +4,8 @@
 
 #include "qt/SaveShot.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -51,4 +53,54 @@ TEST(PathControlTest, DoubleClickingAComponentRevealsItsPathAndTheControlTakesNo
     EXPECT_EQ(control.pathAt(QPoint(-5, -5)), std::nullopt);
     EXPECT_FALSE(control.reveal(2));
     glyphora::testing::saveShot(control, "path-control");
+}
+
+TEST(PathControlTest, KeysMoveTheCurrentComponentAndAskForItsMenu)
+{
+    struct Case {
+        Qt::LayoutDirection direction;
+        Qt::Key towardsRoot;
+    };
+    for (const Case& c : {Case{Qt::LeftToRight, Qt::Key_Left}, Case{Qt::RightToLeft, Qt::Key_Right}}) {
+        auto reveal = std::make_shared<PathControlRecordingReveal>();
+        PathControl control("/home/me/Fonts/A.otf", std::nullopt, reveal);
+        control.setLayoutDirection(c.direction);
+        control.resize(400, 30);
+        control.show();
+        ASSERT_EQ(control.buttons().size(), 5u); // "/", home, me, Fonts, A.otf
+        EXPECT_EQ(control.currentIndex(), -1);
+
+        // The focus starts at the file; the arrows stop at either end.
+        control.setFocus();
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(&control, &focusIn);
+        EXPECT_EQ(control.currentIndex(), 4);
+        const Qt::Key towardsFile = c.towardsRoot == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
+        QTest::keyClick(&control, towardsFile);
+        EXPECT_EQ(control.currentIndex(), 4);
+        QTest::keyClick(&control, c.towardsRoot);
+        QTest::keyClick(&control, c.towardsRoot);
+        EXPECT_EQ(control.currentIndex(), 2);
+        EXPECT_FALSE(control.buttons()[2]->autoRaise()) << "the current component shows its frame";
+        EXPECT_TRUE(control.buttons()[4]->autoRaise());
+        QTest::keyClick(&control, Qt::Key_Home);
+        QTest::keyClick(&control, c.towardsRoot);
+        EXPECT_EQ(control.currentIndex(), 0);
+        QTest::keyClick(&control, Qt::Key_End);
+        QTest::keyClick(&control, c.towardsRoot);
+        EXPECT_EQ(control.currentIndex(), 3);
+
+        // Return: the component's menu when the owner offers one, else it is revealed.
+        QTest::keyClick(&control, Qt::Key_Return);
+        ASSERT_EQ(reveal->calls.size(), 1u);
+        EXPECT_EQ(reveal->calls[0], std::vector<std::filesystem::path>{"/home/me/Fonts"});
+        control.setContextMenuPolicy(Qt::CustomContextMenu);
+        std::vector<std::optional<std::string>> asked;
+        QObject::connect(&control, &QWidget::customContextMenuRequested,
+                         [&](const QPoint& at) { asked.push_back(control.pathAt(at)); });
+        QTest::keyClick(&control, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(&control, Qt::Key_Menu);
+        EXPECT_EQ(asked, (std::vector<std::optional<std::string>>{"/home/me/Fonts", "/home/me/Fonts"}));
+        EXPECT_EQ(reveal->calls.size(), 1u);
+    }
 }
