@@ -22,6 +22,7 @@
 #include "support/Tracker.h"
 #include "support/qt/SupportServices.h"
 #include "support/qt/SupportToolsWindow.h"
+#include "support/qt/TagBackupTool.h"
 #include "platform/paths/Paths.h"
 #include "ui/Theme.h"
 #include "window/MainMenuLayout.h"
@@ -38,7 +39,6 @@
 #include "window/qt/StatusItem.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
@@ -172,22 +172,7 @@ int runApplication(int argc, char** argv)
     };
     environment.makeSupportTools = [&support, quit] {
         SupportToolsWindow::Tools tools;
-        tools.backup = [](QWidget* window) {
-            exchange::BackupExporter exporter(Preferences::shared().boolValue(Preferences::prettyTagExport()),
-                                              std::make_shared<exchange::StorageBackup>(), "backup-");
-            const QString file = QFileDialog::getSaveFileName(
-                window, QString(), QString::fromStdString(exporter.suggestedFileName("") + ".glyphora-backup"));
-            if (file.isEmpty())
-                return;
-            try {
-                exporter.write(QFile::encodeName(file).toStdString());
-            } catch (const std::exception& error) {
-                Support::logger().error({"Could not write backup", error.what()});
-                Alert alert;
-                alert.messageText = error.what();
-                Alerter([window] { return window; }).show(alert, std::nullopt, [](AlertResponse) {});
-            }
-        };
+        tools.backup = [](QWidget* window) { createTagBackup(window); };
         tools.showConfig = [] {
             QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(paths::applicationSupport().c_str())));
         };
