@@ -76,6 +76,8 @@ FeedbackWindow::FeedbackWindow(QWidget* parent)
     borderLayout->setContentsMargins(0, 1, 0, 1);
     borderLayout->addWidget(contentField_);
 
+    // A small round help button beside the note, as the desktop draws help buttons.
+    helpButton_->setObjectName(QStringLiteral("profileHelp"));
     helpButton_->setText(QStringLiteral("?"));
     helpButton_->setToolTip(uiText("feedback.profile.help", "Show what is sent", "Feedback reporter profile button"));
     helpButton_->setAutoRaise(true);
@@ -87,8 +89,9 @@ FeedbackWindow::FeedbackWindow(QWidget* parent)
     fields->addWidget(nameField_);
     fields->addWidget(emailField_);
     auto* footer = new QHBoxLayout;
+    footer->setSpacing(6);
     footer->addWidget(includeProfileText_);
-    footer->addWidget(helpButton_);
+    footer->addWidget(helpButton_, 0, Qt::AlignVCenter);
     footer->addStretch(1);
     footer->addWidget(sendButton_);
 
@@ -130,8 +133,11 @@ void FeedbackWindow::applyAppearance()
                                  "QLineEdit[marked=\"true\"] { border-color: %2; }"
                                  "QFrame#contentBorderView { border-top: 1px solid %3; border-bottom: 1px solid %3; }"
                                  "QFrame#contentBorderView[marked=\"true\"] { border-color: %2; }"
-                                 "QPlainTextEdit { color: %1; }")
-                      .arg(text, css(theme.Secondary), css(theme.Interface)));
+                                 "QPlainTextEdit { color: %1; }"
+                                 "QToolButton#profileHelp { color: %1; border: 1px solid %4; border-radius: 9px;"
+                                 " min-width: 16px; max-width: 16px; min-height: 16px; max-height: 16px; padding: 0px; }"
+                                 "QToolButton#profileHelp:hover, QToolButton#profileHelp:pressed { background: %3; }")
+                      .arg(text, css(theme.Secondary), css(theme.Interface), placeholder));
     QPalette palette = nameField_->palette();
     palette.setColor(QPalette::PlaceholderText, QColor(placeholder));
     nameField_->setPalette(palette);
@@ -142,10 +148,11 @@ void FeedbackWindow::applyAppearance()
 void FeedbackWindow::show(std::optional<std::string> reference)
 {
     reference_ = std::move(reference);
+    // The texts first, so that the window's first frame is laid out for them.
+    configure();
     QWidget::show();
     raise();
     activateWindow();
-    configure();
 }
 
 void FeedbackWindow::configure()
