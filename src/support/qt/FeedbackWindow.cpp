@@ -1,11 +1,13 @@
 #include "support/qt/FeedbackWindow.h"
 
 #include "foundation/Alerting.h"
+#include "foundation/FileAccessor.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
+#include "locations/ExtendedSandboxProtector.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "support/qt/FeedbackInfoView.h"
 #include "ui/Theme.h"
@@ -153,6 +155,9 @@ void FeedbackWindow::show(std::optional<std::string> reference)
     QWidget::show();
     raise();
     activateWindow();
+    // What the program holds open: a report of too many open files starts here.
+    Support::logger().info({"Sandbox", FileAccessor::shared()->accessedCount(), "extensions",
+                            ExtendedSandboxProtector::shared()->count()});
 }
 
 void FeedbackWindow::configure()
