@@ -314,15 +314,13 @@ void FeedbackWindow::showResult(std::exception_ptr error)
     alert.style = Alert::Style::warning;
     alert.messageText =
         uiText("feedback.fail.title", "Could not send message :(", "Sending feedback failed message title").toStdString();
-    std::string informative =
-        uiText("feedback.fail.message",
-               QStringLiteral("Please make sure your email is filled in correctly, your computer is connected to the "
-                              "internet and try again. If this keeps happening please send a mail to %1")
-                   .arg(QString::fromLatin1(supportAddress))
-                   .toStdString(),
-               "Sending feedback failed message")
-            .toStdString();
-    informative += " ";
+    // The address follows the translated text, so that every language names it.
+    std::string informative = uiText("feedback.fail.message",
+                                     "Please make sure your email is filled in correctly, your computer is connected to "
+                                     "the internet and try again. If this keeps happening please send a mail to",
+                                     "Sending feedback failed message")
+                                  .toStdString();
+    informative.append(" ").append(supportAddress).append(" ");
     if (reference_)
         informative += uiText("feedback.fail.reference", "Reference: %@",
                               "Sending feedback failed issue reference, gets string reference parameter")
