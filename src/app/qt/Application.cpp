@@ -22,7 +22,6 @@
 #include "support/Tracker.h"
 #include "support/qt/SupportServices.h"
 #include "support/qt/SupportToolsWindow.h"
-#include "support/qt/TagBackupTool.h"
 #include "platform/paths/Paths.h"
 #include "ui/Theme.h"
 #include "window/MainMenuLayout.h"
@@ -172,7 +171,6 @@ int runApplication(int argc, char** argv)
     };
     environment.makeSupportTools = [&support, quit] {
         SupportToolsWindow::Tools tools;
-        tools.backup = [](QWidget* window) { createTagBackup(window); };
         tools.showConfig = [] {
             QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(paths::applicationSupport().c_str())));
         };

@@ -6,6 +6,7 @@
 
 #include "app/MainWindowPresenting.h"
 #include "support/SupportTools.h"
+#include "support/qt/TagBackupTool.h"
 
 #include <QWidget>
 
@@ -24,8 +25,9 @@ class Alerting;
 class SupportToolsWindow final : public QWidget, public MainWindowPresenting {
 public:
     struct Tools {
-        // Writes a tag backup, choosing its file in the given window.
-        std::function<void(QWidget* window)> backup;
+        // Writes a tag backup, choosing its file in the given window: the
+        // library's, through the backup save panel, unless replaced.
+        std::function<void(QWidget* window)> backup = [](QWidget* window) { createTagBackup(window); };
         // Shows the configuration folder in the file manager.
         std::function<void()> showConfig;
         std::function<void()> sendIssueReport;

@@ -1,5 +1,3 @@
-#include "support/qt/TagBackupTool.h"
-
 #include "foundation/Preferences.h"
 #include "support/qt/SupportToolsWindow.h"
 #include "ui/qt/BackupSavePanel.h"
@@ -33,9 +31,8 @@ TEST(TagBackupTool, TheSupportWindowsBackupGoesThroughTheBackupPanel)
     glyphora::testing::TemporaryLibrary library;
     const fs::path folder = glyphora::testing::makeTempDir("tool-backups");
     Preferences::shared().set(std::optional<std::string>(folder.string()), Preferences::lastBackupSaveDirectory());
-    SupportToolsWindow::Tools tools;
-    tools.backup = [](QWidget* window) { createTagBackup(window); };
-    SupportToolsWindow window(std::move(tools));
+    // The window's own backup tool, as the program makes it.
+    SupportToolsWindow window(SupportToolsWindow::Tools{});
     window.showWindow();
 
     for (const bool choose : {false, true}) {
