@@ -69,7 +69,9 @@ FeedbackWindow::FeedbackWindow(QWidget* parent)
     contentField_->installEventFilter(this);
     contentField_->setPlaceholderText(QStringLiteral("Your Message"));
     QFont textFont = contentField_->font();
-    textFont.setPointSize(13);
+    // 13 pixels: a little above the fields' text; 13 typographic points would
+    // dwarf it on a 96 dpi screen.
+    textFont.setPixelSize(13);
     contentField_->setFont(textFont);
     contentField_->setFrameShape(QFrame::NoFrame);
     contentField_->document()->setDocumentMargin(6);
