@@ -206,7 +206,7 @@ struct LogWrapper::Core {
         const std::string message =
             items.empty() ? std::string("Nil") : abbreviatingHome(items.front().description());
         if (asError)
-            LogWrapper::capture(message, extras);
+            target->captureError(message, extras);
         else
             target->report(message, extras, reportLevel(level));
     }

@@ -86,7 +86,9 @@ public:
                 SourceLocation where = SourceLocation::current());
     void report(const LogItems& items, Severity level, bool asError, std::string_view file,
                 std::string_view function, std::int64_t line);
-    // Records an error whose description is the message, with the extras.
+    // Records an error whose description is the message on the program's
+    // crash reporter itself, the extras on its scope: for a problem that must
+    // be recorded while no issue tracker is set.
     static void capture(const std::string& message, const nlohmann::json& extras);
 
     // The items' descriptions joined with ", ", absent ones as "Nil".

@@ -114,6 +114,11 @@ void Tracker::report(const std::string& message, const nlohmann::json& extra, Re
     environment_.reporter->captureMessage(message, level, extra);
 }
 
+void Tracker::captureError(const std::string& description, const nlohmann::json& extras)
+{
+    environment_.reporter->captureError(description, [&extras](CrashScope& scope) { scope.setExtras(extras); });
+}
+
 void Tracker::setLifeCycle(LifeCycle phase)
 {
     environment_.reporter->setTag(lifeCycleTag, rawValue(phase));

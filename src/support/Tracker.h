@@ -62,6 +62,9 @@ public:
 
     void start();
     void report(const std::string& message, const nlohmann::json& extra, ReportLevel level) override;
+    // Records the error on this tracker's reporter, the extras on the scope of
+    // its one event.
+    void captureError(const std::string& description, const nlohmann::json& extras) override;
     void setLifeCycle(LifeCycle phase);
     // Never drops or changes an event.
     std::optional<CrashEvent> beforeSend(CrashEvent event);

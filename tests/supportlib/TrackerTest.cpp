@@ -1,3 +1,4 @@
+#include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/support/CrashReporter.h"
@@ -8,6 +9,7 @@
 
 #include "TestEnvironment.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -221,6 +223,51 @@ TEST(Tracker, TrackIssuesOffCapturesNothing)
     Preferences::shared().set(true, Preferences::trackIssues());
     EXPECT_TRUE(world.sink->events().empty());
     EXPECT_TRUE(glyphora::testing::namesIn(world.folder).empty());
+}
+
+TEST(Tracker, LoggedProblemsAreSpooledWithTheirScopeExtrasAndWithoutTheHomePath)
+{
+    TrackerWorld world;
+    const auto spool = glyphora::testing::makeTempDir("spool");
+    world.reporter.setSink(std::make_shared<ReportSpool>(spool, "", "key", world.sender));
+    auto tracker = std::make_shared<Tracker>(world.environment());
+    world.center.post("appReadyNotification");
+    LogWrapper::Options options;
+    options.logDirectory = glyphora::testing::makeTempDir("log");
+    options.breadcrumbs = &world.trail;
+    LogWrapper logger(options);
+    logger.setReporter(tracker);
+
+    const std::string home = std::getenv("HOME");
+    // A reportable error is recorded as an error, any other as a message event.
+    const int line = __LINE__ + 2;
+    for (const bool reportable : {true, false})
+        logger.error({"Could not open", home + "/Fonts/a.otf", nullptr}, reportable);
+
+    std::map<std::string, nlohmann::json> byKind;
+    for (const auto& name : glyphora::testing::namesIn(spool)) {
+        const std::string text = glyphora::testing::readFile(spool / name);
+        EXPECT_EQ(text.find(home), std::string::npos) << text;
+        const auto event = nlohmann::json::parse(text);
+        byKind[event.at("kind").get<std::string>()] = event;
+    }
+    ASSERT_EQ(byKind.size(), 2u);
+    for (const auto& [kind, event] : byKind) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(event["level"], "error");
+        EXPECT_EQ(event["message"], "Could not open");
+        EXPECT_EQ(event["tags"], (nlohmann::json{{"lifecycle", "running"}}));
+        EXPECT_EQ(event["user"]["id"], ensureUserId());
+        const auto& extra = event["extra"];
+        EXPECT_EQ(extra["info"], nlohmann::json::array({"Could not open", "~/Fonts/a.otf", "Nil"}));
+        EXPECT_EQ(extra["file"], "TrackerTest.cpp");
+        EXPECT_THAT(extra["function"].get<std::string>(), ::testing::HasSubstr("TestBody"));
+        EXPECT_EQ(extra["line"], line);
+        EXPECT_EQ(extra["context"], "");
+        EXPECT_EQ(extra.size(), 5u) << extra.dump();
+    }
+    // Nothing went out without an endpoint.
+    EXPECT_TRUE(world.sender->requests().empty());
 }
 
 TEST(CrashRecord, ReadsBackOnlyWellFormedRecords)

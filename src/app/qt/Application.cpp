@@ -40,7 +40,6 @@
 #include "window/qt/StatusItem.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QProcess>
 #include <QTimer>
 
@@ -172,24 +171,6 @@ int runApplication(int argc, char** argv)
     };
     environment.makeSupportTools = [&support, quit] {
         SupportToolsWindow::Tools tools;
-        tools.backup = [](QWidget* window) {
-            exchange::BackupExporter exporter(Preferences::shared().boolValue(Preferences::prettyTagExport()),
-                                              std::make_shared<exchange::StorageBackup>(), "backup-");
-            const QString file = QFileDialog::getSaveFileName(
-                window, QString(), QString::fromStdString(exporter.suggestedFileName("") + ".glyphora-backup"));
-            if (file.isEmpty())
-                return;
-            try {
-                exporter.write(QFile::encodeName(file).toStdString());
-            } catch (const std::exception& error) {
-                Support::logger().error({"Could not write backup", error.what()});
-                Alert alert;
-                alert.messageText = error.what();
-                Alerter([window] { return window; }).show(alert, std::nullopt, [](AlertResponse) {});
-            }
-        };
-        tools.configFolder = paths::applicationSupport();
-        tools.revealer = std::make_shared<FileManagerReveal>();
         tools.sendIssueReport = [&support] { support.showFeedback(); };
         tools.launchApp = [] {
             // A new instance, in its normal mode: no --support-tools.

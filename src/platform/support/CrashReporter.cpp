@@ -1,5 +1,7 @@
 #include "platform/support/CrashReporter.h"
 
+#include "platform/support/Reporting.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -269,17 +271,35 @@ void CrashReporter::captureMessage(const std::string& message, ReportLevel level
     capture(std::move(event));
 }
 
-void CrashReporter::captureError(const std::string& description, const nlohmann::json& extras)
+void CrashReporter::captureError(const std::string& description,
+                                 const std::function<void(CrashScope&)>& configureScope)
 {
     CrashEvent event;
     event.kind = CrashEvent::Kind::error;
     event.level = ReportLevel::error;
     event.message = description;
-    event.extras = extras.is_object() ? extras : nlohmann::json::object();
-    capture(std::move(event));
+    capture(std::move(event), configureScope);
 }
 
-void CrashReporter::capture(CrashEvent event)
+void CrashReporter::captureError(const std::string& description, const nlohmann::json& extras)
+{
+    captureError(description, [&extras](CrashScope& scope) { scope.setExtras(extras); });
+}
+
+void CrashScope::setExtras(const nlohmann::json& values)
+{
+    if (!values.is_object())
+        return;
+    for (const auto& [key, value] : values.items())
+        extras[key] = value;
+}
+
+void Reporting::captureError(const std::string& description, const nlohmann::json& extras)
+{
+    CrashReporter::shared().captureError(description, extras);
+}
+
+void CrashReporter::capture(CrashEvent event, const std::function<void(CrashScope&)>& configureScope)
 {
     std::shared_ptr<EventSink> target;
     std::function<std::optional<CrashEvent>(CrashEvent)> beforeSend;
@@ -293,6 +313,12 @@ void CrashReporter::capture(CrashEvent event)
         event.userId = userId_;
         event.release = options_.release;
         event.environment = options_.environment;
+    }
+    if (configureScope) {
+        // The block runs outside the lock: it may log, and so capture again.
+        CrashScope scope{event.extras};
+        configureScope(scope);
+        event.extras = std::move(scope.extras);
     }
     event.id = newEventId();
     event.breadcrumbs = trail_.snapshot();

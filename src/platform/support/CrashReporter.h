@@ -50,6 +50,15 @@ struct CrashEvent {
 // The event as one JSON object (the form the spool keeps and sends).
 nlohmann::json crashEventJSON(const CrashEvent& event);
 
+// The scope of one capture: what its block sets stays on that one event.
+struct CrashScope {
+    nlohmann::json extras = nlohmann::json::object();
+
+    // Adds the members of a JSON object (a later value replaces an earlier
+    // one of the same key); anything but an object is ignored.
+    void setExtras(const nlohmann::json& values);
+};
+
 class EventSink {
 public:
     virtual ~EventSink() = default;
@@ -95,7 +104,10 @@ public:
     std::map<std::string, std::string> tags() const;
 
     void captureMessage(const std::string& message, ReportLevel level, const nlohmann::json& extras);
-    // Records an error whose description is `description`, at the error level.
+    // Records an error whose description is `description`, at the error
+    // level; the block configures the scope of this one event.
+    void captureError(const std::string& description, const std::function<void(CrashScope&)>& configureScope);
+    // The same with the extras set on the event's scope.
     void captureError(const std::string& description, const nlohmann::json& extras);
 
     BreadcrumbTrail& trail() { return trail_; }
@@ -110,7 +122,7 @@ public:
     static constexpr const char* recordExtension = ".crash";
 
 private:
-    void capture(CrashEvent event);
+    void capture(CrashEvent event, const std::function<void(CrashScope&)>& configureScope = nullptr);
     void sendPendingRecords(const std::filesystem::path& folder);
     void publishScope();
 

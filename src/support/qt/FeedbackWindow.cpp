@@ -1,11 +1,13 @@
 #include "support/qt/FeedbackWindow.h"
 
 #include "foundation/Alerting.h"
+#include "foundation/FileAccessor.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
+#include "locations/ExtendedSandboxProtector.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "support/qt/FeedbackInfoView.h"
 #include "ui/Theme.h"
@@ -67,7 +69,9 @@ FeedbackWindow::FeedbackWindow(QWidget* parent)
     contentField_->installEventFilter(this);
     contentField_->setPlaceholderText(QStringLiteral("Your Message"));
     QFont textFont = contentField_->font();
-    textFont.setPointSize(13);
+    // 13 pixels: a little above the fields' text; 13 typographic points would
+    // dwarf it on a 96 dpi screen.
+    textFont.setPixelSize(13);
     contentField_->setFont(textFont);
     contentField_->setFrameShape(QFrame::NoFrame);
     contentField_->document()->setDocumentMargin(6);
@@ -76,6 +80,8 @@ FeedbackWindow::FeedbackWindow(QWidget* parent)
     borderLayout->setContentsMargins(0, 1, 0, 1);
     borderLayout->addWidget(contentField_);
 
+    // A small round help button beside the note, as the desktop draws help buttons.
+    helpButton_->setObjectName(QStringLiteral("profileHelp"));
     helpButton_->setText(QStringLiteral("?"));
     helpButton_->setToolTip(uiText("feedback.profile.help", "Show what is sent", "Feedback reporter profile button"));
     helpButton_->setAutoRaise(true);
@@ -87,8 +93,9 @@ FeedbackWindow::FeedbackWindow(QWidget* parent)
     fields->addWidget(nameField_);
     fields->addWidget(emailField_);
     auto* footer = new QHBoxLayout;
+    footer->setSpacing(6);
     footer->addWidget(includeProfileText_);
-    footer->addWidget(helpButton_);
+    footer->addWidget(helpButton_, 0, Qt::AlignVCenter);
     footer->addStretch(1);
     footer->addWidget(sendButton_);
 
@@ -130,8 +137,11 @@ void FeedbackWindow::applyAppearance()
                                  "QLineEdit[marked=\"true\"] { border-color: %2; }"
                                  "QFrame#contentBorderView { border-top: 1px solid %3; border-bottom: 1px solid %3; }"
                                  "QFrame#contentBorderView[marked=\"true\"] { border-color: %2; }"
-                                 "QPlainTextEdit { color: %1; }")
-                      .arg(text, css(theme.Secondary), css(theme.Interface)));
+                                 "QPlainTextEdit { color: %1; }"
+                                 "QToolButton#profileHelp { color: %1; border: 1px solid %4; border-radius: 9px;"
+                                 " min-width: 16px; max-width: 16px; min-height: 16px; max-height: 16px; padding: 0px; }"
+                                 "QToolButton#profileHelp:hover, QToolButton#profileHelp:pressed { background: %3; }")
+                      .arg(text, css(theme.Secondary), css(theme.Interface), placeholder));
     QPalette palette = nameField_->palette();
     palette.setColor(QPalette::PlaceholderText, QColor(placeholder));
     nameField_->setPalette(palette);
@@ -142,10 +152,14 @@ void FeedbackWindow::applyAppearance()
 void FeedbackWindow::show(std::optional<std::string> reference)
 {
     reference_ = std::move(reference);
+    // The texts first, so that the window's first frame is laid out for them.
+    configure();
     QWidget::show();
     raise();
     activateWindow();
-    configure();
+    // What the program holds open: a report of too many open files starts here.
+    Support::logger().info({"Sandbox", FileAccessor::shared()->accessedCount(), "extensions",
+                            ExtendedSandboxProtector::shared()->count()});
 }
 
 void FeedbackWindow::configure()
@@ -302,15 +316,13 @@ void FeedbackWindow::showResult(std::exception_ptr error)
     alert.style = Alert::Style::warning;
     alert.messageText =
         uiText("feedback.fail.title", "Could not send message :(", "Sending feedback failed message title").toStdString();
-    std::string informative =
-        uiText("feedback.fail.message",
-               QStringLiteral("Please make sure your email is filled in correctly, your computer is connected to the "
-                              "internet and try again. If this keeps happening please send a mail to %1")
-                   .arg(QString::fromLatin1(supportAddress))
-                   .toStdString(),
-               "Sending feedback failed message")
-            .toStdString();
-    informative += " ";
+    // The address follows the translated text, so that every language names it.
+    std::string informative = uiText("feedback.fail.message",
+                                     "Please make sure your email is filled in correctly, your computer is connected to "
+                                     "the internet and try again. If this keeps happening please send a mail to",
+                                     "Sending feedback failed message")
+                                  .toStdString();
+    informative.append(" ").append(supportAddress).append(" ");
     if (reference_)
         informative += uiText("feedback.fail.reference", "Reference: %@",
                               "Sending feedback failed issue reference, gets string reference parameter")

@@ -8,6 +8,7 @@
 #include "platform/desktop/ItemRevealing.h"
 #include "storage/DatabaseConfiguration.h"
 #include "support/SupportTools.h"
+#include "support/qt/TagBackupTool.h"
 
 #include <QWidget>
 
@@ -27,8 +28,9 @@ class Alerting;
 class SupportToolsWindow final : public QWidget, public MainWindowPresenting {
 public:
     struct Tools {
-        // Writes a tag backup, choosing its file in the given window.
-        std::function<void(QWidget* window)> backup;
+        // Writes a tag backup, choosing its file in the given window: the
+        // library's, through the backup save panel, unless replaced.
+        std::function<void(QWidget* window)> backup = [](QWidget* window) { createTagBackup(window); };
         // "Show Config Directory" selects this folder in the file manager;
         // without a folder it does nothing.
         std::filesystem::path configFolder;

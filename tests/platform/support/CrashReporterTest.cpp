@@ -91,3 +91,26 @@ TEST(CrashReporter, EventsCarryTheirKindLevelExtrasAndTheBreadcrumbsSoFar)
     // Extras are always an object.
     EXPECT_TRUE(sink->events[2].extras.is_object());
 }
+
+TEST(CrashReporter, ACapturesScopeBlockSetsTheExtrasOfItsOwnEventOnly)
+{
+    BreadcrumbTrail trail;
+    CrashReporter reporter(trail);
+    auto sink = std::make_shared<KeepingSink>();
+    reporter.setSink(sink);
+    reporter.setTag("lifecycle", "running");
+
+    reporter.captureError("first", [](CrashScope& scope) {
+        scope.setExtras({{"file", "A.cpp"}, {"line", 3}});
+        scope.setExtras({{"line", 4}, {"context", ""}});
+        scope.setExtras(nlohmann::json::array({1}));
+    });
+    reporter.captureError("second", [](CrashScope&) {});
+
+    ASSERT_EQ(sink->events.size(), 2u);
+    EXPECT_EQ(sink->events[0].kind, CrashEvent::Kind::error);
+    EXPECT_EQ(sink->events[0].extras, (nlohmann::json{{"file", "A.cpp"}, {"line", 4}, {"context", ""}}));
+    EXPECT_EQ(sink->events[0].tags.at("lifecycle"), "running");
+    EXPECT_EQ(sink->events[1].extras, nlohmann::json::object());
+    EXPECT_EQ(sink->events[1].tags.at("lifecycle"), "running");
+}

@@ -1,9 +1,12 @@
+#include "foundation/FileAccessor.h"
 #include "foundation/Preferences.h"
+#include "locations/ExtendedSandboxProtector.h"
 #include "support/qt/FeedbackInfoView.h"
 #include "support/qt/FeedbackWindow.h"
 #include "ui/qt/PopoverController.h"
 
 #include "LogFileCapture.h"
+#include "TestEnvironment.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/ScriptedDialogs.h"
@@ -177,6 +180,21 @@ TEST(FeedbackWindow, ReportsSuccessOrFailureAndUnlocksAfterAFailure)
         }
     }
     resetContact();
+}
+
+TEST(FeedbackWindow, ShowingTheFormLogsWhatTheProgramHoldsOpen)
+{
+    const auto folder = glyphora::testing::makeTempDir("held");
+    const auto& accessor = FileAccessor::shared();
+    accessor->startAccessing(folder);
+    const std::string expected = "Sandbox, " + std::to_string(accessor->accessedCount()) + ", extensions, "
+                               + std::to_string(ExtendedSandboxProtector::shared()->count());
+    glyphora::testing::LogCapture log;
+    FeedbackWindow window;
+    window.show(std::nullopt);
+    accessor->stopAccessing(folder);
+    EXPECT_EQ(log.count(expected), 1u) << expected;
+    window.close();
 }
 
 TEST(FeedbackInfoView, ShowsThreeSegmentsReadOnly)
