@@ -171,6 +171,8 @@ int runApplication(int argc, char** argv)
     };
     environment.makeSupportTools = [&support, quit] {
         SupportToolsWindow::Tools tools;
+        tools.configFolder = paths::applicationSupport();
+        tools.revealer = std::make_shared<FileManagerReveal>();
         tools.sendIssueReport = [&support] { support.showFeedback(); };
         tools.launchApp = [] {
             // A new instance, in its normal mode: no --support-tools.
