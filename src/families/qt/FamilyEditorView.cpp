@@ -248,7 +248,7 @@ void FamilyEditorView::build()
     title.setPointSizeF(title.pointSizeF() * 1.3);
     title.setBold(true);
     messageLabel_->setFont(title);
-    messageDetail_ = new QLabel(uiText("families.empty.message", "Glyphora looked everywhere!",
+    messageDetail_ = new QLabel(uiText("families.empty.message", "Pim looked everywhere!",
                                        "Family editor line under the empty message"),
                                 messageView_);
     messageDetail_->setTextFormat(Qt::PlainText);
@@ -413,9 +413,9 @@ void FamilyEditorView::showState()
     switch (state_->phase()) {
     case Phase::loading:
         message = workflow == Workflow::suggested
-                      ? uiText("families.load.suggested", "Glyphora is looking for suggestions...",
+                      ? uiText("families.load.suggested", "Pim is looking for suggestions...",
                                "Family editor loading message for suggestions")
-                      : uiText("families.load", "Glyphora is looking for families...",
+                      : uiText("families.load", "Pim is looking for families...",
                                "Family editor loading message for families");
         break;
     case Phase::failed:

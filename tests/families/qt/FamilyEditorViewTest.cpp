@@ -169,7 +169,7 @@ TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
     w.view.show();
     w.view.edit({"m-b", "s-r"});
     ASSERT_TRUE(w.view.messageLabel()->isVisible());
-    EXPECT_EQ(w.view.messageLabel()->text().toStdString(), "Glyphora is looking for families...");
+    EXPECT_EQ(w.view.messageLabel()->text().toStdString(), "Pim is looking for families...");
     w.settle();
     EXPECT_FALSE(w.view.messageLabel()->isVisible());
     // Rows: Alpha Mono, Regular, Bold, Alpha Slab, Regular, Beta, Regular.
@@ -268,7 +268,7 @@ TEST(FamilyEditorView, SuggestionsToggleTheirHeaderAndApplyAllAsksFromFour)
     w.view.edit({});
     w.settle();
     QTest::mouseClick(w.view.workflowButton(Workflow::suggested), Qt::LeftButton);
-    EXPECT_EQ(w.view.messageLabel()->text().toStdString(), "Glyphora is looking for suggestions...");
+    EXPECT_EQ(w.view.messageLabel()->text().toStdString(), "Pim is looking for suggestions...");
     w.settle();
     EXPECT_EQ(w.view.countLabel()->text(), "3 suggestions");
     // Rows: Bar, Bar1, Baz, Baz1, Foo, Foo1.
@@ -589,7 +589,7 @@ TEST(FamilyEditorView, EmptyAndFailureMessages)
     EXPECT_TRUE(w.view.messageLabel()->isVisible());
     EXPECT_FALSE(w.view.table()->isVisible());
     EXPECT_EQ(w.view.messageLabel()->text(), "No families available");
-    EXPECT_EQ(w.view.messageDetailLabel()->text(), "Glyphora looked everywhere!");
+    EXPECT_EQ(w.view.messageDetailLabel()->text(), "Pim looked everywhere!");
     EXPECT_TRUE(w.view.messageDetailLabel()->isVisible());
     // Opened with nothing to show: the message stands for the whole editor.
     EXPECT_FALSE(w.view.actionBar()->isVisible());
