@@ -297,11 +297,13 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
         const std::string term = foldForComparison(*text, stripAccents);
         if (op == Op::equalCaseInsensitive && !foldedCopy.empty() && isASCII(term)) {
             // Texts whose case folding is this ASCII term have it as their folded
-            // copy too (no character that folds into ASCII carries an accent), so
+            // copy too: the few other characters that fold into ASCII ("\u00DF",
+            // the Kelvin sign, the "fi" ligature...) decompose into no marks. So
             // the copy, and its index where it has one, narrows the rows to a few
-            // candidates; the copy drops accents, so each candidate is confirmed.
-            // Other terms are not narrowed: "\u1FB3" folds to "\u03B1\u03B9" but its
-            // copy drops the iota subscript, a non-spacing mark.
+            // candidates (IS keeps the test two-valued and usable by the index);
+            // the copy drops accents, so each candidate is confirmed. Other terms
+            // are not narrowed: "\u1FB3" folds to "\u03B1\u03B9", but its copy
+            // drops the iota subscript, a non-spacing mark.
             bindings.emplace_back(term);
             bindings.emplace_back(term);
             return "(" + foldedCopy + " IS ? AND coalesce(" + foldFunction + "(" + e + ", 0) = ?, 0))";
