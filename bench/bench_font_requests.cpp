@@ -22,10 +22,15 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 using namespace glyphora;
 namespace fs = std::filesystem;
@@ -35,8 +40,37 @@ namespace {
 // A name in the middle of the library, asked as a program would: padded and in another letter case.
 const std::string requestedName = "Family1250-Style2";
 
+// Holds the library open on a thread of its own for as long as it lives, as
+// the running program's main thread does while requests come in. Without it
+// every connection that a request or a lookup opens would be the file's only
+// one: each would start the file's page check and stop it again, and fold the
+// log into the file when it closes, which the program never does while it runs.
+// Neither the listener nor the reference lookup shares this instance: each
+// opens its own connection, as the listener thread does for every request.
+class LibraryKeeper {
+public:
+    explicit LibraryKeeper(const DatabaseConfiguration& configuration)
+    {
+        std::promise<void> opened;
+        auto ready = opened.get_future();
+        thread_ = std::jthread([configuration, &opened](std::stop_token stop) {
+            auto db = Database::open(configuration);
+            opened.set_value();
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            wake.wait(lock, stop, [] { return false; });
+        });
+        ready.get();
+    }
+
+private:
+    std::jthread thread_;
+};
+
 struct RequestWorld {
     DatabaseConfiguration configuration;
+    std::unique_ptr<LibraryKeeper> keeper;
     std::shared_ptr<FontRequestService> service;
     std::shared_ptr<SystemAutoActivator> activator;
 
@@ -46,6 +80,7 @@ struct RequestWorld {
         configuration.file = bench::scratchFolder() / "requests.sqlite";
         if (!fs::exists(configuration.file))
             bench::makeLibrary(configuration.file, 1);
+        keeper = std::make_unique<LibraryKeeper>(configuration);
         FontRequestServer::Options options;
         options.socketPath = bench::scratchFolder() / "runtime" / "glyphora" / "requests.sock";
         options.credentials = [](int) { return PeerCredentials{::getppid(), ::geteuid()}; };

@@ -118,6 +118,7 @@ ClassSchema describeClass()
         describe(column, field);
         column.indexed = column.indexed || (flags & indexed);
         column.folded = (flags & folded) && column.kind == ValueKind::text;
+        column.foldedIndexed = column.folded && (flags & foldedIndexed);
         column.unique = name == T::info.primaryKey;
         cls.columns.push_back(std::move(column));
     });
@@ -318,9 +319,12 @@ std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::
                     statements.push_back("ALTER TABLE " + sqlName(cls.table) + " ADD COLUMN " +
                                          foldedDefinition(column));
         }
-        for (const auto& column : cls.columns)
+        for (const auto& column : cls.columns) {
             if (column.indexed)
                 index(cls.table, column.name, {column.name});
+            if (column.foldedIndexed)
+                index(cls.table, column.foldedName(), {column.foldedName()});
+        }
     }
     for (const ListSchema* list : lists()) {
         if (!tables.count(list->joinTable))

@@ -25,6 +25,7 @@ struct ColumnSchema {
     bool unique = false;   // the class's primary key
     bool indexed = false;  // asked for by the class, and every link
     bool folded = false;   // text kept with a folded copy in the column foldedName()
+    bool foldedIndexed = false; // the folded copy has an index of its own
     StoredValue defaultValue;
     std::string linkTarget; // the target class of a link
 

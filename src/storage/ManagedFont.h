@@ -59,13 +59,13 @@ struct ManagedFont {
     static void fields(Self& self, Visit&& visit)
     {
         visit("id", self.id);
-        visit("name", self.name, indexed | folded);
+        visit("name", self.name, indexed | folded | foldedIndexed);
         visit("imported", self.imported);
         visit("activated", self.activated);
         visit("notes", self.notes, folded);
         visit("family", self.family);
         visit("bookmark", self.bookmark);
-        visit("displayName", self.displayName, folded);
+        visit("displayName", self.displayName, folded | foldedIndexed);
         visit("localizedDisplayName", self.localizedDisplayName, folded);
         visit("familyName", self.familyName);
         visit("subFamilyName", self.subFamilyName);

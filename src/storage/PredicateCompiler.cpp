@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 #include "storage/Database.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -40,6 +41,11 @@ std::vector<std::string> split(const std::string& keyPath)
 }
 
 bool isNumericKind(ValueKind kind) { return kind != ValueKind::text && kind != ValueKind::data; }
+
+bool isASCII(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 // Checks that a non-nil scalar can be compared with a column of the kind and gives its bound value.
 StoredValue bindable(const PredicateScalar& scalar, ValueKind kind, const std::string& keyPath)
@@ -288,7 +294,21 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
                    (op == Op::beginsWithFolded ? "1, ?" : "-?") + ") = ?, 0)";
         }
         const bool stripAccents = op == Op::containsCaseInsensitive || op == Op::equalFolded;
-        bindings.emplace_back(foldForComparison(*text, stripAccents));
+        const std::string term = foldForComparison(*text, stripAccents);
+        if (op == Op::equalCaseInsensitive && !foldedCopy.empty() && isASCII(term)) {
+            // Texts whose case folding is this ASCII term have it as their folded
+            // copy too: the few other characters that fold into ASCII ("\u00DF",
+            // the Kelvin sign, the "fi" ligature...) decompose into no marks. So
+            // the copy, and its index where it has one, narrows the rows to a few
+            // candidates (IS keeps the test two-valued and usable by the index);
+            // the copy drops accents, so each candidate is confirmed. Other terms
+            // are not narrowed: "\u1FB3" folds to "\u03B1\u03B9", but its copy
+            // drops the iota subscript, a non-spacing mark.
+            bindings.emplace_back(term);
+            bindings.emplace_back(term);
+            return "(" + foldedCopy + " IS ? AND coalesce(" + foldFunction + "(" + e + ", 0) = ?, 0))";
+        }
+        bindings.emplace_back(term);
         std::string folded = stripAccents && !foldedCopy.empty()
                                  ? foldedCopy
                                  : std::string(foldFunction) + "(" + e + ", " + (stripAccents ? "1" : "0") + ")";

@@ -10,7 +10,8 @@
 // The SQL gives the same answers as StorePredicate::evaluate: every comparison
 // is two-valued (a missing value is nil, and nil only equals nil), ==[c] and
 // CONTAINS[cd], BEGINSWITH[cd], ENDSWITH[cd] and ==[cd] fold through
-// foldForComparison, and BEGINSWITH compares bytes.
+// foldForComparison, and BEGINSWITH compares bytes. An ==[c] with an ASCII
+// term on a column with a folded copy looks the copy up first.
 // Text compares with text only; dates compare as seconds since 1970, booleans
 // as 0 and 1, and a link or an element of a list as the object's hidden key.
 

@@ -52,7 +52,9 @@ struct ClassInfo {
 // Flags a class passes with a property in its fields() list. A folded text
 // property is stored with a case- and accent-folded copy beside it, which the
 // store's [cd] comparisons read instead of folding every row per query.
-enum ColumnFlag : unsigned { indexed = 1, folded = 2 };
+// A folded copy with an index of its own (foldedIndexed, with folded) also
+// narrows the ==[c] lookups of the property to a few candidate rows.
+enum ColumnFlag : unsigned { indexed = 1, folded = 2, foldedIndexed = 4 };
 
 // An ordered to-many list property of Owner holding Target objects; a target
 // may appear more than once.

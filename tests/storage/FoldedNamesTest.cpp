@@ -1,17 +1,23 @@
 // The searched names are stored with a folded copy that the store's [cd]
 // comparisons read: every write keeps the copy in step with the name, and a
 // library made before the copies existed gets them filled when it is opened.
+// The indexed copies narrow ==[c] lookups without changing what they match.
 
 #include "OldLibrarySupport.h"
 #include "StoreTestSupport.h"
 #include "storage/LibrarySchema.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFont.h"
+#include "storage/PredicateCompiler.h"
 #include "storage/SchemaMigration.h"
+#include "storage/Sqlite.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -152,9 +158,12 @@ TEST(FoldedNames, AnOlderLibraryGetsItsFoldedCopiesFilledWhenOpened)
     std::string dropCopies;
     for (const char* className : {"ManagedFont", "ManagedFamily"}) {
         const ClassSchema& cls = LibrarySchema::shared().classNamed(className);
-        for (const auto& column : cls.columns)
+        for (const auto& column : cls.columns) {
+            if (column.foldedIndexed)
+                dropCopies += "DROP INDEX " + sqlName(cls.table + "_" + column.foldedName()) + ";";
             if (column.folded)
                 dropCopies += "ALTER TABLE " + sqlName(cls.table) + " DROP COLUMN " + sqlName(column.foldedName()) + ";";
+        }
     }
     ASSERT_FALSE(dropCopies.empty());
     glyphora::testing::makeOldLibrary(
@@ -202,4 +211,164 @@ TEST(FoldedNames, AMigrationThatRenamesAFontKeepsItsFoldedCopy)
     expectFoldedMatches(*db, "designer", "emile", {"f"});
     EXPECT_EQ(foldedSearchIds(*db, StorePredicate::compare("designer", Op::containsCaseInsensitive, "old")),
               std::set<std::string>{});
+}
+
+namespace {
+
+struct NamedFont {
+    const char* id;
+    const char* name;
+    const char* displayName;
+};
+
+// Names whose case-insensitive equality differs from the equality of their
+// folded copies: accents, a decomposed accent, letters that fold to two, and
+// a sign that folds to an ASCII letter.
+const std::vector<NamedFont> caseFixtures = {
+    {"plain", "Family1250-Style2", "Family 1250 Style 2"},
+    {"accent", "Elan-Bold", "\xC3\x89lan Bold"},            // "Élan Bold"
+    {"decomposed", "E\xCC\x81lan", "Decomposed"},           // "E" + U+0301
+    {"sharp", "Strasse", "Stra\xC3\x9F" "e"},               // "Straße"
+    {"kelvin", "\xE2\x84\xAA" "elvin", "Kelvin Sign"},      // U+212A, which folds to "k"
+    {"greek", "\xE1\xBE\xB3", "Alpha Ypogegrammeni"},       // U+1FB3, which folds to "\u03B1\u03B9"
+};
+
+std::shared_ptr<Database> caseFixtureLibrary(const std::shared_ptr<Database>& db)
+{
+    db->write([&] {
+        for (const auto& fixture : caseFixtures) {
+            ManagedFont font;
+            font.id = fixture.id;
+            font.name = fixture.name;
+            font.displayName = fixture.displayName;
+            db->add(font);
+        }
+    });
+    return db;
+}
+
+// The ids that the in-memory evaluation of the predicate selects among the fixtures.
+std::set<std::string> evaluatedIds(const StorePredicate& predicate)
+{
+    std::set<std::string> ids;
+    for (const auto& fixture : caseFixtures) {
+        const bool selected = predicate.evaluate([&](const std::string& keyPath) -> std::vector<PredicateScalar> {
+            if (keyPath == "name")
+                return {std::string(fixture.name)};
+            if (keyPath == "displayName")
+                return {std::string(fixture.displayName)};
+            return {};
+        });
+        if (selected)
+            ids.insert(fixture.id);
+    }
+    return ids;
+}
+
+// The lookup of a requested name: its PostScript name or its display name, any case.
+StorePredicate requestedName(const std::string& name)
+{
+    return StorePredicate::anyOf({StorePredicate::compare("name", Op::equalCaseInsensitive, name),
+                                  StorePredicate::compare("displayName", Op::equalCaseInsensitive, name)});
+}
+
+// The planner's account of the store's select of fonts with the predicate.
+std::string queryPlan(const std::filesystem::path& file, const StorePredicate& predicate)
+{
+    sqlite::Connection raw(file, sqlite::Connection::Mode::readOnly);
+    // Planning calls no function, but preparing needs every name to exist.
+    sqlite3_create_function_v2(
+        raw.handle(), PredicateCompiler::foldFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }, nullptr, nullptr,
+        nullptr);
+    PredicateCompiler compiler(LibrarySchema::shared().classNamed("ManagedFont"));
+    CompiledSQL where = compiler.compile(predicate);
+    auto statement = raw.prepare("EXPLAIN QUERY PLAN SELECT o.\"_key\" FROM \"font\" AS o WHERE " + where.sql + " " +
+                                 compiler.orderBy({}));
+    statement.bind(where.bindings);
+    std::string plan;
+    while (statement.step())
+        plan += std::get<std::string>(statement.column(3)) + "\n";
+    return plan;
+}
+
+} // namespace
+
+TEST(FoldedNames, CaseInsensitiveEqualityKeepsItsMatchesWhenTheFoldedCopyNarrowsIt)
+{
+    auto db = caseFixtureLibrary(glyphora::testing::scratchDatabase());
+    struct Case {
+        const char* keyPath;
+        std::string term;
+        std::set<std::string> expected;
+    };
+    const Case cases[] = {
+        {"name", "FAMILY1250-STYLE2", {"plain"}},
+        {"name", "family1250-style2", {"plain"}},
+        {"displayName", "family 1250 STYLE 2", {"plain"}},
+        {"name", "Family1250-Style", {}},
+        {"name", "", {}},
+        // Accents are not case: the folded copies agree, the names do not.
+        {"name", "\xC3\xA9lan-bold", {}},
+        {"displayName", "elan bold", {}},
+        {"displayName", "\xC3\xA9LAN BOLD", {"accent"}},
+        {"name", "elan", {}},
+        {"name", "E\xCC\x81LAN", {"decomposed"}},
+        {"name", "\xC3\x89lan", {}},
+        // Letters that fold to two, either way round.
+        {"name", "STRA\xC3\x9F" "E", {"sharp"}},
+        {"displayName", "STRASSE", {"sharp"}},
+        {"name", "KELVIN", {"kelvin"}},
+        {"name", "\xCE\xB1\xCE\xB9", {"greek"}},
+        {"name", "\xCE\x91\xCE\x99", {"greek"}},
+    };
+    for (const auto& c : cases) {
+        const auto predicate = StorePredicate::compare(c.keyPath, Op::equalCaseInsensitive, c.term);
+        SCOPED_TRACE(predicate.description());
+        EXPECT_EQ(evaluatedIds(predicate), c.expected);
+        EXPECT_EQ(foldedSearchIds(*db, predicate), c.expected);
+        // Two-valued under NOT: every other font, never a row lost to NULL.
+        std::set<std::string> others;
+        for (const auto& fixture : caseFixtures)
+            if (!c.expected.count(fixture.id))
+                others.insert(fixture.id);
+        EXPECT_EQ(foldedSearchIds(*db, StorePredicate::negation(predicate)), others);
+    }
+    EXPECT_EQ(foldedSearchIds(*db, requestedName("straSSe")), std::set<std::string>{"sharp"});
+    EXPECT_EQ(foldedSearchIds(*db, requestedName("kelvin sign")), std::set<std::string>{"kelvin"});
+}
+
+TEST(FoldedNames, ANameLookupSearchesTheFoldedCopiesIndexes)
+{
+    auto db = caseFixtureLibrary(glyphora::testing::scratchDatabase());
+    const std::string plan = queryPlan(db->file(), requestedName("family1250-style2"));
+    EXPECT_NE(plan.find("USING INDEX font_name:folded"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("USING INDEX font_displayName:folded"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN o"), std::string::npos) << plan;
+}
+
+TEST(FoldedNames, ALibraryWithoutTheFoldedCopiesIndexesGetsThemWhenOpened)
+{
+    const auto file = glyphora::testing::makeTempDir("folded") / "library.sqlite";
+    glyphora::testing::makeOldLibrary(
+        file, LibrarySchema::version,
+        [](Database& db) {
+            for (const auto& fixture : caseFixtures) {
+                ManagedFont font;
+                font.id = fixture.id;
+                font.name = fixture.name;
+                font.displayName = fixture.displayName;
+                db.add(font);
+            }
+        },
+        "DROP INDEX \"font_name:folded\"; DROP INDEX \"font_displayName:folded\";");
+    ASSERT_NE(queryPlan(file, requestedName("strasse")).find("SCAN o"), std::string::npos);
+
+    DatabaseConfiguration configuration;
+    configuration.file = file;
+    auto db = Database::open(configuration);
+    EXPECT_EQ(queryPlan(file, requestedName("strasse")).find("SCAN o"), std::string::npos);
+    EXPECT_EQ(foldedSearchIds(*db, requestedName("STRASSE")), std::set<std::string>{"sharp"});
+    // An index is no change of format: older versions of the program still open the file.
+    EXPECT_EQ(glyphora::testing::userVersion(file), LibrarySchema::version);
 }
