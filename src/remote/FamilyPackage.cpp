@@ -18,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -148,11 +149,26 @@ void writeAll(int fd, const char* bytes, std::size_t size, const std::string& pa
 // several times faster than zlib's stream; larger ones stream through libzip.
 constexpr zip_uint64_t wholeInflateLimit = 64ull << 20;
 
+// A buffer that grows but is never cleared: every byte is overwritten before it is read.
+struct ScratchBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    char* reserve(std::size_t size)
+    {
+        if (size > capacity) {
+            bytes.reset();
+            bytes = std::make_unique_for_overwrite<char[]>(size);
+            capacity = size;
+        }
+        return bytes.get();
+    }
+};
+
 // Reusable buffers and decompressor of one extraction.
 struct Inflater {
     libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-    std::vector<char> compressed;
-    std::vector<char> inflated;
+    ScratchBuffer compressed;
+    ScratchBuffer inflated;
     Inflater() = default;
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
@@ -176,28 +192,29 @@ void inflateWhole(zip_t* archive, const Entry& entry, Inflater& inflater, int fd
     zip_file_t* source = zip_fopen_index(archive, entry.index, ZIP_FL_COMPRESSED);
     if (!source)
         refuse("could not read " + entry.path + ": " + zip_strerror(archive));
-    inflater.compressed.resize(std::size_t(entry.compressedSize));
+    const std::size_t compressedSize = std::size_t(entry.compressedSize);
+    char* compressed = inflater.compressed.reserve(compressedSize);
     std::size_t have = 0;
-    while (have < inflater.compressed.size()) {
-        const zip_int64_t n = zip_fread(source, inflater.compressed.data() + have, inflater.compressed.size() - have);
+    while (have < compressedSize) {
+        const zip_int64_t n = zip_fread(source, compressed + have, compressedSize - have);
         if (n <= 0)
             break;
         have += std::size_t(n);
     }
     zip_fclose(source);
-    if (have != inflater.compressed.size())
+    if (have != compressedSize)
         refuse("could not read " + entry.path + ": cut short");
-    inflater.inflated.resize(std::size_t(entry.size));
+    const std::size_t size = std::size_t(entry.size);
+    char* inflated = inflater.inflated.reserve(size);
     std::size_t produced = 0;
     const libdeflate_result result =
-        libdeflate_deflate_decompress(inflater.decompressor, inflater.compressed.data(), have,
-                                      inflater.inflated.data(), inflater.inflated.size(), &produced);
+        libdeflate_deflate_decompress(inflater.decompressor, compressed, have, inflated, size, &produced);
     // A stream that would run past the declared size is refused like a short one.
-    if (result != LIBDEFLATE_SUCCESS || produced != inflater.inflated.size())
+    if (result != LIBDEFLATE_SUCCESS || produced != size)
         refuse("entry does not inflate to its declared size: " + entry.path);
-    if (libdeflate_crc32(0, inflater.inflated.data(), produced) != *entry.crc)
+    if (libdeflate_crc32(0, inflated, produced) != *entry.crc)
         refuse("CRC mismatch: " + entry.path);
-    writeAll(fd, inflater.inflated.data(), produced, entry.path);
+    writeAll(fd, inflated, produced, entry.path);
 }
 
 void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& written, const Limits& limits,
@@ -225,34 +242,31 @@ void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& wri
     zip_file_t* source = zip_fopen_index(archive, entry.index, 0);
     if (!source)
         refuse("could not read " + entry.path + ": " + zip_strerror(archive));
+    const auto fail = [&](std::string message) {
+        zip_fclose(source);
+        refuse(std::move(message));
+    };
+    // The library checks the CRC-32 of what it hands out here.
     std::array<char, 16384> buffer;
     std::uint64_t entryBytes = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(source, buffer.data(), buffer.size());
-        if (n < 0) {
-            std::string message = zip_file_strerror(source);
-            zip_fclose(source);
-            refuse("could not read " + entry.path + ": " + message);
-        }
+        if (n < 0)
+            fail("could not read " + entry.path + ": " + zip_file_strerror(source));
         if (n == 0)
             break;
         entryBytes += std::uint64_t(n);
         written += std::uint64_t(n);
         // The sizes in the directory are the archive's word: count what really comes out.
-        if (entryBytes > entry.size || written > limits.maxTotalBytes) {
-            zip_fclose(source);
-            refuse("entry larger than declared or package too large: " + entry.path);
-        }
+        if (entryBytes > entry.size || written > limits.maxTotalBytes)
+            fail("entry larger than declared or package too large: " + entry.path);
         std::size_t done = 0;
         while (done < std::size_t(n)) {
             const ssize_t w = ::write(file.fd, buffer.data() + done, std::size_t(n) - done);
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w <= 0) {
-                std::string message = std::strerror(errno);
-                zip_fclose(source);
-                refuse("could not write " + entry.path + ": " + message);
-            }
+            if (w <= 0)
+                fail("could not write " + entry.path + ": " + std::strerror(errno));
             done += std::size_t(w);
         }
     }

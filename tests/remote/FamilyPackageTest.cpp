@@ -159,18 +159,77 @@ TEST_F(FamilyPackageFixture, ACorruptArchiveIsUnreadableAndKeepsTheOldFolder)
     expectUntouched("corrupt");
 }
 
+std::uint32_t crc32Of(std::string_view bytes)
+{
+    std::uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Replaces every occurrence of `from` in the archive's bytes (the local header
+// and the central directory both record an entry's CRC-32).
+void replaceAll(std::string& bytes, const std::string& from, const std::string& to)
+{
+    for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+        bytes.replace(at, from.size(), to);
+}
+
+std::string littleEndian(std::uint32_t value)
+{
+    return {char(value & 0xff), char((value >> 8) & 0xff), char((value >> 16) & 0xff), char(value >> 24)};
+}
+
 TEST_F(FamilyPackageFixture, ACrcMismatchFailsTheFamily)
 {
-    const std::string content = "UNIQUE-FONT-BYTES-0123456789";
-    writeZip(archive, {{"a.ttf", content, S_IFREG, true}});
-    std::string bytes = readWholeFile(archive);
-    const auto at = bytes.find(content);
-    ASSERT_NE(at, std::string::npos);
-    bytes[at] = 'X';
-    writeWholeFile(archive, bytes);
-    EXPECT_EQ(downloadErrorOf([&] { FamilyPackage::install(archive, target, Format::static_, packageFamily(false)); }),
-              DownloadError::failedExtracting);
-    expectUntouched("crc");
+    // Long enough to deflate, so that the deflated case really is deflated.
+    const std::string content = "UNIQUE-FONT-BYTES-0123456789" + std::string(400, 'x');
+    const std::string crc = littleEndian(crc32Of(content));
+    const std::string wrongCrc = littleEndian(crc32Of(content) ^ 1u);
+    struct Case {
+        const char* label;
+        bool stored;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"stored entry with a changed byte", true, content, "X" + content.substr(1)},
+        {"stored entry with a changed checksum", true, crc, wrongCrc},
+        {"deflated entry with a changed checksum", false, crc, wrongCrc},
+    };
+    for (const Case& c : cases) {
+        writeZip(archive, {{"OFL.txt", "licence"}, {"a.ttf", content, S_IFREG, c.stored}});
+        std::string bytes = readWholeFile(archive);
+        ASSERT_NE(bytes.find(c.from), std::string::npos) << c.label;
+        replaceAll(bytes, c.from, c.to);
+        writeWholeFile(archive, bytes);
+        EXPECT_EQ(downloadErrorOf([&] { FamilyPackage::install(archive, target, Format::static_, packageFamily(false)); }),
+                  DownloadError::failedExtracting)
+            << c.label;
+        expectUntouched(c.label);
+    }
+}
+
+// Entries many read buffers long, of bytes that barely compress, come out byte
+// for byte whether they were stored or deflated.
+TEST_F(FamilyPackageFixture, LargeEntriesComeOutByteForByte)
+{
+    std::string noisy(300'000, '\0');
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < noisy.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        noisy[i] = i % 64 < 40 ? char(state >> 24) : char(i & 0x3f);
+    }
+    writeZip(archive, {{"Stored.ttf", noisy, S_IFREG, true},
+                       {"Deflated.ttf", noisy},
+                       {"static/Empty.ttf", ""}});
+    EXPECT_EQ(FamilyPackage::install(archive, target, Format::full, packageFamily(true)), Format::full);
+    EXPECT_EQ(listTree(target), (std::vector<std::string>{"Deflated.ttf", "Stored.ttf", "static/", "static/Empty.ttf"}));
+    EXPECT_EQ(readWholeFile(target / "Stored.ttf"), noisy);
+    EXPECT_EQ(readWholeFile(target / "Deflated.ttf"), noisy);
+    EXPECT_EQ(std::filesystem::file_size(target / "static/Empty.ttf"), 0u);
 }
 
 TEST_F(FamilyPackageFixture, AFamilyFolderThatIsALinkIsReplacedWithoutTouchingItsTarget)
