@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -157,6 +158,7 @@ struct ScratchBuffer {
     {
         if (size > capacity) {
             bytes.reset();
+            capacity = 0;
             bytes = std::make_unique_for_overwrite<char[]>(size);
             capacity = size;
         }
@@ -164,7 +166,7 @@ struct ScratchBuffer {
     }
 };
 
-// Reusable buffers and decompressor of one extraction.
+// The buffers and decompressor of whole-entry inflating.
 struct Inflater {
     libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
     ScratchBuffer compressed;
@@ -177,6 +179,66 @@ struct Inflater {
         if (decompressor)
             libdeflate_free_decompressor(decompressor);
     }
+};
+
+// Inflaters kept from one package to the next. Fresh memory for every
+// package can cost as much as inflating it, and each transfer ends on a
+// thread of its own, so they are kept here rather than per thread: a few,
+// none holding more than `keptBytesLimit`, until the sync lets them go.
+class InflaterPool {
+public:
+    static InflaterPool& shared()
+    {
+        // Never destroyed: a transfer's thread may still hand one back at exit.
+        static auto* pool = new InflaterPool;
+        return *pool;
+    }
+
+    std::unique_ptr<Inflater> take()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                std::unique_ptr<Inflater> inflater = std::move(idle_.back());
+                idle_.pop_back();
+                return inflater;
+            }
+        }
+        return std::make_unique<Inflater>();
+    }
+
+    void give(std::unique_ptr<Inflater> inflater)
+    {
+        if (!inflater || !inflater->decompressor ||
+            inflater->compressed.capacity + inflater->inflated.capacity > keptBytesLimit)
+            return;
+        std::lock_guard lock(mutex_);
+        if (idle_.size() < keptInflaters)
+            idle_.push_back(std::move(inflater));
+    }
+
+    void clear()
+    {
+        std::vector<std::unique_ptr<Inflater>> dropped;
+        std::lock_guard lock(mutex_);
+        dropped.swap(idle_);
+    }
+
+private:
+    static constexpr std::size_t keptInflaters = 4;
+    static constexpr std::size_t keptBytesLimit = std::size_t(32) << 20;
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Inflater>> idle_;
+};
+
+// One extraction's inflater, back to the pool when the extraction ends.
+struct PooledInflater {
+    std::unique_ptr<Inflater> inflater = InflaterPool::shared().take();
+    PooledInflater() = default;
+    PooledInflater(const PooledInflater&) = delete;
+    PooledInflater& operator=(const PooledInflater&) = delete;
+    ~PooledInflater() { InflaterPool::shared().give(std::move(inflater)); }
 };
 
 bool inflatesWhole(const Entry& entry, const Inflater& inflater)
@@ -419,7 +481,8 @@ Format extract(const std::filesystem::path& archivePath, const std::filesystem::
     if (root.fd < 0)
         refuse("could not open " + folder.string() + ": " + std::strerror(errno));
     std::uint64_t written = 0;
-    Inflater inflater;
+    PooledInflater pooled;
+    Inflater& inflater = *pooled.inflater;
     for (const Entry& entry : entries) {
         bool selected = true;
         if (hasStaticFolder && preferred == Format::static_)
@@ -437,6 +500,8 @@ Format extract(const std::filesystem::path& archivePath, const std::filesystem::
     }
     return hasStaticFolder ? preferred : Format::static_;
 }
+
+void releaseBuffers() { InflaterPool::shared().clear(); }
 
 Format install(const std::filesystem::path& archive, const std::filesystem::path& target, Format preferred,
                const GoogleAPI::Family& family, const Limits& limits)

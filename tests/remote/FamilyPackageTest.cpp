@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace glyphora {
 namespace {
 
@@ -230,6 +233,47 @@ TEST_F(FamilyPackageFixture, LargeEntriesComeOutByteForByte)
     EXPECT_EQ(readWholeFile(target / "Stored.ttf"), noisy);
     EXPECT_EQ(readWholeFile(target / "Deflated.ttf"), noisy);
     EXPECT_EQ(std::filesystem::file_size(target / "static/Empty.ttf"), 0u);
+}
+
+// Unpacking shares its buffers between packages: families unpacked at once on
+// many threads, of different sizes, each come out whole, also while a finished
+// sync lets the buffers go.
+TEST_F(FamilyPackageFixture, FamiliesUnpackedAtOnceOnManyThreadsComeOutWhole)
+{
+    constexpr int families = 8;
+    std::vector<std::string> contents;
+    for (int i = 0; i < families; ++i) {
+        std::string content((i + 1) * 40'000, '\0');
+        std::uint32_t state = 77u + std::uint32_t(i);
+        for (std::size_t at = 0; at < content.size(); ++at) {
+            state = state * 1103515245u + 12345u;
+            content[at] = at % 3 ? char(state >> 24) : char('a' + i);
+        }
+        writeZip(root / ("family-" + std::to_string(i) + ".zip"), {{"Font.ttf", content}, {"OFL.txt", "licence"}});
+        contents.push_back(std::move(content));
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::thread> threads;
+        std::atomic<int> failures{0};
+        for (int i = 0; i < families; ++i)
+            threads.emplace_back([&, i] {
+                try {
+                    FamilyPackage::install(root / ("family-" + std::to_string(i) + ".zip"),
+                                           syncFolder / ("family-" + std::to_string(i)), Format::static_,
+                                           packageFamily(false));
+                } catch (...) {
+                    ++failures;
+                }
+                if (i % 3 == 0)
+                    FamilyPackage::releaseBuffers();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(failures.load(), 0) << "round " << round;
+        for (int i = 0; i < families; ++i)
+            EXPECT_EQ(readWholeFile(syncFolder / ("family-" + std::to_string(i)) / "Font.ttf"), contents[std::size_t(i)])
+                << "round " << round << ", family " << i;
+    }
 }
 
 TEST_F(FamilyPackageFixture, AFamilyFolderThatIsALinkIsReplacedWithoutTouchingItsTarget)
