@@ -1,7 +1,8 @@
 // The remote catalogue's own work, each beside its reference over the same input:
 // - decoding a catalogue of 2,000 families / a plain JSON parse of the same bytes;
 // - unpacking a 50 MB package into a new folder / copying the package's bytes
-//   with the same buffer size / inflating its entries without writing them,
+//   with the same buffer size / reading and inflating its entries as the
+//   unpacking does, without writing them,
 //   each for a deflated (argument 0) and an uncompressed (argument 1) package;
 // - the decision step of a sync over 2,000 families (no reference: a budget of 10 ms).
 
@@ -12,6 +13,7 @@
 #include "ZipFixture.h"
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -110,18 +112,34 @@ void BM_ExtractPackage(benchmark::State& state)
 }
 BENCHMARK(BM_ExtractPackage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The inflating alone: every entry read through libzip into one buffer, nothing written.
+// The inflating alone, as the unpacking does it: each entry's deflated bytes
+// read through libzip and inflated whole with libdeflate, nothing written.
+// Stored entries are read through libzip as they are.
 void BM_InflatePackageOnly(benchmark::State& state)
 {
     Package& package = ::package(state.range(0) != 0);
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    std::vector<char> compressed, inflated;
     for (auto _ : state) {
         zip_t* archive = zip_open(package.archive.c_str(), ZIP_RDONLY, nullptr);
-        char buffer[16384];
         for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-            zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-            while (zip_fread(file, buffer, sizeof buffer) > 0)
-                benchmark::DoNotOptimize(buffer);
+            zip_stat_t stat;
+            zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+            const bool deflated = stat.comp_method == ZIP_CM_DEFLATE;
+            compressed.resize(std::size_t(stat.comp_size));
+            zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), deflated ? ZIP_FL_COMPRESSED : 0);
+            std::size_t have = 0;
+            zip_int64_t n;
+            while (have < compressed.size() && (n = zip_fread(file, compressed.data() + have, compressed.size() - have)) > 0)
+                have += std::size_t(n);
             zip_fclose(file);
+            if (deflated) {
+                inflated.resize(std::size_t(stat.size));
+                libdeflate_deflate_decompress(decompressor, compressed.data(), have, inflated.data(), inflated.size(),
+                                              nullptr);
+                benchmark::DoNotOptimize(libdeflate_crc32(0, inflated.data(), inflated.size()));
+            }
+            benchmark::DoNotOptimize(compressed.data());
         }
         zip_discard(archive);
     }

@@ -18,6 +18,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -148,11 +150,27 @@ void writeAll(int fd, const char* bytes, std::size_t size, const std::string& pa
 // several times faster than zlib's stream; larger ones stream through libzip.
 constexpr zip_uint64_t wholeInflateLimit = 64ull << 20;
 
-// Reusable buffers and decompressor of one extraction.
+// A buffer that grows but is never cleared: every byte is overwritten before it is read.
+struct ScratchBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    char* reserve(std::size_t size)
+    {
+        if (size > capacity) {
+            bytes.reset();
+            capacity = 0;
+            bytes = std::make_unique_for_overwrite<char[]>(size);
+            capacity = size;
+        }
+        return bytes.get();
+    }
+};
+
+// The buffers and decompressor of whole-entry inflating.
 struct Inflater {
     libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-    std::vector<char> compressed;
-    std::vector<char> inflated;
+    ScratchBuffer compressed;
+    ScratchBuffer inflated;
     Inflater() = default;
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
@@ -161,6 +179,66 @@ struct Inflater {
         if (decompressor)
             libdeflate_free_decompressor(decompressor);
     }
+};
+
+// Inflaters kept from one package to the next. Fresh memory for every
+// package can cost as much as inflating it, and each transfer ends on a
+// thread of its own, so they are kept here rather than per thread: a few,
+// none holding more than `keptBytesLimit`, until the sync lets them go.
+class InflaterPool {
+public:
+    static InflaterPool& shared()
+    {
+        // Never destroyed: a transfer's thread may still hand one back at exit.
+        static auto* pool = new InflaterPool;
+        return *pool;
+    }
+
+    std::unique_ptr<Inflater> take()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                std::unique_ptr<Inflater> inflater = std::move(idle_.back());
+                idle_.pop_back();
+                return inflater;
+            }
+        }
+        return std::make_unique<Inflater>();
+    }
+
+    void give(std::unique_ptr<Inflater> inflater)
+    {
+        if (!inflater || !inflater->decompressor ||
+            inflater->compressed.capacity + inflater->inflated.capacity > keptBytesLimit)
+            return;
+        std::lock_guard lock(mutex_);
+        if (idle_.size() < keptInflaters)
+            idle_.push_back(std::move(inflater));
+    }
+
+    void clear()
+    {
+        std::vector<std::unique_ptr<Inflater>> dropped;
+        std::lock_guard lock(mutex_);
+        dropped.swap(idle_);
+    }
+
+private:
+    static constexpr std::size_t keptInflaters = 4;
+    static constexpr std::size_t keptBytesLimit = std::size_t(32) << 20;
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Inflater>> idle_;
+};
+
+// One extraction's inflater, back to the pool when the extraction ends.
+struct PooledInflater {
+    std::unique_ptr<Inflater> inflater = InflaterPool::shared().take();
+    PooledInflater() = default;
+    PooledInflater(const PooledInflater&) = delete;
+    PooledInflater& operator=(const PooledInflater&) = delete;
+    ~PooledInflater() { InflaterPool::shared().give(std::move(inflater)); }
 };
 
 bool inflatesWhole(const Entry& entry, const Inflater& inflater)
@@ -176,28 +254,29 @@ void inflateWhole(zip_t* archive, const Entry& entry, Inflater& inflater, int fd
     zip_file_t* source = zip_fopen_index(archive, entry.index, ZIP_FL_COMPRESSED);
     if (!source)
         refuse("could not read " + entry.path + ": " + zip_strerror(archive));
-    inflater.compressed.resize(std::size_t(entry.compressedSize));
+    const std::size_t compressedSize = std::size_t(entry.compressedSize);
+    char* compressed = inflater.compressed.reserve(compressedSize);
     std::size_t have = 0;
-    while (have < inflater.compressed.size()) {
-        const zip_int64_t n = zip_fread(source, inflater.compressed.data() + have, inflater.compressed.size() - have);
+    while (have < compressedSize) {
+        const zip_int64_t n = zip_fread(source, compressed + have, compressedSize - have);
         if (n <= 0)
             break;
         have += std::size_t(n);
     }
     zip_fclose(source);
-    if (have != inflater.compressed.size())
+    if (have != compressedSize)
         refuse("could not read " + entry.path + ": cut short");
-    inflater.inflated.resize(std::size_t(entry.size));
+    const std::size_t size = std::size_t(entry.size);
+    char* inflated = inflater.inflated.reserve(size);
     std::size_t produced = 0;
     const libdeflate_result result =
-        libdeflate_deflate_decompress(inflater.decompressor, inflater.compressed.data(), have,
-                                      inflater.inflated.data(), inflater.inflated.size(), &produced);
+        libdeflate_deflate_decompress(inflater.decompressor, compressed, have, inflated, size, &produced);
     // A stream that would run past the declared size is refused like a short one.
-    if (result != LIBDEFLATE_SUCCESS || produced != inflater.inflated.size())
+    if (result != LIBDEFLATE_SUCCESS || produced != size)
         refuse("entry does not inflate to its declared size: " + entry.path);
-    if (libdeflate_crc32(0, inflater.inflated.data(), produced) != *entry.crc)
+    if (libdeflate_crc32(0, inflated, produced) != *entry.crc)
         refuse("CRC mismatch: " + entry.path);
-    writeAll(fd, inflater.inflated.data(), produced, entry.path);
+    writeAll(fd, inflated, produced, entry.path);
 }
 
 void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& written, const Limits& limits,
@@ -225,34 +304,31 @@ void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& wri
     zip_file_t* source = zip_fopen_index(archive, entry.index, 0);
     if (!source)
         refuse("could not read " + entry.path + ": " + zip_strerror(archive));
+    const auto fail = [&](std::string message) {
+        zip_fclose(source);
+        refuse(std::move(message));
+    };
+    // The library checks the CRC-32 of what it hands out here.
     std::array<char, 16384> buffer;
     std::uint64_t entryBytes = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(source, buffer.data(), buffer.size());
-        if (n < 0) {
-            std::string message = zip_file_strerror(source);
-            zip_fclose(source);
-            refuse("could not read " + entry.path + ": " + message);
-        }
+        if (n < 0)
+            fail("could not read " + entry.path + ": " + zip_file_strerror(source));
         if (n == 0)
             break;
         entryBytes += std::uint64_t(n);
         written += std::uint64_t(n);
         // The sizes in the directory are the archive's word: count what really comes out.
-        if (entryBytes > entry.size || written > limits.maxTotalBytes) {
-            zip_fclose(source);
-            refuse("entry larger than declared or package too large: " + entry.path);
-        }
+        if (entryBytes > entry.size || written > limits.maxTotalBytes)
+            fail("entry larger than declared or package too large: " + entry.path);
         std::size_t done = 0;
         while (done < std::size_t(n)) {
             const ssize_t w = ::write(file.fd, buffer.data() + done, std::size_t(n) - done);
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w <= 0) {
-                std::string message = std::strerror(errno);
-                zip_fclose(source);
-                refuse("could not write " + entry.path + ": " + message);
-            }
+            if (w <= 0)
+                fail("could not write " + entry.path + ": " + std::strerror(errno));
             done += std::size_t(w);
         }
     }
@@ -405,7 +481,8 @@ Format extract(const std::filesystem::path& archivePath, const std::filesystem::
     if (root.fd < 0)
         refuse("could not open " + folder.string() + ": " + std::strerror(errno));
     std::uint64_t written = 0;
-    Inflater inflater;
+    PooledInflater pooled;
+    Inflater& inflater = *pooled.inflater;
     for (const Entry& entry : entries) {
         bool selected = true;
         if (hasStaticFolder && preferred == Format::static_)
@@ -423,6 +500,8 @@ Format extract(const std::filesystem::path& archivePath, const std::filesystem::
     }
     return hasStaticFolder ? preferred : Format::static_;
 }
+
+void releaseBuffers() { InflaterPool::shared().clear(); }
 
 Format install(const std::filesystem::path& archive, const std::filesystem::path& target, Format preferred,
                const GoogleAPI::Family& family, const Limits& limits)

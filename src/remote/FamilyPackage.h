@@ -57,6 +57,10 @@ GoogleSourceState::ItemFormat extract(const std::filesystem::path& archive, cons
                                       GoogleSourceState::ItemFormat preferred, const GoogleAPI::Family& family,
                                       const Limits& limits = {});
 
+// Unpacking keeps its buffers from one package to the next; this lets them go
+// (at the end of a sync). Safe from any thread, also while packages unpack.
+void releaseBuffers();
+
 // The whole package step of one family: unpacks into a staging folder beside
 // `target` and swaps it into place; on any failure the staging folder is
 // removed and `target` stays as it was. The family's folder name must be safe.

@@ -84,6 +84,7 @@ Promise<GoogleSource::Sync> GoogleSource::sync(const std::filesystem::path& fold
             [self, working, folder, progress, result](const std::vector<GoogleAPI::Family>& families) {
                 self.performSync(families, folder, working, progress)
                     .then(DispatchQueue::main(), [working, folder, result](const std::vector<ItemDownloadResult>& downloads) {
+                        FamilyPackage::releaseBuffers();
                         apply(*working, downloads);
                         result.fulfil(Sync(*working, downloads, folder));
                     });

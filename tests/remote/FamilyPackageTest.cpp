@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace glyphora {
 namespace {
 
@@ -159,18 +162,118 @@ TEST_F(FamilyPackageFixture, ACorruptArchiveIsUnreadableAndKeepsTheOldFolder)
     expectUntouched("corrupt");
 }
 
+std::uint32_t crc32Of(std::string_view bytes)
+{
+    std::uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Replaces every occurrence of `from` in the archive's bytes (the local header
+// and the central directory both record an entry's CRC-32).
+void replaceAll(std::string& bytes, const std::string& from, const std::string& to)
+{
+    for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+        bytes.replace(at, from.size(), to);
+}
+
+std::string littleEndian(std::uint32_t value)
+{
+    return {char(value & 0xff), char((value >> 8) & 0xff), char((value >> 16) & 0xff), char(value >> 24)};
+}
+
 TEST_F(FamilyPackageFixture, ACrcMismatchFailsTheFamily)
 {
-    const std::string content = "UNIQUE-FONT-BYTES-0123456789";
-    writeZip(archive, {{"a.ttf", content, S_IFREG, true}});
-    std::string bytes = readWholeFile(archive);
-    const auto at = bytes.find(content);
-    ASSERT_NE(at, std::string::npos);
-    bytes[at] = 'X';
-    writeWholeFile(archive, bytes);
-    EXPECT_EQ(downloadErrorOf([&] { FamilyPackage::install(archive, target, Format::static_, packageFamily(false)); }),
-              DownloadError::failedExtracting);
-    expectUntouched("crc");
+    // Long enough to deflate, so that the deflated case really is deflated.
+    const std::string content = "UNIQUE-FONT-BYTES-0123456789" + std::string(400, 'x');
+    const std::string crc = littleEndian(crc32Of(content));
+    const std::string wrongCrc = littleEndian(crc32Of(content) ^ 1u);
+    struct Case {
+        const char* label;
+        bool stored;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"stored entry with a changed byte", true, content, "X" + content.substr(1)},
+        {"stored entry with a changed checksum", true, crc, wrongCrc},
+        {"deflated entry with a changed checksum", false, crc, wrongCrc},
+    };
+    for (const Case& c : cases) {
+        writeZip(archive, {{"OFL.txt", "licence"}, {"a.ttf", content, S_IFREG, c.stored}});
+        std::string bytes = readWholeFile(archive);
+        ASSERT_NE(bytes.find(c.from), std::string::npos) << c.label;
+        replaceAll(bytes, c.from, c.to);
+        writeWholeFile(archive, bytes);
+        EXPECT_EQ(downloadErrorOf([&] { FamilyPackage::install(archive, target, Format::static_, packageFamily(false)); }),
+                  DownloadError::failedExtracting)
+            << c.label;
+        expectUntouched(c.label);
+    }
+}
+
+// Entries many read buffers long, of bytes that barely compress, come out byte
+// for byte whether they were stored or deflated.
+TEST_F(FamilyPackageFixture, LargeEntriesComeOutByteForByte)
+{
+    std::string noisy(300'000, '\0');
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < noisy.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        noisy[i] = i % 64 < 40 ? char(state >> 24) : char(i & 0x3f);
+    }
+    writeZip(archive, {{"Stored.ttf", noisy, S_IFREG, true},
+                       {"Deflated.ttf", noisy},
+                       {"static/Empty.ttf", ""}});
+    EXPECT_EQ(FamilyPackage::install(archive, target, Format::full, packageFamily(true)), Format::full);
+    EXPECT_EQ(listTree(target), (std::vector<std::string>{"Deflated.ttf", "Stored.ttf", "static/", "static/Empty.ttf"}));
+    EXPECT_EQ(readWholeFile(target / "Stored.ttf"), noisy);
+    EXPECT_EQ(readWholeFile(target / "Deflated.ttf"), noisy);
+    EXPECT_EQ(std::filesystem::file_size(target / "static/Empty.ttf"), 0u);
+}
+
+// Unpacking shares its buffers between packages: families unpacked at once on
+// many threads, of different sizes, each come out whole, also while a finished
+// sync lets the buffers go.
+TEST_F(FamilyPackageFixture, FamiliesUnpackedAtOnceOnManyThreadsComeOutWhole)
+{
+    constexpr int families = 8;
+    std::vector<std::string> contents;
+    for (int i = 0; i < families; ++i) {
+        std::string content((i + 1) * 40'000, '\0');
+        std::uint32_t state = 77u + std::uint32_t(i);
+        for (std::size_t at = 0; at < content.size(); ++at) {
+            state = state * 1103515245u + 12345u;
+            content[at] = at % 3 ? char(state >> 24) : char('a' + i);
+        }
+        writeZip(root / ("family-" + std::to_string(i) + ".zip"), {{"Font.ttf", content}, {"OFL.txt", "licence"}});
+        contents.push_back(std::move(content));
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::thread> threads;
+        std::atomic<int> failures{0};
+        for (int i = 0; i < families; ++i)
+            threads.emplace_back([&, i] {
+                try {
+                    FamilyPackage::install(root / ("family-" + std::to_string(i) + ".zip"),
+                                           syncFolder / ("family-" + std::to_string(i)), Format::static_,
+                                           packageFamily(false));
+                } catch (...) {
+                    ++failures;
+                }
+                if (i % 3 == 0)
+                    FamilyPackage::releaseBuffers();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(failures.load(), 0) << "round " << round;
+        for (int i = 0; i < families; ++i)
+            EXPECT_EQ(readWholeFile(syncFolder / ("family-" + std::to_string(i)) / "Font.ttf"), contents[std::size_t(i)])
+                << "round " << round << ", family " << i;
+    }
 }
 
 TEST_F(FamilyPackageFixture, AFamilyFolderThatIsALinkIsReplacedWithoutTouchingItsTarget)
