@@ -355,6 +355,11 @@ TEST(PairingStudioTest, NumbersFrontWindowAndDuplicates)
     EXPECT_NE(copy->model().layout(), first->model().layout());
     glyphora::testing::waitUntil([&] { return !copy->isAnimating(); });
     EXPECT_EQ(copy->pos(), first->pos() + QPoint(22, 22));
+    // The glide is no frame the user chose: the kept frame is still the source's.
+    const auto kept = Preferences::shared().storage()->object(PairingWindow::frameAutosaveName);
+    ASSERT_TRUE(kept && kept->data());
+    const QByteArray source = first->saveGeometry();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kept->data()->data()), qsizetype(kept->data()->size())), source);
 }
 
 TEST(PairingStudioTest, SidebarWidthsOpenClampedAndStoreTruncated)
