@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <QApplication>
 #include <QToolButton>
 
 namespace glyphora {
@@ -376,139 +377,380 @@ void PairingSidebar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), toQColor(theme_.theme().Base));
+    // The divider between the sidebar and the text, on the trailing edge.
+    const int edge = layoutDirection() == Qt::RightToLeft ? 0 : width() - 1;
+    painter.fillRect(QRect(edge, 0, 1, height()), toQColor(theme_.theme().Interface));
 }
 
 // --- The bottom bar.
 
 namespace {
 
-QToolButton* pairingBarButton(QWidget* parent, const QString& glyph, const QString& tip)
+// The rounded plate around the bar's family controls.
+class PairingCapsule final : public QWidget {
+public:
+    PairingCapsule(ThemeWrapper& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toQColor(theme_.theme().Interface));
+        const qreal radius = height() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+
+private:
+    ThemeWrapper& theme_;
+};
+
+QFont pairingLabelFont(const QFont& base, qreal points)
 {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setText(glyph);
-    button->setToolTip(tip);
-    return button;
+    QFont font = base;
+    font.setPointSizeF(points);
+    font.setWeight(QFont::Medium);
+    return font;
 }
+
+// An up arrow over a down arrow, `side` points high, centred on `centre`.
+void drawUpDownArrow(QPainter& painter, QPointF centre, qreal side)
+{
+    const qreal half = side / 2;
+    const qreal wing = side * 0.3;
+    painter.drawPolyline(QPolygonF({centre + QPointF(-wing, -half * 0.25), centre + QPointF(0, -half),
+                                    centre + QPointF(wing, -half * 0.25)}));
+    painter.drawPolyline(QPolygonF({centre + QPointF(-wing, half * 0.25), centre + QPointF(0, half),
+                                    centre + QPointF(wing, half * 0.25)}));
+}
+
+// The layout drop-down: the layout's name and an up-and-down arrow.
+class PairingLayoutButton final : public QAbstractButton {
+public:
+    PairingLayoutButton(ThemeWrapper& theme, std::function<bool()> showingMenu, QWidget* parent)
+        : QAbstractButton(parent), theme_(theme), showingMenu_(std::move(showingMenu))
+    {
+        setFont(pairingLabelFont(font(), 12));
+        setCursor(Qt::ArrowCursor);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {6 + metrics.horizontalAdvance(text()) + 6 + 8 + 6, metrics.height() + 8};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Theme& theme = theme_.theme();
+        const QFontMetrics metrics(font());
+        const int arrowSpace = 6 + 8;
+        const int textWidth = std::max(0, width() - 12 - arrowSpace);
+        const QString name = metrics.elidedText(text(), Qt::ElideRight, textWidth);
+        const bool mirrored = layoutDirection() == Qt::RightToLeft;
+        const QRect textRect(mirrored ? 6 + arrowSpace : 6, 0, textWidth, height());
+        painter.setPen(toQColor(showingMenu_() || isDown() ? theme.ActionPressed : theme.Action));
+        painter.drawText(textRect, Qt::AlignVCenter | (mirrored ? Qt::AlignRight : Qt::AlignLeft), name);
+        const int nameWidth = metrics.horizontalAdvance(name);
+        const qreal arrowX = mirrored ? textRect.right() - nameWidth - 6 - 4 : textRect.left() + nameWidth + 6 + 4;
+        painter.setPen(QPen(toQColor(theme.Label), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        drawUpDownArrow(painter, QPointF(arrowX, height() / 2.0), 10);
+    }
+
+private:
+    ThemeWrapper& theme_;
+    std::function<bool()> showingMenu_;
+};
 
 } // namespace
 
-PairingToolbar::PairingToolbar(PairingModel& model, ThemeWrapper& theme, QWidget* parent)
-    : QWidget(parent), model_(model), theme_(theme)
+PairingIconButton::PairingIconButton(Glyph glyph, ThemeWrapper& theme, QWidget* parent)
+    : QAbstractButton(parent), glyph_(glyph), theme_(theme)
+{
+    connect(&theme_, &ThemeWrapper::changed, this, qOverload<>(&QWidget::update));
+}
+
+void PairingIconButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Theme& theme = theme_.theme();
+    const QColor colour = toQColor(!isEnabled() ? theme.ActionDisabled : isDown() ? theme.ActionPressed : theme.Action);
+    painter.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    // A 12-point glyph in the middle of the button's padding.
+    const QPointF c = QRectF(rect()).center();
+    switch (glyph_) {
+    case Glyph::remove:
+        painter.drawEllipse(c, 5.5, 5.5);
+        painter.drawLine(c + QPointF(-3, 0), c + QPointF(3, 0));
+        break;
+    case Glyph::back:
+        painter.drawPolyline(QPolygonF({c + QPointF(2, -5), c + QPointF(-3, 0), c + QPointF(2, 5)}));
+        break;
+    case Glyph::forward:
+        painter.drawPolyline(QPolygonF({c + QPointF(-2, -5), c + QPointF(3, 0), c + QPointF(-2, 5)}));
+        break;
+    case Glyph::newWindow:
+        // A window with an arrow leaving it at the top corner.
+        painter.drawPolyline(QPolygonF({c + QPointF(-1, -5.5), c + QPointF(-5.5, -5.5), c + QPointF(-5.5, 5.5),
+                                        c + QPointF(5.5, 5.5), c + QPointF(5.5, 1)}));
+        painter.drawLine(c + QPointF(-1, 1), c + QPointF(5.5, -5.5));
+        painter.drawPolyline(QPolygonF({c + QPointF(1, -5.5), c + QPointF(5.5, -5.5), c + QPointF(5.5, -1)}));
+        break;
+    }
+}
+
+PairingToolbar::PairingToolbar(PairingModel& model, ThemeWrapper& theme, ThemeWrapper& contentTheme, QWidget* parent)
+    : QWidget(parent), model_(model), theme_(theme), contentTheme_(contentTheme)
 {
     setObjectName("PairingToolbar");
-    setFixedHeight(44);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 8, 4);
-    spacer_ = new QWidget(this);
-    auto* left = new QHBoxLayout(spacer_);
-    left->setContentsMargins(0, 0, 0, 0);
-    layout_ = pairingBarButton(spacer_, QString(), uiText("pairing.toolbar.layout", "Text layout", "Layout menu tooltip"));
-    layout_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    left->addWidget(layout_);
-    left->addStretch(1);
-    row->addWidget(spacer_);
-    previous_ = pairingBarButton(this, QStringLiteral("\u2039"),
-                                 uiText("pairing.toolbar.previous", "Previous family", "Toolbar button tooltip"));
-    next_ = pairingBarButton(this, QStringLiteral("\u203A"),
-                             uiText("pairing.toolbar.next", "Next family", "Toolbar button tooltip"));
-    if (layoutDirection() == Qt::RightToLeft)
-        std::swap(previous_, next_);
-    position_ = new QLabel(this);
-    position_->setTextFormat(Qt::PlainText);
-    position_->setMinimumWidth(60);
-    position_->setAlignment(Qt::AlignCenter);
-    family_ = new QLabel(this);
-    family_->setTextFormat(Qt::PlainText);
-    help_ = pairingBarButton(this, QStringLiteral("?"),
-                             uiText("pairing.toolbar.help", "How candidates work", "Toolbar button tooltip"));
-    remove_ = pairingBarButton(this, QStringLiteral("\u2212"),
-                               uiText("pairing.toolbar.remove", "Remove family", "Toolbar button tooltip"));
-    duplicate_ = pairingBarButton(this, QStringLiteral("\u2197"),
-                                  uiText("pairing.toolbar.duplicate", "Open in new window", "Toolbar button tooltip"));
-    row->addWidget(previous_);
-    row->addWidget(position_);
-    row->addWidget(next_);
-    row->addWidget(family_, 1);
-    row->addWidget(help_);
-    row->addWidget(remove_);
-    row->addWidget(duplicate_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
 
-    connect(previous_, &QToolButton::clicked, this, [this] { model_.selectPreviousCandidate(); });
-    connect(next_, &QToolButton::clicked, this, [this] { model_.selectNextCandidate(); });
-    connect(remove_, &QToolButton::clicked, this, [this] {
+    // The family half: a capsule of at most 200 points, 8 points in from its edges.
+    candidates_ = new QWidget(this);
+    auto* around = new QHBoxLayout(candidates_);
+    around->setContentsMargins(8, 8, 8, 8);
+    capsule_ = new PairingCapsule(theme_, candidates_);
+    capsule_->setMaximumWidth(200);
+    capsule_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    around->addWidget(capsule_);
+    auto* controls = new QHBoxLayout(capsule_);
+    controls->setContentsMargins(2, 1, 2, 1);
+    controls->setSpacing(0);
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    remove_ = new PairingIconButton(PairingIconButton::Glyph::remove, theme_, capsule_);
+    remove_->setToolTip(
+        uiText("pairing.remove", "Remove Font Candidate", "Tooltip for button to remove candidate font from pairing list"));
+    previous_ = new PairingIconButton(mirrored ? PairingIconButton::Glyph::forward : PairingIconButton::Glyph::back,
+                                      theme_, capsule_);
+    previous_->setToolTip(uiText("pairing.previous", "Previous Font",
+                                 "Help text for button to navigate to previous pairing candidate font"));
+    next_ = new PairingIconButton(mirrored ? PairingIconButton::Glyph::back : PairingIconButton::Glyph::forward,
+                                  theme_, capsule_);
+    next_->setToolTip(
+        uiText("pairing.next", "Next Font", "Tooltip for button to navigate to next pairing candidate font"));
+    position_ = new QLabel(capsule_);
+    position_->setTextFormat(Qt::PlainText);
+    position_->setAlignment(Qt::AlignCenter);
+    position_->setFont(pairingLabelFont(font(), 11));
+    position_->setMinimumWidth(0);
+    position_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    position_->installEventFilter(this);
+    controls->addWidget(remove_);
+    controls->addWidget(position_, 1);
+    controls->addWidget(previous_);
+    controls->addWidget(next_);
+    capsule_->installEventFilter(this);
+    row->addWidget(candidates_);
+
+    // The layout half, in the text's colours.
+    auto* layoutHalf = new QWidget(this);
+    auto* tools = new QHBoxLayout(layoutHalf);
+    tools->setContentsMargins(8, 4, 8, 4);
+    layout_ = new PairingLayoutButton(contentTheme_, [this] { return showingLayoutMenu_; }, layoutHalf);
+    duplicate_ = new PairingIconButton(PairingIconButton::Glyph::newWindow, contentTheme_, layoutHalf);
+    duplicate_->setToolTip(
+        uiText("pairing.duplicate", "Open in New Window", "Tooltip for button to duplicate pairing studio window"));
+    tools->addWidget(layout_);
+    tools->addStretch(1);
+    tools->addSpacing(16);
+    tools->addWidget(duplicate_);
+    row->addWidget(layoutHalf, 1);
+
+    connect(previous_, &QAbstractButton::clicked, this, [this] { model_.selectPreviousCandidate(); });
+    connect(next_, &QAbstractButton::clicked, this, [this] { model_.selectNextCandidate(); });
+    connect(remove_, &QAbstractButton::clicked, this, [this] {
         if (model_.canRemoveCandidate())
             model_.removeCandidate();
     });
-    connect(duplicate_, &QToolButton::clicked, this, [this] { model_.duplicateStudio(); });
-    connect(layout_, &QToolButton::clicked, this, [this] {
-        if (!layoutMenu)
-            return;
-        QMenu* menu = layoutMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(layout_->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
-    });
-    connect(help_, &QToolButton::clicked, this, [this] {
-        if (popover_) {
-            popover_->close();
-            return;
-        }
-        auto* popover = new QLabel(this, Qt::Popup);
-        popover->setAttribute(Qt::WA_DeleteOnClose);
-        popover->setTextFormat(Qt::PlainText);
-        popover->setWordWrap(true);
-        popover->setMargin(12);
-        popover->setFixedWidth(260);
-        popover->setText(uiText("pairing.toolbar.helpText",
-                                "Select a text block, then step through the families with the arrows. "
-                                "Drop fonts on a block to add their families.",
-                                "Help popover of the pairing toolbar"));
-        popover->adjustSize();
-        popover->move(help_->mapToGlobal(QPoint(0, -popover->height())));
-        popover->show();
-        popover_ = popover;
-    });
+    connect(duplicate_, &QAbstractButton::clicked, this, [this] { model_.duplicateStudio(); });
+    connect(layout_, &QAbstractButton::clicked, this, [this] { openLayoutMenu(); });
     auto* signals_ = new PairingModelSignals(model_, this);
     connect(signals_, &PairingModelSignals::changed, this, [this](PairingModel::Change) { sync(); });
-    connect(&theme_, &ThemeWrapper::changed, this, [this] {
-        sync();
-        update();
-    });
+    for (ThemeWrapper* wrapper : {&theme_, &contentTheme_})
+        connect(wrapper, &ThemeWrapper::changed, this, [this] {
+            sync();
+            update();
+            capsule_->update();
+            layout_->update();
+        });
     sync();
 }
 
+PairingToolbar::~PairingToolbar() { closeHelp(); }
+
 QString PairingToolbar::positionText() const { return position_->text(); }
 
-void PairingToolbar::setSidebarWidth(int width) { spacer_->setFixedWidth(std::max(0, width - 8)); }
+void PairingToolbar::setSidebarWidth(int width)
+{
+    candidates_->setFixedWidth(std::max(0, width));
+    update();
+}
 
 void PairingToolbar::sync()
 {
-    const auto text = PairingRules::positionText(model_.candidateIndex(), model_.candidateCount(),
-                                                 uiText("pairing.toolbar.of", "of", "3 of 10").toStdString());
-    position_->setText(text ? QString::fromStdString(*text) : QStringLiteral("\u2014"));
-    QString family;
-    if (const auto index = model_.candidateIndex(); index && *index < model_.candidates()->list.size())
-        family = QString::fromStdString(model_.candidates()->list[*index]);
-    family_->setText(family);
-    const bool canStep = model_.candidateCount() >= 2;
+    const auto index = model_.candidateIndex();
+    const std::size_t count = model_.candidateCount();
+    const QString dash = QStringLiteral("\u2014");
+    shortPosition_ = index ? QString::number(qulonglong(*index + 1)) : dash;
+    fullPosition_ = count < 1 ? dash
+                              : uiText("pairing.index", "%1 of %2",
+                                       "Index and count of currently selected font in pairing studio, e.g. 3 of 10")
+                                    .arg(shortPosition_)
+                                    .arg(qulonglong(count));
+    fitPosition();
+    const bool canStep = count > 1;
     previous_->setEnabled(canStep);
     next_->setEnabled(canStep);
     remove_->setEnabled(model_.canRemoveCandidate());
-    // The help shows while there are families but none is current.
-    help_->setVisible(!model_.candidateIndex() && model_.candidateCount() > 0);
-    layout_->setText(QString::fromStdString(model_.layoutName()) + QStringLiteral(" \u25B4"));
-    QPalette palette = this->palette();
+    // Layout names are the user's own: shown as they are.
+    layout_->setText(QString::fromStdString(model_.layoutName()));
+    layout_->updateGeometry();
+    QPalette palette = position_->palette();
+    palette.setColor(QPalette::WindowText, toQColor(theme_.theme().Action));
+    position_->setPalette(palette);
+}
+
+void PairingToolbar::fitPosition()
+{
+    // The long form only where it fits with room to spare.
+    const int room = position_->width();
+    const bool fits = QFontMetrics(position_->font()).horizontalAdvance(fullPosition_) < room;
+    position_->setText(fits ? fullPosition_ : shortPosition_);
+}
+
+void PairingToolbar::offerHelp()
+{
+    if (model_.candidateCount() > 1) {
+        closeHelp();
+        return;
+    }
+    if (help_ || !isVisible())
+        return;
+    // A bubble that neither takes the focus nor grabs the pointer: it comes
+    // by itself when the window opens, and goes when the pointer leaves the
+    // capsule or a click lands anywhere.
+    auto* bubble = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    bubble->setAttribute(Qt::WA_ShowWithoutActivating);
+    bubble->setAttribute(Qt::WA_DeleteOnClose);
+    bubble->setTextFormat(Qt::PlainText);
+    bubble->setWordWrap(true);
+    bubble->setAlignment(Qt::AlignCenter);
+    bubble->setMargin(10);
+    bubble->setFixedWidth(200);
+    bubble->setFrameShape(QFrame::Box);
+    bubble->setAutoFillBackground(true);
+    QPalette palette = bubble->palette();
+    palette.setColor(QPalette::Window, toQColor(theme_.theme().Base));
     palette.setColor(QPalette::WindowText, toQColor(theme_.theme().Label));
-    palette.setColor(QPalette::ButtonText, toQColor(theme_.theme().Label));
-    setPalette(palette);
+    palette.setColor(QPalette::Light, toQColor(theme_.theme().Interface));
+    palette.setColor(QPalette::Dark, toQColor(theme_.theme().Interface));
+    bubble->setPalette(palette);
+    bubble->setText(uiText("pairing.help", "Add more fonts from the main window to pair them.",
+                           "Tooltip for adding additional fonts to pair"));
+    bubble->adjustSize();
+    // Above the capsule and its padding, centred on it.
+    const QPoint top = capsule_->mapToGlobal(QPoint(capsule_->width() / 2, -8));
+    bubble->move(top.x() - bubble->width() / 2, top.y() - bubble->height() - 2);
+    bubble->show();
+    help_ = bubble;
+    qApp->installEventFilter(this);
+}
+
+void PairingToolbar::closeHelp()
+{
+    if (help_)
+        help_->close();
+    help_ = nullptr;
+    qApp->removeEventFilter(this);
+}
+
+void PairingToolbar::openLayoutMenu()
+{
+    if (!layoutMenu)
+        return;
+    QMenu* menu = layoutMenu(this);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    showingLayoutMenu_ = true;
+    layout_->update();
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        showingLayoutMenu_ = false;
+        layout_->update();
+    });
+    // The current layout's row opens under the pointer; above the bar otherwise.
+    QAction* current = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->isChecked())
+            current = action;
+    if (current)
+        menu->popup(layout_->mapToGlobal(QPoint(0, 0)), current);
+    else
+        menu->popup(layout_->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
+}
+
+bool PairingToolbar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == capsule_) {
+        if (event->type() == QEvent::Enter)
+            offerHelp();
+        else if (event->type() == QEvent::Leave)
+            closeHelp();
+    } else if (watched == position_ && event->type() == QEvent::Resize) {
+        fitPosition();
+    } else if (help_ && watched != help_ && event->type() == QEvent::MouseButtonPress) {
+        closeHelp();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PairingToolbar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (appeared_)
+        return;
+    appeared_ = true;
+    // Once the window has placed the bar.
+    QMetaObject::invokeMethod(this, [this] { offerHelp(); }, Qt::QueuedConnection);
+}
+
+void PairingToolbar::hideEvent(QHideEvent* event)
+{
+    closeHelp();
+    QWidget::hideEvent(event);
+}
+
+void PairingToolbar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitPosition();
 }
 
 void PairingToolbar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), toQColor(theme_.theme().Base));
-    painter.setPen(toQColor(theme_.theme().rowSeparator));
-    painter.drawLine(0, 0, width(), 0);
+    const Theme& theme = theme_.theme();
+    const Theme& content = contentTheme_.theme();
+    const QRect families = candidates_->geometry();
+    QRect rest = rect();
+    if (layoutDirection() == Qt::RightToLeft)
+        rest.setRight(families.left() - 1);
+    else
+        rest.setLeft(families.right() + 1);
+    painter.fillRect(rest, toQColor(content.PreviewBackground));
+    painter.fillRect(QRect(rest.left(), 0, rest.width(), 1), toQColor(content.Interface));
+    painter.fillRect(families, toQColor(theme.Base));
+    // The sidebar's divider goes on down between the two halves.
+    const int edge = layoutDirection() == Qt::RightToLeft ? families.left() : families.right();
+    painter.fillRect(QRect(edge, 0, 1, height()), toQColor(theme.Interface));
 }
 
 } // namespace glyphora

@@ -10,6 +10,7 @@
 #include "pairing/qt/ThemeWrapper.h"
 #include "sidebar/MenuEntry.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -130,42 +131,82 @@ private:
     std::function<void()> quickAttach_;
 };
 
-class PairingToolbar : public QWidget {
+// One of the bar's icon buttons: a single-colour glyph in the theme's
+// Action colour, ActionPressed while pressed and ActionDisabled when off.
+class PairingIconButton : public QAbstractButton {
     Q_OBJECT
 public:
-    PairingToolbar(PairingModel& model, ThemeWrapper& theme, QWidget* parent = nullptr);
-    QString positionText() const;
-    QToolButton* previousButton() const { return previous_; }
-    QToolButton* nextButton() const { return next_; }
-    QToolButton* removeButton() const { return remove_; }
-    QToolButton* duplicateButton() const { return duplicate_; }
-    QToolButton* layoutButton() const { return layout_; }
-    QToolButton* helpButton() const { return help_; }
-    // The help popover shown while there is a candidate family but no current one.
-    QWidget* helpPopover() const { return popover_; }
-    // Where the layout menu comes from (set by the window).
-    std::function<QMenu*(QWidget* parent)> layoutMenu;
-    // Keeps the left part as wide as the sidebar.
-    void setSidebarWidth(int width);
+    enum class Glyph { remove, back, forward, newWindow };
+    PairingIconButton(Glyph glyph, ThemeWrapper& theme, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {24, 20}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Glyph glyph_;
+    ThemeWrapper& theme_;
+};
+
+// The bar along the bottom. Its leading half, exactly as wide as the
+// sidebar, holds a capsule with the remove button, the current family's
+// place ("3 of 10", or "3" where that does not fit) and the previous and next
+// buttons; while there is at most one family, a help bubble tells how to add
+// more when the bar first shows and whenever the pointer enters the capsule.
+// The rest of the bar, in the text's colours, holds the layout drop-down
+// and the button that opens the pairing in a new window.
+class PairingToolbar : public QWidget {
+    Q_OBJECT
+public:
+    PairingToolbar(PairingModel& model, ThemeWrapper& theme, ThemeWrapper& contentTheme, QWidget* parent = nullptr);
+    ~PairingToolbar() override;
+    // The place as shown; fullPositionText() is the long form.
+    QString positionText() const;
+    QString fullPositionText() const { return fullPosition_; }
+    QAbstractButton* previousButton() const { return previous_; }
+    QAbstractButton* nextButton() const { return next_; }
+    QAbstractButton* removeButton() const { return remove_; }
+    QAbstractButton* duplicateButton() const { return duplicate_; }
+    QAbstractButton* layoutButton() const { return layout_; }
+    QWidget* capsule() const { return capsule_; }
+    // The help bubble while it is shown; none otherwise.
+    QWidget* helpPopover() const { return help_; }
+    // Where the layout menu comes from (set by the window).
+    std::function<QMenu*(QWidget* parent)> layoutMenu;
+    // Keeps the leading half as wide as the sidebar.
+    void setSidebarWidth(int width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void sync();
+    void fitPosition();
+    // Shows the help while there is at most one family; hides it otherwise.
+    void offerHelp();
+    void closeHelp();
+    void openLayoutMenu();
 
     PairingModel& model_;
     ThemeWrapper& theme_;
+    ThemeWrapper& contentTheme_;
+    QWidget* candidates_ = nullptr;
+    QWidget* capsule_ = nullptr;
     QLabel* position_ = nullptr;
-    QLabel* family_ = nullptr;
-    QToolButton* previous_ = nullptr;
-    QToolButton* next_ = nullptr;
-    QToolButton* remove_ = nullptr;
-    QToolButton* duplicate_ = nullptr;
-    QToolButton* layout_ = nullptr;
-    QToolButton* help_ = nullptr;
-    QPointer<QWidget> popover_;
-    QWidget* spacer_ = nullptr;
+    PairingIconButton* previous_ = nullptr;
+    PairingIconButton* next_ = nullptr;
+    PairingIconButton* remove_ = nullptr;
+    PairingIconButton* duplicate_ = nullptr;
+    QAbstractButton* layout_ = nullptr;
+    QPointer<QWidget> help_;
+    QString fullPosition_;
+    QString shortPosition_;
+    bool appeared_ = false;
+    bool showingLayoutMenu_ = false;
 };
 
 } // namespace glyphora

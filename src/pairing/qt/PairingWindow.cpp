@@ -84,7 +84,7 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     scroll_->viewport()->setAutoFillBackground(true);
     paintScrollBackground();
     column->addWidget(scroll_, 1);
-    toolbar_ = new PairingToolbar(model_, theme_, central);
+    toolbar_ = new PairingToolbar(model_, theme_, contentTheme_, central);
     toolbar_->setSidebarWidth(int(split_->sidebarWidth()));
     column->addWidget(toolbar_);
     setCentralWidget(central);

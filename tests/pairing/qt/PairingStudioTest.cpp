@@ -152,22 +152,36 @@ void activatePairingWindow(PairingWindow& window)
 TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
 {
     PairingRig rig;
+    const auto helpShown = [](PairingWindow& window) {
+        glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(30));
+        return window.toolbar()->helpPopover() && window.toolbar()->helpPopover()->isVisible();
+    };
     PairingWindow& empty = rig.openThree({});
     EXPECT_EQ(empty.splitView()->sidebarWidth(), 140);
     EXPECT_EQ(empty.toolbar()->positionText(), QStringLiteral("\u2014"));
-    EXPECT_FALSE(empty.toolbar()->helpButton()->isVisibleTo(&empty));
+    EXPECT_FALSE(empty.toolbar()->previousButton()->isEnabled());
+    EXPECT_FALSE(empty.toolbar()->nextButton()->isEnabled());
+    // Without a second family the help tells how to add one as soon as the bar shows.
+    EXPECT_TRUE(helpShown(empty));
     EXPECT_EQ(empty.windowTitle(), "Pairing Studio");
     glyphora::testing::saveShot(empty, "pairing-window-empty");
+    empty.close();
 
-    // One family that no block shows yet: the help explains the families.
+    // One family that no block shows yet.
     PairingWindow& single = rig.openThree(rig.families["Glyphora Test CFF"]);
     EXPECT_EQ(single.windowTitle(), "Pairing Studio 2");
-    EXPECT_EQ(single.toolbar()->positionText(), QStringLiteral("\u2014"));
-    EXPECT_TRUE(single.toolbar()->helpButton()->isVisibleTo(&single));
-    single.toolbar()->helpButton()->click();
-    ASSERT_TRUE(single.toolbar()->helpPopover());
-    glyphora::testing::saveShot(single, "pairing-window-help");
-    single.toolbar()->helpPopover()->close();
+    EXPECT_EQ(single.toolbar()->fullPositionText(), QStringLiteral("\u2014 of 1"));
+    ASSERT_TRUE(helpShown(single));
+    glyphora::testing::saveShot(*single.toolbar()->helpPopover(), "pairing-window-help");
+    // Leaving the capsule closes it; coming back opens it again.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(single.toolbar()->capsule(), &leave);
+    EXPECT_FALSE(helpShown(single));
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(single.toolbar()->capsule(), &enter);
+    EXPECT_TRUE(helpShown(single));
+    single.close();
+    EXPECT_FALSE(single.toolbar()->helpPopover());
 
     PairingWindow& window = rig.openThree(rig.allIDs());
     EXPECT_EQ(window.model().candidateCount(), 3u);
@@ -175,7 +189,21 @@ TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
     EXPECT_EQ(window.toolbar()->positionText(), "3 of 3");
     pressPairingKey(window, Qt::Key_Right);
     EXPECT_EQ(window.toolbar()->positionText(), "1 of 3");
-    EXPECT_FALSE(window.toolbar()->helpButton()->isVisibleTo(&window));
+    // With families to step through, no help, not even on hovering.
+    EXPECT_FALSE(helpShown(window));
+    QApplication::sendEvent(window.toolbar()->capsule(), &enter);
+    EXPECT_FALSE(helpShown(window));
+    EXPECT_TRUE(window.toolbar()->previousButton()->isEnabled());
+    // The family half is as wide as the sidebar; where the long form does
+    // not fit, the place alone is shown.
+    EXPECT_EQ(window.toolbar()->capsule()->parentWidget()->width(), 140);
+    window.toolbar()->setSidebarWidth(80);
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(30));
+    EXPECT_EQ(window.toolbar()->positionText(), "1");
+    EXPECT_EQ(window.toolbar()->fullPositionText(), "1 of 3");
+    window.toolbar()->setSidebarWidth(140);
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(30));
+    EXPECT_EQ(window.toolbar()->positionText(), "1 of 3");
     // One cell per block, placed at its block.
     for (std::size_t i = 0; i < 3; ++i) {
         PairingCandidateCell* cell = window.sidebar()->cell(i);
