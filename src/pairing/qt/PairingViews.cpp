@@ -87,33 +87,103 @@ std::optional<PairingDrop> readPairingDrop(const QMimeData* data)
 
 // --- The cell of one block.
 
+namespace {
+
+constexpr int kCellInset = 6;    // the box stands this far in from the sidebar's edges
+constexpr int kCellPadding = 8;  // around the two lines inside the box
+constexpr int kRevealDelayMs = 300;
+
+// An up arrow over a down arrow, `side` points high, centred on `centre`.
+void drawUpDownArrow(QPainter& painter, QPointF centre, qreal side)
+{
+    const qreal half = side / 2;
+    const qreal wing = side * 0.3;
+    painter.drawPolyline(QPolygonF({centre + QPointF(-wing, -half * 0.25), centre + QPointF(0, -half),
+                                    centre + QPointF(wing, -half * 0.25)}));
+    painter.drawPolyline(QPolygonF({centre + QPointF(-wing, half * 0.25), centre + QPointF(0, half),
+                                    centre + QPointF(wing, half * 0.25)}));
+}
+
+QFont cellFont(const QFont& base, bool struck)
+{
+    QFont font = base;
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    font.setStrikeOut(struck);
+    return font;
+}
+
+} // namespace
+
 PairingCandidateCell::PairingCandidateCell(PairingModel& model, ThemeWrapper& theme, QWidget* parent)
     : QWidget(parent), model_(model), theme_(theme)
 {
     setAcceptDrops(true);
+    setMouseTracking(true);
+    setFont(cellFont(font(), false));
     connect(&theme_, &ThemeWrapper::changed, this, qOverload<>(&QWidget::update));
-    // A new cell shows itself after a short delay, fading in.
-    const double seconds = ReducedMotion::shared().duration(0.3);
-    if (seconds <= 0) {
-        revealed_ = 1;
-    } else {
-        QTimer::singleShot(int(seconds * 1000), this, [this] {
-            auto* fade = new QPropertyAnimation(this, "revealed", this);
-            fade->setDuration(200);
-            fade->setStartValue(0.0);
-            fade->setEndValue(1.0);
-            fade->start(QAbstractAnimation::DeleteWhenStopped);
-        });
-    }
+    revealTimer_ = new QTimer(this);
+    revealTimer_->setSingleShot(true);
+    revealTimer_->setInterval(kRevealDelayMs);
+    connect(revealTimer_, &QTimer::timeout, this, [this] { showInfo(pendingInfo_); });
 }
 
 void PairingCandidateCell::setRow(const PairingModel::Candidate& row)
 {
-    if (row == row_)
+    if (hasRow_ && row == row_)
         return;
+    const bool first = !hasRow_;
+    const std::optional<std::string> oldInfo = row_.info;
+    const bool wasSelected = row_.isSelected;
     row_ = row;
+    hasRow_ = true;
     setToolTip(row.font ? QString::fromStdString(row.font->name + " " + row.font->style) : QString());
+    // Information already there when the cell first shows is not revealed.
+    if (!first && oldInfo != row.info)
+        revealInfo(row.info);
+    if (wasSelected && !row.isSelected && droppingSelected_)
+        droppingSelected_ = false;
     update();
+}
+
+void PairingCandidateCell::revealInfo(const std::optional<std::string>& info)
+{
+    revealTimer_->stop();
+    if (!info) {
+        showInfo(std::nullopt);
+    } else if (!displayedInfo_) {
+        // The information comes only once it has stayed a moment.
+        pendingInfo_ = info;
+        revealTimer_->start();
+    } else {
+        showInfo(info);
+    }
+}
+
+void PairingCandidateCell::showInfo(const std::optional<std::string>& info)
+{
+    if (info == displayedInfo_)
+        return;
+    const bool swaps = info.has_value() != displayedInfo_.has_value();
+    const QString before = nameLine(displayedInfo_);
+    displayedInfo_ = info;
+    if (!swaps) {
+        update();
+        return;
+    }
+    // The family name and the information cross-fade.
+    fadingLine_ = before;
+    const double seconds = ReducedMotion::shared().duration(0.2);
+    if (seconds <= 0) {
+        setRevealed(1);
+        return;
+    }
+    auto* fade = new QPropertyAnimation(this, "revealed", this);
+    fade->setDuration(int(seconds * 1000));
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PairingCandidateCell::setRevealed(qreal value)
@@ -122,10 +192,69 @@ void PairingCandidateCell::setRevealed(qreal value)
     update();
 }
 
+QString PairingCandidateCell::nameLine(const std::optional<std::string>& info) const
+{
+    if (info)
+        return QString::fromStdString(*info);
+    // Family names come from font files: drawn as plain text.
+    return row_.font ? QString::fromStdString(row_.font->name) : QStringLiteral("?");
+}
+
+int PairingCandidateCell::lineHeight() const { return QFontMetrics(font()).height(); }
+
+QRect PairingCandidateCell::contentRect() const
+{
+    return QRect(0, 0, width(), kCellPadding * 2 + 2 * lineHeight());
+}
+
 QRect PairingCandidateCell::styleRect() const
 {
-    const int line = fontMetrics().height();
-    return QRect(8, 6 + line, width() - 16, line);
+    const int line = lineHeight();
+    return QRect(kCellInset + kCellPadding, kCellPadding + line, width() - 2 * (kCellInset + kCellPadding), line);
+}
+
+void PairingCandidateCell::place(int y, int width, int blockHeight, bool isLast)
+{
+    blockHeight_ = std::max(0, blockHeight);
+    isLast_ = isLast;
+    setGeometry(0, y, width, height());
+    applyHeight();
+}
+
+void PairingCandidateCell::applyHeight()
+{
+    // As high as the block; the hovered and the last cell show both lines.
+    int height = blockHeight_;
+    if (hovering_ || isLast_)
+        height = std::max(height, contentRect().height());
+    resize(width(), height);
+    if (hovering_)
+        raise();
+}
+
+void PairingCandidateCell::setHovering(bool hovering)
+{
+    if (hovering == hovering_)
+        return;
+    hovering_ = hovering;
+    applyHeight();
+    update();
+}
+
+void PairingCandidateCell::setDropping(bool dropping)
+{
+    if (dropping == dropping_)
+        return;
+    dropping_ = dropping;
+    if (row_.isSelected && onDroppingSelected)
+        onDroppingSelected(dropping);
+    update();
+}
+
+void PairingCandidateCell::setDroppingSelected(bool dropping)
+{
+    droppingSelected_ = dropping;
+    update();
 }
 
 void PairingCandidateCell::paintEvent(QPaintEvent*)
@@ -135,48 +264,62 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Theme& theme = theme_.theme();
-    // A selected cell sits on a rounded plate; the others are parted by a hairline.
-    if (row_.isSelected) {
+    const QRectF box = QRectF(contentRect()).adjusted(kCellInset, 0, -kCellInset, 0);
+    // A selected cell, and one that fonts are dragged over, sit on a rounded
+    // plate; the others are parted by a hairline.
+    if (row_.isSelected || dropping_) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(toQColor(theme.Interface));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+        painter.drawRoundedRect(box, 6, 6);
+        if (dropping_ || (row_.isSelected && droppingSelected_)) {
+            painter.setPen(QPen(toQColor(theme.Title), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
+        }
     } else {
-        painter.fillRect(QRect(4, 0, width() - 8, 1), toQColor(theme.Interface));
+        painter.fillRect(QRectF(box.left() + 4, 0, box.width() - 8, 1), toQColor(theme.Interface));
     }
-    // Full-strength text roles: the active cell's name and style stand out,
-    // the others' read as labels.
-    const QColor nameColor = toQColor(row_.isSelected ? theme.Title : theme.Label);
-    const QColor styleColor = toQColor(row_.isSelected ? theme.Action : theme.LabelAction);
-    QFont nameFont = font();
-    nameFont.setBold(true);
+    const bool active = row_.isSelected || hovering_ || dropping_;
+    const QColor nameColor = toQColor(active ? theme.Title : theme.Label);
+    const QColor styleColor = toQColor(active ? theme.Action : theme.LabelAction);
     const bool struck = row_.font && !row_.font->isCandidate;
-    nameFont.setStrikeOut(struck);
-    QFont styleFont = font();
-    styleFont.setStrikeOut(struck);
-    const int line = fontMetrics().height();
-    const QRect nameRect(8, 6, width() - 16, line);
-    painter.setPen(nameColor);
-    painter.setFont(nameFont);
-    // Family and style names come from font files: drawn as plain text.
-    const QString name = row_.font ? QString::fromStdString(row_.font->name)
-                                   : uiText("pairing.sidebar.missing", "Missing font", "Sidebar row without a font");
-    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop,
-                     QFontMetrics(nameFont).elidedText(name, Qt::ElideMiddle, nameRect.width()));
+    const int line = lineHeight();
+    const Qt::Alignment align = layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft | Qt::AlignTop
+                                                                     : Qt::AlignRight | Qt::AlignTop;
+    const QRect nameRect(styleRect().left(), kCellPadding, styleRect().width(), line);
+
+    // The name line, or the information in its place; the one before fades out.
+    const auto drawName = [&](const QString& text, bool information, qreal opacity) {
+        const QFont lineFont = cellFont(font(), struck && !information);
+        painter.setOpacity(opacity);
+        painter.setFont(lineFont);
+        painter.setPen(nameColor);
+        painter.drawText(nameRect, align, QFontMetrics(lineFont).elidedText(text, Qt::ElideMiddle, nameRect.width()));
+    };
+    if (revealed_ < 1)
+        drawName(fadingLine_, false, 1 - revealed_);
+    drawName(nameLine(displayedInfo_), displayedInfo_.has_value(), revealed_);
+    painter.setOpacity(1);
+
+    // The style line, with the styles drop-down of a selected candidate.
+    const QFont styleFont = cellFont(font(), struck);
+    const QString style = row_.font && !row_.font->style.empty() ? QString::fromStdString(row_.font->style)
+                                                                 : QStringLiteral("?");
+    const bool dropdown = row_.isSelected && row_.font && row_.font->isCandidate && !row_.font->style.empty();
+    QRect textRect = styleRect();
+    const int arrow = dropdown ? 12 : 0;
+    if (layoutDirection() == Qt::RightToLeft)
+        textRect.setLeft(textRect.left() + arrow);
+    else
+        textRect.setRight(textRect.right() - arrow);
+    const QFontMetrics styleMetrics(styleFont);
     painter.setFont(styleFont);
     painter.setPen(styleColor);
-    if (row_.font) {
-        QString style = QString::fromStdString(row_.font->style);
-        if (row_.isSelected && row_.font->isCandidate)
-            style += QStringLiteral(" \u25BE");
-        painter.drawText(styleRect(), Qt::AlignLeft | Qt::AlignTop,
-                         QFontMetrics(styleFont).elidedText(style, Qt::ElideRight, styleRect().width()));
-    }
-    // Only the block's information fades in after its delay.
-    if (row_.info) {
-        painter.setOpacity(revealed_);
-        painter.setFont(font());
-        painter.drawText(QRect(8, 6 + 2 * line, width() - 16, line), Qt::AlignLeft | Qt::AlignTop,
-                         QString::fromStdString(*row_.info));
+    painter.drawText(textRect, align, styleMetrics.elidedText(style, Qt::ElideMiddle, textRect.width()));
+    if (dropdown) {
+        const qreal x = layoutDirection() == Qt::RightToLeft ? textRect.left() - 7 : textRect.right() + 7;
+        painter.setPen(QPen(styleColor, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        drawUpDownArrow(painter, QPointF(x, textRect.top() + line / 2.0 + 1), 8);
     }
 }
 
@@ -195,13 +338,16 @@ void PairingCandidateCell::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    pressedAt_ = event->position();
+    // Drags start from the lines only.
+    if (contentRect().contains(event->position().toPoint()))
+        pressedAt_ = event->position();
     dragging_ = false;
     event->accept();
 }
 
 void PairingCandidateCell::mouseMoveEvent(QMouseEvent* event)
 {
+    setHovering(contentRect().contains(event->position().toPoint()));
     if (!pressedAt_ || dragging_)
         return;
     const QPointF moved = event->position() - *pressedAt_;
@@ -215,6 +361,12 @@ void PairingCandidateCell::mouseReleaseEvent(QMouseEvent*)
 {
     pressedAt_.reset();
     dragging_ = false;
+}
+
+void PairingCandidateCell::leaveEvent(QEvent* event)
+{
+    setHovering(false);
+    QWidget::leaveEvent(event);
 }
 
 bool PairingCandidateCell::startDrag()
@@ -265,6 +417,10 @@ QMenu* PairingCandidateCell::makeContextMenu()
 
 void PairingCandidateCell::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (!contentRect().contains(event->pos())) {
+        event->ignore();
+        return;
+    }
     QMenu* menu = makeContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -272,12 +428,32 @@ void PairingCandidateCell::contextMenuEvent(QContextMenuEvent* event)
 
 void PairingCandidateCell::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData() && event->mimeData()->hasFormat(fontItemMimeType()))
+    if (event->mimeData() && event->mimeData()->hasFormat(fontItemMimeType())) {
         event->acceptProposedAction();
+        setDropping(contentRect().contains(event->position().toPoint()));
+    }
+}
+
+void PairingCandidateCell::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Fonts land on the lines, not on the empty part below them.
+    const bool over = contentRect().contains(event->position().toPoint());
+    setDropping(over);
+    if (over)
+        event->acceptProposedAction();
+    else
+        event->ignore(contentRect().isEmpty() ? rect() : QRect());
+}
+
+void PairingCandidateCell::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setDropping(false);
+    QWidget::dragLeaveEvent(event);
 }
 
 void PairingCandidateCell::dropEvent(QDropEvent* event)
 {
+    setDropping(false);
     const auto drop = readPairingDrop(event->mimeData());
     if (!drop)
         return;
@@ -354,11 +530,15 @@ void PairingSidebar::sync()
             cell->showFontDetails = showFontDetails_;
             cell->quickAttach = quickAttach_;
             cell->dragSource = dragSource_.get();
+            cell->onDroppingSelected = [this](bool dropping) {
+                for (auto& [id, each] : cells_)
+                    each->setDroppingSelected(dropping);
+            };
         }
         kept[place.blockID] = cell;
         cell->setRow(model_.assignments()[i]);
-        cell->setGeometry(0, int(place.y), width(), int(place.height));
-        cell->setVisible(place.height > 0);
+        cell->place(int(place.y), width(), int(place.height), i + 1 == places.size());
+        cell->setVisible(!place.hidden && (place.height > 0 || i + 1 == places.size()));
     }
     for (auto& [id, cell] : cells_)
         if (!kept.contains(id))
@@ -412,17 +592,6 @@ QFont pairingLabelFont(const QFont& base, qreal points)
     font.setPointSizeF(points);
     font.setWeight(QFont::Medium);
     return font;
-}
-
-// An up arrow over a down arrow, `side` points high, centred on `centre`.
-void drawUpDownArrow(QPainter& painter, QPointF centre, qreal side)
-{
-    const qreal half = side / 2;
-    const qreal wing = side * 0.3;
-    painter.drawPolyline(QPolygonF({centre + QPointF(-wing, -half * 0.25), centre + QPointF(0, -half),
-                                    centre + QPointF(wing, -half * 0.25)}));
-    painter.drawPolyline(QPolygonF({centre + QPointF(-wing, half * 0.25), centre + QPointF(0, half),
-                                    centre + QPointF(wing, half * 0.25)}));
 }
 
 // The layout drop-down: the layout's name and an up-and-down arrow.

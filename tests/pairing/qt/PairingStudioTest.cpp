@@ -9,6 +9,7 @@
 #include "fileops/qt/FontDragger.h"
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
+#include "preview/TextBlockInfoDisplay.h"
 #include "preview/TextLayoutMenu.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "ui/ThemeManager.h"
@@ -217,6 +218,56 @@ TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
     glyphora::testing::saveShot(window, "pairing-window-candidate");
 }
 
+TEST(PairingWindowTest, CellsRevealBlockInformationAfterAMomentAndGrowWhenHovered)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    PairingCandidateCell* cell = window.sidebar()->cell(0);
+    ASSERT_TRUE(cell);
+    const auto wait = [](int ms) { glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(ms)); };
+    PairingModel& model = window.model();
+
+    // Information that comes and goes within the delay never shows.
+    model.setBlockInfo(TextBlockInfoDisplay::size);
+    wait(100);
+    model.setBlockInfo(TextBlockInfoDisplay::none);
+    wait(400);
+    EXPECT_EQ(cell->displayedInfo(), std::nullopt);
+
+    // Information that stays takes the family name's place after the delay.
+    model.setBlockInfo(TextBlockInfoDisplay::size);
+    ASSERT_TRUE(model.assignments()[0].info);
+    wait(100);
+    EXPECT_EQ(cell->displayedInfo(), std::nullopt);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return cell->displayedInfo().has_value(); }));
+    EXPECT_EQ(cell->displayedInfo(), model.assignments()[0].info);
+    glyphora::testing::waitUntil([&] { return cell->revealed() >= 1; });
+    glyphora::testing::saveShot(window, "pairing-window-block-info");
+    // Another text shows at once; none brings the name back at once.
+    model.setBlockInfo(TextBlockInfoDisplay::lineHeight);
+    EXPECT_EQ(cell->displayedInfo(), model.assignments()[0].info);
+    model.setBlockInfo(TextBlockInfoDisplay::none);
+    EXPECT_EQ(cell->displayedInfo(), std::nullopt);
+
+    // A block shorter than the two lines cuts its cell, unless hovered or last.
+    const QPoint lines(cell->width() / 2, 6);
+    struct Case {
+        bool last;
+        bool hovered;
+        bool grows;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true}}) {
+        cell->place(cell->y(), cell->width(), 10, c.last);
+        if (c.hovered)
+            QTest::mouseMove(cell, lines);
+        EXPECT_EQ(cell->isHovering(), c.hovered);
+        EXPECT_EQ(cell->height(), c.grows ? cell->contentRect().height() : 10) << c.last << c.hovered;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(cell, &leave);
+    }
+    EXPECT_GT(cell->contentRect().height(), 10);
+}
+
 TEST(PairingWindowTest, OpenedFromFontsShowsThePrimaryFamilyInEveryBlock)
 {
     // The candidate families keep the order the fonts came in; every block
@@ -286,7 +337,8 @@ TEST(PairingWindowTest, RowDragStartsPastFivePixelsAndCtrlAsksForAnExport)
         return Qt::IgnoreAction;
     });
     Preferences::shared().set(false, Preferences::dragToExport());
-    const QPoint start(20, cell->height() - 4);
+    // Drags start from the cell's two lines.
+    const QPoint start(20, 12);
     struct Case {
         int dx;
         Qt::KeyboardModifiers keys;
