@@ -560,6 +560,8 @@ TEST(PairingWindowTest, MenuActionsReachTheActiveWindow)
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
     ASSERT_TRUE(window.quickAttachPopover());
     EXPECT_TRUE(window.quickAttachPopover()->isShowing());
+    // The blocks draw their new text on the next turns of the loop.
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(300));
     glyphora::testing::saveShot(window, "pairing-window-quick-attach");
     window.quickAttachPopover()->close();
 }
@@ -588,6 +590,8 @@ TEST(PairingWindowTest, KeysStepStylesAndNarrowTracking)
     EXPECT_DOUBLE_EQ(block()->block.tracking, tracking);
     pressPairingKey(window, Qt::Key_Underscore, Qt::ShiftModifier | Qt::AltModifier, "_");
     EXPECT_DOUBLE_EQ(block()->block.tracking, tracking - 1);
+    // The blocks draw their new text on the next turns of the loop.
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(300));
     glyphora::testing::saveShot(window, "pairing-window-styles");
 }
 
