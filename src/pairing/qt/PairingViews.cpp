@@ -290,7 +290,10 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
 
     // The name line, or the information in its place; the one before fades out.
     const auto drawName = [&](const QString& text, bool information, qreal opacity) {
-        const QFont lineFont = cellFont(font(), struck && !information);
+        QFont lineFont = cellFont(font(), struck && !information);
+        // A name a little too long tightens its letters before it is cut.
+        if (QFontMetrics(lineFont).horizontalAdvance(text) > nameRect.width())
+            lineFont.setLetterSpacing(QFont::PercentageSpacing, 94);
         painter.setOpacity(opacity);
         painter.setFont(lineFont);
         painter.setPen(nameColor);
