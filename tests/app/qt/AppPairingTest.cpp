@@ -6,6 +6,7 @@
 #include "app/qt/PairingStudioMember.h"
 #include "app/qt/ShellMainWindow.h"
 #include "detail/qt/DetailController.h"
+#include "detail/qt/DetailTextController.h"
 #include "fileops/qt/ExportChooser.h"
 #include "window/MainMenuLayout.h"
 #include "app/qt/OverviewRoute.h"
@@ -166,5 +167,41 @@ TEST(PairingInTheProgram, ViewDetailsInTheSidebarShowsTheFontInTheMainWindow)
     EXPECT_TRUE(dynamic_cast<const OverviewRoute*>(router->stack().front().get()));
     glyphora::testing::processEventsUntil([] { return false; }, 300);
     glyphora::testing::saveShot(world.window(), "pairing-view-details-in-main-window");
+    window.close();
+}
+
+TEST(PairingInTheProgram, PairOnTheDetailTextTabStartsFromItsLayoutThenFillsTheFrontWindow)
+{
+    AppLibraryWorld world;
+    const std::vector<ManagedFont> fonts = world.library.fonts();
+    ASSERT_GE(fonts.size(), 2u);
+    const auto& router = world.coordinator->router();
+    world.coordinator->overviewCoordinator()->overview->showDetail(fonts.front().id, DetailTab::text);
+    DetailController* pane = nullptr;
+    ASSERT_TRUE(glyphora::testing::processEventsUntil([&] {
+        pane = router->stack().size() == 2 ? dynamic_cast<DetailController*>(router->top().get()) : nullptr;
+        return pane && pane->currentDetail() == std::optional<Detail>(DetailTab::text);
+    }));
+    auto* text = dynamic_cast<DetailTextController*>(pane->shownController());
+    ASSERT_TRUE(text && text->model());
+    const std::string tabLayout = text->model()->layout().id.name;
+    // The tab's layout is not the one a pairing window opened from fonts takes.
+    ASSERT_NE(tabLayout, Preferences::shared().string(Preferences::pairingStudioLayout()));
+
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    ASSERT_TRUE(member && member->studio);
+    ActionSender sender;
+    ASSERT_TRUE(pane->validateAction(ViewAction::pairFonts));
+    pane->performAction(ViewAction::pairFonts, sender);
+    ASSERT_EQ(member->studio->windows().size(), 1u);
+    PairingWindow& window = *member->studio->windows().front();
+    EXPECT_EQ(window.model().layout()->layout().id.name, tabLayout);
+    // A copy: the tab keeps its own.
+    EXPECT_NE(window.model().layout(), text->model());
+    EXPECT_GE(window.model().candidateCount(), 1u);
+
+    // With a pairing window open, the fonts go into it.
+    pane->performAction(ViewAction::pairFonts, sender);
+    EXPECT_EQ(member->studio->windows().size(), 1u);
     window.close();
 }
