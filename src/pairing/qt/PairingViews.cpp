@@ -828,12 +828,19 @@ void PairingToolbar::offerHelp()
     bubble->setText(uiText("pairing.help", "Add more fonts from the main window to pair them.",
                            "Tooltip for adding additional fonts to pair"));
     bubble->adjustSize();
+    help_ = bubble;
+    placeHelp();
+    bubble->show();
+    qApp->installEventFilter(this);
+}
+
+void PairingToolbar::placeHelp()
+{
+    if (!help_)
+        return;
     // Above the capsule and its padding, centred on it.
     const QPoint top = capsule_->mapToGlobal(QPoint(capsule_->width() / 2, -8));
-    bubble->move(top.x() - bubble->width() / 2, top.y() - bubble->height() - 2);
-    bubble->show();
-    help_ = bubble;
-    qApp->installEventFilter(this);
+    help_->move(top.x() - help_->width() / 2, top.y() - help_->height() - 2);
 }
 
 void PairingToolbar::closeHelp()
@@ -880,6 +887,11 @@ bool PairingToolbar::eventFilter(QObject* watched, QEvent* event)
         fitPosition();
     } else if (help_ && watched != help_ && event->type() == QEvent::MouseButtonPress) {
         closeHelp();
+    } else if (help_ && watched == window() && event->type() == QEvent::WindowDeactivate) {
+        // Only while the window it explains is in use.
+        closeHelp();
+    } else if (help_ && watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        placeHelp();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -904,6 +916,7 @@ void PairingToolbar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     fitPosition();
+    placeHelp();
 }
 
 void PairingToolbar::paintEvent(QPaintEvent*)

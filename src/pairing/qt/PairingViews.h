@@ -231,6 +231,7 @@ private:
     void fitPosition();
     // Shows the help while there is at most one family; hides it otherwise.
     void offerHelp();
+    void placeHelp();
     void closeHelp();
     void openLayoutMenu();
 
