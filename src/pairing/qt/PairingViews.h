@@ -80,6 +80,8 @@ public:
     const std::optional<std::string>& displayedInfo() const { return displayedInfo_; }
     bool isHovering() const { return hovering_; }
     bool isDropping() const { return dropping_; }
+    // Fonts are dragged over a selected cell: the selected cells outline themselves.
+    bool isDroppingSelected() const { return droppingSelected_; }
     // The two lines with their padding, across the cell's width.
     QRect contentRect() const;
     // The style line, which opens the styles menu of a selected row.

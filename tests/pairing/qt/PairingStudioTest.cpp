@@ -381,6 +381,54 @@ TEST(PairingWindowTest, DropsReadOnlyOurFontItems)
     EXPECT_EQ(window.model().blockSelection()->indices(), (std::set<std::size_t>{2}));
 }
 
+TEST(PairingWindowTest, FontsDraggedOverACellMarkItOrEverySelectedCell)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    PairingModel& model = window.model();
+    model.select(model.assignments()[0], false, false);
+    model.select(model.assignments()[1], false, true);
+    ASSERT_TRUE(model.assignments()[0].isSelected && model.assignments()[1].isSelected);
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(30));
+    QMimeData fonts;
+    const auto wide = rig.families["Glyphora Test Wide"];
+    setFontItems(fonts, {FontItemDescriptor{wide, wide.front(), "", "", ""}});
+    PairingSidebar& sidebar = *window.sidebar();
+    const auto dragOver = [&](std::size_t block, QPoint at) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &fonts, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sidebar.cell(block), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &fonts, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sidebar.cell(block), &move);
+        return move.isAccepted();
+    };
+    const auto leave = [&](std::size_t block) {
+        QDragLeaveEvent left;
+        QApplication::sendEvent(sidebar.cell(block), &left);
+    };
+
+    // Over a selected cell: every selected cell outlines itself, the others do not.
+    EXPECT_TRUE(dragOver(0, QPoint(20, 10)));
+    EXPECT_TRUE(sidebar.cell(0)->isDropping());
+    EXPECT_TRUE(sidebar.cell(1)->isDroppingSelected());
+    EXPECT_FALSE(sidebar.cell(1)->isDropping());
+    glyphora::testing::saveShot(window, "pairing-window-drop-on-selected");
+    leave(0);
+    EXPECT_FALSE(sidebar.cell(1)->isDroppingSelected());
+
+    // Over an unselected cell: only that cell.
+    EXPECT_TRUE(dragOver(2, QPoint(20, 10)));
+    EXPECT_TRUE(sidebar.cell(2)->isDropping());
+    EXPECT_FALSE(sidebar.cell(0)->isDroppingSelected());
+    leave(2);
+    EXPECT_FALSE(sidebar.cell(2)->isDropping());
+
+    // Below the two lines of a block higher than them, fonts do not land.
+    PairingCandidateCell& tall = *sidebar.cell(0);
+    tall.place(tall.y(), tall.width(), tall.contentRect().height() + 40, false);
+    EXPECT_FALSE(dragOver(0, QPoint(20, tall.contentRect().height() + 20)));
+    EXPECT_FALSE(tall.isDropping());
+}
+
 TEST(PairingWindowTest, PrintingNeverSaves)
 {
     PairingRig rig;
