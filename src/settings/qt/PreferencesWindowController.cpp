@@ -4,7 +4,6 @@
 #include "settings/qt/GeneralSettingsController.h"
 #include "settings/qt/LibrarySettingsController.h"
 #include "ui/qt/UiText.h"
-#include "platform/defaults/UserDefaults.h"
 #include "ui/qt/WindowFrameStore.h"
 
 #include <QEvent>
