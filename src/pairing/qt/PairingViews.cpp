@@ -26,7 +26,6 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QApplication>
-#include <QToolButton>
 
 namespace glyphora {
 
@@ -143,6 +142,27 @@ void PairingCandidateCell::setRow(const PairingModel::Candidate& row)
         revealInfo(row.info);
     if (wasSelected && !row.isSelected && droppingSelected_)
         droppingSelected_ = false;
+    const qreal target = row.isSelected ? 1 : 0;
+    if (selecting_)
+        selecting_->stop();
+    const double seconds = first ? 0 : ReducedMotion::shared().duration(0.1);
+    if (seconds <= 0) {
+        setSelection(target);
+    } else if (selection_ != target) {
+        auto* fade = new QPropertyAnimation(this, "selection", this);
+        fade->setDuration(int(seconds * 1000));
+        fade->setEasingCurve(QEasingCurve::OutCubic);
+        fade->setStartValue(selection_);
+        fade->setEndValue(target);
+        selecting_ = fade;
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    update();
+}
+
+void PairingCandidateCell::setSelection(qreal value)
+{
+    selection_ = value;
     update();
 }
 
@@ -267,7 +287,13 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(contentRect()).adjusted(kCellInset, 0, -kCellInset, 0);
     // A selected cell, and one that fonts are dragged over, sit on a rounded
     // plate; the others are parted by a hairline.
-    if (row_.isSelected || dropping_) {
+    const qreal plate = dropping_ ? 1 : selection_;
+    if (plate < 1) {
+        painter.setOpacity(1 - plate);
+        painter.fillRect(QRectF(box.left() + 4, 0, box.width() - 8, 1), toQColor(theme.Interface));
+    }
+    if (plate > 0) {
+        painter.setOpacity(plate);
         painter.setPen(Qt::NoPen);
         painter.setBrush(toQColor(theme.Interface));
         painter.drawRoundedRect(box, 6, 6);
@@ -276,9 +302,8 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
         }
-    } else {
-        painter.fillRect(QRectF(box.left() + 4, 0, box.width() - 8, 1), toQColor(theme.Interface));
     }
+    painter.setOpacity(1);
     const bool active = row_.isSelected || hovering_ || dropping_;
     const QColor nameColor = toQColor(active ? theme.Title : theme.Label);
     const QColor styleColor = toQColor(active ? theme.Action : theme.LabelAction);

@@ -21,8 +21,8 @@
 class QLabel;
 class QMenu;
 class QMimeData;
+class QPropertyAnimation;
 class QTimer;
-class QToolButton;
 
 namespace glyphora {
 
@@ -67,6 +67,7 @@ std::optional<PairingDrop> readPairingDrop(const QMimeData* data);
 class PairingCandidateCell : public QWidget {
     Q_OBJECT
     Q_PROPERTY(qreal revealed READ revealed WRITE setRevealed)
+    Q_PROPERTY(qreal selection READ selection WRITE setSelection)
 public:
     PairingCandidateCell(PairingModel& model, ThemeWrapper& theme, QWidget* parent);
     void setRow(const PairingModel::Candidate& row);
@@ -76,6 +77,10 @@ public:
     // How far the swap between family name and information has gone (0…1).
     qreal revealed() const { return revealed_; }
     void setRevealed(qreal value);
+    // How far the selection plate has come in (0…1); it follows the row's
+    // selection with a short ease-out.
+    qreal selection() const { return selection_; }
+    void setSelection(qreal value);
     // The text in the family name's place: the information once revealed.
     const std::optional<std::string>& displayedInfo() const { return displayedInfo_; }
     bool isHovering() const { return hovering_; }
@@ -131,6 +136,8 @@ private:
     // The name line before the last swap, fading out while revealed_ < 1.
     QString fadingLine_;
     qreal revealed_ = 1;
+    qreal selection_ = 0;
+    QPointer<QPropertyAnimation> selecting_;
     QTimer* revealTimer_ = nullptr;
     std::optional<std::string> pendingInfo_;
     bool hovering_ = false;
