@@ -126,6 +126,9 @@ public:
     // Opens a new pairing window over a copy of a text layout, with these
     // fonts as its candidates (the detail pane's pairing button).
     std::function<void(const std::shared_ptr<TextLayoutModel>&, const std::vector<std::string>& fontIDs)> pairLayout;
+    // "Pair..." of a pane that shows a text layout: the front pairing window
+    // takes the fonts; without one, a new window opens over a copy of the layout.
+    std::function<void(const std::shared_ptr<TextLayoutModel>&, const FontPairTarget&)> pairCandidates;
     // Opens the family editor on the families of the fonts with these ids
     // ("Edit..." of the Family submenu).
     std::function<void(const std::vector<std::string>& fontIDs)> editFamilies;

@@ -299,6 +299,10 @@ void DesktopCoordinatorFactory::installFontWindows(const std::shared_ptr<FontDel
         if (PairingStudio* studio = pairingStudio())
             studio->open(layout, ids);
     };
+    delegate.pairCandidates = [this](const std::shared_ptr<TextLayoutModel>& layout, const FontPairTarget& target) {
+        if (PairingStudio* studio = pairingStudio())
+            studio->showCandidates(layout, target.fontIDs, target.primaryID);
+    };
 }
 
 std::shared_ptr<FontRequestService>

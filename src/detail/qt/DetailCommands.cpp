@@ -3,6 +3,7 @@
 // dragging the fonts out of the header.
 
 #include "detail/qt/DetailController.h"
+#include "detail/qt/DetailTextController.h"
 
 #include "detail/CharExtractor.h"
 #include "detail/FontInfoFormatter.h"
@@ -183,7 +184,14 @@ void DetailController::pairFonts(const ActionSender& sender)
     // The viewed font leads the pairing when it is among the fonts.
     const auto viewed = std::find_if(fonts.begin(), fonts.end(),
                                      [this](const ManagedFont& font) { return font.id == fontItem_.id(); });
-    delegate->pairFonts(FontPairTarget{detailFontIDs(fonts), viewed != fonts.end() ? viewed->id : fonts.front().id});
+    const FontPairTarget target{detailFontIDs(fonts), viewed != fonts.end() ? viewed->id : fonts.front().id};
+    // On the Text tab a new pairing window starts from the tab's layout.
+    if (auto* text = dynamic_cast<DetailTextController*>(contentController_);
+        text && detail_.current() == DetailTab::text && text->model() && delegate->pairCandidates) {
+        delegate->pairCandidates(text->model(), target);
+        return;
+    }
+    delegate->pairFonts(target);
 }
 
 // --- Font sets

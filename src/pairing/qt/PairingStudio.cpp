@@ -127,6 +127,18 @@ void PairingStudio::show(const std::vector<std::string>& fontIDs, const std::str
     present(studio, source, false);
 }
 
+void PairingStudio::showCandidates(const std::shared_ptr<TextLayoutModel>& layout,
+                                   const std::vector<std::string>& fontIDs, const std::string& primaryID)
+{
+    if (PairingWindow* front = frontWindow()) {
+        front->model().setFonts(services_.source->fonts(fontIDs), primaryID, nullptr);
+        front->show();
+        front->raise();
+        return;
+    }
+    open(layout, fontIDs);
+}
+
 void PairingStudio::open(const std::shared_ptr<TextLayoutModel>& layout, const std::vector<std::string>& fontIDs)
 {
     if (!layout)

@@ -59,6 +59,9 @@ public:
     void show(const std::vector<std::string>& fontIDs, const std::string& primaryID, const DisplayConfig& config);
     // Opens a new window over a copy of the text layout with the fonts as candidates.
     void open(const std::shared_ptr<TextLayoutModel>& layout, const std::vector<std::string>& fontIDs);
+    // Puts the fonts into the front window, or opens a new one over a copy of the layout.
+    void showCandidates(const std::shared_ptr<TextLayoutModel>& layout, const std::vector<std::string>& fontIDs,
+                        const std::string& primaryID);
     void updateAppearance(const DisplayTheme& theme);
 
     // The open windows, in opening order.

@@ -25,7 +25,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTimer>
-#include <QToolButton>
+#include <QApplication>
 
 namespace glyphora {
 
@@ -86,33 +86,124 @@ std::optional<PairingDrop> readPairingDrop(const QMimeData* data)
 
 // --- The cell of one block.
 
+namespace {
+
+constexpr int kCellInset = 6;    // the box stands this far in from the sidebar's edges
+constexpr int kCellPadding = 8;  // around the two lines inside the box
+constexpr int kRevealDelayMs = 300;
+
+// An up arrow over a down arrow, `side` points high, centred on `centre`.
+void drawUpDownArrow(QPainter& painter, QPointF centre, qreal side)
+{
+    const qreal half = side / 2;
+    const qreal wing = side * 0.3;
+    painter.drawPolyline(QPolygonF({centre + QPointF(-wing, -half * 0.25), centre + QPointF(0, -half),
+                                    centre + QPointF(wing, -half * 0.25)}));
+    painter.drawPolyline(QPolygonF({centre + QPointF(-wing, half * 0.25), centre + QPointF(0, half),
+                                    centre + QPointF(wing, half * 0.25)}));
+}
+
+QFont cellFont(const QFont& base, bool struck)
+{
+    QFont font = base;
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    font.setStrikeOut(struck);
+    return font;
+}
+
+} // namespace
+
 PairingCandidateCell::PairingCandidateCell(PairingModel& model, ThemeWrapper& theme, QWidget* parent)
     : QWidget(parent), model_(model), theme_(theme)
 {
     setAcceptDrops(true);
+    setMouseTracking(true);
+    setFont(cellFont(font(), false));
     connect(&theme_, &ThemeWrapper::changed, this, qOverload<>(&QWidget::update));
-    // A new cell shows itself after a short delay, fading in.
-    const double seconds = ReducedMotion::shared().duration(0.3);
-    if (seconds <= 0) {
-        revealed_ = 1;
-    } else {
-        QTimer::singleShot(int(seconds * 1000), this, [this] {
-            auto* fade = new QPropertyAnimation(this, "revealed", this);
-            fade->setDuration(200);
-            fade->setStartValue(0.0);
-            fade->setEndValue(1.0);
-            fade->start(QAbstractAnimation::DeleteWhenStopped);
-        });
-    }
+    revealTimer_ = new QTimer(this);
+    revealTimer_->setSingleShot(true);
+    revealTimer_->setInterval(kRevealDelayMs);
+    connect(revealTimer_, &QTimer::timeout, this, [this] { showInfo(pendingInfo_); });
 }
 
 void PairingCandidateCell::setRow(const PairingModel::Candidate& row)
 {
-    if (row == row_)
+    if (hasRow_ && row == row_)
         return;
+    const bool first = !hasRow_;
+    const std::optional<std::string> oldInfo = row_.info;
+    const bool wasSelected = row_.isSelected;
     row_ = row;
+    hasRow_ = true;
     setToolTip(row.font ? QString::fromStdString(row.font->name + " " + row.font->style) : QString());
+    // Information already there when the cell first shows is not revealed.
+    if (!first && oldInfo != row.info)
+        revealInfo(row.info);
+    if (wasSelected && !row.isSelected && droppingSelected_)
+        droppingSelected_ = false;
+    const qreal target = row.isSelected ? 1 : 0;
+    if (selecting_)
+        selecting_->stop();
+    const double seconds = first ? 0 : ReducedMotion::shared().duration(0.1);
+    if (seconds <= 0) {
+        setSelection(target);
+    } else if (selection_ != target) {
+        auto* fade = new QPropertyAnimation(this, "selection", this);
+        fade->setDuration(int(seconds * 1000));
+        fade->setEasingCurve(QEasingCurve::OutCubic);
+        fade->setStartValue(selection_);
+        fade->setEndValue(target);
+        selecting_ = fade;
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     update();
+}
+
+void PairingCandidateCell::setSelection(qreal value)
+{
+    selection_ = value;
+    update();
+}
+
+void PairingCandidateCell::revealInfo(const std::optional<std::string>& info)
+{
+    revealTimer_->stop();
+    if (!info) {
+        showInfo(std::nullopt);
+    } else if (!displayedInfo_) {
+        // The information comes only once it has stayed a moment.
+        pendingInfo_ = info;
+        revealTimer_->start();
+    } else {
+        showInfo(info);
+    }
+}
+
+void PairingCandidateCell::showInfo(const std::optional<std::string>& info)
+{
+    if (info == displayedInfo_)
+        return;
+    const bool swaps = info.has_value() != displayedInfo_.has_value();
+    const QString before = nameLine(displayedInfo_);
+    displayedInfo_ = info;
+    if (!swaps) {
+        update();
+        return;
+    }
+    // The family name and the information cross-fade.
+    fadingLine_ = before;
+    const double seconds = ReducedMotion::shared().duration(0.2);
+    if (seconds <= 0) {
+        setRevealed(1);
+        return;
+    }
+    auto* fade = new QPropertyAnimation(this, "revealed", this);
+    fade->setDuration(int(seconds * 1000));
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PairingCandidateCell::setRevealed(qreal value)
@@ -121,10 +212,69 @@ void PairingCandidateCell::setRevealed(qreal value)
     update();
 }
 
+QString PairingCandidateCell::nameLine(const std::optional<std::string>& info) const
+{
+    if (info)
+        return QString::fromStdString(*info);
+    // Family names come from font files: drawn as plain text.
+    return row_.font ? QString::fromStdString(row_.font->name) : QStringLiteral("?");
+}
+
+int PairingCandidateCell::lineHeight() const { return QFontMetrics(font()).height(); }
+
+QRect PairingCandidateCell::contentRect() const
+{
+    return QRect(0, 0, width(), kCellPadding * 2 + 2 * lineHeight());
+}
+
 QRect PairingCandidateCell::styleRect() const
 {
-    const int line = fontMetrics().height();
-    return QRect(8, 6 + line, width() - 16, line);
+    const int line = lineHeight();
+    return QRect(kCellInset + kCellPadding, kCellPadding + line, width() - 2 * (kCellInset + kCellPadding), line);
+}
+
+void PairingCandidateCell::place(int y, int width, int blockHeight, bool isLast)
+{
+    blockHeight_ = std::max(0, blockHeight);
+    isLast_ = isLast;
+    setGeometry(0, y, width, height());
+    applyHeight();
+}
+
+void PairingCandidateCell::applyHeight()
+{
+    // As high as the block; the hovered and the last cell show both lines.
+    int height = blockHeight_;
+    if (hovering_ || isLast_)
+        height = std::max(height, contentRect().height());
+    resize(width(), height);
+    if (hovering_)
+        raise();
+}
+
+void PairingCandidateCell::setHovering(bool hovering)
+{
+    if (hovering == hovering_)
+        return;
+    hovering_ = hovering;
+    applyHeight();
+    update();
+}
+
+void PairingCandidateCell::setDropping(bool dropping)
+{
+    if (dropping == dropping_)
+        return;
+    dropping_ = dropping;
+    if (row_.isSelected && onDroppingSelected)
+        onDroppingSelected(dropping);
+    update();
+}
+
+void PairingCandidateCell::setDroppingSelected(bool dropping)
+{
+    droppingSelected_ = dropping;
+    update();
 }
 
 void PairingCandidateCell::paintEvent(QPaintEvent*)
@@ -134,48 +284,70 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Theme& theme = theme_.theme();
-    // A selected cell sits on a rounded plate; the others are parted by a hairline.
-    if (row_.isSelected) {
+    const QRectF box = QRectF(contentRect()).adjusted(kCellInset, 0, -kCellInset, 0);
+    // A selected cell, and one that fonts are dragged over, sit on a rounded
+    // plate; the others are parted by a hairline.
+    const qreal plate = dropping_ ? 1 : selection_;
+    if (plate < 1) {
+        painter.setOpacity(1 - plate);
+        painter.fillRect(QRectF(box.left() + 4, 0, box.width() - 8, 1), toQColor(theme.Interface));
+    }
+    if (plate > 0) {
+        painter.setOpacity(plate);
         painter.setPen(Qt::NoPen);
         painter.setBrush(toQColor(theme.Interface));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
-    } else {
-        painter.fillRect(QRect(4, 0, width() - 8, 1), toQColor(theme.Interface));
+        painter.drawRoundedRect(box, 6, 6);
+        if (dropping_ || (row_.isSelected && droppingSelected_)) {
+            painter.setPen(QPen(toQColor(theme.Title), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
+        }
     }
-    // Full-strength text roles: the active cell's name and style stand out,
-    // the others' read as labels.
-    const QColor nameColor = toQColor(row_.isSelected ? theme.Title : theme.Label);
-    const QColor styleColor = toQColor(row_.isSelected ? theme.Action : theme.LabelAction);
-    QFont nameFont = font();
-    nameFont.setBold(true);
+    painter.setOpacity(1);
+    const bool active = row_.isSelected || hovering_ || dropping_;
+    const QColor nameColor = toQColor(active ? theme.Title : theme.Label);
+    const QColor styleColor = toQColor(active ? theme.Action : theme.LabelAction);
     const bool struck = row_.font && !row_.font->isCandidate;
-    nameFont.setStrikeOut(struck);
-    QFont styleFont = font();
-    styleFont.setStrikeOut(struck);
-    const int line = fontMetrics().height();
-    const QRect nameRect(8, 6, width() - 16, line);
-    painter.setPen(nameColor);
-    painter.setFont(nameFont);
-    // Family and style names come from font files: drawn as plain text.
-    const QString name = row_.font ? QString::fromStdString(row_.font->name)
-                                   : uiText("pairing.sidebar.missing", "Missing font", "Sidebar row without a font");
-    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop,
-                     QFontMetrics(nameFont).elidedText(name, Qt::ElideMiddle, nameRect.width()));
+    const int line = lineHeight();
+    const Qt::Alignment align = layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft | Qt::AlignTop
+                                                                     : Qt::AlignRight | Qt::AlignTop;
+    const QRect nameRect(styleRect().left(), kCellPadding, styleRect().width(), line);
+
+    // The name line, or the information in its place; the one before fades out.
+    const auto drawName = [&](const QString& text, bool information, qreal opacity) {
+        QFont lineFont = cellFont(font(), struck && !information);
+        // A name a little too long tightens its letters before it is cut.
+        if (QFontMetrics(lineFont).horizontalAdvance(text) > nameRect.width())
+            lineFont.setLetterSpacing(QFont::PercentageSpacing, 94);
+        painter.setOpacity(opacity);
+        painter.setFont(lineFont);
+        painter.setPen(nameColor);
+        painter.drawText(nameRect, align, QFontMetrics(lineFont).elidedText(text, Qt::ElideMiddle, nameRect.width()));
+    };
+    if (revealed_ < 1)
+        drawName(fadingLine_, false, 1 - revealed_);
+    drawName(nameLine(displayedInfo_), displayedInfo_.has_value(), revealed_);
+    painter.setOpacity(1);
+
+    // The style line, with the styles drop-down of a selected candidate.
+    const QFont styleFont = cellFont(font(), struck);
+    const QString style = row_.font && !row_.font->style.empty() ? QString::fromStdString(row_.font->style)
+                                                                 : QStringLiteral("?");
+    const bool dropdown = row_.isSelected && row_.font && row_.font->isCandidate && !row_.font->style.empty();
+    QRect textRect = styleRect();
+    const int arrow = dropdown ? 12 : 0;
+    if (layoutDirection() == Qt::RightToLeft)
+        textRect.setLeft(textRect.left() + arrow);
+    else
+        textRect.setRight(textRect.right() - arrow);
+    const QFontMetrics styleMetrics(styleFont);
     painter.setFont(styleFont);
     painter.setPen(styleColor);
-    if (row_.font) {
-        QString style = QString::fromStdString(row_.font->style);
-        if (row_.isSelected && row_.font->isCandidate)
-            style += QStringLiteral(" \u25BE");
-        painter.drawText(styleRect(), Qt::AlignLeft | Qt::AlignTop,
-                         QFontMetrics(styleFont).elidedText(style, Qt::ElideRight, styleRect().width()));
-    }
-    // Only the block's information fades in after its delay.
-    if (row_.info) {
-        painter.setOpacity(revealed_);
-        painter.setFont(font());
-        painter.drawText(QRect(8, 6 + 2 * line, width() - 16, line), Qt::AlignLeft | Qt::AlignTop,
-                         QString::fromStdString(*row_.info));
+    painter.drawText(textRect, align, styleMetrics.elidedText(style, Qt::ElideMiddle, textRect.width()));
+    if (dropdown) {
+        const qreal x = layoutDirection() == Qt::RightToLeft ? textRect.left() - 7 : textRect.right() + 7;
+        painter.setPen(QPen(styleColor, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        drawUpDownArrow(painter, QPointF(x, textRect.top() + line / 2.0 + 1), 8);
     }
 }
 
@@ -194,13 +366,16 @@ void PairingCandidateCell::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    pressedAt_ = event->position();
+    // Drags start from the lines only.
+    if (contentRect().contains(event->position().toPoint()))
+        pressedAt_ = event->position();
     dragging_ = false;
     event->accept();
 }
 
 void PairingCandidateCell::mouseMoveEvent(QMouseEvent* event)
 {
+    setHovering(contentRect().contains(event->position().toPoint()));
     if (!pressedAt_ || dragging_)
         return;
     const QPointF moved = event->position() - *pressedAt_;
@@ -214,6 +389,12 @@ void PairingCandidateCell::mouseReleaseEvent(QMouseEvent*)
 {
     pressedAt_.reset();
     dragging_ = false;
+}
+
+void PairingCandidateCell::leaveEvent(QEvent* event)
+{
+    setHovering(false);
+    QWidget::leaveEvent(event);
 }
 
 bool PairingCandidateCell::startDrag()
@@ -264,6 +445,10 @@ QMenu* PairingCandidateCell::makeContextMenu()
 
 void PairingCandidateCell::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (!contentRect().contains(event->pos())) {
+        event->ignore();
+        return;
+    }
     QMenu* menu = makeContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -271,12 +456,32 @@ void PairingCandidateCell::contextMenuEvent(QContextMenuEvent* event)
 
 void PairingCandidateCell::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData() && event->mimeData()->hasFormat(fontItemMimeType()))
+    if (event->mimeData() && event->mimeData()->hasFormat(fontItemMimeType())) {
         event->acceptProposedAction();
+        setDropping(contentRect().contains(event->position().toPoint()));
+    }
+}
+
+void PairingCandidateCell::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Fonts land on the lines, not on the empty part below them.
+    const bool over = contentRect().contains(event->position().toPoint());
+    setDropping(over);
+    if (over)
+        event->acceptProposedAction();
+    else
+        event->ignore(contentRect().isEmpty() ? rect() : QRect());
+}
+
+void PairingCandidateCell::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setDropping(false);
+    QWidget::dragLeaveEvent(event);
 }
 
 void PairingCandidateCell::dropEvent(QDropEvent* event)
 {
+    setDropping(false);
     const auto drop = readPairingDrop(event->mimeData());
     if (!drop)
         return;
@@ -353,11 +558,15 @@ void PairingSidebar::sync()
             cell->showFontDetails = showFontDetails_;
             cell->quickAttach = quickAttach_;
             cell->dragSource = dragSource_.get();
+            cell->onDroppingSelected = [this](bool dropping) {
+                for (auto& [id, each] : cells_)
+                    each->setDroppingSelected(dropping);
+            };
         }
         kept[place.blockID] = cell;
         cell->setRow(model_.assignments()[i]);
-        cell->setGeometry(0, int(place.y), width(), int(place.height));
-        cell->setVisible(place.height > 0);
+        cell->place(int(place.y), width(), int(place.height), i + 1 == places.size());
+        cell->setVisible(!place.hidden && (place.height > 0 || i + 1 == places.size()));
     }
     for (auto& [id, cell] : cells_)
         if (!kept.contains(id))
@@ -376,139 +585,382 @@ void PairingSidebar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), toQColor(theme_.theme().Base));
+    // The divider between the sidebar and the text, on the trailing edge.
+    const int edge = layoutDirection() == Qt::RightToLeft ? 0 : width() - 1;
+    painter.fillRect(QRect(edge, 0, 1, height()), toQColor(theme_.theme().Interface));
 }
 
 // --- The bottom bar.
 
 namespace {
 
-QToolButton* pairingBarButton(QWidget* parent, const QString& glyph, const QString& tip)
+// The rounded plate around the bar's family controls.
+class PairingCapsule final : public QWidget {
+public:
+    PairingCapsule(ThemeWrapper& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toQColor(theme_.theme().Interface));
+        const qreal radius = height() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+
+private:
+    ThemeWrapper& theme_;
+};
+
+QFont pairingLabelFont(const QFont& base, qreal points)
 {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setText(glyph);
-    button->setToolTip(tip);
-    return button;
+    QFont font = base;
+    font.setPointSizeF(points);
+    font.setWeight(QFont::Medium);
+    return font;
 }
+
+// The layout drop-down: the layout's name and an up-and-down arrow.
+class PairingLayoutButton final : public QAbstractButton {
+public:
+    PairingLayoutButton(ThemeWrapper& theme, std::function<bool()> showingMenu, QWidget* parent)
+        : QAbstractButton(parent), theme_(theme), showingMenu_(std::move(showingMenu))
+    {
+        setFont(pairingLabelFont(font(), 12));
+        setCursor(Qt::ArrowCursor);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {6 + metrics.horizontalAdvance(text()) + 6 + 8 + 6, metrics.height() + 8};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Theme& theme = theme_.theme();
+        const QFontMetrics metrics(font());
+        const int arrowSpace = 6 + 8;
+        const int textWidth = std::max(0, width() - 12 - arrowSpace);
+        const QString name = metrics.elidedText(text(), Qt::ElideRight, textWidth);
+        const bool mirrored = layoutDirection() == Qt::RightToLeft;
+        const QRect textRect(mirrored ? 6 + arrowSpace : 6, 0, textWidth, height());
+        painter.setPen(toQColor(showingMenu_() || isDown() ? theme.ActionPressed : theme.Action));
+        painter.drawText(textRect, Qt::AlignVCenter | (mirrored ? Qt::AlignRight : Qt::AlignLeft), name);
+        const int nameWidth = metrics.horizontalAdvance(name);
+        const qreal arrowX = mirrored ? textRect.right() - nameWidth - 6 - 4 : textRect.left() + nameWidth + 6 + 4;
+        painter.setPen(QPen(toQColor(theme.Label), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        drawUpDownArrow(painter, QPointF(arrowX, height() / 2.0), 10);
+    }
+
+private:
+    ThemeWrapper& theme_;
+    std::function<bool()> showingMenu_;
+};
 
 } // namespace
 
-PairingToolbar::PairingToolbar(PairingModel& model, ThemeWrapper& theme, QWidget* parent)
-    : QWidget(parent), model_(model), theme_(theme)
+PairingIconButton::PairingIconButton(Glyph glyph, ThemeWrapper& theme, QWidget* parent)
+    : QAbstractButton(parent), glyph_(glyph), theme_(theme)
+{
+    connect(&theme_, &ThemeWrapper::changed, this, qOverload<>(&QWidget::update));
+}
+
+void PairingIconButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Theme& theme = theme_.theme();
+    const QColor colour = toQColor(!isEnabled() ? theme.ActionDisabled : isDown() ? theme.ActionPressed : theme.Action);
+    painter.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    // A 12-point glyph in the middle of the button's padding.
+    const QPointF c = QRectF(rect()).center();
+    switch (glyph_) {
+    case Glyph::remove:
+        painter.drawEllipse(c, 5.5, 5.5);
+        painter.drawLine(c + QPointF(-3, 0), c + QPointF(3, 0));
+        break;
+    case Glyph::back:
+        painter.drawPolyline(QPolygonF({c + QPointF(2, -5), c + QPointF(-3, 0), c + QPointF(2, 5)}));
+        break;
+    case Glyph::forward:
+        painter.drawPolyline(QPolygonF({c + QPointF(-2, -5), c + QPointF(3, 0), c + QPointF(-2, 5)}));
+        break;
+    case Glyph::newWindow:
+        // A window with an arrow leaving it at the top corner.
+        painter.drawPolyline(QPolygonF({c + QPointF(-1, -5.5), c + QPointF(-5.5, -5.5), c + QPointF(-5.5, 5.5),
+                                        c + QPointF(5.5, 5.5), c + QPointF(5.5, 1)}));
+        painter.drawLine(c + QPointF(-1, 1), c + QPointF(5.5, -5.5));
+        painter.drawPolyline(QPolygonF({c + QPointF(1, -5.5), c + QPointF(5.5, -5.5), c + QPointF(5.5, -1)}));
+        break;
+    }
+}
+
+PairingToolbar::PairingToolbar(PairingModel& model, ThemeWrapper& theme, ThemeWrapper& contentTheme, QWidget* parent)
+    : QWidget(parent), model_(model), theme_(theme), contentTheme_(contentTheme)
 {
     setObjectName("PairingToolbar");
-    setFixedHeight(44);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 8, 4);
-    spacer_ = new QWidget(this);
-    auto* left = new QHBoxLayout(spacer_);
-    left->setContentsMargins(0, 0, 0, 0);
-    layout_ = pairingBarButton(spacer_, QString(), uiText("pairing.toolbar.layout", "Text layout", "Layout menu tooltip"));
-    layout_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    left->addWidget(layout_);
-    left->addStretch(1);
-    row->addWidget(spacer_);
-    previous_ = pairingBarButton(this, QStringLiteral("\u2039"),
-                                 uiText("pairing.toolbar.previous", "Previous family", "Toolbar button tooltip"));
-    next_ = pairingBarButton(this, QStringLiteral("\u203A"),
-                             uiText("pairing.toolbar.next", "Next family", "Toolbar button tooltip"));
-    if (layoutDirection() == Qt::RightToLeft)
-        std::swap(previous_, next_);
-    position_ = new QLabel(this);
-    position_->setTextFormat(Qt::PlainText);
-    position_->setMinimumWidth(60);
-    position_->setAlignment(Qt::AlignCenter);
-    family_ = new QLabel(this);
-    family_->setTextFormat(Qt::PlainText);
-    help_ = pairingBarButton(this, QStringLiteral("?"),
-                             uiText("pairing.toolbar.help", "How candidates work", "Toolbar button tooltip"));
-    remove_ = pairingBarButton(this, QStringLiteral("\u2212"),
-                               uiText("pairing.toolbar.remove", "Remove family", "Toolbar button tooltip"));
-    duplicate_ = pairingBarButton(this, QStringLiteral("\u2197"),
-                                  uiText("pairing.toolbar.duplicate", "Open in new window", "Toolbar button tooltip"));
-    row->addWidget(previous_);
-    row->addWidget(position_);
-    row->addWidget(next_);
-    row->addWidget(family_, 1);
-    row->addWidget(help_);
-    row->addWidget(remove_);
-    row->addWidget(duplicate_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
 
-    connect(previous_, &QToolButton::clicked, this, [this] { model_.selectPreviousCandidate(); });
-    connect(next_, &QToolButton::clicked, this, [this] { model_.selectNextCandidate(); });
-    connect(remove_, &QToolButton::clicked, this, [this] {
+    // The family half: a capsule of at most 200 points, 8 points in from its edges.
+    candidates_ = new QWidget(this);
+    auto* around = new QHBoxLayout(candidates_);
+    around->setContentsMargins(8, 8, 8, 8);
+    capsule_ = new PairingCapsule(theme_, candidates_);
+    capsule_->setMaximumWidth(200);
+    capsule_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    around->addWidget(capsule_);
+    auto* controls = new QHBoxLayout(capsule_);
+    controls->setContentsMargins(2, 1, 2, 1);
+    controls->setSpacing(0);
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    remove_ = new PairingIconButton(PairingIconButton::Glyph::remove, theme_, capsule_);
+    remove_->setToolTip(
+        uiText("pairing.remove", "Remove Font Candidate", "Tooltip for button to remove candidate font from pairing list"));
+    previous_ = new PairingIconButton(mirrored ? PairingIconButton::Glyph::forward : PairingIconButton::Glyph::back,
+                                      theme_, capsule_);
+    previous_->setToolTip(uiText("pairing.previous", "Previous Font",
+                                 "Help text for button to navigate to previous pairing candidate font"));
+    next_ = new PairingIconButton(mirrored ? PairingIconButton::Glyph::back : PairingIconButton::Glyph::forward,
+                                  theme_, capsule_);
+    next_->setToolTip(
+        uiText("pairing.next", "Next Font", "Tooltip for button to navigate to next pairing candidate font"));
+    position_ = new QLabel(capsule_);
+    position_->setTextFormat(Qt::PlainText);
+    position_->setAlignment(Qt::AlignCenter);
+    position_->setFont(pairingLabelFont(font(), 11));
+    position_->setMinimumWidth(0);
+    position_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    position_->installEventFilter(this);
+    controls->addWidget(remove_);
+    controls->addWidget(position_, 1);
+    controls->addWidget(previous_);
+    controls->addWidget(next_);
+    capsule_->installEventFilter(this);
+    row->addWidget(candidates_);
+
+    // The layout half, in the text's colours.
+    auto* layoutHalf = new QWidget(this);
+    auto* tools = new QHBoxLayout(layoutHalf);
+    tools->setContentsMargins(8, 4, 8, 4);
+    layout_ = new PairingLayoutButton(contentTheme_, [this] { return showingLayoutMenu_; }, layoutHalf);
+    duplicate_ = new PairingIconButton(PairingIconButton::Glyph::newWindow, contentTheme_, layoutHalf);
+    duplicate_->setToolTip(
+        uiText("pairing.duplicate", "Open in New Window", "Tooltip for button to duplicate pairing studio window"));
+    tools->addWidget(layout_);
+    tools->addStretch(1);
+    tools->addSpacing(16);
+    tools->addWidget(duplicate_);
+    row->addWidget(layoutHalf, 1);
+
+    connect(previous_, &QAbstractButton::clicked, this, [this] { model_.selectPreviousCandidate(); });
+    connect(next_, &QAbstractButton::clicked, this, [this] { model_.selectNextCandidate(); });
+    connect(remove_, &QAbstractButton::clicked, this, [this] {
         if (model_.canRemoveCandidate())
             model_.removeCandidate();
     });
-    connect(duplicate_, &QToolButton::clicked, this, [this] { model_.duplicateStudio(); });
-    connect(layout_, &QToolButton::clicked, this, [this] {
-        if (!layoutMenu)
-            return;
-        QMenu* menu = layoutMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(layout_->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
-    });
-    connect(help_, &QToolButton::clicked, this, [this] {
-        if (popover_) {
-            popover_->close();
-            return;
-        }
-        auto* popover = new QLabel(this, Qt::Popup);
-        popover->setAttribute(Qt::WA_DeleteOnClose);
-        popover->setTextFormat(Qt::PlainText);
-        popover->setWordWrap(true);
-        popover->setMargin(12);
-        popover->setFixedWidth(260);
-        popover->setText(uiText("pairing.toolbar.helpText",
-                                "Select a text block, then step through the families with the arrows. "
-                                "Drop fonts on a block to add their families.",
-                                "Help popover of the pairing toolbar"));
-        popover->adjustSize();
-        popover->move(help_->mapToGlobal(QPoint(0, -popover->height())));
-        popover->show();
-        popover_ = popover;
-    });
+    connect(duplicate_, &QAbstractButton::clicked, this, [this] { model_.duplicateStudio(); });
+    connect(layout_, &QAbstractButton::clicked, this, [this] { openLayoutMenu(); });
     auto* signals_ = new PairingModelSignals(model_, this);
     connect(signals_, &PairingModelSignals::changed, this, [this](PairingModel::Change) { sync(); });
-    connect(&theme_, &ThemeWrapper::changed, this, [this] {
-        sync();
-        update();
-    });
+    for (ThemeWrapper* wrapper : {&theme_, &contentTheme_})
+        connect(wrapper, &ThemeWrapper::changed, this, [this] {
+            sync();
+            update();
+            capsule_->update();
+            layout_->update();
+        });
     sync();
 }
 
+PairingToolbar::~PairingToolbar() { closeHelp(); }
+
 QString PairingToolbar::positionText() const { return position_->text(); }
 
-void PairingToolbar::setSidebarWidth(int width) { spacer_->setFixedWidth(std::max(0, width - 8)); }
+void PairingToolbar::setSidebarWidth(int width)
+{
+    candidates_->setFixedWidth(std::max(0, width));
+    update();
+}
 
 void PairingToolbar::sync()
 {
-    const auto text = PairingRules::positionText(model_.candidateIndex(), model_.candidateCount(),
-                                                 uiText("pairing.toolbar.of", "of", "3 of 10").toStdString());
-    position_->setText(text ? QString::fromStdString(*text) : QStringLiteral("\u2014"));
-    QString family;
-    if (const auto index = model_.candidateIndex(); index && *index < model_.candidates()->list.size())
-        family = QString::fromStdString(model_.candidates()->list[*index]);
-    family_->setText(family);
-    const bool canStep = model_.candidateCount() >= 2;
+    const auto index = model_.candidateIndex();
+    const std::size_t count = model_.candidateCount();
+    const QString dash = QStringLiteral("\u2014");
+    shortPosition_ = index ? QString::number(qulonglong(*index + 1)) : dash;
+    fullPosition_ = count < 1 ? dash
+                              : uiText("pairing.index", "%1 of %2",
+                                       "Index and count of currently selected font in pairing studio, e.g. 3 of 10")
+                                    .arg(shortPosition_)
+                                    .arg(qulonglong(count));
+    fitPosition();
+    const bool canStep = count > 1;
     previous_->setEnabled(canStep);
     next_->setEnabled(canStep);
     remove_->setEnabled(model_.canRemoveCandidate());
-    // The help shows while there are families but none is current.
-    help_->setVisible(!model_.candidateIndex() && model_.candidateCount() > 0);
-    layout_->setText(QString::fromStdString(model_.layoutName()) + QStringLiteral(" \u25B4"));
-    QPalette palette = this->palette();
+    // Layout names are the user's own: shown as they are.
+    layout_->setText(QString::fromStdString(model_.layoutName()));
+    layout_->updateGeometry();
+    QPalette palette = position_->palette();
+    palette.setColor(QPalette::WindowText, toQColor(theme_.theme().Action));
+    position_->setPalette(palette);
+}
+
+void PairingToolbar::fitPosition()
+{
+    // The long form only where it fits with room to spare.
+    const int room = position_->width();
+    const bool fits = QFontMetrics(position_->font()).horizontalAdvance(fullPosition_) < room;
+    position_->setText(fits ? fullPosition_ : shortPosition_);
+}
+
+void PairingToolbar::offerHelp()
+{
+    if (model_.candidateCount() > 1) {
+        closeHelp();
+        return;
+    }
+    if (help_ || !isVisible())
+        return;
+    // A bubble that neither takes the focus nor grabs the pointer: it comes
+    // by itself when the window opens, and goes when the pointer leaves the
+    // capsule or a click lands anywhere.
+    auto* bubble = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    bubble->setAttribute(Qt::WA_ShowWithoutActivating);
+    bubble->setAttribute(Qt::WA_DeleteOnClose);
+    bubble->setTextFormat(Qt::PlainText);
+    bubble->setWordWrap(true);
+    bubble->setAlignment(Qt::AlignCenter);
+    bubble->setMargin(10);
+    bubble->setFixedWidth(200);
+    bubble->setFrameShape(QFrame::Box);
+    bubble->setAutoFillBackground(true);
+    QPalette palette = bubble->palette();
+    palette.setColor(QPalette::Window, toQColor(theme_.theme().Base));
     palette.setColor(QPalette::WindowText, toQColor(theme_.theme().Label));
-    palette.setColor(QPalette::ButtonText, toQColor(theme_.theme().Label));
-    setPalette(palette);
+    palette.setColor(QPalette::Light, toQColor(theme_.theme().Interface));
+    palette.setColor(QPalette::Dark, toQColor(theme_.theme().Interface));
+    bubble->setPalette(palette);
+    bubble->setText(uiText("pairing.help", "Add more fonts from the main window to pair them.",
+                           "Tooltip for adding additional fonts to pair"));
+    bubble->adjustSize();
+    help_ = bubble;
+    placeHelp();
+    bubble->show();
+    qApp->installEventFilter(this);
+}
+
+void PairingToolbar::placeHelp()
+{
+    if (!help_)
+        return;
+    // Above the capsule and its padding, centred on it.
+    const QPoint top = capsule_->mapToGlobal(QPoint(capsule_->width() / 2, -8));
+    help_->move(top.x() - help_->width() / 2, top.y() - help_->height() - 2);
+}
+
+void PairingToolbar::closeHelp()
+{
+    if (help_)
+        help_->close();
+    help_ = nullptr;
+    qApp->removeEventFilter(this);
+}
+
+void PairingToolbar::openLayoutMenu()
+{
+    if (!layoutMenu)
+        return;
+    QMenu* menu = layoutMenu(this);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    showingLayoutMenu_ = true;
+    layout_->update();
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        showingLayoutMenu_ = false;
+        layout_->update();
+    });
+    // The current layout's row opens under the pointer; above the bar otherwise.
+    QAction* current = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->isChecked())
+            current = action;
+    if (current)
+        menu->popup(layout_->mapToGlobal(QPoint(0, 0)), current);
+    else
+        menu->popup(layout_->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
+}
+
+bool PairingToolbar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == capsule_) {
+        if (event->type() == QEvent::Enter)
+            offerHelp();
+        else if (event->type() == QEvent::Leave)
+            closeHelp();
+    } else if (watched == position_ && event->type() == QEvent::Resize) {
+        fitPosition();
+    } else if (help_ && watched != help_ && event->type() == QEvent::MouseButtonPress) {
+        closeHelp();
+    } else if (help_ && watched == window() && event->type() == QEvent::WindowDeactivate) {
+        // Only while the window it explains is in use.
+        closeHelp();
+    } else if (help_ && watched == window() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        placeHelp();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PairingToolbar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (appeared_)
+        return;
+    appeared_ = true;
+    // Once the window has placed the bar.
+    QMetaObject::invokeMethod(this, [this] { offerHelp(); }, Qt::QueuedConnection);
+}
+
+void PairingToolbar::hideEvent(QHideEvent* event)
+{
+    closeHelp();
+    QWidget::hideEvent(event);
+}
+
+void PairingToolbar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitPosition();
+    placeHelp();
 }
 
 void PairingToolbar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), toQColor(theme_.theme().Base));
-    painter.setPen(toQColor(theme_.theme().rowSeparator));
-    painter.drawLine(0, 0, width(), 0);
+    const Theme& theme = theme_.theme();
+    const Theme& content = contentTheme_.theme();
+    const QRect families = candidates_->geometry();
+    QRect rest = rect();
+    if (layoutDirection() == Qt::RightToLeft)
+        rest.setRight(families.left() - 1);
+    else
+        rest.setLeft(families.right() + 1);
+    painter.fillRect(rest, toQColor(content.PreviewBackground));
+    painter.fillRect(QRect(rest.left(), 0, rest.width(), 1), toQColor(content.Interface));
+    painter.fillRect(families, toQColor(theme.Base));
+    // The sidebar's divider goes on down between the two halves.
+    const int edge = layoutDirection() == Qt::RightToLeft ? families.left() : families.right();
+    painter.fillRect(QRect(edge, 0, 1, height()), toQColor(theme.Interface));
 }
 
 } // namespace glyphora

@@ -10,6 +10,7 @@
 #include "pairing/qt/ThemeWrapper.h"
 #include "sidebar/MenuEntry.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,7 +21,8 @@
 class QLabel;
 class QMenu;
 class QMimeData;
-class QToolButton;
+class QPropertyAnimation;
+class QTimer;
 
 namespace glyphora {
 
@@ -55,15 +57,38 @@ struct PairingDrop {
 };
 std::optional<PairingDrop> readPairingDrop(const QMimeData* data);
 
+// The cell beside one block: the family name over the style name, trailing,
+// struck through when the family is no candidate. A block's information
+// text takes the family name's place once it has been there 300 ms, with a
+// short cross-fade; a change of the text shows at once, and the name comes
+// back at once when it goes. The cell stands as high as its block; hovered,
+// or as the last one, it grows to show both lines. Clicks anywhere select the
+// block; menus, drags, drops and hovering answer over the lines only.
 class PairingCandidateCell : public QWidget {
     Q_OBJECT
     Q_PROPERTY(qreal revealed READ revealed WRITE setRevealed)
+    Q_PROPERTY(qreal selection READ selection WRITE setSelection)
 public:
     PairingCandidateCell(PairingModel& model, ThemeWrapper& theme, QWidget* parent);
     void setRow(const PairingModel::Candidate& row);
     const PairingModel::Candidate& row() const { return row_; }
+    // Places the cell beside its block.
+    void place(int y, int width, int blockHeight, bool isLast);
+    // How far the swap between family name and information has gone (0…1).
     qreal revealed() const { return revealed_; }
     void setRevealed(qreal value);
+    // How far the selection plate has come in (0…1); it follows the row's
+    // selection with a short ease-out.
+    qreal selection() const { return selection_; }
+    void setSelection(qreal value);
+    // The text in the family name's place: the information once revealed.
+    const std::optional<std::string>& displayedInfo() const { return displayedInfo_; }
+    bool isHovering() const { return hovering_; }
+    bool isDropping() const { return dropping_; }
+    // Fonts are dragged over a selected cell: the selected cells outline themselves.
+    bool isDroppingSelected() const { return droppingSelected_; }
+    // The two lines with their padding, across the cell's width.
+    QRect contentRect() const;
     // The style line, which opens the styles menu of a selected row.
     QRect styleRect() const;
     // Starts the row's drag of its families' fonts through the sidebar's
@@ -77,21 +102,49 @@ public:
     // details (font id, tab name) and quick tagging. None: the rows do nothing.
     std::function<void(const FontDetailTarget&)> showFontDetails;
     std::function<void()> quickAttach;
+    // Fonts dragged over a selected cell go to every selected block: the
+    // sidebar tells every cell, and the selected ones outline themselves.
+    std::function<void(bool)> onDroppingSelected;
+    void setDroppingSelected(bool dropping);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void revealInfo(const std::optional<std::string>& info);
+    void showInfo(const std::optional<std::string>& info);
+    void setHovering(bool hovering);
+    void setDropping(bool dropping);
+    void applyHeight();
+    QString nameLine(const std::optional<std::string>& info) const;
+    int lineHeight() const;
+
     PairingModel& model_;
     ThemeWrapper& theme_;
     PairingModel::Candidate row_;
-    qreal revealed_ = 0;
+    bool hasRow_ = false;
+    std::optional<std::string> displayedInfo_;
+    // The name line before the last swap, fading out while revealed_ < 1.
+    QString fadingLine_;
+    qreal revealed_ = 1;
+    qreal selection_ = 0;
+    QPointer<QPropertyAnimation> selecting_;
+    QTimer* revealTimer_ = nullptr;
+    std::optional<std::string> pendingInfo_;
+    bool hovering_ = false;
+    bool dropping_ = false;
+    bool droppingSelected_ = false;
+    int blockHeight_ = 0;
+    bool isLast_ = false;
     std::optional<QPointF> pressedAt_;
     bool dragging_ = false;
 };
@@ -130,42 +183,83 @@ private:
     std::function<void()> quickAttach_;
 };
 
-class PairingToolbar : public QWidget {
+// One of the bar's icon buttons: a single-colour glyph in the theme's
+// Action colour, ActionPressed while pressed and ActionDisabled when off.
+class PairingIconButton : public QAbstractButton {
     Q_OBJECT
 public:
-    PairingToolbar(PairingModel& model, ThemeWrapper& theme, QWidget* parent = nullptr);
-    QString positionText() const;
-    QToolButton* previousButton() const { return previous_; }
-    QToolButton* nextButton() const { return next_; }
-    QToolButton* removeButton() const { return remove_; }
-    QToolButton* duplicateButton() const { return duplicate_; }
-    QToolButton* layoutButton() const { return layout_; }
-    QToolButton* helpButton() const { return help_; }
-    // The help popover shown while there is a candidate family but no current one.
-    QWidget* helpPopover() const { return popover_; }
-    // Where the layout menu comes from (set by the window).
-    std::function<QMenu*(QWidget* parent)> layoutMenu;
-    // Keeps the left part as wide as the sidebar.
-    void setSidebarWidth(int width);
+    enum class Glyph { remove, back, forward, newWindow };
+    PairingIconButton(Glyph glyph, ThemeWrapper& theme, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {24, 20}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Glyph glyph_;
+    ThemeWrapper& theme_;
+};
+
+// The bar along the bottom. Its leading half, exactly as wide as the
+// sidebar, holds a capsule with the remove button, the current family's
+// place ("3 of 10", or "3" where that does not fit) and the previous and next
+// buttons; while there is at most one family, a help bubble tells how to add
+// more when the bar first shows and whenever the pointer enters the capsule.
+// The rest of the bar, in the text's colours, holds the layout drop-down
+// and the button that opens the pairing in a new window.
+class PairingToolbar : public QWidget {
+    Q_OBJECT
+public:
+    PairingToolbar(PairingModel& model, ThemeWrapper& theme, ThemeWrapper& contentTheme, QWidget* parent = nullptr);
+    ~PairingToolbar() override;
+    // The place as shown; fullPositionText() is the long form.
+    QString positionText() const;
+    QString fullPositionText() const { return fullPosition_; }
+    QAbstractButton* previousButton() const { return previous_; }
+    QAbstractButton* nextButton() const { return next_; }
+    QAbstractButton* removeButton() const { return remove_; }
+    QAbstractButton* duplicateButton() const { return duplicate_; }
+    QAbstractButton* layoutButton() const { return layout_; }
+    QWidget* capsule() const { return capsule_; }
+    // The help bubble while it is shown; none otherwise.
+    QWidget* helpPopover() const { return help_; }
+    // Where the layout menu comes from (set by the window).
+    std::function<QMenu*(QWidget* parent)> layoutMenu;
+    // Keeps the leading half as wide as the sidebar.
+    void setSidebarWidth(int width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void sync();
+    void fitPosition();
+    // Shows the help while there is at most one family; hides it otherwise.
+    void offerHelp();
+    void placeHelp();
+    void closeHelp();
+    void openLayoutMenu();
 
     PairingModel& model_;
     ThemeWrapper& theme_;
+    ThemeWrapper& contentTheme_;
+    QWidget* candidates_ = nullptr;
+    QWidget* capsule_ = nullptr;
     QLabel* position_ = nullptr;
-    QLabel* family_ = nullptr;
-    QToolButton* previous_ = nullptr;
-    QToolButton* next_ = nullptr;
-    QToolButton* remove_ = nullptr;
-    QToolButton* duplicate_ = nullptr;
-    QToolButton* layout_ = nullptr;
-    QToolButton* help_ = nullptr;
-    QPointer<QWidget> popover_;
-    QWidget* spacer_ = nullptr;
+    PairingIconButton* previous_ = nullptr;
+    PairingIconButton* next_ = nullptr;
+    PairingIconButton* remove_ = nullptr;
+    PairingIconButton* duplicate_ = nullptr;
+    QAbstractButton* layout_ = nullptr;
+    QPointer<QWidget> help_;
+    QString fullPosition_;
+    QString shortPosition_;
+    bool appeared_ = false;
+    bool showingLayoutMenu_ = false;
 };
 
 } // namespace glyphora

@@ -55,7 +55,9 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     resize(PairingRules::kWindowWidth, PairingRules::kWindowHeight);
     // A saved frame replaces that size; a window opened from another one
     // then takes the other's frame (the studio sets it).
-    windowframes::restore(*this, *prefs_.storage(), frameAutosaveName);
+    frame_ = new FrameAutosave(
+        *this, [&prefs = prefs_]() -> UserDefaults& { return *prefs.storage(); }, frameAutosaveName);
+    frame_->place();
 
     // The column of blocks sits lower than in the detail pane, clear of the
     // window's top edge; the backing fills the text view to its edges.
@@ -82,7 +84,7 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     scroll_->viewport()->setAutoFillBackground(true);
     paintScrollBackground();
     column->addWidget(scroll_, 1);
-    toolbar_ = new PairingToolbar(model_, theme_, central);
+    toolbar_ = new PairingToolbar(model_, theme_, contentTheme_, central);
     toolbar_->setSidebarWidth(int(split_->sidebarWidth()));
     column->addWidget(toolbar_);
     setCentralWidget(central);
@@ -227,33 +229,6 @@ void PairingWindow::moveToNext()
 {
     if (model_.candidateCount() > 0)
         model_.selectNextCandidate();
-}
-
-void PairingWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    placed_ = true;
-}
-
-void PairingWindow::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    // The glide of a duplicate is no frame the user chose.
-    if (!animating_)
-        saveFrame();
-}
-
-void PairingWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    saveFrame();
-}
-
-void PairingWindow::saveFrame()
-{
-    if (!placed_ || !isVisible())
-        return;
-    windowframes::save(*this, *prefs_.storage(), frameAutosaveName);
 }
 
 PairingWindow::~PairingWindow()
@@ -412,6 +387,8 @@ void PairingWindow::animateCascade(const QPoint& target, std::function<void()> c
         return;
     }
     animating_ = true;
+    // The glide of a duplicate is no frame the user chose.
+    frame_->setPaused(true);
     // A quadratic arc rising 60 points above the higher of the two corners.
     const QPointF control((start.x() + target.x()) * 0.5, std::min(start.y(), target.y()) - 60.0);
     auto* glide = new QVariantAnimation(this);
@@ -427,6 +404,7 @@ void PairingWindow::animateCascade(const QPoint& target, std::function<void()> c
     connect(glide, &QVariantAnimation::finished, this, [this, target, completion = std::move(completion)] {
         move(target);
         animating_ = false;
+        frame_->setPaused(false);
         if (completion)
             completion();
     });

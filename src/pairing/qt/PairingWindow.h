@@ -38,6 +38,7 @@ class QVariantAnimation;
 namespace glyphora {
 
 class FontDelegate;
+class FrameAutosave;
 class SplitView;
 class TagAttachPopoverController;
 
@@ -105,12 +106,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void saveFrame();
     void rebuildActions();
     void paintScrollBackground();
     PairingActions::Hooks actionHooks();
@@ -126,7 +123,8 @@ private:
     std::shared_ptr<ThemeManager> themes_;
     std::shared_ptr<TagAttachPopoverController> quickAttach_;
     KeyScroller keyScroller_;
-    bool placed_ = false;
+    // A child of the window.
+    FrameAutosave* frame_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     QPointer<QPrintDialog> printDialog_;
     ThemeWrapper theme_;

@@ -74,21 +74,9 @@ void PreferencesWindowController::setUpFrame()
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    windowframes::restore(*this, *environment_.prefs->storage(), frameAutosaveName);
-    placed_ = true;
-}
-
-void PreferencesWindowController::saveFrame()
-{
-    if (!placed_ || !isVisible())
-        return;
-    windowframes::save(*this, *environment_.prefs->storage(), frameAutosaveName);
-}
-
-void PreferencesWindowController::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    saveFrame();
+    Preferences* prefs = environment_.prefs;
+    frame_ = new FrameAutosave(*this, [prefs]() -> UserDefaults& { return *prefs->storage(); }, frameAutosaveName);
+    frame_->place();
 }
 
 QWidget* PreferencesWindowController::controller(const std::string& identifier)
@@ -142,11 +130,20 @@ void PreferencesWindowController::fitToPane()
         settle();
         return;
     }
+    // A switch during the animation takes over from where the window is.
+    if (animation_)
+        animation_->stop();
+    // The frames on the way are not kept in the preferences.
+    frame_->setPaused(true);
     auto* animation = new QPropertyAnimation(this, "geometry", this);
     animation->setDuration(animationMilliseconds);
     animation->setStartValue(current);
     animation->setEndValue(targetGeometry_);
-    connect(animation, &QPropertyAnimation::finished, this, settle);
+    connect(animation, &QPropertyAnimation::finished, this, [this, settle] {
+        settle();
+        frame_->setPaused(false);
+    });
+    animation_ = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -19,10 +19,12 @@
 #include <memory>
 #include <string>
 
+class QPropertyAnimation;
 class QVBoxLayout;
 
 namespace glyphora {
 
+class FrameAutosave;
 class ItemRevealing;
 class ThemeManager;
 namespace desktop {
@@ -77,11 +79,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     void setUpFrame();
-    void saveFrame();
     void fitToPane();
 
     SettingsEnvironment environment_;
@@ -90,7 +90,10 @@ private:
     QVBoxLayout* contentLayout_ = nullptr;
     QPointer<QWidget> currentController_;
     QRect targetGeometry_;
-    bool placed_ = false;
+    // A child of the window.
+    FrameAutosave* frame_ = nullptr;
+    // The resize to the pane while it runs.
+    QPointer<QPropertyAnimation> animation_;
 };
 
 } // namespace glyphora

@@ -44,7 +44,7 @@ void FrameAutosave::place()
 
 bool FrameAutosave::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &window_ && placed_ && window_.isVisible()) {
+    if (watched == &window_ && placed_ && !paused_ && window_.isVisible()) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

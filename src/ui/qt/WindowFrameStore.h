@@ -32,6 +32,9 @@ public:
 
     // Restores the stored frame the first time; later calls do nothing.
     void place();
+    // While paused the frame is not saved: moves and resizes the program
+    // makes itself (an animation) are no frame the user chose.
+    void setPaused(bool paused) { paused_ = paused; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +44,7 @@ private:
     Defaults defaults_;
     std::string key_;
     bool placed_ = false;
+    bool paused_ = false;
 };
 
 } // namespace glyphora

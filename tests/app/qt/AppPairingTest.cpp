@@ -1,11 +1,17 @@
 // "Pair..." in the program: the font context menu's row opens the
 // coordinator's pairing studio with the fonts, and a second use fills the
-// window that is open; the detail pane's layouts open a new one.
+// window that is open; the detail pane's layouts open a new one. A font's
+// details asked for in a pairing window open in the main window.
 
 #include "app/qt/PairingStudioMember.h"
 #include "app/qt/ShellMainWindow.h"
+#include "detail/qt/DetailController.h"
+#include "detail/qt/DetailTextController.h"
 #include "fileops/qt/ExportChooser.h"
 #include "window/MainMenuLayout.h"
+#include "app/qt/OverviewRoute.h"
+#include "window/OverviewCoordinator.h"
+#include "window/Router.h"
 #include "window/qt/MainContentMenus.h"
 #include "window/qt/MainMenu.h"
 
@@ -28,6 +34,19 @@ const MenuEntry* findPairRow(const MenuEntries& rows)
             return &row;
         if (const MenuEntry* inner = findPairRow(row.submenu))
             return inner;
+    }
+    return nullptr;
+}
+
+// The row titled `text` in the menu or any of its submenus.
+QAction* menuRow(const QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu())
+            if (QAction* found = menuRow(*action->menu(), text))
+                return found;
     }
     return nullptr;
 }
@@ -101,5 +120,88 @@ TEST(PairingInTheProgram, FontMenuPairRowOpensTheStudio)
     ASSERT_TRUE(delegate->pairLayout);
     delegate->pairLayout(window.model().layout(), {fonts.back().id});
     EXPECT_EQ(member->studio->windows().size(), 2u);
+    window.close();
+}
+
+TEST(PairingInTheProgram, ViewDetailsInTheSidebarShowsTheFontInTheMainWindow)
+{
+    AppLibraryWorld world;
+    const std::vector<ManagedFont> fonts = world.library.fonts();
+    ASSERT_GE(fonts.size(), 2u);
+    std::vector<std::string> ids;
+    for (const ManagedFont& font : fonts)
+        ids.push_back(font.id);
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    ASSERT_TRUE(member && member->studio);
+    member->studio->show(ids, ids.front(), DisplayConfig{});
+    ASSERT_EQ(member->studio->windows().size(), 1u);
+    PairingWindow& window = *member->studio->windows().front();
+    PairingCandidateCell* cell = window.sidebar()->cell(0);
+    ASSERT_TRUE(cell && cell->row().font);
+    const std::string rowFontID = cell->row().font->id;
+
+    // Another font's detail is open in the main window, which is then put away.
+    const auto& router = world.coordinator->router();
+    const auto other = std::find_if(ids.begin(), ids.end(), [&](const std::string& id) { return id != rowFontID; });
+    ASSERT_NE(other, ids.end());
+    world.coordinator->overviewCoordinator()->overview->showDetail(*other, std::nullopt);
+    ASSERT_TRUE(glyphora::testing::processEventsUntil([&] { return router->stack().size() == 2; }));
+    world.window().hide();
+
+    std::unique_ptr<QMenu> menu(cell->makeContextMenu());
+    QAction* details = menuRow(*menu, QStringLiteral("View Details"));
+    ASSERT_TRUE(details);
+    details->trigger();
+
+    // The main window comes back with the row's font on the Info tab, over
+    // the overview: the other detail is gone, not covered.
+    EXPECT_TRUE(world.window().isVisible());
+    const auto shownDetail = [&]() -> DetailController* {
+        if (router->stack().size() != 2)
+            return nullptr;
+        auto* pane = dynamic_cast<DetailController*>(router->top().get());
+        return pane && pane->fontItem().id() == rowFontID && pane->currentDetail() ? pane : nullptr;
+    };
+    ASSERT_TRUE(glyphora::testing::processEventsUntil([&] { return shownDetail() != nullptr; }));
+    EXPECT_EQ(shownDetail()->currentDetail(), std::optional<Detail>(DetailTab::info));
+    EXPECT_TRUE(dynamic_cast<const OverviewRoute*>(router->stack().front().get()));
+    glyphora::testing::processEventsUntil([] { return false; }, 300);
+    glyphora::testing::saveShot(world.window(), "pairing-view-details-in-main-window");
+    window.close();
+}
+
+TEST(PairingInTheProgram, PairOnTheDetailTextTabStartsFromItsLayoutThenFillsTheFrontWindow)
+{
+    AppLibraryWorld world;
+    const std::vector<ManagedFont> fonts = world.library.fonts();
+    ASSERT_GE(fonts.size(), 2u);
+    const auto& router = world.coordinator->router();
+    world.coordinator->overviewCoordinator()->overview->showDetail(fonts.front().id, DetailTab::text);
+    DetailController* pane = nullptr;
+    ASSERT_TRUE(glyphora::testing::processEventsUntil([&] {
+        pane = router->stack().size() == 2 ? dynamic_cast<DetailController*>(router->top().get()) : nullptr;
+        return pane && pane->currentDetail() == std::optional<Detail>(DetailTab::text);
+    }));
+    auto* text = dynamic_cast<DetailTextController*>(pane->shownController());
+    ASSERT_TRUE(text && text->model());
+    const std::string tabLayout = text->model()->layout().id.name;
+    // The tab's layout is not the one a pairing window opened from fonts takes.
+    ASSERT_NE(tabLayout, Preferences::shared().string(Preferences::pairingStudioLayout()));
+
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    ASSERT_TRUE(member && member->studio);
+    ActionSender sender;
+    ASSERT_TRUE(pane->validateAction(ViewAction::pairFonts));
+    pane->performAction(ViewAction::pairFonts, sender);
+    ASSERT_EQ(member->studio->windows().size(), 1u);
+    PairingWindow& window = *member->studio->windows().front();
+    EXPECT_EQ(window.model().layout()->layout().id.name, tabLayout);
+    // A copy: the tab keeps its own.
+    EXPECT_NE(window.model().layout(), text->model());
+    EXPECT_GE(window.model().candidateCount(), 1u);
+
+    // With a pairing window open, the fonts go into it.
+    pane->performAction(ViewAction::pairFonts, sender);
+    EXPECT_EQ(member->studio->windows().size(), 1u);
     window.close();
 }

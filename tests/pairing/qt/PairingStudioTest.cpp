@@ -9,6 +9,7 @@
 #include "fileops/qt/FontDragger.h"
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
+#include "preview/TextBlockInfoDisplay.h"
 #include "preview/TextLayoutMenu.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "ui/ThemeManager.h"
@@ -152,22 +153,36 @@ void activatePairingWindow(PairingWindow& window)
 TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
 {
     PairingRig rig;
+    const auto helpShown = [](PairingWindow& window) {
+        glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(30));
+        return window.toolbar()->helpPopover() && window.toolbar()->helpPopover()->isVisible();
+    };
     PairingWindow& empty = rig.openThree({});
     EXPECT_EQ(empty.splitView()->sidebarWidth(), 140);
     EXPECT_EQ(empty.toolbar()->positionText(), QStringLiteral("\u2014"));
-    EXPECT_FALSE(empty.toolbar()->helpButton()->isVisibleTo(&empty));
+    EXPECT_FALSE(empty.toolbar()->previousButton()->isEnabled());
+    EXPECT_FALSE(empty.toolbar()->nextButton()->isEnabled());
+    // Without a second family the help tells how to add one as soon as the bar shows.
+    EXPECT_TRUE(helpShown(empty));
     EXPECT_EQ(empty.windowTitle(), "Pairing Studio");
     glyphora::testing::saveShot(empty, "pairing-window-empty");
+    empty.close();
 
-    // One family that no block shows yet: the help explains the families.
+    // One family that no block shows yet.
     PairingWindow& single = rig.openThree(rig.families["Glyphora Test CFF"]);
     EXPECT_EQ(single.windowTitle(), "Pairing Studio 2");
-    EXPECT_EQ(single.toolbar()->positionText(), QStringLiteral("\u2014"));
-    EXPECT_TRUE(single.toolbar()->helpButton()->isVisibleTo(&single));
-    single.toolbar()->helpButton()->click();
-    ASSERT_TRUE(single.toolbar()->helpPopover());
-    glyphora::testing::saveShot(single, "pairing-window-help");
-    single.toolbar()->helpPopover()->close();
+    EXPECT_EQ(single.toolbar()->fullPositionText(), QStringLiteral("\u2014 of 1"));
+    ASSERT_TRUE(helpShown(single));
+    glyphora::testing::saveShot(*single.toolbar()->helpPopover(), "pairing-window-help");
+    // Leaving the capsule closes it; coming back opens it again.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(single.toolbar()->capsule(), &leave);
+    EXPECT_FALSE(helpShown(single));
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(single.toolbar()->capsule(), &enter);
+    EXPECT_TRUE(helpShown(single));
+    single.close();
+    EXPECT_FALSE(single.toolbar()->helpPopover());
 
     PairingWindow& window = rig.openThree(rig.allIDs());
     EXPECT_EQ(window.model().candidateCount(), 3u);
@@ -175,7 +190,21 @@ TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
     EXPECT_EQ(window.toolbar()->positionText(), "3 of 3");
     pressPairingKey(window, Qt::Key_Right);
     EXPECT_EQ(window.toolbar()->positionText(), "1 of 3");
-    EXPECT_FALSE(window.toolbar()->helpButton()->isVisibleTo(&window));
+    // With families to step through, no help, not even on hovering.
+    EXPECT_FALSE(helpShown(window));
+    QApplication::sendEvent(window.toolbar()->capsule(), &enter);
+    EXPECT_FALSE(helpShown(window));
+    EXPECT_TRUE(window.toolbar()->previousButton()->isEnabled());
+    // The family half is as wide as the sidebar; where the long form does
+    // not fit, the place alone is shown.
+    EXPECT_EQ(window.toolbar()->capsule()->parentWidget()->width(), 140);
+    window.toolbar()->setSidebarWidth(80);
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(30));
+    EXPECT_EQ(window.toolbar()->positionText(), "1");
+    EXPECT_EQ(window.toolbar()->fullPositionText(), "1 of 3");
+    window.toolbar()->setSidebarWidth(140);
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(30));
+    EXPECT_EQ(window.toolbar()->positionText(), "1 of 3");
     // One cell per block, placed at its block.
     for (std::size_t i = 0; i < 3; ++i) {
         PairingCandidateCell* cell = window.sidebar()->cell(i);
@@ -187,6 +216,56 @@ TEST(PairingWindowTest, OpensWithSidebarBarAndHelp)
     // The cells fade in after a short delay.
     glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(600));
     glyphora::testing::saveShot(window, "pairing-window-candidate");
+}
+
+TEST(PairingWindowTest, CellsRevealBlockInformationAfterAMomentAndGrowWhenHovered)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    PairingCandidateCell* cell = window.sidebar()->cell(0);
+    ASSERT_TRUE(cell);
+    const auto wait = [](int ms) { glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(ms)); };
+    PairingModel& model = window.model();
+
+    // Information that comes and goes within the delay never shows.
+    model.setBlockInfo(TextBlockInfoDisplay::size);
+    wait(100);
+    model.setBlockInfo(TextBlockInfoDisplay::none);
+    wait(400);
+    EXPECT_EQ(cell->displayedInfo(), std::nullopt);
+
+    // Information that stays takes the family name's place after the delay.
+    model.setBlockInfo(TextBlockInfoDisplay::size);
+    ASSERT_TRUE(model.assignments()[0].info);
+    wait(100);
+    EXPECT_EQ(cell->displayedInfo(), std::nullopt);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return cell->displayedInfo().has_value(); }));
+    EXPECT_EQ(cell->displayedInfo(), model.assignments()[0].info);
+    glyphora::testing::waitUntil([&] { return cell->revealed() >= 1; });
+    glyphora::testing::saveShot(window, "pairing-window-block-info");
+    // Another text shows at once; none brings the name back at once.
+    model.setBlockInfo(TextBlockInfoDisplay::lineHeight);
+    EXPECT_EQ(cell->displayedInfo(), model.assignments()[0].info);
+    model.setBlockInfo(TextBlockInfoDisplay::none);
+    EXPECT_EQ(cell->displayedInfo(), std::nullopt);
+
+    // A block shorter than the two lines cuts its cell, unless hovered or last.
+    const QPoint lines(cell->width() / 2, 6);
+    struct Case {
+        bool last;
+        bool hovered;
+        bool grows;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true}}) {
+        cell->place(cell->y(), cell->width(), 10, c.last);
+        if (c.hovered)
+            QTest::mouseMove(cell, lines);
+        EXPECT_EQ(cell->isHovering(), c.hovered);
+        EXPECT_EQ(cell->height(), c.grows ? cell->contentRect().height() : 10) << c.last << c.hovered;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(cell, &leave);
+    }
+    EXPECT_GT(cell->contentRect().height(), 10);
 }
 
 TEST(PairingWindowTest, OpenedFromFontsShowsThePrimaryFamilyInEveryBlock)
@@ -258,7 +337,8 @@ TEST(PairingWindowTest, RowDragStartsPastFivePixelsAndCtrlAsksForAnExport)
         return Qt::IgnoreAction;
     });
     Preferences::shared().set(false, Preferences::dragToExport());
-    const QPoint start(20, cell->height() - 4);
+    // Drags start from the cell's two lines.
+    const QPoint start(20, 12);
     struct Case {
         int dx;
         Qt::KeyboardModifiers keys;
@@ -299,6 +379,54 @@ TEST(PairingWindowTest, DropsReadOnlyOurFontItems)
     window.model().dropFonts(drop->fontIDs, drop->primaryID, window.model().assignments()[2]);
     EXPECT_EQ(window.model().layout()->blocks[2]->font.id, wide.front());
     EXPECT_EQ(window.model().blockSelection()->indices(), (std::set<std::size_t>{2}));
+}
+
+TEST(PairingWindowTest, FontsDraggedOverACellMarkItOrEverySelectedCell)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    PairingModel& model = window.model();
+    model.select(model.assignments()[0], false, false);
+    model.select(model.assignments()[1], false, true);
+    ASSERT_TRUE(model.assignments()[0].isSelected && model.assignments()[1].isSelected);
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(30));
+    QMimeData fonts;
+    const auto wide = rig.families["Glyphora Test Wide"];
+    setFontItems(fonts, {FontItemDescriptor{wide, wide.front(), "", "", ""}});
+    PairingSidebar& sidebar = *window.sidebar();
+    const auto dragOver = [&](std::size_t block, QPoint at) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &fonts, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sidebar.cell(block), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &fonts, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sidebar.cell(block), &move);
+        return move.isAccepted();
+    };
+    const auto leave = [&](std::size_t block) {
+        QDragLeaveEvent left;
+        QApplication::sendEvent(sidebar.cell(block), &left);
+    };
+
+    // Over a selected cell: every selected cell outlines itself, the others do not.
+    EXPECT_TRUE(dragOver(0, QPoint(20, 10)));
+    EXPECT_TRUE(sidebar.cell(0)->isDropping());
+    EXPECT_TRUE(sidebar.cell(1)->isDroppingSelected());
+    EXPECT_FALSE(sidebar.cell(1)->isDropping());
+    glyphora::testing::saveShot(window, "pairing-window-drop-on-selected");
+    leave(0);
+    EXPECT_FALSE(sidebar.cell(1)->isDroppingSelected());
+
+    // Over an unselected cell: only that cell.
+    EXPECT_TRUE(dragOver(2, QPoint(20, 10)));
+    EXPECT_TRUE(sidebar.cell(2)->isDropping());
+    EXPECT_FALSE(sidebar.cell(0)->isDroppingSelected());
+    leave(2);
+    EXPECT_FALSE(sidebar.cell(2)->isDropping());
+
+    // Below the two lines of a block higher than them, fonts do not land.
+    PairingCandidateCell& tall = *sidebar.cell(0);
+    tall.place(tall.y(), tall.width(), tall.contentRect().height() + 40, false);
+    EXPECT_FALSE(dragOver(0, QPoint(20, tall.contentRect().height() + 20)));
+    EXPECT_FALSE(tall.isDropping());
 }
 
 TEST(PairingWindowTest, PrintingNeverSaves)
@@ -355,6 +483,11 @@ TEST(PairingStudioTest, NumbersFrontWindowAndDuplicates)
     EXPECT_NE(copy->model().layout(), first->model().layout());
     glyphora::testing::waitUntil([&] { return !copy->isAnimating(); });
     EXPECT_EQ(copy->pos(), first->pos() + QPoint(22, 22));
+    // The glide is no frame the user chose: the kept frame is still the source's.
+    const auto kept = Preferences::shared().storage()->object(PairingWindow::frameAutosaveName);
+    ASSERT_TRUE(kept && kept->data());
+    const QByteArray source = first->saveGeometry();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kept->data()->data()), qsizetype(kept->data()->size())), source);
 }
 
 TEST(PairingStudioTest, SidebarWidthsOpenClampedAndStoreTruncated)
@@ -475,6 +608,8 @@ TEST(PairingWindowTest, MenuActionsReachTheActiveWindow)
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
     ASSERT_TRUE(window.quickAttachPopover());
     EXPECT_TRUE(window.quickAttachPopover()->isShowing());
+    // The blocks draw their new text on the next turns of the loop.
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(300));
     glyphora::testing::saveShot(window, "pairing-window-quick-attach");
     window.quickAttachPopover()->close();
 }
@@ -503,6 +638,8 @@ TEST(PairingWindowTest, KeysStepStylesAndNarrowTracking)
     EXPECT_DOUBLE_EQ(block()->block.tracking, tracking);
     pressPairingKey(window, Qt::Key_Underscore, Qt::ShiftModifier | Qt::AltModifier, "_");
     EXPECT_DOUBLE_EQ(block()->block.tracking, tracking - 1);
+    // The blocks draw their new text on the next turns of the loop.
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(300));
     glyphora::testing::saveShot(window, "pairing-window-styles");
 }
 

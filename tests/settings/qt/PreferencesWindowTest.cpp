@@ -5,6 +5,7 @@
 #include "settings/qt/LibrarySettingsController.h"
 
 #include "SettingsTestSupport.h"
+#include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 
 #include <QAction>
@@ -170,4 +171,34 @@ TEST_F(PreferencesWindowTest, TheFrameIsKeptUnderPreferenceWindow)
     const auto stored = prefs->storage()->object(PreferencesWindowController::frameAutosaveName);
     ASSERT_TRUE(stored);
     EXPECT_NE(stored->data(), nullptr);
+
+    // The next settings window opens where this one was left.
+    const QPoint left = window->pos();
+    window->close();
+    SettingsEnvironment environment;
+    environment.prefs = prefs.get();
+    PreferencesWindowController next(std::move(environment));
+    next.showWindow();
+    settle();
+    EXPECT_EQ(next.pos(), left);
+}
+
+TEST_F(PreferencesWindowTest, AnAnimatedSwitchSettlesOnTheLastPaneWithTheTopEdgeKept)
+{
+    window->showWindow();
+    settle();
+    const QPoint topLeft = window->geometry().topLeft();
+    PreferencesWindowController::setAnimationDuration(120);
+    window->tabManager().action(PreferenceTabManager::importId)->trigger();
+    waitUntil([] { return false; }, std::chrono::milliseconds(40));
+    // Another tab while the window is still on its way to the first.
+    window->tabManager().action(PreferenceTabManager::backupId)->trigger();
+    const QRect target = window->targetGeometry();
+    ASSERT_TRUE(waitUntil([&] { return window->geometry() == target && window->maximumSize() == target.size(); }));
+    EXPECT_EQ(target.topLeft(), topLeft);
+    EXPECT_NE(dynamic_cast<BackupSettingsController*>(window->currentController()), nullptr);
+    // Nothing left running pulls the window elsewhere afterwards.
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(window->geometry(), target);
+    EXPECT_EQ(window->height(), window->tabManager().toolbar()->height() + paneHeight());
 }
