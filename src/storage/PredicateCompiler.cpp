@@ -67,6 +67,10 @@ StoredValue bindable(const PredicateScalar& scalar, ValueKind kind, const std::s
     invalid("a value of the wrong type for " + keyPath);
 }
 
+// A column of a row ("o.name", "t3.name"), not a parenthesised subquery or
+// count: the only expressions that an index can serve.
+bool isColumnReference(const std::string& expression) { return !expression.empty() && expression.front() != '('; }
+
 } // namespace
 
 void appendJSONString(std::string& out, const std::string& text)
@@ -221,16 +225,24 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
                 json += std::to_string(std::get<std::int64_t>(bound));
         }
         json += ']';
+        // IN gives NULL for a NULL value, which NOT would keep NULL: the test
+        // must stay two-valued. On a column, "IS NOT NULL AND" does that and
+        // leaves the IN where the planner looks each value up in the column's
+        // index (coalesce() would hide it and scan the table); elsewhere, as
+        // a subquery's value, it would evaluate the subquery twice.
+        const auto twoValued = [&](const std::string& in) {
+            return isColumnReference(e) ? "(" + e + " IS NOT NULL AND " + in + ")" : "coalesce(" + in + ", 0)";
+        };
         std::vector<std::string> terms;
         if (json.size() > 2) {
-            terms.push_back("coalesce(" + e + " IN (SELECT value FROM json_each(?)), 0)");
+            terms.push_back(twoValued(e + " IN (SELECT value FROM json_each(?))"));
             bindings.emplace_back(json);
         }
         if (!reals.empty()) {
             std::string placeholders;
             for (std::size_t i = 0; i < reals.size(); ++i)
                 placeholders += i ? ", ?" : "?";
-            terms.push_back("coalesce(" + e + " IN (" + placeholders + "), 0)");
+            terms.push_back(twoValued(e + " IN (" + placeholders + ")"));
             bindings.insert(bindings.end(), reals.begin(), reals.end());
         }
         if (hasNil)

@@ -4,16 +4,14 @@
 // The indexed copies narrow ==[c] lookups without changing what they match.
 
 #include "OldLibrarySupport.h"
+#include "QueryPlanSupport.h"
 #include "StoreTestSupport.h"
 #include "storage/LibrarySchema.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFont.h"
-#include "storage/PredicateCompiler.h"
 #include "storage/SchemaMigration.h"
-#include "storage/Sqlite.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -272,26 +270,6 @@ StorePredicate requestedName(const std::string& name)
                                   StorePredicate::compare("displayName", Op::equalCaseInsensitive, name)});
 }
 
-// The planner's account of the store's select of fonts with the predicate.
-std::string queryPlan(const std::filesystem::path& file, const StorePredicate& predicate)
-{
-    sqlite::Connection raw(file, sqlite::Connection::Mode::readOnly);
-    // Planning calls no function, but preparing needs every name to exist.
-    sqlite3_create_function_v2(
-        raw.handle(), PredicateCompiler::foldFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-        [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }, nullptr, nullptr,
-        nullptr);
-    PredicateCompiler compiler(LibrarySchema::shared().classNamed("ManagedFont"));
-    CompiledSQL where = compiler.compile(predicate);
-    auto statement = raw.prepare("EXPLAIN QUERY PLAN SELECT o.\"_key\" FROM \"font\" AS o WHERE " + where.sql + " " +
-                                 compiler.orderBy({}));
-    statement.bind(where.bindings);
-    std::string plan;
-    while (statement.step())
-        plan += std::get<std::string>(statement.column(3)) + "\n";
-    return plan;
-}
-
 } // namespace
 
 TEST(FoldedNames, CaseInsensitiveEqualityKeepsItsMatchesWhenTheFoldedCopyNarrowsIt)
@@ -341,7 +319,7 @@ TEST(FoldedNames, CaseInsensitiveEqualityKeepsItsMatchesWhenTheFoldedCopyNarrows
 TEST(FoldedNames, ANameLookupSearchesTheFoldedCopiesIndexes)
 {
     auto db = caseFixtureLibrary(glyphora::testing::scratchDatabase());
-    const std::string plan = queryPlan(db->file(), requestedName("family1250-style2"));
+    const std::string plan = glyphora::testing::fontQueryPlan(db->file(), requestedName("family1250-style2"));
     EXPECT_NE(plan.find("USING INDEX font_name:folded"), std::string::npos) << plan;
     EXPECT_NE(plan.find("USING INDEX font_displayName:folded"), std::string::npos) << plan;
     EXPECT_EQ(plan.find("SCAN o"), std::string::npos) << plan;
@@ -362,12 +340,12 @@ TEST(FoldedNames, ALibraryWithoutTheFoldedCopiesIndexesGetsThemWhenOpened)
             }
         },
         "DROP INDEX \"font_name:folded\"; DROP INDEX \"font_displayName:folded\";");
-    ASSERT_NE(queryPlan(file, requestedName("strasse")).find("SCAN o"), std::string::npos);
+    ASSERT_NE(glyphora::testing::fontQueryPlan(file, requestedName("strasse")).find("SCAN o"), std::string::npos);
 
     DatabaseConfiguration configuration;
     configuration.file = file;
     auto db = Database::open(configuration);
-    EXPECT_EQ(queryPlan(file, requestedName("strasse")).find("SCAN o"), std::string::npos);
+    EXPECT_EQ(glyphora::testing::fontQueryPlan(file, requestedName("strasse")).find("SCAN o"), std::string::npos);
     EXPECT_EQ(foldedSearchIds(*db, requestedName("STRASSE")), std::set<std::string>{"sharp"});
     // An index is no change of format: older versions of the program still open the file.
     EXPECT_EQ(glyphora::testing::userVersion(file), LibrarySchema::version);

@@ -1,4 +1,5 @@
 #include "LiveTestSupport.h"
+#include "QueryPlanSupport.h"
 #include "foundation/FontLanguage.h"
 #include "storage/FontRepo.h"
 #include "storage/ManagedLanguage.h"
@@ -96,6 +97,22 @@ TEST(FontRepo, FindsFontsByIdNameTagPathAndFilter)
     EXPECT_EQ(idsOf(family->collection().toVector()), Ids{"c"});
     EXPECT_FALSE(repo.familyResults("a", {})); // no family: none, not an empty set
     EXPECT_FALSE(repo.familyResults("zz", {}));
+}
+
+// A lookup by PostScript names (a request from another program, a backup's
+// fonts) looks each name up in the name index, however large the library.
+TEST(FontRepo, ALookupByNamesSearchesTheNameIndex)
+{
+    RepoLibrary lib;
+    lib.modifyFont("d", [](ManagedFont& font) { font.name = "C"; });
+    EXPECT_EQ(idsOf(*lib.repo.fontsNamed({"C", "c", "E"})), (Ids{"c", "d", "e", "c2"}));
+    EXPECT_EQ(idsOf(*lib.repo.fontsNamed({"Nobody"})), Ids{});
+
+    const std::vector<PredicateScalar> names = {std::string("C"), std::string("E")};
+    const std::string plan =
+        fontQueryPlan(lib.db->file(), StorePredicate::compare("name", StorePredicate::Operator::in, names));
+    EXPECT_NE(plan.find("INDEX font_name (name=?)"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN o"), std::string::npos) << plan;
 }
 
 TEST(FontRepo, KeysOfIdsWithoutReadingRecords)

@@ -307,6 +307,12 @@ TEST_F(PredicateWorld, TextOperatorsAgreeInTheStoreAndInMemory)
             {is("name", Op::in, list({})), {}},
             {is("digest2", Op::in, list({std::monostate{}})), {"f1", "f4", "f5", "f6"}},
             {is("name", Op::in, list({hostile, std::string("x'y\"z")})), {"f5"}},
+            // Two-valued under NOT: a font without the value is not in the list.
+            {!is("manufacturer", Op::in, list({std::string("Maker")})), {"f1", "f2", "f4", "f5", "f6"}},
+            {!is("manufacturer", Op::in, list({std::string("Maker"), std::monostate{}})), {"f1", "f4", "f5"}},
+            {!is("digest2", Op::in, list({std::int64_t{42}, 0.5})), {"f1", "f3", "f4", "f5", "f6"}},
+            {is("family.name", Op::in, list({std::string("Alpha")})), {"f1", "f2"}},
+            {!is("family.name", Op::in, list({std::string("Alpha")})), {"f3", "f4", "f5", "f6"}},
             {is("name", Op::beginsWith, text("Alpha")), {"f1", "f2"}},
             {is("name", Op::beginsWith, text("alpha")), {}},
             {is("name", Op::beginsWith, text("")), allFonts},
