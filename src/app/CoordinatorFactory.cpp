@@ -51,9 +51,11 @@ std::shared_ptr<AutoActivationManager> CoordinatorFactory::makeAutoActivator(
         if (auto manager = managerHolder->lock())
             manager->handleRequest(names, app);
     };
+    // The finder and the activator's sorting read the same library: one
+    // opening of it serves both for each request.
     auto factory = std::make_shared<ActivatorFactory>(std::move(fontRequests), std::move(filesToRegister),
-                                                      ScriptInstaller(),
-                                                      std::make_shared<ScriptRunner>(), std::move(requests));
+                                                      ScriptInstaller(), std::make_shared<ScriptRunner>(),
+                                                      std::move(requests), storeHold());
     FontFinder finder = storeFontFinder();
     std::weak_ptr<FontDelegate> weakDelegate = fontDelegate;
     auto activate = [weakDelegate](const std::vector<ManagedFont>& fonts) {

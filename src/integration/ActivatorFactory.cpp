@@ -22,9 +22,11 @@ std::string scriptName(ClientApp app)
 ActivatorFactory::ActivatorFactory(std::shared_ptr<FontRequestService> service,
                                    SystemAutoActivator::FilesToRegister filesToRegister,
                                    ScriptInstaller scripts, std::shared_ptr<const ScriptRunning> runner,
-                                   PollingAutoActivator::RequestSink requests)
+                                   PollingAutoActivator::RequestSink requests,
+                                   SystemAutoActivator::RequestScope requestScope)
     : service_(std::move(service)), filesToRegister_(std::move(filesToRegister)),
-      scripts_(std::move(scripts)), runner_(std::move(runner)), requests_(std::move(requests))
+      scripts_(std::move(scripts)), runner_(std::move(runner)), requests_(std::move(requests)),
+      requestScope_(std::move(requestScope))
 {
 }
 
@@ -36,7 +38,8 @@ std::optional<std::filesystem::path> ActivatorFactory::installedScript(ClientApp
 std::shared_ptr<AutoActivatable> ActivatorFactory::makeActivator(ClientApp app, const FontFinder& fontFinder)
 {
     if (app == ClientApp::System)
-        return service_ ? std::make_shared<SystemAutoActivator>(service_, fontFinder, filesToRegister_) : nullptr;
+        return service_ ? std::make_shared<SystemAutoActivator>(service_, fontFinder, filesToRegister_, requestScope_)
+                        : nullptr;
     if (!isScriptBacked(app))
         return nullptr;
     const auto script = installedScript(app);

@@ -21,7 +21,8 @@ class ActivatorFactory final : public ActivatorMaking {
 public:
     ActivatorFactory(std::shared_ptr<FontRequestService> service, SystemAutoActivator::FilesToRegister filesToRegister,
                      ScriptInstaller scripts, std::shared_ptr<const ScriptRunning> runner,
-                     PollingAutoActivator::RequestSink requests);
+                     PollingAutoActivator::RequestSink requests,
+                     SystemAutoActivator::RequestScope requestScope = nullptr);
 
     std::shared_ptr<AutoActivatable> makeActivator(ClientApp app, const FontFinder& fontFinder) override;
     // Brings the shipped helpers of the script-backed programs up to date; a
@@ -39,6 +40,7 @@ private:
     ScriptInstaller scripts_;
     std::shared_ptr<const ScriptRunning> runner_;
     PollingAutoActivator::RequestSink requests_;
+    SystemAutoActivator::RequestScope requestScope_;
 };
 
 } // namespace glyphora

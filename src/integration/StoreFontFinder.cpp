@@ -23,4 +23,15 @@ FontFinder storeFontFinder(std::optional<DatabaseConfiguration> configuration)
     };
 }
 
+std::function<std::shared_ptr<void>()> storeHold(std::optional<DatabaseConfiguration> configuration)
+{
+    return [configuration]() -> std::shared_ptr<void> {
+        try {
+            return configuration ? Database::open(*configuration) : Database::open();
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    };
+}
+
 } // namespace glyphora

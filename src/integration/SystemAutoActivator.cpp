@@ -69,8 +69,9 @@ std::vector<std::string> FontRequestService::answer(const FontRequest& request, 
 }
 
 SystemAutoActivator::SystemAutoActivator(std::shared_ptr<FontRequestService> service, FontFinder resolver,
-                                         FilesToRegister filesToRegister)
-    : service_(std::move(service)), resolver_(std::move(resolver)), filesToRegister_(std::move(filesToRegister))
+                                         FilesToRegister filesToRegister, RequestScope requestScope)
+    : service_(std::move(service)), resolver_(std::move(resolver)), filesToRegister_(std::move(filesToRegister)),
+      requestScope_(std::move(requestScope))
 {
 }
 
@@ -107,6 +108,7 @@ std::vector<std::string> SystemAutoActivator::accessiblePaths(const FontRequest&
     const auto query = predicate(request, requester);
     if (!query)
         return {};
+    const auto scope = requestScope_ ? requestScope_() : nullptr;
     const auto fonts = resolver_(*query);
     if (fonts.empty())
         return {};

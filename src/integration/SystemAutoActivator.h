@@ -59,8 +59,13 @@ public:
     // already active and losing duplicates left out), as paths.
     using FilesToRegister = std::function<std::vector<std::string>(const std::vector<ManagedFont>& fonts)>;
 
+    // Opens what a request reads and keeps it open while the holder it gives
+    // lives: the finder and the sorting of the files then share one opening
+    // of the library instead of each opening it for itself. May give none.
+    using RequestScope = std::function<std::shared_ptr<void>()>;
+
     SystemAutoActivator(std::shared_ptr<FontRequestService> service, FontFinder resolver,
-                        FilesToRegister filesToRegister);
+                        FilesToRegister filesToRegister, RequestScope requestScope = nullptr);
 
     ClientApp id() const override { return ClientApp::System; }
     // Points the service at this activator and completes at once with no names.
@@ -78,6 +83,7 @@ private:
     std::shared_ptr<FontRequestService> service_;
     FontFinder resolver_;
     FilesToRegister filesToRegister_;
+    RequestScope requestScope_;
 };
 
 } // namespace glyphora

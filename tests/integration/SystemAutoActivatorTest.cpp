@@ -1,6 +1,7 @@
 #include "integration/ActivatorFactory.h"
 #include "integration/AutoActivationManager.h"
 #include "integration/ScriptActivator.h"
+#include "integration/StoreFontFinder.h"
 #include "integration/SystemAutoActivator.h"
 
 #include "AutoActivationFakes.h"
@@ -8,6 +9,7 @@
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"
 #include "platform/dispatch/MainQueue.h"
+#include "storage/Database.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +142,47 @@ TEST_F(SystemAutoActivatorTest, TheFactoryServesSystemAndLooksForHelpersOfScript
     // Not executable: not found.
     std::ofstream(scripts / "indesign-activator") << "#!/bin/sh\n";
     EXPECT_EQ(factory->makeActivator(ClientApp::InDesign, finder), nullptr);
+}
+
+// The finder and the sorting of the files read one opening of the library,
+// not one each: a second opening would check and set up the file again.
+TEST(SystemAutoActivatorLibrary, ARequestReadsTheLibraryThroughOneOpening)
+{
+    DatabaseConfiguration configuration;
+    configuration.file = makeTempDir("library") / "library.sqlite";
+    {
+        auto db = Database::open(configuration);
+        auto font = storedFont("Fixture-Bold", "Fixture Bold", "Fixture");
+        db->write([&] { db->add(font); });
+    }
+    const FontFinder finder = storeFontFinder(configuration);
+    std::weak_ptr<Database> foundThrough;
+    std::vector<bool> sameOpening;
+    const auto makeActivator = [&](SystemAutoActivator::RequestScope scope) {
+        return std::make_shared<SystemAutoActivator>(
+            nullptr,
+            [&](const StorePredicate& predicate) {
+                foundThrough = Database::open(configuration);
+                return finder(predicate);
+            },
+            [&](const std::vector<ManagedFont>& fonts) {
+                sameOpening.push_back(Database::open(configuration) == foundThrough.lock());
+                return std::vector<std::string>(fonts.size(), "/fonts/Fixture-Bold.otf");
+            },
+            std::move(scope));
+    };
+    FontRequest request;
+    request.name = " FIXTURE-bold\n";
+    EXPECT_EQ(makeActivator(storeHold(configuration))->accessiblePaths(request, "tester"),
+              std::vector<std::string>{"/fonts/Fixture-Bold.otf"});
+    EXPECT_EQ(makeActivator(nullptr)->accessiblePaths(request, "tester"),
+              std::vector<std::string>{"/fonts/Fixture-Bold.otf"});
+    EXPECT_EQ(sameOpening, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(foundThrough.expired()); // nothing stays open after the request
+
+    // A library that cannot be opened holds nothing; the finder says why.
+    DatabaseConfiguration missing;
+    missing.file = makeTempDir("library") / "not-a-folder" / "library.sqlite";
+    std::ofstream(missing.file.parent_path()) << "a file";
+    EXPECT_EQ(storeHold(missing)(), nullptr);
 }
