@@ -94,7 +94,8 @@ struct RequestWorld {
                     if (auto url = font.fileURL(*db))
                         paths.push_back(url->string());
                 return paths;
-            });
+            },
+            storeHold(configuration));
         if (!service->open())
             throw std::runtime_error("no socket");
         activator->start(RunningApp{}, nullptr);
