@@ -83,7 +83,7 @@ TEST(AppActivation, ANameRequestFindsTheLibraryFontsFile)
     auto service = std::make_shared<FontRequestService>(nullptr, options);
     ASSERT_TRUE(service->open());
     auto activator = std::make_shared<SystemAutoActivator>(
-        service, storeFontFinder(), activationFilesToRegister(world.coordinator->activator()));
+        service, storeFontFinder(), activationFilesToRegister(world.coordinator->activator()), storeHold());
     activator->start(RunningApp{}, nullptr);
 
     std::string lowered = name;
