@@ -37,6 +37,7 @@ const ImageResource ImageResource::searchFillTemplate{"searchFillTemplate"};
 const ImageResource ImageResource::arrowLinkRightLight{"arrowLinkRightLight"};
 const ImageResource ImageResource::arrowLinkLeftLight{"arrowLinkLeftLight"};
 const ImageResource ImageResource::sidebarTemplate{"sidebarTemplate"};
+const ImageResource ImageResource::appIcon{"appIcon"};
 
 const std::vector<ImageResource>& ImageResource::all()
 {
@@ -48,7 +49,7 @@ const std::vector<ImageResource>& ImageResource::all()
         symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
         symbolFilterInverse,   symbolLocation,         markerSymbol,
         searchTemplate,        searchFillTemplate,     sidebarTemplate,
-        arrowLinkRightLight,   arrowLinkLeftLight,
+        arrowLinkRightLight,   arrowLinkLeftLight,     appIcon,
     };
     return resources;
 }

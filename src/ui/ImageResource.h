@@ -65,6 +65,8 @@ struct ImageResource {
     static const ImageResource arrowLinkLeftLight;
     // The toolbar button that opens and closes the sidebar.
     static const ImageResource sidebarTemplate;
+    // The program's own icon, in colour: its windows' icon (ui/qt/ApplicationIcon).
+    static const ImageResource appIcon;
 
     // Every constant above.
     static const std::vector<ImageResource>& all();

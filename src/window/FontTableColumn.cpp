@@ -29,10 +29,12 @@ struct Geometry {
     const char* headerImage;
 };
 
-// The three icon columns hold one small image each and keep their width;
+// The two icon columns hold one small image each and keep their width;
 // the text columns follow the table's width and the user's drags, within
 // bounds that keep a few characters readable and a column from swallowing
-// the table.
+// the table. The kind column has an image in its header but a text in its
+// cells: its minimum holds the longest kind, "PostScript Type 1", whole in
+// the interface font, as a cut kind ("T…", "O…") tells nothing apart.
 Geometry geometry(FontTableColumn kind)
 {
     constexpr ColumnResizing text = ColumnResizing::both;
@@ -45,7 +47,7 @@ Geometry geometry(FontTableColumn kind)
     case FontTableColumn::family: return {160, 60, 1000, text, ""};
     case FontTableColumn::manufacturer: return {140, 60, 1000, text, ""};
     case FontTableColumn::designer: return {140, 60, 1000, text, ""};
-    case FontTableColumn::fontType: return {30, 30, 30, ColumnResizing::none, "kindMixedTemplate"};
+    case FontTableColumn::fontType: return {130, 124, 300, text, "kindMixedTemplate"};
     case FontTableColumn::version: return {80, 50, 400, text, ""};
     case FontTableColumn::location: return {140, 60, 1000, text, ""};
     case FontTableColumn::file: return {160, 60, 1000, text, ""};

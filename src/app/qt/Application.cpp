@@ -34,6 +34,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "ui/qt/Alerter.h"
+#include "ui/qt/ApplicationIcon.h"
 #include "platform/scripting/WindowSystem.h"
 #include "ui/qt/MainQueuePump.h"
 #include "window/qt/ApplicationWindows.h"
@@ -81,6 +82,8 @@ int runApplication(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Glyphora"));
     QApplication::setOrganizationDomain(QStringLiteral("tallowmere.com"));
     QApplication::setDesktopFileName(QStringLiteral("glyphora"));
+    // Every window, dialog and the task switcher show the program's own icon.
+    QApplication::setWindowIcon(applicationIcon());
     // Whether the last window ends the program is the delegate's decision.
     QApplication::setQuitOnLastWindowClosed(false);
     // Other programs' windows can be watched and typed into only from X11.

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glyphora {
@@ -55,9 +56,17 @@ DetailFamilyListController::DetailFamilyListController(std::shared_ptr<Container
 {
     wrapper_ = new QWidget;
     // The pane scrolls sideways when the columns need more than its width.
+    // The columns' width leaves out the table's frame and vertical scroll
+    // bar: without them the last pixels of the columns would scroll.
     columns_->onMinSizeChanged = [this](double width) {
-        if (wrapper_)
-            wrapper_->setMinimumWidth(static_cast<int>(std::ceil(width)));
+        if (!wrapper_)
+            return;
+        int chrome = 0;
+        if (table_) {
+            const OutlineView* view = table_->outlineView();
+            chrome = std::max(0, view->width() - view->viewport()->width());
+        }
+        wrapper_->setMinimumWidth(static_cast<int>(std::ceil(width)) + chrome);
     };
     wrapperLayout_ = new QVBoxLayout(wrapper_);
     wrapperLayout_->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "ui/qt/Alerter.h"
+#include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/PreferenceCheckbox.h"
 #include "ui/qt/UiText.h"
 
@@ -78,12 +79,12 @@ SupportToolsWindow::SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> al
     setWindowTitle(QStringLiteral("Glyphora tools"));
     setObjectName(QStringLiteral("SupportToolsWindow"));
 
-    auto* icon = new QLabel(this);
-    const QIcon appIcon = QApplication::windowIcon();
+    icon_ = new QLabel(this);
+    const QIcon appIcon = applicationIcon();
     if (!appIcon.isNull())
-        icon->setPixmap(appIcon.pixmap(64, 64));
+        icon_->setPixmap(appIcon.pixmap(QSize(64, 64), devicePixelRatioF()));
     else
-        icon->setFixedSize(0, 0);
+        icon_->setFixedSize(0, 0);
 
     warning_ = new QLabel(uiText("support.warning",
                                  "Caution: use at your own risk.\nMake sure to backup your data first before using "
@@ -123,7 +124,7 @@ SupportToolsWindow::SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> al
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addWidget(icon_, 0, Qt::AlignHCenter);
     layout->addLayout(stack);
     setFixedWidth(250 + 32);
 

@@ -56,6 +56,7 @@ public:
     void setFrameAutosaveName(const std::string&) override {}
     void showWindow() override;
 
+    QLabel* iconLabel() const { return icon_; }
     QLabel* warningLabel() const { return warning_; }
     QPushButton* backupButton() const { return backup_; }
     QPushButton* showConfigButton() const { return showConfig_; }
@@ -77,6 +78,7 @@ private:
 
     Tools tools_;
     std::shared_ptr<Alerting> alerts_;
+    QLabel* icon_;
     QLabel* warning_;
     QPushButton* backup_;
     QPushButton* showConfig_;

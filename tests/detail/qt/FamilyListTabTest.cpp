@@ -8,6 +8,7 @@
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
 #include "library/Container.h"
+#include "library/StyleGroups.h"
 #include "library/MainStorage.h"
 #include "library/Ordering.h"
 #include "library/OutlineRepo.h"
@@ -15,12 +16,14 @@
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
 #include "storage/Database.h"
+#include "ui/qt/Label.h"
 #include "ui/qt/ViewAnimations.h"
 #include "window/qt/FontTableController.h"
 #include "window/qt/OutlineView.h"
 #include "window/qt/TableColumnManager.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -105,6 +108,65 @@ TEST(FamilyListTab, FreshTabHidesTheListedColumns)
         }
     withPath = shownColumns(*next);
     EXPECT_EQ(std::count(withPath.begin(), withPath.end(), C::path), 0);
+    Preferences::shared().storage()->remove(Preferences::detailListStyleColumns().name);
+}
+
+// The Kind column reads in full: as wide as the longest kind any font can
+// have, and as every style's own cell asks for, in both fit modes and in a
+// pane narrower than the columns' defaults.
+TEST(FamilyListTab, TheKindColumnShowsTheWholeKind)
+{
+    Preferences::shared().storage()->remove(Preferences::detailListStyleColumns().name);
+    std::string widest;
+    double widestWidth = 0;
+    const QFontMetricsF metrics(Label::variantFont(Label::Variant::regular));
+    for (int rank = 0; rank <= 999; ++rank) {
+        const std::string name = StyleGroups::formatName(rank);
+        const double width = metrics.horizontalAdvance(QString::fromStdString(name));
+        if (width > widestWidth) {
+            widest = name;
+            widestWidth = width;
+        }
+    }
+    ASSERT_EQ(widest, "PostScript Type 1");
+
+    struct Case {
+        bool fitToWindow;
+        int paneWidth;
+    };
+    for (const Case& c : {Case{false, 700}, Case{false, 360}, Case{true, 700}, Case{true, 360}}) {
+        Preferences::shared().set(c.fitToWindow, Preferences::detailListStyleTableFit());
+        FamilyListRig rig;
+        rig.tab->contentView()->resize(c.paneWidth, 400);
+        QCoreApplication::sendPostedEvents();
+        rig.tab->show(DisplayConfig{});
+        OutlineView* view = rig.tab->table().outlineView();
+        const int section = rig.tab->columns().sectionOf(FontTableColumn::fontType);
+        ASSERT_GE(section, 0);
+        ASSERT_FALSE(view->header()->isSectionHidden(section));
+        const int width = view->header()->sectionSize(section);
+        const std::string label = "fit to window " + std::to_string(c.fitToWindow) + ", pane " +
+                                  std::to_string(c.paneWidth);
+        // The text and the padding on both sides of a cell.
+        EXPECT_GE(width, std::ceil(widestWidth) + 6) << label;
+        int fontRows = 0;
+        for (QModelIndex row = view->model()->index(0, 0); row.isValid(); row = view->indexBelow(row)) {
+            if (row.data(FontTableController::groupRole).toBool())
+                continue;
+            ++fontRows;
+            const QModelIndex cell = row.siblingAtColumn(section);
+            EXPECT_GE(width, view->sizeHintForIndex(cell).width()) << label << ": " << cell.data().toString().toStdString();
+        }
+        EXPECT_GT(fontRows, 0) << label;
+        // Sized to their content the columns widen the pane, which scrolls
+        // as a whole: the table itself shows every column, to its last pixel.
+        if (!c.fitToWindow) {
+            EXPECT_LE(view->header()->length(), view->viewport()->width()) << label;
+        }
+        if (c.paneWidth == 360 && c.fitToWindow)
+            glyphora::testing::saveShot(*rig.tab->contentView(), "family-list-narrow");
+    }
+    Preferences::shared().storage()->remove(Preferences::detailListStyleTableFit().name);
     Preferences::shared().storage()->remove(Preferences::detailListStyleColumns().name);
 }
 

@@ -105,6 +105,16 @@ TEST(SupportToolsWindow, ShowsNineControlsInOrder)
     }
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Glyphora tools"));
     EXPECT_EQ(window.backupButton()->width(), 250);
+    // The program's icon heads the window, centred, 16 points from the top.
+    QLabel* icon = window.iconLabel();
+    ASSERT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->pixmap().deviceIndependentSize().toSize(), QSize(64, 64));
+    EXPECT_EQ(icon->geometry().top(), 16);
+    EXPECT_NEAR(icon->geometry().center().x(), window.rect().center().x(), 1);
+    EXPECT_LT(icon->geometry().bottom(), window.warningLabel()->geometry().top());
+    const QImage shown = window.grab(icon->geometry()).toImage();
+    EXPECT_EQ(shown.pixelColor(shown.rect().center()).alpha(), 255);
+    EXPECT_NE(shown.pixelColor(shown.rect().center()), window.palette().color(QPalette::Window));
     glyphora::testing::saveShot(window, QStringLiteral("support-tools"));
 
     window.backupButton()->click();
