@@ -473,7 +473,10 @@ std::vector<Tag> classificationTag(const GoogleAPI::Family& family)
 
 std::filesystem::path makeStagingFolder(const std::filesystem::path& target)
 {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".partial-XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().native();
+    name += ".partial-XXXXXX";
+    std::string pattern = (target.parent_path() / name).native();
     if (!::mkdtemp(pattern.data()))
         throw Error<DownloadError>(DownloadError::couldNotCreateDir,
                                    target.parent_path().string() + ": " + std::strerror(errno));
