@@ -1,9 +1,11 @@
 // The remote catalogue's own work, each beside its reference over the same input:
 // - decoding a catalogue of 2,000 families / a plain JSON parse of the same bytes;
-// - unpacking a 50 MB package into a new folder / copying the package's bytes
-//   with the same buffer size / reading and inflating its entries as the
-//   unpacking does, without writing them,
-//   each for a deflated (argument 0) and an uncompressed (argument 1) package;
+// - unpacking a 50 MB package (a family of ten font files) into a new folder /
+//   copying the package's bytes with the same buffer size / reading and
+//   inflating its entries one after the other on one thread, without writing
+//   them, each for a deflated (argument 0) and an uncompressed (argument 1)
+//   package. The unpacking spreads a package's entries over several threads,
+//   so these three are timed by the wall clock;
 // - the decision step of a sync over 2,000 families (no reference: a budget of 10 ms).
 
 #include "remote/FamilyPackage.h"
@@ -110,10 +112,11 @@ void BM_ExtractPackage(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(package.archive)));
 }
-BENCHMARK(BM_ExtractPackage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractPackage)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The inflating alone, as the unpacking does it: each entry's deflated bytes
-// read through libzip and inflated whole with libdeflate, nothing written.
+// The inflating alone, as the unpacking does it for one entry, on one thread:
+// each entry's deflated bytes read through libzip and inflated whole with
+// libdeflate, nothing written.
 // Stored entries are read through libzip as they are.
 void BM_InflatePackageOnly(benchmark::State& state)
 {
@@ -144,7 +147,7 @@ void BM_InflatePackageOnly(benchmark::State& state)
         zip_discard(archive);
     }
 }
-BENCHMARK(BM_InflatePackageOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflatePackageOnly)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CopyPackageBytes(benchmark::State& state)
 {
@@ -165,7 +168,7 @@ void BM_CopyPackageBytes(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(package.archive)));
 }
-BENCHMARK(BM_CopyPackageBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyPackageBytes)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DecisionStep(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 #include "foundation/Logger.h"
 #include "foundation/TextHelpers.h"
 #include "parsing/FontTrait.h"
+#include "platform/dispatch/ConcurrentPerform.h"
 #include "remote/RemoteDownloader.h"
 
 #include <libdeflate.h>
@@ -15,13 +16,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
 
 namespace glyphora::FamilyPackage {
 
@@ -183,8 +187,10 @@ struct Inflater {
 
 // Inflaters kept from one package to the next. Fresh memory for every
 // package can cost as much as inflating it, and each transfer ends on a
-// thread of its own, so they are kept here rather than per thread: a few,
-// none holding more than `keptBytesLimit`, until the sync lets them go.
+// thread of its own, so they are kept here rather than per thread: one for
+// each entry a package may unpack at once, none holding more than
+// `keptBytesLimit` and all together no more than `keptBytesTotal`, until the
+// sync lets them go.
 class InflaterPool {
 public:
     static InflaterPool& shared()
@@ -201,6 +207,7 @@ public:
             if (!idle_.empty()) {
                 std::unique_ptr<Inflater> inflater = std::move(idle_.back());
                 idle_.pop_back();
+                keptBytes_ -= bytesOf(*inflater);
                 return inflater;
             }
         }
@@ -209,12 +216,16 @@ public:
 
     void give(std::unique_ptr<Inflater> inflater)
     {
-        if (!inflater || !inflater->decompressor ||
-            inflater->compressed.capacity + inflater->inflated.capacity > keptBytesLimit)
+        if (!inflater || !inflater->decompressor)
+            return;
+        const std::size_t bytes = bytesOf(*inflater);
+        if (bytes > keptBytesLimit)
             return;
         std::lock_guard lock(mutex_);
-        if (idle_.size() < keptInflaters)
+        if (idle_.size() < keptInflaters() && keptBytes_ + bytes <= keptBytesTotal) {
+            keptBytes_ += bytes;
             idle_.push_back(std::move(inflater));
+        }
     }
 
     void clear()
@@ -222,14 +233,23 @@ public:
         std::vector<std::unique_ptr<Inflater>> dropped;
         std::lock_guard lock(mutex_);
         dropped.swap(idle_);
+        keptBytes_ = 0;
     }
 
 private:
-    static constexpr std::size_t keptInflaters = 4;
     static constexpr std::size_t keptBytesLimit = std::size_t(32) << 20;
+    static constexpr std::size_t keptBytesTotal = std::size_t(128) << 20;
+
+    static std::size_t bytesOf(const Inflater& inflater)
+    {
+        return inflater.compressed.capacity + inflater.inflated.capacity;
+    }
+    static std::size_t keptInflaters() { return std::max(4u, std::thread::hardware_concurrency()); }
 
     std::mutex mutex_;
     std::vector<std::unique_ptr<Inflater>> idle_;
+    std::size_t keptBytes_ = 0;
+
 };
 
 // One extraction's inflater, back to the pool when the extraction ends.
@@ -279,8 +299,9 @@ void inflateWhole(zip_t* archive, const Entry& entry, Inflater& inflater, int fd
     writeAll(fd, inflated, produced, entry.path);
 }
 
-void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& written, const Limits& limits,
-                Inflater& inflater)
+// `written` counts the bytes that came out of every entry of the package so far.
+void writeEntry(zip_t* archive, const Entry& entry, int root, std::atomic<std::uint64_t>& written,
+                const Limits& limits, Inflater& inflater)
 {
     Fd folder(::dup(root));
     const std::size_t folders = entry.isDirectory ? entry.components.size() : entry.components.size() - 1;
@@ -293,10 +314,9 @@ void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& wri
     if (file.fd < 0)
         refuse("could not create " + entry.path + ": " + std::strerror(errno));
     if (inflatesWhole(entry, inflater)) {
-        if (written + entry.size > limits.maxTotalBytes)
+        if (written.fetch_add(entry.size) + entry.size > limits.maxTotalBytes)
             refuse("entry larger than declared or package too large: " + entry.path);
         inflateWhole(archive, entry, inflater, file.fd);
-        written += entry.size;
         if (::close(std::exchange(file.fd, -1)) != 0)
             refuse("could not write " + entry.path + ": " + std::strerror(errno));
         return;
@@ -318,9 +338,9 @@ void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& wri
         if (n == 0)
             break;
         entryBytes += std::uint64_t(n);
-        written += std::uint64_t(n);
+        const std::uint64_t total = written.fetch_add(std::uint64_t(n)) + std::uint64_t(n);
         // The sizes in the directory are the archive's word: count what really comes out.
-        if (entryBytes > entry.size || written > limits.maxTotalBytes)
+        if (entryBytes > entry.size || total > limits.maxTotalBytes)
             fail("entry larger than declared or package too large: " + entry.path);
         std::size_t done = 0;
         while (done < std::size_t(n)) {
@@ -335,6 +355,63 @@ void writeEntry(zip_t* archive, const Entry& entry, int root, std::uint64_t& wri
     zip_fclose(source);
     if (::close(std::exchange(file.fd, -1)) != 0)
         refuse("could not write " + entry.path + ": " + std::strerror(errno));
+}
+
+// Entries unpack side by side, each worker with an archive handle of its own
+// (a libzip handle is for one thread at a time) and an inflater from the pool.
+// A worker is worth its extra handle from this many bytes to unpack on.
+constexpr std::uint64_t bytesPerWorker = 256u << 10;
+// What the workers of one package may hold in inflating buffers at once.
+constexpr std::uint64_t inflatingBudget = std::uint64_t(256) << 20;
+
+std::size_t workerCount(const std::vector<const Entry*>& entries)
+{
+    std::uint64_t bytes = 0;
+    std::uint64_t largestBuffers = 0;
+    for (const Entry* entry : entries) {
+        bytes += entry->size;
+        if (entry->size <= wholeInflateLimit && entry->compressedSize <= wholeInflateLimit)
+            largestBuffers = std::max(largestBuffers, entry->size + entry->compressedSize);
+    }
+    const std::uint64_t byBytes = 1 + bytes / bytesPerWorker;
+    const std::uint64_t byMemory = std::max<std::uint64_t>(1, inflatingBudget / std::max<std::uint64_t>(1, largestBuffers));
+    const std::uint64_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    return std::size_t(std::min({std::uint64_t(entries.size()), byBytes, byMemory, hardware}));
+}
+
+// Writes every entry into the folder `root`; the first failure stops the
+// handing out of further entries and is rethrown once the entries under way
+// have returned, so nothing writes into the folder after this returns.
+void writeEntries(zip_t* archive, const std::filesystem::path& archivePath, const std::vector<const Entry*>& entries,
+                  int root, const Limits& limits, const GoogleAPI::Family& family)
+{
+    std::atomic<std::uint64_t> written{0};
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    concurrentPerform(workerCount(entries), [&](std::size_t worker) {
+        Archive own;
+        if (worker > 0) {
+            own.handle = zip_open(archivePath.c_str(), ZIP_RDONLY, nullptr);
+            if (!own.handle) {
+                failed = true;
+                refuse("could not read archive " + archivePath.string());
+            }
+        }
+        zip_t* handle = worker > 0 ? own.handle : archive;
+        PooledInflater pooled;
+        for (std::size_t i = next++; i < entries.size() && !failed; i = next++) {
+            try {
+                writeEntry(handle, *entries[i], root, written, limits, *pooled.inflater);
+            } catch (const Error<DownloadError>& error) {
+                failed = true;
+                Logger::error({"Could not extract archive", family.name, entries[i]->path, error.message()});
+                throw;
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        }
+    });
 }
 
 bool startsWithStatic(std::string_view path) { return path.starts_with("static/"); }
@@ -396,7 +473,10 @@ std::vector<Tag> classificationTag(const GoogleAPI::Family& family)
 
 std::filesystem::path makeStagingFolder(const std::filesystem::path& target)
 {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".partial-XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().native();
+    name += ".partial-XXXXXX";
+    std::string pattern = (target.parent_path() / name).native();
     if (!::mkdtemp(pattern.data()))
         throw Error<DownloadError>(DownloadError::couldNotCreateDir,
                                    target.parent_path().string() + ": " + std::strerror(errno));
@@ -480,24 +560,17 @@ Format extract(const std::filesystem::path& archivePath, const std::filesystem::
     Fd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root.fd < 0)
         refuse("could not open " + folder.string() + ": " + std::strerror(errno));
-    std::uint64_t written = 0;
-    PooledInflater pooled;
-    Inflater& inflater = *pooled.inflater;
+    std::vector<const Entry*> selected;
     for (const Entry& entry : entries) {
-        bool selected = true;
+        bool keep = true;
         if (hasStaticFolder && preferred == Format::static_)
-            selected = startsWithStatic(entry.path) || !endsWithTtf(entry.path);
+            keep = startsWithStatic(entry.path) || !endsWithTtf(entry.path);
         else if (hasStaticFolder && preferred == Format::variable)
-            selected = !startsWithStatic(entry.path);
-        if (!selected)
-            continue;
-        try {
-            writeEntry(archive.handle, entry, root.fd, written, limits, inflater);
-        } catch (const Error<DownloadError>& error) {
-            Logger::error({"Could not extract archive", family.name, entry.path, error.message()});
-            throw;
-        }
+            keep = !startsWithStatic(entry.path);
+        if (keep)
+            selected.push_back(&entry);
     }
+    writeEntries(archive.handle, archivePath, selected, root.fd, limits, family);
     return hasStaticFolder ? preferred : Format::static_;
 }
 

@@ -49,7 +49,9 @@ std::filesystem::path makeStagingFolder(const std::filesystem::path& target);
 void replaceFolder(const std::filesystem::path& staged, const std::filesystem::path& target);
 
 // Unpacks the entries of the archive that suit the preferred format into
-// `folder` (an empty folder); returns the format kept. Throws
+// `folder` (an empty folder), several entries at once on the global pool;
+// returns the format kept. On failure, entries may have been written into
+// `folder` (install removes it). Throws
 // Error<RemoteDownloader::DownloadError>: couldNotReadArchive when the file is
 // not a ZIP archive, failedExtracting when an entry is refused or cannot be
 // written (its CRC-32 included).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -273,6 +274,83 @@ TEST_F(FamilyPackageFixture, FamiliesUnpackedAtOnceOnManyThreadsComeOutWhole)
         for (int i = 0; i < families; ++i)
             EXPECT_EQ(readWholeFile(syncFolder / ("family-" + std::to_string(i)) / "Font.ttf"), contents[std::size_t(i)])
                 << "round " << round << ", family " << i;
+    }
+}
+
+// A family of many files, each large enough that the package unpacks its
+// entries side by side, some in nested folders and one stored.
+std::vector<ZipEntrySpec> manyEntryFamily()
+{
+    std::vector<ZipEntrySpec> entries;
+    for (int i = 0; i < 14; ++i) {
+        std::string content(std::size_t(280'000 + i * 9'000), '\0');
+        std::uint32_t state = 901u + std::uint32_t(i);
+        for (std::size_t at = 0; at < content.size(); ++at) {
+            state = state * 1103515245u + 12345u;
+            content[at] = at % 64 < 40 ? char(state >> 24) : char('A' + i);
+        }
+        const std::string name = (i % 4 == 3 ? "static/italic/" : i % 4 == 2 ? "static/" : "") + std::string("Font-") +
+                                 std::to_string(i) + ".ttf";
+        entries.push_back({name, std::move(content), S_IFREG, i == 5});
+    }
+    entries.push_back({"OFL.txt", "licence"});
+    return entries;
+}
+
+TEST_F(FamilyPackageFixture, ManyEntriesComeOutByteForByte)
+{
+    const std::vector<ZipEntrySpec> entries = manyEntryFamily();
+    writeZip(archive, entries);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(FamilyPackage::install(archive, target, Format::full, packageFamily(true)), Format::full);
+        std::vector<std::string> expected{"static/", "static/italic/"};
+        for (const ZipEntrySpec& entry : entries) {
+            expected.push_back(entry.name);
+            // Compared as a whole: a mismatch names the entry rather than printing megabytes.
+            EXPECT_TRUE(readWholeFile(target / entry.name) == entry.content) << entry.name << ", round " << round;
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listTree(target), expected) << "round " << round;
+        // Nothing but the family's folder is left in the sync folder.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(syncFolder), {}), 1);
+    }
+}
+
+TEST_F(FamilyPackageFixture, OneBrokenEntryAmongManyFailsTheWholeFamilyAndLeavesNothing)
+{
+    const std::vector<ZipEntrySpec> entries = manyEntryFamily();
+    struct Case {
+        const char* label;
+        std::size_t broken;  // which entry
+        bool changeContent;  // a changed byte in a stored entry, else a changed checksum
+    };
+    const Case cases[] = {
+        {"first deflated entry with a changed checksum", 0, false},
+        {"deflated entry in a nested folder with a changed checksum", 11, false},
+        {"last font with a changed checksum", 13, false},
+        {"stored entry with a changed byte", 5, true},
+    };
+    writeZip(archive, entries);
+    const std::string whole = readWholeFile(archive);
+    for (const Case& c : cases) {
+        std::string bytes = whole;
+        const std::string& content = entries[c.broken].content;
+        if (c.changeContent) {
+            const std::string slice = content.substr(1000, 64);
+            ASSERT_NE(bytes.find(slice), std::string::npos) << c.label;
+            std::string changed = slice;
+            changed[0] = char(changed[0] ^ 0x55);
+            replaceAll(bytes, slice, changed);
+        } else {
+            const std::string crc = littleEndian(crc32Of(content));
+            ASSERT_NE(bytes.find(crc), std::string::npos) << c.label;
+            replaceAll(bytes, crc, littleEndian(crc32Of(content) ^ 0x80u));
+        }
+        writeWholeFile(archive, bytes);
+        EXPECT_EQ(downloadErrorOf([&] { FamilyPackage::install(archive, target, Format::full, packageFamily(true)); }),
+                  DownloadError::failedExtracting)
+            << c.label;
+        expectUntouched(c.label);
     }
 }
 
