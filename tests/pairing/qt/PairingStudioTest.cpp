@@ -21,6 +21,7 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
+#include "ui/ReducedMotion.h"
 #include "ui/SidebarSplit.h"
 #include "ui/Theme.h"
 #include "ui/qt/FontItemMimeData.h"
@@ -139,6 +140,12 @@ void pressPairingKey(PairingWindow& window, Qt::Key key, Qt::KeyboardModifiers m
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(&window, &press);
 }
+
+// Animations take no time while it lives.
+struct StillMotion {
+    StillMotion() { Preferences::shared().storage()->set(ReducedMotion::preferenceName, DefaultsValue(true)); }
+    ~StillMotion() { Preferences::shared().storage()->remove(ReducedMotion::preferenceName); }
+};
 
 // Makes the window the active one, as the action router sees it.
 void activatePairingWindow(PairingWindow& window)
@@ -612,6 +619,59 @@ TEST(PairingWindowTest, MenuActionsReachTheActiveWindow)
     glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(300));
     glyphora::testing::saveShot(window, "pairing-window-quick-attach");
     window.quickAttachPopover()->close();
+}
+
+TEST(PairingWindowTest, ToggleSidebarClosesItAndOpensItToItsWidth)
+{
+    PairingRig rig;
+    Preferences::shared().set<std::int64_t>(260, Preferences::pairingStudioSidebarSize());
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    activatePairingWindow(window);
+    QWidget mainWindow;
+    ActionRouter router(mainWindow);
+    SplitView& split = *window.splitView();
+    const int windowWidth = window.width();
+    const auto toggle = [&router] {
+        ActionSender sender{{}, ItemState::off, true, false};
+        return router.send(ViewAction::toggleSidebar, sender);
+    };
+    // The View menu names the item after this window's sidebar.
+    const auto shown = [&router] {
+        const auto* sidebar = dynamic_cast<const SidebarStateProviding*>(
+            actionTarget(router.contentChain(), ViewAction::toggleSidebar));
+        return sidebar && sidebar->isSidebarShown();
+    };
+    ASSERT_TRUE(router.isEnabled(ViewAction::toggleSidebar));
+    EXPECT_TRUE(shown());
+
+    {
+        StillMotion still;
+        ASSERT_TRUE(toggle());
+        EXPECT_EQ(split.sidebarWidth(), 0);
+        EXPECT_EQ(split.paneWidth(), 0);
+        EXPECT_FALSE(shown());
+        // The text keeps its width: the window gives up the sidebar's.
+        EXPECT_EQ(window.width(), windowWidth - 260);
+        EXPECT_EQ(window.toolbar()->capsule()->parentWidget()->width(), 0);
+        glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        glyphora::testing::saveShot(window, "pairing-window-sidebar-closed");
+
+        ASSERT_TRUE(toggle());
+        EXPECT_EQ(split.sidebarWidth(), 260);
+        EXPECT_TRUE(shown());
+        EXPECT_EQ(window.width(), windowWidth);
+        // Toggling is no resize by the user: the stored width stays.
+        EXPECT_EQ(Preferences::shared().integer(Preferences::pairingStudioSidebarSize()), 260);
+    }
+
+    // With motion the sidebar closes over a moment, and ends closed.
+    ASSERT_TRUE(toggle());
+    EXPECT_GT(split.paneWidth(), 0);
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return split.paneWidth() == 0; }));
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return split.paneWidth() == 260; }));
+    EXPECT_TRUE(shown());
 }
 
 TEST(PairingWindowTest, KeysStepStylesAndNarrowTracking)
