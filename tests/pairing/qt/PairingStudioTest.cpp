@@ -256,23 +256,47 @@ TEST(PairingWindowTest, CellsRevealBlockInformationAfterAMomentAndGrowWhenHovere
     model.setBlockInfo(TextBlockInfoDisplay::none);
     EXPECT_EQ(cell->displayedInfo(), std::nullopt);
 
-    // A block shorter than the two lines cuts its cell, unless hovered or last.
-    const QPoint lines(cell->width() / 2, 6);
+    // A block shorter than the two lines cuts its cell, unless hovered or
+    // last; the hovered one grows with its hover, at once under reduced motion.
+    const QPointF lines(cell->width() / 2.0, 6);
+    const int full = cell->contentRect().height();
+    ASSERT_GT(full, 10);
     struct Case {
         bool last;
         bool hovered;
+        bool still;
         bool grows;
     };
-    for (const Case& c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true}}) {
+    for (const Case& c : {Case{false, false, false, false}, Case{false, true, false, true},
+                          Case{false, true, true, true}, Case{true, false, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "last " << c.last << " hovered " << c.hovered << " still " << c.still);
+        std::optional<StillMotion> still;
+        if (c.still)
+            still.emplace();
         cell->place(cell->y(), cell->width(), 10, c.last);
-        if (c.hovered)
-            QTest::mouseMove(cell, lines);
+        if (c.hovered) {
+            QMouseEvent move(QEvent::MouseMove, lines, cell->mapToGlobal(lines), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(cell, &move);
+        }
         EXPECT_EQ(cell->isHovering(), c.hovered);
-        EXPECT_EQ(cell->height(), c.grows ? cell->contentRect().height() : 10) << c.last << c.hovered;
+        // Under reduced motion the cell has grown already; otherwise its
+        // growth has only begun.
+        if (c.hovered) {
+            EXPECT_EQ(cell->height() == full, c.still);
+        }
+        EXPECT_TRUE(glyphora::testing::waitUntil([&] { return cell->height() == (c.grows ? full : 10); }));
+        if (c.hovered && !c.still)
+            glyphora::testing::saveShot(*window.sidebar(), "pairing-sidebar-hovered-cell");
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(cell, &leave);
+        EXPECT_FALSE(cell->isHovering());
+        if (c.still) {
+            EXPECT_EQ(cell->height(), c.last ? full : 10);
+        }
+        EXPECT_TRUE(glyphora::testing::waitUntil([&] { return cell->hover() == 0; }));
+        EXPECT_EQ(cell->height(), c.last ? full : 10);
     }
-    EXPECT_GT(cell->contentRect().height(), 10);
 }
 
 TEST(PairingWindowTest, OpenedFromFontsShowsThePrimaryFamilyInEveryBlock)
