@@ -29,7 +29,8 @@ bool PairingActions::handlesAction(ViewAction action) const
     case ViewAction::pairFonts:
     case ViewAction::print:
     case ViewAction::selectAll:
-    case ViewAction::quickAttach: return true;
+    case ViewAction::quickAttach:
+    case ViewAction::toggleSidebar: return true;
     default: return false;
     }
 }
@@ -44,6 +45,7 @@ bool PairingActions::validateAction(ViewAction action) const
     case ViewAction::showPreviewColors: return bool(hooks_.showPreviewColors);
     case ViewAction::quickAttach: return bool(hooks_.quickAttach);
     case ViewAction::editFamilies: return bool(hooks_.editFamilies);
+    case ViewAction::toggleSidebar: return bool(hooks_.toggleSidebar);
     case ViewAction::pairFonts: return bool(model_.onDuplicateStudio);
     default: return true;
     }
@@ -104,6 +106,10 @@ void PairingActions::performAction(ViewAction action, ActionSender& sender)
     case ViewAction::quickAttach:
         if (hooks_.quickAttach)
             hooks_.quickAttach();
+        break;
+    case ViewAction::toggleSidebar:
+        if (hooks_.toggleSidebar)
+            hooks_.toggleSidebar();
         break;
     case ViewAction::editFamilies:
         if (hooks_.editFamilies) {

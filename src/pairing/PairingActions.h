@@ -3,7 +3,7 @@
 // font commands while it is the active window: alignment, size and tracking
 // of the selected blocks, the layout's display options, features and
 // language, the theme and preview colours, selecting every block, pairing
-// again, printing and quick tagging. What needs a view (printing, the block
+// again, printing, quick tagging and opening or closing its sidebar. What needs a view (printing, the block
 // settings, the colour chooser, the quick tag popover, the family editor)
 // comes from the window as hooks; an unset hook makes its action do nothing.
 // Main thread only.
@@ -20,7 +20,7 @@ namespace glyphora {
 
 class ThemeManager;
 
-class PairingActions : public ContentResponder {
+class PairingActions : public ContentResponder, public SidebarStateProviding {
 public:
     struct Hooks {
         // Null: the theme and colour actions do nothing.
@@ -32,6 +32,9 @@ public:
         std::function<void(const ActionSender&)> showPreviewColors;
         std::function<void()> quickAttach;
         std::function<void(const std::vector<std::string>&)> editFamilies;
+        // Opens a closed sidebar to its last width, closes an open one.
+        std::function<void()> toggleSidebar;
+        std::function<bool()> sidebarShown;
     };
 
     // `model` outlives the actions.
@@ -40,6 +43,7 @@ public:
     bool handlesAction(ViewAction action) const override;
     bool validateAction(ViewAction action) const override;
     void performAction(ViewAction action, ActionSender& sender) override;
+    bool isSidebarShown() const override { return hooks_.sidebarShown && hooks_.sidebarShown(); }
 
     // The features after toggling `feature`: an enabled one goes off; one
     // that shaping applies on its own is never switched on.

@@ -32,6 +32,7 @@ bool MainContentActions::validateAction(ViewAction action) const
     case ViewAction::goBack: return services_.router && services_.router->stack().size() >= 2;
     case ViewAction::focusSearch: return searchAcceptsFocus && searchAcceptsFocus();
     case ViewAction::print: return canPrint && canPrint();
+    case ViewAction::toggleSidebar: return bool(toggleSidebar);
     default: return true;
     }
 }
@@ -93,6 +94,7 @@ void MainContentActions::performAction(ViewAction action, ActionSender& sender)
         }
         break;
     case ViewAction::print: run(print); break;
+    case ViewAction::toggleSidebar: run(toggleSidebar); break;
     case ViewAction::toggleGridPreference:
     case ViewAction::toggleOverview:
     case ViewAction::showDetails:

@@ -38,7 +38,7 @@ public:
     virtual void pairFonts(const std::optional<FontPairingRequest>& request) = 0;
 };
 
-class MainContentActions : public ContentResponder {
+class MainContentActions : public ContentResponder, public SidebarStateProviding {
 public:
     // Each collaborator outlives the actions or is null (then its actions
     // do nothing).
@@ -63,10 +63,15 @@ public:
     // Whether the top screen offers printing, and printing it.
     std::function<bool()> canPrint;
     std::function<void()> print;
+    // Opening or closing the window's sidebar, and whether it shows now;
+    // without the first, the sidebar's item is off.
+    std::function<void()> toggleSidebar;
+    std::function<bool()> sidebarShown;
 
     bool handlesAction(ViewAction action) const override;
     bool validateAction(ViewAction action) const override;
     void performAction(ViewAction action, ActionSender& sender) override;
+    bool isSidebarShown() const override { return sidebarShown && sidebarShown(); }
 
     // The ordering that choosing `chosen` makes of `current`: the same key
     // reversed, or the chosen key in its first direction (descending for

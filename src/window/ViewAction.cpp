@@ -6,7 +6,7 @@
 namespace glyphora {
 
 namespace {
-constexpr std::array<std::pair<ViewAction, std::string_view>, 33> actionNames{{
+constexpr std::array<std::pair<ViewAction, std::string_view>, 34> actionNames{{
     {ViewAction::toggleGridPreference, "toggleGridPreference"},
     {ViewAction::togglePreference, "togglePreference"},
     {ViewAction::toggleSelectionMode, "toggleSelectionMode"},
@@ -40,6 +40,7 @@ constexpr std::array<std::pair<ViewAction, std::string_view>, 33> actionNames{{
     {ViewAction::selectAll, "selectAll"},
     {ViewAction::deselectAll, "deselectAll"},
     {ViewAction::quickAttach, "quickAttach"},
+    {ViewAction::toggleSidebar, "toggleSidebar"},
 }};
 } // namespace
 

@@ -61,6 +61,8 @@ enum class ViewAction {
     selectAll,
     deselectAll,
     quickAttach,
+    // The key window's own: opens or closes its sidebar.
+    toggleSidebar,
 };
 
 // A stable name, for logs and for the items' properties.
@@ -113,6 +115,14 @@ public:
     virtual bool validateAction(ViewAction) const { return true; }
     // The sender's state may change (a toggled preference flips it).
     virtual void performAction(ViewAction action, ActionSender& sender) = 0;
+};
+
+// A responder that answers toggleSidebar also tells whether its sidebar
+// shows, so that the View menu's item offers to hide it or to show it.
+class SidebarStateProviding {
+public:
+    virtual ~SidebarStateProviding() = default;
+    virtual bool isSidebarShown() const = 0;
 };
 
 // Null entries are skipped.

@@ -212,6 +212,18 @@ ViewMenuItem ViewMenu::nightModeItem()
                     {"weather-clear-night", {}});
 }
 
+std::string ViewMenu::sidebarTitle(bool shown)
+{
+    return shown ? tr("view.sidebar.hide", "Hide Sidebar", "View menu item closing the window's sidebar")
+                 : tr("view.sidebar.show", "Show Sidebar", "View menu item opening the window's sidebar");
+}
+
+ViewMenuItem ViewMenu::sidebarItem(bool shown)
+{
+    return makeItem(sidebarTitle(shown), ViewAction::toggleSidebar, "Ctrl+Alt+S",
+                    {{}, ImageResource::sidebarTemplate.name});
+}
+
 std::string detailTitle(DetailTab tab)
 {
     switch (tab) {

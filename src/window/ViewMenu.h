@@ -95,6 +95,9 @@ public:
     static ViewMenuItem showColorsItem();
     static ViewMenuItem resetColorsItem();
     static ViewMenuItem nightModeItem();
+    // Hide Sidebar or Show Sidebar, for the key window's sidebar, Ctrl+Alt+S.
+    static ViewMenuItem sidebarItem(bool shown);
+    static std::string sidebarTitle(bool shown);
 
     // The item of one ordering key, and of one alignment.
     static ViewMenuItem orderingItem(Ordering::Key key, const Ordering& current);

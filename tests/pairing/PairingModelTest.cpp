@@ -497,7 +497,7 @@ TEST_F(PairingFixture, MenuActionsWithoutTheirViewPartAreDisabled)
     hooks.editFamilies = [&edited](const std::vector<std::string>& ids) { edited = ids; };
     PairingActions full(*model, hooks);
     for (ViewAction action : {ViewAction::print, ViewAction::changeTheme, ViewAction::editFamilies,
-                              ViewAction::pairFonts, ViewAction::quickAttach})
+                              ViewAction::pairFonts, ViewAction::quickAttach, ViewAction::toggleSidebar})
         EXPECT_FALSE(isActionEnabled({&bare}, action)) << viewActionName(action);
     // What the pairing window does not answer goes on along the chain.
     EXPECT_FALSE(bare.handlesAction(ViewAction::changeOrdering));

@@ -110,6 +110,9 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
     titlebar().setSidebarSize(splitView->sidebarWidth());
     SplitViewController* split = split_.get();
     tools_->onToggleSidebar = [split] { split->toggleSidebar(); };
+    // The View menu's Show or Hide Sidebar, while this window is the active one.
+    menus->actions().toggleSidebar = [split] { split->toggleSidebar(); };
+    menus->actions().sidebarShown = [splitView] { return !splitView->isCollapsed(); };
     // The view button acts on the screen on top (the overview: grid or list).
     tools_->onView = [tools] {
         if (tools)

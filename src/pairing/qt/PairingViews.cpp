@@ -27,6 +27,9 @@
 #include <QTimer>
 #include <QApplication>
 
+#include <algorithm>
+#include <cmath>
+
 namespace glyphora {
 
 PairingModelSignals::PairingModelSignals(PairingModel& model, QObject* parent) : QObject(parent)
@@ -243,10 +246,10 @@ void PairingCandidateCell::place(int y, int width, int blockHeight, bool isLast)
 
 void PairingCandidateCell::applyHeight()
 {
-    // As high as the block; the hovered and the last cell show both lines.
-    int height = blockHeight_;
-    if (hovering_ || isLast_)
-        height = std::max(height, contentRect().height());
+    // As high as the block; the last cell shows both lines, and a hovered
+    // one grows to them as its hover comes in.
+    const int full = std::max(blockHeight_, contentRect().height());
+    const int height = isLast_ ? full : blockHeight_ + int(std::lround((full - blockHeight_) * hover_));
     resize(width(), height);
     if (hovering_)
         raise();
@@ -257,6 +260,26 @@ void PairingCandidateCell::setHovering(bool hovering)
     if (hovering == hovering_)
         return;
     hovering_ = hovering;
+    if (hoverFade_)
+        hoverFade_->stop();
+    const qreal target = hovering ? 1 : 0;
+    const double seconds = ReducedMotion::shared().duration(0.2);
+    if (seconds <= 0 || hover_ == target) {
+        setHover(target);
+        return;
+    }
+    auto* fade = new QPropertyAnimation(this, "hover", this);
+    fade->setDuration(int(seconds * 1000));
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(hover_);
+    fade->setEndValue(target);
+    hoverFade_ = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PairingCandidateCell::setHover(qreal value)
+{
+    hover_ = value;
     applyHeight();
     update();
 }
@@ -304,9 +327,11 @@ void PairingCandidateCell::paintEvent(QPaintEvent*)
         }
     }
     painter.setOpacity(1);
-    const bool active = row_.isSelected || hovering_ || dropping_;
-    const QColor nameColor = toQColor(active ? theme.Title : theme.Label);
-    const QColor styleColor = toQColor(active ? theme.Action : theme.LabelAction);
+    // Selected, hovered or under a drag the lines take the active colours,
+    // blended in as the selection and the hover come.
+    const qreal active = dropping_ ? 1 : std::max(selection_, hover_);
+    const QColor nameColor = toQColor(theme.Label.linearBlend(theme.Title, active));
+    const QColor styleColor = toQColor(theme.LabelAction.linearBlend(theme.Action, active));
     const bool struck = row_.font && !row_.font->isCandidate;
     const int line = lineHeight();
     const Qt::Alignment align = layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft | Qt::AlignTop

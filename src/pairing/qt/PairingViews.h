@@ -62,12 +62,14 @@ std::optional<PairingDrop> readPairingDrop(const QMimeData* data);
 // text takes the family name's place once it has been there 300 ms, with a
 // short cross-fade; a change of the text shows at once, and the name comes
 // back at once when it goes. The cell stands as high as its block; hovered,
-// or as the last one, it grows to show both lines. Clicks anywhere select the
+// or as the last one, it grows to show both lines (hovering eases in and out
+// over 0.2 s, none of it under reduced motion). Clicks anywhere select the
 // block; menus, drags, drops and hovering answer over the lines only.
 class PairingCandidateCell : public QWidget {
     Q_OBJECT
     Q_PROPERTY(qreal revealed READ revealed WRITE setRevealed)
     Q_PROPERTY(qreal selection READ selection WRITE setSelection)
+    Q_PROPERTY(qreal hover READ hover WRITE setHover)
 public:
     PairingCandidateCell(PairingModel& model, ThemeWrapper& theme, QWidget* parent);
     void setRow(const PairingModel::Candidate& row);
@@ -81,6 +83,10 @@ public:
     // selection with a short ease-out.
     qreal selection() const { return selection_; }
     void setSelection(qreal value);
+    // How far the hovered look has come in (0…1): the active colours and
+    // the growth to both lines follow the pointer with a short ease-out.
+    qreal hover() const { return hover_; }
+    void setHover(qreal value);
     // The text in the family name's place: the information once revealed.
     const std::optional<std::string>& displayedInfo() const { return displayedInfo_; }
     bool isHovering() const { return hovering_; }
@@ -138,6 +144,8 @@ private:
     qreal revealed_ = 1;
     qreal selection_ = 0;
     QPointer<QPropertyAnimation> selecting_;
+    qreal hover_ = 0;
+    QPointer<QPropertyAnimation> hoverFade_;
     QTimer* revealTimer_ = nullptr;
     std::optional<std::string> pendingInfo_;
     bool hovering_ = false;

@@ -145,6 +145,8 @@ PairingActions::Hooks PairingWindow::actionHooks()
         if (fontDelegate_ && fontDelegate_->editFamilies)
             fontDelegate_->editFamilies(fontIDs);
     };
+    hooks.toggleSidebar = [this] { split_->toggleSidebar(); };
+    hooks.sidebarShown = [this] { return !split_->isCollapsed(); };
     hooks.themes = themes_;
     hooks.showPreviewColors = previewColorChooser_;
     return hooks;

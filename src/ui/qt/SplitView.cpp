@@ -239,6 +239,15 @@ SplitView::Restore SplitView::expandSidebar(std::optional<double> width, Complet
     };
 }
 
+void SplitView::toggleSidebar()
+{
+    // The restore closure is not wanted: a toggle is undone by toggling again.
+    if (isCollapsed())
+        expandSidebar();
+    else
+        expandSidebar(0.0);
+}
+
 void SplitView::animateSidebar(double width, Completion completion)
 {
     if (std::isnan(width))

@@ -79,6 +79,9 @@ public:
     // less closes it) and then calls `completion`, unless another expansion
     // has superseded this one by then.
     Restore expandSidebar(std::optional<double> width = std::nullopt, Completion completion = {});
+    // Opens a closed sidebar to the user's width and closes an open one,
+    // animated as expandSidebar() is.
+    void toggleSidebar();
 
     QWidget* sidebarPane() const { return sidebar_; }
     QWidget* grabber() const { return grabber_; }

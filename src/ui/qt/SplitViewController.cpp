@@ -71,10 +71,7 @@ void SplitViewController::onSizeChange(const Notification& notification)
 
 void SplitViewController::toggleSidebar()
 {
-    if (splitView_->isCollapsed())
-        splitView_->expandSidebar();
-    else
-        splitView_->expandSidebar(0.0);
+    splitView_->toggleSidebar();
 }
 
 } // namespace glyphora

@@ -123,6 +123,22 @@ QAction* MainViewMenu::ordering()
     return ordering_;
 }
 
+QAction* MainViewMenu::sidebarItem()
+{
+    if (!sidebarItem_)
+        sidebarItem_ = make({ViewMenu::sidebarItem(true)}).front();
+    return sidebarItem_;
+}
+
+void MainViewMenu::updateSidebarItem()
+{
+    // The responder that would toggle says how its sidebar stands; without
+    // one the item is off and offers to show.
+    const auto* sidebar =
+        dynamic_cast<const SidebarStateProviding*>(actionTarget(router_.contentChain(), ViewAction::toggleSidebar));
+    sidebarItem()->setText(QString::fromStdString(ViewMenu::sidebarTitle(sidebar && sidebar->isSidebarShown())));
+}
+
 const QList<QAction*>& MainViewMenu::overviewItems()
 {
     if (!overviewItems_) {
@@ -211,8 +227,12 @@ void MainViewMenu::install(MainMenu& menu, PreviewMenuSource* chooser,
 
     removeFromMenus(viewItems());
     removeFromMenus(typographyItems());
+    removeFromMenus({sidebarItem()});
     if (QMenu* view = viewMenu()) {
         insertAtTop(*view, viewItems());
+        // Beside Full Screen, among the window's own items.
+        QAction* fullScreen = menu.itemFor(MenuCommand::toggleFullScreen);
+        view->insertAction(fullScreen && view->actions().contains(fullScreen) ? fullScreen : nullptr, sidebarItem());
         watch(*view);
     }
     if (QMenu* typography = typographyMenu()) {
@@ -377,6 +397,7 @@ void MainViewMenu::menuNeedsUpdate(QMenu& menu)
             updateViewOptions(config->options);
             updateAlignment(config->alignment);
         }
+        updateSidebarItem();
         viewactions::validate(menu, router_);
         viewactions::showAlternates(menu, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
     } else if (&menu == typographyMenu()) {

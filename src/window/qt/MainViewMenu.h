@@ -3,7 +3,9 @@
 // menu (tag 3000) begins with the overview's section (layouts, grouping,
 // sorting) or, while a font is open in detail, the detail views; then the
 // fixed section (Preview, Alignment, the display options, size and tracking
-// steps, colours, Night Mode); then the menu's own items. The Typography
+// steps, colours, Night Mode); then the menu's own items, with Show Sidebar
+// (or Hide Sidebar, as the active window's sidebar stands) before Full
+// Screen. The Typography
 // menu (tag 12000) begins with the feature groups, Language and Reset.
 //
 // The items are made once and moved between menus, never made again; each
@@ -64,6 +66,8 @@ public:
     void updateTypography(const DisplayFeatures& features);
     void updatePreviewMenu(QMenu& previewMenu);
     void updateNightMode(DisplayTheme::Style style);
+    // Names the sidebar item after the active window's sidebar.
+    void updateSidebarItem();
     // What opening a menu runs (the View menu, the Typography menu, the
     // Preview submenu); other menus are left alone.
     void menuNeedsUpdate(QMenu& menu);
@@ -76,6 +80,7 @@ public:
     QAction* nightMode();
     QAction* alignment();
     QAction* ordering();
+    QAction* sidebarItem();
 
 private:
     QList<QAction*> make(const ViewMenuItems& items);
@@ -109,6 +114,7 @@ private:
     QAction* nightMode_ = nullptr;
     QAction* alignment_ = nullptr;
     QAction* ordering_ = nullptr;
+    QAction* sidebarItem_ = nullptr;
     QList<QAction*> previewActions_;
     QList<QAction*> detailOptions_;
 };

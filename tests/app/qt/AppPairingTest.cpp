@@ -1,7 +1,9 @@
 // "Pair..." in the program: the font context menu's row opens the
 // coordinator's pairing studio with the fonts, and a second use fills the
 // window that is open; the detail pane's layouts open a new one. A font's
-// details asked for in a pairing window open in the main window.
+// details asked for in a pairing window open in the main window. The View
+// menu's sidebar item acts on the sidebar of the active window, main or
+// pairing.
 
 #include "app/qt/PairingStudioMember.h"
 #include "app/qt/ShellMainWindow.h"
@@ -14,12 +16,19 @@
 #include "window/Router.h"
 #include "window/qt/MainContentMenus.h"
 #include "window/qt/MainMenu.h"
+#include "window/qt/MainWindow.h"
+#include "window/qt/ViewMenuActions.h"
+#include "ui/ReducedMotion.h"
+#include "ui/qt/SplitView.h"
+#include "ui/qt/SplitViewController.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include "AppLibraryWorld.h"
 #include "qt/SaveShot.h"
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +60,93 @@ QAction* menuRow(const QMenu& menu, const QString& text)
     return nullptr;
 }
 
+// The View menu's item that sends the action; null when there is none.
+QAction* viewMenuItem(const QMenu& menu, ViewAction sent)
+{
+    for (QAction* action : menu.actions())
+        if (viewactions::actionOf(*action) == sent)
+            return action;
+    return nullptr;
+}
+
+// Animations take no time while it lives.
+struct StillMotion {
+    StillMotion() { Preferences::shared().storage()->set(ReducedMotion::preferenceName, DefaultsValue(true)); }
+    ~StillMotion() { Preferences::shared().storage()->remove(ReducedMotion::preferenceName); }
+};
+
+void makeActive(QWidget& window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    glyphora::testing::processEventsUntil([&] { return QApplication::activeWindow() == &window; });
+}
+
 } // namespace
+
+TEST(PairingInTheProgram, ViewMenuSidebarItemTogglesTheActiveWindowsSidebar)
+{
+    AppLibraryWorld world;
+    StillMotion still;
+    ShellMainWindow& shell = *world.factory->mainWindow();
+    SplitView& mainSplit = shell.splitViewController().view();
+    const double mainWidth = mainSplit.sidebarWidth();
+    ASSERT_GT(mainWidth, 0);
+    QMenu* view = shell.menu().menuWithTag(MenuTags::viewMenu);
+    ASSERT_TRUE(view);
+    QAction* item = viewMenuItem(*view, ViewAction::toggleSidebar);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+    // Among the window's own items, just before Full Screen.
+    const QList<QAction*> items = view->actions();
+    const auto at = items.indexOf(item);
+    ASSERT_LT(at + 1, items.size());
+    EXPECT_EQ(items[at + 1], shell.menu().itemFor(MenuCommand::toggleFullScreen));
+    const auto openMenu = [view, item] {
+        emit view->aboutToHide();
+        emit view->aboutToShow();
+        return item->isEnabled() ? item->text() : QString();
+    };
+
+    // The main window: the item closes its sidebar, then its key opens it again.
+    makeActive(world.window());
+    EXPECT_EQ(openMenu(), QStringLiteral("Hide Sidebar"));
+    item->trigger();
+    EXPECT_TRUE(mainSplit.isCollapsed());
+    EXPECT_EQ(mainSplit.paneWidth(), 0);
+    EXPECT_TRUE(Preferences::shared().boolValue(Preferences::sidebarCollapsed()));
+    EXPECT_EQ(openMenu(), QStringLiteral("Show Sidebar"));
+    glyphora::testing::saveShot(world.window(), "main-window-sidebar-hidden-from-view-menu");
+    emit view->aboutToHide();
+    QTest::keyClick(&world.window(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(mainSplit.sidebarWidth(), mainWidth);
+    EXPECT_FALSE(Preferences::shared().boolValue(Preferences::sidebarCollapsed()));
+
+    // A pairing window: the same item, in its own menu bar, acts on its sidebar only.
+    std::vector<std::string> ids;
+    for (const ManagedFont& font : world.library.fonts())
+        ids.push_back(font.id);
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    ASSERT_TRUE(member && member->studio);
+    member->studio->show(ids, ids.front(), DisplayConfig{});
+    ASSERT_EQ(member->studio->windows().size(), 1u);
+    PairingWindow& window = *member->studio->windows().front();
+    EXPECT_TRUE(window.menuBar()->actions().contains(view->menuAction()));
+    SplitView& pairingSplit = *window.splitView();
+    const double pairingWidth = pairingSplit.sidebarWidth();
+    ASSERT_GT(pairingWidth, 0);
+    makeActive(window);
+    EXPECT_EQ(openMenu(), QStringLiteral("Hide Sidebar"));
+    item->trigger();
+    EXPECT_TRUE(pairingSplit.isCollapsed());
+    EXPECT_FALSE(mainSplit.isCollapsed());
+    EXPECT_EQ(openMenu(), QStringLiteral("Show Sidebar"));
+    emit view->aboutToHide();
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(pairingSplit.sidebarWidth(), pairingWidth);
+    EXPECT_FALSE(mainSplit.isCollapsed());
+    window.close();
+}
 
 TEST(PairingInTheProgram, FontMenuPairRowOpensTheStudio)
 {

@@ -21,6 +21,7 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
+#include "ui/ReducedMotion.h"
 #include "ui/SidebarSplit.h"
 #include "ui/Theme.h"
 #include "ui/qt/FontItemMimeData.h"
@@ -140,6 +141,12 @@ void pressPairingKey(PairingWindow& window, Qt::Key key, Qt::KeyboardModifiers m
     QApplication::sendEvent(&window, &press);
 }
 
+// Animations take no time while it lives.
+struct StillMotion {
+    StillMotion() { Preferences::shared().storage()->set(ReducedMotion::preferenceName, DefaultsValue(true)); }
+    ~StillMotion() { Preferences::shared().storage()->remove(ReducedMotion::preferenceName); }
+};
+
 // Makes the window the active one, as the action router sees it.
 void activatePairingWindow(PairingWindow& window)
 {
@@ -249,23 +256,47 @@ TEST(PairingWindowTest, CellsRevealBlockInformationAfterAMomentAndGrowWhenHovere
     model.setBlockInfo(TextBlockInfoDisplay::none);
     EXPECT_EQ(cell->displayedInfo(), std::nullopt);
 
-    // A block shorter than the two lines cuts its cell, unless hovered or last.
-    const QPoint lines(cell->width() / 2, 6);
+    // A block shorter than the two lines cuts its cell, unless hovered or
+    // last; the hovered one grows with its hover, at once under reduced motion.
+    const QPointF lines(cell->width() / 2.0, 6);
+    const int full = cell->contentRect().height();
+    ASSERT_GT(full, 10);
     struct Case {
         bool last;
         bool hovered;
+        bool still;
         bool grows;
     };
-    for (const Case& c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true}}) {
+    for (const Case& c : {Case{false, false, false, false}, Case{false, true, false, true},
+                          Case{false, true, true, true}, Case{true, false, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "last " << c.last << " hovered " << c.hovered << " still " << c.still);
+        std::optional<StillMotion> still;
+        if (c.still)
+            still.emplace();
         cell->place(cell->y(), cell->width(), 10, c.last);
-        if (c.hovered)
-            QTest::mouseMove(cell, lines);
+        if (c.hovered) {
+            QMouseEvent move(QEvent::MouseMove, lines, cell->mapToGlobal(lines), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(cell, &move);
+        }
         EXPECT_EQ(cell->isHovering(), c.hovered);
-        EXPECT_EQ(cell->height(), c.grows ? cell->contentRect().height() : 10) << c.last << c.hovered;
+        // Under reduced motion the cell has grown already; otherwise its
+        // growth has only begun.
+        if (c.hovered) {
+            EXPECT_EQ(cell->height() == full, c.still);
+        }
+        EXPECT_TRUE(glyphora::testing::waitUntil([&] { return cell->height() == (c.grows ? full : 10); }));
+        if (c.hovered && !c.still)
+            glyphora::testing::saveShot(*window.sidebar(), "pairing-sidebar-hovered-cell");
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(cell, &leave);
+        EXPECT_FALSE(cell->isHovering());
+        if (c.still) {
+            EXPECT_EQ(cell->height(), c.last ? full : 10);
+        }
+        EXPECT_TRUE(glyphora::testing::waitUntil([&] { return cell->hover() == 0; }));
+        EXPECT_EQ(cell->height(), c.last ? full : 10);
     }
-    EXPECT_GT(cell->contentRect().height(), 10);
 }
 
 TEST(PairingWindowTest, OpenedFromFontsShowsThePrimaryFamilyInEveryBlock)
@@ -612,6 +643,59 @@ TEST(PairingWindowTest, MenuActionsReachTheActiveWindow)
     glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(300));
     glyphora::testing::saveShot(window, "pairing-window-quick-attach");
     window.quickAttachPopover()->close();
+}
+
+TEST(PairingWindowTest, ToggleSidebarClosesItAndOpensItToItsWidth)
+{
+    PairingRig rig;
+    Preferences::shared().set<std::int64_t>(260, Preferences::pairingStudioSidebarSize());
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    activatePairingWindow(window);
+    QWidget mainWindow;
+    ActionRouter router(mainWindow);
+    SplitView& split = *window.splitView();
+    const int windowWidth = window.width();
+    const auto toggle = [&router] {
+        ActionSender sender{{}, ItemState::off, true, false};
+        return router.send(ViewAction::toggleSidebar, sender);
+    };
+    // The View menu names the item after this window's sidebar.
+    const auto shown = [&router] {
+        const auto* sidebar = dynamic_cast<const SidebarStateProviding*>(
+            actionTarget(router.contentChain(), ViewAction::toggleSidebar));
+        return sidebar && sidebar->isSidebarShown();
+    };
+    ASSERT_TRUE(router.isEnabled(ViewAction::toggleSidebar));
+    EXPECT_TRUE(shown());
+
+    {
+        StillMotion still;
+        ASSERT_TRUE(toggle());
+        EXPECT_EQ(split.sidebarWidth(), 0);
+        EXPECT_EQ(split.paneWidth(), 0);
+        EXPECT_FALSE(shown());
+        // The text keeps its width: the window gives up the sidebar's.
+        EXPECT_EQ(window.width(), windowWidth - 260);
+        EXPECT_EQ(window.toolbar()->capsule()->parentWidget()->width(), 0);
+        glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        glyphora::testing::saveShot(window, "pairing-window-sidebar-closed");
+
+        ASSERT_TRUE(toggle());
+        EXPECT_EQ(split.sidebarWidth(), 260);
+        EXPECT_TRUE(shown());
+        EXPECT_EQ(window.width(), windowWidth);
+        // Toggling is no resize by the user: the stored width stays.
+        EXPECT_EQ(Preferences::shared().integer(Preferences::pairingStudioSidebarSize()), 260);
+    }
+
+    // With motion the sidebar closes over a moment, and ends closed.
+    ASSERT_TRUE(toggle());
+    EXPECT_GT(split.paneWidth(), 0);
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return split.paneWidth() == 0; }));
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return split.paneWidth() == 260; }));
+    EXPECT_TRUE(shown());
 }
 
 TEST(PairingWindowTest, KeysStepStylesAndNarrowTracking)

@@ -184,8 +184,10 @@ TEST_F(MainViewMenuTest, ViewMenuAtStartThenTheMenusOwnItems)
     open(viewMenu());
     std::vector<std::string> expected = overviewSectionTitles;
     expected.insert(expected.end(), fixedSectionTitles.begin(), fixedSectionTitles.end());
-    expected.insert(expected.end(), {"Source", "-", "Full Screen"});
+    expected.insert(expected.end(), {"Source", "-", "Show Sidebar", "Full Screen"});
     EXPECT_EQ(shownTitles(viewMenu()), expected);
+    // No sidebar to toggle in this window: the item is off.
+    EXPECT_FALSE(actionTitled(viewMenu(), "Show Sidebar")->isEnabled());
     EXPECT_TRUE(actionTitled(viewMenu(), "as Grid")->isChecked());
     EXPECT_EQ(actionTitled(viewMenu(), "as Grid")->shortcut(), QKeySequence(QStringLiteral("Ctrl+1")));
     EXPECT_EQ(actionTitled(viewMenu(), "Group by Family")->shortcut(), QKeySequence(QStringLiteral("Alt+G")));
