@@ -29,12 +29,15 @@ std::optional<FontMigrator::BookmarkUpdate> FontDataRereader::entry(const Manage
 
     std::vector<std::unique_ptr<FontDataExtractor>> faces;
     try {
-        const int count = FontFace::faceCount(bookmark.path);
-        if (count < 1)
-            throw std::runtime_error("the file holds no face");
-        for (int index = 0; index < count; ++index)
-            faces.push_back(std::make_unique<FontDataExtractor>(
-                std::make_shared<const FontFace>(bookmark.path, index)));
+        // The file is read once for all its faces: opening each face by its
+        // path maps and unmaps the file every time, and unmapping on many
+        // threads at once stalls them all on TLB flushes.
+        const auto file = FontFace::readFile(bookmark.path);
+        auto first = std::make_shared<const FontFace>(file, 0);
+        const int count = first->fileFaceCount();
+        faces.push_back(std::make_unique<FontDataExtractor>(std::move(first)));
+        for (int index = 1; index < count; ++index)
+            faces.push_back(std::make_unique<FontDataExtractor>(std::make_shared<const FontFace>(file, index)));
     } catch (const std::exception& error) {
         Logger::warning({"Could not read font file again", bookmark.path, error.what()});
         return std::nullopt;
