@@ -1,7 +1,7 @@
 #include "library/BookmarkMigration.h"
 
 #include "foundation/CollectionAlgorithms.h"
-#include "foundation/Error.h"
+#include "foundation/ErrorText.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/UTIParser.h"
@@ -26,19 +26,6 @@ namespace glyphora {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorBase& e) {
-        return e.describe();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 bool isReadable(const fs::path& url) { return ::access(url.c_str(), R_OK) == 0; }
 
@@ -130,7 +117,7 @@ std::optional<ManagedBookmark> BookmarkMigration::migrateDirectoryBookmark(const
                                       [&](const fs::path& url) { made = recreateDirectoryBookmark(url); });
         return made;
     } catch (...) {
-        Support::logger().warning({"Could not migrate directory bookmark", describe(std::current_exception())});
+        Support::logger().warning({"Could not migrate directory bookmark", describeError(std::current_exception())});
         // Its linked folder record goes with it.
         removeRecords({bookmark}, "Could not remove directory bookmark on creation error");
         return std::nullopt;
@@ -145,7 +132,7 @@ ManagedBookmark BookmarkMigration::recreateDirectoryBookmark(const fs::path& url
                                                      BookmarkScope::secureWritable);
         } catch (...) {
             Support::logger().warning(
-                {"Could not migrate writable directory bookmark", describe(std::current_exception())});
+                {"Could not migrate writable directory bookmark", describeError(std::current_exception())});
         }
     }
     return bookmarker_->makeStorableBookmark(url, StorableBookmarkType::importedDirectory,
@@ -240,7 +227,7 @@ void BookmarkMigration::migrateExplicitBookmark(Pair& pair)
         bookmarker_->resolveAndAccess(std::vector{pair.old},
                                       [&](const fs::path& url) { pair.made = recreateExplicitBookmark(url); });
     } catch (...) {
-        Support::logger().warning({"Could not migrate explicit bookmark", describe(std::current_exception())});
+        Support::logger().warning({"Could not migrate explicit bookmark", describeError(std::current_exception())});
         pair.made.reset();
     }
 }
@@ -270,7 +257,7 @@ void BookmarkMigration::removeRecords(const std::vector<ManagedBookmark>& record
 {
     repo_->remove(records, true, [failureText](const Result<Void>& result) {
         if (!isSuccess(result))
-            Support::logger().error({failureText, describe(std::get<std::exception_ptr>(result))});
+            Support::logger().error({failureText, describeError(std::get<std::exception_ptr>(result))});
     });
 }
 

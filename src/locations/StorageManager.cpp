@@ -1,5 +1,6 @@
 #include "locations/StorageManager.h"
 
+#include "foundation/ErrorText.h"
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
 
@@ -8,21 +9,6 @@
 namespace glyphora {
 
 namespace {
-
-std::string describeError(const std::exception_ptr& error)
-{
-    if (!error)
-        return "no error";
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorBase& e) {
-        return e.describe();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 std::string joinPaths(const std::vector<std::filesystem::path>& urls)
 {

@@ -1,6 +1,6 @@
 #include "storage/DataMigrator.h"
 
-#include "foundation/Error.h"
+#include "foundation/ErrorText.h"
 #include "foundation/Logger.h"
 #include "foundation/NilError.h"
 #include "parsing/NeutralValue.h"
@@ -56,19 +56,6 @@ std::string joined(const std::vector<std::string>& lines)
         text += line;
     }
     return text;
-}
-
-std::string describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ErrorBase& e) {
-        return e.describe();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 } // namespace
@@ -186,7 +173,7 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
         try {
             outside_.migrateLayoutPresets();
         } catch (...) {
-            Logger::error({"Could not migrate layout presets", describe(std::current_exception())});
+            Logger::error({"Could not migrate layout presets", describeError(std::current_exception())});
         }
     });
     add(14, 14, "Migrating languages", [this](ProgressUpdatable&) { LanguageMigrator(configuration()).migrate(); });
