@@ -32,6 +32,24 @@
 
 namespace glyphora {
 
+namespace {
+
+// Animates one of the cell's qreal properties from its value to the target,
+// deleting the animation when it stops.
+QPropertyAnimation* animateProperty(QObject* target, const char* property, qreal from, qreal to, double seconds,
+                                    QEasingCurve::Type curve)
+{
+    auto* animation = new QPropertyAnimation(target, property, target);
+    animation->setDuration(int(seconds * 1000));
+    animation->setEasingCurve(curve);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
+}
+
+} // namespace
+
 PairingModelSignals::PairingModelSignals(PairingModel& model, QObject* parent) : QObject(parent)
 {
     subscription_ = model.notifier().subscribe([this](const PairingModel::Change& change) { emit changed(change); });
@@ -152,13 +170,7 @@ void PairingCandidateCell::setRow(const PairingModel::Candidate& row)
     if (seconds <= 0) {
         setSelection(target);
     } else if (selection_ != target) {
-        auto* fade = new QPropertyAnimation(this, "selection", this);
-        fade->setDuration(int(seconds * 1000));
-        fade->setEasingCurve(QEasingCurve::OutCubic);
-        fade->setStartValue(selection_);
-        fade->setEndValue(target);
-        selecting_ = fade;
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        selecting_ = animateProperty(this, "selection", selection_, target, seconds, QEasingCurve::OutCubic);
     }
     update();
 }
@@ -201,12 +213,7 @@ void PairingCandidateCell::showInfo(const std::optional<std::string>& info)
         setRevealed(1);
         return;
     }
-    auto* fade = new QPropertyAnimation(this, "revealed", this);
-    fade->setDuration(int(seconds * 1000));
-    fade->setEasingCurve(QEasingCurve::InOutQuad);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    animateProperty(this, "revealed", 0.0, 1.0, seconds, QEasingCurve::InOutQuad);
 }
 
 void PairingCandidateCell::setRevealed(qreal value)
@@ -268,13 +275,7 @@ void PairingCandidateCell::setHovering(bool hovering)
         setHover(target);
         return;
     }
-    auto* fade = new QPropertyAnimation(this, "hover", this);
-    fade->setDuration(int(seconds * 1000));
-    fade->setEasingCurve(QEasingCurve::OutCubic);
-    fade->setStartValue(hover_);
-    fade->setEndValue(target);
-    hoverFade_ = fade;
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    hoverFade_ = animateProperty(this, "hover", hover_, target, seconds, QEasingCurve::OutCubic);
 }
 
 void PairingCandidateCell::setHover(qreal value)
