@@ -65,6 +65,29 @@ const ListSchema& listNamed(const ClassSchema& owner, std::string_view name)
     raise(DbError::invalidQuery, owner.name + " has no list " + std::string(name));
 }
 
+// The rows of `source` that link to targets through the back link, in the
+// link's order: `match` tests the target column ("= ?", "IN (...)"). With
+// `byTarget` the target's key is selected last and the rows come grouped by
+// target first.
+std::string backLinkQuery(const ClassSchema& source, const BackLinkSchema& backLink, bool withValues,
+                          const std::string& match, bool byTarget)
+{
+    if (backLink.viaList) {
+        const ListSchema& list = listNamed(source, backLink.sourceProperty);
+        const std::string targetColumn = "j." + sqlName(list.targetColumn);
+        // The owner's key comes before the position: the join index gives that order.
+        return "SELECT " + selectList(source, "o", withValues) + (byTarget ? ", " + targetColumn : "") + " FROM " +
+               sqlName(list.joinTable) + " AS j JOIN " + sqlName(source.table) + " AS o ON o." + sqlName(keyColumn) +
+               " = j." + sqlName(list.ownerColumn) + " WHERE " + targetColumn + " " + match + " ORDER BY " +
+               (byTarget ? targetColumn + ", " : "") + "j." + sqlName(list.ownerColumn) + ", j.\"position\", j." +
+               sqlName(keyColumn);
+    }
+    const std::string targetColumn = "o." + sqlName(backLink.sourceProperty);
+    return "SELECT " + selectList(source, "o", withValues) + (byTarget ? ", " + targetColumn : "") + " FROM " +
+           sqlName(source.table) + " AS o WHERE " + targetColumn + " " + match + " ORDER BY " +
+           (byTarget ? targetColumn + ", " : "") + "o." + sqlName(keyColumn);
+}
+
 struct FileState {
     bool isNew = false;
     std::int64_t version = 0;
@@ -1138,18 +1161,7 @@ std::vector<Database::KeyedRow> Database::backLinkRows(const ClassSchema& target
     if (!backLink)
         raise(DbError::invalidQuery, target.name + " has no back link " + std::string(name));
     const ClassSchema& source = LibrarySchema::shared().classNamed(backLink->sourceClass);
-    std::string sql;
-    if (backLink->viaList) {
-        const ListSchema& list = listNamed(source, backLink->sourceProperty);
-        sql = "SELECT " + selectList(source, "o", withValues) + " FROM " + sqlName(list.joinTable) + " AS j JOIN " +
-              sqlName(source.table) + " AS o ON o." + sqlName(keyColumn) + " = j." + sqlName(list.ownerColumn) +
-              " WHERE j." + sqlName(list.targetColumn) + " = ? ORDER BY j." + sqlName(list.ownerColumn) +
-              ", j.\"position\", j." + sqlName(keyColumn); // the owner's key: the join index gives that order
-    } else {
-        sql = "SELECT " + selectList(source, "o", withValues) + " FROM " + sqlName(source.table) + " AS o WHERE o." +
-              sqlName(backLink->sourceProperty) + " = ? ORDER BY o." + sqlName(keyColumn);
-    }
-    auto statement = impl_->connection->prepare(sql);
+    auto statement = impl_->connection->prepare(backLinkQuery(source, *backLink, withValues, "= ?", false));
     statement.bind(1, targetKey);
     std::vector<KeyedRow> rows;
     while (statement.step()) {
@@ -1176,22 +1188,8 @@ Database::backLinkRowsOf(const ClassSchema& target, std::string_view name, const
     const ClassSchema& source = LibrarySchema::shared().classNamed(backLink->sourceClass);
     // The same rows and order as backLinkRows() for each target, the target's
     // key last; the keys travel as one bound JSON array, never as SQL text.
-    std::string sql;
-    if (backLink->viaList) {
-        const ListSchema& list = listNamed(source, backLink->sourceProperty);
-        const std::string targetColumn = "j." + sqlName(list.targetColumn);
-        sql = "SELECT " + selectList(source, "o", withValues) + ", " + targetColumn + " FROM " +
-              sqlName(list.joinTable) + " AS j JOIN " + sqlName(source.table) + " AS o ON o." + sqlName(keyColumn) +
-              " = j." + sqlName(list.ownerColumn) + " WHERE " + targetColumn +
-              " IN (SELECT value FROM json_each(?)) ORDER BY " + targetColumn + ", j." + sqlName(list.ownerColumn) +
-              ", j.\"position\", j." + sqlName(keyColumn);
-    } else {
-        const std::string targetColumn = "o." + sqlName(backLink->sourceProperty);
-        sql = "SELECT " + selectList(source, "o", withValues) + ", " + targetColumn + " FROM " +
-              sqlName(source.table) + " AS o WHERE " + targetColumn + " IN (SELECT value FROM json_each(?)) ORDER BY " +
-              targetColumn + ", o." + sqlName(keyColumn);
-    }
-    auto statement = impl_->connection->prepare(sql);
+    auto statement = impl_->connection->prepare(
+        backLinkQuery(source, *backLink, withValues, "IN (SELECT value FROM json_each(?))", true));
     statement.bind(1, keysAsJSON(targetKeys));
     const int targetAt = withValues ? static_cast<int>(source.columns.size()) + 1 : 1;
     while (statement.step()) {
