@@ -75,6 +75,19 @@ struct StillMotion {
     ~StillMotion() { Preferences::shared().storage()->remove(ReducedMotion::preferenceName); }
 };
 
+// Opens the studio's window over every library font; null when none opened.
+PairingWindow* openPairingWindow(AppLibraryWorld& world)
+{
+    std::vector<std::string> ids;
+    for (const ManagedFont& font : world.library.fonts())
+        ids.push_back(font.id);
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    if (!member || !member->studio || ids.empty())
+        return nullptr;
+    member->studio->show(ids, ids.front(), DisplayConfig{});
+    return member->studio->windows().size() == 1 ? member->studio->windows().front() : nullptr;
+}
+
 void makeActive(QWidget& window)
 {
     window.show();
@@ -123,14 +136,9 @@ TEST(PairingInTheProgram, ViewMenuSidebarItemTogglesTheActiveWindowsSidebar)
     EXPECT_FALSE(Preferences::shared().boolValue(Preferences::sidebarCollapsed()));
 
     // A pairing window: the same item, in its own menu bar, acts on its sidebar only.
-    std::vector<std::string> ids;
-    for (const ManagedFont& font : world.library.fonts())
-        ids.push_back(font.id);
-    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
-    ASSERT_TRUE(member && member->studio);
-    member->studio->show(ids, ids.front(), DisplayConfig{});
-    ASSERT_EQ(member->studio->windows().size(), 1u);
-    PairingWindow& window = *member->studio->windows().front();
+    PairingWindow* opened = openPairingWindow(world);
+    ASSERT_TRUE(opened);
+    PairingWindow& window = *opened;
     EXPECT_TRUE(window.menuBar()->actions().contains(view->menuAction()));
     SplitView& pairingSplit = *window.splitView();
     const double pairingWidth = pairingSplit.sidebarWidth();
@@ -226,11 +234,9 @@ TEST(PairingInTheProgram, ViewDetailsInTheSidebarShowsTheFontInTheMainWindow)
     std::vector<std::string> ids;
     for (const ManagedFont& font : fonts)
         ids.push_back(font.id);
-    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
-    ASSERT_TRUE(member && member->studio);
-    member->studio->show(ids, ids.front(), DisplayConfig{});
-    ASSERT_EQ(member->studio->windows().size(), 1u);
-    PairingWindow& window = *member->studio->windows().front();
+    PairingWindow* opened = openPairingWindow(world);
+    ASSERT_TRUE(opened);
+    PairingWindow& window = *opened;
     PairingCandidateCell* cell = window.sidebar()->cell(0);
     ASSERT_TRUE(cell && cell->row().font);
     const std::string rowFontID = cell->row().font->id;
