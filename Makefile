@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build configure bootstrap bench fuzz clean refdata
+.PHONY: run test build configure bootstrap bench fuzz sweep clean refdata
 
 bootstrap:
 	@scripts/bootstrap
@@ -48,6 +48,22 @@ fuzz:
 	ASAN_OPTIONS=detect_stack_use_after_return=0:max_malloc_fill_size=0:suppressions=$(CURDIR)/fuzz/asan.supp \
 	$(FUZZ_DIR)/fuzz/FontReadersFuzzer -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -rss_limit_mb=2048 -artifact_prefix=fuzz/ fuzz/corpus-run tests/fixtures/fonts tests/fixtures/fuzz
+
+# `make sweep`: the program and its program tests (the assembled window driven
+# through menus, overlays, drags and context menus) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of their own. Any report fails.
+SWEEP_DIR ?= build-sweep
+SWEEP_SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+sweep: bootstrap
+	@if [ ! -f $(SWEEP_DIR)/build.ninja ]; then \
+	  cmake -S . -B $(SWEEP_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHORA_BENCH=OFF \
+	    -DCMAKE_C_FLAGS="$(SWEEP_SANITIZERS)" -DCMAKE_CXX_FLAGS="$(SWEEP_SANITIZERS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$(SWEEP_SANITIZERS)"; \
+	fi
+	cmake --build $(SWEEP_DIR) --parallel $(JOBS) --target glyphora test_app_qt
+	ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=0:abort_on_error=1:suppressions=$(CURDIR)/fuzz/asan.supp \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	scripts/run-tests $(SWEEP_DIR) $(JOBS) -R '^app/qt\.'
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,6 +1,6 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
-#include "app/ActivatorFontActions.h"
+#include "app/DelegateFontActions.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopDragTracking.h"
 #include "app/qt/MainWindowScript.h"
@@ -166,8 +166,7 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
             return registrar->isProtected(file);
         };
     std::shared_ptr<FontActing> fontActions =
-        fontDelegate && fontDelegate->activator() ? std::make_shared<ActivatorFontActions>(fontDelegate->activator())
-                                                  : nullptr;
+        fontDelegate ? std::make_shared<DelegateFontActions>(fontDelegate) : nullptr;
     // Opening a font pushes its detail pane over the overview.
     auto detail = std::make_shared<DetailOpener>(
         DetailOpener::Services{router, storage, fontDelegate, fontActions, &prefs, programDetailTabs()});

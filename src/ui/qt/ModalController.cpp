@@ -211,8 +211,8 @@ void ModalController::hide()
         qApp->removeEventFilter(this);
         outsideEventListener_ = false;
     }
-    if (beforeHide)
-        beforeHide();
+    if (auto before = beforeHide)
+        before();
     animate(false);
 }
 
@@ -254,8 +254,8 @@ void ModalController::animate(bool in)
                 if (self->isHidden_)
                     return; // hidden meanwhile: the hide finishes the story
                 self->cardOpacity_->setOpacity(1);
-                if (self->afterShow)
-                    self->afterShow();
+                if (auto afterShow = self->afterShow)
+                    afterShow();
                 return;
             }
             if (!self->isHidden_)
@@ -265,8 +265,10 @@ void ModalController::animate(bool in)
                 self->host_->removeEventFilter(self.data());
             self->host_ = nullptr;
             self->view_->setParent(nullptr);
-            if (self->afterHide)
-                self->afterHide();
+            // A copy: the owner may drop this controller, and with it the
+            // closure, while the closure runs.
+            if (auto afterHide = self->afterHide)
+                afterHide();
         });
 }
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QNativeGestureEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace glyphora {
@@ -94,10 +95,13 @@ void MainViewController::showModal(std::shared_ptr<ModalController> modal)
     modal->afterHide = [self, weak] {
         if (!self)
             return;
-        // A newer overlay stays.
+        // A newer overlay stays. The modal runs this closure from its own
+        // animation's completion: it may not be destroyed under it, so it
+        // leaves on the next turn.
         if (self->modal_ == weak.lock()) {
-            self->modal_.reset();
+            std::shared_ptr<ModalController> leaving = std::move(self->modal_);
             self->modalHost_->hide();
+            QTimer::singleShot(0, self.data(), [leaving = std::move(leaving)] {});
         }
     };
     modal_ = std::move(modal);

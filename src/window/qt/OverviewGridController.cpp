@@ -67,15 +67,14 @@ std::vector<ManagedFont> OverviewGridController::menuFonts(std::int64_t index, s
     const std::shared_ptr<Container>& shown = selection.container;
     if (!shown || index < 0 || static_cast<std::size_t>(index) >= shown->count())
         return {};
+    // A cell is a row of the shown container: in a grouped grid it stands for
+    // a family, whose fonts are not at that position among all the fonts.
     const auto row = static_cast<std::size_t>(index);
-    const auto all = shown->managedFonts();
-    if (row >= all.size())
-        return {};
-    clickedID = all[row].id;
-    // A selected cell stands for the selection; any other for itself.
+    clickedID = shown->managed(row).id;
+    // A selected cell stands for the selection; any other for its own fonts.
     if (selection.isSelected(row) && selection.selection)
         return selection.selection->fonts(*shown);
-    return {all[row]};
+    return shown->managedList(row);
 }
 
 void OverviewGridController::showContextMenu(std::int64_t index, QPoint globalPosition)

@@ -1,0 +1,21 @@
+#include "app/DelegateFontActions.h"
+
+#include "fileops/FontDelegate.h"
+
+namespace glyphora {
+
+void DelegateFontActions::setActivation(const std::vector<ManagedFont>& fonts, bool on, bool temporarily)
+{
+    const std::shared_ptr<FontDelegate> delegate = delegate_.lock();
+    if (!delegate || fonts.empty())
+        return;
+    // Removing the activation tag deactivates, as the menu's Deactivate does.
+    const Tag tag = !on ? Tag::inverse(Tag::active()) : temporarily ? Tag::tempActive() : Tag::active();
+    std::vector<std::string> ids;
+    ids.reserve(fonts.size());
+    for (const ManagedFont& font : fonts)
+        ids.push_back(font.id);
+    delegate->apply(tag, ids);
+}
+
+} // namespace glyphora
