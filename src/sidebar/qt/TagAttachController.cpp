@@ -351,8 +351,9 @@ ConfirmViewController* TagAttachController::detachConfirmation() const
 
 void TagAttachController::complete()
 {
-    if (onComplete)
-        onComplete(state_.changes());
+    // From a copy: completing closes the popover that owns this controller.
+    if (auto completed = onComplete)
+        completed(state_.changes());
 }
 
 void TagAttachController::handleReturn()

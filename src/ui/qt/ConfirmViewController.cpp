@@ -133,16 +133,18 @@ void ConfirmViewController::build()
         child->installEventFilter(returnConfirms);
 }
 
+// The answer may close the sheet and delete this controller with its
+// handler: the handler runs from a copy.
 void ConfirmViewController::clickedConfirm()
 {
-    if (onConfirm)
-        onConfirm(true);
+    if (auto confirm = onConfirm)
+        confirm(true);
 }
 
 void ConfirmViewController::clickedCancel()
 {
-    if (onConfirm)
-        onConfirm(false);
+    if (auto confirm = onConfirm)
+        confirm(false);
 }
 
 } // namespace glyphora

@@ -67,8 +67,9 @@ void NameViewController::focus()
 
 void NameViewController::onChange()
 {
-    if (onConfirm)
-        onConfirm(textField_->text());
+    // From a copy: the name may close the popover that owns this controller.
+    if (auto confirm = onConfirm)
+        confirm(textField_->text());
 }
 
 } // namespace glyphora

@@ -53,8 +53,9 @@ CompareBar::CompareBar(QWidget* parent)
             onToggleVisibility(on);
     });
     connect(closeButton_, &QAbstractButton::clicked, this, [this] {
-        if (onStop)
-            onStop();
+        // From a copy: stopping takes the bar away.
+        if (auto stop = onStop)
+            stop();
     });
 }
 

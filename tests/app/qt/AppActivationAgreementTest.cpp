@@ -1,0 +1,170 @@
+// Activation from every control of the program: the activation dot of a grid
+// cell and of a list row, and the font menu's rows. Each turns the font on
+// and off again, and afterwards the library and fontconfig (a fresh fc-list
+// in the test's own font configuration) agree on which files are on.
+
+#include "AppLibraryWorld.h"
+#include "ProgramSweep.h"
+#include "SweepStates.h"
+#include "library/Container.h"
+#include "storage/Database.h"
+#include "library/Tag.h"
+#include "ui/qt/GridCell.h"
+#include "ui/qt/GridView.h"
+#include "window/qt/FontTableController.h"
+#include "window/qt/GridController.h"
+#include "window/qt/OverviewTableController.h"
+
+#include <QMenu>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace glyphora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The library's font files that fontconfig lists now, read by a new process
+// as any other program of the desktop would.
+std::set<fs::path> filesFontconfigLists(const std::set<fs::path>& libraryFiles)
+{
+    QProcess list;
+    list.start(QStringLiteral("fc-list"), {QStringLiteral("--format=%{file}\\n")});
+    EXPECT_TRUE(list.waitForFinished(30000));
+    std::set<fs::path> listed;
+    for (const QByteArray& line : list.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        std::error_code error;
+        const fs::path file = fs::canonical(fs::path(line.toStdString()), error);
+        if (!error && libraryFiles.count(file))
+            listed.insert(file);
+    }
+    return listed;
+}
+
+struct Agreement {
+    std::set<fs::path> library;
+    std::set<fs::path> fontconfig;
+};
+
+// The files the library holds active (lastingly or for the session) and
+// those fontconfig lists.
+Agreement agreement(AppLibraryWorld& world)
+{
+    std::set<std::string> active = testing::taggedFontIDs(world.library.configuration(), Tag::active());
+    const std::set<std::string> session = testing::taggedFontIDs(world.library.configuration(), Tag::tempActive());
+    active.insert(session.begin(), session.end());
+    Agreement seen;
+    std::set<fs::path> all;
+    auto db = Database::open(world.library.configuration());
+    for (const ManagedFont& font : world.library.fonts()) {
+        const fs::path file = fs::canonical(font.fileURL(*db).value());
+        all.insert(file);
+        if (active.count(font.id))
+            seen.library.insert(file);
+    }
+    seen.fontconfig = filesFontconfigLists(all);
+    return seen;
+}
+
+enum class Control { gridDot, listDot, fontMenu };
+
+struct ActivationCase {
+    Control control;
+    const char* name;
+};
+
+const ActivationCase activationCases[] = {
+    {Control::gridDot, "GridCellDot"},
+    {Control::listDot, "ListRowDot"},
+    {Control::fontMenu, "FontMenu"},
+};
+
+class AppActivationAgreement : public ::testing::TestWithParam<ActivationCase> {};
+
+TEST_P(AppActivationAgreement, TheLibraryAndFontconfigAgreeAfterEachSwitch)
+{
+    const Control control = GetParam().control;
+    const bool list = control == Control::listDot;
+    auto world = std::make_unique<AppLibraryWorld>(std::vector<std::string>{"GlyphoraTestCFF-Regular.otf"}, nullptr,
+                                                   [list] {
+                                                       Preferences& prefs = Preferences::shared();
+                                                       prefs.set(false, Preferences::collapseFamilies());
+                                                       prefs.set(false, Preferences::preferTemporaryActivation());
+                                                       Overview::save(list ? Overview::Display::list
+                                                                           : Overview::Display::grid,
+                                                                      prefs);
+                                                   });
+    testing::WindowJanitor janitor(world->window(), testing::WindowJanitor::Answer::firstButton);
+    const ManagedFont font = world->library.fonts().front();
+    const fs::path file = fs::canonical(font.fileURL(*Database::open(world->library.configuration())).value());
+    ASSERT_TRUE(agreement(*world).library.empty());
+    ASSERT_TRUE(agreement(*world).fontconfig.empty());
+
+    auto flip = [&](bool on) {
+        switch (control) {
+        case Control::gridDot: {
+            GridController* grid = testing::sweepGrid(*world);
+            ASSERT_TRUE(grid);
+            GridCell& cell = *grid->gridView().visibleCells().front();
+            cell.delegate->gridCellActivationClicked(cell);
+            break;
+        }
+        case Control::listDot: {
+            OverviewTableController* table = nullptr;
+            ASSERT_TRUE(testing::processEventsUntil([&] {
+                table = dynamic_cast<OverviewTableController*>(
+                    world->coordinator->overviewCoordinator()->overview->controller().get());
+                return table && table->tableController().rowCount() > 0;
+            }));
+            table->tableController().toggleActivation(table->tableController().index(0, 0));
+            break;
+        }
+        case Control::fontMenu: {
+            GridController* grid = testing::sweepGrid(*world);
+            ASSERT_TRUE(grid);
+            GridCell& cell = *grid->gridView().visibleCells().front();
+            cell.delegate->gridCellRightClicked(cell, cell.view().mapToGlobal(QPoint(10, 10)));
+            QMenu* menu = nullptr;
+            ASSERT_TRUE(testing::processEventsUntil([&] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* shown = qobject_cast<QMenu*>(widget); shown && shown->isVisible())
+                        menu = shown;
+                return menu != nullptr;
+            }));
+            const QString title = on ? QStringLiteral("Activate") : QStringLiteral("Deactivate");
+            QAction* row = nullptr;
+            for (QAction* action : testing::leafItems(*menu))
+                if (testing::plainTitle(action->text()) == title)
+                    row = action;
+            ASSERT_TRUE(row) << title.toStdString();
+            row->trigger();
+            menu->close();
+            break;
+        }
+        }
+    };
+
+    flip(true);
+    const std::set<fs::path> on{file};
+    EXPECT_TRUE(testing::processEventsUntil([&] { return agreement(*world).library == on; }))
+        << "the library holds the font active";
+    EXPECT_EQ(agreement(*world).fontconfig, on) << "fontconfig lists the file";
+
+    flip(false);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return agreement(*world).library.empty(); }))
+        << "the library holds the font off";
+    EXPECT_TRUE(agreement(*world).fontconfig.empty()) << "fontconfig lists it no more";
+    ASSERT_TRUE(janitor.closeAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, AppActivationAgreement, ::testing::ValuesIn(activationCases),
+                         [](const ::testing::TestParamInfo<ActivationCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace glyphora

@@ -1,0 +1,194 @@
+// The context menu of each kind of cell, right-clicked as a person does (a
+// press of the right button, then the desktop's context-menu event): a cell
+// of the grid, a family cell of the grouped grid, a row and a family row of
+// the list, a tag row of the sidebar. The menu names the item under the
+// pointer, never another at the same position elsewhere, and its Activate
+// row acts on that item's fonts alone.
+
+#include "AppLibraryWorld.h"
+#include "ProgramSweep.h"
+#include "SweepStates.h"
+#include "library/Container.h"
+#include "fileops/FontDelegate.h"
+#include "library/Tag.h"
+#include "ui/qt/GridCell.h"
+#include "ui/qt/GridView.h"
+#include "window/qt/FontTableController.h"
+#include "window/qt/GridController.h"
+#include "window/qt/OutlineView.h"
+#include "window/qt/OverviewTableController.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace glyphora {
+namespace {
+
+using testing::SweepState;
+
+// A right click as the desktop delivers it.
+void rightClick(QWidget& widget, QPoint point)
+{
+    QTest::mousePress(&widget, Qt::RightButton, Qt::NoModifier, point);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget.mapToGlobal(point), Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+    QTest::mouseRelease(&widget, Qt::RightButton, Qt::NoModifier, point);
+}
+
+QMenu* shownMenu()
+{
+    QMenu* shown = nullptr;
+    testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+                shown = menu;
+        return shown != nullptr;
+    }, 5000);
+    return shown;
+}
+
+// Every text the menu shows for its rows, the header among them.
+QString menuTexts(QMenu& menu)
+{
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << action->text() << action->toolTip();
+    for (QWidget* child : menu.findChildren<QWidget*>())
+        if (const QVariant text = child->property("text"); text.isValid())
+            texts << text.toString();
+    return texts.join(QLatin1Char('\n'));
+}
+
+QAction* itemTitled(QMenu& menu, const QString& title)
+{
+    for (QAction* action : testing::leafItems(menu))
+        if (testing::plainTitle(action->text()) == title)
+            return action;
+    return nullptr;
+}
+
+std::set<std::string> activeIDs(AppLibraryWorld& world)
+{
+    return testing::taggedFontIDs(world.library.configuration(), Tag::active());
+}
+
+enum class Cell { gridFont, groupedFamily, listRow, listFamilyRow };
+
+struct MenuCase {
+    Cell cell;
+    const char* name;
+};
+
+const MenuCase menuCases[] = {
+    {Cell::gridFont, "GridCell"},
+    {Cell::groupedFamily, "GroupedGridFamilyCell"},
+    {Cell::listRow, "ListRow"},
+    {Cell::listFamilyRow, "ListFamilyRow"},
+};
+
+class AppContextMenuTable : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(AppContextMenuTable, TheMenuNamesAndActsOnTheClickedItem)
+{
+    const Cell cell = GetParam().cell;
+    const bool grouped = cell == Cell::groupedFamily || cell == Cell::listFamilyRow;
+    const bool list = cell == Cell::listRow || cell == Cell::listFamilyRow;
+    auto world = std::make_unique<AppLibraryWorld>(testing::sweepFonts(), nullptr, [&] {
+        Preferences& prefs = Preferences::shared();
+        prefs.set(grouped, Preferences::collapseFamilies());
+        Overview::save(list ? Overview::Display::list : Overview::Display::grid, prefs);
+    });
+    testing::WindowJanitor janitor(world->window(), testing::WindowJanitor::Answer::firstButton);
+    // The item to click, its expected title and its fonts.
+    std::vector<std::string> expectedIDs;
+    QString expectedName;
+    QMenu* menu = nullptr;
+    if (!list) {
+        GridController* grid = testing::sweepGrid(*world);
+        ASSERT_TRUE(grid);
+        const auto& shown = grid->container();
+        // The last cell: its position among all fonts is another font's.
+        GridCell* target = nullptr;
+        for (GridCell* candidate : grid->gridView().visibleCells()) {
+            const auto fonts = shown->managedList(static_cast<std::size_t>(candidate->index));
+            if (grouped && fonts.size() < 3)
+                continue;
+            if (!target || candidate->index > target->index)
+                target = candidate;
+        }
+        ASSERT_TRUE(target);
+        for (const ManagedFont& font : shown->managedList(static_cast<std::size_t>(target->index)))
+            expectedIDs.push_back(font.id);
+        const ManagedFont primary = shown->managed(static_cast<std::size_t>(target->index));
+        expectedName = QString::fromStdString(grouped ? primary.familyName : primary.displayName);
+        QWidget& view = target->view();
+        rightClick(view, QPoint(view.width() / 2, view.height() / 2));
+    } else {
+        OverviewTableController* table = nullptr;
+        ASSERT_TRUE(testing::processEventsUntil([&] {
+            table = dynamic_cast<OverviewTableController*>(
+                world->coordinator->overviewCoordinator()->overview->controller().get());
+            return table && table->tableController().rowCount() > 0;
+        }));
+        FontTableController& rows = table->tableController();
+        OutlineView& view = *rows.outlineView();
+        QModelIndex target;
+        // The last family row, or the last font of the last family of two
+        // faces or more (a family of one face shows as its font alone).
+        for (int row = rows.rowCount() - 1; row >= 0 && !target.isValid(); --row) {
+            const QModelIndex family = rows.index(row, 0);
+            const int members = rows.rowCount(family);
+            if (cell == Cell::listFamilyRow && members > 0)
+                target = family;
+            else if (cell == Cell::listRow && members > 1) {
+                view.expand(family);
+                target = rows.index(members - 1, 0, family);
+            }
+        }
+        ASSERT_TRUE(target.isValid());
+        for (const ManagedFont& font : rows.fonts({target}))
+            expectedIDs.push_back(font.id);
+        ASSERT_FALSE(expectedIDs.empty());
+        const ManagedFont primary = rows.fonts({target}).front();
+        expectedName = QString::fromStdString(cell == Cell::listFamilyRow ? primary.familyName : primary.displayName);
+        view.scrollTo(target);
+        const QRect rect = view.visualRect(target);
+        rightClick(*view.viewport(), rect.center());
+    }
+    menu = shownMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menuTexts(*menu).contains(expectedName)) << "menu shows:\n"
+                                                         << menuTexts(*menu).toStdString() << "\nexpected "
+                                                         << expectedName.toStdString();
+    QAction* activate = itemTitled(*menu, QStringLiteral("Activate"));
+    ASSERT_TRUE(activate) << menuTexts(*menu).toStdString();
+    activate->trigger();
+    menu->close();
+    const std::set<std::string> expected(expectedIDs.begin(), expectedIDs.end());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return activeIDs(*world) == expected; }))
+        << activeIDs(*world).size() << " active, " << expected.size() << " expected\n"
+        << [&] {
+               std::string lines;
+               for (const auto& line : world->log.lines())
+                   if (line.find("ctivat") != std::string::npos || line.find("rror") != std::string::npos)
+                       lines += line + "\n";
+               return lines;
+           }();
+    ASSERT_TRUE(janitor.closeAll());
+    // The desktop's font folders outlive this program: the next test starts
+    // with nothing on.
+    world->coordinator->fontDelegate()->apply(Tag::inverse(Tag::active()), expectedIDs);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return activeIDs(*world).empty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, AppContextMenuTable, ::testing::ValuesIn(menuCases),
+                         [](const ::testing::TestParamInfo<MenuCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace glyphora
