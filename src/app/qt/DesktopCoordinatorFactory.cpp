@@ -1,6 +1,7 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 
 #include "app/DelegateFontActions.h"
+#include "app/qt/EmptyPasteGuard.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopDragTracking.h"
 #include "app/qt/MainWindowScript.h"
@@ -128,6 +129,9 @@ std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow win
 std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow()
 {
     if (!mainWindow_) {
+        // Once for the application, whichever program of it makes a window first.
+        if (qApp && !qApp->findChild<EmptyPasteGuard*>())
+            qApp->installEventFilter(new EmptyPasteGuard(qApp));
         mainWindow_ = std::make_shared<ShellMainWindow>(makeRouter());
         mainWindow_->setQuitHandler(quit_);
         debugMenu_ = new DebugMenu(*mainWindow_->widget(), Preferences::shared(), [this] {

@@ -665,8 +665,10 @@ bool FontTableController::dragRows(OutlineView& view, const std::vector<QModelIn
     const std::vector<ManagedFont> dragged = fonts(rows);
     if (dragged.empty())
         return false;
-    // The font the drag stands for: the first of the first row (a family's primary face comes first).
-    const ManagedFont& primary = fonts(rows.front()).front();
+    // The font the drag stands for: the first of the first row (a family's
+    // primary face comes first). A copy: the row's fonts are a temporary.
+    const std::vector<ManagedFont> firstRow = fonts(rows.front());
+    const ManagedFont primary = firstRow.empty() ? dragged.front() : firstRow.front();
     FontItemDescriptor descriptor;
     for (const ManagedFont& font : dragged)
         descriptor.fontIDs.push_back(font.id);

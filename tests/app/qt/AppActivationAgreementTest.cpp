@@ -91,6 +91,7 @@ TEST_P(AppActivationAgreement, TheLibraryAndFontconfigAgreeAfterEachSwitch)
 {
     const Control control = GetParam().control;
     const bool list = control == Control::listDot;
+    testing::freshPreferences();
     auto world = std::make_unique<AppLibraryWorld>(std::vector<std::string>{"GlyphoraTestCFF-Regular.otf"}, nullptr,
                                                    [list] {
                                                        Preferences& prefs = Preferences::shared();

@@ -99,6 +99,7 @@ TEST_P(AppContextMenuTable, TheMenuNamesAndActsOnTheClickedItem)
     const Cell cell = GetParam().cell;
     const bool grouped = cell == Cell::groupedFamily || cell == Cell::listFamilyRow;
     const bool list = cell == Cell::listRow || cell == Cell::listFamilyRow;
+    testing::freshPreferences();
     auto world = std::make_unique<AppLibraryWorld>(testing::sweepFonts(), nullptr, [&] {
         Preferences& prefs = Preferences::shared();
         prefs.set(grouped, Preferences::collapseFamilies());

@@ -8,6 +8,7 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/fontreg/FontRegistry.h"
 #include "qt/TemporaryLibrary.h"
 #include "ui/ThemeManager.h"
 #include "sidebar/qt/SidebarModel.h"
@@ -39,6 +40,7 @@ struct AppLibraryWorld {
         // Only the fixture's fonts: the start-up sync would otherwise import
         // the system's fonts at a moment that depends on the machine's load.
         Preferences::shared().set(false, Preferences::importSystemFonts());
+        forgetActivations();
         if (prepare)
             prepare();
         start();
@@ -77,6 +79,18 @@ struct AppLibraryWorld {
         Preferences::shared().storage()->remove(MainWindow::frameAutosaveName);
     }
     std::size_t starts = 1;
+
+    // The desktop's font folders outlive a program of this test process: the
+    // next one starts with no font on that an earlier one turned on.
+    static void forgetActivations()
+    {
+        const FontRegistry::Locations locations = FontRegistry::Locations::standard();
+        std::error_code ignored;
+        std::filesystem::remove_all(locations.persistentFolder, ignored);
+        if (locations.sessionFolder)
+            std::filesystem::remove_all(*locations.sessionFolder, ignored);
+        std::filesystem::remove(locations.configFile, ignored);
+    }
     std::shared_ptr<ThemeManager> themes;
 
     MainWindow& window() const { return *factory->mainWindow()->widget(); }

@@ -82,7 +82,7 @@ void sweepMenus(SweepState state)
             if (!item || !item->isEnabled())
                 break;
             janitor->setAnswer(answer);
-            const std::size_t windowsBefore = janitor->seen().size();
+            const qsizetype windowsBefore = janitor->seen().size();
             item->trigger();
             ++triggered;
             ASSERT_TRUE(janitor->closeAll()) << janitor->seen().join(QLatin1Char('\n')).toStdString();

@@ -26,6 +26,8 @@
 #include "window/qt/ToolsBar.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -176,6 +178,50 @@ TEST(AppTextBlockSettings, TypingEditsTheBlockAndEscapeOrAClickOutsideCloses)
         EXPECT_TRUE(testing::mainQueueRuns());
         EXPECT_EQ(testing::sweepDetail(*world), pane);
     }
+}
+
+} // namespace
+} // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+// Paste into the block's text from a clipboard nobody owns: Qt's editors
+// crash on X11 reading it, so the program lets such a paste fall; a paste of
+// real text still arrives.
+TEST(AppTextBlockSettings, PastingFromAnEmptyClipboardLeavesTheTextAndAPasteOfTextArrives)
+{
+    auto world = testing::makeSweepWorld({SweepState::Kind::detail, DetailTab::text});
+    ASSERT_TRUE(testing::enterSweepState(*world, {SweepState::Kind::detail, DetailTab::text}));
+    DetailController* pane = testing::sweepDetail(*world);
+    ASSERT_TRUE(pane);
+    TextBlockController* block = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        for (TextBlockController* candidate : pane->findChildren<TextBlockController*>())
+            if (candidate->isVisible() && candidate->width() > 50)
+                block = candidate;
+        return block != nullptr;
+    }));
+    QTest::mouseDClick(block, Qt::LeftButton, Qt::NoModifier, block->rect().center(),
+                       QApplication::doubleClickInterval() + 100);
+    TextBlockPopover* popover = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return (popover = block->findChild<TextBlockPopover*>()); }));
+    auto* editor = popover->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(editor);
+    const QString before = editor->toPlainText();
+
+    QGuiApplication::clipboard()->clear();
+    QKeyEvent empty(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(editor, &empty);
+    EXPECT_TRUE(empty.isAccepted()) << "the paste of nothing is taken, not handed to the editor";
+    EXPECT_EQ(editor->toPlainText(), before);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("Quartz"));
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->toPlainText(), before + QStringLiteral("Quartz"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(testing::mainQueueRuns());
 }
 
 } // namespace

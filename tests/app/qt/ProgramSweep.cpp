@@ -110,7 +110,19 @@ void WindowJanitor::answer(QPointer<QWidget> window)
         });
         return;
     }
-    window->close();
+    // Menus, popovers and other windows: dismissed as the user does, by
+    // Escape, or for a popover a press outside it; by program when they
+    // stay.
+    if (answer_ == Answer::escape || qobject_cast<QMenu*>(window.data())) {
+        QTest::keyClick(window.data(), Qt::Key_Escape);
+    } else if (window->windowType() == Qt::Popup) {
+        const QPoint outside(-20, window->height() + 20);
+        QTest::mouseClick(window.data(), Qt::LeftButton, Qt::NoModifier, outside);
+    }
+    QTimer::singleShot(50, this, [this, window] {
+        if (window && isExtraWindow(*window))
+            window->close();
+    });
 }
 
 bool WindowJanitor::closeAll(int limitMs)

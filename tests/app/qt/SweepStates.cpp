@@ -16,6 +16,7 @@
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"
 #include "app/qt/ShellMainWindow.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QItemSelectionModel>
 
@@ -115,8 +116,16 @@ std::string sweepStateName(const SweepState& state)
     return std::string("Detail") + tabs[static_cast<int>(state.tab)];
 }
 
+void freshPreferences()
+{
+    const auto& stored = Preferences::shared().storage();
+    for (const auto& entry : stored->persistentDomain())
+        stored->remove(entry.first);
+}
+
 std::unique_ptr<AppLibraryWorld> makeSweepWorld(const SweepState& state)
 {
+    freshPreferences();
     return std::make_unique<AppLibraryWorld>(sweepFonts(), nullptr, [state] {
         Preferences& prefs = Preferences::shared();
         prefs.set(state.kind == Kind::groupedFamily, Preferences::collapseFamilies());
