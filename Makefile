@@ -31,11 +31,16 @@ bench: build
 	@scripts/bootstrap bench
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
-# `make fuzz FUZZ_SECONDS=600`: the font-reader harness under ASan and UBSan.
+# `make fuzz FUZZ_SECONDS=600`: every harness under ASan and UBSan, one after
+# another for FUZZ_SECONDS each: the font readers, then the readers of the
+# other outside formats, each from its seeds in tests/fixtures/seeds/<harness>.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(shell echo $$(( $$(nproc) / 2 > 0 ? $$(nproc) / 2 : 1 )))
 FUZZ_SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link
+FUZZ_ASAN = ASAN_OPTIONS=detect_stack_use_after_return=0:max_malloc_fill_size=0:suppressions=$(CURDIR)/fuzz/asan.supp
+FORMAT_FUZZERS ?= TextBlockPayloadFuzzer LayoutFileFuzzer BackupFuzzer OtherManagersFuzzer CatalogueFuzzer \
+  LocationMarkerFuzzer SocketLineFuzzer
 fuzz:
 	@scripts/bootstrap fuzz
 	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \
@@ -43,11 +48,18 @@ fuzz:
 	    -DGLYPHORA_FUZZ=ON -DGLYPHORA_TESTS=OFF -DGLYPHORA_BENCH=OFF \
 	    -DCMAKE_C_FLAGS="$(FUZZ_SANITIZERS)" -DCMAKE_CXX_FLAGS="$(FUZZ_SANITIZERS)"; \
 	fi
-	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target FontReadersFuzzer
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target FontReadersFuzzer $(FORMAT_FUZZERS)
 	mkdir -p fuzz/corpus-run
-	ASAN_OPTIONS=detect_stack_use_after_return=0:max_malloc_fill_size=0:suppressions=$(CURDIR)/fuzz/asan.supp \
+	$(FUZZ_ASAN) \
 	$(FUZZ_DIR)/fuzz/FontReadersFuzzer -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -rss_limit_mb=2048 -artifact_prefix=fuzz/ fuzz/corpus-run tests/fixtures/fonts tests/fixtures/fuzz
+	@for harness in $(FORMAT_FUZZERS); do \
+	  mkdir -p fuzz/corpus-$$harness && \
+	  echo "== $$harness" && \
+	  $(FUZZ_ASAN) $(FUZZ_DIR)/fuzz/$$harness -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -rss_limit_mb=2048 -artifact_prefix=fuzz/$$harness- fuzz/corpus-$$harness tests/fixtures/seeds/$$harness \
+	  || exit 1; \
+	done
 
 # `make sweep`: the program and its program tests (the assembled window driven
 # through menus, overlays, drags and context menus) under AddressSanitizer and

@@ -5,6 +5,8 @@
 #include "foundation/Logger.h"
 #include "foundation/TextHelpers.h"
 #include "library/TagStorage.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
 #include "storage/DirRepo.h"
 #include "storage/FamilyRepo.h"
 #include "storage/FontRepo.h"
@@ -103,12 +105,44 @@ TagBackup BackupImporter::readBackupFile(const std::filesystem::path& file)
 
 void BackupImporter::importBackup(const std::filesystem::path& file)
 {
+    // The file is outside input of up to 64 MiB: read off the main thread.
+    // Announced, so that a pump by hand waits for the answer.
+    auto announcement = std::make_shared<MainQueueAnnouncement>(announceMainQueueWork());
+    std::weak_ptr<bool> alive = alive_;
+    DispatchQueue::global().async([this, alive, file, announcement] {
+        auto read = std::make_shared<std::variant<TagBackup, std::exception_ptr>>();
+        try {
+            *read = readBackupFile(file);
+        } catch (...) {
+            *read = std::current_exception();
+        }
+        DispatchQueue::main().async([this, alive, file, read] {
+            // Gone when its owner let the importer go meanwhile.
+            if (alive.lock())
+                confirmAndRestore(file, *read);
+        });
+        announcement->reset();
+    });
+}
+
+void BackupImporter::confirmAndRestore(const std::filesystem::path& file,
+                                       const std::variant<TagBackup, std::exception_ptr>& read)
+{
     TagBackup backup;
     try {
-        backup = readBackupFile(file);
+        if (const auto* failure = std::get_if<std::exception_ptr>(&read))
+            std::rethrow_exception(*failure);
+        backup = std::get<TagBackup>(read);
+    } catch (const Error<TagBackup::ReadError>& error) {
+        Logger::error({"Could not read backup", file.string(), error.message()});
+        showFailure(error.code == TagBackup::ReadError::tooLarge
+                        ? tr("backup.restore.fail.large", "The file is too large to be a backup.")
+                        : tr("backup.restore.fail.message",
+                             "The backup could not be restored. The file may be damaged or not a backup."));
+        return;
     } catch (const std::exception& error) {
         Logger::error({"Could not read backup", file.string(), error.what()});
-        showFailure();
+        showFailure(tr("backup.restore.fail.unreadable", "The file could not be read.") + " " + error.what());
         return;
     }
     confirming_->confirmRestore(backup, [this, file, backup](RestoreOptions options) {
@@ -116,14 +150,45 @@ void BackupImporter::importBackup(const std::filesystem::path& file)
             Logger::info({"Aborted import tags"});
             return;
         }
-        Logger::info({"Restore backup", file.string(), options.size()});
-        try {
-            apply(backup, options);
-        } catch (const std::exception& error) {
-            Logger::error({"Could not restore backup", file.string(), error.what()});
-            showFailure();
-        }
+        const auto restore = [this, file, backup, options] {
+            Logger::info({"Restore backup", file.string(), options.size()});
+            try {
+                apply(backup, options);
+            } catch (const std::exception& error) {
+                Logger::error({"Could not restore backup", file.string(), error.what()});
+                showFailure(tr("backup.restore.fail.write", "The library could not be changed; it is as it was.") +
+                            " " + error.what());
+            }
+        };
+        if (!replacesWithNothing(backup, options) || !alerter_)
+            return restore();
+        // Removing every tag for none in their place is what an empty or
+        // damaged backup asks: it happens only when asked for twice.
+        Alert alert;
+        alert.messageText = tr("backup.restore.empty.title", "Remove all your tags?");
+        alert.informativeText = tr("backup.restore.empty.message",
+                                   "The backup holds no tags to put in their place. Your tags will be removed and "
+                                   "none restored.");
+        alert.style = Alert::Style::critical;
+        alert.buttons = {tr("backup.restore.empty.cancel", "Cancel"),
+                         tr("backup.restore.empty.remove", "Remove All Tags")};
+        alerter_->show(alert, std::nullopt, [restore](AlertResponse response) {
+            if (response.code == AlertResponse::secondButton)
+                restore();
+            else
+                Logger::info({"Aborted removing every tag"});
+        });
     });
+}
+
+bool BackupImporter::replacesWithNothing(const TagBackup& backup, const RestoreOptions& options)
+{
+    if (!options.count(RestoreOption::removeExistingTags))
+        return false;
+    if (!options.count(RestoreOption::restoreTags))
+        return true;
+    return std::none_of(backup.tags.begin(), backup.tags.end(),
+                        [](const TagDescriptor& descriptor) { return descriptor.tag.isOwnedByUser(); });
 }
 
 void BackupImporter::apply(const TagBackup& backup, const RestoreOptions& options)
@@ -133,32 +198,40 @@ void BackupImporter::apply(const TagBackup& backup, const RestoreOptions& option
     const auto versions = backup.meta.digestVersions();
 
     const bool removeTags = chosen(RestoreOption::removeExistingTags);
-    if (removeTags || chosen(RestoreOption::restoreTags))
-        storage->replaceTagDescriptors(chosen(RestoreOption::restoreTags) ? backup.tags : std::vector<TagDescriptor>{},
-                                       removeTags);
-    if (chosen(RestoreOption::restoreFamilies)) {
-        Storage::FamilyRepo families;
-        families.restore(backup.families.value_or(std::vector<FamilyDescriptor>{}),
-                         backup.mainFonts.value_or(std::vector<FontDescriptor>{}), versions);
-    }
+    const auto db = storage->repo()->realm();
+    // Tags, families and notes in one write transaction: a restore killed or
+    // failing halfway leaves the library as it was, never the new tags with
+    // the old families.
+    db->write([&] {
+        if (removeTags || chosen(RestoreOption::restoreTags))
+            storage->replaceTagDescriptorsStep(
+                chosen(RestoreOption::restoreTags) ? backup.tags : std::vector<TagDescriptor>{}, removeTags);
+        if (chosen(RestoreOption::restoreFamilies))
+            Storage::FamilyRepo(db).restoreStep(backup.families.value_or(std::vector<FamilyDescriptor>{}),
+                                                backup.mainFonts.value_or(std::vector<FontDescriptor>{}), versions);
+        if (chosen(RestoreOption::restoreNotes) && backup.fontData)
+            FontRepo(db).restoreNotesStep(*backup.fontData, versions);
+    });
+    // Activation goes through the font registration, not the store.
     if (chosen(RestoreOption::restoreActivations) && activating_) {
         if (const TagDescriptor* active = activeDescriptor(backup))
             activating_->activate(active->fonts);
-    }
-    if (chosen(RestoreOption::restoreNotes) && backup.fontData) {
-        FontRepo fonts;
-        fonts.restoreNotes(*backup.fontData, versions);
     }
 }
 
 void BackupImporter::showFailure()
 {
+    showFailure(tr("backup.restore.fail.message",
+                   "The backup could not be restored. The file may be damaged or not a backup."));
+}
+
+void BackupImporter::showFailure(const std::string& informativeText)
+{
     if (!alerter_)
         return;
     Alert alert;
     alert.messageText = tr("backup.restore.fail.title", "Could not read backup");
-    alert.informativeText = tr("backup.restore.fail.message",
-                               "The backup could not be restored. The file may be damaged or not a backup.");
+    alert.informativeText = informativeText;
     alert.style = Alert::Style::warning;
     alerter_->show(alert, std::nullopt, [](AlertResponse) {});
 }

@@ -11,11 +11,13 @@
 #include "library/TagBackup.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace glyphora {
@@ -59,11 +61,16 @@ public:
                    std::shared_ptr<Activating> activating, TagStorageFactory makeTagStorage = {});
     virtual ~BackupImporter() = default;
 
-    // Reads, confirms and restores the file; reports every failure itself.
+    // Reads the file off the main thread, then (on the main queue, while the
+    // importer lives) confirms and restores it; reports every failure itself.
+    // Returns at once. Main thread.
     virtual void importBackup(const std::filesystem::path& file);
     // Applies the chosen parts on the calling thread; throws the first store error.
     virtual void apply(const TagBackup& backup, const RestoreOptions& options);
     virtual void showFailure();
+    // Whether the options remove the user's tags and put none in their place
+    // (an empty or wholly damaged backup): asked a second time first.
+    static bool replacesWithNothing(const TagBackup& backup, const RestoreOptions& options);
 
     // Reads a backup file; throws Error<TagBackup::ReadError> (tooLarge before
     // reading anything) or the file system's error.
@@ -81,6 +88,12 @@ public:
     static std::string noteEntry(const std::string& notes);
 
 private:
+    void confirmAndRestore(const std::filesystem::path& file, const std::variant<TagBackup, std::exception_ptr>& read);
+    void showFailure(const std::string& informativeText);
+
+    // Expires with the importer, so that a read finishing later does nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
     std::shared_ptr<Alerting> alerter_;
     std::shared_ptr<Confirming> confirming_;
     std::shared_ptr<Activating> activating_;

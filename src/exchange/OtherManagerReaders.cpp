@@ -437,7 +437,8 @@ std::vector<TagDescriptor> FontBaseExtractor::tagDescriptors()
     if (bytes.size() > maxFileBytes)
         raise(ReadError::tooLarge, input_.string());
 
-    const json document = parseBoundedJson(bytes, maxDepth, ReadError::tooDeep, ReadError::invalid);
+    const json document = parseBoundedJson(bytes, {maxFileBytes, maxDepth, maxValues}, ReadError::tooLarge,
+                                           ReadError::tooDeep, ReadError::invalid);
     if (!document.is_object())
         raise(ReadError::invalid, "the file is no object");
 

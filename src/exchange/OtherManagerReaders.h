@@ -102,12 +102,13 @@ class FontBaseExtractor : public AppTagExtracting, public TagExtracting {
 public:
     enum class ReadError {
         unreadable, // missing or not readable
-        tooLarge,   // above maxFileBytes
+        tooLarge,   // above maxFileBytes, or more than maxValues values
         tooDeep,    // nested deeper than maxDepth
         invalid,    // not JSON, or a member missing or mistyped (the message says which)
     };
     static constexpr std::size_t maxFileBytes = 64u * 1024u * 1024u;
     static constexpr std::size_t maxDepth = 16;
+    static constexpr std::size_t maxValues = std::size_t(1) << 22;
 
     explicit FontBaseExtractor(std::filesystem::path input);
     std::vector<ExtractedTags> extract() override;

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 #include <system_error>
@@ -50,7 +51,8 @@ DatabaseSnapshot::DatabaseSnapshot(fs::path folder, fs::path copy) : folder_(std
 DatabaseSnapshot::~DatabaseSnapshot()
 {
     std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    if (!folder_.empty())
+        fs::remove_all(folder_, ignored);
 }
 
 std::shared_ptr<const DatabaseSnapshot> DatabaseSnapshot::make(const fs::path& database)
@@ -76,6 +78,15 @@ std::shared_ptr<const DatabaseSnapshot> DatabaseSnapshot::make(const fs::path& d
     }
     if (total > maxDatabaseBytes)
         raise(SqliteError::tooLarge, database.string() + " holds " + std::to_string(total) + " bytes");
+
+    // Without a log to fold in, the file is read where it is: nothing is
+    // copied (a sparse file of 1 GiB once was, whole) and, opened immutable,
+    // nothing is written beside it.
+    fs::path wal = database;
+    wal += "-wal";
+    const auto walSize = fs::file_size(wal, error);
+    if (error || walSize == 0)
+        return std::shared_ptr<const DatabaseSnapshot>(new DatabaseSnapshot({}, database));
 
     // mkdtemp makes the folder with mode 0700 under a name nobody can guess.
     std::string pattern = (fs::temp_directory_path(error) / "glyphora-sets-XXXXXX").string();
@@ -124,27 +135,111 @@ struct Connection {
     }
 };
 
+// The URI of a file opened immutable: every byte but the plainest escaped,
+// so that no "?" or "#" in a folder name reads as a parameter.
+std::string immutableURI(const fs::path& file)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.native()) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+            c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += digits[c >> 4];
+            uri += digits[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// The names the statement text mentions, lower-cased: every run of letters,
+// digits and underscores. The statements are our own text; a name among
+// them that the database holds as a view instead of a table is refused.
+std::set<std::string> mentionedNames(const std::string& sql)
+{
+    std::set<std::string> names;
+    std::string name;
+    for (const char c : sql + " ") {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!name.empty()) {
+            names.insert(std::move(name));
+            name.clear();
+        }
+    }
+    return names;
+}
+
+// The first mentioned name that the database holds as a view; none without one.
+std::optional<std::string> mentionedView(sqlite3* handle, const std::string& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT lower(name) FROM sqlite_schema WHERE type = 'view'", -1, &statement,
+                           nullptr) != SQLITE_OK)
+        return std::nullopt; // not a database: the statement's own preparation says so
+    const auto names = mentionedNames(sql);
+    std::optional<std::string> found;
+    while (!found && sqlite3_step(statement) == SQLITE_ROW)
+        if (const auto* view = sqlite3_column_text(statement, 0);
+            view && names.count(reinterpret_cast<const char*>(view)))
+            found = reinterpret_cast<const char*>(view);
+    sqlite3_finalize(statement);
+    return found;
+}
+
+struct Budget {
+    std::chrono::steady_clock::time_point deadline;
+    std::int64_t memoryBytes = 0;
+    bool exceeded = false;
+};
+
+int checkBudget(void* context)
+{
+    auto* budget = static_cast<Budget*>(context);
+    if (std::chrono::steady_clock::now() > budget->deadline || sqlite3_memory_used() > budget->memoryBytes)
+        budget->exceeded = true;
+    return budget->exceeded ? 1 : 0;
+}
+
 } // namespace
 
-std::vector<QueryExtractor::Row> QueryExtractor::query(const std::string& sql, const DatabaseSnapshot& database)
+std::vector<QueryExtractor::Row> QueryExtractor::query(const std::string& sql, const DatabaseSnapshot& database,
+                                                       const Limits& limits)
 {
     Connection connection;
-    if (sqlite3_open_v2(database.path().c_str(), &connection.handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    const int opened = database.inPlace()
+                         ? sqlite3_open_v2(immutableURI(database.path()).c_str(), &connection.handle,
+                                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                         : sqlite3_open_v2(database.path().c_str(), &connection.handle, SQLITE_OPEN_READONLY, nullptr);
+    if (opened != SQLITE_OK)
         raise(SqliteError::couldNotOpen, connectionMessage(connection.handle));
+    sqlite3_limit(connection.handle, SQLITE_LIMIT_LENGTH, maxValueBytes);
+    Budget budget{std::chrono::steady_clock::now() + limits.timeLimit, sqlite3_memory_used() + limits.memoryBytes};
+    sqlite3_progress_handler(connection.handle, 1000, checkBudget, &budget);
+    // A view where a table is expected can hold any query, an endless one too.
+    if (auto view = mentionedView(connection.handle, sql))
+        raise(SqliteError::notATable, *view + " is a view");
     int persist = 0;
     if (sqlite3_file_control(connection.handle, nullptr, SQLITE_FCNTL_PERSIST_WAL, &persist) != SQLITE_OK) {
         const auto message = connectionMessage(connection.handle);
         Logger::debug({"Could not set cleanup wal", message.empty() ? std::string("Nil") : message});
     }
     if (sqlite3_prepare_v2(connection.handle, sql.c_str(), -1, &connection.statement, nullptr) != SQLITE_OK
-        || !connection.statement)
+        || !connection.statement) {
+        if (budget.exceeded)
+            raise(SqliteError::tooCostly, "the query ran too long or used too much memory");
         raise(SqliteError::couldNotPrepare, connectionMessage(connection.handle));
+    }
     const int columns = sqlite3_column_count(connection.statement);
     if (columns < 1)
         raise(SqliteError::noColumns);
 
     std::vector<Row> rows;
-    while (sqlite3_step(connection.statement) == SQLITE_ROW) {
+    std::size_t bytes = 0;
+    int stepped = SQLITE_OK;
+    while ((stepped = sqlite3_step(connection.statement)) == SQLITE_ROW) {
         if (rows.size() >= maxRows)
             raise(SqliteError::tooManyRows, "more than " + std::to_string(maxRows) + " rows");
         Row row;
@@ -153,14 +248,20 @@ std::vector<QueryExtractor::Row> QueryExtractor::query(const std::string& sql, c
             const auto* text = sqlite3_column_text(connection.statement, column);
             if (text) {
                 row.emplace_back(reinterpret_cast<const char*>(text));
+                bytes += row.back().size();
             } else if (sqlite3_column_type(connection.statement, column) == SQLITE_NULL) {
                 row.emplace_back();
             } else {
                 raise(SqliteError::couldNotGetColumn, "column " + std::to_string(column));
             }
         }
+        if (bytes > maxResultBytes)
+            raise(SqliteError::tooManyRows, "more than " + std::to_string(maxResultBytes) + " bytes");
         rows.push_back(std::move(row));
     }
+    // An error while stepping ends the result, except when a bound ended it.
+    if (stepped == SQLITE_INTERRUPT || stepped == SQLITE_TOOBIG || stepped == SQLITE_NOMEM || budget.exceeded)
+        raise(SqliteError::tooCostly, "the query ran too long or used too much memory");
     return rows;
 }
 

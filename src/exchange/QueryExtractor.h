@@ -4,15 +4,21 @@
 // memberships (set id, PostScript name); the set hierarchy becomes a path
 // name joined by "/".
 //
-// Another program's database is outside input and is never written: the
-// file with its "-wal" and "-shm" companions is copied into a private
-// temporary folder (after a size check) and the copy is opened read-only.
-// The rows read into memory are capped. Names from the other program reach
-// the library only as tags of the user's (see tagFromOtherManagerName).
+// Another program's database is outside input and is never written. A file
+// without a write-ahead log is opened in place, read-only and immutable (no
+// lock, no companion file made); one whose latest rows live in a "-wal" file
+// is copied with its companions into a private temporary folder (after a
+// size check) and the copy is opened read-only. A name a query mentions may
+// not be a view (which can hold an endless recursive query) in the database.
+// Each query stops at a time limit and when SQLite's memory passes a bound,
+// no value may be longer than maxValueBytes, and the rows read into memory
+// are capped in number and bytes. Names from the other program reach the
+// library only as tags of the user's (see tagFromOtherManagerName).
 
 #include "library/ExtractedTags.h"
 #include "library/TagDescriptor.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -61,12 +67,23 @@ public:
     DatabaseSnapshot(const DatabaseSnapshot&) = delete;
     DatabaseSnapshot& operator=(const DatabaseSnapshot&) = delete;
 
+    // The file to open: the copy, or the database itself.
     const std::filesystem::path& path() const noexcept { return copy_; }
+    // Whether path() is the other program's own file, opened immutable.
+    bool inPlace() const noexcept { return folder_.empty(); }
 
 private:
     DatabaseSnapshot(std::filesystem::path folder, std::filesystem::path copy);
+    // Empty when the database is read in place.
     std::filesystem::path folder_;
     std::filesystem::path copy_;
+};
+
+// What one query of another program's database may spend.
+struct QueryLimits {
+    std::chrono::milliseconds timeLimit{20000};
+    // Bound on the memory SQLite holds in this process while the query runs.
+    std::int64_t memoryBytes = std::int64_t(512) << 20;
 };
 
 struct QueryExtractor : TagExtracting {
@@ -76,10 +93,16 @@ struct QueryExtractor : TagExtracting {
         couldNotGetColumn, // a value is neither text nor NULL
         noColumns,         // the statement has no result columns
         tooLarge,          // the database is larger than DatabaseSnapshot::maxDatabaseBytes
-        tooManyRows,       // a result has more than maxRows rows
+        tooManyRows,       // a result has more than maxRows rows, or more than maxResultBytes
+        notATable,         // a name the query mentions is a view in the database (the message names it)
+        tooCostly,         // the query ran past its time limit or SQLite's memory bound
     };
-    // The most rows one query may hold in memory.
+    // The most rows one query may hold in memory, and their bytes.
     static constexpr std::size_t maxRows = 2'000'000;
+    static constexpr std::size_t maxResultBytes = std::size_t(256) << 20;
+    // The longest text or blob a query may make.
+    static constexpr int maxValueBytes = 1 << 20;
+    using Limits = QueryLimits;
 
     struct FontSet {
         std::string name;   // cleaned: "/" replaced with "-", trimmed
@@ -105,7 +128,7 @@ struct QueryExtractor : TagExtracting {
 
     // Every row of the statement, each value as text (NULL as empty text).
     // Throws Error<SqliteError>. An error while stepping ends the result.
-    static std::vector<Row> query(const std::string& sql, const DatabaseSnapshot& database);
+    static std::vector<Row> query(const std::string& sql, const DatabaseSnapshot& database, const Limits& limits = {});
     static std::vector<Row> query(const std::string& sql, const std::filesystem::path& database);
 
     // Rows of fewer than three values are skipped; a later id replaces an earlier one.

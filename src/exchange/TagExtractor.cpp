@@ -1,5 +1,8 @@
 #include "exchange/TagExtractor.h"
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+
 #include "exchange/BackupImporter.h"
 #include "exchange/FolderTagExtractors.h"
 #include "exchange/OtherManagerReaders.h"
@@ -226,8 +229,24 @@ void TagExtractor::read(Type requested, const fs::path& chosen)
     const auto recognised = recognise(chosen);
     const Type kind = recognised ? recognised->first : requested;
     const fs::path input = recognised ? recognised->second : chosen;
-    auto reader = environment_.makeReader(kind, input);
-    const auto groups = reader ? run(*reader, requested) : std::nullopt;
+    std::shared_ptr<AppTagExtracting> reader = environment_.makeReader(kind, input);
+    if (!reader) {
+        showFailure(requested);
+        return;
+    }
+    // Another program's files are outside input: read off the main thread,
+    // confirmed on it. Announced, so that a pump by hand waits for the answer.
+    auto self = shared_from_this();
+    auto announcement = std::make_shared<MainQueueAnnouncement>(announceMainQueueWork());
+    DispatchQueue::global().async([self, reader, requested, announcement] {
+        auto groups = std::make_shared<std::optional<std::vector<ExtractedTags>>>(self->run(*reader, requested));
+        DispatchQueue::main().async([self, groups, requested] { self->confirm(*groups, requested); });
+        announcement->reset();
+    });
+}
+
+void TagExtractor::confirm(const std::optional<std::vector<ExtractedTags>>& groups, Type requested)
+{
     if (!groups || groups->empty()) {
         showFailure(requested);
         return;

@@ -95,7 +95,9 @@ public:
     static constexpr std::size_t maxGroupsShown = 6;
 
 private:
+    // Runs the reader off the main thread; confirm() follows on the main queue.
     void read(ExtractorType requested, const std::filesystem::path& chosen);
+    void confirm(const std::optional<std::vector<ExtractedTags>>& groups, ExtractorType requested);
     void importBackups(const std::vector<TagBackup>& backups, ExtractorType type);
 
     Environment environment_;

@@ -1,36 +1,79 @@
 #pragma once
-// JSON read from outside (backups, other programs' files) with its nesting
-// bounded: the parser stops at the first level deeper than the bound, so a
-// crafted "[[[[..." never builds a deep tree nor exhausts the stack.
+// The one reader of JSON that comes from outside (backups, other programs'
+// files, the clipboard, the catalogue, location markers, socket lines), with
+// its size, nesting and number of values bounded before anything is built.
+//
+// A single linear scan of the bytes checks the bounds first (so a crafted
+// "[[[[..." never builds a deep tree or exhausts the stack, and a file of
+// millions of "{}" never builds millions of values); only then does the plain
+// parser run, which is linear too. The parser's own depth callback is not
+// used: nlohmann 3.11 walks the parent container at every object end when a
+// callback is given, which made a 1.2 MB file of empty objects take minutes.
+//
+// The time and memory of a read are therefore linear in `maxBytes`, and the
+// memory of the tree built is about `maxValues` values plus the bytes of its
+// texts. Free of shared state; any thread.
 
 #include "foundation/Error.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace glyphora {
 
-// The document of the bytes. Throws Error<E> with `tooDeep` when it nests
-// deeper than maxDepth levels, with `invalid` (the parser's message) when it
-// is no JSON.
+struct JsonBounds {
+    std::size_t maxBytes = 0;
+    std::size_t maxDepth = 0;
+    // An upper bound on the containers and scalars of the document.
+    std::size_t maxValues = 0;
+};
+
+// Why a document was refused.
+enum class JsonRefusal {
+    tooLarge, // more bytes than maxBytes
+    tooDeep,  // nests deeper than maxDepth
+    tooMany,  // more values than maxValues
+    invalid,  // no JSON (the message gives the parser's reason)
+};
+
+struct JsonReadFailure {
+    JsonRefusal refusal;
+    // Says which bound was passed, or where the parser stopped.
+    std::string message;
+};
+
+// The outcome of the scan alone: none when the bytes keep within the bounds
+// (they may still be no JSON). Linear in the bytes, no allocation.
+std::optional<JsonReadFailure> scanJsonBounds(std::string_view bytes, const JsonBounds& bounds);
+
+// The document of the bytes, or why it was refused. Never throws.
+struct JsonReadResult {
+    nlohmann::json document;
+    std::optional<JsonReadFailure> failure;
+    explicit operator bool() const { return !failure; }
+};
+JsonReadResult readBoundedJson(std::string_view bytes, const JsonBounds& bounds);
+
+// The document of the bytes; throws Error<E> with `tooLarge` (also for too
+// many values: both bound the memory), `tooDeep` or `invalid`, the message
+// naming the bound.
 template <typename E>
-nlohmann::json parseBoundedJson(std::string_view bytes, std::size_t maxDepth, E tooDeep, E invalid)
+nlohmann::json parseBoundedJson(std::string_view bytes, const JsonBounds& bounds, E tooLarge, E tooDeep, E invalid)
 {
-    struct DepthExceeded {};
-    try {
-        return nlohmann::json::parse(bytes, [maxDepth](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > static_cast<int>(maxDepth))
-                throw DepthExceeded{};
-            return true;
-        });
-    } catch (const DepthExceeded&) {
-        raise(tooDeep, "more than " + std::to_string(maxDepth) + " levels");
-    } catch (const nlohmann::json::exception& failure) {
-        raise(invalid, failure.what());
+    JsonReadResult result = readBoundedJson(bytes, bounds);
+    if (!result.failure)
+        return std::move(result.document);
+    switch (result.failure->refusal) {
+    case JsonRefusal::tooLarge:
+    case JsonRefusal::tooMany: raise(tooLarge, result.failure->message);
+    case JsonRefusal::tooDeep: raise(tooDeep, result.failure->message);
+    case JsonRefusal::invalid: break;
     }
+    raise(invalid, result.failure->message);
 }
 
 } // namespace glyphora

@@ -153,10 +153,8 @@ std::string TagBackup::encoded(bool pretty) const
 
 TagBackup TagBackup::decoded(std::string_view bytes)
 {
-    if (bytes.size() > maxDocumentBytes)
-        raise(ReadError::tooLarge, std::to_string(bytes.size()) + " bytes");
-
-    const json document = parseBoundedJson(bytes, maxDepth, ReadError::tooDeep, ReadError::invalid);
+    const json document = parseBoundedJson(bytes, {maxDocumentBytes, maxDepth, maxValues}, ReadError::tooLarge,
+                                           ReadError::tooDeep, ReadError::invalid);
 
     try {
         if (!document.is_object())

@@ -32,12 +32,16 @@ struct TagBackup {
     static constexpr std::int64_t currentVersion = 5;
     // The extension of backup files.
     static constexpr std::string_view fileExtension = "glyphora-backup";
-    // The largest document read, and the deepest nesting accepted in it.
+    // The largest document read, the deepest nesting and the most values
+    // (keys, texts, numbers, containers) accepted in it: a library of 100,000
+    // fonts with ten tags each stays well below, and the tree of the largest
+    // document read stays near a few hundred MB.
     static constexpr std::size_t maxDocumentBytes = 64u * 1024u * 1024u;
     static constexpr std::size_t maxDepth = 16;
+    static constexpr std::size_t maxValues = std::size_t(1) << 22;
 
     enum class ReadError {
-        tooLarge, // the document is larger than maxDocumentBytes
+        tooLarge, // the document is larger than maxDocumentBytes, or holds more than maxValues values
         tooDeep,  // the document nests deeper than maxDepth
         invalid,  // no JSON, or a required member is missing or mistyped (the message says which)
     };

@@ -224,14 +224,17 @@ void TagStorage::importTagDescriptors(const std::vector<TagDescriptor>& descript
 
 void TagStorage::replaceTagDescriptors(const std::vector<TagDescriptor>& descriptors, bool removeExisting)
 {
+    repo_->realm()->write([&] { replaceTagDescriptorsStep(descriptors, removeExisting); });
+}
+
+void TagStorage::replaceTagDescriptorsStep(const std::vector<TagDescriptor>& descriptors, bool removeExisting)
+{
     const auto stored = importableDescriptors(descriptors);
     // The cache may hold tags of the old transaction either way.
     managedTagCache_.clear();
-    repo_->realm()->write([&] {
-        if (removeExisting)
-            repo_->removeAllUserTagsStep();
-        repo_->importStep(stored);
-    });
+    if (removeExisting)
+        repo_->removeAllUserTagsStep();
+    repo_->importStep(stored);
 }
 
 Tag TagStorage::rename(const ManagedTag& tag, const std::string& newName)

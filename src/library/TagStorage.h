@@ -95,6 +95,8 @@ public:
     // The same, after deleting every user tag first when asked, all in one
     // write transaction: a failure leaves the stored tags as they were.
     virtual void replaceTagDescriptors(const std::vector<TagDescriptor>& descriptors, bool removeExisting);
+    // The same inside the caller's write transaction on repo()'s database.
+    void replaceTagDescriptorsStep(const std::vector<TagDescriptor>& descriptors, bool removeExisting);
     // Renames a user's tag and its descendants; returns the custom tag of the
     // name stored. The repository's errors pass on.
     virtual Tag rename(const ManagedTag& tag, const std::string& newName);

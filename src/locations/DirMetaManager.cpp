@@ -1,5 +1,6 @@
 #include "locations/DirMetaManager.h"
 
+#include "foundation/BoundedJson.h"
 #include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
@@ -137,9 +138,12 @@ std::string DirMetaManager::encode(const DirMeta& meta)
 
 DirMeta DirMetaManager::decode(std::string_view bytes)
 {
-    json object = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (object.is_discarded())
-        malformed("not JSON, or cut short");
+    // A marker is {"remote": {"state": {"items": {name: {...}}}}}: four
+    // levels, and a few values per catalogue family.
+    JsonReadResult read = readBoundedJson(bytes, {maxFileSize, 8, std::size_t(1) << 20});
+    if (!read)
+        malformed(read.failure->refusal == JsonRefusal::invalid ? "not JSON, or cut short" : read.failure->message);
+    json object = std::move(read.document);
     if (!object.is_object())
         malformed("not a JSON object");
 

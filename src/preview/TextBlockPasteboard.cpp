@@ -1,27 +1,23 @@
 #include "preview/TextBlockPasteboard.h"
 
+#include "foundation/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 
 namespace glyphora::TextBlockPasteboard {
 
-std::string writePrivate(const Payload& payload)
-{
-    nlohmann::json root = nlohmann::json::object();
-    if (payload.fontID)
-        root["fontID"] = *payload.fontID;
-    root["block"] = encodeTextBlock(payload.block);
-    // Invalid UTF-8 in a block's text is replaced rather than refused.
-    return root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+namespace {
 
-std::optional<Payload> readPrivate(std::string_view data)
+// A payload is {"fontID", "block": {nine keys}}, a list one level more; a
+// few levels spare. Twelve values per block are needed, the rest is spare
+// for keys a later version adds.
+constexpr JsonBounds kBounds{kMaxPayloadBytes, 6, kMaxBlocks * 64};
+
+std::optional<Payload> payloadOf(const nlohmann::json& root)
 {
-    if (data.size() > kMaxPayloadBytes)
-        return std::nullopt;
-    nlohmann::json root = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object())
+    if (!root.is_object())
         return std::nullopt;
     Payload payload;
     if (auto it = root.find("fontID"); it != root.end()) {
@@ -43,6 +39,26 @@ std::optional<Payload> readPrivate(std::string_view data)
     return payload;
 }
 
+} // namespace
+
+std::string writePrivate(const Payload& payload)
+{
+    nlohmann::json root = nlohmann::json::object();
+    if (payload.fontID)
+        root["fontID"] = *payload.fontID;
+    root["block"] = encodeTextBlock(payload.block);
+    // Invalid UTF-8 in a block's text is replaced rather than refused.
+    return root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<Payload> readPrivate(std::string_view data)
+{
+    const JsonReadResult read = readBoundedJson(data, kBounds);
+    if (!read)
+        return std::nullopt;
+    return payloadOf(read.document);
+}
+
 std::string writePrivateList(const std::vector<Payload>& payloads)
 {
     std::string text = "[";
@@ -53,14 +69,13 @@ std::string writePrivateList(const std::vector<Payload>& payloads)
 
 std::optional<std::vector<Payload>> readPrivateList(std::string_view data)
 {
-    if (data.size() > kMaxPayloadBytes)
-        return std::nullopt;
-    nlohmann::json root = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_array() || root.size() > kMaxBlocks)
+    const JsonReadResult read = readBoundedJson(data, kBounds);
+    if (!read || !read.document.is_array() || read.document.size() > kMaxBlocks)
         return std::nullopt;
     std::vector<Payload> payloads;
-    for (const auto& element : root) {
-        auto payload = readPrivate(element.dump());
+    payloads.reserve(read.document.size());
+    for (const auto& element : read.document) {
+        auto payload = payloadOf(element);
         if (!payload)
             return std::nullopt;
         payloads.push_back(std::move(*payload));

@@ -3,8 +3,9 @@
 // the block's keyed encoding with the font id), rich text and plain text,
 // and how each is read back into a block. Everything read comes from outside
 // (any program can put data on the clipboard), so it is bounded: payloads
-// over 1 MiB and non-finite numbers are refused, and every block read goes
-// through the clamping construction.
+// over 1 MiB, nested deeper than a payload list or holding more values than
+// kMaxBlocks blocks need, and non-finite numbers are refused, and every block
+// read goes through the clamping construction.
 
 #include "preview/RtfWriter.h"
 #include "preview/TextLayout.h"

@@ -211,6 +211,10 @@ std::optional<TextLayout> TextLayoutParser::parse(std::string_view text, const T
             // The part ends before this line (its own last line feed stays, as
             // content loses trailing space anyway).
             parts.push_back(body.substr(partStart, pos - partStart));
+            // A header and a text per block, a leading empty part and an
+            // open last block at most.
+            if (parts.size() > 2 * kMaxBlocks + 2)
+                return std::nullopt;
             partStart = newline == std::string_view::npos ? body.size() : newline + 1;
         }
         if (newline == std::string_view::npos)
@@ -230,7 +234,10 @@ std::optional<TextLayout> TextLayoutParser::parse(std::string_view text, const T
     if (!parts.empty() && parts.back().empty() && !keepEmptyLast)
         parts.pop_back();
 
+    if (parts.size() / 2 > kMaxBlocks)
+        return std::nullopt;
     TextLayout layout{id, {}};
+    layout.blocks.reserve(parts.size() / 2);
     for (size_t i = 0; i + 1 < parts.size(); i += 2)
         layout.blocks.push_back(readBlock(parts[i], parts[i + 1]));
     if (layout.blocks.empty() && !wasEmpty)

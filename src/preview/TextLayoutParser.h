@@ -10,6 +10,7 @@
 
 #include "preview/TextLayout.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -17,8 +18,14 @@ namespace glyphora {
 
 class TextLayoutParser {
 public:
-    // None when the text is not empty but holds no block; an empty text gives
-    // a layout without blocks.
+    // The most blocks a layout holds. A file of a million "---" lines once
+    // became a million blocks and froze the program while it built their
+    // views; no layout a person writes comes near.
+    static constexpr std::size_t kMaxBlocks = 1000;
+
+    // None when the text is not empty but holds no block, or holds more than
+    // kMaxBlocks; an empty text gives a layout without blocks. Linear in the
+    // text and stops at the first separator past the bound.
     std::optional<TextLayout> parse(std::string_view text, const TextLayout::ID& id) const;
 };
 

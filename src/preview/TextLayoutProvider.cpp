@@ -91,6 +91,15 @@ TextLayoutProvider::TextLayoutProvider(Preferences& prefs, const Preferences::Ke
     : prefs_(prefs), storageKey_(storageKey), options_(std::move(options))
 {
     customLayouts_ = parseCustomLayouts();
+    // A remembered layout whose file does not read is forgotten, so that the
+    // next start opens the default rather than the same file again.
+    const std::string remembered = prefs_.string(storageKey_);
+    for (const auto& layout : customLayouts_)
+        if (layout.id.name == remembered && layout.blocks == fallback().blocks) {
+            Logger::warning({"Forgetting the unreadable layout", remembered});
+            prefs_.storage()->remove(storageKey_.name);
+            break;
+        }
 }
 
 const TextLayout& TextLayoutProvider::fallback() const

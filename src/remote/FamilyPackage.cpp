@@ -483,6 +483,33 @@ std::filesystem::path makeStagingFolder(const std::filesystem::path& target)
     return pattern;
 }
 
+std::size_t removeStagingFolders(const std::filesystem::path& folder, const std::filesystem::path* target)
+{
+    const std::string prefix = target ? "." + target->filename().native() + ".partial-" : std::string(".");
+    std::size_t removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().native();
+        // The names makeStagingFolder gives: "." + folder name + ".partial-" + six characters.
+        const auto marker = name.rfind(".partial-");
+        if (!name.starts_with(prefix) || marker == std::string::npos || marker == 0 ||
+            name.size() != marker + std::string_view(".partial-").size() + 6)
+            continue;
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            continue;
+        std::error_code removeError;
+        std::filesystem::remove_all(it->path(), removeError);
+        if (removeError) {
+            Logger::warning({"Could not remove staging folder", it->path().string(), removeError.message()});
+            continue;
+        }
+        Logger::info({"Removed staging folder of an unpack that did not finish", it->path().string()});
+        ++removed;
+    }
+    return removed;
+}
+
 void replaceFolder(const std::filesystem::path& staged, const std::filesystem::path& target)
 {
     struct stat parent {};
@@ -550,6 +577,11 @@ Format extract(const std::filesystem::path& archivePath, const std::filesystem::
         declared += stat.size;
         if (declared > limits.maxTotalBytes)
             refuse("package too large");
+        // A stored entry is its own size; a compressed one may inflate only
+        // so far past what it takes in the archive.
+        if (!entry.isDirectory && stat.size > limits.ratioFloorBytes &&
+            (!(stat.valid & ZIP_STAT_COMP_SIZE) || stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > limits.maxRatio))
+            refuse("entry inflates too far past its compressed size: " + entry.path);
         hasStaticFolder = hasStaticFolder || startsWithStatic(entry.path);
         entries.push_back(std::move(entry));
     }
@@ -570,6 +602,18 @@ Format extract(const std::filesystem::path& archivePath, const std::filesystem::
         if (keep)
             selected.push_back(&entry);
     }
+    // An empty package would replace the family's files with nothing.
+    std::uint64_t selectedBytes = 0;
+    bool hasFile = false;
+    for (const Entry* entry : selected) {
+        hasFile = hasFile || !entry->isDirectory;
+        selectedBytes += entry->size;
+    }
+    if (!hasFile)
+        refuse("the package holds no file");
+    if (limits.syncBytes &&
+        limits.syncBytes->fetch_add(selectedBytes) + selectedBytes > limits.maxSyncBytes)
+        refuse("the packages of this sync are too large together");
     writeEntries(archive.handle, archivePath, selected, root.fd, limits, family);
     return hasStaticFolder ? preferred : Format::static_;
 }
@@ -581,6 +625,7 @@ Format install(const std::filesystem::path& archive, const std::filesystem::path
 {
     if (!isSafeComponent(target.filename().string()))
         refuse("not a folder name: " + target.filename().string());
+    removeStagingFolders(target.parent_path(), &target);
     const std::filesystem::path staged = makeStagingFolder(target);
     try {
         const Format kept = extract(archive, staged, preferred, family, limits);

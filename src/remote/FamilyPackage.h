@@ -7,16 +7,20 @@
 //
 // Archives are outside input: an entry with an absolute path, "..", an empty
 // component, a backslash or a control character, a link or device entry, too
-// many entries or too many bytes refuse the whole package before anything
+// many entries, too many bytes (per package, per entry against its compressed
+// size, per sync) or no file at all refuse the whole package before anything
 // reaches the family's folder. Files are created with O_EXCL|O_NOFOLLOW.
 
 #include "library/Tag.h"
 #include "locations/GoogleSourceState.h"
 #include "remote/GoogleAPI.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +32,15 @@ namespace FamilyPackage {
 struct Limits {
     std::uint64_t maxEntries = 10'000;
     std::uint64_t maxTotalBytes = std::uint64_t(4) << 30;
+    // How far an entry may inflate past its compressed size: fonts deflate
+    // by a factor of two or three, a 4 MB bomb by a thousand. Entries that
+    // inflate to less than ratioFloorBytes are not held to it.
+    std::uint64_t maxRatio = 100;
+    std::uint64_t ratioFloorBytes = std::uint64_t(1) << 20;
+    // The bytes every package of one sync may unpack together, counted in
+    // `syncBytes` when it is given (one counter shared by the sync's packages).
+    std::uint64_t maxSyncBytes = std::uint64_t(32) << 30;
+    std::shared_ptr<std::atomic<std::uint64_t>> syncBytes;
 };
 
 // The family's folder name: lowercased, with space / * < > ? % : | " \ each replaced by "-".
@@ -44,6 +57,11 @@ std::vector<Tag> classificationTag(const GoogleAPI::Family& family);
 
 // A new, empty folder beside `target` (hidden, unique) to write the family into.
 std::filesystem::path makeStagingFolder(const std::filesystem::path& target);
+// Removes the staging folders that unpacks killed midway left in `folder`
+// (all of them, or only those of `target` when given); returns how many.
+// Never follows a link. Run before a sync and before each install, when no
+// unpack into the folder is under way.
+std::size_t removeStagingFolders(const std::filesystem::path& folder, const std::filesystem::path* target = nullptr);
 // Puts the staged folder in the target's place and removes what was there;
 // the target must lie directly in its parent, which must be a real folder.
 void replaceFolder(const std::filesystem::path& staged, const std::filesystem::path& target);

@@ -138,8 +138,10 @@ Promise<std::vector<GoogleAPI::Family>> GoogleAPI::getRemoteFamilies(GoogleSourc
         return Promise<Result>::rejected(Error<APIError>(APIError::invalidURL, baseURL_));
     }
     Promise<Result> result;
+    // The catalogue is outside text of up to 32 MiB: decoded off the main
+    // thread; whoever waits hops to the queue they need.
     downloader_->request(*address).then(
-        DispatchQueue::main(),
+        DispatchQueue::global(),
         [result](const std::string& body) {
             try {
                 result.fulfil(extractFamilies(body));
@@ -154,9 +156,12 @@ Promise<std::vector<GoogleAPI::Family>> GoogleAPI::getRemoteFamilies(GoogleSourc
 std::vector<GoogleAPI::Family> GoogleAPI::extractFamilies(std::string_view body)
 {
     try {
-        if (body.size() > maxCatalogueBytes)
-            throw DecodeFailure{"the catalogue is too large"};
-        const json document = json::parse(body);
+        const JsonReadResult read = readBoundedJson(body, catalogueBounds);
+        if (!read)
+            throw DecodeFailure{read.failure->refusal == JsonRefusal::invalid
+                                    ? read.failure->message
+                                    : "the catalogue is too large: " + read.failure->message};
+        const json& document = read.document;
         if (!document.is_object())
             throw DecodeFailure{"the document is not an object"};
         const json& items = required(document, "items");

@@ -3,6 +3,7 @@
 // the remote location mirrors and decodes the answer strictly. One family that
 // does not decode rejects the whole document; unknown keys are ignored.
 
+#include "foundation/BoundedJson.h"
 #include "foundation/Promise.h"
 #include "locations/GoogleSourceState.h"
 #include "storage/StoredObject.h"
@@ -36,8 +37,11 @@ public:
         bool operator==(const Family&) const = default;
     };
 
-    // A body larger than this is refused before it is decoded.
+    // A body larger than this, nested deeper or holding more values (keys,
+    // texts, numbers) is refused before it is decoded: the catalogue of some
+    // two thousand families holds about a tenth of that bound.
     static constexpr std::size_t maxCatalogueBytes = std::size_t(32) << 20;
+    static constexpr JsonBounds catalogueBounds{maxCatalogueBytes, 8, std::size_t(1) << 21};
 
     GoogleAPI(std::string baseURL, long appVersion, std::shared_ptr<RemoteDownloader> downloader);
 

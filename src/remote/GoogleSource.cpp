@@ -71,6 +71,9 @@ GoogleSource::GoogleSource(GoogleSourceState state, bool attachClassificationTag
     : state_(std::move(state)), attachClassificationTags_(attachClassificationTags), api_(std::move(api)),
       downloader_(std::move(downloader)), limits_(limits)
 {
+    // One counter for the packages of every sync of this source.
+    if (!limits_.syncBytes)
+        limits_.syncBytes = std::make_shared<std::atomic<std::uint64_t>>(0);
 }
 
 Promise<GoogleSource::Sync> GoogleSource::sync(const std::filesystem::path& folder, Progress progress)
@@ -82,7 +85,7 @@ Promise<GoogleSource::Sync> GoogleSource::sync(const std::filesystem::path& fold
         .then(
             DispatchQueue::main(),
             [self, working, folder, progress, result](const std::vector<GoogleAPI::Family>& families) {
-                self.performSync(families, folder, working, progress)
+                self.performSync(withDistinctFolders(families), folder, working, progress)
                     .then(DispatchQueue::main(), [working, folder, result](const std::vector<ItemDownloadResult>& downloads) {
                         FamilyPackage::releaseBuffers();
                         apply(*working, downloads);
@@ -93,10 +96,27 @@ Promise<GoogleSource::Sync> GoogleSource::sync(const std::filesystem::path& fold
     return result;
 }
 
+std::vector<GoogleAPI::Family> GoogleSource::withDistinctFolders(const std::vector<GoogleAPI::Family>& families)
+{
+    std::vector<GoogleAPI::Family> kept;
+    kept.reserve(families.size());
+    std::set<std::string> folders;
+    for (const auto& family : families) {
+        if (folders.insert(FamilyPackage::subfolderName(family.name)).second)
+            kept.push_back(family);
+        else
+            Logger::warning({"Skipping family whose folder another family has", family.name});
+    }
+    return kept;
+}
+
 Promise<std::vector<GoogleSource::ItemDownloadResult>> GoogleSource::performSync(
     const std::vector<GoogleAPI::Family>& families, const std::filesystem::path& folder,
     std::shared_ptr<GoogleSourceState> working, Progress progress) const
 {
+    // Unpacks killed midway leave their staging folders behind.
+    FamilyPackage::removeStagingFolders(folder);
+    limits_.syncBytes->store(0);
     auto legacy = legacyResults(families, *working, attachClassificationTags_);
     apply(*working, legacy);
     working->legacySync.reset();

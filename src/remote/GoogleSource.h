@@ -72,6 +72,10 @@ public:
     std::pair<std::vector<GoogleAPI::Family>, std::vector<GoogleAPI::Family>> removeSkipped(
         const std::vector<GoogleAPI::Family>& families, const GoogleSourceState& state,
         const std::filesystem::path& folder) const;
+    // The families whose folder names differ: folder names are lower case,
+    // so "Abc" and "ABC" would share one folder and each replace the other's
+    // files. The first of each folder is kept; the others are logged.
+    static std::vector<GoogleAPI::Family> withDistinctFolders(const std::vector<GoogleAPI::Family>& families);
     static std::vector<GoogleAPI::Family> familiesToDownload(const std::vector<GoogleAPI::Family>& kept,
                                                              const GoogleSourceState& state);
     static std::vector<ItemDownloadResult> mergeResults(std::vector<ItemDownloadResult> downloads,

@@ -1,5 +1,7 @@
 #include "remote/RemoteManager.h"
 
+#include "remote/FamilyPackage.h"
+
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
 #include "foundation/RemoteMetaPrefsStorage.h"
@@ -205,6 +207,16 @@ void RemoteManager::arm(std::weak_ptr<Schedule> weak)
 void RemoteManager::scheduleSync(std::chrono::seconds interval, std::chrono::seconds dueAfter, SyncedHandler handler)
 {
     schedule_ = std::make_shared<Schedule>(Schedule{interval, dueAfter, std::move(handler)});
+    // At start, before any sync: what unpacks killed in the last run left.
+    if (std::optional<LocationStoring::Location> location = remoteLocation()) {
+        try {
+            locations_->withAccess(*location, [](const std::filesystem::path& folder) {
+                FamilyPackage::removeStagingFolders(folder);
+            });
+        } catch (const std::exception& error) {
+            Logger::verbose({"Could not look for staging folders", error.what()});
+        }
+    }
     syncDue(dueAfter, schedule_->handler);
     arm(schedule_);
 }
@@ -259,6 +271,11 @@ void RemoteManager::migrateGoogleRemote()
 
 bool RemoteManager::isDue(Date lastSync, Date now, std::chrono::seconds dueAfter)
 {
+    // A last sync further ahead of now than the interval cannot be right (a
+    // clock set back, or a marker written by hand): the folder syncs rather
+    // than waiting for that date.
+    if (lastSync > now && lastSync - now > dueAfter)
+        return true;
     return now - lastSync > dueAfter;
 }
 

@@ -176,7 +176,15 @@ void FamilyRepo::restore(const std::vector<FamilyDescriptor>& families, const st
 {
     if (families.empty() && primaries.empty())
         return;
-    realm_->write([&] {
+    realm_->write([&] { restoreStep(families, primaries, versions); });
+}
+
+void FamilyRepo::restoreStep(const std::vector<FamilyDescriptor>& families, const std::vector<FontDescriptor>& primaries,
+                             const std::vector<FontDescriptor::DigestVersion>& versions)
+{
+    if (families.empty() && primaries.empty())
+        return;
+    {
         FontRepo repo(realm_);
         FontRepo::ExactFontLookup fonts(repo, versions);
         auto fontsOf = [&](const FontDescriptor& descriptor) -> const std::vector<ManagedFont>* {
@@ -204,7 +212,7 @@ void FamilyRepo::restore(const std::vector<FamilyDescriptor>& families, const st
                 continue;
             PrimaryFontRepo::mark(*realm_, *font);
         }
-    });
+    }
 }
 
 } // namespace glyphora::Storage

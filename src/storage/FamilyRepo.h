@@ -79,6 +79,9 @@ public:
     // primary font. Fonts not found are skipped. Throws emptyFamilyName.
     void restore(const std::vector<FamilyDescriptor>& families, const std::vector<FontDescriptor>& primaries,
                  const std::vector<FontDescriptor::DigestVersion>& versions);
+    // restore() inside the caller's write transaction.
+    void restoreStep(const std::vector<FamilyDescriptor>& families, const std::vector<FontDescriptor>& primaries,
+                     const std::vector<FontDescriptor::DigestVersion>& versions);
 
 private:
     // Whether a font of the family names another family in its own file.

@@ -171,17 +171,24 @@ FontRepo::ExactFontLookup::ExactFontLookup(FontRepo& repo, const std::vector<Fon
 void FontRepo::restoreNotes(const std::vector<FontDataDescriptor>& records,
                             const std::vector<FontDescriptor::DigestVersion>& versions)
 {
-    realm_->write([&] {
-        ExactFontLookup fonts(*this, versions);
-        for (const auto& record : records) {
-            auto found = fonts.lookup.find(record.font);
-            if (found == fonts.lookup.end() || found->second.empty() || !record.notes)
-                continue;
-            ManagedFont& font = found->second.front();
-            font.notes = *record.notes;
-            realm_->update(font);
-        }
-    });
+    realm_->write([&] { restoreNotesStep(records, versions); });
+}
+
+void FontRepo::restoreNotesStep(const std::vector<FontDataDescriptor>& records,
+                                const std::vector<FontDescriptor::DigestVersion>& versions)
+{
+    ExactFontLookup fonts(*this, versions);
+    for (const auto& record : records) {
+        auto found = fonts.lookup.find(record.font);
+        if (found == fonts.lookup.end() || found->second.empty() || !record.notes)
+            continue;
+        ManagedFont& font = found->second.front();
+        // A NUL would cut the note short in every C string it passes through.
+        std::string notes = *record.notes;
+        notes.erase(std::remove(notes.begin(), notes.end(), '\0'), notes.end());
+        font.notes = std::move(notes);
+        realm_->update(font);
+    }
 }
 
 } // namespace glyphora

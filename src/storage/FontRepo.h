@@ -84,6 +84,9 @@ public:
     // a font or without notes are skipped.
     void restoreNotes(const std::vector<FontDataDescriptor>& records,
                       const std::vector<FontDescriptor::DigestVersion>& versions);
+    // restoreNotes() inside the caller's write transaction.
+    void restoreNotesStep(const std::vector<FontDataDescriptor>& records,
+                          const std::vector<FontDescriptor::DigestVersion>& versions);
 
 private:
     std::shared_ptr<Database> realm_;

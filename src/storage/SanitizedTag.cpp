@@ -35,26 +35,67 @@ std::string joined(const std::vector<std::string>& parts, std::size_t count)
     return name;
 }
 
+// Marks that change the direction of the text around them without showing:
+// a name holding U+202E reads backwards in every list.
+bool isDirectionControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+           c == 0x061C;
+}
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 std::string cleanedPart(const std::string& part)
 {
-    std::u32string trimmed = unicodeScalars(trimmingWhiteSpaceAndNewlines(part));
-    std::replace_if(trimmed.begin(), trimmed.end(), isNewline, U' ');
-    return utf8String(trimmed);
+    std::u32string scalars;
+    for (const char32_t c : unicodeScalars(part)) {
+        if (c == 0 || isDirectionControl(c))
+            continue;
+        scalars.push_back(isNewline(c) || isControl(c) ? U' ' : c);
+    }
+    return trimmingWhiteSpaceAndNewlines(utf8String(scalars));
 }
 
 } // namespace
 
-std::optional<SanitizedTag> SanitizedTag::fromText(const std::string& text)
+std::string SanitizedTag::describe(Refusal refusal)
 {
+    switch (refusal) {
+    case Refusal::empty: return "the name is empty";
+    case Refusal::reserved: return "the name begins with \"!\" or \"#\"";
+    case Refusal::tooDeep: return "the name nests more than " + std::to_string(maxDepth) + " levels deep";
+    case Refusal::tooLong: return "the name is longer than " + std::to_string(maxNameBytes) + " bytes";
+    }
+    return {};
+}
+
+std::optional<SanitizedTag> SanitizedTag::fromText(const std::string& text, Refusal* refusal)
+{
+    const auto refuse = [&](Refusal why) -> std::optional<SanitizedTag> {
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    };
+    // Bounded part by part as the name is cleaned: a hostile name stops at
+    // the first part past a bound.
     std::vector<std::string> parts;
+    std::size_t bytes = 0;
     for (const auto& part : nonEmptyParts(text)) {
         std::string cleaned = cleanedPart(part);
-        if (!cleaned.empty())
-            parts.push_back(std::move(cleaned));
+        if (cleaned.empty())
+            continue;
+        if (parts.size() == maxDepth)
+            return refuse(Refusal::tooDeep);
+        bytes += cleaned.size() + (parts.empty() ? 0 : 1);
+        if (bytes > maxNameBytes)
+            return refuse(Refusal::tooLong);
+        parts.push_back(std::move(cleaned));
     }
     std::string name = joined(parts, parts.size());
-    if (name.empty() || name.front() == '!' || name.front() == '#')
-        return std::nullopt;
+    if (name.empty())
+        return refuse(Refusal::empty);
+    if (name.front() == '!' || name.front() == '#')
+        return refuse(Refusal::reserved);
     return SanitizedTag(std::move(name), true);
 }
 

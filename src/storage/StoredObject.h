@@ -93,8 +93,15 @@ namespace stored {
 // Dates are kept as seconds since 1970 in a double; what is finer than a
 // microsecond does not survive the round trip.
 inline double toSeconds(Date date) { return std::chrono::duration<double>(date.time_since_epoch()).count(); }
+// Seconds from files and databases may be anything: beyond 200 years from
+// 1970 they are clamped (the nanosecond clock ends 292 years out, and a
+// conversion past it is undefined), and a value that is no number is 1970.
+inline constexpr double maxDateSeconds = 200.0 * 366 * 24 * 3600;
 inline Date fromSeconds(double seconds)
 {
+    if (!(seconds == seconds))
+        seconds = 0;
+    seconds = seconds < -maxDateSeconds ? -maxDateSeconds : seconds > maxDateSeconds ? maxDateSeconds : seconds;
     return Date(std::chrono::round<Date::duration>(std::chrono::duration<double>(seconds)));
 }
 

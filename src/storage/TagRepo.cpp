@@ -9,7 +9,9 @@
 #include "storage/TagCreator.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <unordered_set>
 
 namespace glyphora {
@@ -19,6 +21,9 @@ namespace {
 using Op = StorePredicate::Operator;
 
 StorePredicate nameIs(const std::string& name) { return StorePredicate::compare("name", Op::equal, name); }
+
+// The style classification's tags: "style" and "style/<class>".
+constexpr std::string_view styleTagPrefix = "style";
 
 StorePredicate userOwned() { return StorePredicate::compare("isOwnedByUser", Op::equal, true); }
 
@@ -117,10 +122,25 @@ void TagRepo::importStep(const std::vector<TagDescriptor>& tagDescriptors)
     for (const auto& font : realm_->objects<ManagedFont>())
         fontsByName[font.name].push_back(font.key);
 
+    // Each font's tags are read once and then kept up to date here: reading
+    // a font's whole list for every tag attached made 20,000 tags on one
+    // font take minutes.
+    std::unordered_map<ObjectKey, std::unordered_set<ObjectKey>> tagsByFont;
+    const auto tagsOf = [&](ObjectKey font) -> std::unordered_set<ObjectKey>& {
+        auto found = tagsByFont.find(font);
+        if (found == tagsByFont.end()) {
+            const auto keys = realm_->listKeys(ManagedFont::tags, font);
+            found = tagsByFont.emplace(font, std::unordered_set<ObjectKey>(keys.begin(), keys.end())).first;
+        }
+        return found->second;
+    };
+
     for (const auto& descriptor : tagDescriptors) {
-        auto sanitized = SanitizedTag::fromText(descriptor.tag);
+        SanitizedTag::Refusal refusal = SanitizedTag::Refusal::empty;
+        auto sanitized = SanitizedTag::fromText(descriptor.tag, &refusal);
         if (!sanitized) {
-            Logger::error({"Could not sanitize tag", loggableText(descriptor.tag)});
+            Logger::error({"Could not sanitize tag", loggableText(descriptor.tag.substr(0, 200)),
+                           SanitizedTag::describe(refusal)});
             continue;
         }
         const ManagedTag tag = creator.tag(*sanitized);
@@ -128,11 +148,9 @@ void TagRepo::importStep(const std::vector<TagDescriptor>& tagDescriptors)
             auto fonts = fontsByName.find(name);
             if (fonts == fontsByName.end())
                 continue;
-            for (ObjectKey font : fonts->second) {
-                auto tags = realm_->listKeys(ManagedFont::tags, font);
-                if (std::find(tags.begin(), tags.end(), tag.key) == tags.end())
+            for (ObjectKey font : fonts->second)
+                if (tagsOf(font).insert(tag.key).second)
                     realm_->appendToList(ManagedFont::tags, font, tag.key);
-            }
         }
     }
 }
@@ -141,9 +159,11 @@ std::string TagRepo::rename(const ManagedTag& tag, const std::string& newName)
 {
     if (!tag.isOwnedByUser)
         raise(RenameError::notAllowed, "the tag " + tag.name + " belongs to the program");
-    auto sanitized = SanitizedTag::fromText(newName);
+    SanitizedTag::Refusal refusal = SanitizedTag::Refusal::empty;
+    auto sanitized = SanitizedTag::fromText(newName, &refusal);
     if (!sanitized)
-        raise(RenameError::invalidName, "\"" + newName + "\" is not a tag name");
+        raise(RenameError::invalidName, "\"" + newName.substr(0, 200) + "\" is not a tag name: " +
+                                            SanitizedTag::describe(refusal));
     rename(tag, *sanitized);
     return sanitized->name;
 }
@@ -212,7 +232,11 @@ void TagRepo::removeAllUserTags()
 
 void TagRepo::removeAllUserTagsStep()
 {
-    realm_->removeAll<ManagedTag>(userOwned());
+    // The style classification is computed from the fonts at import and
+    // nothing recomputes it: it stays.
+    realm_->removeAll<ManagedTag>(
+        userOwned() && !StorePredicate::compare("name", Op::equal, std::string(styleTagPrefix)) &&
+        !StorePredicate::compare("name", Op::beginsWith, std::string(styleTagPrefix) + "/"));
 }
 
 std::vector<std::string> TagRepo::remove(const std::vector<RemovableTag>& tags)

@@ -3,6 +3,7 @@
 #include "../library/TagTestLibrary.h"
 #include "foundation/Error.h"
 #include "library/TagStorage.h"
+#include "platform/dispatch/MainQueue.h"
 #include "storage/DirRepo.h"
 #include "storage/ManagedFamily.h"
 
@@ -41,13 +42,16 @@ public:
     void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
     {
         titles.push_back(alert.messageText);
-        onResponse({});
+        texts.push_back(alert.informativeText);
+        onResponse({answer});
     }
     void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
                       std::shared_ptr<ProgressUpdatable>) override
     {
     }
     std::vector<std::string> titles;
+    std::vector<std::string> texts;
+    int answer = AlertResponse::firstButton;
 };
 
 // A tag repository whose import fails after it has done its work.
@@ -179,14 +183,20 @@ TEST(BackupImporterFlow, ReadsConfirmsAndReportsFailures)
     const auto bad = folder / "bad.glyphora-backup";
     std::ofstream(bad) << R"({"version": 5, "date": 0, "tags": []})";
 
+    // The file is read off the main thread; the rest follows on the main queue.
+    auto importer = world.importer();
+    const auto importBackup = [&](const std::filesystem::path& path) {
+        importer.importBackup(path);
+        drainMainQueue();
+    };
     world.confirmation->answer = {Option::restoreTags};
-    world.importer().importBackup(good);
+    importBackup(good);
     ASSERT_EQ(world.confirmation->shown.size(), 1u);
     EXPECT_EQ(glyphora::testing::sortedNames(world.userTags()), (Names{"New", "Old"}));
     EXPECT_TRUE(world.alerter->titles.empty());
 
     for (const auto& path : {bad, folder / "missing.glyphora-backup"}) {
-        world.importer().importBackup(path);
+        importBackup(path);
         EXPECT_EQ(world.confirmation->shown.size(), 1u);
     }
     EXPECT_EQ(world.alerter->titles.size(), 2u);
@@ -194,9 +204,89 @@ TEST(BackupImporterFlow, ReadsConfirmsAndReportsFailures)
 
     // A cancelled dialog changes nothing.
     world.confirmation->answer = {};
-    world.importer().importBackup(good);
+    importBackup(good);
     EXPECT_EQ(world.confirmation->shown.size(), 2u);
     EXPECT_EQ(world.alerter->titles.size(), 2u);
+
+    // An importer let go before its read ends does nothing.
+    {
+        auto gone = world.importer();
+        gone.importBackup(good);
+    }
+    drainMainQueue();
+    EXPECT_EQ(world.confirmation->shown.size(), 2u);
+}
+
+// Failures say what went wrong: a file too large to be a backup, a damaged
+// one, one that cannot be read.
+TEST(BackupImporterFlow, FailuresNameTheirCause)
+{
+    RestoreWorld world;
+    const auto folder = glyphora::testing::makeTempDir("restore");
+    const auto large = folder / "large.glyphora-backup";
+    {
+        std::ofstream create(large);
+    }
+    std::filesystem::resize_file(large, TagBackup::maxDocumentBytes + 1);
+    const auto damaged = folder / "damaged.glyphora-backup";
+    std::ofstream(damaged) << std::string(100000, '[');
+    auto importer = world.importer();
+    struct Case {
+        std::filesystem::path file;
+        const char* says;
+    };
+    for (const auto& c : {Case{large, "too large"}, Case{damaged, "damaged"},
+                          Case{folder / "missing.glyphora-backup", "could not be read"}}) {
+        world.alerter->texts.clear();
+        importer.importBackup(c.file);
+        drainMainQueue();
+        ASSERT_EQ(world.alerter->texts.size(), 1u) << c.says;
+        EXPECT_NE(world.alerter->texts[0].find(c.says), std::string::npos) << world.alerter->texts[0];
+    }
+    EXPECT_TRUE(world.confirmation->shown.empty());
+}
+
+// Removing every tag for nothing in their place (an empty or wholly damaged
+// backup) is asked a second time; the style classification stays whatever
+// the answer.
+TEST(BackupImporterFlow, ReplacingWithNothingAsksAgainAndKeepsTheStyleTags)
+{
+    struct Case {
+        const char* label;
+        std::string document;
+        BackupImporter::RestoreOptions options;
+        int answer;
+        Names userTags;
+        int alerts;
+    };
+    const std::string empty = R"({"version": 5, "date": 0, "meta": {}, "tags": []})";
+    const std::string malformed = R"({"version": 5, "date": 0, "meta": {}, "tags": [{"tag": 5}, {"fonts": []}]})";
+    const std::string good = RestoreWorld::document().encoded(false);
+    const auto replace = BackupImporter::RestoreOptions{Option::restoreTags, Option::removeExistingTags};
+    const std::vector<Case> cases{
+        {"empty, cancelled", empty, replace, AlertResponse::firstButton, {"Old", "style", "style/Serif"}, 1},
+        {"malformed, cancelled", malformed, replace, AlertResponse::firstButton, {"Old", "style", "style/Serif"}, 1},
+        {"remove only, cancelled", good, {Option::removeExistingTags}, AlertResponse::firstButton,
+         {"Old", "style", "style/Serif"}, 1},
+        {"empty, confirmed", empty, replace, AlertResponse::secondButton, {"style", "style/Serif"}, 1},
+        {"good backup, not asked", good, replace, AlertResponse::firstButton, {"New", "style", "style/Serif"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RestoreWorld world;
+        world.library.tag("style/Serif", true);
+        world.library.add(restoreFont("S", 9, "Fam"), "s", std::nullopt, false, {"style/Serif"});
+        const auto file = glyphora::testing::makeTempDir("restore") / "backup.glyphora-backup";
+        std::ofstream(file) << c.document;
+        world.confirmation->answer = c.options;
+        world.alerter->answer = c.answer;
+        auto importer = world.importer();
+        importer.importBackup(file);
+        drainMainQueue();
+        EXPECT_EQ(static_cast<int>(world.alerter->titles.size()), c.alerts);
+        EXPECT_EQ(glyphora::testing::sortedNames(world.userTags()), c.userTags);
+        EXPECT_EQ(world.library.tagNamesOf("s"), (Names{"style/Serif"}));
+    }
 }
 
 TEST(BackupImporterItems, ListEntries)

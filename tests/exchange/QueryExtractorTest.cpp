@@ -190,13 +190,64 @@ INSERT INTO members VALUES (1, 'Fresh-Regular');
     EXPECT_EQ(entries, files.size());
 }
 
+// A database without a write-ahead log is read where it is, immutable:
+// nothing is copied and nothing appears beside it.
+TEST(QueryExtractor, ADatabaseWithoutALogIsReadInPlace)
+{
+    const auto folder = glyphora::testing::makeTempDir("query") / "odd ?#% name";
+    fs::create_directories(folder);
+    const FixtureDatabase db(folder / "lib.db", "CREATE TABLE t (a); INSERT INTO t VALUES (1);");
+    const auto before = glyphora::testing::fileBytes(db.path);
+    const auto snapshot = DatabaseSnapshot::make(db.path);
+    EXPECT_TRUE(snapshot->inPlace());
+    EXPECT_EQ(snapshot->path(), db.path);
+    EXPECT_EQ(QueryExtractor::query("SELECT a FROM t", *snapshot), (std::vector<QueryExtractor::Row>{{"1"}}));
+    EXPECT_EQ(glyphora::testing::fileBytes(db.path), before);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+// Another program's library may hold anything: a view where a table is
+// expected (here an endless recursive one, which once hung the import), a
+// query that never ends, a value built to fill the memory. Each is refused
+// with its own error instead of running.
+TEST(QueryExtractor, ViewsEndlessQueriesAndHugeValuesAreRefused)
+{
+    const FixtureDatabase db(glyphora::testing::makeTempDir("query") / "hostile.db", R"(
+CREATE TABLE members (setId, ps);
+INSERT INTO members VALUES (1, 'A');
+CREATE VIEW sets AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n, '', 'x' FROM r;
+)");
+    EXPECT_EQ(sqliteError([&] { QueryExtractor::query("SELECT id, parent, name FROM sets", db.path); }),
+              SqliteError::notATable);
+    EXPECT_EQ(sqliteError([&] { QueryExtractor(db.path, fontQuery, setQuery).tagDescriptors(); }),
+              SqliteError::notATable);
+
+    const auto snapshot = DatabaseSnapshot::make(db.path);
+    QueryExtractor::Limits quick;
+    quick.timeLimit = std::chrono::milliseconds(200);
+    EXPECT_EQ(sqliteError([&] {
+                  QueryExtractor::query("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                                        "SELECT count(*) FROM r",
+                                        *snapshot, quick);
+              }),
+              SqliteError::tooCostly);
+    EXPECT_EQ(sqliteError([&] { QueryExtractor::query("SELECT hex(zeroblob(50000000)) FROM members", *snapshot); }),
+              SqliteError::tooCostly);
+    EXPECT_EQ(QueryExtractor::query("SELECT ps FROM members", *snapshot), (std::vector<QueryExtractor::Row>{{"A"}}));
+}
+
 TEST(QueryExtractor, SnapshotIsPrivateAndRemoved)
 {
     const auto folder = glyphora::testing::makeTempDir("query");
-    const FixtureDatabase db(folder / "lib.db", "CREATE TABLE t (a); INSERT INTO t VALUES (1);");
+    // The latest rows live in the log, so the database is copied.
+    const FixtureDatabase db(folder / "lib.db", "PRAGMA journal_mode=WAL; CREATE TABLE t (a); INSERT INTO t VALUES (1);");
     fs::path copyFolder;
     {
         const auto snapshot = DatabaseSnapshot::make(db.path);
+        EXPECT_FALSE(snapshot->inPlace());
         copyFolder = snapshot->path().parent_path();
         EXPECT_NE(copyFolder, folder);
         EXPECT_EQ(fs::status(copyFolder).permissions() & fs::perms::all, fs::perms::owner_all);

@@ -1,4 +1,5 @@
 #include "exchange/TagExtractor.h"
+#include "platform/dispatch/MainQueue.h"
 
 #include "ExtractorTestSupport.h"
 
@@ -149,6 +150,7 @@ TEST(TagExtractor, RecognitionPicksTheReaderByTheChosenItem)
         ExtractionHarness harness;
         harness.chooser->answer = c.chosen;
         harness.make()->extract(c.requested);
+        drainMainQueue();
         ASSERT_EQ(harness.readers.size(), 1u) << c.chosen;
         EXPECT_EQ(harness.readers[0].first, c.kind) << c.chosen;
         EXPECT_EQ(harness.readers[0].second.lexically_normal(), c.input.lexically_normal()) << c.chosen;
@@ -162,6 +164,7 @@ TEST(TagExtractor, TheFailureNamesTheRequestedKindAfterAWarning)
     ExtractionHarness harness;
     harness.chooser->answer = folder / "RightFont";
     harness.make(/*realReaders*/ true)->extract(Type::Suitcase);
+    drainMainQueue();
     EXPECT_EQ(harness.alerter->shown, (Names{suitcaseFailure}));
     EXPECT_TRUE(harness.confirmation->shown.empty());
 
@@ -170,6 +173,7 @@ TEST(TagExtractor, TheFailureNamesTheRequestedKindAfterAWarning)
     throwing.chooser->answer = folder / "RightFont";
     LoggedLines lines;
     throwing.make()->extract(Type::Suitcase);
+    drainMainQueue();
     const auto messages = lines.messages();
     const auto warning = std::find(messages.begin(), messages.end(), "Could not extract sets");
     ASSERT_NE(warning, messages.end());
@@ -181,6 +185,7 @@ TEST(TagExtractor, PanelsAndWhatTheyAsk)
     ExtractionHarness harness;
     harness.chooser->answer = std::nullopt;
     harness.make()->extract(Type::FontBase);
+    drainMainQueue();
     EXPECT_EQ(harness.chooser->asked, (Names{(harness.home / "FontBase").string()
                                              + " | Select your FontBase root folder"
                                                " | https://glyphora.app/help/articles/migrate/fontbase"}));
@@ -192,6 +197,7 @@ TEST(TagExtractor, PanelsAndWhatTheyAsk)
         ExtractionHarness noPanel;
         noPanel.groups = std::vector<ExtractedTags>{groupOf("Sets", {"A"})};
         noPanel.make()->extract(type);
+        drainMainQueue();
         EXPECT_TRUE(noPanel.chooser->asked.empty());
         ASSERT_EQ(noPanel.readers.size(), 1u);
         EXPECT_EQ(noPanel.readers[0].first, type);
@@ -229,6 +235,7 @@ TEST(TagExtractor, ConfirmationAndImport)
         harness.chooser->answer = harness.home / "library.db";
         LoggedLines logged;
         harness.make()->extract(Type::Suitcase);
+        drainMainQueue();
         EXPECT_EQ(harness.confirmation->shown.empty() ? 0u : harness.confirmation->shown.front().size(), c.shownGroups)
             << c.label;
         Names firstTags;
@@ -250,6 +257,7 @@ TEST(TagExtractor, TooManyGroupsAreLoggedAndStillShown)
     harness.chooser->answer = harness.home / "x";
     LoggedLines logged;
     harness.make()->extract(Type::Suitcase);
+    drainMainQueue();
     EXPECT_EQ(logged.count({"Too many extraction items", "7"}), 1u);
     ASSERT_EQ(harness.confirmation->shown.size(), 1u);
     EXPECT_EQ(harness.confirmation->shown[0].size(), 7u);

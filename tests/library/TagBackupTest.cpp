@@ -139,6 +139,14 @@ TEST(TagBackupReading, RejectsWholeDocuments)
          R"({"version": 5, "date": 0, "meta": {}, "tags": [], "x": )" + std::string(40, '[') + std::string(40, ']') + "}",
          TagBackup::ReadError::tooDeep},
         {"too large", std::string(TagBackup::maxDocumentBytes + 1, ' '), TagBackup::ReadError::tooLarge},
+        // Small enough in bytes, but each value costs a node of the tree.
+        {"too many values", R"({"version": 5, "date": 0, "meta": {}, "tags": [], "x": [)" + [] {
+             std::string zeros = "0";
+             for (std::size_t i = 0; i < TagBackup::maxValues; ++i)
+                 zeros += ",0";
+             return zeros;
+         }() + "]}",
+         TagBackup::ReadError::tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

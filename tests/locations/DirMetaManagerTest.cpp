@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <system_error>
 
@@ -169,6 +170,38 @@ TEST_F(DirMetaManagerTest, OptionalStateKeysReadWithTheirDefaults)
     manager.write(DirMeta{std::string(DirMeta::appDescription), 1, remote}, folder);
     EXPECT_DOUBLE_EQ(json::parse(readFile(folder / ".glyphora-location"))["remote"]["state"]["legacySync"].get<double>(),
                      1500000000.75);
+}
+
+// A marker is small: one nested deep or holding millions of values in a
+// member the reader ignores is refused before its tree is built (a deep
+// 16 MiB marker once held the program for seconds at 1.4 GB).
+TEST_F(DirMetaManagerTest, DeepOrCrowdedMarkersAreRefused)
+{
+    std::string zeros;
+    for (int i = 0; i < 1'200'000; ++i)
+        zeros += i ? ",0" : "0";
+    const std::string head = R"({"description":"d","version":7,"extra":)";
+    for (const auto& text : {head + std::string(100000, '[') + std::string(100000, ']') + "}", head + "[" + zeros + "]}"}) {
+        writeMarker(text);
+        EXPECT_EQ(metaError([&] { manager.read(folder); }), MetaError::malformed);
+    }
+    writeMarker(head + "[[1]]}");
+    EXPECT_EQ(manager.read(folder).version, 7);
+}
+
+// A hand-made last sync beyond the clock's range reads clamped, never wrapped
+// into the past by an undefined conversion.
+TEST_F(DirMetaManagerTest, OutOfRangeLastSyncIsClamped)
+{
+    for (const char* seconds : {"1e300", "-1e300", "1e19"}) {
+        SCOPED_TRACE(seconds);
+        writeMarker(std::string(R"({"description":"d","version":1,"remote":{"type":"Google","lastSync":)") + seconds +
+                    R"(,"state":{"preferredFormat":"full","items":{}}}})");
+        const Remote remote = manager.remote(folder);
+        const double read = stored::toSeconds(remote.lastSync);
+        EXPECT_DOUBLE_EQ(std::fabs(read), stored::maxDateSeconds);
+        EXPECT_EQ(read > 0, seconds[0] != '-');
+    }
 }
 
 TEST_F(DirMetaManagerTest, AFolderWithoutAMarkerHasNoRemote)

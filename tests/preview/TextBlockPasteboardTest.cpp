@@ -54,6 +54,40 @@ TEST(TextBlockPasteboardTest, PrivatePayloadRefusals)
         EXPECT_FALSE(pb::readPrivate(data)) << data.substr(0, 80);
 }
 
+// Any program can put these on the clipboard: a list nested 100,000 deep (the
+// parse and the re-serialising of each element used to recurse once per
+// level), a list of a million empty objects, and lists whose elements are
+// refused, each read as nothing.
+TEST(TextBlockPasteboardTest, HostilePayloadListsAreRefused)
+{
+    const std::string good = pb::writePrivate({"f", TextBlock::make({.content = "x"})});
+    std::string manyObjects = "[";
+    for (int i = 0; i < 1000000; ++i)
+        manyObjects += i ? ",{}" : "{}";
+    manyObjects += "]";
+    struct Case {
+        const char* name;
+        std::string data;
+    };
+    for (const auto& c : {Case{"deep list", std::string(100000, '[') + std::string(100000, ']')},
+                          Case{"deep element", "[" + std::string(50000, '[') + std::string(50000, ']') + "]"},
+                          Case{"deep block", "[{\"block\": " + std::string(1000, '[') + std::string(1000, ']') + "}]"},
+                          Case{"many objects", manyObjects},
+                          Case{"one bad element", "[" + good + ",{}]"},
+                          Case{"too many blocks", "[" + [&] {
+                                   std::string list = good;
+                                   for (std::size_t i = 0; i < pb::kMaxBlocks; ++i)
+                                       list += "," + good;
+                                   return list;
+                               }() + "]"}})
+        EXPECT_FALSE(pb::readPrivateList(c.data)) << c.name;
+
+    const std::string two = "[" + good + "," + good + "]";
+    auto read = pb::readPrivateList(two);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 2u);
+}
+
 TEST(TextBlockPasteboardTest, RichAndPlainText)
 {
     auto plain = pb::readPlain("Hello");

@@ -103,3 +103,26 @@ TEST(TextLayoutParserEdgeTest, TextShapes)
     EXPECT_EQ(layout->blocks[1].size, 9);
     EXPECT_EQ(layout->blocks[1].content, "");
 }
+
+// A file of nothing but separators (a million of them once froze the program
+// while it made a million blocks) holds too many blocks; exactly the bound
+// still reads, one more does not.
+TEST(TextLayoutParserEdgeTest, BlockCountIsBounded)
+{
+    const auto blocks = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += "---\nsize: 20\n---\nX\n";
+        return text;
+    };
+    const TextLayoutParser parser;
+    auto atBound = parser.parse(blocks(TextLayoutParser::kMaxBlocks), edgeLayoutID);
+    ASSERT_TRUE(atBound);
+    EXPECT_EQ(atBound->blocks.size(), TextLayoutParser::kMaxBlocks);
+    EXPECT_FALSE(parser.parse(blocks(TextLayoutParser::kMaxBlocks + 1), edgeLayoutID));
+
+    std::string separators;
+    for (int i = 0; i < 200000; ++i)
+        separators += "---\n";
+    EXPECT_FALSE(parser.parse(separators, edgeLayoutID));
+}

@@ -204,6 +204,29 @@ TEST_F(ProviderFixture, CurrentLayoutFromThePreference)
     }
 }
 
+// The remembered layout's file no longer reads (here: too many blocks): the
+// start shows the default and forgets the choice, so the next start does not
+// open the same file again; a readable remembered layout stays.
+TEST_F(ProviderFixture, AnUnreadableRememberedLayoutIsForgottenAtStart)
+{
+    fs::create_directories(folder);
+    std::string separators;
+    for (int i = 0; i < 5000; ++i)
+        separators += "---\n";
+    writeLayoutFile(folder / "Huge.txt", separators);
+    writeLayoutFile(folder / "Kept.txt", "---\nsize: 20\n---\nx");
+
+    prefs.set(std::string("Huge"), Preferences::lastDetailTextLayout());
+    auto provider = make();
+    EXPECT_EQ(provider.currentLayout().id.name, "_glBook");
+    EXPECT_EQ(prefs.string(Preferences::lastDetailTextLayout()), "_glBook");
+    EXPECT_FALSE(prefs.storage()->object(Preferences::lastDetailTextLayout().name));
+
+    prefs.set(std::string("Kept"), Preferences::lastDetailTextLayout());
+    EXPECT_EQ(make().currentLayout().id.name, "Kept");
+    EXPECT_EQ(prefs.string(Preferences::lastDetailTextLayout()), "Kept");
+}
+
 TEST_F(ProviderFixture, RemoveMissingRevealAndMigrate)
 {
     auto provider = make();

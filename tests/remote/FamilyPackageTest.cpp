@@ -123,6 +123,12 @@ TEST_F(FamilyPackageFixture, SelectsEntriesByPreferredFormatAndReplacesTheOldFol
 
 TEST_F(FamilyPackageFixture, HostileOrBrokenPackagesWriteNothingAndKeepTheOldFolder)
 {
+    const auto limited = [](std::uint64_t entries, std::uint64_t bytes) {
+        FamilyPackage::Limits limits;
+        limits.maxEntries = entries;
+        limits.maxTotalBytes = bytes;
+        return limits;
+    };
     const std::string zeros(2 << 20, '\0');
     struct Case {
         const char* label;
@@ -140,8 +146,17 @@ TEST_F(FamilyPackageFixture, HostileOrBrokenPackagesWriteNothingAndKeepTheOldFol
         {"dot component", {{"./a.ttf", "evil"}}, defaults},
         {"link entry", {{"link.ttf", "../outside.txt", S_IFLNK}}, defaults},
         {"device entry", {{"dev.ttf", "", S_IFCHR}}, defaults},
-        {"bomb over the byte cap", {{"big.ttf", zeros}}, {10'000, 1 << 20}},
-        {"over the entry cap", {{"a.ttf", "a"}, {"b.ttf", "b"}, {"c.ttf", "c"}}, {2, defaults.maxTotalBytes}},
+        {"bomb over the byte cap", {{"big.ttf", zeros}}, limited(10'000, 1 << 20)},
+        {"over the entry cap", {{"a.ttf", "a"}, {"b.ttf", "b"}, {"c.ttf", "c"}}, limited(2, defaults.maxTotalBytes)},
+        // 8 MiB of zeros deflate to a few KiB: far past any font's ratio.
+        {"inflation ratio", {{"bomb.ttf", std::string(8 << 20, '\0')}}, defaults},
+        {"only folders", {{"static/", ""}}, defaults},
+        {"over the sync's total", {{"a.ttf", std::string(64, 'a')}}, [] {
+             FamilyPackage::Limits limits;
+             limits.maxSyncBytes = 100;
+             limits.syncBytes = std::make_shared<std::atomic<std::uint64_t>>(50);
+             return limits;
+         }()},
     };
     for (const Case& c : cases) {
         writeZip(archive, c.entries);
@@ -153,6 +168,41 @@ TEST_F(FamilyPackageFixture, HostileOrBrokenPackagesWriteNothingAndKeepTheOldFol
         EXPECT_FALSE(std::filesystem::exists("/abs.ttf")) << c.label;
         EXPECT_EQ(readWholeFile(root / "outside.txt"), "keep me") << c.label;
     }
+    // A package without entries (only the end of its directory, as libzip
+    // writes none) once replaced the family with an empty folder.
+    writeWholeFile(archive, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    EXPECT_EQ(downloadErrorOf([&] { FamilyPackage::install(archive, target, Format::full, packageFamily(false)); }),
+              DownloadError::failedExtracting);
+    expectUntouched("empty package");
+}
+
+// A killed unpack leaves its hidden staging folder; the next sync (and the
+// next install of that family) removes such folders, and nothing else.
+TEST_F(FamilyPackageFixture, StagingFoldersOfKilledUnpacksAreRemoved)
+{
+    const auto stale = syncFolder / ".alpha-sans.partial-Ab3dEf";
+    const auto otherStale = syncFolder / ".beta.partial-x1y2z3";
+    std::filesystem::create_directories(stale / "static");
+    writeWholeFile(stale / "static" / "half.ttf", "half");
+    std::filesystem::create_directories(otherStale);
+    // Not staging folders: a hidden folder of another name, a link named
+    // like one (its target stays), a file named like one.
+    std::filesystem::create_directories(syncFolder / ".hidden");
+    std::filesystem::create_directory_symlink(root, syncFolder / ".gamma.partial-aaaaaa");
+    writeWholeFile(syncFolder / ".delta.partial-bbbbbb", "file");
+
+    writeZip(archive, {{"AlphaSans-Regular.ttf", "regular"}});
+    FamilyPackage::install(archive, target, Format::full, packageFamily(false));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(otherStale)) << "another family's staging folder waits for the sync";
+
+    EXPECT_EQ(FamilyPackage::removeStagingFolders(syncFolder), 1u);
+    EXPECT_FALSE(std::filesystem::exists(otherStale));
+    EXPECT_TRUE(std::filesystem::exists(syncFolder / ".hidden"));
+    EXPECT_TRUE(std::filesystem::is_symlink(syncFolder / ".gamma.partial-aaaaaa"));
+    EXPECT_TRUE(std::filesystem::exists(syncFolder / ".delta.partial-bbbbbb"));
+    EXPECT_EQ(readWholeFile(root / "outside.txt"), "keep me");
+    EXPECT_EQ(readWholeFile(target / "AlphaSans-Regular.ttf"), "regular");
 }
 
 TEST_F(FamilyPackageFixture, ACorruptArchiveIsUnreadableAndKeepsTheOldFolder)

@@ -114,6 +114,21 @@ TEST(GoogleAPITest, OneBadFamilyRejectsTheWholeDocument)
     EXPECT_EQ(parseError(std::string(GoogleAPI::maxCatalogueBytes + 1, ' ')), GoogleAPI::APIError::parseFail);
 }
 
+// Members the reader ignores still cost their tree: a catalogue nested deep
+// or holding millions of values is refused before it is built (32 MiB of
+// them once took 2.5 GB).
+TEST(GoogleAPITest, DeepOrCrowdedCataloguesAreRefused)
+{
+    std::string zeros;
+    for (int i = 0; i < 3'000'000; ++i)
+        zeros += i ? ",0" : "0";
+    const std::string deep = R"({"items":[],"extra":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string crowded = R"({"items":[],"extra":[)" + zeros + "]}";
+    EXPECT_EQ(parseError(deep), GoogleAPI::APIError::parseFail);
+    EXPECT_EQ(parseError(crowded), GoogleAPI::APIError::parseFail);
+    EXPECT_EQ(parseError(R"({"items":[],"extra":[[[1]]]})"), std::nullopt);
+}
+
 class GoogleAPIServerTest : public ::testing::Test {
 protected:
     std::shared_ptr<RemoteDownloader> downloader =

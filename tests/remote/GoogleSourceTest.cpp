@@ -222,3 +222,26 @@ TEST_F(GoogleSourceFixture, ACatalogueFailureChangesNothing)
 
 } // namespace
 } // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+// Folder names are lower case: three catalogue families differing only in
+// case would share one folder, each replacing the others' files. The first
+// keeps the folder; the others are left out.
+TEST(GoogleSourceFolders, FamiliesDifferingOnlyInCaseKeepTheFirst)
+{
+    std::vector<GoogleAPI::Family> families;
+    for (const char* name : {"Case Sans", "CASE SANS", "Other", "case sans"}) {
+        GoogleAPI::Family family;
+        family.name = name;
+        families.push_back(family);
+    }
+    std::vector<std::string> kept;
+    for (const auto& family : GoogleSource::withDistinctFolders(families))
+        kept.push_back(family.name);
+    EXPECT_EQ(kept, (std::vector<std::string>{"Case Sans", "Other"}));
+}
+
+} // namespace
+} // namespace glyphora

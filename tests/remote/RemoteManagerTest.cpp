@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 namespace glyphora {
@@ -32,9 +35,27 @@ TEST(RemoteManagerDue, DueOnlyAfterTheInterval)
         int secondsAgo;
         bool due;
     };
-    for (const Case& c : {Case{0, false}, Case{28'800, false}, Case{28'801, true}, Case{-5, false}})
+    for (const Case& c : {Case{0, false}, Case{28'800, false}, Case{28'801, true}, Case{-5, false},
+                          Case{-28'800, false}, Case{-28'801, true}})
         EXPECT_EQ(RemoteManager::isDue(now - std::chrono::seconds(c.secondsAgo), now, eightHours), c.due)
             << c.secondsAgo;
+}
+
+// A marker's last sync beyond what the clock holds (1e300 seconds) once came
+// out in 1677 through an undefined conversion, and the location was never
+// due again. Dates from files are clamped; one far ahead makes the folder due.
+TEST(RemoteManagerDue, OutOfRangeDatesAreClampedAndDue)
+{
+    const Date now = std::chrono::system_clock::now();
+    const std::chrono::seconds eightHours(28'800);
+    for (double seconds : {1e300, 1e19, -1e300, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+        const Date date = stored::fromSeconds(seconds);
+        EXPECT_LE(std::abs(stored::toSeconds(date)), stored::maxDateSeconds) << seconds;
+        EXPECT_TRUE(RemoteManager::isDue(date, now, eightHours)) << seconds;
+    }
+    EXPECT_GT(stored::fromSeconds(1e300), now);
+    EXPECT_LT(stored::fromSeconds(-1e300), now);
 }
 
 // A remote location (marker with a Google state) and a loopback catalogue of one family.

@@ -40,6 +40,54 @@ TEST(SanitizedTag, CleansFreeTextIntoAUserTagName)
     }
 }
 
+// Names from backups and other programs' files: control characters and
+// invisible direction overrides do not survive, and a name deeper or longer
+// than the bounds is refused with its reason (a name of N parts stores N
+// tags whose names total about N*N/2 parts).
+TEST(SanitizedTag, HostileNamesAreCleanedOrRefusedWithTheirReason)
+{
+    const auto repeated = [](const std::string& part, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += (i ? "/" : "") + part;
+        return text;
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+        std::optional<std::string> name;
+        SanitizedTag::Refusal refusal = SanitizedTag::Refusal::empty;
+    };
+    const Case cases[] = {
+        {"NUL inside", std::string("Sa\0fe", 5), "Safe"},
+        {"bell and tab", "Ri\ang\tTone", "Ri ng Tone"},
+        {"right-to-left override", "\u202Etxt.exe", "txt.exe"},
+        {"isolates and marks", "a\u2066b\u2069\u200Fc", "abc"},
+        {"C1 control", "x\u0085y\u009Bz", "x y z"},
+        {"only controls", "\a\u202E\t", std::nullopt, SanitizedTag::Refusal::empty},
+        {"reserved", "#x", std::nullopt, SanitizedTag::Refusal::reserved},
+        {"at the depth", repeated("a", SanitizedTag::maxDepth), repeated("a", SanitizedTag::maxDepth)},
+        {"one level deeper", repeated("a", SanitizedTag::maxDepth + 1), std::nullopt, SanitizedTag::Refusal::tooDeep},
+        {"twenty thousand levels", repeated("a", 20000), std::nullopt, SanitizedTag::Refusal::tooDeep},
+        {"empty levels do not count", "a" + std::string(5000, '/') + "b", "a/b"},
+        {"at the length", std::string(SanitizedTag::maxNameBytes, 'x'), std::string(SanitizedTag::maxNameBytes, 'x')},
+        {"one byte longer", std::string(SanitizedTag::maxNameBytes + 1, 'x'), std::nullopt,
+         SanitizedTag::Refusal::tooLong},
+        {"long over a few levels", repeated(std::string(400, 'x'), 3), std::nullopt, SanitizedTag::Refusal::tooLong},
+    };
+    for (const auto& c : cases) {
+        SanitizedTag::Refusal refusal = SanitizedTag::Refusal::empty;
+        auto tag = SanitizedTag::fromText(c.text, &refusal);
+        ASSERT_EQ(tag.has_value(), c.name.has_value()) << c.label;
+        if (tag)
+            EXPECT_EQ(tag->name, *c.name) << c.label;
+        else
+            EXPECT_EQ(refusal, c.refusal) << c.label;
+    }
+    EXPECT_NE(SanitizedTag::describe(SanitizedTag::Refusal::tooDeep).find("16 levels"), std::string::npos);
+    EXPECT_NE(SanitizedTag::describe(SanitizedTag::Refusal::tooLong).find("1024 bytes"), std::string::npos);
+}
+
 TEST(SanitizedTag, DerivesParentAndPaths)
 {
     struct Case {

@@ -201,9 +201,46 @@ TEST(TagRepo, ImportsDescriptorsOntoFontsByPostScriptName)
     auto refused = log.linesStartingWith("Could not sanitize tag");
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].level, LogCapture::Level::error);
-    EXPECT_EQ(refused[0].items, (Names{"Could not sanitize tag", "  #reserved"}));
+    EXPECT_EQ(refused[0].items,
+              (Names{"Could not sanitize tag", "  #reserved", "the name begins with \"!\" or \"#\""}));
 
     EXPECT_NO_THROW(lib.repo.import({}));
+}
+
+// A name of N parts makes N nested tags: from a backup or another program's
+// file, a name past the depth or length bound is refused, with the reason in
+// the log, and stores nothing (2,000 parts once stored two million).
+TEST(TagRepo, ImportRefusesNamesPastTheBoundsAndAttachesEachTagOnce)
+{
+    TagLibrary lib;
+    lib.font("f1", "Serif");
+    std::string deep = "d";
+    for (int i = 0; i < 2000; ++i)
+        deep += "/d";
+    std::vector<TagRepo::TagDescriptor> descriptors{
+        {deep, {"Serif"}}, {std::string(5000, 'x'), {"Serif"}}, {"Kept/Child", {"Serif"}}};
+    // Many tags on one font, some twice: each is attached once.
+    for (int i = 0; i < 300; ++i)
+        descriptors.push_back({"Many/" + std::to_string(i % 200), {"Serif", "Serif"}});
+    LogCapture log;
+    lib.repo.import(descriptors);
+
+    Names expected{"Kept", "Kept/Child", "Many"};
+    for (int i = 0; i < 200; ++i)
+        expected.push_back("Many/" + std::to_string(i));
+    std::sort(expected.begin(), expected.end());
+    Names stored = lib.allTagNames();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, expected);
+    Names onFont = lib.tagsOf("f1");
+    EXPECT_EQ(onFont.size(), 201u);
+    std::sort(onFont.begin(), onFont.end());
+    EXPECT_EQ(std::adjacent_find(onFont.begin(), onFont.end()), onFont.end());
+
+    auto refused = log.linesStartingWith("Could not sanitize tag");
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].items.back(), "the name nests more than 16 levels deep");
+    EXPECT_EQ(refused[1].items.back(), "the name is longer than 1024 bytes");
 }
 
 TEST(TagRepo, RenamesSubtreesAndMovesThemInTheTree)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -64,10 +65,17 @@ bool InstanceServer::forward(const std::filesystem::path& socketPath, const std:
 }
 
 InstanceServer::InstanceServer(std::filesystem::path socketPath, Request onRequest, PeerCheck peerCheck)
+    : InstanceServer(std::move(socketPath), std::move(onRequest), std::move(peerCheck), Limits{})
+{
+}
+
+InstanceServer::InstanceServer(std::filesystem::path socketPath, Request onRequest, PeerCheck peerCheck, Limits limits)
     : socketPath_(std::move(socketPath)), onRequest_(std::move(onRequest)), peerCheck_(std::move(peerCheck)),
-      server_(new QLocalServer(this))
+      limits_(limits), server_(new QLocalServer(this)), watchdog_(new QTimer(this))
 {
     connect(server_, &QLocalServer::newConnection, this, [this] { accept(); });
+    watchdog_->setInterval(static_cast<int>(limits_.relistenInterval.count()));
+    connect(watchdog_, &QTimer::timeout, this, [this] { keepListening(); });
 }
 
 InstanceServer::~InstanceServer() = default;
@@ -85,36 +93,94 @@ bool InstanceServer::listen()
         Support::logger().warning({"Could not listen on instance socket", server_->errorString().toStdString()});
         return false;
     }
+    wanted_ = true;
+    watchdog_->start();
     return true;
+}
+
+void InstanceServer::keepListening()
+{
+    if (!wanted_ || server_->isListening())
+        return;
+    // The toolkit closes the server (and removes its socket file) when an
+    // accept fails, as it does once every file descriptor is taken.
+    Support::logger().warning({"Instance socket stopped listening", server_->errorString().toStdString()});
+    // A socket file there now is another program's that took over meanwhile:
+    // listen() fails on it rather than removing it.
+    if (server_->listen(socketName(socketPath_)))
+        Support::logger().info({"Listening again on the instance socket"});
 }
 
 void InstanceServer::accept()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
+        if (connections_ >= limits_.maxConnections) {
+            Support::logger().warning({"Too many open requests at once: one dropped"});
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         if (!peerCheck_(static_cast<int>(socket->socketDescriptor()))) {
             Support::logger().warning({"Rejected open request from another user"});
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        auto buffer = std::make_shared<std::string>();
-        connect(socket, &QLocalSocket::readyRead, this, [socket, buffer] {
-            const QByteArray bytes = socket->readAll();
-            const std::size_t room = OpenRequests::maximumMessageBytes - buffer->size();
-            buffer->append(bytes.constData(), std::min(room, static_cast<std::size_t>(bytes.size())));
-            if (static_cast<std::size_t>(bytes.size()) > room) {
+        ++connections_;
+        struct Connection {
+            std::string buffer;
+            bool done = false;
+        };
+        auto state = std::make_shared<Connection>();
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        idle->start(static_cast<int>(limits_.idleTimeout.count()));
+
+        // Ends the connection once: gives its bytes back to the budget.
+        const auto finish = [this, state, idle] {
+            if (state->done)
+                return false;
+            state->done = true;
+            idle->stop();
+            --connections_;
+            heldBytes_ -= state->buffer.size();
+            return true;
+        };
+        const auto take = [this, state](const QByteArray& bytes) {
+            const std::size_t room = std::min(OpenRequests::maximumMessageBytes - state->buffer.size(),
+                                              limits_.maxHeldBytes - std::min(limits_.maxHeldBytes, heldBytes_));
+            const std::size_t taken = std::min(room, static_cast<std::size_t>(bytes.size()));
+            state->buffer.append(bytes.constData(), taken);
+            heldBytes_ += taken;
+            return taken == static_cast<std::size_t>(bytes.size());
+        };
+        const auto drop = [socket, finish](const char* why) {
+            Support::logger().warning({why});
+            if (finish())
+                socket->abort();
+            socket->deleteLater();
+        };
+        connect(idle, &QTimer::timeout, this, [drop] { drop("Open request not completed in time: dropped"); });
+        connect(socket, &QLocalSocket::readyRead, this, [socket, state, take] {
+            if (state->done)
+                return;
+            if (!take(socket->readAll())) {
                 Support::logger().warning({"Open request too long: the rest is dropped"});
                 socket->disconnectFromServer();
             }
         });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-            const QByteArray rest = socket->readAll();
-            const std::size_t room = OpenRequests::maximumMessageBytes - buffer->size();
-            buffer->append(rest.constData(), std::min(room, static_cast<std::size_t>(rest.size())));
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, state, take, finish] {
+            if (state->done)
+                return;
+            take(socket->readAll());
+            std::string message = std::move(state->buffer);
+            heldBytes_ -= message.size();
+            state->buffer.clear();
+            finish();
             socket->deleteLater();
-            const auto paths = OpenRequests::acceptedPaths(OpenRequests::decode(*buffer));
-            const bool reopen = buffer->empty();
+            const auto paths = OpenRequests::acceptedPaths(OpenRequests::decode(message));
+            const bool reopen = message.empty();
             if (paths.empty() && !reopen)
                 return;
             onRequest_(paths);

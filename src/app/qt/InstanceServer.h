@@ -8,20 +8,41 @@
 // runs as the same user (SO_PEERCRED on the socket); at most
 // OpenRequests::maximumMessageBytes are read of one request, and only the
 // absolute paths of existing files, 10,000 at most and 4 KiB each, are
-// handed on. Everything else is dropped and logged. Main thread only.
+// handed on. Everything else is dropped and logged.
+//
+// Any local program of the user's can connect, so what connections may hold
+// is bounded too: at most `maxConnections` at once (more are closed on
+// arrival, so idle connections never exhaust the file descriptors), at most
+// `maxHeldBytes` buffered across them, and each is closed after
+// `idleTimeout` without a complete request. Should accepting fail all the
+// same (no descriptor left), the toolkit stops listening and removes the
+// socket file: the server notices and listens again, so that a later start
+// still finds this program rather than running as a second one.
+// Main thread only.
 
 #include <QObject>
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 class QLocalServer;
+class QTimer;
 
 namespace glyphora {
 
 class InstanceServer final : public QObject {
 public:
+    struct Limits {
+        int maxConnections = 16;
+        std::size_t maxHeldBytes = std::size_t(64) << 20;
+        std::chrono::milliseconds idleTimeout{10000};
+        // How often a server that stopped listening tries again.
+        std::chrono::milliseconds relistenInterval{1000};
+    };
+
     using Request = std::function<void(const std::vector<std::filesystem::path>&)>;
     // Whether the peer at the other end of the connected socket may send
     // requests.
@@ -37,6 +58,7 @@ public:
     static bool forward(const std::filesystem::path& socketPath, const std::vector<std::filesystem::path>& files);
 
     InstanceServer(std::filesystem::path socketPath, Request onRequest, PeerCheck peerCheck = isSameUser);
+    InstanceServer(std::filesystem::path socketPath, Request onRequest, PeerCheck peerCheck, Limits limits);
     ~InstanceServer() override;
 
     // Listens, replacing a socket file that nobody serves. False (and
@@ -44,13 +66,22 @@ public:
     // cannot be made.
     bool listen();
 
+    // Connections open now (tests).
+    int connectionCount() const { return connections_; }
+
 private:
     void accept();
+    void keepListening();
 
     std::filesystem::path socketPath_;
     Request onRequest_;
     PeerCheck peerCheck_;
+    Limits limits_;
     QLocalServer* server_;
+    QTimer* watchdog_;
+    bool wanted_ = false;
+    int connections_ = 0;
+    std::size_t heldBytes_ = 0;
 };
 
 } // namespace glyphora

@@ -1,6 +1,7 @@
 #include "app/qt/MainViewDrops.h"
 
 #include "ui/qt/Label.h"
+#include "ui/qt/PasteboardTypes.h"
 #include "ui/qt/UiText.h"
 
 #include <QDragEnterEvent>
@@ -36,11 +37,7 @@ MainViewDrops::MainViewDrops(QWidget& target, QWidget& content, std::weak_ptr<Im
 
 std::vector<std::filesystem::path> MainViewDrops::localFiles(const QMimeData& data)
 {
-    std::vector<std::filesystem::path> files;
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile())
-            files.emplace_back(url.toLocalFile().toStdString());
-    return ImportDropHandler::mergedPaths(files);
+    return ImportDropHandler::mergedPaths(fileURLs(&data));
 }
 
 DropDrag MainViewDrops::dragOf(const QMimeData* data)

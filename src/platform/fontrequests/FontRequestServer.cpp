@@ -1,5 +1,6 @@
 #include "platform/fontrequests/FontRequestServer.h"
 
+#include "foundation/BoundedJson.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace glyphora {
@@ -153,9 +155,11 @@ std::variant<FontRequest, std::string> FontRequestServer::parse(std::string_view
 {
     if (line.size() > maxLineBytes)
         return malformed("line too long");
-    const json object = json::parse(line, nullptr, false);
-    if (object.is_discarded())
-        return malformed("not JSON");
+    // A request is one object holding one list of names.
+    const JsonReadResult read = readBoundedJson(line, {maxLineBytes, 2, 2 * maxNames + 16});
+    if (!read)
+        return malformed(read.failure->refusal == JsonRefusal::invalid ? "not JSON" : read.failure->message);
+    const json& object = read.document;
     if (!object.is_object())
         return malformed("not an object");
     const auto op = object.find("op");
@@ -218,16 +222,21 @@ std::string FontRequestServer::answer(std::string_view line, const PeerCredentia
     case FontRequest::Op::ping:
         return json{{"result", "pong"}}.dump() + "\n";
     case FontRequest::Op::activate:
-        if (handlers_.activate)
+        if (handlers_.activate) {
+            std::lock_guard lock(handlerMutex_);
             handlers_.activate(request);
+        }
         return "{}\n";
     case FontRequest::Op::request:
         break;
     }
     std::vector<std::string> paths;
     // Requests of this very program are never answered.
-    if (peer.pid != ::getpid() && handlers_.request)
-        paths = handlers_.request(request, requesterName(peer.pid), peer.pid);
+    if (peer.pid != ::getpid() && handlers_.request) {
+        const std::string requester = requesterName(peer.pid);
+        std::lock_guard lock(handlerMutex_);
+        paths = handlers_.request(request, requester, peer.pid);
+    }
     return json{{"paths", paths}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
@@ -275,6 +284,11 @@ void FontRequestServer::stop()
         [[maybe_unused]] const auto written = ::write(wakeup_, &one, sizeof(one));
     }
     listener_.join();
+    {
+        // The clients see the wake-up too and end their reads at once.
+        std::unique_lock lock(clientsMutex_);
+        clientsDone_.wait(lock, [this] { return clients_ == 0; });
+    }
     ::close(socket_);
     socket_ = -1;
     if (wakeup_ >= 0)
@@ -291,11 +305,43 @@ void FontRequestServer::listen(std::stop_token stop)
         if (ready <= 0 || stop.stop_requested() || !(watched[0].revents & POLLIN))
             continue;
         const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
+        if (connection < 0) {
+            // Out of descriptors: wait a slice rather than spin on the
+            // connection still waiting in the queue.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                pollfd wake{wakeup_, POLLIN, 0};
+                ::poll(&wake, wakeup_ >= 0 ? 1 : 0, 100);
+            }
             continue;
-        serve(connection);
-        ::close(connection);
+        }
+        {
+            std::lock_guard lock(clientsMutex_);
+            if (clients_ >= maxClients) {
+                Support::logger().warning({"Too many font requests at once: one refused"});
+                sendAll(connection, errorLine("busy"));
+                ::close(connection);
+                continue;
+            }
+            ++clients_;
+        }
+        try {
+            std::thread([this, connection] {
+                serve(connection);
+                clientDone(connection);
+            }).detach();
+        } catch (const std::system_error& error) {
+            Support::logger().warning({"Could not serve a font request", error.what()});
+            clientDone(connection);
+        }
     }
+}
+
+void FontRequestServer::clientDone(int connection)
+{
+    ::close(connection);
+    std::lock_guard lock(clientsMutex_);
+    --clients_;
+    clientsDone_.notify_all();
 }
 
 void FontRequestServer::serve(int connection) const
@@ -318,9 +364,13 @@ void FontRequestServer::serve(int connection) const
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        pollfd watched{connection, POLLIN, 0};
-        if (::poll(&watched, 1, static_cast<int>(left.count())) <= 0)
+        pollfd watched[2] = {{connection, POLLIN, 0}, {wakeup_, POLLIN, 0}};
+        if (::poll(watched, wakeup_ >= 0 ? 2 : 1, static_cast<int>(left.count())) <= 0)
             break;
+        if (watched[1].revents & POLLIN)
+            return; // stopping
+        if (!(watched[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
         const auto got = ::recv(connection, buffer, sizeof(buffer), 0);
         if (got < 0 && errno == EINTR)
             continue;

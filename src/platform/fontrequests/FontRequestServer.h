@@ -15,15 +15,20 @@
 // connection closes. Requests of the program's own process are answered with
 // no paths.
 //
-// Connections are served one at a time on the listener's own thread, which
-// waits in slices of 10 seconds until stopped; the handlers run there.
+// The listener's own thread accepts connections and waits in slices of 10
+// seconds until stopped. Each connection is read on a thread of its own, so
+// that a client that sends nothing delays no other: at most maxClients at
+// once (a connection past them is answered {"error":"busy"} at once), each
+// within the read time. The handlers run on those threads, one at a time.
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +60,7 @@ public:
     static constexpr std::size_t maxLineBytes = 64 * 1024;
     static constexpr std::size_t maxNames = 1000;
     static constexpr std::size_t maxNameBytes = 512;
+    static constexpr int maxClients = 32;
 
     struct Handlers {
         // The font files for a name or family request; on the listener's thread.
@@ -101,12 +107,20 @@ public:
 private:
     void listen(std::stop_token stop);
     void serve(int connection) const;
+    // Ends one client's thread: closes its connection and counts it out.
+    void clientDone(int connection);
 
     Handlers handlers_;
     Options options_;
     int socket_ = -1;
     int wakeup_ = -1;
     std::jthread listener_;
+    // Serialises the handlers across the clients' threads.
+    mutable std::mutex handlerMutex_;
+    // The clients' threads running now; stop() waits until none is.
+    std::mutex clientsMutex_;
+    std::condition_variable clientsDone_;
+    int clients_ = 0;
 };
 
 // The name of the program of a process: the basename of /proc/<pid>/exe, or

@@ -6,6 +6,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/InternalDragSource.h"
+#include "ui/qt/PasteboardTypes.h"
 #include "ui/qt/QtConversions.h"
 
 #include <QDragEnterEvent>
@@ -127,10 +128,8 @@ void NewTagDropContainer::dropEvent(QDropEvent* event)
     DroppedItems items;
     items.sequence = ImportDropHandler::newDragSequence();
     items.fontIDs = fontItemIDs(event->mimeData());
-    if (event->mimeData())
-        for (const QUrl& url : event->mimeData()->urls())
-            if (url.isLocalFile()) // other programs' files only from this machine
-                items.files.push_back(pathFromQString(url.toLocalFile()));
+    // Other programs' files only from this machine.
+    items.files = fileURLs(event->mimeData());
     if (performDrop) {
         DropResultPromise promise = performDrop(std::move(items));
         if (auto* source = FontDragSource::of(*event))

@@ -5,6 +5,7 @@
 #include "sidebar/qt/TagMimeData.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/InternalDragSource.h"
+#include "ui/qt/PasteboardTypes.h"
 #include "ui/qt/QtConversions.h"
 
 #include <QMimeData>
@@ -19,10 +20,7 @@ SidebarDragData SidebarDragData::read(const QMimeData* mimeData, const QObject* 
     data.info.internalDropAllowed = allowsInternalDrop(source);
     if (!mimeData)
         return data;
-    if (mimeData->hasUrls())
-        for (const QUrl& url : mimeData->urls())
-            if (url.isLocalFile())
-                data.files.push_back(pathFromQString(url.toLocalFile()));
+    data.files = fileURLs(mimeData);
     data.info.hasFiles = !data.files.empty();
     data.fontIDs = fontItemIDs(mimeData);
     if (source)

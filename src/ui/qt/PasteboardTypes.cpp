@@ -51,7 +51,9 @@ std::vector<std::filesystem::path> fileURLs(const QMimeData* data)
             continue;
         // toLocalFile() keeps "localhost" as if it were a share's host.
         const QString local = url.host().isEmpty() ? url.toLocalFile() : url.path();
-        if (local.isEmpty())
+        // "%00" decodes to a NUL, which would end the path early for the
+        // system: another file than the one named.
+        if (local.isEmpty() || local.contains(QChar(0)))
             continue;
         files.push_back(pathFromQString(local));
     }

@@ -39,8 +39,9 @@ const QString& exportMarker();
 const QString& uriList();
 } // namespace PasteboardType
 
-// The local files among the URLs of the data, in order: web URLs and any
-// other non-file URL are left out; no URLs (or no data) gives none.
+// The local files among the URLs of the data, in order: web URLs, files of
+// other hosts and paths holding a NUL ("%00") are left out; no URLs (or no
+// data) gives none. Every drop of files reads them through here.
 std::vector<std::filesystem::path> fileURLs(const QMimeData* data);
 
 // One item of a pasteboard snapshot: its formats in order, each with its data.

@@ -88,6 +88,20 @@ QAction* actionFor(QMenu& menu, ImportSourceItem::Action action)
     return nullptr;
 }
 
+// A dropped file URL holding "%00" names another file than the system would
+// open: the drop leaves it out as the instance socket does.
+TEST(MainViewDropsFiles, PathsWithANulAreLeftOut)
+{
+    const auto folder = std::filesystem::canonical(glyphora::testing::makeTempDir("drops"));
+    glyphora::testing::writeFile(folder / "named.otf", "font");
+    glyphora::testing::writeFile(folder / "good.otf", "font");
+    const std::string base = "file://" + folder.string();
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 QByteArray::fromStdString(base + "/named.otf%00.txt\r\n" + base + "/good.otf\r\n"));
+    EXPECT_EQ(MainViewDrops::localFiles(data), (std::vector<std::filesystem::path>{folder / "good.otf"}));
+}
+
 TEST_F(ImportChooserTest, TheMenusListTheSourcesAndOnlyTheFileCopyHasTheShortcutAndTags)
 {
     std::unique_ptr<QMenu> sidebar(chooser.makeMenu(false, false));

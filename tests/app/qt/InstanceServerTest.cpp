@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -110,6 +113,112 @@ TEST_F(InstanceServerTest, ARequestOfOnlyBadPathsOpensNothingAndDoesNotRaiseTheW
     sendRaw(socket, OpenRequests::encode({"relative.otf", "/no/such/file.otf"}));
     testing::processEventsUntil([] { return false; }, 300);
     EXPECT_TRUE(requests.empty());
+}
+
+// A raw connection held open by the test, as an idle local program holds it.
+int connectIdleClient(const fs::path& socket)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the server has closed its end: a read sees the end of the stream.
+bool closedByInstanceServer(int fd)
+{
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// Idle connections past the bound are closed on arrival and those within it
+// once idle too long; a request still gets through beside them.
+TEST_F(InstanceServerTest, IdleConnectionsAreBoundedInNumberAndTime)
+{
+    InstanceServer::Limits limits;
+    limits.maxConnections = 4;
+    limits.idleTimeout = std::chrono::milliseconds(1500);
+    InstanceServer server(
+        socket, [this](const std::vector<fs::path>& paths) { requests.push_back(paths); }, InstanceServer::isSameUser,
+        limits);
+    ASSERT_TRUE(server.listen());
+    std::vector<int> idle;
+    for (int i = 0; i < 10; ++i) {
+        idle.push_back(connectIdleClient(socket));
+        ASSERT_GE(idle.back(), 0);
+    }
+    ::send(idle[0], "/partial", 8, MSG_NOSIGNAL);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return std::count_if(idle.begin(), idle.end(), closedByInstanceServer) == 6;
+    }));
+    EXPECT_EQ(server.connectionCount(), 4);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return std::all_of(idle.begin(), idle.end(), closedByInstanceServer);
+    }));
+    EXPECT_EQ(server.connectionCount(), 0);
+    for (int fd : idle)
+        ::close(fd);
+    EXPECT_TRUE(requests.empty());
+
+    std::thread second([&] { EXPECT_TRUE(InstanceServer::forward(socket, {font})); });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return requests.size() == 1; }));
+    second.join();
+}
+
+// Every file descriptor taken: the toolkit's accept fails, it stops listening
+// and removes the socket file. The server listens again once descriptors are
+// free, so a later start hands over to it instead of running beside it.
+TEST_F(InstanceServerTest, ListensAgainAfterRunningOutOfFileDescriptors)
+{
+    testing::LogCapture log;
+    InstanceServer::Limits limits;
+    limits.relistenInterval = std::chrono::milliseconds(50);
+    InstanceServer server(
+        socket, [this](const std::vector<fs::path>& paths) { requests.push_back(paths); }, InstanceServer::isSameUser,
+        limits);
+    ASSERT_TRUE(server.listen());
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Room for a few more descriptors only; the clients take them all.
+    int highest = 0;
+    for (int fd = 0; fd < 65536 && fd < static_cast<int>(saved.rlim_cur); ++fd)
+        if (::fcntl(fd, F_GETFD) != -1)
+            highest = fd;
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(highest + 24);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    // Clients until no descriptor is left: the server's accept of the last
+    // one fails.
+    std::vector<int> clients;
+    for (int i = 0; i < 4000; ++i) {
+        const int fd = connectIdleClient(socket);
+        if (fd < 0)
+            break;
+        clients.push_back(fd);
+        testing::processEventsUntil([] { return false; }, 2);
+    }
+    testing::processEventsUntil([] { return false; }, 200);
+    for (int fd : clients)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_GT(log.count("Instance socket stopped listening"), 0u);
+
+    // Idle clients that hang up ask for the window (an empty request); the
+    // forwarded file arrives beside them.
+    const auto forwarded = [&] { return std::count(requests.begin(), requests.end(), std::vector<fs::path>{font}); };
+    std::thread second([&] { EXPECT_TRUE(InstanceServer::forward(socket, {font})); });
+    const bool arrived = testing::processEventsUntil([&] { return forwarded() == 1; });
+    second.join();
+    EXPECT_TRUE(arrived);
+    EXPECT_TRUE(fs::exists(socket));
 }
 
 TEST_F(InstanceServerTest, AFolderOthersCanEnterIsMadePrivateBeforeListening)

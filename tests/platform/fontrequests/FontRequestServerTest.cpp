@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace glyphora;
@@ -128,6 +131,8 @@ TEST_F(FontRequestServerTest, RefusesOtherUsersMalformedLinesAndSlowPeersWithout
         {"{\"op\":\"activate\",\"postScriptNames\":" + names + "}\n", "too many names"},
         {"{\"op\":\"activate\",\"postScriptNames\":[],\"requestingApp\":[]}\n", "requestingApp is not a text"},
         {"{\"op\":\"ping\",\"pad\":\"" + std::string(70 * 1024, 'x') + "\"}\n", "line too long"},
+        {"{\"op\":\"ping\",\"pad\":" + std::string(30000, '[') + std::string(30000, ']') + "}\n",
+         "nested more than 2 levels deep"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -179,4 +184,53 @@ TEST(FontRequestServerPaths, TheSocketLivesInTheRuntimeFolder)
     }
     EXPECT_EQ(requesterName(::getpid()), fs::read_symlink("/proc/self/exe").filename().string());
     EXPECT_EQ(requesterName(0), "unknown 0");
+}
+
+// Ten clients that connect and send nothing no longer hold up a ping (served
+// one at a time, each waited the whole read time), and past maxClients a
+// connection is told the server is busy instead of queueing.
+TEST_F(FontRequestServerTest, IdleClientsDelayNoOtherAndTheirNumberIsBounded)
+{
+    auto made = options(neighbour);
+    made.readTimeout = std::chrono::seconds(30);
+    FontRequestServer server(handlers(), made);
+    ASSERT_TRUE(server.start());
+    const auto path = server.socketPath();
+    const auto connectIdle = [&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        return fd;
+    };
+    std::vector<int> idle;
+    for (int i = 0; i < 10; ++i)
+        idle.push_back(connectIdle());
+    // Answered while every idle client still waits (their read time is 30 s).
+    std::atomic<bool> answered = false;
+    std::thread ping([&] {
+        EXPECT_EQ(askFontRequests(path, "{\"op\":\"ping\"}\n"), "{\"result\":\"pong\"}\n");
+        answered = true;
+    });
+    for (int waited = 0; waited < 100 && !answered; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(answered) << "a ping waited behind idle clients";
+    ping.join();
+
+    for (int i = static_cast<int>(idle.size()); i < FontRequestServer::maxClients; ++i)
+        idle.push_back(connectIdle());
+    // Give the listener time to hand every connection to its thread.
+    for (int waited = 0; waited < 50; ++waited) {
+        const std::string busy = askFontRequests(path, "{\"op\":\"ping\"}\n");
+        if (busy == "{\"error\":\"busy\"}\n")
+            break;
+        ASSERT_EQ(busy, "{\"result\":\"pong\"}\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(askFontRequests(path, "{\"op\":\"ping\"}\n"), "{\"error\":\"busy\"}\n");
+    // Stopping ends the clients' reads rather than waiting out their read time.
+    server.stop();
+    for (int fd : idle)
+        ::close(fd);
 }

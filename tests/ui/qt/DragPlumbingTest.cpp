@@ -80,6 +80,13 @@ TEST(PasteboardTest, FileURLsKeepOnlyLocalFiles)
     QMimeData malformed;
     malformed.setData(PasteboardType::uriList(), QByteArray("\x01\xff not a uri\r\n::::\r\n", 20));
     EXPECT_TRUE(fileURLs(&malformed).empty());
+
+    // "%00" would end the path early for the system (another file than the
+    // one named); the socket reader refuses such paths, and so do drops.
+    QMimeData nul;
+    nul.setData(PasteboardType::uriList(),
+                QByteArray("file:///tmp/a.otf%00.txt\r\nfile://localhost/tmp/b%00\r\nfile:///tmp/c.otf\r\n"));
+    EXPECT_EQ(fileURLs(&nul), (std::vector<std::filesystem::path>{"/tmp/c.otf"}));
 }
 
 TEST(PasteboardTest, CopiedItemsSnapshotTheReadableFormats)

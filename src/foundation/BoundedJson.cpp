@@ -1,0 +1,89 @@
+#include "foundation/BoundedJson.h"
+
+namespace glyphora {
+
+namespace {
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isStructural(char c)
+{
+    return c == '[' || c == ']' || c == '{' || c == '}' || c == ',' || c == ':' || c == '"';
+}
+
+} // namespace
+
+std::optional<JsonReadFailure> scanJsonBounds(std::string_view bytes, const JsonBounds& bounds)
+{
+    if (bytes.size() > bounds.maxBytes)
+        return JsonReadFailure{JsonRefusal::tooLarge, std::to_string(bytes.size()) + " bytes, more than the "
+                                                          + std::to_string(bounds.maxBytes) + " accepted"};
+    std::size_t depth = 0;
+    std::size_t values = 0;
+    bool inString = false;
+    bool escaped = false;
+    bool inScalar = false;
+    const auto tooMany = [&] {
+        return JsonReadFailure{JsonRefusal::tooMany,
+                               "more than " + std::to_string(bounds.maxValues) + " values"};
+    };
+    // Every key, text, number, literal and container counts as a value: each
+    // costs a node of the tree the parser builds.
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (isJsonSpace(c) || isStructural(c)) {
+            inScalar = false;
+        } else if (!inScalar) {
+            inScalar = true;
+            if (++values > bounds.maxValues)
+                return tooMany();
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            if (++values > bounds.maxValues)
+                return tooMany();
+            break;
+        case '[':
+        case '{':
+            if (++depth > bounds.maxDepth)
+                return JsonReadFailure{JsonRefusal::tooDeep,
+                                       "nested more than " + std::to_string(bounds.maxDepth) + " levels deep"};
+            if (++values > bounds.maxValues)
+                return tooMany();
+            break;
+        case ']':
+        case '}':
+            // An unbalanced close is the parser's to report.
+            if (depth > 0)
+                --depth;
+            break;
+        default: break;
+        }
+    }
+    return std::nullopt;
+}
+
+JsonReadResult readBoundedJson(std::string_view bytes, const JsonBounds& bounds)
+{
+    JsonReadResult result;
+    result.failure = scanJsonBounds(bytes, bounds);
+    if (result.failure)
+        return result;
+    try {
+        result.document = nlohmann::json::parse(bytes);
+    } catch (const nlohmann::json::exception& failure) {
+        result.failure = JsonReadFailure{JsonRefusal::invalid, failure.what()};
+    }
+    return result;
+}
+
+} // namespace glyphora

@@ -1,0 +1,93 @@
+// The one reader of outside JSON: each bound refuses what passes it, before
+// anything is built, and documents within the bounds read as the plain parser
+// reads them.
+
+#include "foundation/BoundedJson.h"
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+
+namespace {
+
+std::string repeatedJson(const std::string& piece, std::size_t count, const std::string& separator = "")
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += (i ? separator : "") + piece;
+    return text;
+}
+
+enum class BoundedJsonTestError { tooLarge, tooDeep, invalid };
+
+} // namespace
+
+TEST(BoundedJson, EachBoundRefusesWhatPassesIt)
+{
+    const JsonBounds bounds{1000, 4, 20};
+    struct Case {
+        const char* label;
+        std::string text;
+        std::optional<JsonRefusal> refusal;
+    };
+    const Case cases[] = {
+        {"within", R"({"a": [1, 2, {"b": "x"}], "c": null})", std::nullopt},
+        {"at the depth", "[[[[1]]]]", std::nullopt},
+        {"one level deeper", "[[[[[1]]]]]", JsonRefusal::tooDeep},
+        {"deep but unbalanced", std::string(100000, '['), JsonRefusal::tooLarge},
+        {"at the size", "\"" + std::string(998, 'x') + "\"", std::nullopt},
+        {"one byte larger", "\"" + std::string(999, 'x') + "\"", JsonRefusal::tooLarge},
+        {"values at the bound", "[" + repeatedJson("1", 19, ",") + "]", std::nullopt},
+        {"one value more", "[" + repeatedJson("1", 20, ",") + "]", JsonRefusal::tooMany},
+        {"keys count", "{" + repeatedJson(R"("k":1)", 10, ",") + "}", JsonRefusal::tooMany},
+        {"empty objects count", "[" + repeatedJson("{}", 20, ",") + "]", JsonRefusal::tooMany},
+        {"brackets inside texts do not nest", R"(["[[[[[[[[", "{{{{{{{\"]]"])", std::nullopt},
+        {"no JSON", "[1,", JsonRefusal::invalid},
+        {"trailing text", "[1] x", JsonRefusal::invalid},
+        {"empty", "", JsonRefusal::invalid},
+    };
+    for (const auto& c : cases) {
+        const JsonReadResult read = readBoundedJson(c.text, bounds);
+        ASSERT_EQ(read.failure.has_value(), c.refusal.has_value()) << c.label;
+        if (c.refusal)
+            EXPECT_EQ(read.failure->refusal, *c.refusal) << c.label;
+        else
+            EXPECT_EQ(read.document, nlohmann::json::parse(c.text)) << c.label;
+    }
+}
+
+// A million empty objects in one list (the parser's callback form walks the
+// list at every object end, which made a 1.2 MB file take minutes) and a
+// hundred thousand levels read as the bounds say, at once.
+TEST(BoundedJson, HostileShapesWithinAndBeyondTheBounds)
+{
+    const std::string manyObjects = "[" + repeatedJson("{}", 1000000, ",") + "]";
+    const JsonReadResult many = readBoundedJson(manyObjects, {manyObjects.size(), 4, 2000000});
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many.document.size(), 1000000u);
+    EXPECT_EQ(readBoundedJson(manyObjects, {manyObjects.size(), 4, 1000}).failure->refusal, JsonRefusal::tooMany);
+
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const JsonReadResult tooDeep = readBoundedJson(deep, {deep.size(), 64, 1 << 20});
+    ASSERT_FALSE(tooDeep);
+    EXPECT_EQ(tooDeep.failure->refusal, JsonRefusal::tooDeep);
+    EXPECT_NE(tooDeep.failure->message.find("64 levels"), std::string::npos);
+}
+
+TEST(BoundedJson, ThrowingFormCarriesTheCallersErrors)
+{
+    const JsonBounds bounds{100, 2, 10};
+    const auto code = [&](const std::string& text) -> std::optional<BoundedJsonTestError> {
+        try {
+            parseBoundedJson(text, bounds, BoundedJsonTestError::tooLarge, BoundedJsonTestError::tooDeep, BoundedJsonTestError::invalid);
+        } catch (const Error<BoundedJsonTestError>& error) {
+            return error.code;
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(code("[[1]]"), std::nullopt);
+    EXPECT_EQ(code("[[[1]]]"), BoundedJsonTestError::tooDeep);
+    EXPECT_EQ(code(std::string(101, ' ')), BoundedJsonTestError::tooLarge);
+    EXPECT_EQ(code("[" + repeatedJson("1", 11, ",") + "]"), BoundedJsonTestError::tooLarge);
+    EXPECT_EQ(code("{"), BoundedJsonTestError::invalid);
+}
