@@ -120,12 +120,12 @@ TEST(FilterQueryPlans, FiltersLookTheirFontsUpThroughIndexes)
         {"a tag token", Tag::custom("Clients").predicate(), byName,
          {"USING COVERING INDEX tag_name (name=?)", "USING COVERING INDEX tag_name (name>? AND name<?)",
           "font_tag_target (tag=?)"},
-         {"SCAN o", "SCAN j", "SCAN t"},
+         {"SCAN o", "SCAN j1", "SCAN j2", "SCAN t1", "SCAN t2"},
          {"a", "c"}},
         {"the active fonts", Tag::active().predicate(), byName, {"font_tag_target (tag=?)"},
-         {"SCAN o", "SCAN j", "SCAN t"}, {"b", "c"}},
+         {"SCAN o", "SCAN j1", "SCAN j2", "SCAN t1", "SCAN t2"}, {"b", "c"}},
         {"a feature", FeatureFilter("liga", false).predicate(), byName, {"font_feature_target (feature=?)"},
-         {"SCAN o", "SCAN j"}, {"a", "c"}},
+         {"SCAN o", "SCAN j1"}, {"a", "c"}},
         // A trait reads every font, in the order's own index: nothing to sort.
         {"a trait in name order", FontTrait::Weight(FontTrait::Weight::bold).predicate(), byName,
          {"USING INDEX font_name"}, {"TEMP B-TREE"}, {"b", "c"}},
@@ -154,7 +154,8 @@ TEST(FilterQueryPlans, TheBadgesOfAFewRowsAreReadThroughTheirOwnTags)
         EXPECT_TRUE(has(plan, "SEARCH o USING INTEGER PRIMARY KEY")) << plan;
         EXPECT_TRUE(has(plan, "font_tag_owner (font=?)")) << plan;
         EXPECT_FALSE(has(plan, "SCAN o")) << plan;
-        EXPECT_FALSE(has(plan, "SCAN j")) << plan;
+        EXPECT_FALSE(has(plan, "SCAN j1")) << plan;
+        EXPECT_FALSE(has(plan, "SCAN j2")) << plan;
         EXPECT_FALSE(has(plan, "font_tag_target")) << plan;
     }
 
