@@ -239,8 +239,14 @@ int FontTableController::rowCount(const QModelIndex& parent) const
     }
     if (parent.column() != 0 || !isHeader(parent))
         return 0;
-    const OutlineRepo::Group* owner = group(parent.row());
-    return owner ? int(owner->items.size()) : 0;
+    // The view counts the rows of every open group as it lays them out: a
+    // group is made (its family and files read) only when it is shown.
+    const auto row = std::size_t(parent.row());
+    if (row >= groups_.size())
+        return 0;
+    if (groups_[row])
+        return int(groups_[row]->items.size());
+    return int(repo_->itemCount(row));
 }
 
 int FontTableController::columnCount(const QModelIndex&) const { return int(columns_.size()) + 1; }
