@@ -86,6 +86,18 @@ OutlineRepo::Group OutlineRepo::group(std::size_t row)
     return {std::to_string(row), unfamiliedKey, {}, {}};
 }
 
+std::size_t OutlineRepo::itemCount(std::size_t row)
+{
+    if (row >= groups_.size())
+        return 0;
+    if (groups_[row])
+        return groups_[row]->items.size();
+    // A family row lists one item per font (none for a row without fonts).
+    if (dirFinder_)
+        return container_->managedList(row).size();
+    return group(row).items.size();
+}
+
 std::vector<OutlineRepo::Item> OutlineRepo::makeItems(const std::vector<ManagedFont>& fonts,
                                                       ImportedDirectoryFinder& finder)
 {

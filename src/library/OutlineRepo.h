@@ -64,6 +64,10 @@ public:
     // (the row of family-less fonts) is a group "?" listing its fonts; a row
     // that cannot be read (no finder) is a placeholder tried again next time.
     Group group(std::size_t row);
+    // How many fonts the group of an outline row lists, without making the
+    // group when it is not made yet (a family's fonts are counted, not read):
+    // an outline opened whole asks it of every row.
+    std::size_t itemCount(std::size_t row);
     void reload();
     struct Update {
         std::vector<Group> groups;

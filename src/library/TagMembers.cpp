@@ -38,25 +38,24 @@ void TagMembers::read()
 
 void TagMembers::read(const std::vector<ManagedFont>& fonts)
 {
-    using Op = StorePredicate::Operator;
     if (fonts.empty())
         return;
-    std::vector<PredicateScalar> ids;
-    ids.reserve(fonts.size());
+    std::vector<ObjectKey> keys;
+    keys.reserve(fonts.size());
     for (const auto& font : fonts)
-        ids.emplace_back(font.id);
-    const StorePredicate among = StorePredicate::compare("id", Op::in, ids);
-    const auto selects = selections();
+        keys.push_back(font.key);
+    // Every tag in one statement that finds the fonts by key and looks
+    // through each one's own tags.
+    const auto matching = database_->keysMatchingEach<ManagedFont>(keys, selections());
     for (std::size_t i = 0; i < tags_.size(); ++i) {
         auto& members = members_[tags_[i].id()];
-        for (const auto& font : fonts)
-            members.erase(font.key);
-        for (const ObjectKey key : database_->keys<ManagedFont>({StorePredicate::allOf({among, selects[i]})}))
-            members.insert(key);
+        for (const ObjectKey key : keys)
+            members.erase(key);
+        members.insert(matching[i].begin(), matching[i].end());
     }
-    for (const auto& font : fonts) {
-        readFonts_.insert(font.key);
-        forgotten_.erase(font.key);
+    for (const ObjectKey key : keys) {
+        readFonts_.insert(key);
+        forgotten_.erase(key);
     }
 }
 

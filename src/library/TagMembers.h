@@ -28,8 +28,8 @@ public:
 
     // Reads the members among every stored font (one query per tag).
     void read();
-    // Reads the members among these fonts (one query per tag), keeping what
-    // was read of other fonts.
+    // Reads the members among these fonts (one query for every tag, through
+    // the fonts' keys), keeping what was read of other fonts.
     void read(const std::vector<ManagedFont>& fonts);
     // Whether the font's state was read and not forgotten since.
     bool knows(const ManagedFont& font) const;

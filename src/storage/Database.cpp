@@ -922,6 +922,37 @@ std::int64_t Database::countRows(const ClassSchema& cls, const StorePredicate& p
     return statement.columnInt(0);
 }
 
+std::vector<std::unordered_set<ObjectKey>> Database::matchingEach(const ClassSchema& cls,
+                                                                  const std::vector<ObjectKey>& keys,
+                                                                  const std::vector<StorePredicate>& predicates)
+{
+    impl_->checkThread();
+    std::vector<std::unordered_set<ObjectKey>> matching(predicates.size());
+    if (keys.empty() || predicates.empty())
+        return matching;
+    PredicateCompiler compiler(cls, PredicateCompiler::Relations::perRow);
+    std::string sql = "SELECT o." + sqlName(keyColumn);
+    std::vector<StoredValue> bindings;
+    for (const auto& predicate : predicates) {
+        CompiledSQL test = compiler.compile(predicate);
+        sql += ", " + test.sql;
+        bindings.insert(bindings.end(), test.bindings.begin(), test.bindings.end());
+    }
+    // The keys travel as one bound JSON array, after the tests' values.
+    sql += " FROM " + sqlName(cls.table) + " AS o WHERE o." + sqlName(keyColumn) +
+           " IN (SELECT value FROM json_each(?))";
+    bindings.emplace_back(keysAsJSON(keys));
+    auto statement = impl_->connection->prepare(sql);
+    statement.bind(bindings);
+    while (statement.step()) {
+        const ObjectKey key = statement.columnInt(0);
+        for (std::size_t i = 0; i < predicates.size(); ++i)
+            if (statement.columnInt(static_cast<int>(i) + 1) != 0)
+                matching[i].insert(key);
+    }
+    return matching;
+}
+
 // --- Lists
 
 std::vector<ObjectKey> Database::listTargets(const ClassSchema& owner, std::string_view name, ObjectKey ownerKey)

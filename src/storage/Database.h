@@ -30,6 +30,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace glyphora {
@@ -252,6 +253,17 @@ public:
     {
         return countRows(schemaOf<T>(), predicate);
     }
+    // For each predicate, which of the objects with these keys match it
+    // (keys not stored match none). One statement for any number of keys and
+    // predicates, which finds the objects by key and searches each one's list
+    // elements through the list's owner index: made for the few rows a view
+    // shows, where keys() would read every owner of matching elements.
+    template <StoredClass T>
+    std::vector<std::unordered_set<ObjectKey>> keysMatchingEach(const std::vector<ObjectKey>& keys,
+                                                                const std::vector<StorePredicate>& predicates)
+    {
+        return matchingEach(schemaOf<T>(), keys, predicates);
+    }
 
     // --- Lists: ordered, duplicates allowed
 
@@ -449,6 +461,8 @@ private:
     std::vector<ObjectKey> selectKeys(const ClassSchema& cls, const StorePredicate& predicate,
                                       const std::vector<SortDescriptor>& sort);
     std::int64_t countRows(const ClassSchema& cls, const StorePredicate& predicate);
+    std::vector<std::unordered_set<ObjectKey>> matchingEach(const ClassSchema& cls, const std::vector<ObjectKey>& keys,
+                                                            const std::vector<StorePredicate>& predicates);
     std::vector<KeyedRow> rowsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys);
     std::vector<ObjectKey> listTargets(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     std::unordered_map<ObjectKey, std::vector<ObjectKey>> listTargetsOf(const ClassSchema& owner, std::string_view list,

@@ -62,11 +62,11 @@ struct ManagedFont {
         visit("name", self.name, indexed | folded | foldedIndexed);
         visit("imported", self.imported);
         visit("activated", self.activated);
-        visit("notes", self.notes, folded);
+        visit("notes", self.notes, folded | foldedIndexed);
         visit("family", self.family);
         visit("bookmark", self.bookmark);
         visit("displayName", self.displayName, folded | foldedIndexed);
-        visit("localizedDisplayName", self.localizedDisplayName, folded);
+        visit("localizedDisplayName", self.localizedDisplayName, folded | foldedIndexed);
         visit("familyName", self.familyName);
         visit("subFamilyName", self.subFamilyName);
         visit("localizedSubFamilyName", self.localizedSubFamilyName);

@@ -91,7 +91,7 @@ void appendJSONString(std::string& out, const std::string& text)
     out += '"';
 }
 
-PredicateCompiler::PredicateCompiler(const ClassSchema& cls) : cls_(cls) {}
+PredicateCompiler::PredicateCompiler(const ClassSchema& cls, Relations relations) : cls_(cls), relations_(relations) {}
 
 std::string PredicateCompiler::alias() { return std::to_string(++aliases_); }
 
@@ -279,6 +279,15 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
             if (text->empty())
                 return "(" + e + " IS NOT NULL)";
             // Bytes, not characters: the same prefix test as in memory, and no pattern characters.
+            if (isColumnReference(e)) {
+                // A text begins with the prefix exactly when it sorts between the
+                // prefix and the prefix followed by 0xFF, a byte that UTF-8 never
+                // holds (texts compare bytewise): a range the column's index
+                // serves, and "IS NOT NULL AND" keeps it two-valued.
+                bindings.emplace_back(*text);
+                bindings.emplace_back(*text + '\xFF');
+                return "(" + e + " IS NOT NULL AND " + e + " >= ? AND " + e + " < ?)";
+            }
             bindings.emplace_back(static_cast<std::int64_t>(text->size()));
             bindings.emplace_back(Bytes(text->begin(), text->end()));
             return "coalesce(substr(CAST(" + e + " AS BLOB), 1, ?) = ?, 0)";
@@ -293,6 +302,11 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
                 // (texts compare bytewise): two comparisons, no copies of the value.
                 bindings.emplace_back(term);
                 bindings.emplace_back(term + '\xFF');
+                // On a column, a bare range that its index serves (and that an
+                // OR of such ranges can look up column by column); "IS NOT NULL
+                // AND" keeps it two-valued where coalesce() would hide the index.
+                if (isColumnReference(foldedCopy))
+                    return "(" + foldedCopy + " IS NOT NULL AND " + foldedCopy + " >= ? AND " + foldedCopy + " < ?)";
                 return "coalesce(" + foldedCopy + " >= ? AND " + foldedCopy + " < ?, 0)";
             }
             // The folded value's first or last bytes against the folded term: no
@@ -325,7 +339,8 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
                                  ? foldedCopy
                                  : std::string(foldFunction) + "(" + e + ", " + (stripAccents ? "1" : "0") + ")";
         if (op == Op::equalCaseInsensitive || op == Op::equalFolded)
-            return "coalesce(" + folded + " = ?, 0)";
+            // IS with a value is = made two-valued, and usable by an index.
+            return "(" + folded + " IS ?)";
         return "coalesce(instr(" + folded + ", ?) > 0, 0)";
     }
 
@@ -341,13 +356,20 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
     if (kind == ValueKind::data)
         invalid("data can only be compared with nil, for " + keyPath);
     bindings.push_back(bindable(scalar, kind, keyPath));
+    // An order comparison is NULL for a missing value: on a column, "IS NOT
+    // NULL AND" makes it false and leaves a range the column's index serves;
+    // a subquery's value goes through coalesce(), evaluated once.
+    const auto ordered = [&](const char* comparison) {
+        return isColumnReference(e) ? "(" + e + " IS NOT NULL AND " + e + " " + comparison + " ?)"
+                                    : "coalesce(" + e + " " + comparison + " ?, 0)";
+    };
     switch (op) {
     case Op::equal: return "(" + e + " IS ?)";
     case Op::notEqual: return "(" + e + " IS NOT ?)";
-    case Op::less: return "coalesce(" + e + " < ?, 0)";
-    case Op::lessOrEqual: return "coalesce(" + e + " <= ?, 0)";
-    case Op::greater: return "coalesce(" + e + " > ?, 0)";
-    case Op::greaterOrEqual: return "coalesce(" + e + " >= ?, 0)";
+    case Op::less: return ordered("<");
+    case Op::lessOrEqual: return ordered("<=");
+    case Op::greater: return ordered(">");
+    case Op::greaterOrEqual: return ordered(">=");
     default: break;
     }
     invalid("an unsupported operator for " + keyPath);
@@ -405,9 +427,13 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
             comparison(element, path.column ? path.kind : ValueKind::link, predicate, bindings,
                        path.column && path.column->folded ? "t" + n + "." + sqlName(path.column->foldedName())
                                                           : std::string());
-        // The owners of matching elements, found once through the element
-        // side's indexes, rather than a search of each row's elements.
-        std::string owners = "(o." + key + " IN (" + relationOwners(path, n) + elementTest + "))";
+        // Over many rows: the owners of matching elements, found once through
+        // the element side's indexes, rather than a search of each row's
+        // elements. Over a few rows the other way round: building the set of
+        // every owner would read the whole join table for each query.
+        std::string owners = relations_ == Relations::perRow
+                                 ? "EXISTS (SELECT 1 " + relationRows(path, n) + " AND " + elementTest + ")"
+                                 : "(o." + key + " IN (" + relationOwners(path, n) + elementTest + "))";
         return quantifier == StorePredicate::Quantifier::none ? "(NOT " + owners + ")" : owners;
     }
     }

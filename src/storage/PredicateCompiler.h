@@ -37,7 +37,14 @@ public:
     // The SQL function that folds text as foldForComparison(text, stripAccents != 0) does.
     static constexpr const char* foldFunction = "glyphora_fold";
 
-    explicit PredicateCompiler(const ClassSchema& cls);
+    // How a test of a list's or back link's elements (ANY, NONE) finds them:
+    // `owners` collects the owners of every matching element once, through
+    // the element side's indexes (for a query over many rows); `perRow`
+    // searches each row's own elements through the owner index (for a
+    // query over a few rows given by key).
+    enum class Relations { owners, perRow };
+
+    explicit PredicateCompiler(const ClassSchema& cls, Relations relations = Relations::owners);
 
     // An expression that is 1 for the rows of "o" that match and 0 for the others.
     CompiledSQL compile(const StorePredicate& predicate);
@@ -63,6 +70,7 @@ private:
     std::string alias();
 
     const ClassSchema& cls_;
+    Relations relations_;
     int aliases_ = 0;
     // The compiled predicate searches names ([cd] or ==[c]): see orderBy().
     bool searchesText_ = false;

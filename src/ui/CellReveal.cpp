@@ -10,8 +10,8 @@ std::vector<Timing> timings(std::size_t count, double dx, double dy, bool reduce
     const double step = reducedMotion ? 0.0 : staggerSpan / static_cast<double>(count);
     result.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        result.push_back({revealDuration, static_cast<double>(i) * step, reducedMotion ? 0.0 : dx,
-                          reducedMotion ? 0.0 : dy});
+        result.push_back({reducedMotion ? 0.0 : revealDuration, static_cast<double>(i) * step,
+                          reducedMotion ? 0.0 : dx, reducedMotion ? 0.0 : dy});
     return result;
 }
 

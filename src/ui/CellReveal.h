@@ -3,8 +3,8 @@
 // that a whole batch has started within staggerSpan, whatever its size, and
 // each cell fades in over revealDuration while it slides in from
 // revealOffset points away; a removal fades the leaving cells to
-// removalAlpha over removalDuration. Under reduced motion every cell starts
-// at once, in place, and the removal takes no time.
+// removalAlpha over removalDuration. Under reduced motion nothing moves or
+// fades: every reveal and removal takes no time.
 
 #include <cstddef>
 #include <vector>

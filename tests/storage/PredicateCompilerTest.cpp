@@ -229,11 +229,26 @@ protected:
                             const std::map<std::string, std::map<std::string, Values>>& values,
                             const std::map<std::string, ObjectKey>& keys)
     {
+        std::vector<ObjectKey> every;
+        for (const auto& [id, key] : keys)
+            every.push_back(key);
+        std::vector<StorePredicate> predicates;
         for (const auto& c : cases) {
             const std::string text = c.predicate.description();
             EXPECT_EQ(inMemory(c.predicate, values), c.expected) << "in memory: " << text;
             EXPECT_EQ(inStore<T>(c.predicate, keys), c.expected) << "in the store: " << text;
             EXPECT_EQ(db->count<T>(c.predicate), static_cast<std::int64_t>(c.expected.size())) << text;
+            predicates.push_back(c.predicate);
+        }
+        // Row by row, every case in one statement: the same answers.
+        const auto matching = db->keysMatchingEach<T>(every, predicates);
+        ASSERT_EQ(matching.size(), cases.size());
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            Ids ids;
+            for (const auto& [id, key] : keys)
+                if (matching[i].contains(key))
+                    ids.insert(id);
+            EXPECT_EQ(ids, cases[i].expected) << "row by row: " << cases[i].predicate.description();
         }
     }
 
@@ -350,6 +365,17 @@ TEST_F(PredicateWorld, TextOperatorsAgreeInTheStoreAndInMemory)
             {is("notes", Op::equalFolded, text("cafe au lait")), {"f2"}},
             {is("notes", Op::equalFolded, text("cafe")), {}},
             {is("name", Op::equalFolded, text(hostile)), {"f5"}},
+            // Ranges that an index serves stay two-valued under NOT: a missing
+            // value is outside every range.
+            {!is("manufacturer", Op::beginsWith, text("F")), {"f2", "f3", "f5", "f6"}},
+            {!is("manufacturer", Op::greaterOrEqual, text("Maker")), {"f1", "f2", "f4", "f5", "f6"}},
+            {!is("digest2", Op::greater, std::int64_t{10}), {"f1", "f3", "f4", "f5", "f6"}},
+            {!is("name", Op::beginsWithFolded, text("alpha-")), {"f3", "f4", "f5", "f6"}},
+            {!is("notes", Op::beginsWithFolded, text("CAFE")), {"f1", "f3", "f4", "f5", "f6"}},
+            {!is("notes", Op::equalFolded, text("ecole")), {"f1", "f2", "f3", "f4", "f6"}},
+            {is("name", Op::beginsWithFolded, text("alpha-")) || is("notes", Op::beginsWithFolded, text("say")),
+             {"f1", "f2", "f3"}},
+            {StorePredicate::none("tags.name", Op::beginsWith, text("Work")), {"f3", "f4", "f5"}},
         },
         allFontValues(), fonts);
 }

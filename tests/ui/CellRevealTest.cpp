@@ -21,7 +21,7 @@ TEST(CellReveal, BatchesStartWithinTheSpanWhateverTheirSize)
          false,
          {{2.0, 0, 0, 15}, {2.0, 0.05, 0, 15}, {2.0, 0.1, 0, 15}, {2.0, 0.15, 0, 15}, {2.0, 0.2, 0, 15},
           {2.0, 0.25, 0, 15}, {2.0, 0.3, 0, 15}, {2.0, 0.35, 0, 15}}},
-        {"reduced motion: at once, in place", 3, true, {{2.0, 0, 0, 0}, {2.0, 0, 0, 0}, {2.0, 0, 0, 0}}},
+        {"reduced motion: no fade, no slide", 3, true, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "preview/qt/PreviewCell.h"
 
+#include "ui/qt/CellRevealEffect.h"
 #include "ui/qt/KitFonts.h"
 
 #include "foundation/Preferences.h"
@@ -430,6 +431,9 @@ void PreviewCell::changeEvent(QEvent* event)
 void PreviewCell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // A reveal fades and slides the cell in as it paints.
+    if (!applyReveal(this, painter))
+        return;
     // The title and the border change far less often than the cell is
     // painted: they are kept in the cached layer with the bitmap.
     const QRectF area = shownTitle_ ? titleRect() : QRectF();

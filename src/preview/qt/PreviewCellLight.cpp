@@ -1,5 +1,6 @@
 #include "preview/qt/PreviewCellLight.h"
 
+#include "ui/qt/CellRevealEffect.h"
 #include "ui/qt/ColorResolution.h"
 
 #include <QEvent>
@@ -134,6 +135,8 @@ void PreviewCellLight::paintRoundedPreview(QPainter& painter, double radius, con
 void PreviewCellLight::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!applyReveal(this, painter))
+        return;
     paintPreview(painter);
 }
 

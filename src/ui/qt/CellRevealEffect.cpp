@@ -3,11 +3,10 @@
 #include "ui/qt/AnimationCurves.h"
 
 #include <QPainter>
-#include <QPauseAnimation>
-#include <QSequentialAnimationGroup>
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glyphora {
@@ -16,9 +15,9 @@ namespace {
 
 constexpr const char* revealKey = "reveal";
 
-QSequentialAnimationGroup* runningReveal(const QWidget* widget)
+CellRevealAnimation* findReveal(const QWidget* widget)
 {
-    return widget->findChild<QSequentialAnimationGroup*>(QString::fromLatin1(revealKey), Qt::FindDirectChildrenOnly);
+    return widget->findChild<CellRevealAnimation*>(QString::fromLatin1(revealKey), Qt::FindDirectChildrenOnly);
 }
 
 int milliseconds(double seconds)
@@ -28,59 +27,44 @@ int milliseconds(double seconds)
 
 } // namespace
 
-void CellRevealEffect::setState(double opacity, QPointF offset)
+CellRevealAnimation::CellRevealAnimation(QWidget* widget) : QSequentialAnimationGroup(widget), widget_(widget)
 {
-    const bool moved = offset != offset_;
+    setObjectName(QString::fromLatin1(revealKey));
+}
+
+void CellRevealAnimation::setState(double opacity, QPointF offset)
+{
+    if (opacity == opacity_ && offset == offset_)
+        return;
     opacity_ = opacity;
     offset_ = offset;
-    if (moved)
-        updateBoundingRect();
-    update();
-}
-
-QRectF CellRevealEffect::boundingRectFor(const QRectF& rect) const
-{
-    return rect.united(rect.translated(offset_));
-}
-
-void CellRevealEffect::draw(QPainter* painter)
-{
-    if (opacity_ <= 0)
-        return;
-    QPoint origin;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &origin);
-    painter->save();
-    painter->setOpacity(painter->opacity() * opacity_);
-    painter->drawPixmap(QPointF(origin) + offset_, pixmap);
-    painter->restore();
+    widget_->update();
 }
 
 void revealWidget(QWidget* widget, double duration, double delay, double dx, double dy)
 {
     if (!widget)
         return;
-    delete runningReveal(widget);
-    auto* effect = new CellRevealEffect(widget);
+    stopWidgetReveal(widget);
+    if (milliseconds(duration) <= 0)
+        return;
+    auto* group = new CellRevealAnimation(widget);
     const QPointF start(dx, dy);
-    effect->setState(0, start);
-    widget->setGraphicsEffect(effect);
-
-    auto* group = new QSequentialAnimationGroup(widget);
-    group->setObjectName(QString::fromLatin1(revealKey));
+    group->setState(0, start);
     if (milliseconds(delay) > 0)
         group->addPause(milliseconds(delay));
     auto* fade = new QVariantAnimation(group);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
-    fade->setDuration(std::max(1, milliseconds(duration)));
+    fade->setDuration(milliseconds(duration));
     fade->setEasingCurve(AnimationCurves::standard());
-    QObject::connect(fade, &QVariantAnimation::valueChanged, effect, [effect, start](const QVariant& value) {
+    QObject::connect(fade, &QVariantAnimation::valueChanged, group, [group, start](const QVariant& value) {
         const double progress = value.toDouble();
-        effect->setState(progress, start * (1 - progress));
+        group->setState(progress, start * (1 - progress));
     });
     group->addAnimation(fade);
     QObject::connect(group, &QAbstractAnimation::finished, widget, [widget, group] {
-        if (runningReveal(widget) == group)
+        if (findReveal(widget) == group)
             stopWidgetReveal(widget);
     });
     group->start();
@@ -90,18 +74,34 @@ void stopWidgetReveal(QWidget* widget)
 {
     if (!widget)
         return;
-    if (auto* group = runningReveal(widget)) {
+    if (auto* group = findReveal(widget)) {
         group->setObjectName(QString());
         group->stop();
         group->deleteLater();
+        widget->update();
     }
-    if (qobject_cast<CellRevealEffect*>(widget->graphicsEffect()))
-        widget->setGraphicsEffect(nullptr);
 }
 
 bool isRevealing(const QWidget* widget)
 {
-    return widget && runningReveal(widget) != nullptr;
+    return widget && findReveal(widget) != nullptr;
+}
+
+const CellRevealAnimation* runningReveal(const QWidget* widget)
+{
+    return widget ? findReveal(widget) : nullptr;
+}
+
+bool applyReveal(const QWidget* widget, QPainter& painter)
+{
+    const CellRevealAnimation* reveal = runningReveal(widget);
+    if (!reveal)
+        return true;
+    if (reveal->opacity() <= 0)
+        return false;
+    painter.setOpacity(painter.opacity() * reveal->opacity());
+    painter.translate(reveal->offset());
+    return true;
 }
 
 } // namespace glyphora

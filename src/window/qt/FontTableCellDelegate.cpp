@@ -67,6 +67,12 @@ QSize FontTableCellDelegate::sizeHint(const QStyleOptionViewItem& option, const 
 {
     if (index.data(FontTableController::groupRole).toBool())
         return {option.rect.width(), headerRowHeight};
+    // The tree view asks every row's height with a width of -1 (it reads
+    // only the height): the row's kind decides it, and measuring the text of
+    // every cell of a large library (reading the values it shows) would hold
+    // the window for seconds when the list opens.
+    if (option.rect.width() < 0)
+        return {option.rect.width(), fontRowHeight};
     // A font cell is as wide as its text and supplement, so that columns
     // sized to their content show them whole.
     const QFont font = Label::variantFont(labelVariant(index.data(FontTableController::variantRole).toInt()));

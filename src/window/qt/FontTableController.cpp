@@ -24,8 +24,20 @@ namespace glyphora {
 
 namespace {
 
-// Top-level rows carry 0; the font rows of group g carry g + 1.
-constexpr quintptr topLevel = 0;
+// Internal ids: a top-level row (a group, or a font of a flat list) carries
+// an odd id of its own, the font rows of group g carry 2 * g. Qt hashes a
+// model index as (row << 4) + column + internal id: with one id shared by
+// every top-level row, the persistent indexes of a fully expanded outline
+// (one per group) crowd together in the model's hash, and taking the view
+// away, which removes them one by one, took tens of seconds at 10,000
+// families. Scrambling the row (an odd multiplier is one-to-one) spreads them.
+quintptr topLevelID(int row)
+{
+    return ((static_cast<quintptr>(row) * static_cast<quintptr>(0x9E3779B97F4A7C15ull)) << 1) | 1;
+}
+bool isTopLevelID(quintptr id) { return (id & 1) != 0; }
+quintptr childID(int group) { return static_cast<quintptr>(group) << 1; }
+std::size_t groupOfChild(quintptr id) { return static_cast<std::size_t>(id >> 1); }
 
 std::vector<std::string> present(const std::optional<std::string>& value)
 {
@@ -187,14 +199,14 @@ const OutlineRepo::Group* FontTableController::group(std::size_t row) const
 
 bool FontTableController::isHeader(const QModelIndex& index) const
 {
-    return index.isValid() && !isFlat() && index.internalId() == topLevel;
+    return index.isValid() && !isFlat() && isTopLevelID(index.internalId());
 }
 
 const OutlineRepo::Item* FontTableController::item(const QModelIndex& index) const
 {
     if (!index.isValid() || isHeader(index))
         return nullptr;
-    const OutlineRepo::Group* owner = group(isFlat() ? 0 : index.internalId() - 1);
+    const OutlineRepo::Group* owner = group(isFlat() ? 0 : groupOfChild(index.internalId()));
     if (!owner || index.row() < 0 || std::size_t(index.row()) >= owner->items.size())
         return nullptr;
     return &owner->items[index.row()];
@@ -205,15 +217,16 @@ QModelIndex FontTableController::index(int row, int column, const QModelIndex& p
     if (!hasIndex(row, column, parent))
         return {};
     if (!parent.isValid())
-        return createIndex(row, column, topLevel);
-    return createIndex(row, column, quintptr(parent.row()) + 1);
+        return createIndex(row, column, topLevelID(row));
+    return createIndex(row, column, childID(parent.row()));
 }
 
 QModelIndex FontTableController::parent(const QModelIndex& child) const
 {
-    if (!child.isValid() || child.internalId() == topLevel)
+    if (!child.isValid() || isTopLevelID(child.internalId()))
         return {};
-    return createIndex(int(child.internalId() - 1), 0, topLevel);
+    const int row = int(groupOfChild(child.internalId()));
+    return createIndex(row, 0, topLevelID(row));
 }
 
 int FontTableController::rowCount(const QModelIndex& parent) const
@@ -226,8 +239,14 @@ int FontTableController::rowCount(const QModelIndex& parent) const
     }
     if (parent.column() != 0 || !isHeader(parent))
         return 0;
-    const OutlineRepo::Group* owner = group(parent.row());
-    return owner ? int(owner->items.size()) : 0;
+    // The view counts the rows of every open group as it lays them out: a
+    // group is made (its family and files read) only when it is shown.
+    const auto row = std::size_t(parent.row());
+    if (row >= groups_.size())
+        return 0;
+    if (groups_[row])
+        return int(groups_[row]->items.size());
+    return int(repo_->itemCount(row));
 }
 
 int FontTableController::columnCount(const QModelIndex&) const { return int(columns_.size()) + 1; }
@@ -319,7 +338,7 @@ void FontTableController::readTagStates(const QModelIndex& index) const
                  ++row)
                 batch.push_back(all->items[row].managed);
     } else {
-        const std::size_t first = isHeader(index) ? std::size_t(index.row()) : std::size_t(index.internalId() - 1);
+        const std::size_t first = isHeader(index) ? std::size_t(index.row()) : groupOfChild(index.internalId());
         for (std::size_t row = first; row < groups_.size() && batch.size() < page; ++row)
             if (const OutlineRepo::Group* shown = group(row))
                 for (const auto& member : shown->items)

@@ -24,9 +24,23 @@ GridRepo::GridRepo(std::shared_ptr<Container> container, std::shared_ptr<GridSel
 
 GridRepo::~GridRepo() = default;
 
+void GridRepo::setTagStore(std::shared_ptr<Database> database)
+{
+    tagStates_.reset();
+    if (!database)
+        return;
+    // Fonts not read are asked of the container, as without a store.
+    tagStates_.emplace(
+        std::move(database),
+        [this](const ManagedFont& font, const Tag& tag) { return container_ && container_->isTagged(font, tag); },
+        std::vector<Tag>{Tag::active(), Tag::tempActive()});
+}
+
 void GridRepo::setContainer(std::shared_ptr<Container> container)
 {
     container_ = std::move(container);
+    if (tagStates_)
+        tagStates_->clear();
     items_.clear();
     pending_.clear();
     ++generation_;
@@ -40,6 +54,9 @@ const FontItem* GridRepo::item(std::int64_t row) const
 
 void GridRepo::apply(const CollectionChange::Update& update)
 {
+    // Any font's tags may have changed: the rows read them again as they fill.
+    if (tagStates_)
+        tagStates_->clear();
     if (update.deletions.empty() && update.insertions.empty()) {
         for (const std::int64_t row : update.modifications)
             items_.erase(row);
@@ -128,15 +145,40 @@ CellConfig::Activation GridRepo::activation(std::int64_t row) const
     if (!container_ || row < 0 || static_cast<std::size_t>(row) >= container_->count())
         return CellConfig::Activation::hidden();
     const std::vector<ManagedFont> fonts = container_->managedList(static_cast<std::size_t>(row));
+    readTagStates(row, fonts);
+    auto carries = [this](const ManagedFont& font, const Tag& tag) {
+        return tagStates_ ? tagStates_->carries(font, tag) : container_->isTagged(font, tag);
+    };
     std::size_t active = 0;
     bool session = false;
     for (const ManagedFont& font : fonts) {
-        const bool temporary = container_->isTagged(font, Tag::tempActive());
-        if (temporary || container_->isTagged(font, Tag::active()))
+        const bool temporary = carries(font, Tag::tempActive());
+        if (temporary || carries(font, Tag::active()))
             ++active;
         session = session || temporary;
     }
     return CellConfig::Activation::forFonts(fonts.size(), active, session);
+}
+
+void GridRepo::readTagStates(std::int64_t row, const std::vector<ManagedFont>& fonts) const
+{
+    if (!tagStates_ ||
+        std::all_of(fonts.begin(), fonts.end(), [this](const ManagedFont& font) { return tagStates_->knows(font); }))
+        return;
+    // The cells fill one after another: the first one reads for the screen.
+    constexpr std::int64_t rowsAfter = 64;
+    std::int64_t first = row, last = row + rowsAfter;
+    if (shownRange_ && shownRange_->start <= row && row <= shownRange_->end) {
+        first = shownRange_->start;
+        last = shownRange_->end;
+    }
+    last = std::min(last, static_cast<std::int64_t>(container_->count()) - 1);
+    std::vector<ManagedFont> batch = fonts;
+    for (std::int64_t other = first; other <= last; ++other)
+        if (other != row)
+            for (ManagedFont& font : container_->managedList(static_cast<std::size_t>(other)))
+                batch.push_back(std::move(font));
+    tagStates_->read(batch);
 }
 
 void GridRepo::updateSelectionLook(PreviewGridCell& cell) const
@@ -157,6 +199,7 @@ void GridRepo::updateSelectionLooks(GridView& grid) const
 
 void GridRepo::prepare(const std::vector<std::int64_t>& indices, int, GridView& grid)
 {
+    shownRange_ = grid.displayedIndices();
     forgetFarItems(grid);
     std::vector<std::int64_t> missing;
     for (const std::int64_t row : indices)

@@ -10,6 +10,7 @@
 // owns this object. Main thread only.
 
 #include "library/Container.h"
+#include "library/TagMembers.h"
 #include "ui/CellConfig.h"
 #include "preview/DisplayConfig.h"
 #include "preview/qt/PreviewImageSource.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace glyphora {
@@ -40,6 +42,10 @@ public:
     ~GridRepo() override;
 
     const std::shared_ptr<Container>& container() const { return container_; }
+    // The activation badges of the rows on screen are read from this store,
+    // all at once when the first of them is filled (one statement, through
+    // the fonts' keys); without a store, each font is asked of the container.
+    void setTagStore(std::shared_ptr<Database> database);
     // Other rows: every item is forgotten.
     void setContainer(std::shared_ptr<Container> container);
     const DisplayConfig& displayConfig() const { return displayConfig_; }
@@ -79,6 +85,9 @@ private:
     void fill(PreviewGridCell& cell, const FontItem& item) const;
     // The activation badge of a row: its fonts' active and session tags.
     CellConfig::Activation activation(std::int64_t row) const;
+    // Reads the tags of the fonts of the displayed rows (or of the rows from
+    // this one on) unless this row's fonts were read already.
+    void readTagStates(std::int64_t row, const std::vector<ManagedFont>& fonts) const;
     void updateSelectionLook(PreviewGridCell& cell) const;
     void forgetFarItems(const GridView& grid);
 
@@ -93,6 +102,10 @@ private:
     std::uint64_t generation_ = 0;
     bool showsReveal_ = false;
     std::vector<QPointer<PreviewGridCell>> revealed_;
+    // The rows' active and session tags, when read from a store; cleared
+    // when the rows change (a font's tags may have).
+    mutable std::optional<TagMembers> tagStates_;
+    std::optional<GridIndexRange> shownRange_;
     // Answers that arrive after the repo is gone are dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -1,5 +1,6 @@
 #include "window/qt/OverviewViewFactory.h"
 
+#include "window/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"
 #include "window/qt/PreviewCellHandle.h"
@@ -19,7 +20,10 @@ std::shared_ptr<OverviewControlling> OverviewViewFactory::makeTableController(Ov
 std::shared_ptr<OverviewControlling> OverviewViewFactory::makeGridController(OverviewDelegate& delegate)
 {
     // In collection mode the grid selects into the Quick Collection itself.
-    return std::make_shared<OverviewGridController>(delegate, prefs_, delegate.quickCollection());
+    auto controller = std::make_shared<OverviewGridController>(delegate, prefs_, delegate.quickCollection());
+    // The badges of a screen of cells: one read of the store.
+    controller->gridController().dataSource().setTagStore(storage_->store()->realm());
+    return controller;
 }
 
 std::shared_ptr<OverviewCell> OverviewViewFactory::makeDetachedCell(const DetachedCellSpec& spec)

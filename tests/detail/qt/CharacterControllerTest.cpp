@@ -1,5 +1,6 @@
 #include "detail/qt/CharacterController.h"
 #include "detail/qt/CharacterGridCell.h"
+#include "ui/qt/CellRevealEffect.h"
 
 #include "foundation/Preferences.h"
 #include "parsing/FontDataExtractor.h"
@@ -79,7 +80,7 @@ TEST(CharactersTab, ShowsTheCharactersInCellsOfThePointSize)
         const auto cells = f.tab->grid().viewport()->findChildren<CharacterGridCell*>();
         return cells.size() == 10
             && std::all_of(cells.begin(), cells.end(), [](CharacterGridCell* cell) {
-                   return cell->image().has_value() && !cell->graphicsEffect(); // rendered and revealed
+                   return cell->image().has_value() && !isRevealing(cell); // rendered and revealed
                });
     }));
     testing::saveShot(f.window, "characters-tab");

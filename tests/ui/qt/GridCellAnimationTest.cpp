@@ -128,7 +128,7 @@ TEST(GridCellAnimation, RevealStaggersTheDisplayedCellsFromTheFirstIndex)
     const Case cases[] = {
         {"from below", false, false, 0.4 / 8, 15},
         {"from above", false, true, 0.4 / 8, -15},
-        {"reduced motion: at once, in place", true, false, 0, 0},
+        {"reduced motion: no fade, no slide", true, false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,11 +140,11 @@ TEST(GridCellAnimation, RevealStaggersTheDisplayedCellsFromTheFirstIndex)
         for (std::size_t i = 0; i < world.source.reveals.size(); ++i) {
             const auto& r = world.source.reveals[i];
             EXPECT_DOUBLE_EQ(r.delay, c.delayStep * static_cast<double>(i));
-            EXPECT_EQ(r.duration, 2.0);
+            EXPECT_EQ(r.duration, c.reduced ? 0.0 : 2.0);
             EXPECT_EQ(r.dx, 0);
             EXPECT_EQ(r.dy, c.dy);
         }
-        EXPECT_TRUE(isRevealing(world.grid->cellAt(4) ? &world.grid->cellAt(4)->view() : nullptr));
+        EXPECT_EQ(isRevealing(world.grid->cellAt(4) ? &world.grid->cellAt(4)->view() : nullptr), !c.reduced);
         glyphora::testing::saveShot(*world.grid, QStringLiteral("grid-cell-reveal"));
         world.grid->stopCellAnimations();
         EXPECT_EQ(world.source.stops, 12);
@@ -240,18 +240,42 @@ TEST(GridCellAnimation, RevealForTheDataSourceWaitsForTheMainQueue)
     EXPECT_TRUE(world.source.reveals.empty());
 }
 
-TEST(GridCellAnimation, RevealEffectStartsTransparentAndEndsWithoutEffect)
+TEST(GridCellAnimation, ARevealIsPaintedByTheCellWithoutAGraphicsEffect)
 {
-    QWidget widget;
+    GcaCell widget;
     widget.resize(50, 50);
     revealWidget(&widget, 0.05, 0.0, 0, 15);
-    auto* effect = qobject_cast<CellRevealEffect*>(widget.graphicsEffect());
-    ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(effect->opacity(), 0);
-    EXPECT_EQ(effect->offset(), QPointF(0, 15));
+    const CellRevealAnimation* reveal = runningReveal(&widget);
+    ASSERT_NE(reveal, nullptr);
+    EXPECT_EQ(reveal->opacity(), 0);
+    EXPECT_EQ(reveal->offset(), QPointF(0, 15));
     EXPECT_TRUE(isRevealing(&widget));
-    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return !isRevealing(&widget); }));
+    // Nothing offscreen per frame: the cell paints through its own painter.
     EXPECT_EQ(widget.graphicsEffect(), nullptr);
+    {
+        QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        EXPECT_FALSE(applyReveal(&widget, painter)); // wholly transparent at the start
+    }
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return !isRevealing(&widget); }));
+    {
+        QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        EXPECT_TRUE(applyReveal(&widget, painter));
+        EXPECT_EQ(painter.opacity(), 1.0);
+        EXPECT_EQ(painter.transform(), QTransform());
+    }
+
+    // Half way: the painter takes the reveal's opacity and offset.
+    revealWidget(&widget, 2.0, 0.0, 0, 20);
+    const_cast<CellRevealAnimation*>(runningReveal(&widget))->setState(0.5, QPointF(0, 10));
+    {
+        QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        EXPECT_TRUE(applyReveal(&widget, painter));
+        EXPECT_DOUBLE_EQ(painter.opacity(), 0.5);
+        EXPECT_EQ(painter.transform().map(QPointF(0, 0)), QPointF(0, 10));
+    }
 
     // A second reveal replaces the first; a stop ends it at rest.
     revealWidget(&widget, 2.0, 1.0, 0, 15);
@@ -259,5 +283,9 @@ TEST(GridCellAnimation, RevealEffectStartsTransparentAndEndsWithoutEffect)
     EXPECT_EQ(widget.findChildren<QObject*>(QStringLiteral("reveal")).size(), 1);
     stopWidgetReveal(&widget);
     EXPECT_FALSE(isRevealing(&widget));
-    EXPECT_EQ(widget.graphicsEffect(), nullptr);
+
+    // A reveal of no time (reduced motion) is none: the cell shows at rest.
+    revealWidget(&widget, 2.0, 0.0, 0, 15);
+    revealWidget(&widget, 0.0, 0.0, 0, 0);
+    EXPECT_FALSE(isRevealing(&widget));
 }

@@ -9,6 +9,8 @@
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
 #include "storage/CollectionChangeNotifier.h"
+#include "storage/Database.h"
+#include "storage/ManagedTag.h"
 #include "ui/qt/CellRevealEffect.h"
 
 #include <QCursor>
@@ -56,6 +58,8 @@ public:
     mutable std::vector<std::size_t> loadedRows;
     // Fonts carrying the active and the session-active tag.
     std::set<std::string> active, sessionActive;
+    // Stored records of the rows' fonts (their keys), by id; others carry only their id.
+    std::map<std::string, ManagedFont> stored;
 
     void deliver(const CollectionChange& change) { static_cast<CollectionChangeNotifier&>(*changes).notify(change); }
 
@@ -77,6 +81,8 @@ public:
     AnyResolvable<StoredCollection<ManagedFont>> resolver() const override { return empty_.resolver(); }
     ManagedFont managed(std::size_t row) const override
     {
+        if (auto found = stored.find(ids.at(row)); found != stored.end())
+            return found->second;
         ManagedFont font;
         font.id = ids.at(row);
         return font;
@@ -372,6 +378,61 @@ TEST(GridController, CellsShowTheirFontsActivationOnceLoaded)
         [&] { return shownGridCell(controller, 2).activationState() == CellConfig::Activation::full(false); }));
 }
 
+TEST(GridController, CellsReadTheirActivationFromTheStoreWhenGivenOne)
+{
+    glyphora::testing::TemporaryLibrary library;
+    auto database = library.storage()->store()->realm();
+    const std::vector<ManagedFont> fonts = library.fonts();
+    ASSERT_GE(fonts.size(), 3u);
+    auto rows = std::make_shared<ScriptedFontRows>();
+    for (const ManagedFont& font : fonts) {
+        rows->ids.push_back(font.id);
+        rows->names[font.id] = font.name;
+        rows->stored[font.id] = font;
+    }
+    // The container knows nothing: what the cells show comes from the store.
+    auto attach = [&](const Tag& tag, const ManagedFont& font) {
+        database->write([&] {
+            auto found = database->first<ManagedTag>({StorePredicate::compare("name", StorePredicate::Operator::equal,
+                                                                             tag.id())});
+            ObjectKey key = 0;
+            if (found) {
+                key = found->key;
+            } else {
+                ManagedTag made(tag.id(), false, std::nullopt);
+                key = database->add(made);
+            }
+            database->appendToList(ManagedFont::tags, font.key, key);
+        });
+    };
+    // Whatever the import attached goes first.
+    database->write([&] {
+        for (const Tag& tag : {Tag::active(), Tag::tempActive()})
+            if (auto found = database->first<ManagedTag>(
+                    {StorePredicate::compare("name", StorePredicate::Operator::equal, tag.id())}))
+                for (const ManagedFont& font : fonts)
+                    database->removeAllFromList(ManagedFont::tags, font.key, found->key);
+    });
+    attach(Tag::active(), fonts[0]);
+    attach(Tag::tempActive(), fonts[1]);
+    ScriptedGrid grid(rows);
+    GridController& controller = grid.controller;
+    controller.dataSource().setTagStore(database);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return gridCellTitles(controller).size() == fonts.size() &&
+                                                          shownGridCell(controller, 0).title().has_value(); }));
+    ASSERT_TRUE(glyphora::testing::waitUntil(
+        [&] { return shownGridCell(controller, 0).activationState() == CellConfig::Activation::full(false); }));
+    EXPECT_EQ(shownGridCell(controller, 1).activationState(), CellConfig::Activation::full(true));
+    EXPECT_EQ(shownGridCell(controller, 2).activationState(), CellConfig::Activation::inactive());
+
+    // Activated later: the modified row is read again.
+    attach(Tag::active(), fonts[2]);
+    rows->deliver(CollectionChange::update({{}, {}, {2}}));
+    ASSERT_TRUE(glyphora::testing::waitUntil(
+        [&] { return shownGridCell(controller, 2).activationState() == CellConfig::Activation::full(false); }));
+    EXPECT_EQ(shownGridCell(controller, 0).activationState(), CellConfig::Activation::full(false));
+}
+
 TEST(GridController, AnimatedReloadsRevealTheShownCellsAndDeletedCellsFadeBeforeTheRowsMove)
 {
     auto rows = sixScriptedFaces();
@@ -383,7 +444,7 @@ TEST(GridController, AnimatedReloadsRevealTheShownCellsAndDeletedCellsFadeBefore
     auto revealedRows = [&] {
         std::vector<std::int64_t> revealed;
         for (GridCell* cell : controller.gridView().visibleCells())
-            if (qobject_cast<CellRevealEffect*>(cell->view().graphicsEffect()))
+            if (isRevealing(&cell->view()))
                 revealed.push_back(cell->index);
         std::sort(revealed.begin(), revealed.end());
         return revealed;

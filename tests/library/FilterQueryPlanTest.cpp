@@ -1,0 +1,181 @@
+// The queries of the search field, the filter bar, the sidebar's tags and the
+// views' activation badges, as the store plans them: each must look its rows
+// up through an index, so that a change of filter stays quick over a large
+// library. A test fails when an index stops being used (a wrapper around an
+// indexable comparison, an OR with an unindexed column...). The fonts they
+// find are checked too: a faster query must find the same fonts.
+
+#include "LibraryTestSupport.h"
+#include "QueryPlanSupport.h"
+
+#include "library/FontFilters.h"
+#include "library/NameFilter.h"
+#include "library/Tag.h"
+#include "parsing/FontTrait.h"
+#include "storage/ManagedFeature.h"
+#include "storage/ManagedTag.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+namespace {
+
+using Op = StorePredicate::Operator;
+
+struct FilterWorld {
+    testing::LibraryFixture f;
+    std::vector<std::string> ids;
+
+    FilterWorld()
+    {
+        auto& db = *f.database;
+        db.write([&] {
+            ManagedFeature ligatures;
+            ligatures.name = "liga";
+            db.add(ligatures);
+            ManagedTag clients("Clients", true, std::nullopt);
+            db.add(clients);
+            ManagedTag clientsSub("Clients/Acme", true, std::nullopt);
+            db.add(clientsSub);
+            ManagedTag active(Tag::active().id(), false, std::nullopt);
+            db.add(active);
+            struct Face {
+                const char* id;
+                const char* name;
+                const char* notes;
+                double weight;
+                std::vector<ObjectKey> tags;
+                bool ligatures;
+            };
+            const Face faces[] = {
+                {"a", "Face012-Regular", "", 0.0, {clients.key}, true},
+                {"b", "Face0123-Bold", "face012 in the notes", 0.3, {active.key}, false},
+                {"c", "Other-Bold", "", 0.3, {clientsSub.key, active.key}, true},
+                {"d", "Other-Black", "Face012 too", 0.7, {}, false},
+                {"e", "Face01-Light", "", -0.3, {}, false},
+            };
+            for (const Face& face : faces) {
+                ManagedFont font;
+                font.id = face.id;
+                font.name = face.name;
+                font.displayName = face.name;
+                font.notes = face.notes;
+                font.weight = face.weight;
+                db.add(font);
+                for (ObjectKey tag : face.tags)
+                    db.appendToList(ManagedFont::tags, font.key, tag);
+                if (face.ligatures)
+                    db.appendToList(ManagedFont::features, font.key, ligatures.key);
+                ids.push_back(face.id);
+            }
+        });
+    }
+
+    std::set<std::string> found(const StorePredicate& predicate)
+    {
+        std::set<std::string> matching;
+        for (const ManagedFont& font : f.database->objects<ManagedFont>({predicate}))
+            matching.insert(font.id);
+        return matching;
+    }
+};
+
+bool has(const std::string& plan, const std::string& step) { return plan.find(step) != std::string::npos; }
+
+} // namespace
+
+TEST(FilterQueryPlans, FiltersLookTheirFontsUpThroughIndexes)
+{
+    FilterWorld world;
+    const auto names = [](const std::string& text) {
+        return NameFilter::make(text, {SearchOption::name, SearchOption::notes})->predicate();
+    };
+    struct Case {
+        const char* name;
+        StorePredicate predicate;
+        std::vector<SortDescriptor> order;
+        std::vector<std::string> steps;    // each somewhere in the plan
+        std::vector<std::string> refused;  // none anywhere in it
+        std::set<std::string> fonts;
+    };
+    const std::vector<SortDescriptor> byName{{"name", true}};
+    const Case cases[] = {
+        // Each of the four names through its folded copy's index, joined.
+        {"a quoted prefix",
+         names("\"face012"),
+         byName,
+         {"MULTI-INDEX OR", "INDEX font_name:folded", "INDEX font_displayName:folded",
+          "INDEX font_localizedDisplayName:folded", "INDEX font_notes:folded"},
+         {"SCAN o"},
+         {"a", "b", "d"}},
+        {"an exact name", NameFilter::exactNamePredicate("other-bold"), byName,
+         {"INDEX font_name:folded", "INDEX font_displayName:folded"}, {"SCAN o"}, {"c"}},
+        // A tag and its subtags: the tag by its name's index, its fonts by the
+        // join table's index of targets; the join table is never read whole.
+        {"a tag token", Tag::custom("Clients").predicate(), byName,
+         {"USING COVERING INDEX tag_name (name=?)", "USING COVERING INDEX tag_name (name>? AND name<?)",
+          "font_tag_target (tag=?)"},
+         {"SCAN o", "SCAN j1", "SCAN j2", "SCAN t1", "SCAN t2"},
+         {"a", "c"}},
+        {"the active fonts", Tag::active().predicate(), byName, {"font_tag_target (tag=?)"},
+         {"SCAN o", "SCAN j1", "SCAN j2", "SCAN t1", "SCAN t2"}, {"b", "c"}},
+        {"a feature", FeatureFilter("liga", false).predicate(), byName, {"font_feature_target (feature=?)"},
+         {"SCAN o", "SCAN j1"}, {"a", "c"}},
+        // A trait reads every font, in the order's own index: nothing to sort.
+        {"a trait in name order", FontTrait::Weight(FontTrait::Weight::bold).predicate(), byName,
+         {"USING INDEX font_name"}, {"TEMP B-TREE"}, {"b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plan = glyphora::testing::fontQueryPlan(world.f.database->file(), c.predicate, c.order);
+        for (const std::string& step : c.steps)
+            EXPECT_TRUE(has(plan, step)) << step << " in\n" << plan;
+        for (const std::string& step : c.refused)
+            EXPECT_FALSE(has(plan, step)) << step << " in\n" << plan;
+        EXPECT_EQ(world.found(c.predicate), c.fonts);
+    }
+}
+
+TEST(FilterQueryPlans, TheBadgesOfAFewRowsAreReadThroughTheirOwnTags)
+{
+    FilterWorld world;
+    // Stored and unstored tags alike: each row's own tags through the join
+    // table's owner index, never the set of every font that carries the tag.
+    for (const StorePredicate& predicate :
+         {StorePredicate::any("tags.name", Op::equal, Tag::active().id()), Tag::tempActive().predicate(),
+          Tag::quickCollection().predicate()}) {
+        SCOPED_TRACE(predicate.description());
+        const std::string plan = glyphora::testing::fontRowsPlan(world.f.database->file(), predicate);
+        EXPECT_TRUE(has(plan, "SEARCH o USING INTEGER PRIMARY KEY")) << plan;
+        EXPECT_TRUE(has(plan, "font_tag_owner (font=?)")) << plan;
+        EXPECT_FALSE(has(plan, "SCAN o")) << plan;
+        EXPECT_FALSE(has(plan, "SCAN j1")) << plan;
+        EXPECT_FALSE(has(plan, "SCAN j2")) << plan;
+        EXPECT_FALSE(has(plan, "font_tag_target")) << plan;
+    }
+
+    std::vector<ObjectKey> keys;
+    for (const std::string& id : world.ids)
+        keys.push_back(world.f.font(id).key);
+    const auto matching = world.f.database->keysMatchingEach<ManagedFont>(
+        keys, {Tag::active().predicate(), Tag::custom("Clients").predicate()});
+    ASSERT_EQ(matching.size(), 2u);
+    auto idsOf = [&](const std::unordered_set<ObjectKey>& found) {
+        std::set<std::string> matched;
+        for (const std::string& id : world.ids)
+            if (found.contains(world.f.font(id).key))
+                matched.insert(id);
+        return matched;
+    };
+    EXPECT_EQ(idsOf(matching[0]), (std::set<std::string>{"b", "c"}));
+    EXPECT_EQ(idsOf(matching[1]), (std::set<std::string>{"a", "c"}));
+    // A key that names no font matches nothing.
+    EXPECT_TRUE(world.f.database->keysMatchingEach<ManagedFont>({987654}, {Tag::active().predicate()})[0].empty());
+}
+
+} // namespace glyphora
