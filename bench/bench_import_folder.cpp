@@ -478,7 +478,8 @@ int main(int argc, char** argv)
     const std::size_t libraryFaces = std::size_t(libraryRuns) * bench::facesPerRun;
     std::printf("\nA folder of %zu faces (the files above, %s again and again) imported into a library\n"
                 "of %zu faces (made as imports fill one, in runs of %d) and, in the same run, into an empty\n"
-                "library. \"store\" is the run's thread waiting for the store write, \"share\" its part of the import.\n",
+                "library. \"store\" is the run's thread waiting for the store write, \"share\" its part of\n"
+                "the import.\n",
                 largeFaces, symbolic ? "linked" : "hard-linked", libraryFaces, bench::facesPerRun);
     const fs::path base = scratch / "library-100k.db";
     const auto made = Clock::now();

@@ -28,9 +28,11 @@ public:
 
     // An element inserted into, removed from or moved within the list `list` of
     // the object `owner` of class `ownerClass`; `target` is the element's key.
+    // The names are the library schema's own, which lives as long as the
+    // program: an import records hundreds of thousands of these.
     struct ListChange {
-        std::string ownerClass;
-        std::string list;
+        std::string_view ownerClass;
+        std::string_view list;
         ObjectKey owner = 0;
         ObjectKey target = 0;
 
@@ -63,16 +65,10 @@ public:
             ObjectKey key;
             RowChange change;
         };
-        // An import records tens of thousands of these (every language of
-        // every face): small plain records, made into ListChange once.
-        struct List {
-            const std::string* ownerClass;
-            const std::string* list;
-            ObjectKey owner;
-            ObjectKey target;
-        };
         std::vector<Row> rows_;
-        std::vector<List> lists_;
+        // An import records hundreds of thousands of these (every language of
+        // every face): they go into the change set as they are, uncopied.
+        std::vector<ListChange> lists_;
     };
 
     ChangeSet() = default;
