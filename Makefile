@@ -22,12 +22,13 @@ run: build
 test: build
 	scripts/run-tests $(BUILD_DIR) $(JOBS)
 
-# `make install [PREFIX=/usr/local] [DESTDIR=...]`: builds, then installs the
+# `make install [PREFIX=/usr/local] [DESTDIR=...]`: builds the program, then installs the
 # program, its data, its desktop entry, the MIME type of its backups and its
 # icon under PREFIX (through sudo when that folder is not yours). A staged
 # install (DESTDIR) leaves the desktop's caches to the system.
 PREFIX ?= /usr/local
-install: build
+install: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target glyphora
 	@target="$(DESTDIR)$(PREFIX)"; \
 	while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
 	sudo=; if [ ! -w "$$target" ] && [ "$$(id -u)" -ne 0 ]; then sudo=sudo; fi; \
