@@ -7,6 +7,8 @@
 
 #include "storage/StoredObject.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -48,6 +50,12 @@ public:
     public:
         void recordRow(const std::string& className, ObjectKey key, RowChange change);
         void recordList(const std::string& ownerClass, const std::string& list, ObjectKey owner, ObjectKey target);
+        // Makes room for `count` more list elements, recorded next.
+        void reserveLists(std::size_t count)
+        {
+            if (lists_.capacity() < lists_.size() + count)
+                lists_.reserve(std::max(lists_.size() + count, 2 * lists_.capacity()));
+        }
         // A point to rewind to: what a statement that failed recorded is forgotten.
         struct Mark {
             std::size_t rows = 0;

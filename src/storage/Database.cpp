@@ -1067,6 +1067,7 @@ void Database::listAppendMany(const ClassSchema& owner, std::string_view name, c
     // Rows go in statements of a few fixed sizes, so that each is prepared
     // once per connection and reused for the rest of its life: 256 rows, then
     // powers of two for the rest.
+    impl_->changes.reserveLists(rows.size());
     constexpr std::size_t chunk = 256;
     const std::string insert =
         "INSERT INTO " + table + " (" + ownerColumn + ", " + sqlName(list.targetColumn) + ", \"position\") VALUES ";
