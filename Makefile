@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build configure bootstrap bench fuzz sweep clean refdata
+.PHONY: run test install build configure bootstrap bench fuzz sweep clean refdata
 
 bootstrap:
 	@scripts/bootstrap
@@ -21,6 +21,19 @@ run: build
 
 test: build
 	scripts/run-tests $(BUILD_DIR) $(JOBS)
+
+# `make install [PREFIX=/usr/local] [DESTDIR=...]`: builds the program, then installs the
+# program, its data, its desktop entry, the MIME type of its backups and its
+# icon under PREFIX (through sudo when that folder is not yours). A staged
+# install (DESTDIR) leaves the desktop's caches to the system.
+PREFIX ?= /usr/local
+install: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target glyphora
+	@target="$(DESTDIR)$(PREFIX)"; \
+	while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
+	sudo=; if [ ! -w "$$target" ] && [ "$$(id -u)" -ne 0 ]; then sudo=sudo; fi; \
+	echo "installing into $(DESTDIR)$(PREFIX)"; \
+	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 # Rebuilds resources/bin from the Unicode, iso-codes and HarfBuzz data on this machine.
 refdata: configure

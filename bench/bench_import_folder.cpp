@@ -5,12 +5,21 @@
 // the wall times and the faces each side found. Prints every run, where the
 // import's time went, and the medians.
 //
-//   bench_import_folder [folder] [--runs N] [--library PATH]
+// Then a large import: a folder of 10,000 faces (the files the first run read,
+// hard-linked again and again) imported into a library of 100,000 faces made
+// as imports fill one (bench/ImportRuns.h), and, as its reference in the same
+// run, into an empty library.
 //
-// folder     default /usr/share/fonts
-// --runs     how many runs, each into a fresh library (default 5)
-// --library  keep the last run's library at PATH (which must not exist),
-//            e.g. to compare what two builds store (bench/compare-libraries)
+// The machine's load average is printed beside the figures: the import reads
+// on every core, so other work on the machine shows in its times.
+//
+//   bench_import_folder [folder] [--runs N] [--large-runs N] [--library PATH]
+//
+// folder        default /usr/share/fonts
+// --runs        how many runs, each into a fresh library (default 5)
+// --large-runs  how many runs of the large import (default 3; 0 leaves it out)
+// --library     keep the last run's library at PATH (which must not exist),
+//               e.g. to compare what two builds store (bench/compare-libraries)
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
@@ -27,6 +36,7 @@
 #include "storage/DirRepo.h"
 
 #include "BenchScratch.h"
+#include "ImportRuns.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -176,8 +186,24 @@ struct Run {
     ImportTimings timings;
     double fcWall = -1;
     std::size_t fcFaces = 0;
+    std::map<std::string, std::size_t> facesOfFile; // as fc-scan lists them
     std::vector<std::string> differences;
+    double load = 0; // the load average over the last minute, when the run began
 };
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+void printLoad(const char* when)
+{
+    double load[3] = {-1, -1, -1};
+    getloadavg(load, 3);
+    std::printf("load average %s: %.2f %.2f %.2f (1, 5, 15 min) on %u cores\n", when, load[0], load[1], load[2],
+                std::thread::hardware_concurrency());
+}
 
 void link(const fs::path& folder)
 {
@@ -189,8 +215,9 @@ void link(const fs::path& folder)
                       DirectoryOptions::defaultOptions}});
 }
 
-void importOnce(const fs::path& folder, const fs::path& library, Run& run)
+void importOnce(const fs::path& folder, const fs::path& library, Run& run, bool withFcScan = true)
 {
+    run.load = loadAverage();
     DatabaseConfiguration configuration;
     configuration.file = library;
     DatabaseConfiguration::setDefaultConfiguration(configuration);
@@ -242,6 +269,8 @@ void importOnce(const fs::path& folder, const fs::path& library, Run& run)
         if (!unread.contains(candidate.url))
             read.push_back(candidate.url);
     run.readFiles = read.size();
+    if (!withFcScan)
+        return;
 
     const FcScan scan = read.empty() ? FcScan{} : fcScan(read);
     run.fcWall = scan.seconds;
@@ -254,6 +283,7 @@ void importOnce(const fs::path& folder, const fs::path& library, Run& run)
     std::map<std::string, std::string> fileOf;
     std::multiset<std::string> scanned;
     for (const auto& face : scan.faces) {
+        ++run.facesOfFile[face.file];
         scanned.insert(face.postScriptName);
         fileOf.emplace(face.postScriptName, face.file + " #" + std::to_string(face.index));
     }
@@ -268,23 +298,89 @@ void importOnce(const fs::path& folder, const fs::path& library, Run& run)
 
 double total(const Run& run, Stage stage) { return seconds(run.timings.total(stage).time); }
 
+// The run's thread waiting for the store write: the write before and after
+// the reading, and the batches it stored while files were still being read.
+double storeWrite(const Run& run)
+{
+    return total(run, Stage::store) - total(run, Stage::loading) + total(run, Stage::storedWhileLoading);
+}
+
+// A folder of at least `faces` faces: the files of `facesOfFile` (in their
+// order, again and again), each copy in a folder of its own. Hard links cost
+// no space; where the file system refuses one, a symbolic link stands in.
+std::size_t makeLargeFolder(const fs::path& folder, const std::map<std::string, std::size_t>& facesOfFile,
+                            std::size_t faces, bool& symbolic)
+{
+    std::size_t made = 0;
+    for (int copy = 0; made < faces && !facesOfFile.empty(); ++copy) {
+        const fs::path into = folder / ("copy" + std::to_string(copy));
+        fs::create_directories(into);
+        int n = 0;
+        for (const auto& [file, count] : facesOfFile) {
+            if (made >= faces)
+                break;
+            const fs::path link = into / (std::to_string(n++) + "-" + fs::path(file).filename().string());
+            std::error_code error;
+            fs::create_hard_link(file, link, error);
+            if (error) {
+                fs::create_symlink(file, link);
+                symbolic = true;
+            }
+            made += count;
+        }
+    }
+    return made;
+}
+
+struct LargeRun {
+    Run empty, large;
+};
+
+void printLarge(const std::vector<LargeRun>& runs, std::size_t libraryFaces)
+{
+    std::printf("\n%-28s %7s %7s %7s %6s %8s %7s\n", "", "import", "store", "share", "load", "faces", "faces/s");
+    std::vector<double> columns[2][3];
+    const auto label = [&](const std::string& run, int which) {
+        return run + (which ? " into " + std::to_string(libraryFaces) + " faces" : " into an empty library");
+    };
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        for (int which = 0; which < 2; ++which) {
+            const Run& run = which ? runs[i].large : runs[i].empty;
+            const double store = storeWrite(run);
+            std::printf("%-28s %7.3f %7.3f %6.0f%% %6.2f %8zu %7.0f\n", label(std::to_string(i + 1), which).c_str(),
+                        run.wall, store, 100 * store / run.wall, run.load, run.faces, run.faces / run.wall);
+            columns[which][0].push_back(run.wall);
+            columns[which][1].push_back(store);
+            columns[which][2].push_back(store / run.wall);
+        }
+    }
+    for (int which = 0; which < 2; ++which) {
+        const double wall = median(columns[which][0]);
+        std::printf("%-28s %7.3f %7.3f %6.0f%% %6s %8zu %7.0f\n", label("med", which).c_str(), wall,
+                    median(columns[which][1]), 100 * median(columns[which][2]), "", runs.front().empty.faces,
+                    runs.front().empty.faces / wall);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     fs::path folder = "/usr/share/fonts";
     std::optional<fs::path> keep;
-    int runs = 5;
+    int runs = 5, largeRuns = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--large-runs" && i + 1 < argc) {
+            largeRuns = std::max(0, std::atoi(argv[++i]));
         } else if (argument == "--library" && i + 1 < argc) {
             keep = fs::absolute(argv[++i]);
         } else if (!argument.starts_with("--")) {
             folder = argument;
         } else {
-            std::fprintf(stderr, "usage: %s [folder] [--runs N] [--library PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [folder] [--runs N] [--large-runs N] [--library PATH]\n", argv[0]);
             return 2;
         }
     }
@@ -298,6 +394,7 @@ int main(int argc, char** argv)
     // The program makes its logger when it starts, not in its first import.
     Support::logger();
 
+    printLoad("before the runs");
     std::vector<Run> results(static_cast<std::size_t>(runs));
     for (int i = 0; i < runs; ++i) {
         const bool last = i + 1 == runs;
@@ -317,8 +414,8 @@ int main(int argc, char** argv)
                 "\"reading\" and \"store\" split the run's thread: reading files, and writing the store (as far\n"
                 "as the run waits for it). \"faults\" counts the import's page faults, \"waits\" the times one of\n"
                 "its threads gave up its core to wait (for a lock, a page, a disk write).\n\n");
-    std::printf("run  import    cpu  cores  fc-scan  ratio |  scan triage reading  store | per file: read   open  langs"
-                " | faults  waits\n");
+    std::printf("run  import    cpu  cores  fc-scan  ratio |  scan triage reading  store share | per file: read   open"
+                "  langs | faults  waits  load\n");
 
     // The figures of each run, a row each, in the columns of the heading.
     std::vector<std::vector<double>> rows;
@@ -328,16 +425,15 @@ int main(int argc, char** argv)
         const double whileLoading = total(run, Stage::storedWhileLoading);
         const double loading = total(run, Stage::loading);
         rows.push_back({run.wall, run.cpu, run.cpu / run.wall, run.fcWall, run.fcWall > 0 ? run.wall / run.fcWall : 0,
-                        run.scan, total(run, Stage::triage), loading - whileLoading,
-                        total(run, Stage::store) - loading + whileLoading, total(run, Stage::reading),
-                        total(run, Stage::opening), total(run, Stage::languages), double(run.faults),
-                        double(run.waits)});
+                        run.scan, total(run, Stage::triage), loading - whileLoading, storeWrite(run),
+                        100 * storeWrite(run) / run.wall, total(run, Stage::reading), total(run, Stage::opening),
+                        total(run, Stage::languages), double(run.faults), double(run.waits), run.load});
     }
     auto print = [](const std::string& label, const std::vector<double>& v) {
-        std::printf("%3s %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f |       %6.3f %6.3f %6.3f"
-                    " | %6.0f %6.0f\n",
+        std::printf("%3s %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f %4.0f%% |       %6.3f %6.3f %6.3f"
+                    " | %6.0f %6.0f %5.2f\n",
                     label.c_str(), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
-                    v[13]);
+                    v[13], v[14], v[15]);
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
         print(std::to_string(i + 1), rows[i]);
@@ -351,6 +447,7 @@ int main(int argc, char** argv)
     print("med", medians);
     const double medianRatio = medians[4], medianWall = medians[0];
     std::printf("\nimport / fc-scan on the same files: %.2fx median (goal at most 0.5x)\n", medianRatio);
+    std::printf("store write / import: %.0f%% median (goal at most a third)\n", medians[9]);
     std::printf("faces per second %.0f (median)\n", first.faces / medianWall);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -370,5 +467,39 @@ int main(int argc, char** argv)
         for (const auto& line : first.differences)
             std::printf("  %s\n", line.c_str());
     }
+    printLoad("after the runs");
+
+    if (largeRuns == 0 || first.facesOfFile.empty())
+        return 0;
+    const fs::path largeFolder = scratch / "large";
+    bool symbolic = false;
+    const std::size_t largeFaces = makeLargeFolder(largeFolder, first.facesOfFile, bench::facesPerRun, symbolic);
+    constexpr int libraryRuns = 10;
+    const std::size_t libraryFaces = std::size_t(libraryRuns) * bench::facesPerRun;
+    std::printf("\nA folder of %zu faces (the files above, %s again and again) imported into a library\n"
+                "of %zu faces (made as imports fill one, in runs of %d) and, in the same run, into an empty\n"
+                "library. \"store\" is the run's thread waiting for the store write, \"share\" its part of\n"
+                "the import.\n",
+                largeFaces, symbolic ? "linked" : "hard-linked", libraryFaces, bench::facesPerRun);
+    const fs::path base = scratch / "library-100k.db";
+    const auto made = Clock::now();
+    bench::makeLibrary(base, libraryRuns);
+    std::printf("library of %zu faces made in %.1f s (%d store writes of %d faces)\n", libraryFaces,
+                seconds(Clock::now() - made), libraryRuns, bench::facesPerRun);
+    printLoad("before the large runs");
+    std::vector<LargeRun> large(static_cast<std::size_t>(largeRuns));
+    for (int i = 0; i < largeRuns; ++i) {
+        const std::string n = std::to_string(i);
+        const fs::path empty = scratch / ("large-empty-" + n + ".db"), full = scratch / ("large-full-" + n + ".db");
+        importOnce(largeFolder, empty, large[std::size_t(i)].empty, false);
+        fs::copy_file(base, full);
+        importOnce(largeFolder, full, large[std::size_t(i)].large, false);
+        std::error_code ignored;
+        for (const auto& used : {empty, full})
+            for (const char* suffix : {"", "-wal", "-shm"})
+                fs::remove(used.string() + suffix, ignored);
+    }
+    printLarge(large, libraryFaces);
+    printLoad("after the large runs");
     return 0;
 }

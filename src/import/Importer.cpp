@@ -3,6 +3,7 @@
 #include "activation/BatchChoice.h"
 
 #include "foundation/CollectionAlgorithms.h"
+#include "foundation/FontLanguage.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "import/FileProblem.h"
@@ -449,7 +450,8 @@ StorableFontRelations Importer::relations(const FontDataExtractor& extractor, co
     relations.familyName = extractor.familyName();
     relations.localizedFamilyName = extractor.localizedFamilyName();
     relations.features = FeatureStorage::featureNames(extractor.info());
-    relations.languages = extractor.languageKeys();
+    // Filtered here, on the reading threads, rather than by the store write.
+    relations.languages = FontLanguage::filterRedundant(extractor.languageKeys(), false);
     for (const auto& axis : extractor.variationAxes())
         relations.variationAxes.push_back({axis.id, axis.name, FontVarAxis::localizedName(axis.id)});
     relations.tags = ImportTag::storableTags(tags);

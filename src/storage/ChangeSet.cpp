@@ -12,7 +12,7 @@ void ChangeSet::Builder::recordRow(const std::string& className, ObjectKey key, 
 void ChangeSet::Builder::recordList(const std::string& ownerClass, const std::string& list, ObjectKey owner,
                                     ObjectKey target)
 {
-    lists_.push_back({&ownerClass, &list, owner, target});
+    lists_.push_back({ownerClass, list, owner, target});
 }
 
 void ChangeSet::Builder::rewind(Mark mark)
@@ -51,11 +51,15 @@ ChangeSet ChangeSet::Builder::take(std::filesystem::path database)
         state.seen = true;
     }
     // The elements of one list come in runs of one owner: its state is looked up once per run.
-    const List* previous = nullptr;
+    const ListChange* previous = nullptr;
     State* state = nullptr;
     for (const auto& list : lists_) {
-        if (!previous || list.owner != previous->owner || *list.ownerClass != *previous->ownerClass)
-            state = &states[*list.ownerClass][list.owner];
+        if (!previous || list.owner != previous->owner || list.ownerClass != previous->ownerClass) {
+            auto objects = states.find(list.ownerClass);
+            if (objects == states.end())
+                objects = states.emplace(std::string(list.ownerClass), std::map<ObjectKey, State>()).first;
+            state = &objects->second[list.owner];
+        }
         state->touched = true;
         state->seen = true;
         previous = &list;
@@ -76,9 +80,8 @@ ChangeSet ChangeSet::Builder::take(std::filesystem::path database)
         if (!changes.isEmpty())
             set.classes_.emplace(className, std::move(changes));
     }
-    set.listChanges_.reserve(lists_.size());
-    for (const auto& list : lists_)
-        set.listChanges_.push_back({*list.ownerClass, *list.list, list.owner, list.target});
+    set.listChanges_ = std::move(lists_);
+    lists_ = {};
     clear();
     return set;
 }

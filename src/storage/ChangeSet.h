@@ -7,6 +7,8 @@
 
 #include "storage/StoredObject.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -28,9 +30,11 @@ public:
 
     // An element inserted into, removed from or moved within the list `list` of
     // the object `owner` of class `ownerClass`; `target` is the element's key.
+    // The names are the library schema's own, which lives as long as the
+    // program: an import records hundreds of thousands of these.
     struct ListChange {
-        std::string ownerClass;
-        std::string list;
+        std::string_view ownerClass;
+        std::string_view list;
         ObjectKey owner = 0;
         ObjectKey target = 0;
 
@@ -46,6 +50,12 @@ public:
     public:
         void recordRow(const std::string& className, ObjectKey key, RowChange change);
         void recordList(const std::string& ownerClass, const std::string& list, ObjectKey owner, ObjectKey target);
+        // Makes room for `count` more list elements, recorded next.
+        void reserveLists(std::size_t count)
+        {
+            if (lists_.capacity() < lists_.size() + count)
+                lists_.reserve(std::max(lists_.size() + count, 2 * lists_.capacity()));
+        }
         // A point to rewind to: what a statement that failed recorded is forgotten.
         struct Mark {
             std::size_t rows = 0;
@@ -63,16 +73,10 @@ public:
             ObjectKey key;
             RowChange change;
         };
-        // An import records tens of thousands of these (every language of
-        // every face): small plain records, made into ListChange once.
-        struct List {
-            const std::string* ownerClass;
-            const std::string* list;
-            ObjectKey owner;
-            ObjectKey target;
-        };
         std::vector<Row> rows_;
-        std::vector<List> lists_;
+        // An import records hundreds of thousands of these (every language of
+        // every face): they go into the change set as they are, uncopied.
+        std::vector<ListChange> lists_;
     };
 
     ChangeSet() = default;

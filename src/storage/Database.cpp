@@ -526,6 +526,12 @@ void Database::setUp()
     }
     if (!inLogMode)
         connection.execute("PRAGMA journal_mode = WAL");
+    // In WAL mode a commit is durable once it is in the log, which the system
+    // keeps when the program is killed or crashes; only a power cut may undo
+    // the last commits, and never damages the file. So a commit does not wait
+    // for the disk: the log is synced at each checkpoint instead.
+    if (std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) == "wal")
+        connection.execute("PRAGMA synchronous = NORMAL");
     impl.changes.clear();
     impl.installHooks();
 }
@@ -1046,31 +1052,54 @@ void Database::listAppendMany(const ClassSchema& owner, std::string_view name, c
     impl_->requireWrite();
     const ListSchema& list = listNamed(owner, name);
     const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
+
+    // Where each owner's list ends: one statement for all of them, through the
+    // owner index (an import appends to the lists of hundreds of new faces).
+    std::unordered_map<ObjectKey, std::int64_t> nextPositions;
+    std::vector<ObjectKey> owners;
+    std::size_t rowCount = 0;
+    for (const auto& append : appends) {
+        rowCount += append.targets.size();
+        if (!append.targets.empty() && nextPositions.try_emplace(append.owner, 0).second)
+            owners.push_back(append.owner);
+    }
+    if (owners.empty())
+        return;
+    if (owners.size() == 1) {
+        auto statement = impl_->connection->prepare("SELECT coalesce(max(\"position\") + 1, 0) FROM " + table +
+                                                    " WHERE " + ownerColumn + " = ?");
+        statement.bind(1, owners.front());
+        statement.step();
+        nextPositions[owners.front()] = statement.columnInt(0);
+    } else {
+        auto statement = impl_->connection->prepare("SELECT " + ownerColumn + ", max(\"position\") + 1 FROM " + table +
+                                                    " WHERE " + ownerColumn +
+                                                    " IN (SELECT value FROM json_each(?)) GROUP BY " + ownerColumn);
+        statement.bind(1, keysAsJSON(owners));
+        while (statement.step())
+            nextPositions[statement.columnInt(0)] = statement.columnInt(1);
+    }
+
     struct Row {
         ObjectKey owner;
         ObjectKey target;
         std::int64_t position;
     };
     std::vector<Row> rows;
-    std::unordered_map<ObjectKey, std::int64_t> nextPositions;
+    rows.reserve(rowCount);
     for (const auto& append : appends) {
         if (append.targets.empty())
             continue;
-        auto [next, isNew] = nextPositions.try_emplace(append.owner, 0);
-        if (isNew) {
-            auto statement = impl_->connection->prepare("SELECT coalesce(max(\"position\") + 1, 0) FROM " + table +
-                                                        " WHERE " + ownerColumn + " = ?");
-            statement.bind(1, append.owner);
-            statement.step();
-            next->second = statement.columnInt(0);
-        }
+        std::int64_t& next = nextPositions[append.owner];
         for (ObjectKey target : append.targets)
-            rows.push_back({append.owner, target, next->second++});
+            rows.push_back({append.owner, target, next++});
     }
 
     // Rows go in statements of a few fixed sizes, so that each is prepared
-    // once: 128 rows, then powers of two for the rest.
-    constexpr std::size_t chunk = 128;
+    // once per connection and reused for the rest of its life: 256 rows, then
+    // powers of two for the rest.
+    impl_->changes.reserveLists(rows.size());
+    constexpr std::size_t chunk = 256;
     const std::string insert =
         "INSERT INTO " + table + " (" + ownerColumn + ", " + sqlName(list.targetColumn) + ", \"position\") VALUES ";
     std::size_t done = 0;
@@ -1078,15 +1107,16 @@ void Database::listAppendMany(const ClassSchema& owner, std::string_view name, c
         const std::size_t left = rows.size() - done;
         const std::size_t count = left >= chunk ? chunk : std::bit_floor(left);
         std::string sql = insert;
+        sql.reserve(insert.size() + 8 * count);
         for (std::size_t i = 0; i < count; ++i)
             sql += i ? ",(?,?,?)" : "(?,?,?)";
         auto statement = impl_->connection->prepare(sql);
         for (std::size_t i = 0; i < count; ++i) {
             const Row& row = rows[done + i];
             const int first = static_cast<int>(3 * i) + 1;
-            statement.bind(first, row.owner);
-            statement.bind(first + 1, row.target);
-            statement.bind(first + 2, row.position);
+            statement.bindInteger(first, row.owner);
+            statement.bindInteger(first + 1, row.target);
+            statement.bindInteger(first + 2, row.position);
         }
         try {
             impl_->runChange(statement);
@@ -1158,6 +1188,16 @@ void Database::listRemoveAt(const ClassSchema& owner, std::string_view name, Obj
         raise(DbError::indexOutOfRange, "no element at position " + std::to_string(index));
     auto statement = impl_->connection->prepare("DELETE FROM " + table + " WHERE " + sqlName(keyColumn) + " = ?");
     statement.bind(1, *row);
+    impl_->runChange(statement);
+}
+
+void Database::listRemoveFromEvery(const ClassSchema& owner, std::string_view name, ObjectKey target)
+{
+    impl_->requireWrite();
+    const ListSchema& list = listNamed(owner, name);
+    auto statement = impl_->connection->prepare("DELETE FROM " + sqlName(list.joinTable) + " WHERE " +
+                                                sqlName(list.targetColumn) + " = ?");
+    statement.bind(1, target);
     impl_->runChange(statement);
 }
 

@@ -337,6 +337,13 @@ public:
     {
         listRemoveTarget(schemaOf<O>(), list.name, owner, target);
     }
+    // Removes every occurrence of target from the list of every owner, in one
+    // statement through the list's target index.
+    template <StoredClass O, StoredClass T>
+    void removeFromEveryList(ListOf<O, T> list, ObjectKey target)
+    {
+        listRemoveFromEvery(schemaOf<O>(), list.name, target);
+    }
     template <StoredClass O, StoredClass T>
     void clearList(ListOf<O, T> list, ObjectKey owner)
     {
@@ -479,6 +486,7 @@ private:
     void listRemoveAt(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey, std::size_t index);
     void listRemoveTarget(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey, ObjectKey target);
     void listClear(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
+    void listRemoveFromEvery(const ClassSchema& owner, std::string_view list, ObjectKey target);
     std::vector<KeyedRow> backLinkRows(const ClassSchema& target, std::string_view backLink, ObjectKey targetKey,
                                        bool withValues);
     std::unordered_map<ObjectKey, std::vector<KeyedRow>> backLinkRowsOf(const ClassSchema& target,

@@ -7,7 +7,6 @@
 #include "storage/FeatureRepo.h"
 #include "storage/LanguageRepo.h"
 #include "storage/MissingRepo.h"
-#include "storage/TagAttachRepo.h"
 #include "storage/TagCreator.h"
 #include "storage/TagRepo.h"
 #include "storage/VariationRepo.h"
@@ -60,6 +59,7 @@ FontImportRepo::StoreResult FontImportRepo::store(const BatchSource& fonts, cons
 {
     StoreResult result;
     removedFontIds_.reset();
+    families_.clear();
     // Every file handed in, so that a rollback can forget the keys it gave them.
     std::vector<StorableFont> received;
     try {
@@ -69,7 +69,7 @@ FontImportRepo::StoreResult FontImportRepo::store(const BatchSource& fonts, cons
                 if (first) {
                     first = false;
                     for (const auto& tag : emptied)
-                        TagAttachRepo::detachStep(*realm_, tag, realm_->backLinks(ManagedTag::fonts, tag.key));
+                        realm_->removeFromEveryList(ManagedFont::tags, tag.key);
                 }
                 // Kept before they are stored, for a rollback in the middle of the batch.
                 const std::size_t start = received.size();
@@ -85,6 +85,9 @@ FontImportRepo::StoreResult FontImportRepo::store(const BatchSource& fonts, cons
         // keys will be given again to other records.
         pending_.reset();
         removedFontIds_.reset();
+        families_.clear();
+        storedBookmarkIds_.clear();
+        storedMissingKeys_.clear();
         makeHelpers();
         for (auto& file : received)
             for (auto& instance : file.instances)
@@ -105,6 +108,9 @@ void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<M
                               std::int64_t migration, StoreResult& result)
 {
     pending_.emplace();
+    prefetch(files);
+    // A bookmark shared by the faces of a file is written with its first face.
+    std::unordered_set<const ManagedBookmark*> written;
     for (auto& file : files) {
         auto folderTags = dirFinder_->tags(file.url);
         if (folderTags.empty() && file.needsImportedLocation) {
@@ -118,12 +124,16 @@ void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<M
             // The face links to its file's bookmark, which is stored with the
             // first face of a file new to the library.
             if (auto& bookmark = instance.bookmark) {
-                bookmark->migration = migration;
-                if (bookmark->key == 0)
-                    realm_->addOrUpdate(*bookmark);
-                else
-                    realm_->modify<ManagedBookmark>(bookmark->key,
-                                                    [&](ManagedBookmark& stored) { stored.migration = migration; });
+                if (written.insert(bookmark.get()).second) {
+                    bookmark->migration = migration;
+                    if (bookmark->key == 0 && storedBookmarkIds_.insert(bookmark->id).second)
+                        realm_->add(*bookmark);
+                    else if (bookmark->key == 0)
+                        realm_->addOrUpdate(*bookmark);
+                    else
+                        realm_->modify<ManagedBookmark>(
+                            bookmark->key, [&](ManagedBookmark& stored) { stored.migration = migration; });
+                }
                 face.bookmark = bookmark->key;
             }
             auto missing = missingRecord(face);
@@ -136,10 +146,71 @@ void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<M
 
 std::optional<ManagedMissing> FontImportRepo::missingRecord(const ManagedFont& font)
 {
+    // Only keys the batch's look-up found are asked for one by one.
+    const auto stored = [&](const std::string& key) -> std::optional<ManagedMissing> {
+        if (!storedMissingKeys_.contains(key))
+            return std::nullopt;
+        return realm_->objectForPrimaryKey<ManagedMissing>(key);
+    };
     if (font.digest2)
-        if (auto found = realm_->objectForPrimaryKey<ManagedMissing>(MissingRepo::fontKey(font)))
+        if (auto found = stored(MissingRepo::fontKey(font)))
             return found;
-    return realm_->objectForPrimaryKey<ManagedMissing>(font.name + "/" + std::to_string(font.digest));
+    return stored(font.name + "/" + std::to_string(font.digest));
+}
+
+void FontImportRepo::prefetch(std::span<StorableFont> files)
+{
+    std::vector<std::string> bookmarkIds, missingKeys, familyNames;
+    const std::uint64_t mark = realm_->deletionMark<ManagedFamily>();
+    if (mark == 0 || mark != familiesMark_)
+        families_.clear();
+    familiesMark_ = mark;
+    std::unordered_set<std::string> asked;
+    for (const auto& file : files) {
+        for (const auto& instance : file.instances) {
+            if (instance.bookmark && instance.bookmark->key == 0)
+                bookmarkIds.push_back(instance.bookmark->id);
+            const ManagedFont& face = instance.managed;
+            if (face.digest2)
+                missingKeys.push_back(MissingRepo::fontKey(face));
+            missingKeys.push_back(face.name + "/" + std::to_string(face.digest));
+            const std::string& family = instance.relations.familyName;
+            if (!families_.contains(family) && asked.insert(family).second)
+                familyNames.push_back(family);
+        }
+    }
+    storedBookmarkIds_.clear();
+    for (auto& [id, key] : realm_->keysForPrimaryKeys<ManagedBookmark>(bookmarkIds))
+        storedBookmarkIds_.insert(id);
+    storedMissingKeys_.clear();
+    for (auto& [name, key] : realm_->keysForPrimaryKeys<ManagedMissing>(missingKeys))
+        storedMissingKeys_.insert(name);
+    std::vector<ObjectKey> familyKeys;
+    for (auto& [name, key] : realm_->keysForPrimaryKeys<ManagedFamily>(familyNames))
+        familyKeys.push_back(key);
+    for (auto& family : realm_->objects<ManagedFamily>(familyKeys))
+        rememberFamily(family);
+}
+
+std::optional<ManagedFamily> FontImportRepo::storedFamily(const std::string& name)
+{
+    const std::uint64_t mark = realm_->deletionMark<ManagedFamily>();
+    if (mark == 0 || mark != familiesMark_) {
+        families_.clear();
+        familiesMark_ = mark;
+    }
+    if (auto found = families_.find(name); found != families_.end())
+        return found->second;
+    auto stored = realm_->objectForPrimaryKey<ManagedFamily>(name);
+    if (stored)
+        rememberFamily(*stored);
+    return stored;
+}
+
+void FontImportRepo::rememberFamily(const ManagedFamily& family)
+{
+    if (familiesMark_ != 0)
+        families_[family.name] = family;
 }
 
 void FontImportRepo::appendLacking(ObjectKey font, std::vector<ObjectKey>& held, const std::vector<ObjectKey>& tags)
@@ -217,27 +288,31 @@ void FontImportRepo::appendPending()
 
 ManagedFamily FontImportRepo::family(const std::string& name, const std::optional<std::string>& localizedName)
 {
-    auto stored = realm_->objectForPrimaryKey<ManagedFamily>(name);
+    auto stored = storedFamily(name);
     if (!stored) {
         ManagedFamily made;
         made.name = name;
         made.localizedName = localizedName;
         made.updateSortName();
         realm_->add(made);
+        rememberFamily(made);
         return made;
     }
-    if (localizedName && stored->narrowLocalizedName(*localizedName))
+    if (localizedName && stored->narrowLocalizedName(*localizedName)) {
         realm_->update(*stored);
+        rememberFamily(*stored);
+    }
     return std::move(*stored);
 }
 
 ManagedFamily FontImportRepo::customFamily(const std::string& name)
 {
-    auto stored = realm_->objectForPrimaryKey<ManagedFamily>(name);
+    auto stored = storedFamily(name);
     if (stored) {
         if (!stored->isCustom) {
             stored->isCustom = true;
             realm_->update(*stored);
+            rememberFamily(*stored);
         }
         return std::move(*stored);
     }
@@ -246,6 +321,7 @@ ManagedFamily FontImportRepo::customFamily(const std::string& name)
     made.updateSortName();
     made.isCustom = true;
     realm_->add(made);
+    rememberFamily(made);
     return made;
 }
 
@@ -332,10 +408,12 @@ void FontImportRepo::update(ManagedFont& font, const StorableFontUpdate::Instanc
         if (!family->isCustom) {
             family->isCustom = true;
             realm_->update(*family);
+            families_.erase(family->name);
         }
     } else if (instance.relations.localizedFamilyName &&
                family->narrowLocalizedName(*instance.relations.localizedFamilyName)) {
         realm_->update(*family);
+        families_.erase(family->name);
     }
 }
 

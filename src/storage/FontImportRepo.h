@@ -6,6 +6,12 @@
 // faces a file no longer holds taken out; and tags for files already in the
 // library. One repository serves one run, on the thread of the run; the
 // caches of the records it finds live as long as it does.
+//
+// The write is a small part of an import: what the faces of a batch look up
+// by name (their files' bookmarks, missing-font records, families) is looked
+// up for the whole batch in one statement per class, the records met again
+// come from caches that hold for the write, and the list elements of all new
+// faces are appended together, a few statements for hundreds of faces.
 
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
@@ -24,6 +30,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -115,6 +123,13 @@ private:
     void makeHelpers();
     // The missing record of a new face: by its "//" key, else by its "/" key.
     std::optional<ManagedMissing> missingRecord(const ManagedFont& font);
+    // Looks up, in one statement per class, what the faces of the files will
+    // look up one by one: which bookmarks and missing records are stored, and
+    // the stored families of their family names.
+    void prefetch(std::span<StorableFont> files);
+    // The family of the name from the write's cache, or looked up.
+    std::optional<ManagedFamily> storedFamily(const std::string& name);
+    void rememberFamily(const ManagedFamily& family);
     // Appends to the face's tag list each tag it does not hold yet; `held` follows.
     void appendLacking(ObjectKey font, std::vector<ObjectKey>& held, const std::vector<ObjectKey>& tags);
     // Stores new files with their faces; the results go into `result`.
@@ -138,6 +153,13 @@ private:
     std::unique_ptr<MissingRepo> missingRepo_;
     // The faces removed by the transaction under way, announced after its commit.
     std::optional<std::vector<std::string>> removedFontIds_;
+    // For the batch under way: the primary keys of the stored bookmarks and
+    // missing records among those its faces ask for.
+    std::unordered_set<std::string> storedBookmarkIds_, storedMissingKeys_;
+    // The families found or made in the write under way, by name, while no
+    // family has been deleted since (familiesMark_, the write's deletion mark).
+    std::unordered_map<std::string, ManagedFamily> families_;
+    std::uint64_t familiesMark_ = 0;
 };
 
 } // namespace glyphora

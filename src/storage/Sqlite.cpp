@@ -162,6 +162,11 @@ void Statement::bind(int index, const StoredValue& value)
     connection_->check(rc, "bind");
 }
 
+void Statement::bindInteger(int index, std::int64_t value)
+{
+    connection_->check(sqlite3_bind_int64(statement_, index, value), "bind");
+}
+
 bool Statement::step()
 {
     int rc = sqlite3_step(statement_);

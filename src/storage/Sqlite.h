@@ -36,6 +36,7 @@ public:
     // Binds values to the parameters first, first + 1, ... (1-based).
     void bind(const std::vector<StoredValue>& values, int first = 1);
     void bind(int index, const StoredValue& value);
+    void bindInteger(int index, std::int64_t value);
     // Steps once; true when a row is ready.
     bool step();
     // Steps to the end, for statements that return no rows.

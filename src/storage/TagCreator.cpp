@@ -10,17 +10,25 @@ TagCreator::TagCreator(TagRepo& repo) : repo_(repo) {}
 const ManagedTag* TagCreator::validCached(const std::string& name)
 {
     auto found = cache_.find(name);
-    if (found == cache_.end() || !repo_.realm()->isValid<ManagedTag>(found->second.key))
+    const std::uint64_t mark = repo_.realm()->deletionMark<ManagedTag>();
+    if (found == cache_.end() || mark == 0 || found->second.mark != mark)
         return nullptr;
-    return &found->second;
+    return &found->second.tag;
+}
+
+void TagCreator::remember(const std::string& name, const ManagedTag& tag)
+{
+    cache_[name] = {tag, repo_.realm()->deletionMark<ManagedTag>()};
 }
 
 ManagedTag TagCreator::tag(const SanitizedTag& value)
 {
     if (const ManagedTag* cached = validCached(value.name))
         return *cached;
-    if (auto stored = repo_.tag(value.name))
+    if (auto stored = repo_.tag(value.name)) {
+        remember(value.name, *stored);
         return *stored;
+    }
 
     Database& realm = *repo_.realm();
     ManagedTag current;
@@ -30,11 +38,12 @@ ManagedTag TagCreator::tag(const SanitizedTag& value)
             current = *cached;
         } else if (auto stored = repo_.tag(path)) {
             current = *stored;
+            remember(path, current);
         } else {
             current = ManagedTag(path, value.isOwnedByUser, parent);
             realm.add(current);
             ++madeCount_;
-            cache_[path] = current;
+            remember(path, current);
         }
         parent = current.key;
     }
@@ -52,7 +61,7 @@ bool TagCreator::hasTag(const SanitizedTag& value)
         cache_.erase(value.name);
         return false;
     }
-    cache_[value.name] = *found;
+    remember(value.name, *found);
     return true;
 }
 

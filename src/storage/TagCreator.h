@@ -1,8 +1,10 @@
 #pragma once
 // Finds the stored tag of a name, or makes it together with its missing
-// ancestors, and remembers what it made for the rest of one batch (one write
-// transaction, one import, one repair run), so that a chain of ancestors is
-// made once and a tag made earlier in the batch is found again at once.
+// ancestors, and remembers what it found or made for the rest of the write
+// transaction, so that a chain of ancestors is made once and a tag met
+// earlier in the write (an import asks for the same few tags once per face)
+// is found again without a query. In a later write, or outside one, a
+// remembered tag is looked up again by its name.
 //
 // The store keeps no unsaved objects, so a tag is stored as it is made: the
 // making calls run inside a write transaction of the repository's database,
@@ -12,6 +14,7 @@
 #include "storage/SanitizedTag.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -38,11 +41,17 @@ public:
     std::size_t madeCount() const { return madeCount_; }
 
 private:
-    // The cached tag of the name when it still exists.
+    // The cached tag of the name, when it was found or made in this write and
+    // no tag has been deleted since.
     const ManagedTag* validCached(const std::string& name);
+    void remember(const std::string& name, const ManagedTag& tag);
 
+    struct Entry {
+        ManagedTag tag;
+        std::uint64_t mark = 0; // the write's deletion mark of tags when it was found or made
+    };
     TagRepo& repo_;
-    std::unordered_map<std::string, ManagedTag> cache_;
+    std::unordered_map<std::string, Entry> cache_;
     std::size_t madeCount_ = 0;
 };
 

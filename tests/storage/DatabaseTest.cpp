@@ -430,6 +430,40 @@ TEST(Database, AFailedStatementLeavesNoTraceInTheChangeSet)
     EXPECT_EQ(recorder.sets[0].changes<ManagedFont>().modifications, (Keys{a.key, b.key}));
 }
 
+TEST(Database, RemovingFromEveryListTakesEachOccurrenceFromEveryOwnerAndReportsIt)
+{
+    auto db = scratchDatabase();
+    ManagedTag gone("gone", false, {}), other("other", false, {});
+    auto twice = makeFont("twice"), once = makeFont("once"), without = makeFont("without");
+    db->write([&] {
+        db->add(gone);
+        db->add(other);
+        for (ManagedFont* f : {&twice, &once, &without})
+            db->add(*f);
+        db->appendToList(ManagedFont::tags, twice.key, {gone.key, other.key, gone.key});
+        db->appendToList(ManagedFont::tags, once.key, {other.key, gone.key});
+        db->appendToList(ManagedFont::tags, without.key, {other.key});
+    });
+
+    ChangeRecorder recorder(*db);
+    db->write([&] { db->removeFromEveryList(ManagedFont::tags, gone.key); });
+    EXPECT_EQ(db->listKeys(ManagedFont::tags, twice.key), Keys{other.key});
+    EXPECT_EQ(db->listKeys(ManagedFont::tags, once.key), Keys{other.key});
+    EXPECT_EQ(db->listKeys(ManagedFont::tags, without.key), Keys{other.key});
+    EXPECT_TRUE(db->isValid<ManagedTag>(gone.key)) << "only the list elements go";
+    // Elements appended afterwards still come last.
+    db->write([&] { db->appendToList(ManagedFont::tags, once.key, gone.key); });
+    EXPECT_EQ(db->listKeys(ManagedFont::tags, once.key), (Keys{other.key, gone.key}));
+
+    ASSERT_GE(recorder.sets.size(), 1u);
+    const ChangeSet& changes = recorder.sets.front();
+    EXPECT_EQ(changes.changes<ManagedFont>(), (ChangeSet::ClassChanges{{}, {twice.key, once.key}, {}}));
+    EXPECT_EQ(changes.listChanges().size(), 3u);
+    EXPECT_TRUE(hasListChange(changes, {"ManagedFont", "tags", twice.key, gone.key}));
+    EXPECT_TRUE(hasListChange(changes, {"ManagedFont", "tags", once.key, gone.key}));
+    EXPECT_TRUE(changes.changes<ManagedTag>().isEmpty());
+}
+
 TEST(Database, AListenerThatThrowsDoesNotFailTheWriteOrSilenceOthers)
 {
     glyphora::testing::LogCapture log;

@@ -228,6 +228,39 @@ TEST(FontImportRepo, StoresARunOfFacesWithFamiliesTagsFeaturesLanguagesAndAxes)
     EXPECT_EQ(lib.bookmark("/elsewhere/Serif.otf").migration, importLevel);
 }
 
+TEST(FontImportRepo, ARepositoryOfManyRunsMeetsTheLibraryAsItIsAtEachRun)
+{
+    ImportLibrary lib;
+    FontImportRepo repo(lib.db);
+    const auto run = [&](const std::string& path, const std::string& id) {
+        const Face face{id, props(id, "Family"), relations("Family", {}, {}, {}, {userTag("Tag")})};
+        return repo.store({file(path, false, {face})}, {lib.lastImport}, {}, {}, false, importLevel);
+    };
+    run("/a/One.otf", "one");
+    const ManagedFamily family = *lib.familyOf("one");
+    const ManagedTag tag =
+        *lib.db->first<ManagedTag>({StorePredicate::compare("name", StorePredicate::Operator::equal, "Tag")});
+
+    // Between the runs the face goes with its family and its tag; its file's record stays.
+    lib.db->write([&] {
+        lib.db->remove<ManagedFont>(lib.font("one")->key);
+        lib.db->remove<ManagedFamily>(family.key);
+        lib.db->remove<ManagedTag>(tag.key);
+    });
+    run("/a/Two.otf", "two");
+    auto second = lib.familyOf("two");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->name, "Family");
+    EXPECT_NE(second->key, family.key);
+    EXPECT_EQ(lib.tags("two"), (Names{"Tag", "Last Import"}));
+
+    // The same file again, with a bookmark record of its own: the stored one is reused.
+    run("/a/One.otf", "one");
+    EXPECT_EQ(lib.font("one")->bookmark, Link<ManagedBookmark>(lib.bookmark("/a/One.otf").key));
+    EXPECT_EQ(lib.db->count<ManagedBookmark>(), 2);
+    EXPECT_EQ(lib.familyOf("one")->key, second->key);
+}
+
 TEST(FontImportRepo, SkipsAFileOutsideEveryLinkedFolderOnceWhateverItsFaces)
 {
     struct Case {

@@ -62,6 +62,30 @@ TEST(TagCreator, HasTagForgetsATagDeletedMeanwhile)
     EXPECT_TRUE(creator.hasTag({"x", true}));
 }
 
+TEST(TagCreator, ATagRememberedInAnEarlierWriteIsLookedUpAgainByItsName)
+{
+    TagLibrary lib;
+    lib.userTags({"found"});
+    TagCreator creator(lib.repo);
+    ManagedTag made, found;
+    lib.db->write([&] {
+        made = creator.tag({"made", true});
+        found = creator.tag({"found", true});
+    });
+    // Renamed between the writes: the names now belong to no tag, or to another.
+    lib.repo.rename(made, SanitizedTag("renamed", true));
+    lib.repo.rename(found, SanitizedTag("other", true));
+    lib.userTags({"found"});
+    lib.db->write([&] {
+        const ManagedTag again = creator.tag({"made", true});
+        EXPECT_EQ(again.name, "made");
+        EXPECT_NE(again.key, made.key);
+        EXPECT_EQ(creator.tag({"found", true}).key, lib.tag("found").key);
+        EXPECT_NE(creator.tag({"found", true}).key, found.key);
+    });
+    EXPECT_EQ(lib.allTagNames(), (Names{"found", "made", "other", "renamed"}));
+}
+
 TEST(TagCreator, DoesNotKeepTagsOfARolledBackWrite)
 {
     TagLibrary lib;

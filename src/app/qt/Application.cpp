@@ -81,7 +81,8 @@ int runApplication(int argc, char** argv)
     GlyphoraApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glyphora"));
     QApplication::setOrganizationDomain(QStringLiteral("tallowmere.com"));
-    QApplication::setDesktopFileName(QStringLiteral("glyphora"));
+    // The installed desktop entry's id: desktops find the icon and name of our windows through it.
+    QApplication::setDesktopFileName(QStringLiteral("com.tallowmere.glyphora"));
     // Every window, dialog and the task switcher show the program's own icon.
     QApplication::setWindowIcon(applicationIcon());
     // Whether the last window ends the program is the delegate's decision.

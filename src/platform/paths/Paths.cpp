@@ -91,12 +91,39 @@ fs::path caches() { return ensure(cacheHome() / "glyphora"); }
 fs::path config() { return ensure(configHome() / "glyphora"); }
 fs::path runtime() { return ensure(runtimeHome() / "glyphora", fs::perms::owner_all); }
 
+fs::path installedResources(const fs::path& executable)
+{
+#if defined(GLYPHORA_INSTALL_BINDIR) && defined(GLYPHORA_RESOURCES_FROM_BINDIR)
+    // Only a program in the installed layout's program folder ("bin"): a build
+    // folder may lie beside a share folder too.
+    const fs::path bin = fs::path(GLYPHORA_INSTALL_BINDIR).lexically_normal();
+    fs::path parent = executable.parent_path();
+    for (auto part = bin.end(); part != bin.begin();) {
+        if (parent.filename() != *--part)
+            return {};
+        parent = parent.parent_path();
+    }
+    const fs::path folder = (executable.parent_path() / GLYPHORA_RESOURCES_FROM_BINDIR).lexically_normal();
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return folder;
+#else
+    (void)executable;
+#endif
+    return {};
+}
+
 fs::path resources()
 {
     if (const char* value = std::getenv("GLYPHORA_RESOURCES"); value && *value)
         return value;
-#ifdef GLYPHORA_SOURCE_RESOURCES
     std::error_code error;
+    // Installed: beside the program, wherever its tree was put; before the
+    // source tree, which may still exist, in an older state, on the machine
+    // that built it.
+    if (const fs::path installed = installedResources(fs::read_symlink("/proc/self/exe", error)); !installed.empty())
+        return installed;
+#ifdef GLYPHORA_SOURCE_RESOURCES
     if (fs::is_directory(GLYPHORA_SOURCE_RESOURCES, error))
         return GLYPHORA_SOURCE_RESOURCES;
 #endif
@@ -105,6 +132,25 @@ fs::path resources()
 #else
     return "/usr/local/share/glyphora";
 #endif
+}
+
+std::vector<fs::path> dataDirs()
+{
+    std::vector<fs::path> folders;
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    const std::string list = value && *value ? value : "/usr/local/share/:/usr/share/";
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        std::size_t end = list.find(':', from);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string folder = list.substr(from, end - from);
+        // Relative entries are invalid and ignored, as for the other XDG variables.
+        if (!folder.empty() && folder.front() == '/')
+            folders.emplace_back(folder);
+        from = end + 1;
+    }
+    return folders;
 }
 
 const std::vector<std::string>& systemFontFolders()

@@ -27,9 +27,20 @@ std::filesystem::path caches();
 std::filesystem::path config();
 // $XDG_RUNTIME_DIR/glyphora (mode 0700).
 std::filesystem::path runtime();
-// What ships with the program: $GLYPHORA_RESOURCES, else the source tree's
-// resources/ (a build that has not been installed), else <prefix>/share/glyphora.
+// $XDG_DATA_DIRS, or "/usr/local/share/" and "/usr/share/" when it is unset
+// or empty; relative entries are left out.
+std::vector<std::filesystem::path> dataDirs();
+
+// What ships with the program: $GLYPHORA_RESOURCES, else the installed
+// resources beside the running program (installedResources), else the source
+// tree's resources/ (a build that has not been installed), else
+// <prefix>/share/glyphora as configured.
 std::filesystem::path resources();
+// The resources folder of a program installed at `executable`, the way
+// `cmake --install` lays it out (<prefix>/bin/glyphora and
+// <prefix>/share/glyphora by default): the folder when the program lies in
+// such a bin folder and the folder exists, else an empty path.
+std::filesystem::path installedResources(const std::filesystem::path& executable);
 
 // The folders where fonts are installed for every user of the machine, by the
 // distribution's packages and by the administrator: "/usr/share/fonts/" and

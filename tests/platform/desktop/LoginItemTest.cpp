@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace glyphora;
 using desktop::LoginItem;
@@ -25,22 +27,125 @@ std::string execValue(const fs::path& entry)
 
 } // namespace
 
-TEST(LoginItemTest, ExecLineQuotesAndEscapesThePath)
-{
-    struct Case {
-        const char* path;
-        const char* line;
-    };
-    const Case cases[] = {
+namespace {
+
+struct ExecCase {
+    const char* path;
+    const char* line;
+};
+const ExecCase execCases[] = {
         {"/usr/bin/glyphora", R"("/usr/bin/glyphora" --background)"},
         {"/opt/My Fonts/glyphora", R"("/opt/My Fonts/glyphora" --background)"},
         {"/opt/a\"b/glyphora", R"("/opt/a\\"b/glyphora" --background)"},
         {"/opt/$HOME/`x`/glyphora", R"("/opt/\\$HOME/\\`x\\`/glyphora" --background)"},
         {"/opt/back\\slash/glyphora", R"("/opt/back\\\\slash/glyphora" --background)"},
         {"/opt/100%/glyphora", R"("/opt/100%%/glyphora" --background)"},
+};
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(LoginItemTest, ExecLineQuotesAndEscapesThePath)
+{
+    for (const auto& c : execCases)
+        EXPECT_EQ(LoginItem::execLine(c.path), c.line) << c.path;
+}
+
+TEST(LoginItemTest, TheProgramOfAnExecValueIsItsFirstArgumentUnescaped)
+{
+    // What this program writes, read back.
+    for (const auto& c : execCases)
+        EXPECT_EQ(LoginItem::programOfExec(c.line), std::optional<std::string>(c.path)) << c.line;
+    struct Case {
+        const char* value;
+        std::optional<std::string> program;
+    };
+    const Case cases[] = {
+        {"glyphora %F", "glyphora"},
+        {"  /usr/local/bin/glyphora", "/usr/local/bin/glyphora"},
+        {R"("/opt/My\sFonts/glyphora" %U)", "/opt/My Fonts/glyphora"},
+        {R"(/opt/My\sFonts/glyphora %U)", "/opt/My"}, // a blank outside quotes ends the program
+        {R"("/opt/My Fonts/glyphora" %F)", "/opt/My Fonts/glyphora"},
+        {R"("/opt/unterminated %F)", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"%F", std::nullopt},
+        {R"("/opt/a\nb" %F)", std::nullopt}, // a line break in the program
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LoginItem::execLine(c.path), c.line) << c.path;
+        EXPECT_EQ(LoginItem::programOfExec(c.value), c.program) << c.value;
+}
+
+TEST(LoginItemTest, TheInstalledProgramIsTheOneOfTheFirstEntryOfItsName)
+{
+    const fs::path root = glyphora::testing::makeTempDir("applications");
+    const std::vector<fs::path> folders{root / "home", root / "local", root / "system"};
+    const std::string name = LoginItem::defaultFileName;
+    EXPECT_EQ(LoginItem::installedProgram(folders), std::nullopt) << "nothing installed";
+
+    glyphora::testing::writeFile(root / "system" / name,
+                                 "[Desktop Entry]\nType=Application\nName=Glyphora\nExec=glyphora %F\n");
+    EXPECT_EQ(LoginItem::installedProgram(folders), fs::path("glyphora"));
+
+    glyphora::testing::writeFile(root / "local" / name, "[Desktop Action new]\nExec=/elsewhere/other\n"
+                                                        "[Desktop Entry]\nExec=\"/opt/My Fonts/glyphora\" %F\n");
+    EXPECT_EQ(LoginItem::installedProgram(folders), fs::path("/opt/My Fonts/glyphora"));
+    EXPECT_EQ(LoginItem::installedProgram(folders, "other.desktop"), std::nullopt);
+
+    // The user's own copy, hidden, deletes the entry for the desktop.
+    glyphora::testing::writeFile(root / "home" / name, "[Desktop Entry]\nExec=glyphora\nHidden=true\n");
+    EXPECT_EQ(LoginItem::installedProgram(folders), std::nullopt);
+    glyphora::testing::writeFile(root / "home" / name, "[Desktop Entry]\nName=Glyphora\n");
+    EXPECT_EQ(LoginItem::installedProgram(folders), std::nullopt) << "no Exec";
+}
+
+TEST(LoginItemTest, LaunchAtLoginStartsWhatTheInstalledEntryStarts)
+{
+    const fs::path root = glyphora::testing::makeTempDir("xdg");
+    ScopedVariable dataHome("XDG_DATA_HOME", (root / "data").string());
+    ScopedVariable dataDirs("XDG_DATA_DIRS", (root / "prefix/share").string());
+    ScopedVariable configHome("XDG_CONFIG_HOME", (root / "config").string());
+    EXPECT_EQ(LoginItem::applicationFolders(),
+              (std::vector<fs::path>{root / "data/applications", root / "prefix/share/applications"}));
+
+    // Not installed: the running program, by its absolute path.
+    {
+        LoginItem item;
+        item.registerItem();
+        const std::string exec = execValue(item.entryFile());
+        EXPECT_EQ(exec, LoginItem::execLine(fs::read_symlink("/proc/self/exe")));
+        EXPECT_EQ(item.entryFile(), root / "config/autostart" / LoginItem::defaultFileName);
+    }
+    // Installed: the installed entry's program, as the entry names it.
+    glyphora::testing::writeFile(root / "prefix/share/applications" / LoginItem::defaultFileName,
+                                 "[Desktop Entry]\nType=Application\nExec=glyphora %F\n");
+    LoginItem item;
+    item.registerItem();
+    EXPECT_EQ(execValue(item.entryFile()), R"("glyphora" --background)");
+    EXPECT_EQ(item.status(), LoginItem::Status::enabled);
 }
 
 TEST(LoginItemTest, RegisterWritesAnEntryWithTheAbsolutePathAndUnregisterRemovesIt)

@@ -191,3 +191,46 @@ TEST(Paths, APrivateFolderIsMadeOrTightenedAndNothingElseCounts)
 
     EXPECT_FALSE(paths::makePrivateFolder(root / "missing" / "inner"));
 }
+
+TEST(Paths, AnInstalledProgramFindsTheResourcesBesideIt)
+{
+    // The layout `cmake --install` makes under any prefix (or DESTDIR).
+    const fs::path prefix = makeTempDir("prefix") / "opt/glyphora";
+    fs::create_directories(prefix / "bin");
+    std::ofstream(prefix / "bin/glyphora") << "program";
+    EXPECT_EQ(paths::installedResources(prefix / "bin/glyphora"), fs::path()) << "nothing installed beside it yet";
+
+    fs::create_directories(prefix / "share/glyphora/bin");
+    EXPECT_EQ(paths::installedResources(prefix / "bin/glyphora"), prefix / "share/glyphora");
+    // A program outside a bin folder has none, even beside a share folder: a
+    // build folder's program reads the source tree's.
+    EXPECT_EQ(paths::installedResources(prefix / "build/glyphora"), fs::path());
+    EXPECT_EQ(paths::installedResources(prefix / "share/glyphora/glyphora"), fs::path());
+    EXPECT_EQ(paths::installedResources(fs::path()), fs::path());
+
+    // The variable still comes first, and this test program is not installed.
+    {
+        ScopedVariable variable("GLYPHORA_RESOURCES", (prefix / "elsewhere").string());
+        EXPECT_EQ(paths::resources(), prefix / "elsewhere");
+    }
+    ScopedVariable unset("GLYPHORA_RESOURCES", std::nullopt);
+    EXPECT_TRUE(fs::is_directory(paths::resources() / "bin")) << paths::resources();
+}
+
+TEST(Paths, DataDirsFollowXdgDataDirsWithTheirDefault)
+{
+    struct Case {
+        std::optional<std::string> value;
+        std::vector<fs::path> expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, {"/usr/local/share/", "/usr/share/"}},
+        {"", {"/usr/local/share/", "/usr/share/"}},
+        {"/opt/share:/usr/share", {"/opt/share", "/usr/share"}},
+        {"relative:/a::/b/", {"/a", "/b/"}},
+    };
+    for (const auto& c : cases) {
+        ScopedVariable variable("XDG_DATA_DIRS", c.value);
+        EXPECT_EQ(paths::dataDirs(), c.expected) << c.value.value_or("(unset)");
+    }
+}
