@@ -183,6 +183,16 @@ std::shared_ptr<AutoActivationManager> AppCoordinator::autoActivator()
         if (!manager)
             Support::logger().warning({"Could not get auto activation manager"});
         autoActivator_ = manager;
+        // Refusals are told to the asking program on the socket's thread: the
+        // manager answers them there, without the coordinator.
+        if (auto requests = fontRequests(); requests && manager) {
+            std::weak_ptr<AutoActivationManager> weakManager = manager;
+            requests->setActivationCheck([weakManager](const std::optional<std::string>& app) {
+                if (auto held = weakManager.lock())
+                    return held->refusal(app);
+                return std::optional<std::string>("automatic activation is off");
+            });
+        }
     }
     return *autoActivator_;
 }
@@ -198,6 +208,11 @@ std::shared_ptr<FontRequestService> AppCoordinator::fontRequests()
                     return;
                 if (auto manager = self->autoActivator())
                     manager->handleRequest(names, app);
+            });
+        // Until the manager exists, no program's activator runs.
+        if (*fontRequests_)
+            (*fontRequests_)->setActivationCheck([](const std::optional<std::string>&) {
+                return std::optional<std::string>("automatic activation is off");
             });
     }
     return *fontRequests_;

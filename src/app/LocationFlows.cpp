@@ -117,13 +117,26 @@ StorageManager::SourceTag LocationFlows::sourceTag(const Tag& tag)
 
 void LocationFlows::open(const std::vector<fs::path>& urls, const std::optional<Tag>& tag)
 {
+    // A program (or an impatient user) may hand the same files over and over
+    // while their question is still open: the one question answers them all.
+    std::vector<fs::path> asked = urls;
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    if (std::find(asking_.begin(), asking_.end(), asked) != asking_.end()) {
+        Support::logger().info({"Already asking about", urls.size(), "urls"});
+        return;
+    }
     Support::logger().info({"Importing", urls.size(), "urls"});
     if (members_.accessor)
         members_.accessor->markAccessed(urls);
+    asking_.push_back(asked);
     std::weak_ptr<LocationFlows> weak = weak_from_this();
-    confirmImport(urls, [weak, urls, tag](bool answer) {
-        if (auto self = weak.lock())
-            self->importDirectories(answer, urls, tag);
+    confirmImport(urls, [weak, urls, tag, asked = std::move(asked)](bool answer) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        std::erase(self->asking_, asked);
+        self->importDirectories(answer, urls, tag);
     });
 }
 

@@ -116,6 +116,8 @@ private:
     void show(const Alert& alert, std::function<void(AlertResponse)> onResponse = nullptr);
 
     Members members_;
+    // The files of each import whose question is open, sorted.
+    std::vector<std::vector<std::filesystem::path>> asking_;
 };
 
 } // namespace glyphora

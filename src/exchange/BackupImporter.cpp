@@ -56,6 +56,16 @@ std::pair<std::set<std::string>, std::set<std::string>> libraryActivationState(c
     return {std::move(active), std::move(present)};
 }
 
+// A localised text with its one number or name filled in.
+std::string filled(const std::string& text, std::size_t count)
+{
+    return formatLocalized(text, {std::to_string(count)});
+}
+std::string filled(const std::string& text, const std::string& name)
+{
+    return formatLocalized(text, {name});
+}
+
 } // namespace
 
 const std::vector<BackupImporter::RestoreOption>& BackupImporter::allOptions()
@@ -153,7 +163,8 @@ void BackupImporter::confirmAndRestore(const std::filesystem::path& file,
         const auto restore = [this, file, backup, options] {
             Logger::info({"Restore backup", file.string(), options.size()});
             try {
-                apply(backup, options);
+                const Outcome outcome = apply(backup, options);
+                showSummary(outcome, options);
             } catch (const std::exception& error) {
                 Logger::error({"Could not restore backup", file.string(), error.what()});
                 showFailure(tr("backup.restore.fail.write", "The library could not be changed; it is as it was.") +
@@ -191,8 +202,9 @@ bool BackupImporter::replacesWithNothing(const TagBackup& backup, const RestoreO
                         [](const TagDescriptor& descriptor) { return descriptor.tag.isOwnedByUser(); });
 }
 
-void BackupImporter::apply(const TagBackup& backup, const RestoreOptions& options)
+BackupImporter::Outcome BackupImporter::apply(const TagBackup& backup, const RestoreOptions& options)
 {
+    Outcome outcome;
     const auto chosen = [&](RestoreOption option) { return options.count(option) > 0; };
     const auto storage = makeTagStorage_();
     const auto versions = backup.meta.digestVersions();
@@ -203,9 +215,11 @@ void BackupImporter::apply(const TagBackup& backup, const RestoreOptions& option
     // failing halfway leaves the library as it was, never the new tags with
     // the old families.
     db->write([&] {
-        if (removeTags || chosen(RestoreOption::restoreTags))
-            storage->replaceTagDescriptorsStep(
+        if (removeTags || chosen(RestoreOption::restoreTags)) {
+            auto imported = storage->replaceTagDescriptorsStep(
                 chosen(RestoreOption::restoreTags) ? backup.tags : std::vector<TagDescriptor>{}, removeTags);
+            outcome = {imported.tags, imported.fonts, std::move(imported.several), std::move(imported.missing)};
+        }
         if (chosen(RestoreOption::restoreFamilies))
             Storage::FamilyRepo(db).restoreStep(backup.families.value_or(std::vector<FamilyDescriptor>{}),
                                                 backup.mainFonts.value_or(std::vector<FontDescriptor>{}), versions);
@@ -217,6 +231,74 @@ void BackupImporter::apply(const TagBackup& backup, const RestoreOptions& option
         if (const TagDescriptor* active = activeDescriptor(backup))
             activating_->activate(active->fonts);
     }
+    return outcome;
+}
+
+std::string BackupImporter::summaryText(const Outcome& outcome, const RestoreOptions& options)
+{
+    std::string text;
+    const auto add = [&text](const std::string& sentence) { text += (text.empty() ? "" : " ") + sentence; };
+    if (options.count(RestoreOption::restoreTags)) {
+        add(outcome.tags == 1 ? tr("backup.restore.done.tag", "1 tag restored")
+                              : filled(tr("backup.restore.done.tags", "%d tags restored"), outcome.tags));
+        add(outcome.fonts == 1 ? tr("backup.restore.done.font", "on 1 font.")
+                               : filled(tr("backup.restore.done.fonts", "on %d fonts."), outcome.fonts));
+    } else if (options.count(RestoreOption::removeExistingTags)) {
+        add(tr("backup.restore.done.removed", "Your tags were removed."));
+    }
+    if (options.count(RestoreOption::restoreFamilies))
+        add(tr("backup.restore.done.families", "Families restored."));
+    if (options.count(RestoreOption::restoreNotes))
+        add(tr("backup.restore.done.notes", "Notes restored."));
+    if (options.count(RestoreOption::restoreActivations))
+        add(tr("backup.restore.done.activations", "Activations restored."));
+    if (!outcome.several.empty())
+        add(outcome.several.size() == 1
+                ? tr("backup.restore.done.several.one",
+                     "1 font is in several places in your library and was tagged in each.")
+                : filled(tr("backup.restore.done.several",
+                            "%d fonts are in several places in your library and were tagged in each."),
+                         outcome.several.size()));
+    if (!outcome.missing.empty())
+        add(outcome.missing.size() == 1
+                ? tr("backup.restore.done.missing.one", "1 font is not in your library.")
+                : filled(tr("backup.restore.done.missing", "%d fonts are not in your library."),
+                         outcome.missing.size()));
+    return text;
+}
+
+std::vector<std::string> BackupImporter::summaryList(const Outcome& outcome)
+{
+    // A long list is cut: the counts above say how many there are.
+    constexpr std::size_t shown = 100;
+    std::vector<std::string> lines;
+    for (const auto& name : outcome.several) {
+        if (lines.size() == shown)
+            break;
+        lines.push_back(filled(tr("backup.restore.done.several.entry", "%@ \u2014 in several places"), name));
+    }
+    for (const auto& name : outcome.missing) {
+        if (lines.size() == shown)
+            break;
+        lines.push_back(filled(tr("backup.restore.done.missing.entry", "%@ \u2014 not in the library"), name));
+    }
+    const std::size_t total = outcome.several.size() + outcome.missing.size();
+    if (total > lines.size())
+        lines.push_back(filled(tr("backup.restore.done.more", "and %d more"), total - lines.size()));
+    return lines;
+}
+
+void BackupImporter::showSummary(const Outcome& outcome, const RestoreOptions& options)
+{
+    if (!alerter_)
+        return;
+    Alert alert;
+    alert.style = Alert::Style::informational;
+    alert.messageText = tr("backup.restore.done.title", "Backup restored");
+    alert.informativeText = summaryText(outcome, options);
+    if (auto lines = summaryList(outcome); !lines.empty())
+        alert.listAccessory = std::move(lines);
+    alerter_->show(alert, std::nullopt, [](AlertResponse) {});
 }
 
 void BackupImporter::showFailure()
@@ -310,7 +392,18 @@ std::vector<std::string> BackupImporter::restoreItems(RestoreOption option, cons
         if (!active)
             return {};
         const auto [activeNow, present] = libraryActivationState(active->fonts);
-        return activationItems(active->fonts, activeNow, present);
+        // A face without a PostScript name (written so by older backups) is
+        // listed by its file's name, or said to have none.
+        std::vector<std::string> names = active->fonts;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!names[i].empty())
+                continue;
+            if (i < active->files.size() && !active->files[i].path.empty())
+                names[i] = std::filesystem::path(active->files[i].path).filename().string();
+            else
+                names[i] = tr("backup.restore.unnamed", "(a font without a name)");
+        }
+        return activationItems(names, activeNow, present);
     }
     }
     sortForDisplay(entries);

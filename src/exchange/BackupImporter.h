@@ -10,6 +10,7 @@
 #include "foundation/Alerting.h"
 #include "library/TagBackup.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -65,8 +66,22 @@ public:
     // importer lives) confirms and restores it; reports every failure itself.
     // Returns at once. Main thread.
     virtual void importBackup(const std::filesystem::path& file);
+    // What a restore did with the backup's tags.
+    struct Outcome {
+        std::size_t tags = 0;
+        std::size_t fonts = 0;
+        // Fonts of the backup that matched several fonts of the library (each
+        // was tagged), and fonts the library does not hold; sorted names.
+        std::vector<std::string> several;
+        std::vector<std::string> missing;
+    };
     // Applies the chosen parts on the calling thread; throws the first store error.
-    virtual void apply(const TagBackup& backup, const RestoreOptions& options);
+    virtual Outcome apply(const TagBackup& backup, const RestoreOptions& options);
+    // "Backup restored", with what the restore did.
+    void showSummary(const Outcome& outcome, const RestoreOptions& options);
+    // The summary's text and its list of unmatched fonts.
+    static std::string summaryText(const Outcome& outcome, const RestoreOptions& options);
+    static std::vector<std::string> summaryList(const Outcome& outcome);
     virtual void showFailure();
     // Whether the options remove the user's tags and put none in their place
     // (an empty or wholly damaged backup): asked a second time first.

@@ -126,6 +126,7 @@ void AutoActivationManager::startActivator(ClientApp app, const RunningApp& runn
     }
     Support::logger().info({"Starting auto activation", rawValue(activator->id())});
     running_[activator->id()] = activator;
+    noteHeld(activator->id(), true);
     std::weak_ptr<AutoActivationManager> weak = weak_from_this();
     std::weak_ptr<AutoActivatable> weakActivator = activator;
     activator->start(running, [weak, weakActivator](const Result<std::vector<std::string>>& result) {
@@ -160,8 +161,10 @@ void AutoActivationManager::stopActivator(const std::shared_ptr<AutoActivatable>
     const auto keep = activator;
     Support::logger().info({"Stopping auto activation", rawValue(keep->id())});
     keep->stop();
-    if (isHeld(keep))
+    if (isHeld(keep)) {
         running_.erase(keep->id());
+        noteHeld(keep->id(), false);
+    }
 }
 
 void AutoActivationManager::activatorStarted(const std::shared_ptr<AutoActivatable>& activator,
@@ -198,6 +201,29 @@ void AutoActivationManager::handleRequest(const std::vector<std::string>& postSc
         return;
     }
     activate(postScriptNames, *app);
+}
+
+void AutoActivationManager::noteHeld(ClientApp app, bool held)
+{
+    std::lock_guard lock(heldMutex_);
+    if (held)
+        held_.insert(app);
+    else
+        held_.erase(app);
+}
+
+std::optional<std::string> AutoActivationManager::refusal(const std::optional<std::string>& requestingApp) const
+{
+    if (!requestingApp)
+        return "no requestingApp named";
+    // The name is the caller's: it is not repeated back.
+    const auto app = clientApp(*requestingApp);
+    if (!app)
+        return "requestingApp is not a program that may ask for fonts";
+    std::lock_guard lock(heldMutex_);
+    if (!held_.contains(*app))
+        return "automatic activation is off for " + std::string(rawValue(*app)) + " or it is not running";
+    return std::nullopt;
 }
 
 StorePredicate AutoActivationManager::namePredicate(const std::string& name)

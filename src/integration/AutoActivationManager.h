@@ -20,7 +20,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,11 @@ public:
     // while an activator is held for that program.
     void handleRequest(const std::vector<std::string>& postScriptNames, const std::optional<std::string>& requestingApp);
 
+    // Why handleRequest() would ignore a request of the named program now
+    // (none named, one that may not ask, or one whose activator is not held),
+    // or nothing; any thread.
+    std::optional<std::string> refusal(const std::optional<std::string>& requestingApp) const;
+
     const std::map<ClientApp, std::shared_ptr<AutoActivatable>>& running() const { return running_; }
     // The watcher, made on first use.
     AppWatcher& watcher();
@@ -73,6 +80,10 @@ private:
     bool isHeld(const std::shared_ptr<AutoActivatable>& activator) const;
 
     std::map<ClientApp, std::shared_ptr<AutoActivatable>> running_;
+    // The programs of running_, for refusal() on other threads.
+    mutable std::mutex heldMutex_;
+    std::set<ClientApp> held_;
+    void noteHeld(ClientApp app, bool held);
     std::shared_ptr<ActivatorMaking> factory_;
     FontFinder fontFinder_;
     FontActivation fontActivation_;

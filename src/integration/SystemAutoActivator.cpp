@@ -16,15 +16,29 @@ FontRequestService::FontRequestService(ActivationHandler onActivate, FontRequest
               [this](const FontRequest& request, const std::string& requester, pid_t pid) {
                   return answer(request, requester, pid);
               },
-              [this](const FontRequest& request) {
+              [this](const FontRequest& request) -> std::optional<std::string> {
+                  ActivationCheck check;
+                  {
+                      std::lock_guard lock(checkMutex_);
+                      check = check_;
+                  }
+                  if (check)
+                      if (auto refusal = check(request.requestingApp))
+                          return refusal;
                   auto handler = onActivate_;
-                  if (!handler)
-                      return;
-                  DispatchQueue::main().async([handler, names = request.postScriptNames,
-                                               app = request.requestingApp] { handler(names, app); });
+                  if (handler)
+                      DispatchQueue::main().async([handler, names = request.postScriptNames,
+                                                   app = request.requestingApp] { handler(names, app); });
+                  return std::nullopt;
               }},
           std::move(options))
 {
+}
+
+void FontRequestService::setActivationCheck(ActivationCheck check)
+{
+    std::lock_guard lock(checkMutex_);
+    check_ = std::move(check);
 }
 
 bool FontRequestService::open()

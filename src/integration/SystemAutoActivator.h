@@ -29,7 +29,14 @@ public:
     using ActivationHandler =
         std::function<void(const std::vector<std::string>& postScriptNames, const std::optional<std::string>& app)>;
 
+    // Why an activation request of the named program would be refused, or
+    // nothing; on the listener's thread.
+    using ActivationCheck = std::function<std::optional<std::string>(const std::optional<std::string>& app)>;
+
     FontRequestService(ActivationHandler onActivate, FontRequestServer::Options options);
+
+    // Requests that the check refuses are answered with its reason and go no further.
+    void setActivationCheck(ActivationCheck check);
 
     // Opens the socket (once; later calls do nothing but report).
     bool open();
@@ -46,6 +53,8 @@ private:
     std::vector<std::string> answer(const FontRequest& request, const std::string& requester, pid_t pid);
 
     ActivationHandler onActivate_;
+    mutable std::mutex checkMutex_;
+    ActivationCheck check_;
     std::atomic<bool> answering_ = false;
     bool everStarted_ = false;
     mutable std::mutex providerMutex_;

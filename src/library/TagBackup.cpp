@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 
 namespace glyphora {
 
@@ -199,8 +200,26 @@ TagBackup TagBackup::sorted() const
     const auto stringLess = [&keys](const std::string& a, const std::string& b) { return keys.key(a) < keys.key(b); };
     const auto byFont = [&keys](const FontDescriptor& a, const FontDescriptor& b) { return fontLess(keys, a, b); };
 
-    for (auto& descriptor : copy.tags)
-        std::stable_sort(descriptor.fonts.begin(), descriptor.fonts.end(), stringLess);
+    for (auto& descriptor : copy.tags) {
+        if (descriptor.files.size() != descriptor.fonts.size()) {
+            std::stable_sort(descriptor.fonts.begin(), descriptor.fonts.end(), stringLess);
+            continue;
+        }
+        // Each font keeps its file.
+        std::vector<std::size_t> order(descriptor.fonts.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return stringLess(descriptor.fonts[a], descriptor.fonts[b]);
+        });
+        std::vector<std::string> fonts;
+        std::vector<TagDescriptor::FontFile> files;
+        for (std::size_t index : order) {
+            fonts.push_back(std::move(descriptor.fonts[index]));
+            files.push_back(std::move(descriptor.files[index]));
+        }
+        descriptor.fonts = std::move(fonts);
+        descriptor.files = std::move(files);
+    }
     std::stable_sort(copy.tags.begin(), copy.tags.end(),
                      [](const TagDescriptor& a, const TagDescriptor& b) { return a.tag < b.tag; });
     if (copy.families) {

@@ -7,10 +7,13 @@
 #include "library/SystemTagDescriptors.h"
 #include "platform/fonts/SystemFontCollections.h"
 #include "storage/Database.h"
+#include "storage/ManagedBookmark.h"
 #include "storage/TagAttachRepo.h"
 #include "storage/TagCreator.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace glyphora {
@@ -159,14 +162,32 @@ std::vector<TagDescriptor> TagStorage::tagDescriptors(const std::vector<Tag>& ta
     }
 
     Database& database = *repo_->realm();
+    // Each font goes with its record's id and its file, so that a restore
+    // finds the very copy that was tagged when the library holds several.
+    std::unordered_map<ObjectKey, std::string> paths;
+    for (const auto& bookmark : database.objects<ManagedBookmark>())
+        paths.emplace(bookmark.key, bookmark.path);
     std::vector<TagDescriptor> descriptors;
     for (const auto& managed : stored) {
         auto tag = Tag::fromName(managed.name);
         if (!tag || !tag->isUsableByUser())
             continue;
-        TagDescriptor descriptor{std::move(*tag), {}};
-        for (const auto& font : distinct(database.backLinks(ManagedTag::fonts, managed.key)))
-            descriptor.fonts.push_back(font.name);
+        TagDescriptor descriptor{std::move(*tag), {}, {}};
+        for (const auto& font : distinct(database.backLinks(ManagedTag::fonts, managed.key))) {
+            std::string path;
+            if (font.bookmark)
+                if (auto found = paths.find(*font.bookmark); found != paths.end())
+                    path = found->second;
+            // A face without a PostScript name goes by its display name (or
+            // its file's): an empty name would stand for every such face.
+            std::string name = font.name;
+            if (name.empty())
+                name = !font.displayName.empty() ? font.displayName : std::filesystem::path(path).filename().string();
+            if (name.empty())
+                continue;
+            descriptor.fonts.push_back(std::move(name));
+            descriptor.files.push_back({font.id, std::move(path)});
+        }
         descriptors.push_back(std::move(descriptor));
     }
     return descriptors;
@@ -209,7 +230,11 @@ std::vector<TagRepo::TagDescriptor> importableDescriptors(const std::vector<TagD
     for (const auto& descriptor : descriptors) {
         if (!descriptor.tag.isOwnedByUser() || descriptor.tag.id() == "glyphora/temp-active")
             continue;
-        stored.push_back({descriptor.tag.id(), descriptor.fonts});
+        TagRepo::TagDescriptor storable{descriptor.tag.id(), descriptor.fonts, {}};
+        if (descriptor.files.size() == descriptor.fonts.size())
+            for (const auto& file : descriptor.files)
+                storable.places.push_back({file.id, file.path});
+        stored.push_back(std::move(storable));
     }
     Logger::debug({"Importing tagdescriptors", stored.size()});
     return stored;
@@ -227,14 +252,15 @@ void TagStorage::replaceTagDescriptors(const std::vector<TagDescriptor>& descrip
     repo_->realm()->write([&] { replaceTagDescriptorsStep(descriptors, removeExisting); });
 }
 
-void TagStorage::replaceTagDescriptorsStep(const std::vector<TagDescriptor>& descriptors, bool removeExisting)
+TagRepo::ImportOutcome TagStorage::replaceTagDescriptorsStep(const std::vector<TagDescriptor>& descriptors,
+                                                             bool removeExisting)
 {
     const auto stored = importableDescriptors(descriptors);
     // The cache may hold tags of the old transaction either way.
     managedTagCache_.clear();
     if (removeExisting)
         repo_->removeAllUserTagsStep();
-    repo_->importStep(stored);
+    return repo_->importStep(stored);
 }
 
 Tag TagStorage::rename(const ManagedTag& tag, const std::string& newName)

@@ -96,7 +96,9 @@ public:
     // write transaction: a failure leaves the stored tags as they were.
     virtual void replaceTagDescriptors(const std::vector<TagDescriptor>& descriptors, bool removeExisting);
     // The same inside the caller's write transaction on repo()'s database.
-    void replaceTagDescriptorsStep(const std::vector<TagDescriptor>& descriptors, bool removeExisting);
+    // Returns what the import of the descriptors did.
+    TagRepo::ImportOutcome replaceTagDescriptorsStep(const std::vector<TagDescriptor>& descriptors,
+                                                     bool removeExisting);
     // Renames a user's tag and its descendants; returns the custom tag of the
     // name stored. The repository's errors pass on.
     virtual Tag rename(const ManagedTag& tag, const std::string& newName);

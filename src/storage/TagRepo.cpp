@@ -9,9 +9,9 @@
 #include "storage/TagCreator.h"
 
 #include <algorithm>
+#include <set>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <unordered_set>
 
 namespace glyphora {
@@ -110,17 +110,33 @@ std::vector<ManagedTag> TagRepo::create(const std::vector<SanitizedTag>& values)
     return tags;
 }
 
-void TagRepo::import(const std::vector<TagDescriptor>& tagDescriptors)
+TagRepo::ImportOutcome TagRepo::import(const std::vector<TagDescriptor>& tagDescriptors)
 {
-    realm_->write([&] { importStep(tagDescriptors); });
+    ImportOutcome outcome;
+    realm_->write([&] { outcome = importStep(tagDescriptors); });
+    return outcome;
 }
 
-void TagRepo::importStep(const std::vector<TagDescriptor>& tagDescriptors)
+TagRepo::ImportOutcome TagRepo::importStep(const std::vector<TagDescriptor>& tagDescriptors)
 {
     TagCreator creator(*this);
-    std::unordered_map<std::string, std::vector<ObjectKey>> fontsByName;
-    for (const auto& font : realm_->objects<ManagedFont>())
-        fontsByName[font.name].push_back(font.key);
+    struct Stored {
+        ObjectKey key;
+        std::string id;
+        std::optional<ObjectKey> bookmark;
+    };
+    std::unordered_map<std::string, std::vector<Stored>> fontsByName;
+    std::unordered_map<std::string, ObjectKey> fontsByID;
+    for (const auto& font : realm_->objects<ManagedFont>()) {
+        fontsByName[font.name].push_back({font.key, font.id, font.bookmark.key});
+        fontsByID.emplace(font.id, font.key);
+    }
+    // The files' paths, read only when some font comes with a place.
+    std::unordered_map<ObjectKey, std::string> paths;
+    if (std::any_of(tagDescriptors.begin(), tagDescriptors.end(),
+                    [](const TagDescriptor& descriptor) { return !descriptor.places.empty(); }))
+        for (const auto& bookmark : realm_->objects<ManagedBookmark>())
+            paths.emplace(bookmark.key, bookmark.path);
 
     // Each font's tags are read once and then kept up to date here: reading
     // a font's whole list for every tag attached made 20,000 tags on one
@@ -135,6 +151,43 @@ void TagRepo::importStep(const std::vector<TagDescriptor>& tagDescriptors)
         return found->second;
     };
 
+    // The fonts a name (and its place, when known) stands for.
+    // A face without a PostScript name is written under another name: it is
+    // found by its record or its file only.
+    const auto atPath = [&](const std::string& name, const std::string& path, std::vector<ObjectKey>& keys) {
+        const auto named = fontsByName.find(name);
+        if (named == fontsByName.end())
+            return;
+        for (const auto& font : named->second)
+            if (font.bookmark)
+                if (auto found = paths.find(*font.bookmark); found != paths.end() && found->second == path)
+                    keys.push_back(font.key);
+    };
+    const auto matching = [&](const std::string& name, const FontPlace* place, bool& several) {
+        std::vector<ObjectKey> keys;
+        several = false;
+        if (place && !place->id.empty())
+            if (auto found = fontsByID.find(place->id); found != fontsByID.end())
+                return std::vector<ObjectKey>{found->second};
+        if (place && !place->path.empty()) {
+            atPath(name, place->path, keys);
+            if (keys.empty() && !name.empty())
+                atPath(std::string(), place->path, keys);
+            if (!keys.empty())
+                return keys;
+        }
+        const auto named = fontsByName.find(name);
+        if (name.empty() || named == fontsByName.end())
+            return keys;
+        for (const auto& font : named->second)
+            keys.push_back(font.key);
+        several = keys.size() > 1;
+        return keys;
+    };
+
+    ImportOutcome outcome;
+    std::set<std::string> several, missing;
+    std::unordered_set<ObjectKey> tagged;
     for (const auto& descriptor : tagDescriptors) {
         SanitizedTag::Refusal refusal = SanitizedTag::Refusal::empty;
         auto sanitized = SanitizedTag::fromText(descriptor.tag, &refusal);
@@ -144,15 +197,27 @@ void TagRepo::importStep(const std::vector<TagDescriptor>& tagDescriptors)
             continue;
         }
         const ManagedTag tag = creator.tag(*sanitized);
-        for (const auto& name : descriptor.fonts) {
-            auto fonts = fontsByName.find(name);
-            if (fonts == fontsByName.end())
-                continue;
-            for (ObjectKey font : fonts->second)
+        ++outcome.tags;
+        const bool placed = descriptor.places.size() == descriptor.fonts.size();
+        for (std::size_t i = 0; i < descriptor.fonts.size(); ++i) {
+            const std::string& name = descriptor.fonts[i];
+            bool matchedSeveral = false;
+            const auto fonts = matching(name, placed ? &descriptor.places[i] : nullptr, matchedSeveral);
+            if (fonts.empty() && !name.empty())
+                missing.insert(name);
+            if (matchedSeveral)
+                several.insert(name);
+            for (ObjectKey font : fonts) {
+                tagged.insert(font);
                 if (tagsOf(font).insert(tag.key).second)
                     realm_->appendToList(ManagedFont::tags, font, tag.key);
+            }
         }
     }
+    outcome.fonts = tagged.size();
+    outcome.several.assign(several.begin(), several.end());
+    outcome.missing.assign(missing.begin(), missing.end());
+    return outcome;
 }
 
 std::string TagRepo::rename(const ManagedTag& tag, const std::string& newName)

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -37,10 +38,30 @@ public:
         duplicate,   // another tag has the new name, or would have one of the renamed descendants' names
     };
 
-    // A tag of another collection and the PostScript names of its fonts.
+    // A tag of another collection and the PostScript names of its fonts;
+    // when known, one place per font: the id its record had and its file's
+    // path where the tag was written.
+    struct FontPlace {
+        std::string id;
+        std::string path;
+    };
     struct TagDescriptor {
+        TagDescriptor(std::string tag, std::vector<std::string> fonts, std::vector<FontPlace> places = {})
+            : tag(std::move(tag)), fonts(std::move(fonts)), places(std::move(places))
+        {
+        }
         std::string tag;
         std::vector<std::string> fonts;
+        std::vector<FontPlace> places;
+    };
+    // What an import did: the tags it restored, the fonts that carry one of
+    // them, and the names that matched more than one font (each was tagged) or
+    // none, sorted.
+    struct ImportOutcome {
+        std::size_t tags = 0;
+        std::size_t fonts = 0;
+        std::vector<std::string> several;
+        std::vector<std::string> missing;
     };
 
     // What one removal names: a stored tag by its name, or a source that is
@@ -98,11 +119,13 @@ public:
     // missing ancestors. When all exist, nothing is committed.
     virtual std::vector<ManagedTag> create(const std::vector<SanitizedTag>& values);
     // Each descriptor's tag becomes a user tag (made when missing) carried by
-    // every font with one of its PostScript names; a font gets a tag once.
-    // A tag that cleans up to nothing is logged and skipped.
-    virtual void import(const std::vector<TagDescriptor>& tagDescriptors);
+    // the fonts it names; a font gets a tag once. A name with a place is the
+    // font of that record id, else the fonts of that name in that file, else
+    // every font of that name; an empty name is never matched by name. A tag
+    // that cleans up to nothing is logged and skipped.
+    virtual ImportOutcome import(const std::vector<TagDescriptor>& tagDescriptors);
     // import() inside the caller's write transaction.
-    virtual void importStep(const std::vector<TagDescriptor>& tagDescriptors);
+    virtual ImportOutcome importStep(const std::vector<TagDescriptor>& tagDescriptors);
     // Renames a user's tag and its descendants to a name in free text; returns
     // the cleaned name. Throws Error<RenameError>.
     virtual std::string rename(const ManagedTag& tag, const std::string& newName);

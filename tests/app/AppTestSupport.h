@@ -23,11 +23,18 @@ public:
     // The answers to give, in order; the first button once they run out.
     std::deque<int> answers;
     std::vector<Alert> shown;
+    // When set, questions stay open in `open` until the test answers them.
+    bool holding = false;
+    std::vector<std::function<void(AlertResponse)>> open;
 
     void show(const Alert& alert, const std::optional<std::string>&,
               std::function<void(AlertResponse)> onResponse) override
     {
         shown.push_back(alert);
+        if (holding) {
+            open.push_back(std::move(onResponse));
+            return;
+        }
         AlertResponse response;
         if (!answers.empty()) {
             response.code = answers.front();

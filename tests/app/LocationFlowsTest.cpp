@@ -157,6 +157,34 @@ TEST_F(LocationFlowsTest, CancellingClosesEveryAccessAndImportsNothing)
     EXPECT_TRUE(selections.empty());
 }
 
+TEST_F(LocationFlowsTest, RepeatedOpensOfTheSameFilesShareOneQuestion)
+{
+    const fs::path a = folder("A", {"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf"});
+    const fs::path regular = a / "GlyphoraTest-Regular.ttf", cff = a / "GlyphoraTestCFF-Regular.otf";
+    alerts->holding = true;
+    for (int i = 0; i < 30; ++i)
+        flows->open({regular}, std::nullopt);
+    flows->open({regular, regular}, std::nullopt); // the same files, named twice
+    EXPECT_EQ(alerts->shown.size(), 1u);
+    // Other files get their own question.
+    flows->open({cff}, std::nullopt);
+    ASSERT_EQ(alerts->open.size(), 2u);
+
+    AlertResponse cancel;
+    cancel.code = AlertResponse::secondButton;
+    alerts->open[0](cancel);
+    settle();
+    EXPECT_TRUE(selections.empty());
+    // Once answered, the same files may be asked about again.
+    flows->open({regular}, std::nullopt);
+    EXPECT_EQ(alerts->open.size(), 3u);
+    alerts->open[2](AlertResponse{});
+    alerts->open[1](cancel);
+    settle();
+    ASSERT_EQ(selections.size(), 1u);
+    EXPECT_TRUE(access->held.empty());
+}
+
 TEST_F(LocationFlowsTest, DroppedFoldersSelectTheirLocationsAndReleaseTheirAccess)
 {
     const fs::path a = folder("A"), b = folder("B", {"GlyphoraTestWide-Regular.ttf"});

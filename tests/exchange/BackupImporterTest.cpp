@@ -58,7 +58,7 @@ public:
 class FailingImportRepo final : public TagRepo {
 public:
     using TagRepo::TagRepo;
-    void importStep(const std::vector<TagDescriptor>& descriptors) override
+    ImportOutcome importStep(const std::vector<TagDescriptor>& descriptors) override
     {
         TagRepo::importStep(descriptors);
         throw std::runtime_error("disk trouble");
@@ -193,20 +193,22 @@ TEST(BackupImporterFlow, ReadsConfirmsAndReportsFailures)
     importBackup(good);
     ASSERT_EQ(world.confirmation->shown.size(), 1u);
     EXPECT_EQ(glyphora::testing::sortedNames(world.userTags()), (Names{"New", "Old"}));
-    EXPECT_TRUE(world.alerter->titles.empty());
+    // The restore ends with what it did.
+    ASSERT_EQ(world.alerter->titles, std::vector<std::string>{"Backup restored"});
+    EXPECT_NE(world.alerter->texts[0].find("1 tag restored on 1 font."), std::string::npos) << world.alerter->texts[0];
 
     for (const auto& path : {bad, folder / "missing.glyphora-backup"}) {
         importBackup(path);
         EXPECT_EQ(world.confirmation->shown.size(), 1u);
     }
-    EXPECT_EQ(world.alerter->titles.size(), 2u);
+    EXPECT_EQ(world.alerter->titles.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.glyphora-backup"));
 
     // A cancelled dialog changes nothing.
     world.confirmation->answer = {};
     importBackup(good);
     EXPECT_EQ(world.confirmation->shown.size(), 2u);
-    EXPECT_EQ(world.alerter->titles.size(), 2u);
+    EXPECT_EQ(world.alerter->titles.size(), 3u);
 
     // An importer let go before its read ends does nothing.
     {
@@ -268,8 +270,9 @@ TEST(BackupImporterFlow, ReplacingWithNothingAsksAgainAndKeepsTheStyleTags)
         {"malformed, cancelled", malformed, replace, AlertResponse::firstButton, {"Old", "style", "style/Serif"}, 1},
         {"remove only, cancelled", good, {Option::removeExistingTags}, AlertResponse::firstButton,
          {"Old", "style", "style/Serif"}, 1},
-        {"empty, confirmed", empty, replace, AlertResponse::secondButton, {"style", "style/Serif"}, 1},
-        {"good backup, not asked", good, replace, AlertResponse::firstButton, {"New", "style", "style/Serif"}, 0},
+        // Asked, then the summary of the restore.
+        {"empty, confirmed", empty, replace, AlertResponse::secondButton, {"style", "style/Serif"}, 2},
+        {"good backup, not asked", good, replace, AlertResponse::firstButton, {"New", "style", "style/Serif"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -287,6 +290,103 @@ TEST(BackupImporterFlow, ReplacingWithNothingAsksAgainAndKeepsTheStyleTags)
         EXPECT_EQ(glyphora::testing::sortedNames(world.userTags()), c.userTags);
         EXPECT_EQ(world.library.tagNamesOf("s"), (Names{"style/Serif"}));
     }
+}
+
+// A library with two copies of a font in two folders: a backup names the
+// tagged copy by its record and its file, so a restore tags that copy and no
+// other, in the same library (by record) and in another one holding the same
+// files (by path); only without either are all copies of the name tagged,
+// and the summary says so.
+TEST(BackupImporterRestore, TagsTheCopiesThatWereTagged)
+{
+    const auto folder = glyphora::testing::makeTempDir("copies");
+    const std::string first = (folder / "a" / "X.ttf").string(), second = (folder / "b" / "X.ttf").string();
+    TagBackup backup;
+    {
+        TagTestLibrary library;
+        library.tag("Nine", true);
+        library.add(restoreFont("X", 1), "x-a", first, true, {"Nine"});
+        library.add(restoreFont("X", 1), "x-b", second, true);
+        ManagedFont nameless = restoreFont("", 5);
+        nameless.displayName = "Nameless Regular";
+        library.add(nameless, "nameless", (folder / "n.otf").string(), true, {"Nine"});
+        backup.tags = TagStorage(std::make_shared<TagRepo>(), std::make_shared<DirRepo>()).tagDescriptors({});
+        const auto nine = std::find_if(backup.tags.begin(), backup.tags.end(),
+                                       [](const TagDescriptor& d) { return d.tag == Tag::custom("Nine"); });
+        ASSERT_NE(nine, backup.tags.end());
+        // No empty name is written: the nameless face goes by its display name.
+        EXPECT_EQ(glyphora::testing::sortedNames(nine->fonts), (Names{"Nameless Regular", "X"}));
+        ASSERT_EQ(nine->files.size(), 2u);
+    }
+    // The document goes through its file form.
+    backup = TagBackup::decoded(backup.encoded(false));
+    TagBackup withoutFiles = backup;
+    for (auto& descriptor : withoutFiles.tags)
+        descriptor.files.clear();
+
+    struct Case {
+        const char* label;
+        const TagBackup* document;
+        // The record ids of the two copies and of the nameless face in the
+        // library restored into, and where the first copy lies there.
+        std::string idA, idB, idNameless;
+        std::string pathA;
+        Names taggedIDs;
+        Names several;
+    };
+    const std::string elsewhere = (folder / "c" / "X.ttf").string();
+    const std::vector<Case> cases{
+        {"same library", &backup, "x-a", "x-b", "nameless", first, {"nameless", "x-a"}, {}},
+        {"other library, same files", &backup, "1", "2", "3", first, {"1"}, {}},
+        {"other library, other files", &backup, "1", "2", "3", elsewhere, {"1", "2"}, {"X"}},
+        {"backup without files", &withoutFiles, "1", "2", "3", first, {"1", "2"}, {"X"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RestoreWorld world;
+        world.library.add(restoreFont("X", 1), c.idA, c.pathA, true);
+        world.library.add(restoreFont("X", 1), c.idB, second, true);
+        ManagedFont nameless = restoreFont("", 5);
+        nameless.displayName = "Nameless Regular";
+        world.library.add(nameless, c.idNameless, (folder / "n2.otf").string(), true);
+        auto importer = world.importer();
+        const auto outcome = importer.apply(*c.document, {Option::restoreTags});
+        Names tagged;
+        for (const auto& id : {c.idA, c.idB, c.idNameless}) {
+            const Names tags = world.library.tagNamesOf(id);
+            if (std::find(tags.begin(), tags.end(), "Nine") != tags.end())
+                tagged.push_back(id);
+        }
+        EXPECT_EQ(glyphora::testing::sortedNames(tagged), c.taggedIDs);
+        EXPECT_EQ(outcome.several, c.several);
+        // "Nameless Regular" is no PostScript name in the library: reported,
+        // and never matched by an empty name.
+        if (c.idNameless != "nameless") {
+            EXPECT_NE(std::find(outcome.missing.begin(), outcome.missing.end(), "Nameless Regular"),
+                      outcome.missing.end());
+        }
+        const std::string text = BackupImporter::summaryText(outcome, {Option::restoreTags});
+        EXPECT_NE(text.find(c.several.empty() ? "restored" : "several places"), std::string::npos) << text;
+    }
+}
+
+// An older backup names a face without a PostScript name as "": it matches no
+// font by that name, and its activation entry says what it is.
+TEST(BackupImporterRestore, AnEmptyNameMatchesNothing)
+{
+    RestoreWorld world;
+    ManagedFont nameless = restoreFont("", 5);
+    world.library.add(nameless, "nameless", std::nullopt, false);
+    TagBackup backup;
+    backup.tags = {{Tag::custom("Empty"), {""}}, {Tag::active(), {"", "A"}}};
+    auto importer = world.importer();
+    const auto outcome = importer.apply(backup, {Option::restoreTags});
+    EXPECT_TRUE(world.library.tagNamesOf("nameless").empty());
+    EXPECT_EQ(outcome.fonts, 0u);
+    const auto entries = BackupImporter::restoreItems(Option::restoreActivations, backup);
+    ASSERT_EQ(entries.size(), 2u);
+    for (const auto& entry : entries)
+        EXPECT_GT(entry.size(), std::string("\u26AA\uFE0E ").size()) << entry;
 }
 
 TEST(BackupImporterItems, ListEntries)

@@ -52,8 +52,10 @@ TEST(StorageBackupContent, FullBackupOfTheLibrary)
     TagBackup full = StorageBackup({}, families).backup();
     EXPECT_EQ(full.version, 5);
     EXPECT_EQ(full.meta.digests, (std::vector<std::int64_t>{2}));
-    EXPECT_NE(std::find(full.tags.begin(), full.tags.end(), TagDescriptor{Tag::custom("Serif"), {"A"}}), full.tags.end());
-    EXPECT_NE(std::find(full.tags.begin(), full.tags.end(), TagDescriptor{Tag::active(), {"A"}}), full.tags.end());
+    EXPECT_NE(std::find(full.tags.begin(), full.tags.end(), TagDescriptor{Tag::custom("Serif"), {"A"}, {{"a", ""}}}),
+              full.tags.end());
+    EXPECT_NE(std::find(full.tags.begin(), full.tags.end(), TagDescriptor{Tag::active(), {"A"}, {{"a", ""}}}),
+              full.tags.end());
     for (const auto& descriptor : full.tags)
         EXPECT_NE(descriptor.tag.kind(), Tag::Kind::directory);
     EXPECT_EQ(full.families, (std::vector<FamilyDescriptor>{{"Mine", {{"A", 1}}}}));
@@ -80,7 +82,7 @@ TEST(StorageBackupContent, PartialBackupsHoldTheGivenUsableTagsAndEmptyLists)
     library.folder("/home/u/Fonts/", "//home/u/Fonts");
 
     const TagBackup partial = StorageBackup({Tag::custom("Serif")}).backup();
-    EXPECT_EQ(partial.tags, (std::vector<TagDescriptor>{{Tag::custom("Serif"), {"A"}}}));
+    EXPECT_EQ(partial.tags, (std::vector<TagDescriptor>{{Tag::custom("Serif"), {"A"}, {{"a", ""}}}}));
     EXPECT_TRUE(partial.meta.digests.empty());
     EXPECT_EQ(partial.families, std::vector<FamilyDescriptor>{});
     EXPECT_EQ(partial.mainFonts, std::vector<FontDescriptor>{});

@@ -163,12 +163,16 @@ TEST_F(AutoActivationManagerTest, RequestsReachTheLibraryOnlyForHeldKnownProgram
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The asking program is told why, before the request goes further.
+        EXPECT_TRUE(manager->refusal(c.app).has_value());
         manager->handleRequest(c.names, c.app);
         EXPECT_EQ(log.linesStartingWith(c.line).size(), 1u);
     }
     EXPECT_TRUE(activated.empty());
+    EXPECT_EQ(manager->refusal("gimp")->find("gimp"), std::string::npos);
 
     manager->enable({ClientApp::System}, std::nullopt, {});
+    EXPECT_EQ(manager->refusal("System"), std::nullopt);
     manager->handleRequest({"Fixture Regular"}, "System");
     EXPECT_EQ(activated, (std::vector<std::vector<std::string>>{{"Fixture-Regular"}}));
     // No font found still asks for the activation, with nothing.
@@ -176,6 +180,7 @@ TEST_F(AutoActivationManagerTest, RequestsReachTheLibraryOnlyForHeldKnownProgram
     EXPECT_EQ(activated.back(), std::vector<std::string>{});
 
     manager->stop();
+    EXPECT_TRUE(manager->refusal("System").has_value());
     EXPECT_TRUE(manager->running().empty());
     EXPECT_EQ(factory->calls->back(), "stop System");
     EXPECT_TRUE(source->handlers.empty());

@@ -112,6 +112,19 @@ TEST_F(SystemAutoActivatorTest, ActivationRequestsReachTheManagerOnTheMainQueue)
     EXPECT_EQ(ask("{\"op\":\"activate\",\"postScriptNames\":[\"Fixture-Bold\"]}\n"), "{}\n");
     drainMainQueue();
     EXPECT_EQ(log.linesStartingWith("Denied activation request, unknown").size(), 1u);
+
+    // With the manager's check in place, as the program runs, a refused
+    // program hears why and nothing reaches the main queue.
+    service->setActivationCheck([this](const std::optional<std::string>& app) { return owner->refusal(app); });
+    EXPECT_EQ(ask("{\"op\":\"activate\",\"postScriptNames\":[\"Fixture-Bold\"],\"requestingApp\":\"System\"}\n"),
+              "{\"error\":\"refused: automatic activation is off for System or it is not running\"}\n");
+    EXPECT_EQ(ask("{\"op\":\"activate\",\"postScriptNames\":[\"Fixture-Bold\"],\"requestingApp\":\"gimp\"}\n"),
+              "{\"error\":\"refused: requestingApp is not a program that may ask for fonts\"}\n");
+    drainMainQueue();
+    EXPECT_EQ(log.linesStartingWith("Disabled activation request").size(), 1u);
+    owner->enable({ClientApp::System}, std::nullopt, {});
+    EXPECT_EQ(ask("{\"op\":\"activate\",\"postScriptNames\":[\"Fixture-Bold\"],\"requestingApp\":\"System\"}\n"),
+              "{}\n");
 }
 
 TEST_F(SystemAutoActivatorTest, TheFactoryServesSystemAndLooksForHelpersOfScriptBackedPrograms)

@@ -225,6 +225,12 @@ TEST(TagBackupWriting, PrettyOutputIsSortedIndentedAndKeepsSlashes)
     EXPECT_EQ(*sorted.locations, (std::vector<std::string>{"/data/Fonts", "/home/a/Fonts"}));
     EXPECT_EQ((*sorted.fontData)[0].font.name, "c");
     EXPECT_EQ(sorted.meta, backup.meta);
+
+    // Sorting a tag's fonts keeps each with its file.
+    TagBackup placed;
+    placed.tags = {{Tag::custom("S"), {"b", "a", "c"}, {{"2", "/b"}, {"1", "/a"}, {"3", "/c"}}}};
+    EXPECT_EQ(placed.sorted().tags[0],
+              (TagDescriptor{Tag::custom("S"), {"a", "b", "c"}, {{"1", "/a"}, {"2", "/b"}, {"3", "/c"}}}));
 }
 
 TEST(TagBackupWriting, AbsentListsStayAbsentAndEmptyOnesAreWritten)

@@ -38,6 +38,16 @@ TEST(TagDescriptorCoding, ReadsNamesOrFontRecords)
         {"an inverse tag", R"({"tag": {"name": "!glyphora/active"}, "fonts": ["A"]})", {Tag::inverse(Tag::active()), {"A"}}},
         {"a folder below a linked folder", R"({"tag": {"name": "/home/u/Fonts///Serif/Old"}, "fonts": []})",
          {Tag::subdir("/home/u/Fonts", "Serif/Old"), {}}},
+        {"files, one per font", R"({"tag": {"name": "S"}, "fonts": ["A", "B"],
+          "files": [{"id": "1", "path": "/f/a.ttf"}, {"path": "/f/b.ttf", "id": 7}]})",
+         {Tag::custom("S"), {"A", "B"}, {{"1", "/f/a.ttf"}, {"", "/f/b.ttf"}}}},
+        {"files of another count are ignored", R"({"tag": {"name": "S"}, "fonts": ["A", "B"],
+          "files": [{"id": "1", "path": "/f/a.ttf"}]})",
+         {Tag::custom("S"), {"A", "B"}}},
+        {"files that are no objects are ignored", R"({"tag": {"name": "S"}, "fonts": ["A"], "files": ["/f/a.ttf"]})",
+         {Tag::custom("S"), {"A"}}},
+        {"files that are no list are ignored", R"({"tag": {"name": "S"}, "fonts": ["A"], "files": {"id": "1"}})",
+         {Tag::custom("S"), {"A"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,6 +69,12 @@ TEST(TagDescriptorCoding, WritesPlainNamesAndReadsItsOwnOutputBack)
         EXPECT_EQ(written, json({{"tag", {{"name", descriptor.tag.name()}}}, {"fonts", descriptor.fonts}}));
         EXPECT_EQ(json::parse(written.dump()).get<TagDescriptor>(), descriptor);
     }
+
+    // Files are written beside the names, one per font, and read back.
+    const TagDescriptor placed{Tag::custom("S"), {"A", "B"}, {{"1", "/f/a.ttf"}, {"2", ""}}};
+    const json written = placed;
+    EXPECT_EQ(written["files"], json::parse(R"([{"id": "1", "path": "/f/a.ttf"}, {"id": "2", "path": ""}])"));
+    EXPECT_EQ(json::parse(written.dump()).get<TagDescriptor>(), placed);
 
     // Read from records, written again as names.
     const auto fromRecords =

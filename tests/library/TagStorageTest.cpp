@@ -186,18 +186,20 @@ TEST(TagStorage, ExportsDescriptorsOfTheTagsTheUserMayApply)
             {"//srv/fonts", "Clients", "quick-collection", "glyphora/recent"});
 
     const std::string name = lib.db->objectForPrimaryKey<ManagedFont>("a")->name;
+    // Each font goes with its record and its file.
+    const TagDescriptor::FontFile file{"a", "/srv/fonts/a.ttf"};
     std::vector<TagDescriptor> expected = {
-        {Tag::custom("Clients"), {name}},
+        {Tag::custom("Clients"), {name}, {file}},
         {Tag::active(), {}},
         {Tag::tempActive(), {}},
-        {Tag::quickCollection(), {name}},
+        {Tag::quickCollection(), {name}, {file}},
         {Tag::custom("style"), {}},
         {Tag::custom("style/serif"), {}},
     };
     EXPECT_EQ(lib.storage->tagDescriptors({}), expected);
     EXPECT_EQ(lib.storage->tagDescriptors({Tag::custom("Clients"), Tag::fromDirectoryPath("/srv/fonts"),
                                            Tag::custom("Missing")}),
-              (std::vector<TagDescriptor>{{Tag::custom("Clients"), {name}}}));
+              (std::vector<TagDescriptor>{{Tag::custom("Clients"), {name}, {file}}}));
 }
 
 TEST(TagStorage, RenamingAParentForgetsTheCachedChildren)

@@ -209,7 +209,7 @@ TEST(TagRepo, ImportsDescriptorsOntoFontsByPostScriptName)
     lib.font("f2", "Serif");
     lib.font("f3", "Sans");
     LogCapture log;
-    lib.repo.import({
+    const auto outcome = lib.repo.import({
         {"Have", {"Serif"}},                  // f1 has it already, f2 gets it
         {"Imported/50% \"off\"", {"Sans", "Nobody"}},
         {"Lonely", {"Nobody"}},               // stored without fonts
@@ -219,6 +219,11 @@ TEST(TagRepo, ImportsDescriptorsOntoFontsByPostScriptName)
     EXPECT_EQ(lib.tagsOf("f1"), (Names{"Have"}));
     EXPECT_EQ(lib.tagsOf("f2"), (Names{"Have"}));
     EXPECT_EQ(lib.tagsOf("f3"), (Names{"Imported/50% \"off\"", "a_c"}));
+    // What the import did, for the summary the user gets.
+    EXPECT_EQ(outcome.tags, 4u);
+    EXPECT_EQ(outcome.fonts, 3u);
+    EXPECT_EQ(outcome.several, Names{"Serif"});
+    EXPECT_EQ(outcome.missing, Names{"Nobody"});
     EXPECT_EQ(lib.allTagNames(), (Names{"Have", "Imported", "Imported/50% \"off\"", "Lonely", "a_c"}));
     EXPECT_EQ(lib.parentName("Imported/50% \"off\""), "Imported");
     EXPECT_TRUE(lib.tag("Lonely").isOwnedByUser);

@@ -128,14 +128,21 @@ private:
 QString countText(Workflow workflow, std::size_t count)
 {
     const QString number = QString::number(count);
+    const bool one = count == 1;
     switch (workflow) {
     case Workflow::manual:
-        return uiText("families.total", "%d families", "Family editor count of families").replace("%d", number);
+        return (one ? uiText("families.total.one", "1 family", "Family editor count of one family")
+                    : uiText("families.total", "%d families", "Family editor count of families"))
+            .replace("%d", number);
     case Workflow::suggested:
-        return uiText("families.total.suggested", "%d suggestions", "Family editor count of suggestions")
+        return (one ? uiText("families.total.suggested.one", "1 suggestion", "Family editor count of one suggestion")
+                    : uiText("families.total.suggested", "%d suggestions", "Family editor count of suggestions"))
             .replace("%d", number);
     case Workflow::custom:
-        return uiText("families.total.custom", "%d modified families", "Family editor count of modified families")
+        return (one ? uiText("families.total.custom.one", "1 modified family",
+                             "Family editor count of one modified family")
+                    : uiText("families.total.custom", "%d modified families",
+                             "Family editor count of modified families"))
             .replace("%d", number);
     }
     return number;

@@ -223,8 +223,15 @@ std::string FontRequestServer::answer(std::string_view line, const PeerCredentia
         return json{{"result", "pong"}}.dump() + "\n";
     case FontRequest::Op::activate:
         if (handlers_.activate) {
-            std::lock_guard lock(handlerMutex_);
-            handlers_.activate(request);
+            std::optional<std::string> refusal;
+            {
+                std::lock_guard lock(handlerMutex_);
+                refusal = handlers_.activate(request);
+            }
+            if (refusal) {
+                Support::logger().warning({"Refused activation request", *refusal, static_cast<std::int64_t>(peer.pid)});
+                return errorLine("refused: " + *refusal);
+            }
         }
         return "{}\n";
     case FontRequest::Op::request:

@@ -5,7 +5,8 @@
 // read within 2 seconds:
 //
 //   {"op":"request","name":"…"} or {"op":"request","family":"…"} → {"paths":[…]}
-//   {"op":"activate","postScriptNames":[…],"requestingApp":"…"}  → {}
+//   {"op":"activate","postScriptNames":[…],"requestingApp":"…"}  → {}, or
+//                                        {"error":"refused: …"} when refused
 //   {"op":"ping"}                                                 → {"result":"pong"}
 //
 // A peer of another user gets {"error":"refused: another user"}; a line that
@@ -66,8 +67,10 @@ public:
         // The font files for a name or family request; on the listener's thread.
         std::function<std::vector<std::string>(const FontRequest& request, const std::string& requester, pid_t pid)>
             request;
-        // An activation request; on the listener's thread.
-        std::function<void(const FontRequest& request)> activate;
+        // An activation request; on the listener's thread. Returns why it is
+        // refused (the program is not one that may ask, or asking is off for
+        // it), or nothing when it is taken.
+        std::function<std::optional<std::string>(const FontRequest& request)> activate;
     };
 
     struct Options {

@@ -86,7 +86,8 @@ fs::path runtimeHome()
 
 fs::path applicationSupport() { return ensure(dataHome() / "glyphora"); }
 fs::path logs() { return ensure(applicationSupport() / "log"); }
-fs::path scripts() { return ensure(applicationSupport() / "scripts"); }
+// Programs run the scripts found here: nobody else may put one in.
+fs::path scripts() { return ensure(applicationSupport() / "scripts", fs::perms::owner_all); }
 fs::path caches() { return ensure(cacheHome() / "glyphora"); }
 fs::path config() { return ensure(configHome() / "glyphora"); }
 fs::path runtime() { return ensure(runtimeHome() / "glyphora", fs::perms::owner_all); }

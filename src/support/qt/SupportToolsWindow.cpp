@@ -87,7 +87,7 @@ SupportToolsWindow::SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> al
         icon_->setFixedSize(0, 0);
 
     warning_ = new QLabel(uiText("support.warning",
-                                 "Caution: use at your own risk.\nMake sure to backup your data first before using "
+                                 "Caution: use at your own risk.\nBack up your data before you use "
                                  "these tools.",
                                  "Warning message for advanced support tools"),
                           this);

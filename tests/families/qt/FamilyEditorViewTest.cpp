@@ -402,7 +402,7 @@ TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
     // Modified families: a revert for the font, naming its own family, and for the family.
     w.view.state().setWorkflow(Workflow::custom);
     w.settle();
-    EXPECT_EQ(w.view.countLabel()->text(), "1 modified families");
+    EXPECT_EQ(w.view.countLabel()->text(), "1 modified family");
     auto modified = w.view.makeContextMenu(1);
     EXPECT_EQ(w.menuTitles(*modified), (QStringList{"Sans Regular", "Revert Family\tSans", "Set as Main Preview"}));
     testing::saveShot(w.view, "family-editor-modified");

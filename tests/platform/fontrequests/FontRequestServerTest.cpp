@@ -51,6 +51,8 @@ protected:
                     for (const auto& name : request.postScriptNames)
                         names += name + ";";
                     seen.push_back("activate " + names + " " + request.requestingApp.value_or("-"));
+                    return request.requestingApp == "Refused" ? std::optional<std::string>("not allowed")
+                                                               : std::nullopt;
                 }};
     }
     std::vector<std::string> recorded()
@@ -83,9 +85,13 @@ TEST_F(FontRequestServerTest, AnswersPingsRequestsAndActivationsOfTheSameUser)
               "{\"paths\":[\"/fonts/a.otf\",\"/fonts/b.ttf\"]}\n");
     EXPECT_EQ(askFontRequests(path, "{\"op\":\"activate\",\"postScriptNames\":[\"A\",\"B\"],\"requestingApp\":\"X\"}\n"),
               "{}\n");
+    // A refused activation says so, with the reason.
+    EXPECT_EQ(askFontRequests(path, "{\"op\":\"activate\",\"postScriptNames\":[\"A\"],\"requestingApp\":\"Refused\"}\n"),
+              "{\"error\":\"refused: not allowed\"}\n");
     const auto requester = requesterName(::getppid());
     EXPECT_EQ(recorded(), (std::vector<std::string>{"request  Fixture-Bold\n F " + requester,
-                                                    "request - Fixture " + requester, "activate A;B; X"}));
+                                                    "request - Fixture " + requester, "activate A;B; X",
+                                                    "activate A; Refused"}));
 
     // Only the user may enter the folder; the socket goes with stop().
     struct stat info{};

@@ -75,6 +75,8 @@ TEST(Paths, OurFoldersLieInTheXdgBaseFoldersAndAreCreated)
         EXPECT_TRUE(fs::is_directory(expected)) << expected;
     }
     EXPECT_EQ(modeOf(root / "run/glyphora"), 0700u);
+    // The scripts other programs may run are the user's alone, whatever the umask.
+    EXPECT_EQ(modeOf(root / "data/glyphora/scripts"), 0700u);
 }
 
 TEST(Paths, UnsetOrRelativeXdgValuesFallBackOnTheHomeFolder)
