@@ -91,7 +91,6 @@ const std::vector<UiString> table = {
     // Support tools.
     {"support.cache.fail.title", "Failed clearing font cache", "Clearing the font cache failed"},
     {"support.cache.success.title", "Font cache cleared", "The font cache was cleared"},
-    {"support.cache.success.restart", "Restart", "Button that restarts the font services"},
     {"support.database.confirm.title", "Are you sure you want to reset the Glyphora database?",
      "Question before resetting the library"},
     {"support.database.confirm.continue", "Destroy Data", "Button that resets the library"},
@@ -215,7 +214,7 @@ const std::vector<UiString> table = {
      "Explains the control permission"},
     {"detail.text.remove.message", "Your adjustments and version history will be removed.",
      "Explains removing a layout"},
-    {"support.cache.success.message", "Restart your computer now to complete the process.",
+    {"support.cache.success.message", "Quit and reopen your programs to see your fonts as they are now.",
      "Explains finishing the cache reset"},
     {"support.database.confirm.message",
      "This will permanently destroy all app data (tags, imported locations, font meta info). Your fonts will "
@@ -226,8 +225,8 @@ const std::vector<UiString> table = {
      "will remain untouched and will not be removed.",
      "Explains resetting the preferences"},
     {"support.cache.confirm.message",
-     "Activated fonts will be deactivated. Your fonts, tags, imported locations and font meta info will remain "
-     "untouched and will not be removed. You need to restart your computer after clearing the cache.",
+     "Programs will look for fonts afresh. Your fonts, tags, imported locations and font meta info will remain "
+     "untouched and will not be removed. Restart your programs after clearing the cache.",
      "Explains clearing the font cache"},
 };
 

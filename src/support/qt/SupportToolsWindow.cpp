@@ -3,6 +3,7 @@
 #include "foundation/Alerting.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
+#include "foundation/Progression.h"
 #include "foundation/Support.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ApplicationIcon.h"
@@ -193,9 +194,18 @@ void SupportToolsWindow::doClearFontCache(bool clearSystem)
     Support::logger().warning({"Clearing font cache..."});
     std::weak_ptr<bool> alive = alive_;
     auto processes = tools_.processes;
+    // Rebuilding the cache takes seconds: the sheet shows until it is done.
+    auto progress = Progression::make(1);
+    alerts_->showProgress(
+        uiText("support.cache.progress.title", "Clearing Font Cache", "Progress of clearing the font cache").toStdString(),
+        uiText("support.cache.progress.message", "Rebuilding the font cache. Please wait...",
+               "Progress of clearing the font cache")
+            .toStdString(),
+        progress);
     SupportTools::clearFontCache(
         processes, clearSystem ? SupportTools::CacheHandler::clearAll : SupportTools::CacheHandler::clear,
-        [this, alive, processes](std::optional<std::string> failure) {
+        [this, alive, progress](std::optional<std::string> failure) {
+            progress->increment();
             if (!alive.lock())
                 return;
             Alert alert;
@@ -213,26 +223,13 @@ void SupportToolsWindow::doClearFontCache(bool clearSystem)
             alert.style = Alert::Style::informational;
             alert.messageText =
                 uiText("support.cache.success.title", "Font cache cleared", "Clearing cache success title").toStdString();
+            // On Linux nothing needs a restart of the computer: a program reads
+            // the fonts again when it starts.
             alert.informativeText = uiText("support.cache.success.message",
-                                           "Restart your computer now to complete the process.",
+                                           "Quit and reopen your programs to see your fonts as they are now.",
                                            "Clearing cache success message")
                                         .toStdString();
-            alert.buttons = {uiText("support.cache.success.restart", "Restart", "Clearing cache restart computer")
-                                 .toStdString()};
-            alerts_->show(alert, std::nullopt, [this, alive, processes](AlertResponse response) {
-                if (!alive.lock() || response.code != AlertResponse::firstButton)
-                    return;
-                // A user program does not restart the computer: the user is told how instead.
-                SupportTools::clearFontCache(processes, SupportTools::CacheHandler::restart,
-                                             [this, alive](std::optional<std::string> unavailable) {
-                                                 if (!alive.lock() || !unavailable)
-                                                     return;
-                                                 Alert info;
-                                                 info.style = Alert::Style::informational;
-                                                 info.messageText = *unavailable;
-                                                 alerts_->show(info, std::nullopt, [](AlertResponse) {});
-                                             });
-            });
+            alerts_->show(alert, std::nullopt, [](AlertResponse) {});
         });
 }
 

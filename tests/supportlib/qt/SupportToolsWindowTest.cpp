@@ -150,8 +150,6 @@ TEST(SupportToolsWindow, EachDestructiveToolAsksFirst)
             glyphora::testing::ScriptedDialogs dialogs;
             dialogs.press(QString::fromLatin1(proceed ? each.proceed : each.cancel));
             if (proceed && std::string(each.tool) == "cache")
-                dialogs.press(QStringLiteral("Restart"));
-            if (proceed && std::string(each.tool) == "cache")
                 dialogs.press(QStringLiteral("OK"));
             QPushButton* button = std::string(each.tool) == "settings" ? window.resetSettingsButton()
                                   : std::string(each.tool) == "database" ? window.resetDatabaseButton()
@@ -166,10 +164,12 @@ TEST(SupportToolsWindow, EachDestructiveToolAsksFirst)
             EXPECT_EQ(storeGone, proceed && std::string(each.tool) == "database") << each.tool;
             if (proceed && std::string(each.tool) == "cache") {
                 EXPECT_EQ(world.processes->taken(), std::vector<std::string>{"fc-cache -r"});
-                ASSERT_EQ(dialogs.seen().size(), 3u);
-                EXPECT_TRUE(dialogs.seen()[1].text.startsWith(QStringLiteral("Font cache cleared")));
-                // Restarting the computer is left to the user.
-                EXPECT_TRUE(dialogs.seen()[2].text.contains(QStringLiteral("Restart your computer yourself")));
+                // One outcome with one instruction that holds on Linux: no restart of the computer.
+                const auto& last = dialogs.seen().back();
+                EXPECT_TRUE(last.text.startsWith(QStringLiteral("Font cache cleared"))) << last.text.toStdString();
+                EXPECT_TRUE(last.text.contains(QStringLiteral("Quit and reopen your programs")));
+                for (const auto& seen : dialogs.seen())
+                    EXPECT_FALSE(seen.text.contains(QStringLiteral("computer"))) << seen.text.toStdString();
             } else {
                 EXPECT_TRUE(world.processes->taken().empty()) << each.tool;
             }
