@@ -315,7 +315,9 @@ TEST_F(SplitViewTest, ASupersededChangeIsAnnouncedAsDoneBeforeTheNextStarts)
     int secondCompletions = 0;
     split.expandSidebar(0.0, [&] { ++firstCompletions; });
     EXPECT_EQ(log.take(), (std::vector<std::string>{N::sidebarWillCollapse}));
-    ASSERT_TRUE(waitUntil([&] { return split.paneWidth() < 150; }));
+    // Superseded while the collapse runs: at its first frame, since on a
+    // loaded machine a wait for more frames may see the whole collapse end.
+    ASSERT_TRUE(waitUntil([&] { return split.paneWidth() < 160; }));
     ASSERT_GT(split.paneWidth(), 0);
     split.expandSidebar(std::nullopt, [&] { ++secondCompletions; });
     EXPECT_EQ(log.take(), (std::vector<std::string>{N::sidebarDidCollapse, N::sidebarWillReveal,
