@@ -20,21 +20,21 @@ struct ChoicesWorld {
 };
 
 // Every row that carries a number, submenus walked.
-void collect(const ViewMenuItems& items, std::vector<const ViewMenuItem*>& rows)
+void numberedRows(const ViewMenuItems& items, std::vector<const ViewMenuItem*>& rows)
 {
     for (const ViewMenuItem& item : items) {
         if (item.hasSubmenu)
-            collect(item.submenu, rows);
+            numberedRows(item.submenu, rows);
         else if (item.choice > 0)
             rows.push_back(&item);
     }
 }
 
-void collect(const MenuEntries& entries, std::vector<const MenuEntry*>& rows)
+void numberedRows(const MenuEntries& entries, std::vector<const MenuEntry*>& rows)
 {
     for (const MenuEntry& entry : entries) {
         if (entry.hasSubmenu)
-            collect(entry.submenu, rows);
+            numberedRows(entry.submenu, rows);
         else if (!entry.isSeparator())
             rows.push_back(&entry);
     }
@@ -54,7 +54,7 @@ TEST(PreviewChoices, TheViewMenuLeadsWithTheOptionsItemAndNumbersEverySample)
     EXPECT_TRUE(items[1].isSeparator());
 
     std::vector<const ViewMenuItem*> rows;
-    collect(items, rows);
+    numberedRows(items, rows);
     std::vector<int> numbers;
     const ViewMenuItem* current = nullptr;
     for (const ViewMenuItem* row : rows) {
@@ -81,14 +81,14 @@ TEST(PreviewChoices, TheViewMenuLeadsWithTheOptionsItemAndNumbersEverySample)
 TEST(PreviewChoices, FontMenuRowsCarryTheirNumberAndRememberingGoesThroughTheChooser)
 {
     ChoicesWorld w;
-    const DisplayContent typed = DisplayContent::text("Hamburgefonstiv");
+    const DisplayContent typed = DisplayContent::text("Seven quiet oxen");
     w.choices.setCurrentContent(typed);
     const MenuEntries entries = w.choices.fontMenuEntries("setOption:");
     ASSERT_FALSE(entries.empty());
     // After the font menu's own "Adjust Preview...".
     EXPECT_TRUE(entries.front().isSeparator());
     std::vector<const MenuEntry*> rows;
-    collect(entries, rows);
+    numberedRows(entries, rows);
     ASSERT_FALSE(rows.empty());
     // The first row remembers the text shown now.
     const MenuEntry& remember = *rows.front();
@@ -102,7 +102,7 @@ TEST(PreviewChoices, FontMenuRowsCarryTheirNumberAndRememberingGoesThroughTheCho
     w.choices.setCurrentContent(DisplayContent::text("other"));
     const MenuEntries next = w.choices.fontMenuEntries("setOption:");
     std::vector<const MenuEntry*> nextRows;
-    collect(next, nextRows);
+    numberedRows(next, nextRows);
     const auto removal = std::find_if(nextRows.begin(), nextRows.end(),
                                       [](const MenuEntry* row) { return row->isAlternate(); });
     ASSERT_NE(removal, nextRows.end());

@@ -15,10 +15,11 @@
 
 #include <functional>
 
+class QMenu;
+
 namespace glyphora {
 
 class ColorButton;
-class QMenu;
 class TextField;
 
 class PreviewInputDelegate {

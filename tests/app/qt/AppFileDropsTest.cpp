@@ -239,14 +239,14 @@ TEST(AppActiveRowDrop, DroppedFilesAreImportedAndOnlyTheNewOnesBecomeVisibleToFo
 }
 
 // A backup document in a scratch folder, as a file manager would drag it.
-fs::path backupFile(const std::string& folder)
+fs::path droppedBackup(const std::string& folder)
 {
     const fs::path file = testing::scratchFolder(folder) / "Saved Tags.glyphora-backup";
     fs::copy_file(testing::fixture("seeds/BackupFuzzer/backup-v5.json"), file);
     return file;
 }
 
-std::unique_ptr<QMimeData> urlsDrag(const std::vector<fs::path>& paths)
+std::unique_ptr<QMimeData> fileURLsDrag(const std::vector<fs::path>& paths)
 {
     QList<QUrl> urls;
     for (const auto& path : paths)
@@ -264,7 +264,7 @@ TEST(AppDropMessages, TheTitleStripSaysWhatADropOnTheWindowOrTheSidebarWouldDo)
     const fs::path folder = testing::scratchFolder("drag-folder");
     const fs::path other = testing::scratchFolder("drag-other");
     const fs::path font = testing::copyFont("GlyphoraTestWide-Regular.ttf", testing::scratchFolder("drag-font"));
-    const fs::path backup = backupFile("drag-backup");
+    const fs::path backup = droppedBackup("drag-backup");
     struct Case {
         const char* name;
         std::vector<fs::path> paths;
@@ -282,7 +282,7 @@ TEST(AppDropMessages, TheTitleStripSaysWhatADropOnTheWindowOrTheSidebarWouldDo)
     for (QWidget* target : targets) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (target == &view ? " over the window" : " over the sidebar"));
-            auto data = urlsDrag(c.paths);
+            auto data = fileURLsDrag(c.paths);
             QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &enter);
             EXPECT_EQ(view.windowTitle(), c.title);
@@ -298,7 +298,7 @@ TEST(AppDropMessages, TheTitleStripSaysWhatADropOnTheWindowOrTheSidebarWouldDo)
 TEST(AppBackupDrops, ABackupDroppedOnTheWindowOrATagAsksWhatToRestore)
 {
     FileDropWorld w;
-    const fs::path backup = backupFile("dropped-backup");
+    const fs::path backup = droppedBackup("dropped-backup");
     SidebarOutlineView& outline = w.outline();
     const QModelIndex active = outline.indexForRow(w.row(Tag::active()));
     outline.scrollTo(active);
@@ -315,7 +315,7 @@ TEST(AppBackupDrops, ABackupDroppedOnTheWindowOrATagAsksWhatToRestore)
         SCOPED_TRACE(target.name);
         testing::ScriptedDialogs dialogs;
         dialogs.pressEscape();
-        auto data = urlsDrag({backup});
+        auto data = fileURLsDrag({backup});
         FileDropWorld::dropOn(*target.widget, target.at, *data);
         ASSERT_TRUE(testing::processEventsUntil([&] { return !dialogs.seen().empty(); }));
         EXPECT_EQ(dialogs.seen().front().title, QStringLiteral("Restore Backup"));

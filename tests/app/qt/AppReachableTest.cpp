@@ -48,7 +48,7 @@ using testing::MenuPath;
 using testing::SweepState;
 using testing::WindowJanitor;
 
-MenuPath path(std::initializer_list<const char*> titles)
+MenuPath menuPath(std::initializer_list<const char*> titles)
 {
     MenuPath made;
     for (const char* title : titles)
@@ -57,7 +57,7 @@ MenuPath path(std::initializer_list<const char*> titles)
 }
 
 // The items of a menu that a user can choose, submenus walked.
-std::size_t enabledLeaves(QMenu& menu)
+std::size_t enabledLeafCount(QMenu& menu)
 {
     std::size_t enabled = 0;
     for (QAction* action : testing::leafItems(menu))
@@ -70,16 +70,16 @@ std::size_t enabledLeaves(QMenu& menu)
 TEST(AppReachable, AddFontsSourceHelpAndTheSampleTextsAreEnabledInEveryState)
 {
     const MenuPath always[] = {
-        path({"File", "Add Fonts", "Fonts from Folder"}),
-        path({"File", "Add Fonts", "Font Files"}),
-        path({"File", "Add Fonts", "Google Fonts"}),
-        path({"File", "Add Fonts", "System Fonts"}),
-        path({"File", "Add Fonts", "Tags", "FontExplorer X"}),
-        path({"File", "Add Fonts", "Tags", "Suitcase Fusion"}),
-        path({"File", "Add Fonts", "Tags", "Imported Folders"}),
-        path({"File", "Add Fonts", "Tags", "Import Backup"}),
-        path({"Help", "Glyphora Help"}),
-        path({"Help", "Glyphora Website"}),
+        menuPath({"File", "Add Fonts", "Fonts from Folder"}),
+        menuPath({"File", "Add Fonts", "Font Files"}),
+        menuPath({"File", "Add Fonts", "Google Fonts"}),
+        menuPath({"File", "Add Fonts", "System Fonts"}),
+        menuPath({"File", "Add Fonts", "Tags", "FontExplorer X"}),
+        menuPath({"File", "Add Fonts", "Tags", "Suitcase Fusion"}),
+        menuPath({"File", "Add Fonts", "Tags", "Imported Folders"}),
+        menuPath({"File", "Add Fonts", "Tags", "Import Backup"}),
+        menuPath({"Help", "Glyphora Help"}),
+        menuPath({"Help", "Glyphora Website"}),
     };
     for (const SweepState& state : testing::allSweepStates()) {
         SCOPED_TRACE(testing::sweepStateName(state));
@@ -100,7 +100,7 @@ TEST(AppReachable, AddFontsSourceHelpAndTheSampleTextsAreEnabledInEveryState)
         QAction* source = menu.itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
         ASSERT_TRUE(source && source->menu());
         EXPECT_TRUE(source->isEnabled());
-        EXPECT_GE(enabledLeaves(*source->menu()), 3u);
+        EXPECT_GE(enabledLeafCount(*source->menu()), 3u);
         // The sample texts, whatever the front screen.
         QAction* preview = nullptr;
         for (QAction* action : menu.menuWithTag(MenuTags::viewMenu)->actions())
@@ -109,7 +109,7 @@ TEST(AppReachable, AddFontsSourceHelpAndTheSampleTextsAreEnabledInEveryState)
         ASSERT_TRUE(preview && preview->menu());
         testing::validateMenu(*menu.menuWithTag(MenuTags::viewMenu));
         testing::validateMenu(*preview->menu());
-        EXPECT_GE(enabledLeaves(*preview->menu()), 20u);
+        EXPECT_GE(enabledLeafCount(*preview->menu()), 20u);
     }
 }
 
@@ -137,7 +137,7 @@ TEST(AppReachable, FontFilesAndBackupsChosenFromTheFileMenu)
         testing::ScriptedDialogs dialogs;
         dialogs.press(QStringLiteral("Import"));
         answer = {font};
-        QAction* files = testing::menuItem(bar, path({"File", "Add Fonts", "Font Files"}));
+        QAction* files = testing::menuItem(bar, menuPath({"File", "Add Fonts", "Font Files"}));
         ASSERT_TRUE(files && files->isEnabled());
         files->trigger();
         EXPECT_TRUE(testing::processEventsUntil([&] { return holds("GlyphoraTestWide-Regular"); }));
@@ -146,7 +146,7 @@ TEST(AppReachable, FontFilesAndBackupsChosenFromTheFileMenu)
         testing::ScriptedDialogs dialogs;
         dialogs.pressEscape();
         answer = {backup};
-        QAction* restore = testing::menuItem(bar, path({"File", "Add Fonts", "Tags", "Import Backup"}));
+        QAction* restore = testing::menuItem(bar, menuPath({"File", "Add Fonts", "Tags", "Import Backup"}));
         ASSERT_TRUE(restore && restore->isEnabled());
         restore->trigger();
         ASSERT_TRUE(testing::processEventsUntil([&] { return !dialogs.seen().empty(); }));
@@ -181,7 +181,7 @@ TEST(AppReachable, TheBackupPanesBrowseRestoresThePickedFile)
     testing::ScriptedDialogs answers;
     answers.pressEscape();
     dialog->selectFile(QString::fromStdString(backup.string()));
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
     ASSERT_TRUE(testing::processEventsUntil([&] { return !answers.seen().empty(); }));
     EXPECT_EQ(answers.seen().front().title, QStringLiteral("Restore Backup"));
     settings->close();
@@ -249,7 +249,9 @@ TEST(AppReachable, TheFilterBarShowsUnderTheSearchFieldAndFilters)
     ASSERT_NE(search, nullptr);
     SearchController& controller = search->controller();
     TokenSearchField& field = controller.searchField();
-    world.window().activateWindow();
+    QApplication::setActiveWindow(&world.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window()));
+    ASSERT_TRUE(field.isEnabled());
     field.setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(testing::processEventsUntil([&] { return controller.suggestionsShown(); }));
     SuggestionsWindowController& panel = controller.suggestionsController();
@@ -283,7 +285,7 @@ TEST(AppReachable, HelpPagesOpenTheirAddressOrSayTheyAreUnavailable)
         {
             testing::ScriptedDialogs dialogs;
             dialogs.press(QStringLiteral("OK"));
-            QAction* action = testing::menuItem(bar, path({"Help", item}));
+            QAction* action = testing::menuItem(bar, menuPath({"Help", item}));
             ASSERT_TRUE(action && action->isEnabled());
             action->trigger();
             ASSERT_TRUE(testing::processEventsUntil([&] { return !dialogs.seen().empty(); }));
@@ -291,7 +293,7 @@ TEST(AppReachable, HelpPagesOpenTheirAddressOrSayTheyAreUnavailable)
         }
         Preferences::shared().set(std::string("https://pages.example/"), Preferences::contentServerURL());
         WindowJanitor janitor(world.window(), WindowJanitor::Answer::firstButton);
-        testing::menuItem(bar, path({"Help", item}))->trigger();
+        testing::menuItem(bar, menuPath({"Help", item}))->trigger();
         ASSERT_TRUE(janitor.closeAll());
         ASSERT_EQ(janitor.openedLinks().size(), 1u);
         EXPECT_EQ(janitor.openedLinks().front().toString(),

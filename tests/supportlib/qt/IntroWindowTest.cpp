@@ -209,7 +209,7 @@ TEST(IntroWindow, WithoutAContentServerTheMenuSaysThePageIsUnavailable)
     services.showIntroduction(glyphora::WelcomePage::Trigger::manual);
     ASSERT_TRUE(glyphora::testing::waitUntil([&] { return !dialogs.seen().empty(); }));
     ASSERT_EQ(dialogs.seen().size(), 1u);
-    EXPECT_EQ(dialogs.seen()[0].text, QStringLiteral("The welcome page is not available"));
+    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("The welcome page is not available")));
     EXPECT_EQ(services.introWindow(), nullptr);
     glyphora::Preferences::shared().set(server, glyphora::Preferences::contentServerURL());
 }

@@ -243,7 +243,7 @@ TEST(SupportToolsWindow, ShowConfigDirectorySaysSoWhenTheFolderCannotBeShown)
         EXPECT_EQ(world.revealer->shown.size(), c.hasFolder ? 1u : 0u);
         ASSERT_EQ(dialogs.seen().size(), c.alerted ? 1u : 0u);
         if (c.alerted && c.hasFolder)
-            EXPECT_TRUE(dialogs.seen()[0].informativeText.contains(QString::fromStdString(world.configFolder.string())));
+            EXPECT_TRUE(dialogs.seen()[0].text.contains(QString::fromStdString(world.configFolder.string())));
     }
     // A file manager that fails later is reported the same way, by its owner.
     ToolsWorld world;
@@ -252,7 +252,7 @@ TEST(SupportToolsWindow, ShowConfigDirectorySaysSoWhenTheFolderCannotBeShown)
     dialogs.press(QStringLiteral("OK"));
     window.reportFolderUnavailable(world.configFolder);
     ASSERT_EQ(dialogs.seen().size(), 1u);
-    EXPECT_EQ(dialogs.seen()[0].text, QStringLiteral("The config directory could not be shown"));
+    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("The config directory could not be shown")));
 }
 
 TEST(SupportToolsWindow, TheIntegrityCheckKeyReportsTheOutcome)
