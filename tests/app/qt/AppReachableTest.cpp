@@ -167,7 +167,7 @@ TEST(AppReachable, TheBackupPanesBrowseRestoresThePickedFile)
     PreferencesWindowController* settings = world.factory->settingsWindow();
     ASSERT_NE(settings, nullptr);
     settings->tabManager().changeTab(settings->tabManager().action(PreferenceTabManager::backupId));
-    auto* pane = settings->findChild<BackupSettingsController*>();
+    auto* pane = dynamic_cast<BackupSettingsController*>(settings->currentController());
     ASSERT_NE(pane, nullptr);
 
     pane->browseButton()->click();
