@@ -363,14 +363,14 @@ PairingStudio* DesktopCoordinatorFactory::pairingStudio() const
 std::shared_ptr<FontWindowMember> DesktopCoordinatorFactory::makeFontWindowMember(
     AlertWindow window, std::shared_ptr<Alerting> alerter, std::shared_ptr<FontDelegate> fontDelegate)
 {
+    makeMainWindow();
+    if (fontDelegate)
+        installPreviewChoices(*fontDelegate);
     if (window != AlertWindow::pairingStudio)
         return CoordinatorFactory::makeFontWindowMember(window, std::move(alerter), std::move(fontDelegate));
     auto member = std::make_shared<PairingStudioMember>();
     member->alerter = std::move(alerter);
     member->fontDelegate = fontDelegate;
-    makeMainWindow();
-    if (fontDelegate)
-        installPreviewChoices(*fontDelegate);
     PairingStudio::Services services;
     if (auto coordinator = coordinator_.lock())
         services.storage = coordinator->storage();

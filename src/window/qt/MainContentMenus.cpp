@@ -79,7 +79,11 @@ void MainContentMenus::showPreviewOptions()
 {
     ActionSender sender;
     sender.isMenuItem = true;
-    parts_.actionRouter.send(ViewAction::showPreviewOptions, sender);
+    // A window in front with no preview options of its own (the duplicates,
+    // the family editor) leaves it to the main window's, whose previews the
+    // font menus' samples change too.
+    if (!parts_.actionRouter.send(ViewAction::showPreviewOptions, sender))
+        actions_->performAction(ViewAction::showPreviewOptions, sender);
 }
 
 void MainContentMenus::showPreviewColors(const ActionSender& sender)

@@ -63,7 +63,7 @@ public:
     // windows of the program that answer the View menu use it too.
     void showPreviewColors(const ActionSender& sender);
     // "Adjust Preview..." of a font menu: the preview options of the window
-    // in front, as the View menu's item opens them.
+    // in front, as the View menu's item opens them, else the main window's.
     void showPreviewOptions();
     // The sample texts of the View menu and of the font menus.
     PreviewChoices& previewChoices() const { return *previewChoices_; }

@@ -225,6 +225,14 @@ TEST(AppReachable, SampleTextsFromTheViewMenuTheFontMenuAndThePreviewOptions)
     PreviewOptionsController* panel = shell.previewOptions().panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(world.log.count("No responder for"), 0u);
+    // The font menus of the other windows offer the same samples and options.
+    for (const auto& member : {world.coordinator->duplicateFinder(), world.coordinator->familyEditor()}) {
+        ASSERT_TRUE(member && member->fontDelegate);
+        EXPECT_TRUE(member->fontDelegate->previewEntries && !member->fontDelegate->previewEntries().empty());
+        EXPECT_TRUE(member->fontDelegate->showPreviewOptions);
+    }
+    panel = shell.previewOptions().panel();
+    ASSERT_NE(panel, nullptr);
 
     // The chooser button of the options' text field.
     PreviewInputController& input = panel->inputController();
