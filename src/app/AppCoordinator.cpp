@@ -256,10 +256,10 @@ std::shared_ptr<AlertingMember> AppCoordinator::importChooser()
 std::shared_ptr<ImportDropHandler> AppCoordinator::importDropHandler()
 {
     if (!importDropHandler_) {
-        // The backup restore comes with the backups: until then a dropped
-        // backup is logged and left alone.
+        // A dropped backup goes to the views' restore; without views it is logged and left alone.
         importDropHandler_ = std::make_shared<ImportDropHandler>(
-            std::weak_ptr<ImportDropHandler::Delegate>(shared_from_this()), FileAccessor::shared());
+            std::weak_ptr<ImportDropHandler::Delegate>(shared_from_this()), FileAccessor::shared(),
+            factory_->makeBackupRestorer());
     }
     return importDropHandler_;
 }
@@ -502,6 +502,11 @@ void AppCoordinator::setDraggingType(DraggingType type)
 Promise<ImportSummary> AppCoordinator::refresh(const Tag& sourceTag)
 {
     return locationFlows()->refresh(sourceTag);
+}
+
+void AppCoordinator::importFiles(const std::vector<std::filesystem::path>& files)
+{
+    importDropHandler()->importDroppedFiles(files, std::nullopt);
 }
 
 void AppCoordinator::relocate(const Tag& tag, const std::filesystem::path& to)

@@ -127,6 +127,8 @@ public:
     void setDraggingType(DraggingType type) override;
     Promise<ImportSummary> refresh(const Tag& sourceTag);
     void relocate(const Tag& tag, const std::filesystem::path& to) override;
+    // Picked font files go the way of files dropped on the window.
+    void importFiles(const std::vector<std::filesystem::path>& files) override;
     void revealInFinder(const Tag& directoryTag);
 
     // The clean-up at quit: the clean-up notification, auto activation

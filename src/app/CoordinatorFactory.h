@@ -13,6 +13,8 @@
 #include "platform/desktop/ItemRevealing.h"
 #include "storage/PersistentStore.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace glyphora {
@@ -89,6 +91,9 @@ public:
     virtual std::shared_ptr<ScriptedWindow> makeScriptedWindow() { return nullptr; }
     // Shows items in the desktop's file manager; none where the program runs without views.
     virtual std::shared_ptr<ItemRevealing> makeItemRevealer() { return nullptr; }
+    // Restores a backup document that was dropped or picked, after its
+    // confirmation; none (the default) where the program runs without views.
+    virtual std::function<void(const std::filesystem::path&)> makeBackupRestorer() { return {}; }
 };
 
 } // namespace glyphora

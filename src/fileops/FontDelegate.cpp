@@ -415,6 +415,11 @@ bool FontDelegate::perform(const std::string& command, const MenuPayload& payloa
     } else if (command == FontCommand::editFamilies && editFamilies) {
         if (texts)
             editFamilies(*texts);
+    } else if (command == FontCommand::choosePreview && choosePreviewEntry) {
+        if (const auto* choice = payloadAs<int>(payload))
+            choosePreviewEntry(*choice);
+    } else if (command == FontCommand::showPreviewOptions && showPreviewOptions) {
+        showPreviewOptions();
     } else if (command == FontCommand::togglePin) {
         if (const auto* tag = payloadAs<Tag>(payload))
             togglePinned(*tag);

@@ -89,6 +89,8 @@ inline constexpr const char* showFontDetails = "showFontDetails:";
 inline constexpr const char* selectFonts = "selectFonts:";
 inline constexpr const char* pairFonts = "pairFonts:";
 inline constexpr const char* showPreviewOptions = "showPreviewOptions:";
+// A sample text of the Preview submenu, by its number in previewEntries.
+inline constexpr const char* choosePreview = "setOption:";
 } // namespace FontCommand
 
 class FontDelegate {
@@ -119,8 +121,13 @@ public:
     std::function<void(const std::string&)> copyText;
     // Shows the files selected in the file manager, all in one request.
     std::function<void(const std::vector<std::string>&)> revealPaths;
-    // The sample-text rows of the Preview submenu (none: only "Adjust Preview...").
+    // The sample-text rows of the Preview submenu (none: only "Adjust Preview..."),
+    // and the choice of one of them by its number (FontCommand::choosePreview).
     std::function<MenuEntries()> previewEntries;
+    std::function<void(int)> choosePreviewEntry;
+    // "Adjust Preview...": the preview options of the window the menu was
+    // opened in (none: left to the view that shows the fonts).
+    std::function<void()> showPreviewOptions;
     // Opens the pairing studio for the fonts, led by the primary one ("Pair...").
     std::function<void(const FontPairTarget&)> pairFonts;
     // Opens a new pairing window over a copy of a text layout, with these

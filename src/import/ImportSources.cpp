@@ -102,6 +102,12 @@ std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTa
     if (withTags)
         folder.shortcut = "Ctrl+O";
     list.push_back(std::move(folder));
+    if (withTags)
+        list.push_back(source(Action::importFiles,
+                              tr("import.files", "Font Files...", "Menu title for importing single font files"),
+                              tr("import.files.info", "Import single font files into the library.",
+                                 "Info tooltip about importing font files"),
+                              std::nullopt, false));
     list.push_back(separator());
     // No Adobe Fonts client on Linux.
     list.push_back(source(Action::toggleAdobe, "Adobe Fonts",

@@ -3,8 +3,8 @@
 // folder, the fixed sources with their marks, and (in the File menu) the
 // Tags submenu of other managers' sets and backups. Linux has no Adobe Fonts
 // folder and no supplemental system fonts: those items are built but hidden.
-// The Tags items wait for the backup and other-manager imports and are
-// disabled.
+// The File menu also adds single font files, and its Tags submenu reads
+// other managers' sets and restores backups.
 //
 // Also the rules behind the items: the Font Book mark, showing a hidden Font
 // Book entry again, and which chosen folder qualifies for a fixed folder.
@@ -30,6 +30,9 @@ public:
     virtual void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
                                  const std::optional<std::string>& name) = 0;
     virtual void relocate(const Tag& tag, const std::filesystem::path& to) = 0;
+    // Font files the user picked, imported as dropped files are (a lone
+    // backup document is restored instead).
+    virtual void importFiles(const std::vector<std::filesystem::path>& files) = 0;
 };
 
 enum class SourceState { off, on, mixed };
@@ -38,6 +41,7 @@ struct ImportSourceItem {
     enum class Action {
         none,
         importDirectory,
+        importFiles,
         toggleAdobe,
         toggleGoogle,
         toggleFontBook,
@@ -82,8 +86,8 @@ bool isFontBookShown();
 // Removes every hidden entry of the Font Book from hiddenTags.
 void showFontBook();
 
-// The items of the menu: the File menu's with the Tags section and Ctrl+O
-// on its first item, the sidebar's without either.
+// The items of the menu: the File menu's with the font files item, the Tags
+// section and Ctrl+O on its first item, the sidebar's without any of them.
 std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTags);
 
 // The chosen folder that qualifies for the expected one: the longest path

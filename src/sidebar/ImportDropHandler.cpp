@@ -21,6 +21,8 @@ ImportDropHandler::DraggingType ImportDropHandler::draggingType(const std::vecto
 {
     if (urls.empty())
         return DraggingType::none;
+    if (urls.size() == 1 && urls.front().extension() == backupExtension)
+        return DraggingType::backup;
     for (const auto& url : urls) {
         std::error_code ignored;
         if (!fs::is_directory(url, ignored))

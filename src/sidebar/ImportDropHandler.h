@@ -38,7 +38,8 @@ struct DropDrag {
 
 class ImportDropHandler {
 public:
-    enum class DraggingType { files, folder, folders, none };
+    // A lone backup document is restored, not imported: it has its own message.
+    enum class DraggingType { files, folder, folders, none, backup };
 
     class Delegate {
     public:
@@ -58,7 +59,7 @@ public:
     // The drag's file extension of a backup document.
     static constexpr const char* backupExtension = ".glyphora-backup";
 
-    // What the URLs would import.
+    // What the URLs would import (or restore).
     static DraggingType draggingType(const std::vector<std::filesystem::path>& urls);
     // Canonical paths of the existing ones, in order, each once.
     static std::vector<std::filesystem::path> mergedPaths(const std::vector<std::filesystem::path>& paths);

@@ -15,6 +15,8 @@ std::string MainViewTitle::text() const
     case ImportDraggingType::folders:
         return tr("drag.directories", "Drop to import folders",
                   "Message shown when dragging multiple directories from the file manager");
+    case ImportDraggingType::backup:
+        return tr("drag.backup", "Drop to restore backup", "Message shown when dragging a backup file from the file manager");
     case ImportDraggingType::none:
         break;
     }

@@ -12,7 +12,7 @@
 namespace glyphora {
 
 // What an import drag over the main window carries.
-enum class ImportDraggingType { files, folder, folders, none };
+enum class ImportDraggingType { files, folder, folders, none, backup };
 
 // What a font drag over the toolbar's drop target would do: nothing, attach
 // the target tag, or take the fonts out of it (they all carry it already).

@@ -14,8 +14,10 @@ public:
     // The content the front preview shows now, to be marked.
     virtual void setCurrentContent(const DisplayContent& content) = 0;
     // The options item (with the action and shortcut), a separator and the
-    // sample texts.
+    // sample texts; the rows it performs itself carry their `choice`.
     virtual ViewMenuItems makeMenu(ViewAction optionsAction, const std::string& shortcut) = 0;
+    // The row of the last menu with that choice number was chosen.
+    virtual void perform(int choice) = 0;
 };
 
 } // namespace glyphora

@@ -47,6 +47,9 @@ struct ViewMenuItem {
     bool hidden = false;
     // 0 for none.
     int tag = 0;
+    // A row of a chooser that performs it itself (PreviewMenuSource): its
+    // number there; 0 for none. Such a row carries no action.
+    int choice = 0;
     std::string toolTip;
     bool hasSubmenu = false;
     std::vector<ViewMenuItem> submenu;

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using Action = ImportSourceItem::Action;
 
-TEST(ImportSources, TheSidebarCopyHasSixItemsAndTheFileCopyEight)
+TEST(ImportSources, TheSidebarCopyHasSixItemsAndTheFileCopyNine)
 {
     const ImportSourcesState state;
     const auto sidebar = importsources::items(state, false);
@@ -32,15 +32,19 @@ TEST(ImportSources, TheSidebarCopyHasSixItemsAndTheFileCopyEight)
     EXPECT_TRUE(sidebar[0].shortcut.empty());
 
     const auto file = importsources::items(state, true);
-    ASSERT_EQ(file.size(), 8u);
+    ASSERT_EQ(file.size(), 9u);
     EXPECT_EQ(file[0].title, "Fonts from Folder...");
     EXPECT_EQ(file[0].shortcut, "Ctrl+O");
-    EXPECT_TRUE(file[6].isSeparator);
-    EXPECT_EQ(file[7].title, "Tags");
-    ASSERT_EQ(file[7].submenu.size(), 6u);
+    // Single files only from the File menu: the sidebar's copy adds locations.
+    EXPECT_EQ(file[1].action, Action::importFiles);
+    EXPECT_FALSE(file[1].hidden);
+    EXPECT_TRUE(file[1].enabled);
+    EXPECT_TRUE(file[7].isSeparator);
+    EXPECT_EQ(file[8].title, "Tags");
+    ASSERT_EQ(file[8].submenu.size(), 6u);
     std::vector<std::string> kinds;
     std::vector<bool> tagsHidden;
-    for (const auto& item : file[7].submenu) {
+    for (const auto& item : file[8].submenu) {
         EXPECT_TRUE(item.isSeparator || item.enabled) << item.title;
         kinds.push_back(item.extractor);
         tagsHidden.push_back(item.hidden);
@@ -48,7 +52,7 @@ TEST(ImportSources, TheSidebarCopyHasSixItemsAndTheFileCopyEight)
     EXPECT_EQ(kinds, (std::vector<std::string>{"FontExplorer", "Suitcase", "FontBook", "Directories", "", ""}));
     // No named font collections on Linux desktops.
     EXPECT_EQ(tagsHidden, (std::vector<bool>{false, false, true, false, false, false}));
-    EXPECT_EQ(file[7].submenu[5].action, Action::importTags);
+    EXPECT_EQ(file[8].submenu[5].action, Action::importTags);
 }
 
 TEST(ImportSources, TheFontBookMarkIsMixedWhileItsEntryIsHidden)

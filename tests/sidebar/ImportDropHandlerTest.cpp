@@ -67,6 +67,9 @@ TEST_F(ImportDropHandlerTest, TheTypeSaysWhatADropWouldImport)
         {{root / "A", root / "B"}, DraggingType::folders},
         {{root / "A", root / "font.ttf"}, DraggingType::files},
         {{root / "font.ttf"}, DraggingType::files},
+        {{root / "tags.glyphora-backup"}, DraggingType::backup},
+        // With other files a backup is one file more to import.
+        {{root / "tags.glyphora-backup", root / "font.ttf"}, DraggingType::files},
         {{}, DraggingType::none},
     };
     for (std::size_t index = 0; index < cases.size(); ++index) {

@@ -26,6 +26,7 @@ TEST(MainViewTitle, AnImportDragWinsOverAFontDragWhichWinsOverTheScreensTitle)
         {"nothing dragged", ImportDraggingType::none, TagDraggingAction::none, serif, "#glyphora/all"},
         {"files", ImportDraggingType::files, TagDraggingAction::regular, serif, "Drop to import fonts"},
         {"a folder", ImportDraggingType::folder, TagDraggingAction::none, std::nullopt, "Drop to import folder"},
+        {"a backup", ImportDraggingType::backup, TagDraggingAction::regular, serif, "Drop to restore backup"},
         {"folders, whatever the sink", ImportDraggingType::folders, TagDraggingAction::collected,
          Tag::quickCollection(), "Drop to import folders"},
         {"fonts over a sink without target", ImportDraggingType::none, TagDraggingAction::regular, std::nullopt,

@@ -10,14 +10,10 @@
 #include "app/qt/InstanceServer.h"
 #include "app/qt/QuitSources.h"
 #include "exchange/BackupExporter.h"
-#include "exchange/BackupImporter.h"
 #include "exchange/StorageBackup.h"
 #include "settings/PreferenceMigrator.h"
 #include "ui/ThemeManager.h"
-#include "ui/qt/RestoreDialog.h"
 #include "fileops/FontDelegate.h"
-#include "storage/FontRepo.h"
-#include "storage/ModelResolver.h"
 #include "storage/DatabaseConfiguration.h"
 #include "support/Tracker.h"
 #include "support/qt/SupportServices.h"
@@ -41,40 +37,11 @@
 #include "window/qt/StatusItem.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
 namespace glyphora {
-
-namespace {
-
-// A restore's activations go through the running coordinator's font actions,
-// permanently and without informational alerts.
-class DelegateActivation final : public exchange::BackupImporter::Activating {
-public:
-    explicit DelegateActivation(std::shared_ptr<std::weak_ptr<AppCoordinator>> coordinator)
-        : coordinator_(std::move(coordinator))
-    {
-    }
-    void activate(const std::vector<std::string>& postScriptNames) override
-    {
-        auto coordinator = coordinator_->lock();
-        if (!coordinator) {
-            Support::logger().warning({"Could not restore activations without a running library"});
-            return;
-        }
-        const auto fonts = FontRepo().fontsNamed(postScriptNames)->objects();
-        if (fonts.empty())
-            return;
-        coordinator->fontDelegate()->apply(Tag::active(), FontsResolvable(ModelResolver().resolvable(fonts)), true,
-                                           nullptr);
-    }
-
-private:
-    std::shared_ptr<std::weak_ptr<AppCoordinator>> coordinator_;
-};
-
-} // namespace
 
 int runApplication(int argc, char** argv)
 {
@@ -147,9 +114,7 @@ int runApplication(int argc, char** argv)
     environment.shell = &shell;
     // The launch alerts have no window yet: application-modal.
     environment.alerts = std::make_shared<Alerter>(nullptr);
-    // The restore reaches the coordinator's font actions for its activations.
-    auto coordinatorHolder = std::make_shared<std::weak_ptr<AppCoordinator>>();
-    environment.makeCoordinator = [factory, coordinatorHolder, &support]() -> std::shared_ptr<AppManager> {
+    environment.makeCoordinator = [factory, &support]() -> std::shared_ptr<AppManager> {
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;
         coordinatorEnvironment.autoBackup = [] {
@@ -158,7 +123,6 @@ int runApplication(int argc, char** argv)
             exporter.autoBackup();
         };
         auto coordinator = AppCoordinator::make(std::move(coordinatorEnvironment));
-        *coordinatorHolder = coordinator;
         factory->connectImports(coordinator);
         factory->connectSettings(coordinator);
         auto& window = *factory->mainWindow();
@@ -176,7 +140,14 @@ int runApplication(int argc, char** argv)
     environment.makeSupportTools = [&support, quit] {
         SupportToolsWindow::Tools tools;
         tools.configFolder = paths::applicationSupport();
-        tools.revealer = std::make_shared<FileManagerReveal>();
+        // A file manager that fails after it was asked is reported on the window too.
+        auto window = std::make_shared<QPointer<SupportToolsWindow>>();
+        FileManagerReveal::Options reveal;
+        reveal.unavailable = [window](const std::filesystem::path& folder) {
+            if (*window)
+                (*window)->reportFolderUnavailable(folder);
+        };
+        tools.revealer = std::make_shared<FileManagerReveal>(std::move(reveal));
         tools.sendIssueReport = [&support] { support.showFeedback(); };
         tools.launchApp = [] {
             // A new instance, in its normal mode: no --support-tools.
@@ -188,20 +159,12 @@ int runApplication(int argc, char** argv)
         // The library's configuration, not whatever default is set: the store
         // is not opened in this mode.
         tools.library = [] { return MainStorage::sharedPersistentStore().config(); };
-        return std::make_shared<SupportToolsCoordinator>(std::make_shared<SupportToolsWindow>(std::move(tools)));
+        auto shown = std::make_shared<SupportToolsWindow>(std::move(tools));
+        *window = shown.get();
+        return std::make_shared<SupportToolsCoordinator>(std::move(shown));
     };
-    // Opened and dropped backup files, and the import menu's Import Backup.
-    // The confirmation answers after this call has returned: the importer
-    // stays until the next restore replaces it.
-    auto lastImporter = std::make_shared<std::shared_ptr<exchange::BackupImporter>>();
-    environment.restoreBackup = [coordinatorHolder, lastImporter](const std::filesystem::path& backup) {
-        const auto activeWindow = [] { return QApplication::activeWindow(); };
-        *lastImporter = std::make_shared<exchange::BackupImporter>(
-            std::make_shared<Alerter>(activeWindow), std::make_shared<exchange::RestoreConfirmation>(activeWindow),
-            std::make_shared<DelegateActivation>(coordinatorHolder));
-        (*lastImporter)->importBackup(backup);
-    };
-    factory->setBackupRestorer(environment.restoreBackup);
+    // Opened backup files; dropped and picked ones take the factory's same restore.
+    environment.restoreBackup = factory->backupRestorer();
     std::weak_ptr<ThemeManager> themes = application.theme()->manager();
     environment.migratePreferences = [themes] {
         const auto applyTheme = [themes] {

@@ -1,4 +1,5 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
+#include "app/qt/BackupRestore.h"
 
 #include "app/DelegateFontActions.h"
 #include "app/qt/EmptyPasteGuard.h"
@@ -24,6 +25,7 @@
 #include "integration/qt/ActivationSettingsPane.h"
 #include "platform/desktop/LoginItem.h"
 #include "settings/qt/PreferencesWindowController.h"
+#include "support/qt/SitePageOpener.h"
 #include "library/TagStorage.h"
 #include "lists/qt/SearchController.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
@@ -37,6 +39,7 @@
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/UiText.h"
 #include "window/MainMenuLayout.h"
+#include "window/PreviewChoices.h"
 #include "window/qt/MainContentMenus.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainViewController.h"
@@ -145,6 +148,12 @@ std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow(
                     window->applyTheme(theme);
             });
         }
+        // The Help menu's pages, or an alert on the window in front saying why not.
+        auto alerts = std::make_shared<Alerter>([] { return QApplication::activeWindow(); });
+        mainWindow_->setCommandHandler(MenuCommand::showHelp,
+                                       [alerts] { openSitePage(SiteLinks::Page::help, alerts); });
+        mainWindow_->setCommandHandler(MenuCommand::showWebsite,
+                                       [alerts] { openSitePage(SiteLinks::Page::website, alerts); });
     }
     return mainWindow_;
 }
@@ -256,6 +265,31 @@ void DesktopCoordinatorFactory::installDuplicateFinder(const std::shared_ptr<Fon
     });
 }
 
+void DesktopCoordinatorFactory::installPreviewChoices(FontDelegate& delegate)
+{
+    std::weak_ptr<ShellMainWindow> window = mainWindow_;
+    // The font menus' Preview submenu: the main window's sample texts, and
+    // "Adjust Preview..." for the window in front (the main window's
+    // toolbar, a pairing window's own options).
+    delegate.previewEntries = [window]() -> MenuEntries {
+        const auto shown = window.lock();
+        if (!shown)
+            return {};
+        PreviewChoices& choices = shown->contentMenus().previewChoices();
+        if (auto content = shown->contentMenus().currentDisplayConfig())
+            choices.setCurrentContent(content->content);
+        return choices.fontMenuEntries(FontCommand::choosePreview);
+    };
+    delegate.choosePreviewEntry = [window](int choice) {
+        if (const auto shown = window.lock())
+            shown->contentMenus().previewChoices().performFontMenuChoice(choice);
+    };
+    delegate.showPreviewOptions = [window] {
+        if (const auto shown = window.lock())
+            shown->contentMenus().showPreviewOptions();
+    };
+}
+
 void DesktopCoordinatorFactory::installFontWindows(const std::shared_ptr<FontDelegate>& fonts)
 {
     FontDelegate& delegate = *fonts;
@@ -272,6 +306,8 @@ void DesktopCoordinatorFactory::installFontWindows(const std::shared_ptr<FontDel
         else
             tools.stopComparing();
     };
+
+    installPreviewChoices(delegate);
 
     // One family editor for the menu and the font menus, re-themed with the program.
     if (!familyEditor_) {
@@ -327,6 +363,9 @@ PairingStudio* DesktopCoordinatorFactory::pairingStudio() const
 std::shared_ptr<FontWindowMember> DesktopCoordinatorFactory::makeFontWindowMember(
     AlertWindow window, std::shared_ptr<Alerting> alerter, std::shared_ptr<FontDelegate> fontDelegate)
 {
+    makeMainWindow();
+    if (fontDelegate)
+        installPreviewChoices(*fontDelegate);
     if (window != AlertWindow::pairingStudio)
         return CoordinatorFactory::makeFontWindowMember(window, std::move(alerter), std::move(fontDelegate));
     auto member = std::make_shared<PairingStudioMember>();
@@ -413,8 +452,11 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
     joinSidebarImports();
     sidebar_ = sidebar;
     if (QAction* source = mainWindow_->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
-        source && source->menu())
+        source && source->menu()) {
         sidebarPane_->controller().installSourceMenu(*source->menu());
+        // The slot was a disabled placeholder until the sidebar filled it.
+        source->setEnabled(true);
+    }
 
     // The program's own selections (the one restored at start) go through
     // the sidebar, which shows them on its rows and reports them back.
@@ -478,6 +520,27 @@ void DesktopCoordinatorFactory::joinSidebarImports()
     };
 }
 
+ImportDraggingType DesktopCoordinatorFactory::importDraggingType(ImportDropHandler::DraggingType type)
+{
+    using Type = ImportDropHandler::DraggingType;
+    switch (type) {
+    case Type::files: return ImportDraggingType::files;
+    case Type::folder: return ImportDraggingType::folder;
+    case Type::folders: return ImportDraggingType::folders;
+    case Type::backup: return ImportDraggingType::backup;
+    case Type::none: break;
+    }
+    return ImportDraggingType::none;
+}
+
+std::function<void(const std::filesystem::path&)> DesktopCoordinatorFactory::backupRestorer()
+{
+    if (!restoreBackup_)
+        restoreBackup_ = glyphora::makeBackupRestorer(
+            [holder = restoreCoordinator_]() -> std::shared_ptr<AppCoordinator> { return holder->lock(); });
+    return restoreBackup_;
+}
+
 void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordinator>& coordinator)
 {
     makeMainWindow();
@@ -509,12 +572,8 @@ void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordin
                 if (chooser)
                     chooser->removeSource(remote, std::move(done));
             };
-            if (restoreBackup_) {
-                auto restore = restoreBackup_;
-                environment.restoreBackup = [restore](const std::filesystem::path& backup, QWidget*) {
-                    restore(backup);
-                };
-            }
+            environment.restoreBackup = [restore = backupRestorer()](const std::filesystem::path& backup,
+                                                                      QWidget*) { restore(backup); };
             environment.revealer = makeItemRevealer();
             std::weak_ptr<AutoActivationEnabling> enabler = weakCoordinator.lock();
             environment.makeActivationPane = [enabler] {
@@ -544,19 +603,23 @@ void DesktopCoordinatorFactory::connectImports(const std::shared_ptr<AppCoordina
     };
     importChooser_ = new ImportChooser(std::weak_ptr<ImportHandler>(coordinator), resolveWindow,
                                        coordinator->alerter(), nullptr, window);
-    importChooser_->setBackupRestorer(restoreBackup_);
+    importChooser_->setBackupRestorer(backupRestorer());
     importChooser_->installFileMenu(mainWindow_->menu());
     // The process's one remote manager, so that a sync started here is known to the storage manager.
     importChooser_->setRemoteConfigurator(std::make_shared<RemoteConfigurator>(
         sharedRemoteManager(), coordinator->alerter(), std::weak_ptr<RemoteImporter>(coordinator)));
 
     QWidget& content = mainWindow_->mainView();
-    drops_ = new MainViewDrops(content, content, coordinator->importDropHandler());
+    drops_ = new MainViewDrops(content, coordinator->importDropHandler());
     std::shared_ptr<LocationFlows> flows = coordinator->locationFlows();
-    QPointer<MainViewDrops> drops = drops_;
-    flows->showDraggingType = [drops](DraggingType type) {
-        if (drops)
-            drops->showDraggingType(type);
+    // What a drag of files would do reads in the title strip, over the screen's title.
+    flows->showDraggingType = [weakWindow](DraggingType type) {
+        auto shown = weakWindow.lock();
+        if (!shown)
+            return;
+        MainViewController& view = shown->mainView();
+        view.isDraggingImport = importDraggingType(type);
+        view.router().notifyDelegate();
     };
     QPointer<ImportChooser> chooser = importChooser_;
     flows->askRelocation = [chooser](const Tag& tag) {

@@ -16,6 +16,7 @@
 
 #include <QPointer>
 #include "app/qt/ToolbarSearch.h"
+#include "window/MainViewTitle.h"
 
 #include <filesystem>
 #include <functional>
@@ -34,7 +35,11 @@ class ThemeManager;
 class DesktopCoordinatorFactory final : public CoordinatorFactory {
 public:
     std::shared_ptr<Alerting> makeAlerter(AlertWindow window) override;
-    void setCoordinator(std::weak_ptr<AppCoordinator> coordinator) override { coordinator_ = std::move(coordinator); }
+    void setCoordinator(std::weak_ptr<AppCoordinator> coordinator) override
+    {
+        coordinator_ = std::move(coordinator);
+        *restoreCoordinator_ = coordinator_;
+    }
     // The pairing studio's member owns the program's PairingStudio.
     std::shared_ptr<FontWindowMember> makeFontWindowMember(AlertWindow window, std::shared_ptr<Alerting> alerter,
                                                            std::shared_ptr<FontDelegate> fontDelegate) override;
@@ -78,9 +83,11 @@ public:
     void setThemeManager(std::shared_ptr<ThemeManager> manager) { themeManager_ = std::move(manager); }
     // Where the window's Quit goes (the life cycle's quit request).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
-    // Restores a backup file chosen in the import menu or the Backup pane:
-    // reads the file and asks what to restore.
+    // The restore of opened, dropped and picked backups: the one set here, or
+    // else the backup importer over this factory's coordinator.
     void setBackupRestorer(std::function<void(const std::filesystem::path&)> restore) { restoreBackup_ = std::move(restore); }
+    std::function<void(const std::filesystem::path&)> backupRestorer();
+    std::function<void(const std::filesystem::path&)> makeBackupRestorer() override { return backupRestorer(); }
     // The main window as the scripted interface driver plays it.
     std::shared_ptr<ScriptedWindow> makeScriptedWindow() override;
     // What the Debug menu's demonstration item runs (the application
@@ -100,6 +107,8 @@ public:
     PreferencesWindowController* settingsWindow() const { return settingsWindow_; }
     ImportChooser* importChooser() const { return importChooser_; }
     MainViewDrops* mainViewDrops() const { return drops_; }
+    // The title strip's message for a drag of files over the window.
+    static ImportDraggingType importDraggingType(ImportDropHandler::DraggingType type);
     // The File menu's export submenu; none before connectImports().
     ExportChooser* exportChooser() const { return exportChooser_; }
 
@@ -119,6 +128,9 @@ private:
     // editor (editFamilies) are set here once they exist; until then their
     // rows are disabled.
     void installFontWindows(const std::shared_ptr<FontDelegate>& fonts);
+    // The font menus' Preview submenu: the main window's sample texts, and
+    // "Adjust Preview..." for the window in front.
+    void installPreviewChoices(FontDelegate& delegate);
     // Find Duplicates: one duplicates window whose removals go through the delegate.
     void installDuplicateFinder(const std::shared_ptr<FontDelegate>& delegate);
     // The coordinator's pairing studio, made on first use; none once the coordinator is gone.
@@ -153,6 +165,8 @@ private:
     std::shared_ptr<ItemRevealing> revealer_;
     QPointer<PreferencesWindowController> settingsWindow_;
     std::weak_ptr<AppCoordinator> coordinator_;
+    // The coordinator as the restore finds it, also when the restore was made first.
+    std::shared_ptr<std::weak_ptr<AppCoordinator>> restoreCoordinator_ = std::make_shared<std::weak_ptr<AppCoordinator>>();
 };
 
 } // namespace glyphora

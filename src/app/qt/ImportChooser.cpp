@@ -7,9 +7,11 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
+#include "parsing/FontExtension.h"
 #include "ui/qt/ExtractionDialog.h"
 #include "remote/RemoteConfigurator.h"
 #include "ui/qt/SyncOptionsDialog.h"
+#include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"
@@ -48,6 +50,42 @@ void applyMark(QAction& action, SourceState state, const QWidget& menu)
     action.setProperty("mixed", state == SourceState::mixed);
 }
 
+// "Fonts (*.otf *.OTF ...)": the extensions the importer reads, in either case.
+QString fontFilesFilter()
+{
+    QStringList patterns;
+    for (const FontExtension extension : FontExtension::allCases()) {
+        const std::string_view raw = extension.rawValue();
+        if (raw.empty())
+            continue;
+        const QString name = QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+        patterns << QStringLiteral("*.") + name << QStringLiteral("*.") + name.toUpper();
+    }
+    return uiText("import.files.filter", "Fonts", "File dialog filter of font files") + QStringLiteral(" (")
+           + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+}
+
+// A window-modal file dialog on a visible window (else application modal)
+// that never blocks its caller.
+void chooseWithDialog(QWidget* window, const ImportChooser::FileChoice& choice,
+                      std::function<void(std::vector<std::filesystem::path>)> chosen)
+{
+    auto* panel = new QFileDialog(window && window->isVisible() ? window : nullptr, choice.title);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowModality(panel->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    panel->setFileMode(choice.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setNameFilters(choice.nameFilters);
+    panel->setLabelText(QFileDialog::Accept, uiText("import.button", "Import", "Button that imports"));
+    QObject::connect(panel, &QFileDialog::filesSelected, panel, [chosen = std::move(chosen)](const QStringList& files) {
+        std::vector<std::filesystem::path> paths;
+        for (const QString& file : files)
+            paths.push_back(pathFromQString(file));
+        chosen(std::move(paths));
+    });
+    panel->open();
+}
+
 } // namespace
 
 ImportChooser::ImportChooser(std::weak_ptr<ImportHandler> handler, std::function<QWidget*()> window,
@@ -57,6 +95,15 @@ ImportChooser::ImportChooser(std::weak_ptr<ImportHandler> handler, std::function
 {
     if (!panels_)
         panels_ = [](QWidget* window) { return std::make_shared<FilePanel>(window); };
+    setFileChooser(nullptr);
+}
+
+void ImportChooser::setFileChooser(FileChooser chooser)
+{
+    if (chooser)
+        files_ = std::move(chooser);
+    else
+        files_ = chooseWithDialog;
 }
 
 ImportSourceItem::Action ImportChooser::actionOf(const QAction& action)
@@ -91,6 +138,7 @@ void ImportChooser::addItems(QMenu& menu, const std::vector<ImportSourceItem>& i
             applyMark(*action, *item.state, menu);
         switch (item.action) {
         case Action::importDirectory: connect(action, &QAction::triggered, this, [this] { importDirectory(); }); break;
+        case Action::importFiles: connect(action, &QAction::triggered, this, [this] { importFiles(); }); break;
         case Action::toggleFontBook: connect(action, &QAction::triggered, this, [this] { toggleFontBook(); }); break;
         case Action::extract:
             connect(action, &QAction::triggered, this, [this, kind = item.extractor] { extractTags(kind); });
@@ -144,6 +192,7 @@ void ImportChooser::installFileMenu(MainMenu& mainMenu)
         return;
     QMenu* menu = makeMenu(true, true, mainMenu.menuWithTag(MenuTags::fileMenu));
     item->setMenu(menu);
+    item->setEnabled(true);
     // The shortcut works while the menu is closed too.
     if (QWidget* window = window_ ? window_() : nullptr)
         for (QAction* action : menu->actions())
@@ -194,25 +243,34 @@ void ImportChooser::extractTags(const std::string& kind)
     std::make_shared<exchange::TagExtractor>(std::move(environment))->extract(found->second);
 }
 
+void ImportChooser::importFiles()
+{
+    FileChoice choice;
+    choice.title = uiText("import.files.title", "Choose font files", "Title of the font files import dialog");
+    choice.nameFilters = {fontFilesFilter(), uiText("import.files.all", "All Files", "File dialog filter") + QStringLiteral(" (*)")};
+    choice.multiple = true;
+    std::weak_ptr<ImportHandler> weak = handler_;
+    files_(window_ ? window_() : nullptr, choice, [weak](std::vector<std::filesystem::path> chosen) {
+        Support::logger().info({"Import files", chosen.size()});
+        if (auto handler = weak.lock(); handler && !chosen.empty())
+            handler->importFiles(chosen);
+    });
+}
+
 void ImportChooser::importBackup()
 {
-    QWidget* window = window_ ? window_() : nullptr;
-    auto* panel = new QFileDialog(window && window->isVisible() ? window : nullptr);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowModality(panel->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setAcceptMode(QFileDialog::AcceptOpen);
-    panel->setNameFilter(uiText("backup.file.type", "Glyphora Backup", "Name of the backup file type")
-                         + QStringLiteral(" (*.") + QString::fromUtf8(TagBackup::fileExtension.data(),
-                                                                      static_cast<int>(TagBackup::fileExtension.size()))
-                         + QStringLiteral(")"));
-    panel->setLabelText(QFileDialog::Accept, uiText("import.button", "Import", "Button that imports"));
+    FileChoice choice;
+    choice.title = uiText("import.backup.title", "Choose a backup", "Title of the backup import dialog");
+    choice.nameFilters = {uiText("backup.file.type", "Glyphora Backup", "Name of the backup file type")
+                          + QStringLiteral(" (*.")
+                          + QString::fromUtf8(TagBackup::fileExtension.data(),
+                                              static_cast<int>(TagBackup::fileExtension.size()))
+                          + QStringLiteral(")")};
     QPointer<ImportChooser> self = this;
-    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& file) {
-        if (self && self->restoreBackup_)
-            self->restoreBackup_(std::filesystem::path(file.toStdString()));
+    files_(window_ ? window_() : nullptr, choice, [self](std::vector<std::filesystem::path> chosen) {
+        if (self && self->restoreBackup_ && !chosen.empty())
+            self->restoreBackup_(chosen.front());
     });
-    panel->open();
 }
 
 void ImportChooser::toggleFontBook(std::function<void()> done)

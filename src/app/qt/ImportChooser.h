@@ -1,6 +1,7 @@
 #pragma once
 // The import menus and their actions: "Fonts from Folder..." asks for
-// folders in a folder panel and imports each as a location; the Font Book
+// folders in a folder panel and imports each as a location; "Font Files..."
+// asks for font files and imports them as dropped files; the Font Book
 // item turns the system's fonts on or off as a source, or shows its hidden
 // sidebar entry again; the Google Fonts item sets the remote location up
 // through the sync options dialog, or removes it. The File menu's copy is installed once and refreshes
@@ -13,6 +14,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <filesystem>
 #include <functional>
@@ -33,16 +35,28 @@ class ImportChooser final : public QObject {
 public:
     // The panel for one request, on the window.
     using PanelFactory = std::function<std::shared_ptr<FileAccessRequesting>(QWidget* window)>;
+    // What a file dialog asks for: existing files matching the name filters.
+    struct FileChoice {
+        QString title;
+        QStringList nameFilters;
+        bool multiple = false;
+    };
+    // Asks for files on the window without blocking; `chosen` runs only
+    // when the user confirmed files.
+    using FileChooser = std::function<void(QWidget* window, const FileChoice& choice,
+                                           std::function<void(std::vector<std::filesystem::path>)> chosen)>;
 
     ImportChooser(std::weak_ptr<ImportHandler> handler, std::function<QWidget*()> window,
                   std::shared_ptr<Alerting> alerter, PanelFactory panels = nullptr, QObject* parent = nullptr);
 
     // A new menu; live menus refresh their marks as they open.
     QMenu* makeMenu(bool live, bool withTags, QWidget* parent = nullptr);
-    // Into File > Add Fonts, once.
+    // Into File > Add Fonts, once; the item is enabled from then on.
     void installFileMenu(MainMenu& menu);
 
     void importDirectory();
+    // Asks for font files and hands them to the handler.
+    void importFiles();
     // `done` runs once the change has been made or was cancelled.
     void toggleFontBook(std::function<void()> done = nullptr);
     // Imports another font manager's sets of the kind named in the menu item.
@@ -50,6 +64,9 @@ public:
     // Asks for a backup file and hands it to the restorer.
     void importBackup();
     void setBackupRestorer(std::function<void(const std::filesystem::path&)> restore) { restoreBackup_ = std::move(restore); }
+    // The file dialog of the font files and backup items (a window-modal
+    // file dialog by default).
+    void setFileChooser(FileChooser chooser);
     // Removes the remote location, or asks for its options when there is none.
     void toggleGoogle(std::function<void()> done = nullptr);
     // The sync options dialog on the window; the completion learns whether a
@@ -75,6 +92,7 @@ private:
     std::function<QWidget*()> window_;
     std::shared_ptr<Alerting> alerter_;
     PanelFactory panels_;
+    FileChooser files_;
     std::function<void(const std::filesystem::path&)> restoreBackup_;
     std::shared_ptr<RemoteConfigurator> remoteConfigurator_;
 };

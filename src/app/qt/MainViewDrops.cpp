@@ -1,8 +1,6 @@
 #include "app/qt/MainViewDrops.h"
 
-#include "ui/qt/Label.h"
 #include "ui/qt/PasteboardTypes.h"
-#include "ui/qt/UiText.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,15 +20,9 @@ bool refusesInternal(const QDropEvent& event)
 
 } // namespace
 
-MainViewDrops::MainViewDrops(QWidget& target, QWidget& content, std::weak_ptr<ImportDropHandler> handler)
-    : QObject(&target), target_(&target), content_(&content), handler_(std::move(handler)),
-      message_(new Label(QString(), Label::Variant::header, &content))
+MainViewDrops::MainViewDrops(QWidget& target, std::weak_ptr<ImportDropHandler> handler)
+    : QObject(&target), target_(&target), handler_(std::move(handler))
 {
-    message_->setObjectName(QStringLiteral("ImportDropMessage"));
-    message_->setTextFormat(Qt::PlainText);
-    message_->setAlignment(Qt::AlignCenter);
-    message_->setAutoFillBackground(true);
-    message_->hide();
     target.setAcceptDrops(true);
     target.installEventFilter(this);
 }
@@ -61,33 +53,6 @@ void MainViewDrops::endDrag()
     if (auto handler = handler_.lock())
         handler->relinquishDrag(*current_);
     current_.reset();
-}
-
-void MainViewDrops::showDraggingType(ImportDropHandler::DraggingType type)
-{
-    using Type = ImportDropHandler::DraggingType;
-    QString text;
-    switch (type) {
-    case Type::folder:
-        text = uiText("import.drop.folder", "Drop to add this folder as a location", "Message while a folder is dragged");
-        break;
-    case Type::folders:
-        text = uiText("import.drop.folders", "Drop to add these folders as locations",
-                      "Message while several folders are dragged");
-        break;
-    case Type::files:
-        text = uiText("import.drop.files", "Drop to import these fonts", "Message while font files are dragged");
-        break;
-    case Type::none: break;
-    }
-    if (text.isEmpty() || !content_) {
-        message_->hide();
-        return;
-    }
-    message_->setText(text);
-    message_->setGeometry(content_->rect());
-    message_->raise();
-    message_->show();
 }
 
 bool MainViewDrops::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 // The main window as a drop target for files and folders from other
-// programs: while a drag hovers it shows what a drop would import, and a drop
+// programs: while a drag hovers the handler's delegate says in the title
+// strip what a drop would import, and a drop
 // hands the files to the import drop handler without a tag. Only local
 // file:// URLs are taken, canonical and each once; a drag from inside the
 // program is refused while Shift and Alt are both held. A drag gets its own
@@ -14,7 +15,6 @@
 
 #include <memory>
 
-class QLabel;
 class QMimeData;
 class QWidget;
 
@@ -23,14 +23,11 @@ namespace glyphora {
 class MainViewDrops final : public QObject {
     Q_OBJECT
 public:
-    // `target` receives the drags; the message shows over `content`.
-    MainViewDrops(QWidget& target, QWidget& content, std::weak_ptr<ImportDropHandler> handler);
+    // `target` receives the drags.
+    MainViewDrops(QWidget& target, std::weak_ptr<ImportDropHandler> handler);
 
     // The local files a drag carries.
     static std::vector<std::filesystem::path> localFiles(const QMimeData& data);
-    // Shows the message of the type, or hides it for none.
-    void showDraggingType(ImportDropHandler::DraggingType type);
-    QLabel* message() const { return message_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,9 +37,7 @@ private:
     void endDrag();
 
     QPointer<QWidget> target_;
-    QPointer<QWidget> content_;
     std::weak_ptr<ImportDropHandler> handler_;
-    QLabel* message_;
     std::optional<std::int64_t> current_;
 };
 

@@ -11,6 +11,7 @@
 #include "window/Router.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace glyphora {
 
@@ -52,6 +53,36 @@ void SidebarAppBridge::importDrop(const SidebarDrop& drop, const std::optional<T
         return;
     std::vector<std::filesystem::path> files(drop.filePaths.begin(), drop.filePaths.end());
     handler->importDroppedFiles(files, tag);
+}
+
+void SidebarAppBridge::updateDraggingType(const SidebarDrop& drop)
+{
+    auto handler = importDropHandler();
+    if (!handler)
+        return;
+    if (!dragSequence_)
+        dragSequence_ = ImportDropHandler::newDragSequence();
+    std::vector<std::filesystem::path> files(drop.filePaths.begin(), drop.filePaths.end());
+    DropDrag drag;
+    drag.sequence = *dragSequence_;
+    drag.carriesFileURLs = !files.empty();
+    drag.fileURLs = [files] { return ImportDropHandler::mergedPaths(files); };
+    handler->updateDraggingType(drag);
+}
+
+void SidebarAppBridge::clearDraggingType()
+{
+    if (auto handler = importDropHandler())
+        handler->setDraggingType(ImportDropHandler::DraggingType::none);
+    relinquishDrag();
+}
+
+void SidebarAppBridge::relinquishDrag()
+{
+    const std::optional<std::int64_t> sequence = std::exchange(dragSequence_, std::nullopt);
+    auto handler = importDropHandler();
+    if (handler && sequence)
+        handler->relinquishDrag(*sequence);
 }
 
 void SidebarAppBridge::retainDrag(const DroppedItems& items)

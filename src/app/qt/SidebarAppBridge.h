@@ -11,7 +11,9 @@
 #include "sidebar/SidebarCoordinator.h"
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace glyphora {
 
@@ -40,10 +42,13 @@ public:
     // The application's import drop handler takes the dropped files with the
     // tag: local files merged, a lone backup to the restore, the rest imported.
     void importDrop(const SidebarDrop& drop, const std::optional<Tag>& tag) override;
-    // The main window shows no drop message yet: nothing to classify or clear.
-    void updateDraggingType(const SidebarDrop&) override {}
-    void clearDraggingType() override {}
-    void relinquishDrag() override {}
+    // Files dragged over the sidebar: the import drop handler reads them
+    // once per drag and the title strip says what a drop would import.
+    void updateDraggingType(const SidebarDrop& drop) override;
+    // Leaving the sidebar ends its part of the drag too: a drag that comes
+    // back is read again, and one dropped elsewhere keeps no count here.
+    void clearDraggingType() override;
+    void relinquishDrag() override;
 
     // --- SidebarFontActions
     void apply(const Tag& tag, const std::vector<std::string>& fontIDs) override;
@@ -79,6 +84,8 @@ private:
 
     std::weak_ptr<SidebarMember> member_;
     std::weak_ptr<SidebarFileCommands> fileCommands_;
+    // The number of the drag over the sidebar, from its entry to its end.
+    std::optional<std::int64_t> dragSequence_;
 };
 
 } // namespace glyphora

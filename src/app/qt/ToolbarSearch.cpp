@@ -2,6 +2,7 @@
 
 #include "app/qt/SearchFieldWidth.h"
 #include "lists/qt/SearchController.h"
+#include "window/ToolsController.h"
 #include "window/qt/ToolsBar.h"
 
 namespace glyphora {
@@ -27,6 +28,11 @@ ToolbarSearch::ToolbarSearch(ToolsBar& tools, Services services)
             width->update();
     };
     tools.setSearchField(field);
+    // The filter bar's preview-text filter reads what the previews show.
+    ToolsBar* bar = &tools;
+    controller_->currentPreview = [bar]() -> std::optional<DisplayContent> {
+        return bar->tools().displayConfig().content;
+    };
 }
 
 SearchFieldWidth& ToolbarSearch::width() const { return *width_; }

@@ -375,7 +375,28 @@ QMenu* DetailTextController::makeLayoutMenu()
     callbacks.onDuplicateLayout = [this] { duplicateLayout(); };
     callbacks.onNewLayout = [this] { newLayout(); };
     callbacks.onSetLayout = [this](const TextLayout::ID& id) { switchLayout(id); };
-    callbacks.reveal = [](const std::filesystem::path& path) { revealInFileManager(path); };
+    // The layouts folder, or an alert naming it when nothing on the desktop
+    // can show it; told only while this pane still shows.
+    QPointer<DetailTextView> shown = view_;
+    Alerting* alerter = &alerter_;
+    callbacks.reveal = [shown, alerter](const std::filesystem::path& path) {
+        revealInFileManager(path, nullptr, [shown, alerter](const std::filesystem::path& folder) {
+            if (!shown)
+                return;
+            Alert alert;
+            alert.style = Alert::Style::warning;
+            alert.messageText = uiText("detail.text.custom.unavailable", "The layouts folder could not be shown",
+                                       "Alert title")
+                                    .toStdString();
+            alert.informativeText =
+                formatLocalized(uiText("detail.text.custom.unavailable.message",
+                                       "No file manager or folder handler answered. The folder is %@",
+                                       "Alert message; the parameter is the folder's path")
+                                    .toStdString(),
+                                {folder.string()});
+            alerter->show(alert, std::nullopt, [](AlertResponse) {});
+        });
+    };
     layoutMenu_ = std::make_unique<TextLayoutMenu>(provider_, alerter_, std::move(callbacks));
     return makeTextLayoutQMenu(*layoutMenu_, false, model_->layout().id, view_);
 }

@@ -1,8 +1,11 @@
 #include "lists/qt/SearchController.h"
 
+#include "lists/qt/FilterBar.h"
 #include "ui/qt/UiText.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 
 namespace glyphora {
 
@@ -70,8 +73,29 @@ SuggestionsWindowController& SearchController::suggestionsController()
             self->replaceTagWord(tag->attachedObject());
             self->updateSuggestions();
         };
+        auto* bar = new FilterBar(model_->filterState());
+        bar->getCurrentPreview = [self]() -> std::optional<DisplayContent> {
+            return self && self->currentPreview ? self->currentPreview() : std::nullopt;
+        };
+        // Clicks in the panel leave the caret in the field, so editing goes
+        // on: its controls take no focus, and the panel hands a click's focus
+        // to the field rather than let the window behind it take it.
+        bar->setFocusPolicy(Qt::NoFocus);
+        for (QWidget* control : bar->findChildren<QWidget*>())
+            control->setFocusPolicy(Qt::NoFocus);
+        window_->setFocusPolicy(Qt::ClickFocus);
+        window_->setFocusProxy(field_);
+        bar->updateMissingGlyphsButton();
+        filterBar_ = bar;
+        window_->setAccessoryView(bar);
     }
     return *window_;
+}
+
+FilterBar& SearchController::filterBar()
+{
+    suggestionsController();
+    return *filterBar_;
 }
 
 void SearchController::textDidChange()
@@ -199,10 +223,16 @@ void SearchController::setEnabled(bool enabled)
 bool SearchController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == field_) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             startSearch();
-        else if (event->type() == QEvent::FocusOut)
-            stopSearch();
+        } else if (event->type() == QEvent::FocusOut) {
+            // A menu of the filter bar, or a click inside the panel, keeps it open.
+            const bool toPopup = static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+            QWidget* focused = QApplication::focusWidget();
+            const bool insidePanel = window_ && focused && window_->isAncestorOf(focused);
+            if (!toPopup && !insidePanel)
+                stopSearch();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

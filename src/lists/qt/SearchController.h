@@ -6,20 +6,27 @@
 // Alt, the inverse tag), a click on a suggestion too; tags dropped from this
 // process become tokens (inverse with Alt); clearing the field clears the
 // model. The suggestions panel opens while the field is being edited and
-// closes when editing ends.
+// closes when editing ends; the filter bar over the model's filter state
+// rides in it, below the suggestions. Its controls never take the focus
+// from the field, and a menu it opens does not end the editing.
 //
 // Main thread only; the model's queue is the main queue.
 
 #include "lists/SearchModel.h"
+#include "preview/DisplayContent.h"
 #include "sidebar/qt/SuggestionsWindowController.h"
 #include "sidebar/qt/TokenSearchField.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace glyphora {
+
+class FilterBar;
 
 class SearchController : public QObject {
 public:
@@ -28,8 +35,12 @@ public:
 
     SearchModel& model() const { return *model_; }
     TokenSearchField& searchField() const { return *field_; }
-    // The suggestions panel, made on first use.
+    // The suggestions panel, made on first use, with the filter bar.
     SuggestionsWindowController& suggestionsController();
+    // The filter bar of the panel (made with it).
+    FilterBar& filterBar();
+    // The content of the previews, for the filter bar's preview-text filter.
+    std::function<std::optional<DisplayContent>()> currentPreview;
     bool suggestionsShown() const { return window_ && window_->isVisible(); }
 
     // Inserts one token per tag at the caret, in order.
@@ -55,6 +66,7 @@ private:
     std::shared_ptr<SearchModel> model_;
     QPointer<TokenSearchField> field_;
     QPointer<SuggestionsWindowController> window_;
+    QPointer<FilterBar> filterBar_;
 };
 
 } // namespace glyphora

@@ -35,17 +35,27 @@ QMenu* makePreviewChooserQMenu(PreviewChooser& chooser, std::function<void()> ow
     return menu;
 }
 
-void revealInFileManager(const std::filesystem::path& path, ItemRevealing* revealer)
+void revealInFileManager(const std::filesystem::path& path, ItemRevealing* revealer,
+                         std::function<void(const std::filesystem::path&)> unavailable)
 {
     std::error_code error;
     const std::filesystem::path item = std::filesystem::absolute(path, error);
-    if (error)
-        return;
-    if (revealer) {
-        revealer->showItems({item});
+    if (error) {
+        if (unavailable)
+            unavailable(path);
         return;
     }
-    FileManagerReveal().showItems({item});
+    bool asked = false;
+    if (revealer) {
+        asked = revealer->showItems({item});
+    } else {
+        FileManagerReveal::Options options;
+        if (unavailable)
+            options.unavailable = unavailable;
+        asked = FileManagerReveal(std::move(options)).showItems({item});
+    }
+    if (!asked && unavailable)
+        unavailable(item);
 }
 
 } // namespace glyphora

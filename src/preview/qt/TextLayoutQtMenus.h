@@ -24,6 +24,10 @@ QMenu* makePreviewChooserQMenu(PreviewChooser& chooser, std::function<void()> ow
 
 // Shows the file or folder selected in the desktop's file manager (by the
 // revealer given, else over the session bus), never through a command line.
-void revealInFileManager(const std::filesystem::path& path, ItemRevealing* revealer = nullptr);
+// When it cannot be shown, not even by opening its folder with the desktop's
+// default handler, `unavailable` is told the path (at once, or later once
+// the file manager failed).
+void revealInFileManager(const std::filesystem::path& path, ItemRevealing* revealer = nullptr,
+                         std::function<void(const std::filesystem::path&)> unavailable = nullptr);
 
 } // namespace glyphora

@@ -31,8 +31,8 @@ SuggestionsWindowController::SuggestionsWindowController(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(list_);
     layout->addWidget(accessoryContainer_);
+    layout->addWidget(list_);
     auto* accessoryLayout = new QVBoxLayout(accessoryContainer_);
     accessoryLayout->setContentsMargins(0, 0, 0, 0);
     auto* shadow = new QGraphicsDropShadowEffect(this);
@@ -58,7 +58,9 @@ void SuggestionsWindowController::fitHeight()
     layout()->activate();
     const int accessoryHeight = accessory_ ? std::max({accessory_->sizeHint().height(), accessory_->minimumHeight(), 0}) : 0;
     accessoryContainer_->setFixedHeight(accessoryHeight);
-    resize(static_cast<int>(suggestionsListSize.width), listHeight() + accessoryHeight);
+    // As wide as the list, or as the accessory needs.
+    const int accessoryWidth = accessory_ ? accessory_->sizeHint().width() : 0;
+    resize(std::max(static_cast<int>(suggestionsListSize.width), accessoryWidth), listHeight() + accessoryHeight);
 }
 
 bool SuggestionsWindowController::event(QEvent* event)

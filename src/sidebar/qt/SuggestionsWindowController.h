@@ -1,7 +1,7 @@
 #pragma once
 // The suggestions that hang under the toolbar's search field: a rounded panel
-// holding the suggestion list (210 × 113.2) and an optional accessory view
-// under it. The panel is an overlay inside the field's window rather than a
+// holding an optional accessory view (the filter bar) at its top and the
+// suggestion list (210 × 113.2) under it. The panel is an overlay inside the field's window rather than a
 // window of its own, as Wayland lets no program place its own top-level
 // windows. Which suggestions show, and when the panel opens and closes, is
 // the search controller's business. Main thread only.

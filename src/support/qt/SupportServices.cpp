@@ -92,6 +92,19 @@ void SupportServices::showIntroduction(WelcomePage::Trigger trigger)
         WelcomePage::address(Preferences::shared().string(Preferences::contentServerURL()), trigger, dark);
     if (!address) {
         Support::logger().warning({"Could not load intro", "no content server is configured"});
+        // Asked for from the menu, the user learns why nothing opens.
+        if (trigger == WelcomePage::Trigger::manual) {
+            Alert alert;
+            alert.style = Alert::Style::informational;
+            alert.messageText =
+                uiText("intro.unavailable.title", "The welcome page is not available", "Alert title").toStdString();
+            alert.informativeText =
+                uiText("intro.unavailable.message",
+                       "This copy of Glyphora has no content server configured, so the welcome page cannot be loaded.",
+                       "Alert message when the welcome page's server is not configured")
+                    .toStdString();
+            alerts_->show(alert, std::nullopt, [](AlertResponse) {});
+        }
         return;
     }
     if (!introWindow_)

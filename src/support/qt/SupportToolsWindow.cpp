@@ -1,6 +1,7 @@
 #include "support/qt/SupportToolsWindow.h"
 
 #include "foundation/Alerting.h"
+#include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Progression.h"
@@ -133,10 +134,7 @@ SupportToolsWindow::SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> al
         if (tools_.backup)
             tools_.backup(this);
     });
-    QObject::connect(showConfig_, &QPushButton::clicked, this, [this] {
-        if (!tools_.configFolder.empty() && tools_.revealer)
-            tools_.revealer->showItems({tools_.configFolder});
-    });
+    QObject::connect(showConfig_, &QPushButton::clicked, this, [this] { showConfigDirectory(); });
     QObject::connect(resetSettings_, &QPushButton::clicked, this,
                      [this] { confirm("preferences", [] { SupportTools::resetPreferences(); }); });
     QObject::connect(resetDatabase_, &QPushButton::clicked, this,
@@ -241,6 +239,29 @@ void SupportToolsWindow::checkIntegrity()
     alert.style = Alert::Style::informational;
     // The two outcomes read the same in every language.
     alert.messageText = SupportTools::checkIntegrity(library);
+    alerts_->show(alert, std::nullopt, [](AlertResponse) {});
+}
+
+void SupportToolsWindow::showConfigDirectory()
+{
+    if (!tools_.configFolder.empty() && tools_.revealer && tools_.revealer->showItems({tools_.configFolder}))
+        return;
+    reportFolderUnavailable(tools_.configFolder);
+}
+
+void SupportToolsWindow::reportFolderUnavailable(const std::filesystem::path& folder)
+{
+    Support::logger().warning({"Could not show config directory", folder.string()});
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText =
+        uiText("support.config.unavailable", "The config directory could not be shown", "Alert title").toStdString();
+    alert.informativeText =
+        formatLocalized(uiText("support.config.unavailable.message",
+                               "No file manager or folder handler answered. The folder is %@",
+                               "Alert message; the parameter is the folder's path")
+                            .toStdString(),
+                        {folder.empty() ? std::string("-") : folder.string()});
     alerts_->show(alert, std::nullopt, [](AlertResponse) {});
 }
 

@@ -32,7 +32,7 @@ public:
         // library's, through the backup save panel, unless replaced.
         std::function<void(QWidget* window)> backup = [](QWidget* window) { createTagBackup(window); };
         // "Show Config Directory" selects this folder in the file manager;
-        // without a folder it does nothing.
+        // without a folder (or a revealer) it says the folder is unavailable.
         std::filesystem::path configFolder;
         std::shared_ptr<ItemRevealing> revealer;
         std::function<void()> sendIssueReport;
@@ -70,6 +70,11 @@ public:
     QAction* integrityCheckAction() const { return integrityCheck_; }
     // Repairs the library's tags and reports the outcome in an alert.
     void checkIntegrity();
+    // "Show Config Directory": the folder in the file manager, or an alert
+    // naming it when it cannot be shown.
+    void showConfigDirectory();
+    // The alert that says the folder cannot be shown, with its path.
+    void reportFolderUnavailable(const std::filesystem::path& folder);
 
 private:
     void confirm(const char* tool, std::function<void()> work);

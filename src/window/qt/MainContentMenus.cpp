@@ -3,7 +3,9 @@
 #include "ui/ColorManager.h"
 #include "ui/qt/PreviewColorPanel.h"
 #include "ui/qt/SizeSliderController.h"
+#include "foundation/Preferences.h"
 #include "window/MainContentActions.h"
+#include "window/PreviewChoices.h"
 #include "window/DetailTabShowing.h"
 #include "window/MainMenuLayout.h"
 #include "window/Router.h"
@@ -54,9 +56,12 @@ MainContentMenus::MainContentMenus(Parts parts) : parts_(std::move(parts))
 
     viewMenu_ = std::make_unique<MainViewMenu>(parts_.actionRouter, parts_.window, parts_.themes,
                                                [this] { return currentDisplayConfig(); });
-    // No chooser of sample texts yet: the Preview submenu stays empty. The
-    // detail pane on top names its tab.
-    viewMenu_->install(parts_.menu, nullptr, [router]() -> std::optional<DetailTab> {
+    // A chosen sample text goes to the toolbar's previews.
+    previewChoices_ = std::make_unique<PreviewChoices>(Preferences::shared(), [tools](const DisplayContent& content) {
+        tools->tools().setContent(content);
+    });
+    // The detail pane on top names its tab.
+    viewMenu_->install(parts_.menu, previewChoices_.get(), [router]() -> std::optional<DetailTab> {
         const auto* detail = router->stack().size() >= 2 ? dynamic_cast<DetailTabShowing*>(router->top().get())
                                                          : nullptr;
         return detail ? detail->shownContent() : std::nullopt;
@@ -68,6 +73,17 @@ MainContentMenus::~MainContentMenus()
 {
     ActionRouter::detachResponder(parts_.window, *actions_);
     ActionRouter::detachResponder(parts_.window, *overviewActions_);
+}
+
+void MainContentMenus::showPreviewOptions()
+{
+    ActionSender sender;
+    sender.isMenuItem = true;
+    // A window in front with no preview options of its own (the duplicates,
+    // the family editor) leaves it to the main window's, whose previews the
+    // font menus' samples change too.
+    if (!parts_.actionRouter.send(ViewAction::showPreviewOptions, sender))
+        actions_->performAction(ViewAction::showPreviewOptions, sender);
 }
 
 void MainContentMenus::showPreviewColors(const ActionSender& sender)

@@ -25,6 +25,7 @@ class MainContentActions;
 class MainMenu;
 class MainViewMenu;
 class OverviewViewActions;
+class PreviewChoices;
 class PreviewColorPanel;
 class Router;
 class ThemeManager;
@@ -61,6 +62,11 @@ public:
     // Opens the preview colour chooser, as the View menu's item does; other
     // windows of the program that answer the View menu use it too.
     void showPreviewColors(const ActionSender& sender);
+    // "Adjust Preview..." of a font menu: the preview options of the window
+    // in front, as the View menu's item opens them, else the main window's.
+    void showPreviewOptions();
+    // The sample texts of the View menu and of the font menus.
+    PreviewChoices& previewChoices() const { return *previewChoices_; }
 
 private:
     Parts parts_;
@@ -68,6 +74,8 @@ private:
     std::shared_ptr<ColorManager> colors_;
     std::unique_ptr<MainContentActions> actions_;
     std::unique_ptr<OverviewViewActions> overviewActions_;
+    // Before the View menu, which refers to it.
+    std::unique_ptr<PreviewChoices> previewChoices_;
     std::unique_ptr<MainViewMenu> viewMenu_;
 };
 

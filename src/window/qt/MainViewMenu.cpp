@@ -372,6 +372,23 @@ void MainViewMenu::updateDetailOptions(QMenu& view, bool shown)
     view.insertActions(last >= 0 && last + 1 < present.size() ? present[last + 1] : nullptr, detailOptions_);
 }
 
+void MainViewMenu::connectChoices(const QList<QAction*>& actions)
+{
+    for (QAction* action : actions) {
+        if (QMenu* submenu = action->menu()) {
+            connectChoices(submenu->actions());
+            continue;
+        }
+        const int choice = viewactions::choiceOf(*action);
+        if (choice <= 0)
+            continue;
+        connect(action, &QAction::triggered, this, [this, choice] {
+            if (chooser_)
+                chooser_->perform(choice);
+        });
+    }
+}
+
 void MainViewMenu::updatePreviewMenu(QMenu& previewMenu)
 {
     for (QAction* action : previewActions_)
@@ -387,6 +404,7 @@ void MainViewMenu::updatePreviewMenu(QMenu& previewMenu)
         viewactions::makeActions(chooser_->makeMenu(ViewAction::showPreviewOptions, "Ctrl+L"), previewMenu, router_,
                                  nullptr, shortcuts);
     previewMenu.addActions(previewActions_);
+    connectChoices(previewActions_);
 }
 
 void MainViewMenu::menuNeedsUpdate(QMenu& menu)

@@ -65,6 +65,8 @@ public:
     void updateAlignment(DisplayConfig::Alignment alignment);
     void updateTypography(const DisplayFeatures& features);
     void updatePreviewMenu(QMenu& previewMenu);
+    // The chooser performs the rows that carry its numbers.
+    void connectChoices(const QList<QAction*>& actions);
     void updateNightMode(DisplayTheme::Style style);
     // Names the sidebar item after the active window's sidebar.
     void updateSidebarItem();

@@ -1,6 +1,9 @@
 #include "window/qt/PreviewInputController.h"
 
+#include "foundation/Preferences.h"
 #include "foundation/TextHelpers.h"
+#include "preview/PreviewChooser.h"
+#include "preview/qt/TextLayoutQtMenus.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/TextField.h"
@@ -8,6 +11,8 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QStyle>
 
 namespace glyphora {
@@ -22,7 +27,9 @@ PreviewInputController::PreviewInputController(QWidget* parent)
     chooserButton_->setFocusPolicy(Qt::NoFocus);
     chooserButton_->setImage(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(12, 12).toImage(), true);
     chooserButton_->setToolTip(uiText("tools.preview.samples", "Choose a sample text", "Tool tip of the sample chooser button"));
-    chooserButton_->setEnabled(false);
+    setOnShowChooser([this](QWidget& button) {
+        makeChooserMenu()->popup(button.mapToGlobal(QPoint(0, button.height())));
+    });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,6 +56,23 @@ void PreviewInputController::chooseContent(const DisplayContent& content)
     setCurrentContent(content);
     if (delegate)
         delegate->previewContentChanged(content_);
+}
+
+QMenu* PreviewInputController::makeChooserMenu()
+{
+    QPointer<PreviewInputController> self(this);
+    auto chooser = std::make_shared<PreviewChooser>(
+        Preferences::shared(),
+        [self](const DisplayContent& content) {
+            if (self)
+                self->chooseContent(content);
+        },
+        content_, /*showRate*/ false);
+    QMenu* menu = makePreviewChooserQMenu(*chooser, nullptr, QString(), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's rows act on the chooser: it lives as long as the menu.
+    connect(menu, &QObject::destroyed, menu, [chooser] {});
+    return menu;
 }
 
 void PreviewInputController::setOnShowChooser(std::function<void(QWidget& button)> show)

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+class QMenu;
+
 namespace glyphora {
 
 class ColorButton;
@@ -41,7 +43,12 @@ public:
     // A sample chosen in the chooser: shown and told to the delegate.
     void chooseContent(const DisplayContent& content);
 
+    // What the chooser button does; by default it pops up the sample texts
+    // with the field's content marked, and a chosen one is chosen here.
     void setOnShowChooser(std::function<void(QWidget& button)> show);
+    // The sample texts' menu the button pops up by default; it deletes
+    // itself once closed.
+    QMenu* makeChooserMenu();
 
     TextField& input() const { return *input_; }
     ColorButton& chooserButton() const { return *chooserButton_; }

@@ -25,6 +25,7 @@ const char* const stateProperty = "glyphoraItemState";
 const char* const imageProperty = "glyphoraItemImage";
 const char* const alternateProperty = "glyphoraAlternate";
 const char* const twinProperty = "glyphoraHiddenTwin";
+const char* const choiceProperty = "glyphoraChoice";
 
 QKeySequence keyOf(const std::string& shortcut)
 {
@@ -35,6 +36,9 @@ QKeySequence keyOf(const std::string& shortcut)
 // Night Mode.
 bool isCheckable(const ViewMenuItem& item)
 {
+    // A chooser's rows: the one in use is marked.
+    if (item.choice > 0 && !item.hasSubmenu)
+        return true;
     return !item.hasSubmenu && item.action &&
            (!std::holds_alternative<std::monostate>(item.value) || item.action == ViewAction::changeTheme);
 }
@@ -83,6 +87,8 @@ QAction* makeAction(const ViewMenuItem& item, QObject* parent, ActionRouter& rou
     action->setIconVisibleInMenu(true);
     if (item.action)
         action->setProperty(actionProperty, QString::fromUtf8(viewActionName(*item.action)));
+    if (item.choice > 0)
+        action->setProperty(choiceProperty, item.choice);
     action->setCheckable(isCheckable(item));
     setState(*action, item.state);
 
@@ -133,6 +139,11 @@ QList<QAction*> makeActions(const ViewMenuItems& items, QWidget& owner, ActionRo
         made.push_back(action);
     }
     return made;
+}
+
+int choiceOf(const QAction& action)
+{
+    return action.property(choiceProperty).toInt();
 }
 
 std::optional<ViewAction> actionOf(const QAction& action)
@@ -214,6 +225,9 @@ void validate(QMenu& menu, ActionRouter& router)
 {
     for (QAction* action : menu.actions()) {
         if (action->isSeparator() || action->menu())
+            continue;
+        // A chooser's rows are performed by the chooser, never by a responder.
+        if (choiceOf(*action) > 0)
             continue;
         auto viewAction = actionOf(*action);
         action->setEnabled(viewAction && router.isEnabled(*viewAction));

@@ -42,6 +42,8 @@ QAction* makeAction(const ViewMenuItem& item, QObject* parent, ActionRouter& rou
                     QList<QShortcut*>& shortcuts);
 
 std::optional<ViewAction> actionOf(const QAction& action);
+// The chooser's number of a row (ViewMenuItem::choice); 0 for none.
+int choiceOf(const QAction& action);
 ItemValue valueOf(const QAction& action);
 ItemState stateOf(const QAction& action);
 void setState(QAction& action, ItemState state);

@@ -31,7 +31,6 @@ TEST(AppActivation, SettingsTurnOtherAppsOnAndTheSocketAnswersPings)
 {
     AppLibraryWorld world;
     PreferencesWindowController::setAnimationDuration(0);
-    world.factory->connectSettings(world.coordinator);
     auto& shell = *world.factory->mainWindow();
     ASSERT_TRUE(shell.handlesCommand(MenuCommand::showPreferences));
     // The application menu's item opens the window on its General pane.

@@ -63,8 +63,6 @@ struct FileCommandsWorld {
     AppLibraryWorld world{testing::TemporaryLibrary::defaultFonts(), nullptr,
                           [this] { world.factory->setItemRevealer(fileManager); }};
 
-    FileCommandsWorld() { world.factory->connectImports(world.coordinator); }
-
     SidebarAppBridge& bridge() const { return *world.factory->sidebarBridge(); }
 
     // A folder with one font, imported as a location and shown in the sidebar.

@@ -2,7 +2,9 @@
 // temporary library: dropped on the sidebar's new-tag strip they wait until
 // the user names the tag, then are imported with it; dropped on the
 // `active` row they are imported and activated, so that every other program
-// (fontconfig, asked in a new process) sees them.
+// (fontconfig, asked in a new process) sees them. While files hover the
+// window or the sidebar, the title strip says what a drop would do; a backup
+// document dropped on either is restored after its confirmation.
 
 #include "AppLibraryWorld.h"
 #include "FontRegistryTestSupport.h"
@@ -14,6 +16,7 @@
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/qt/PopoverController.h"
+#include "window/qt/MainViewController.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -233,6 +236,93 @@ TEST(AppActiveRowDrop, DroppedFilesAreImportedAndOnlyTheNewOnesBecomeVisibleToFo
     EXPECT_EQ(w.fixturesIn(Tag::active()), std::vector<std::string>{"GlyphoraTestWide-Regular"});
     EXPECT_FALSE(testing::fcListsFamily("Glyphora Test CFF"));
     EXPECT_EQ(dialogs.seen().size(), 1u);
+}
+
+// A backup document in a scratch folder, as a file manager would drag it.
+fs::path droppedBackup(const std::string& folder)
+{
+    const fs::path file = testing::scratchFolder(folder) / "Saved Tags.glyphora-backup";
+    fs::copy_file(testing::fixture("seeds/BackupFuzzer/backup-v5.json"), file);
+    return file;
+}
+
+std::unique_ptr<QMimeData> fileURLsDrag(const std::vector<fs::path>& paths)
+{
+    QList<QUrl> urls;
+    for (const auto& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+TEST(AppDropMessages, TheTitleStripSaysWhatADropOnTheWindowOrTheSidebarWouldDo)
+{
+    FileDropWorld w;
+    MainViewController& view = w.factory->mainWindow()->mainView();
+    const std::string idle = view.windowTitle();
+    const fs::path folder = testing::scratchFolder("drag-folder");
+    const fs::path other = testing::scratchFolder("drag-other");
+    const fs::path font = testing::copyFont("GlyphoraTestWide-Regular.ttf", testing::scratchFolder("drag-font"));
+    const fs::path backup = droppedBackup("drag-backup");
+    struct Case {
+        const char* name;
+        std::vector<fs::path> paths;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"one folder", {folder}, "Drop to import folder"},
+        {"two folders", {folder, other}, "Drop to import folders"},
+        {"font files", {font}, "Drop to import fonts"},
+        {"a backup", {backup}, "Drop to restore backup"},
+        {"a backup among fonts", {backup, font}, "Drop to import fonts"},
+    };
+    SidebarOutlineView& outline = w.outline();
+    QWidget* targets[] = {&view, outline.viewport()};
+    for (QWidget* target : targets) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (target == &view ? " over the window" : " over the sidebar"));
+            auto data = fileURLsDrag(c.paths);
+            QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            EXPECT_EQ(view.windowTitle(), c.title);
+            // Leaving gives the screen its own title back, and lets the drag's files go.
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(target, &leave);
+            EXPECT_EQ(view.windowTitle(), idle);
+            EXPECT_TRUE(w.dropHandler().accessedURLs().empty());
+        }
+    }
+}
+
+TEST(AppBackupDrops, ABackupDroppedOnTheWindowOrATagAsksWhatToRestore)
+{
+    FileDropWorld w;
+    const fs::path backup = droppedBackup("dropped-backup");
+    SidebarOutlineView& outline = w.outline();
+    const QModelIndex active = outline.indexForRow(w.row(Tag::active()));
+    outline.scrollTo(active);
+    struct Target {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+    };
+    const Target targets[] = {
+        {"the window", &w.factory->mainWindow()->mainView(), w.factory->mainWindow()->mainView().rect().center()},
+        {"the active row", outline.viewport(), outline.visualRect(active).center()},
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.name);
+        testing::ScriptedDialogs dialogs;
+        dialogs.pressEscape();
+        auto data = fileURLsDrag({backup});
+        FileDropWorld::dropOn(*target.widget, target.at, *data);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !dialogs.seen().empty(); }));
+        EXPECT_EQ(dialogs.seen().front().title, QStringLiteral("Restore Backup"));
+        // Declined: nothing of the backup was imported as a font.
+        EXPECT_FALSE(w.holds("Sans-Bold"));
+        EXPECT_EQ(w.log.count("Cannot restore dropped backup"), 0u);
+    }
 }
 
 } // namespace

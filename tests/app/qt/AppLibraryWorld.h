@@ -63,6 +63,9 @@ struct AppLibraryWorld {
         const std::filesystem::path file = library.configuration().file;
         environment.openStore = [file] { return PersistentStore(std::nullopt, file).create(); };
         coordinator = AppCoordinator::make(std::move(environment));
+        // The imports and the settings join the window as the application joins them.
+        factory->connectImports(coordinator);
+        factory->connectSettings(coordinator);
         coordinator->start();
         coordinator->showMainWindow();
         window().resize(880, 600);

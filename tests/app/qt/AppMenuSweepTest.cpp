@@ -65,6 +65,9 @@ void sweepMenus(SweepState state)
     std::size_t triggered = 0;
     auto startOver = [&] {
         janitor.reset();
+        // One program at a time, as in a process of its own: the linked
+        // folders of the one before are let go before the next starts.
+        world.reset();
         world = testing::makeSweepWorld(state);
         janitor = std::make_unique<WindowJanitor>(world->window(), WindowJanitor::Answer::firstButton);
     };

@@ -17,6 +17,8 @@
 #include "window/qt/MainContentMenus.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainWindow.h"
+#include "window/qt/PreviewOptionsOverlay.h"
+#include "fileops/FontDelegate.h"
 #include "window/qt/ViewMenuActions.h"
 #include "ui/ReducedMotion.h"
 #include "ui/qt/SplitView.h"
@@ -159,8 +161,6 @@ TEST(PairingInTheProgram, ViewMenuSidebarItemTogglesTheActiveWindowsSidebar)
 TEST(PairingInTheProgram, FontMenuPairRowOpensTheStudio)
 {
     AppLibraryWorld world;
-    // The File menu's export, as the program sets it up.
-    world.factory->connectImports(world.coordinator);
     std::shared_ptr<FontDelegate> delegate = world.coordinator->overviewCoordinator()->overview->fontDelegate();
     ASSERT_TRUE(delegate);
     const std::vector<ManagedFont> fonts = world.library.fonts();
@@ -201,6 +201,11 @@ TEST(PairingInTheProgram, FontMenuPairRowOpensTheStudio)
     const auto shown = world.factory->mainWindow()->contentMenus().currentDisplayConfig();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->options.rawValue, config.options.rawValue);
+    // "Adjust Preview..." of its font menus answers in the window, not in the main window.
+    ASSERT_TRUE(member->fontDelegate);
+    EXPECT_TRUE(member->fontDelegate->perform(FontCommand::showPreviewOptions, {}));
+    EXPECT_EQ(world.factory->mainWindow()->previewOptions().panel(), nullptr);
+    EXPECT_EQ(world.log.count("No responder for"), 0u);
 
     // The File menu's export acts on the families of the window's selected blocks.
     const std::vector<ManagedFont> targets = window.model().targetFonts();

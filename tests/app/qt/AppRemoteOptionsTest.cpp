@@ -37,7 +37,6 @@ struct RemoteOptionsWorld {
 
     RemoteOptionsWorld()
     {
-        world.factory->connectImports(world.coordinator);
         world.window().resize(880, 900);
     }
 

@@ -47,6 +47,13 @@ public:
         calls.push_back("import " + url.string() + " " + std::to_string(options.rawValue));
     }
     void relocate(const Tag& tag, const fs::path& to) override { calls.push_back("relocate " + tag.id() + " " + to.string()); }
+    void importFiles(const std::vector<fs::path>& files) override
+    {
+        std::string call = "files";
+        for (const auto& file : files)
+            call += " " + file.string();
+        calls.push_back(call);
+    }
 };
 
 // Answers every request at once with the scripted folders.
@@ -107,15 +114,62 @@ TEST_F(ImportChooserTest, TheMenusListTheSourcesAndOnlyTheFileCopyHasTheShortcut
     std::unique_ptr<QMenu> sidebar(chooser.makeMenu(false, false));
     std::unique_ptr<QMenu> file(chooser.makeMenu(true, true));
     ASSERT_EQ(sidebar->actions().size(), 6);
-    ASSERT_EQ(file->actions().size(), 8);
+    ASSERT_EQ(file->actions().size(), 9);
     int visible = 0;
     for (QAction* action : sidebar->actions())
         visible += action->isVisible() ? 1 : 0;
     EXPECT_EQ(visible, 4); // folder, separator, Google Fonts, Font Book
     EXPECT_EQ(file->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_TRUE(sidebar->actions()[0]->shortcut().isEmpty());
-    EXPECT_EQ(file->actions()[7]->text(), QStringLiteral("Tags"));
-    ASSERT_TRUE(file->actions()[7]->menu());
+    EXPECT_EQ(file->actions()[8]->text(), QStringLiteral("Tags"));
+    ASSERT_TRUE(file->actions()[8]->menu());
+}
+
+TEST_F(ImportChooserTest, ChosenFontFilesAndBackupsGoWhereTheyBelong)
+{
+    // The dialog answers at once with what the test scripted, and records what it was asked.
+    std::vector<ImportChooser::FileChoice> asked;
+    std::vector<fs::path> answer;
+    chooser.setFileChooser([&](QWidget*, const ImportChooser::FileChoice& choice,
+                               std::function<void(std::vector<fs::path>)> chosen) {
+        asked.push_back(choice);
+        if (!answer.empty())
+            chosen(answer);
+    });
+    std::vector<fs::path> restored;
+    chooser.setBackupRestorer([&](const fs::path& file) { restored.push_back(file); });
+    std::unique_ptr<QMenu> file(chooser.makeMenu(true, true));
+    QAction* files = actionFor(*file, ImportSourceItem::Action::importFiles);
+    ASSERT_TRUE(files);
+    ASSERT_TRUE(files->isEnabled());
+
+    answer = {"/srv/a.otf", "/srv/b.ttf"};
+    files->trigger();
+    EXPECT_EQ(handler->calls, std::vector<std::string>{"files /srv/a.otf /srv/b.ttf"});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].multiple);
+    // Font files in either case of their extension, and anything else on request.
+    ASSERT_EQ(asked[0].nameFilters.size(), 2);
+    EXPECT_TRUE(asked[0].nameFilters[0].contains(QStringLiteral("*.otf")));
+    EXPECT_TRUE(asked[0].nameFilters[0].contains(QStringLiteral("*.TTF")));
+    EXPECT_TRUE(asked[0].nameFilters[0].contains(QStringLiteral("*.woff2")));
+    EXPECT_TRUE(asked[0].nameFilters[1].contains(QStringLiteral("(*)")));
+
+    // A cancelled dialog imports nothing.
+    answer.clear();
+    files->trigger();
+    EXPECT_EQ(handler->calls.size(), 1u);
+
+    // Import Backup hands the one file to the restore, never to the import.
+    QMenu* tags = file->actions()[8]->menu();
+    QAction* backup = actionFor(*tags, ImportSourceItem::Action::importTags);
+    ASSERT_TRUE(backup);
+    answer = {"/srv/Tags.glyphora-backup"};
+    backup->trigger();
+    EXPECT_EQ(restored, std::vector<fs::path>{"/srv/Tags.glyphora-backup"});
+    EXPECT_FALSE(asked.back().multiple);
+    EXPECT_EQ(asked.back().nameFilters, QStringList{QStringLiteral("Glyphora Backup (*.glyphora-backup)")});
+    EXPECT_EQ(handler->calls.size(), 1u);
 }
 
 TEST_F(ImportChooserTest, GoogleFontsOpensTheSyncOptionsWhileThereIsNoRemoteLocation)
@@ -189,13 +243,9 @@ TEST_F(ImportChooserTest, ChosenFoldersAreImportedInOrderWithThePanelsOptions)
 // The drop handler's delegate as the coordinator is, minus the import.
 class DropViewDelegate final : public ImportDropHandler::Delegate {
 public:
-    MainViewDrops* drops = nullptr;
+    std::vector<ImportDropHandler::DraggingType> types;
     std::vector<std::vector<fs::path>> opened;
-    void setDraggingType(ImportDropHandler::DraggingType type) override
-    {
-        if (drops)
-            drops->showDraggingType(type);
-    }
+    void setDraggingType(ImportDropHandler::DraggingType type) override { types.push_back(type); }
     void open(const std::vector<fs::path>& urls, const std::optional<Tag>&) override { opened.push_back(urls); }
 };
 
@@ -208,8 +258,7 @@ TEST(MainViewDrops, AHoveringDragShowsWhatItWouldImportAndTheDropImportsIt)
     QWidget content;
     content.resize(600, 400);
     content.show();
-    MainViewDrops drops(content, content, handler);
-    delegate->drops = &drops;
+    MainViewDrops drops(content, handler);
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString((root / "Fonts").string())),
@@ -218,13 +267,11 @@ TEST(MainViewDrops, AHoveringDragShowsWhatItWouldImportAndTheDropImportsIt)
     QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&content, &enter);
     EXPECT_TRUE(enter.isAccepted());
-    ASSERT_TRUE(drops.message()->isVisible());
-    EXPECT_EQ(drops.message()->text(), QStringLiteral("Drop to add this folder as a location"));
-    testing::saveShot(content, QStringLiteral("drop-message"));
+    EXPECT_EQ(delegate->types, std::vector<ImportDropHandler::DraggingType>{ImportDropHandler::DraggingType::folder});
 
     QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&content, &drop);
-    EXPECT_FALSE(drops.message()->isVisible());
+    EXPECT_EQ(delegate->types.back(), ImportDropHandler::DraggingType::none);
     // Only the local folder, once.
     EXPECT_EQ(delegate->opened, std::vector<std::vector<fs::path>>{{root / "Fonts"}});
     EXPECT_TRUE(handler->accessedURLs().empty());
@@ -258,10 +305,10 @@ TEST(RefreshAlert, OffersToRelinkADirectoryLocation)
 TEST(ImportInTheProgram, FileImportIsInstalledAndAFolderDroppedOnTheMainViewBecomesALocation)
 {
     AppLibraryWorld world;
-    world.factory->connectImports(world.coordinator);
     QAction* add = world.factory->mainWindow()->menu().itemWithTag(MenuTags::fileMenu, MenuTags::importSources);
     ASSERT_TRUE(add && add->menu());
-    ASSERT_EQ(add->menu()->actions().size(), 8);
+    ASSERT_EQ(add->menu()->actions().size(), 9);
+    EXPECT_TRUE(add->isEnabled());
     EXPECT_EQ(add->menu()->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
 
     const fs::path folder = fs::canonical(testing::makeTempDir("dropped")) / "Dropped";
@@ -272,10 +319,11 @@ TEST(ImportInTheProgram, FileImportIsInstalledAndAFolderDroppedOnTheMainViewBeco
     QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&mainView, &enter);
     ASSERT_TRUE(enter.isAccepted());
-    ASSERT_TRUE(world.factory->mainViewDrops()->message()->isVisible());
+    // The title strip says what the drop does.
+    EXPECT_EQ(world.factory->mainWindow()->mainView().windowTitle(), "Drop to import folder");
     QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&mainView, &drop);
-    EXPECT_FALSE(world.factory->mainViewDrops()->message()->isVisible());
+    EXPECT_NE(world.factory->mainWindow()->mainView().windowTitle(), "Drop to import folder");
     EXPECT_EQ(world.log.count("Importing, 1, urls"), 1u);
     const Tag location = Tag::fromDirectoryPath(folder.string());
     ASSERT_TRUE(testing::processEventsUntil([&] { return world.shownTags() == std::vector<Tag>{location}; }));

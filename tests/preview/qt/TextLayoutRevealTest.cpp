@@ -1,5 +1,6 @@
 // The text layouts' "show in file manager": the file itself is shown
-// selected, by its absolute path, in one request.
+// selected, by its absolute path, in one request; when nothing can show it
+// the owner is told, so "Manage Layouts..." never does nothing.
 
 #include "platform/desktop/ItemRevealing.h"
 #include "preview/qt/TextLayoutQtMenus.h"
@@ -17,9 +18,10 @@ public:
     bool showItems(const std::vector<std::filesystem::path>& items) override
     {
         requests.push_back(items);
-        return true;
+        return answer;
     }
     std::vector<std::vector<std::filesystem::path>> requests;
+    bool answer = true;
 };
 
 TEST(TextLayoutRevealTest, ShowsTheFileItselfByItsAbsolutePath)
@@ -30,6 +32,19 @@ TEST(TextLayoutRevealTest, ShowsTheFileItselfByItsAbsolutePath)
     ASSERT_EQ(recorder.requests.size(), 1u);
     EXPECT_EQ(recorder.requests.front(),
               std::vector<std::filesystem::path>{std::filesystem::current_path() / relative});
+}
+
+TEST(TextLayoutRevealTest, WhenNothingCanShowItTheOwnerIsTold)
+{
+    for (const bool answers : {true, false}) {
+        LayoutRevealRecorder recorder;
+        recorder.answer = answers;
+        std::vector<std::filesystem::path> told;
+        revealInFileManager("/srv/layouts", &recorder, [&](const std::filesystem::path& path) { told.push_back(path); });
+        EXPECT_EQ(recorder.requests.size(), 1u);
+        EXPECT_EQ(told, answers ? std::vector<std::filesystem::path>{}
+                                : std::vector<std::filesystem::path>{"/srv/layouts"});
+    }
 }
 
 } // namespace

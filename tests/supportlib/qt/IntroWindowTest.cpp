@@ -1,6 +1,8 @@
 #include "foundation/Preferences.h"
 #include "support/WelcomePage.h"
 #include "support/qt/IntroWindow.h"
+#include "support/qt/SupportServices.h"
+#include "qt/ScriptedDialogs.h"
 
 #include "LogFileCapture.h"
 #include "LoopbackHttpServer.h"
@@ -188,4 +190,26 @@ TEST(IntroWindow, ThePageKeepsItsMarginAndShowsRefusedImagesAsPlaceholders)
                      .isValid());
     ASSERT_EQ(server.targets().size(), 1u);
     glyphora::testing::saveShot(window, QStringLiteral("welcome-page-placeholder"));
+}
+
+// Without a content server the welcome page cannot load: asked for from the
+// menu, an alert says so; at launch nothing is shown.
+TEST(IntroWindow, WithoutAContentServerTheMenuSaysThePageIsUnavailable)
+{
+    const std::string server = glyphora::Preferences::shared().string(glyphora::Preferences::contentServerURL());
+    glyphora::Preferences::shared().set(std::string(), glyphora::Preferences::contentServerURL());
+    glyphora::SupportServices services({});
+    {
+        glyphora::testing::ScriptedDialogs dialogs;
+        services.showIntroduction(glyphora::WelcomePage::Trigger::intro);
+        EXPECT_TRUE(dialogs.seen().empty());
+    }
+    glyphora::testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("OK"));
+    services.showIntroduction(glyphora::WelcomePage::Trigger::manual);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return !dialogs.seen().empty(); }));
+    ASSERT_EQ(dialogs.seen().size(), 1u);
+    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("The welcome page is not available")));
+    EXPECT_EQ(services.introWindow(), nullptr);
+    glyphora::Preferences::shared().set(server, glyphora::Preferences::contentServerURL());
 }

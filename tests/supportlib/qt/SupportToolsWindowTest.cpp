@@ -8,6 +8,7 @@
 #include "qt/SaveShot.h"
 #include "qt/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -46,9 +47,11 @@ public:
     bool showItems(const std::vector<std::filesystem::path>& items) override
     {
         shown.push_back(items);
-        return true;
+        return answer;
     }
     std::vector<std::vector<std::filesystem::path>> shown;
+    // Whether a file manager or the folder's handler could be asked.
+    bool answer = true;
 };
 
 struct ToolsWorld {
@@ -209,13 +212,47 @@ TEST(SupportToolsWindow, LaunchAppQuitsOnlyWhenTheNewInstanceStarted)
     }
 }
 
-TEST(SupportToolsWindow, ShowConfigDirectoryDoesNothingWithoutAFolder)
+// Show Config Directory never does nothing: when the folder cannot be shown
+// (no folder, nothing on the desktop to show it, or a file manager that
+// failed after it was asked) an alert names it.
+TEST(SupportToolsWindow, ShowConfigDirectorySaysSoWhenTheFolderCannotBeShown)
 {
+    struct Case {
+        const char* name;
+        bool hasFolder;
+        bool revealerAnswers;
+        bool alerted;
+    };
+    const Case cases[] = {
+        {"shown", true, true, false},
+        {"nothing could show it", true, false, true},
+        {"no folder", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolsWorld world;
+        if (!c.hasFolder)
+            world.configFolder.clear();
+        world.revealer->answer = c.revealerAnswers;
+        SupportToolsWindow window(world.tools());
+        glyphora::testing::ScriptedDialogs dialogs;
+        if (c.alerted)
+            dialogs.press(QStringLiteral("OK"));
+        window.showConfigButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(world.revealer->shown.size(), c.hasFolder ? 1u : 0u);
+        ASSERT_EQ(dialogs.seen().size(), c.alerted ? 1u : 0u);
+        if (c.alerted && c.hasFolder)
+            EXPECT_TRUE(dialogs.seen()[0].text.contains(QString::fromStdString(world.configFolder.string())));
+    }
+    // A file manager that fails later is reported the same way, by its owner.
     ToolsWorld world;
-    world.configFolder.clear();
     SupportToolsWindow window(world.tools());
-    window.showConfigButton()->click();
-    EXPECT_TRUE(world.revealer->shown.empty());
+    glyphora::testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("OK"));
+    window.reportFolderUnavailable(world.configFolder);
+    ASSERT_EQ(dialogs.seen().size(), 1u);
+    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("The config directory could not be shown")));
 }
 
 TEST(SupportToolsWindow, TheIntegrityCheckKeyReportsTheOutcome)

@@ -135,10 +135,14 @@ TEST_F(MainMenuTest, MenusAndItemsAreFoundByTag)
     EXPECT_EQ(menu_.menuWithTag(4242), nullptr);
     EXPECT_EQ(menu_.itemWithTag(MenuTags::fileMenu, 4242), nullptr);
 
-    // Check for Updates waits for the updater; the submenus of later components are there, disabled.
+    // Check for Updates waits for the updater; the submenus that later
+    // components fill (and enable) are there. The program's own state of
+    // every item is the program tests' business (tests/app/qt).
     EXPECT_FALSE(menu_.itemWithTag(MenuTags::applicationMenu, MenuTags::checkForUpdates)->isVisible());
-    EXPECT_FALSE(menu_.itemWithTag(MenuTags::fileMenu, MenuTags::importSources)->isEnabled());
-    EXPECT_NE(menu_.itemWithTag(MenuTags::fileMenu, MenuTags::importSources)->menu(), nullptr);
+    for (const auto& [menuTag, itemTag] : {std::pair{MenuTags::fileMenu, MenuTags::importSources},
+                                           std::pair{MenuTags::fileMenu, MenuTags::exportMenu},
+                                           std::pair{MenuTags::viewMenu, MenuTags::viewSource}})
+        EXPECT_NE(menu_.itemWithTag(menuTag, itemTag)->menu(), nullptr);
 }
 
 TEST_F(MainMenuTest, ACommandGoesToTheFirstResponderFromTheFocusedWidgetUp)

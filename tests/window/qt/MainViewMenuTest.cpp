@@ -89,9 +89,13 @@ public:
         options.shortcut = shortcut;
         ViewMenuItem sample;
         sample.title = "Pangram";
+        sample.choice = 1;
+        sample.state = ItemState::on;
         return {options, ViewMenuItem::separator(), sample};
     }
+    void perform(int choice) override { performed.push_back(choice); }
     std::optional<DisplayContent> current;
+    std::vector<int> performed;
 };
 
 // The titles of a menu's items as the user sees them; "-" for a separator.
@@ -247,8 +251,18 @@ TEST_F(MainViewMenuTest, InstallingTwiceLeavesOneCopyAndTheDetailSectionSwapsIn)
     EXPECT_EQ(shownTitles(preview), (std::vector<std::string>{"Adjust Preview…", "-", "Pangram"}));
     EXPECT_EQ(actionTitled(preview, "Adjust Preview…")->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
     EXPECT_TRUE(chooser.current.has_value());
+    // A sample is the chooser's to perform: enabled whatever the responders
+    // answer, marked as it says, and handed back by its number.
+    QAction* sample = actionTitled(preview, "Pangram");
+    EXPECT_TRUE(sample->isEnabled());
+    EXPECT_TRUE(sample->isChecked());
+    sample->trigger();
+    EXPECT_EQ(chooser.performed, std::vector<int>{1});
     open(preview);
     EXPECT_EQ(preview.actions().size(), 3);
+    // The menu made anew answers once per choice, not once per opening.
+    actionTitled(preview, "Pangram")->trigger();
+    EXPECT_EQ(chooser.performed, (std::vector<int>{1, 1}));
 }
 
 TEST_F(MainViewMenuTest, CheckMarksFollowTheSettingsWhileClosed)

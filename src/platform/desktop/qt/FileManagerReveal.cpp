@@ -1,5 +1,8 @@
 #include "platform/desktop/qt/FileManagerReveal.h"
 
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
@@ -23,6 +26,10 @@ FileManagerReveal::FileManagerReveal(Options options) : options_(std::move(optio
 {
     if (!options_.openFolder)
         options_.openFolder = openWithDesktop;
+    if (!options_.unavailable)
+        options_.unavailable = [](const std::filesystem::path& folder) {
+            Support::logger().warning({"Could not show folder", folder.string()});
+        };
 }
 
 bool FileManagerReveal::showItems(const std::vector<std::filesystem::path>& items)
@@ -45,9 +52,10 @@ bool FileManagerReveal::showItems(const std::vector<std::filesystem::path>& item
     // thread's event loop, and only a failed call opens the folder instead.
     auto* watcher = new QDBusPendingCallWatcher(options_.bus.asyncCall(call, options_.timeoutMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
-                     [openFolder = options_.openFolder, folder](QDBusPendingCallWatcher* finished) {
-                         if (finished->isError())
-                             openFolder(folder);
+                     [openFolder = options_.openFolder, unavailable = options_.unavailable,
+                      folder](QDBusPendingCallWatcher* finished) {
+                         if (finished->isError() && !openFolder(folder))
+                             unavailable(folder);
                          finished->deleteLater();
                      });
     return true;

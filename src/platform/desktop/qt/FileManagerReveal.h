@@ -4,7 +4,9 @@
 // waiting for the answer. Without a bus, or when the call fails (no such
 // service, no answer in time), the folder holding the first item is opened
 // with the desktop's default handler instead, so the user still lands next
-// to it. Main thread.
+// to it. When that fails too, showItems() answers false, or (once the file
+// manager's answer came) `unavailable` is told, so the user can be told.
+// Main thread.
 
 #include "platform/desktop/ItemRevealing.h"
 
@@ -22,6 +24,10 @@ public:
         std::function<bool(const std::filesystem::path&)> openFolder;
         // How long the file manager may take to answer.
         int timeoutMs = 3000;
+        // Told the folder when neither the file manager nor the default
+        // handler could show it after the call returned true; by default
+        // only logged.
+        std::function<void(const std::filesystem::path&)> unavailable;
     };
 
     FileManagerReveal();

@@ -79,4 +79,23 @@ TEST_F(FileManagerRevealTest, WithoutAFileManagerTheParentFolderIsOpened)
     EXPECT_EQ(opened.back(), "/srv");
 }
 
+// A file manager that fails after the call returned, and a folder that its
+// handler cannot open either: the owner is told, once, with the folder.
+TEST_F(FileManagerRevealTest, WhenNothingCanShowTheFolderTheOwnerIsTold)
+{
+    FileManagerReveal::Options options;
+    options.bus = bus_.connect(QStringLiteral("application"));
+    options.openFolder = [this](const std::filesystem::path& folder) {
+        opened.push_back(folder);
+        return false;
+    };
+    options.timeoutMs = 2000;
+    std::vector<std::filesystem::path> told;
+    options.unavailable = [&](const std::filesystem::path& folder) { told.push_back(folder); };
+    EXPECT_TRUE(FileManagerReveal(options).showItems({"/home/al/Fonts/Serif"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 10000));
+    EXPECT_EQ(told, std::vector<std::filesystem::path>{"/home/al/Fonts"});
+    EXPECT_EQ(opened, std::vector<std::filesystem::path>{"/home/al/Fonts"});
+}
+
 } // namespace
