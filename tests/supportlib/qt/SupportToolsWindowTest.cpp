@@ -242,8 +242,9 @@ TEST(SupportToolsWindow, ShowConfigDirectorySaysSoWhenTheFolderCannotBeShown)
         QApplication::processEvents();
         EXPECT_EQ(world.revealer->shown.size(), c.hasFolder ? 1u : 0u);
         ASSERT_EQ(dialogs.seen().size(), c.alerted ? 1u : 0u);
-        if (c.alerted && c.hasFolder)
+        if (c.alerted && c.hasFolder) {
             EXPECT_TRUE(dialogs.seen()[0].text.contains(QString::fromStdString(world.configFolder.string())));
+        }
     }
     // A file manager that fails later is reported the same way, by its owner.
     ToolsWorld world;
