@@ -40,7 +40,7 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
     titlebar().setTitle(QStringLiteral("Glyphora"));
     router_->setApplicationResponder(this);
 
-    // The sidebar's own views come later; until then its pane is empty.
+    // The factory puts the sidebar's views into this pane when it makes the sidebar.
     sidebarPane_->setObjectName(QStringLiteral("sidebarPane"));
     split_ = std::make_unique<SplitViewController>(sidebarPane_, mainView_);
     window.setCentralWidget(&split_->view());

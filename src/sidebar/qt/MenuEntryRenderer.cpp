@@ -93,6 +93,10 @@ protected:
             flip(Qt::Key_Meta, Qt::MetaModifier);
             if (auto* menu = qobject_cast<QMenu*>(watched))
                 showAlternates(*menu, held);
+            // Styles that let Alt reach the menu bar close an open menu on
+            // Alt; here Alt only swaps the rows.
+            if (key->key() == Qt::Key_Alt)
+                return true;
         }
         return QObject::eventFilter(watched, event);
     }

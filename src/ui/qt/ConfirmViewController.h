@@ -15,11 +15,11 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace glyphora {
 
+class ColorButton;
 class PopoverView;
 
 class ConfirmViewController final : public QObject {
@@ -41,8 +41,8 @@ public:
     // Made with the view; none before (and the label none without a message,
     // the cancel button none without cancel).
     QLabel* label() const { return label_; }
-    QPushButton* confirmButton() const { return confirmButton_; }
-    QPushButton* cancelButton() const { return cancelButton_; }
+    ColorButton* confirmButton() const { return confirmButton_; }
+    ColorButton* cancelButton() const { return cancelButton_; }
     // The style the view was made with.
     const ConfirmStyle& style() const { return style_; }
 
@@ -54,8 +54,8 @@ private:
 
     QPointer<PopoverView> view_;
     QLabel* label_ = nullptr;
-    QPushButton* confirmButton_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
+    ColorButton* confirmButton_ = nullptr;
+    ColorButton* cancelButton_ = nullptr;
     ConfirmStyle style_;
 };
 

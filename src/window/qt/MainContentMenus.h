@@ -25,6 +25,7 @@ class MainContentActions;
 class MainMenu;
 class MainViewMenu;
 class OverviewViewActions;
+class TopScreenActions;
 class PreviewColorPanel;
 class Router;
 class ThemeManager;
@@ -68,6 +69,7 @@ private:
     std::shared_ptr<ColorManager> colors_;
     std::unique_ptr<MainContentActions> actions_;
     std::unique_ptr<OverviewViewActions> overviewActions_;
+    std::unique_ptr<TopScreenActions> screenActions_;
     std::unique_ptr<MainViewMenu> viewMenu_;
 };
 

@@ -63,7 +63,13 @@ void MainMenu::build()
             action->setProperty(tagProperty, item.tag);
             action->setVisible(!item.initiallyHidden);
             if (!item.shortcut.empty())
+            {
                 action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut), QKeySequence::PortableText));
+                // The program's other windows have no menu bar of their own:
+                // Close Window, the Window menu's keys and the rest reach the
+                // router from them too, which sends them to the active window.
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
             if (item.command) {
                 action->setProperty(commandProperty, QString::fromUtf8(commandName(*item.command).data(),
                                                                        qsizetype(commandName(*item.command).size())));
