@@ -64,7 +64,11 @@ MainContentMenus::MainContentMenus(Parts parts) : parts_(std::move(parts))
     viewMenu_->install(parts_.menu, nullptr, [router]() -> std::optional<DetailTab> {
         const auto* detail = router->stack().size() >= 2 ? dynamic_cast<DetailTabShowing*>(router->top().get())
                                                          : nullptr;
-        return detail ? detail->shownContent() : std::nullopt;
+        // A pane still choosing its first tab has the detail items too (their
+        // keys work at once); the menu marks the tab when it opens.
+        if (!detail)
+            return std::nullopt;
+        return detail->shownContent().value_or(DetailTab::familyPreview);
     });
     routeChanged();
 }

@@ -213,7 +213,6 @@ TEST(AppContextMenuAlternates, AltShowsTheAlternatesAndTheyAct)
         Preferences::shared().set(false, Preferences::collapseFamilies());
         Overview::save(Overview::Display::grid, Preferences::shared());
     });
-    testing::WindowJanitor janitor(world->window(), testing::WindowJanitor::Answer::firstButton);
     const std::size_t stored = world->library.fonts().size();
     struct Alternate {
         const char* title;
@@ -229,7 +228,8 @@ TEST(AppContextMenuAlternates, AltShowsTheAlternatesAndTheyAct)
          [&](const ManagedFont& font) {
              return testing::taggedFontIDs(world->library.configuration(), Tag::tempActive()).count(font.id) == 1;
          }},
-        {"Remove from Library", [&](const ManagedFont&) { return world->library.fonts().size() == stored - 1; }},
+        // The font's file goes: a collection file takes its other faces along.
+        {"Remove from Library", [&](const ManagedFont&) { return world->library.fonts().size() < stored; }},
     };
     QGuiApplication::clipboard()->clear();
     for (const Alternate& alternate : alternates) {
@@ -243,15 +243,21 @@ TEST(AppContextMenuAlternates, AltShowsTheAlternatesAndTheyAct)
         QMenu* menu = shownMenu();
         ASSERT_TRUE(menu);
         EXPECT_FALSE(shownRow(*menu, QString::fromUtf8(alternate.title)));
+        QPointer<QMenu> held = menu;
+        testing::processEventsUntil([] { return false; }, 100);
+        ASSERT_TRUE(held && held->isVisible()) << "closed before Alt";
         QTest::keyPress(menu, Qt::Key_Alt, Qt::AltModifier);
         testing::processEventsUntil([] { return false; }, 100);
-        ASSERT_TRUE(menu->isVisible()) << "Alt closed the menu";
+        ASSERT_TRUE(held && held->isVisible()) << "Alt closed the menu";
         QAction* item = shownRow(*menu, QString::fromUtf8(alternate.title));
         ASSERT_TRUE(item) << menuTexts(*menu).toStdString();
         QPointer<QMenu> open = menu;
         item->trigger();
         if (open)
             open->close();
+        // Whatever the row opens (Remove's confirmation) is answered by its first button.
+        testing::WindowJanitor janitor(world->window(), testing::WindowJanitor::Answer::firstButton);
+        ASSERT_TRUE(janitor.closeAll());
         EXPECT_TRUE(testing::processEventsUntil([&] { return alternate.done(font); }));
         ASSERT_TRUE(janitor.closeAll());
     }

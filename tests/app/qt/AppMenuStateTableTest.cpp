@@ -178,7 +178,10 @@ TEST(AppMenuStateKeys, TheDetailsTabKeysAndPrintWorkFromTheMainWindow)
     ASSERT_TRUE(testing::enterSweepState(*world, state));
     DetailController* pane = testing::sweepDetail(*world);
     ASSERT_TRUE(pane);
-    // The focus where a user may have left it: the sidebar.
+    // The window in front, the focus where a user may have left it: the sidebar.
+    world->window().activateWindow();
+    QApplication::setActiveWindow(&world->window());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return QApplication::activeWindow() == &world->window(); }));
     world->outline().setFocus();
     const std::pair<Qt::Key, DetailTab> keys[] = {
         {Qt::Key_3, DetailTab::characters}, {Qt::Key_4, DetailTab::text}, {Qt::Key_7, DetailTab::info},

@@ -113,6 +113,7 @@ TEST(AppPreviewCells, WhereAClickCollectsTheCornerOpensTheDetails)
     hoverAt(*cell, actionCorner(*cell));
     EXPECT_EQ(cell->action().icon, "magnifyTemplate");
     EXPECT_TRUE(cell->showsActionIndicator());
+    EXPECT_EQ(cell->pointer().hover(), PreviewCellChrome::HoverPart::action);
     clickAt(*cell, actionCorner(*cell));
     DetailController* pane = nullptr;
     ASSERT_TRUE(testing::processEventsUntil([&] { return (pane = testing::sweepDetail(*world)) != nullptr; }));

@@ -162,7 +162,7 @@ void doubleClickFirstRow(AppLibraryWorld& world)
 
 std::size_t collectedCount(AppLibraryWorld& world)
 {
-    return testing::taggedFontIDs(world.library.configuration(), Tag::quickCollection()).size();
+    return world.library.storage()->makeContainer(Tag::quickCollection())->managedFonts().size();
 }
 
 // A tag of the sidebar other than all fonts.
@@ -230,7 +230,8 @@ const SettingCase settingCases[] = {
          // The grid follows the preference on the main queue.
          ASSERT_TRUE(testing::mainQueueRuns());
          ASSERT_FALSE(clickFirstCell(world).empty());
-         EXPECT_TRUE(testing::processEventsUntil([&] { return collectedCount(world) == 1; }));
+         // The cell's fonts: a family cell collects its faces.
+         EXPECT_TRUE(testing::processEventsUntil([&] { return collectedCount(world) > 0; }));
          EXPECT_FALSE(openedDetail(world, 500));
      }},
     {"DefaultDetailTabOpensTheChosenTab", Overview::Display::list,
@@ -317,6 +318,7 @@ TEST_P(AppSettingsTable, TheSettingChangesWhatItNames)
     });
     PreferencesWindowController::setAnimationDuration(0);
     // As the program does: Settings… opens the settings window.
+    world->factory->connectImports(world->coordinator);
     world->factory->connectSettings(world->coordinator);
     setting.run(*world);
     if (PreferencesWindowController* window = settingsWindowOf())
