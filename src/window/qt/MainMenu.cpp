@@ -43,6 +43,11 @@ void MainMenu::setQuitHandler(std::function<void()> handler)
         quit->setEnabled(static_cast<bool>(quitHandler_));
 }
 
+bool MainMenu::isCommandItem(const QAction& action)
+{
+    return action.property(commandProperty).isValid();
+}
+
 int MainMenu::tagOf(const QAction& action)
 {
     return action.property(tagProperty).toInt();

@@ -1,5 +1,7 @@
 #include "window/qt/ViewMenuActions.h"
 
+#include "window/qt/MainMenu.h"
+
 #include "ui/ImageResource.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
@@ -214,6 +216,9 @@ void validate(QMenu& menu, ActionRouter& router)
 {
     for (QAction* action : menu.actions()) {
         if (action->isSeparator() || action->menu())
+            continue;
+        // The main menu's own items among them (Full Screen) are its to validate.
+        if (MainMenu::isCommandItem(*action))
             continue;
         auto viewAction = actionOf(*action);
         action->setEnabled(viewAction && router.isEnabled(*viewAction));
