@@ -7,6 +7,7 @@
 // Main thread.
 
 #include "ui/ConfirmStyle.h"
+#include "ui/qt/ColorButton.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,7 @@ class QWidget;
 
 namespace glyphora {
 
-class ColorButton;
+
 class PopoverView;
 
 class ConfirmViewController final : public QObject {
