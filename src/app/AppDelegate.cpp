@@ -10,7 +10,9 @@
 #include "foundation/Result.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchWorkItem.h"
+#include "platform/notify/NotificationCenter.h"
 #include "storage/PersistentStore.h"
+#include "storage/TerminationNotification.h"
 
 namespace glyphora {
 
@@ -55,6 +57,9 @@ AppDelegate::AppDelegate(Environment environment, LaunchOptions options)
 {
     if (!environment_.mainQueue)
         environment_.mainQueue = TimedQueue::main();
+    // Before the library opens: each live collection registers for the
+    // name it finds when it starts observing.
+    setTerminationNotificationName(willTerminateNotification);
 }
 
 bool AppDelegate::shouldLaunchTools()
@@ -321,6 +326,7 @@ void AppDelegate::willTerminate()
     // Preferences are written as they change: nothing is left to synchronise.
     Support::logger().debug({"App will terminate"});
     backgroundModeSub_.reset();
+    NotificationCenter::defaultCenter().post(willTerminateNotification, this);
 }
 
 void AppDelegate::debugUI()

@@ -95,8 +95,11 @@ public:
     // Ends the program from outside the caller's stack, on a later turn of
     // the main queue.
     void terminateApp();
-    // The event loop is about to end.
+    // The event loop is about to end: posts willTerminateNotification, which
+    // ends the live observations of the library before the store goes.
     void willTerminate();
+    // Posted by willTerminate(); the live stored collections stop on it.
+    static constexpr const char* willTerminateNotification = "applicationWillTerminateNotification";
     // The debug menu's demonstration: plays the scripted interface driver's
     // script in the library's main window; nothing in any other mode. A
     // second call while a run plays starts a second, independent run.

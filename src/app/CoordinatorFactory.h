@@ -2,7 +2,7 @@
 // Makes the members of the coordinator. The coordinator decides when each is
 // built and wires them; the factory only makes them, so that the views give
 // it real windows and alerts and tests see what is built when. The members
-// of later parts of the program are stand-ins (CoordinatorMembers.h).
+// are the coordinator's records of them (CoordinatorMembers.h).
 // Main thread only.
 
 #include "app/CoordinatorMembers.h"

@@ -1,14 +1,16 @@
 #pragma once
-// The controllers that the coordinator builds on first use. The windows,
-// menus and panels that later parts of the program bring are small stand-ins
-// here: each keeps what the coordinator wires into it, so that the wiring and
-// the order of building hold already and the real controllers take their
-// places one by one. Main thread only, unless a member says otherwise.
+// The controllers that the coordinator builds on first use: its records of
+// the windows, menus and panels, each keeping what the coordinator wires into
+// it (an alerter on the member's own window, a font delegate that reports
+// through it). The factory makes the views that go with them, so that the
+// wiring and the order of building are the same with views and without.
+// Main thread only, unless a member says otherwise.
 
 #include "activation/Activator.h"
 #include "app/MainWindowPresenting.h"
 #include "fileops/FontDelegate.h"
 #include "foundation/Alerting.h"
+#include "foundation/Preferences.h"
 #include "integration/AutoActivationManager.h"
 #include "library/MainStorage.h"
 #include "library/Tag.h"
@@ -73,6 +75,10 @@ struct SidebarMember {
     }
     void show(std::vector<Tag> tags)
     {
+        // The next start selects the first of them again.
+        Preferences& prefs = Preferences::shared();
+        if (!tags.empty() && prefs.boolValue(Preferences::rememberLastSelectedTag()))
+            prefs.set(tags.front().name(), Preferences::lastSelectedTag());
         selection = std::move(tags);
         if (onSelectionChanged)
             onSelectionChanged();

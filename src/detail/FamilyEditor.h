@@ -40,6 +40,7 @@ public:
     void windowDidClose() { window_.reset(); }
 
     bool hasWindow() const { return window_ != nullptr; }
+    FamilyEditorWindow* window() const { return window_.get(); }
 
 private:
     WindowFactory makeWindow_;

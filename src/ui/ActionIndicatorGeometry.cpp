@@ -14,7 +14,7 @@ double ActionIndicatorGeometry::size() const
 Rect ActionIndicatorGeometry::wrapRect() const
 {
     const double s = size();
-    return {{isRTL ? 0 : host.width - s, 0}, {s, s}};
+    return {{isRTL ? 0 : host.width - s, host.height - s}, {s, s}};
 }
 
 double ActionIndicatorGeometry::highlightSide() const
@@ -25,7 +25,7 @@ double ActionIndicatorGeometry::highlightSide() const
 
 Point ActionIndicatorGeometry::highlightCenter() const
 {
-    return {isRTL ? 0 : host.width, 0};
+    return {isRTL ? 0 : host.width, host.height};
 }
 
 Rect ActionIndicatorGeometry::iconRect() const
@@ -34,7 +34,7 @@ Rect ActionIndicatorGeometry::iconRect() const
     const double d = std::floor(s / 4) + 2;
     // Centred d points in from the corner along both edges.
     const double centreX = isRTL ? d : host.width - d;
-    return {{centreX - iconSide / 2, d - iconSide / 2}, {iconSide, iconSide}};
+    return {{centreX - iconSide / 2, host.height - d - iconSide / 2}, {iconSide, iconSide}};
 }
 
 Point ActionIndicatorGeometry::triangle(int corner) const
@@ -44,11 +44,11 @@ Point ActionIndicatorGeometry::triangle(int corner) const
     const double inward = isRTL ? s : -s;
     switch (corner) {
     case 0:
-        return {edge, 0};
+        return {edge, host.height};
     case 1:
-        return {edge + inward, 0};
+        return {edge + inward, host.height};
     default:
-        return {edge, s};
+        return {edge, host.height - s};
     }
 }
 
@@ -56,7 +56,7 @@ bool ActionIndicatorGeometry::contains(Point point) const
 {
     const double s = size();
     const double dx = isRTL ? point.x : host.width - point.x;
-    const double dy = point.y;
+    const double dy = host.height - point.y;
     return dx < s - 8 && dy < s - 8 && dy <= s - dx;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Where a preview cell's action indicator sits: a square turned by 45
-// degrees whose centre is the host's top trailing corner, so that the host
-// shows a right triangle of it in that corner, with an icon on the triangle.
+// degrees whose centre is the host's bottom trailing corner, so that the
+// host shows a right triangle of it in that corner, with an icon on the
+// triangle (the top trailing corner holds the family and compare buttons).
 // Host coordinates are top-down (y grows downwards); "trailing" is the right
 // edge, the left one right-to-left.
 
@@ -29,7 +30,7 @@ struct ActionIndicatorGeometry {
     // The icon's 20 × 20 frame on the triangle.
     Rect iconRect() const;
     // The triangle's three corners, in order: the host corner, then along
-    // the top edge, then down the trailing edge.
+    // the bottom edge, then up the trailing edge.
     Point triangle(int corner) const;
     // Whether a point of the host lies on the triangle (kept 8 points away
     // from its far ends).

@@ -265,4 +265,24 @@ void OverviewViewActions::performAction(ViewAction action, ActionSender& sender)
     prefs.set(on, *key);
 }
 
+TopScreenActions::TopScreenActions(std::function<ContentResponder*()> screen) : screen_(std::move(screen)) {}
+
+bool TopScreenActions::handlesAction(ViewAction action) const
+{
+    ContentResponder* screen = screen_ ? screen_() : nullptr;
+    return screen && screen->handlesAction(action);
+}
+
+bool TopScreenActions::validateAction(ViewAction action) const
+{
+    ContentResponder* screen = screen_ ? screen_() : nullptr;
+    return screen && screen->validateAction(action);
+}
+
+void TopScreenActions::performAction(ViewAction action, ActionSender& sender)
+{
+    if (ContentResponder* screen = screen_ ? screen_() : nullptr)
+        screen->performAction(action, sender);
+}
+
 } // namespace glyphora

@@ -113,4 +113,22 @@ private:
     std::function<bool()> isOnScreen_;
 };
 
+// The screen pushed over the overview (the detail pane) answers the View
+// menu's items even while the focus is elsewhere in the window (the sidebar,
+// the toolbar): its tabs, Select All, Quick Attach and Print are the window's
+// commands then. The screen itself answers first while it has the focus.
+class TopScreenActions : public ContentResponder {
+public:
+    // `screen` names the responder of the screen on top; null while none
+    // is pushed over the overview.
+    explicit TopScreenActions(std::function<ContentResponder*()> screen);
+
+    bool handlesAction(ViewAction action) const override;
+    bool validateAction(ViewAction action) const override;
+    void performAction(ViewAction action, ActionSender& sender) override;
+
+private:
+    std::function<ContentResponder*()> screen_;
+};
+
 } // namespace glyphora

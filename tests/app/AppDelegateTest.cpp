@@ -13,6 +13,8 @@
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/PersistentStore.h"
+#include "storage/TerminationNotification.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +306,35 @@ TEST_F(LaunchFailureTest, AnUnreadableLibraryCannotLaunch)
     // Files handed over now wait: there is nothing to open them.
     delegate->handleOpen({"/tmp/font.otf"});
     EXPECT_EQ(delegate->heldBackFiles().size(), 1u);
+}
+
+} // namespace
+} // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+// The live collections of the library register for the termination name
+// when they start observing: the delegate names it before the library
+// opens, and quitting posts it, so that they stop before the store goes.
+TEST_F(AppDelegateTest, QuitPostsTheNotificationTheLiveCollectionsStopOn)
+{
+    setTerminationNotificationName("");
+    bool heardAtLaunch = false;
+    environment.makeCoordinator = [&]() -> std::shared_ptr<AppManager> {
+        heardAtLaunch = terminationNotificationName() == AppDelegate::willTerminateNotification;
+        return manager;
+    };
+    launch();
+    EXPECT_TRUE(heardAtLaunch);
+    int posted = 0;
+    auto observer = NotificationCenter::defaultCenter().addObserver(terminationNotificationName(), nullptr,
+                                                                    [&](const Notification&) { ++posted; });
+    clock->runDue();
+    EXPECT_EQ(posted, 0);
+    delegate->willTerminate();
+    EXPECT_EQ(posted, 1);
+    setTerminationNotificationName("");
 }
 
 } // namespace

@@ -141,19 +141,22 @@ TEST(ActionIndicatorGeometryTest, SizeFollowsTheHostWithinLimits)
     }
 }
 
-TEST(ActionIndicatorGeometryTest, LayersSitInTheTrailingTopCorner)
+TEST(ActionIndicatorGeometryTest, LayersSitInTheTrailingBottomCorner)
 {
-    const ActionIndicatorGeometry ltr{{400, 400}, false};
-    EXPECT_EQ(ltr.wrapRect(), (Rect{{340, 0}, {60, 60}}));
+    const ActionIndicatorGeometry ltr{{400, 300}, false};
+    EXPECT_EQ(ltr.wrapRect(), (Rect{{340, 240}, {60, 60}}));
     EXPECT_EQ(ltr.highlightSide(), 85); // round(√7200)
-    EXPECT_EQ(ltr.highlightCenter(), (Point{400, 0}));
+    EXPECT_EQ(ltr.highlightCenter(), (Point{400, 300}));
     // d = floor(60 / 4) + 2 = 17 from both edges.
-    EXPECT_EQ(ltr.iconRect(), (Rect{{400 - 17 - 10, 17 - 10}, {20, 20}}));
+    EXPECT_EQ(ltr.iconRect(), (Rect{{400 - 17 - 10, 300 - 17 - 10}, {20, 20}}));
+    EXPECT_EQ(ltr.triangle(0), (Point{400, 300}));
+    EXPECT_EQ(ltr.triangle(1), (Point{340, 300}));
+    EXPECT_EQ(ltr.triangle(2), (Point{400, 240}));
 
-    const ActionIndicatorGeometry rtl{{400, 400}, true};
-    EXPECT_EQ(rtl.wrapRect(), (Rect{{0, 0}, {60, 60}}));
-    EXPECT_EQ(rtl.highlightCenter(), (Point{0, 0}));
-    EXPECT_EQ(rtl.iconRect(), (Rect{{17 - 10, 17 - 10}, {20, 20}}));
+    const ActionIndicatorGeometry rtl{{400, 300}, true};
+    EXPECT_EQ(rtl.wrapRect(), (Rect{{0, 240}, {60, 60}}));
+    EXPECT_EQ(rtl.highlightCenter(), (Point{0, 300}));
+    EXPECT_EQ(rtl.iconRect(), (Rect{{17 - 10, 300 - 17 - 10}, {20, 20}}));
 }
 
 TEST(ActionIndicatorGeometryTest, ContainsOnlyTheTriangleShortOfItsEnds)
@@ -164,14 +167,15 @@ TEST(ActionIndicatorGeometryTest, ContainsOnlyTheTriangleShortOfItsEnds)
         bool inside;
     };
     const Case cases[] = {
-        {false, {390, 10}, true},  // 10 from both edges
-        {false, {390, 55}, false}, // 55 from the top: beyond s − 8
-        {false, {345, 10}, false}, // 55 from the trailing edge
-        {false, {370, 29}, true},  // on the diagonal: dy = s − dx
-        {false, {369, 31}, false}, // just past it
-        {false, {10, 10}, false},  // the other corner
-        {true, {10, 10}, true},
-        {true, {390, 10}, false},
+        {false, {390, 390}, true},  // 10 from both edges
+        {false, {390, 345}, false}, // 55 from the bottom: beyond s − 8
+        {false, {345, 390}, false}, // 55 from the trailing edge
+        {false, {370, 371}, true},  // on the diagonal: dy = s − dx
+        {false, {369, 369}, false}, // just past it
+        {false, {390, 10}, false},  // the top corner: the buttons' place
+        {false, {10, 390}, false},  // the other corner
+        {true, {10, 390}, true},
+        {true, {390, 390}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ((ActionIndicatorGeometry{{400, 400}, c.rtl}.contains(c.point)), c.inside)

@@ -120,11 +120,25 @@ std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow win
     }
     case AlertWindow::keyWindow:
         return std::make_shared<Alerter>([] { return QApplication::activeWindow(); });
+    // Their alerts are sheets on their own windows, so that a confirmation
+    // does not bring the main window up over them; before their window
+    // shows, on the active one.
     case AlertWindow::duplicateFinder:
+        return std::make_shared<Alerter>([this]() -> QWidget* {
+            auto* window = duplicateFinder_ ? dynamic_cast<QWidget*>(duplicateFinder_->window()) : nullptr;
+            return window && window->isVisible() ? window : QApplication::activeWindow();
+        });
     case AlertWindow::familyEditor:
+        return std::make_shared<Alerter>([this]() -> QWidget* {
+            auto* window = familyEditor_ ? dynamic_cast<QWidget*>(familyEditor_->window()) : nullptr;
+            return window && window->isVisible() ? window : QApplication::activeWindow();
+        });
     case AlertWindow::pairingStudio:
-        // Their windows come with them; until then their alerts are application-modal.
-        break;
+        return std::make_shared<Alerter>([this]() -> QWidget* {
+            PairingStudio* studio = pairingStudio();
+            QWidget* window = studio ? studio->keyWindow() : nullptr;
+            return window ? window : QApplication::activeWindow();
+        });
     }
     return std::make_shared<Alerter>(nullptr);
 }
@@ -251,8 +265,17 @@ void DesktopCoordinatorFactory::installDuplicateFinder(const std::shared_ptr<Fon
         };
         return made;
     };
+    // The window's removals confirm and report on the window itself: through
+    // the font delegate of the coordinator's duplicate finder, whose alerts
+    // are the window's.
+    std::shared_ptr<FontDelegate> own = delegate;
+    if (auto coordinator = coordinator_.lock())
+        if (auto member = coordinator->duplicateFinder(); member && member->fontDelegate) {
+            own = member->fontDelegate;
+            installDesktopServices(*own, makeItemRevealer());
+        }
     duplicateFinder_ = std::make_shared<DuplicateFinder>(duplicatesWindowFactory(
-        services, std::make_shared<FontDelegateDuplicates>(delegate), makeItemRevealer()));
+        services, std::make_shared<FontDelegateDuplicates>(own), makeItemRevealer()));
     std::weak_ptr<DuplicateFinder> finder = duplicateFinder_;
     if (themeManager_)
         themeManager_->subscribe([finder](const DisplayTheme&) {

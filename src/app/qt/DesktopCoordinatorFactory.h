@@ -124,14 +124,15 @@ private:
     // both are there.
     void joinSidebarImports();
     // The windows the font menus open: the compare bar of the main window's
-    // toolbar for Compare. The pairing studio (pairFonts) and the family
-    // editor (editFamilies) are set here once they exist; until then their
-    // rows are disabled.
+    // toolbar for Compare, the pairing studio (pairFonts) and the family
+    // editor (editFamilies).
     void installFontWindows(const std::shared_ptr<FontDelegate>& fonts);
     // The font menus' Preview submenu: the main window's sample texts, and
     // "Adjust Preview..." for the window in front.
     void installPreviewChoices(FontDelegate& delegate);
-    // Find Duplicates: one duplicates window whose removals go through the delegate.
+    // Find Duplicates: one duplicates window whose removals go through the
+    // font delegate of the coordinator's duplicate finder (its alerts are
+    // sheets on that window), or `delegate` without a coordinator.
     void installDuplicateFinder(const std::shared_ptr<FontDelegate>& delegate);
     // The coordinator's pairing studio, made on first use; none once the coordinator is gone.
     PairingStudio* pairingStudio() const;

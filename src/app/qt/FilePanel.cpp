@@ -1,6 +1,7 @@
 #include "app/qt/FilePanel.h"
 
 #include "foundation/LogWrapper.h"
+#include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "ui/qt/HelpButton.h"
@@ -170,8 +171,12 @@ void FilePanel::requestAccess(const FileAccessRequest& request, Completion compl
             addAccessory(dialog, text);
         }
         QPointer<QFileDialog> weakDialog(dialog);
+        // Hidden files are skipped unless the library imports hidden fonts.
+        DirectoryOptions initial = DirectoryOptions::defaultOptions;
+        if (Preferences::shared().boolValue(Preferences::importHidden()))
+            initial.remove(DirectoryOptions::skipHidden);
         auto* accessory = new FilePanelAccessoryView(
-            DirectoryOptions::defaultOptions,
+            initial,
             [weakDialog](DirectoryOptions options) {
                 if (weakDialog)
                     showHiddenFiles(weakDialog, !options.contains(DirectoryOptions::skipHidden));

@@ -4,7 +4,6 @@
 
 #include "app/qt/ApplicationTheme.h"
 #include "app/qt/GlyphoraApplication.h"
-#include "app/qt/PlaceholderWindow.h"
 
 #include "ui/SidebarSplit.h"
 #include "ui/qt/ContainerView.h"
@@ -23,8 +22,10 @@
 #include "window/qt/ToolsBar.h"
 #include "window/qt/ViewMenuActions.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 
 
 namespace glyphora {
@@ -40,7 +41,7 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
     titlebar().setTitle(QStringLiteral("Glyphora"));
     router_->setApplicationResponder(this);
 
-    // The sidebar's own views come later; until then its pane is empty.
+    // The factory puts the sidebar's views into this pane when it makes the sidebar.
     sidebarPane_->setObjectName(QStringLiteral("sidebarPane"));
     split_ = std::make_unique<SplitViewController>(sidebarPane_, mainView_);
     window.setCentralWidget(&split_->view());
@@ -161,7 +162,14 @@ void ShellMainWindow::setContentSize(int width, int height)
 
 void ShellMainWindow::center()
 {
-    centreOnScreen(*widget());
+    // The frame included, on the screen's available area.
+    MainWindow& window = *widget();
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
 }
 
 void ShellMainWindow::setFrameAutosaveName(const std::string&)

@@ -1,6 +1,7 @@
 #include "families/qt/DuplicatesWindow.h"
 
 #include "families/qt/DuplicateHandler.h"
+#include "ui/qt/WindowHelpers.h"
 #include "families/qt/DuplicateTableModel.h"
 #include "foundation/Localization.h"
 #include "foundation/Preferences.h"
@@ -93,6 +94,7 @@ DuplicatesWindow::DuplicatesWindow(DuplicateWindowState::Services services, std:
     setWindowTitle(uiText("window.duplicates.title", "Duplicates",
                           "Window title for duplicates panel, shown in Window menu"));
     build();
+    closeOnEscape(*this);
     state_->onChange = [this] { showState(); };
     state_->onSelectionChange = [this](const std::vector<std::string>& ids) {
         model_->selectionChanged(ids);

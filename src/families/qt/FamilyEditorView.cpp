@@ -1,6 +1,7 @@
 #include "families/qt/FamilyEditorView.h"
 
 #include "activation/ActionQueue.h"
+#include "ui/qt/WindowHelpers.h"
 #include "families/qt/FamilyTableDelegate.h"
 #include "families/qt/FamilyTableModel.h"
 #include "fileops/FontDelegate.h"
@@ -169,6 +170,7 @@ FamilyEditorView::FamilyEditorView(FamilyEditorState::Services services, std::fu
     setWindowTitle(uiText("window.familyEditor.title", "Family Editor",
                           "Window title for family editor, shown in Window menu"));
     build();
+    closeOnEscape(*this);
     state_->onChange = [this] { showState(); };
     showState();
 }

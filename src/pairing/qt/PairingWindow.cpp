@@ -1,6 +1,7 @@
 #include "pairing/qt/PairingWindow.h"
 
 #include "fileops/FontDelegate.h"
+#include "ui/qt/WindowHelpers.h"
 #include "fileops/qt/FontMenuView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "pairing/PairingRules.h"
@@ -125,6 +126,7 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     auto* printing = new QShortcut(QKeySequence::Print, this);
     printing->setContext(Qt::WindowShortcut);
     connect(printing, &QShortcut::activated, this, [this] { printWithDialog(); });
+    closeOnEscape(*this);
 }
 
 PairingActions::Hooks PairingWindow::actionHooks()

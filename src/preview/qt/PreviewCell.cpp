@@ -4,6 +4,7 @@
 #include "ui/qt/KitFonts.h"
 
 #include "foundation/Preferences.h"
+#include "ui/qt/ActionIndicator.h"
 #include "ui/qt/ActivationIndicator.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/ColorResolution.h"
@@ -59,6 +60,7 @@ PreviewCell::PreviewCell(std::unique_ptr<PreviewImageSource> source, QWidget* pa
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     activationIndicator_ = std::make_unique<ActivationIndicator>(isRTL());
     activationIndicator_->setHost(this);
+    actionIndicator_ = std::make_unique<ActionIndicator>(ImageResource{action_.icon}, isRTL());
 
     familyButton_ = new QToolButton(this);
     familyButton_->setAutoRaise(true);
@@ -138,6 +140,37 @@ void PreviewCell::setActivationState(const CellConfig::Activation& activation)
     pointer_.setStickyActivation(true);
 }
 
+void PreviewCell::setAction(const CellConfig::Action& action)
+{
+    if (action == action_)
+        return;
+    action_ = action;
+    updateActionIndicator();
+}
+
+bool PreviewCell::showsActionIndicator() const
+{
+    if (action_.icon.empty() || !fontItem())
+        return false;
+    if (action_.isActive)
+        return true;
+    if (chrome_.hover == PreviewCellChrome::HoverPart::none)
+        return false;
+    // A key-triggered action shows only while its key is held.
+    return action_.triggerKey == HoverState::Modifier::none ||
+           (hoverManager_ && hoverManager_->state().hover == action_.triggerKey);
+}
+
+void PreviewCell::updateActionIndicator()
+{
+    const auto colors = PreviewCellChrome::actionColors(chrome_, action_.isActive, theme());
+    actionIndicator_->icon = ImageResource{action_.icon};
+    actionIndicator_->iconColor = toQColor(colors.icon);
+    actionIndicator_->highlightColor = toQColor(colors.highlight);
+    actionIndicator_->updateContents();
+    update();
+}
+
 void PreviewCell::setShowCompareButton(bool show)
 {
     showCompareButton_ = show;
@@ -174,6 +207,7 @@ void PreviewCell::refresh(double duration, std::function<void()> completion)
     // refresh's time is over.
     updateBorder();
     updateActivationIndicator(true);
+    updateActionIndicator();
     if (!completion)
         return;
     QTimer::singleShot(static_cast<int>(duration * 1000), this, std::move(completion));
@@ -190,9 +224,9 @@ void PreviewCell::updateActivationIndicator(bool animated)
 {
     if (pointer_.stickyActivation())
         return;
-    // Shift with the hover is the pointer handling's to tell; without it the
-    // plain hover look shows.
-    const auto look = PreviewCellChrome::activationLook(activation_, chrome_, animated, false, theme());
+    // Shift held over the badge shows what a click would do then: switch off.
+    const bool shift = hoverManager_ && hoverManager_->state().hover == HoverState::Modifier::shift;
+    const auto look = PreviewCellChrome::activationLook(activation_, chrome_, animated, shift, theme());
     activationIndicator_->icon = QString::fromStdString(look.icon);
     activationIndicator_->iconColor = toQColor(look.color);
     activationIndicator_->updateContents();
@@ -297,6 +331,8 @@ void PreviewCell::layoutParts()
         compareButton_->move(isRTL() ? reference + 3 : reference - 3 - compareButton_->width(), 3);
     }
     activationIndicator_->setPosition(QPointF(isRTL() ? w - 4 : 4, 10));
+    actionIndicator_->isRTL = isRTL();
+    actionIndicator_->layoutLayers(QSizeF(width(), height()));
 }
 
 void PreviewCell::resizeEvent(QResizeEvent* event)
@@ -469,6 +505,8 @@ void PreviewCell::paintEvent(QPaintEvent*)
     });
     painter.setRenderHint(QPainter::Antialiasing);
     activationIndicator_->paint(painter);
+    if (showsActionIndicator())
+        actionIndicator_->paint(painter);
 }
 
 } // namespace glyphora

@@ -2,7 +2,8 @@
 // The full preview cell: the sample of PreviewCellLight with the font's name
 // along the top, a family button with the number of faces (two or more), an
 // optional compare button, the activation indicator in the leading top
-// corner and a border that tells selection, hover, press and highlight.
+// corner, the quick-action indicator in the trailing bottom corner and a
+// border that tells selection, hover, press and highlight.
 // Owners write the state and call refresh(). The cell turns pointer
 // gestures into calls of its delegate (PreviewCellPointer); a drag of the
 // cell's font goes out through a FontDragSource. Main thread only.
@@ -21,6 +22,7 @@ class QToolButton;
 
 namespace glyphora {
 
+class ActionIndicator;
 class ActivationIndicator;
 class FontDragSource;
 
@@ -46,6 +48,13 @@ public:
     // until the pointer or the keys give a reason to change it.
     void setActivationState(const CellConfig::Activation& activation);
     void setAlwaysShowBorder(bool always) { chrome_.alwaysShowBorder = always; }
+    // The quick action offered in the trailing bottom corner while the
+    // pointer is over the cell (with its trigger key, if it has one), or
+    // always while it is in effect (isActive).
+    const CellConfig::Action& action() const { return action_; }
+    void setAction(const CellConfig::Action& action);
+    bool showsActionIndicator() const;
+    ActionIndicator& actionIndicator() { return *actionIndicator_; }
     bool showsCompareButton() const { return showCompareButton_; }
     void setShowCompareButton(bool show);
     CellConfig::Highlight highlight() const { return chrome_.highlight; }
@@ -73,6 +82,7 @@ public:
     void refresh(double duration, std::function<void()> completion = nullptr);
     void updateBorder();
     void updateActivationIndicator(bool animated);
+    void updateActionIndicator();
     // Shows the font under the title with its state: with a click that
     // opens details or collects ("cellActionPrimary" 1 or 2) the border tells
     // Quick Collection membership; a new activation state redraws the badge
@@ -136,6 +146,9 @@ private:
     SRGBColor borderColor_;
     double borderWidth_ = 1;
     std::unique_ptr<ActivationIndicator> activationIndicator_;
+    CellConfig::Action action_{CellConfig::Action::ActionType::collect, "collectionMiniTemplate",
+                               HoverState::Modifier::none, false};
+    std::unique_ptr<ActionIndicator> actionIndicator_;
     QToolButton* familyButton_ = nullptr;
     QToolButton* compareButton_ = nullptr;
 };

@@ -10,6 +10,7 @@ PreviewGridCell::PreviewGridCell(std::unique_ptr<PreviewImageSource> source, QWi
     : PreviewCell(std::move(source), parent)
 {
     PreviewCell::setDelegate(this);
+    connect(this, &PreviewCell::familyRequested, this, [this] { notifyFamilyClick(); });
 }
 
 void PreviewGridCell::mousePressEvent(QMouseEvent* event)

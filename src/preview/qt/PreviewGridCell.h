@@ -35,6 +35,7 @@ private:
     void previewCellClicked(bool shift) override;
     void previewCellRightClicked() override;
     void previewCellActivationClicked() override { notifyActivationClick(); }
+    void previewCellActionClicked() override { notifyActionClick(); }
     void previewCellDragStarted(Point) override { notifyDragStarted(); }
 
     Qt::KeyboardModifiers modifiers_;

@@ -1,6 +1,7 @@
 #include "settings/qt/PreferencesWindowController.h"
 
 #include "foundation/Preferences.h"
+#include "ui/qt/WindowHelpers.h"
 #include "settings/qt/GeneralSettingsController.h"
 #include "settings/qt/LibrarySettingsController.h"
 #include "ui/qt/UiText.h"
@@ -55,6 +56,7 @@ PreferencesWindowController::PreferencesWindowController(SettingsEnvironment env
     if (!environment_.prefs)
         environment_.prefs = &Preferences::shared();
     setWindowTitle(uiText("window.settings", "Settings", "Name for Settings window, used in Window menu"));
+    closeOnEscape(*this);
     tabManager_ = new PreferenceTabManager(this);
     addToolBar(Qt::TopToolBarArea, tabManager_->toolbar());
     tabManager_->setDelegate(this);

@@ -31,6 +31,8 @@ constexpr const char* hiddenProperty = "glyphoraHiddenRow";
 // The modifiers an alternate row was made with, kept while a switch of modes
 // takes its alternate flag away.
 constexpr const char* madeAlternateProperty = "glyphoraMadeAlternate";
+// On a menu: its rows follow the modifier keys.
+constexpr const char* filteredProperty = "glyphoraAlternatesFiltered";
 
 Qt::KeyboardModifiers toQtModifiers(MenuModifiers modifiers)
 {
@@ -93,6 +95,10 @@ protected:
             flip(Qt::Key_Meta, Qt::MetaModifier);
             if (auto* menu = qobject_cast<QMenu*>(watched))
                 showAlternates(*menu, held);
+            // Styles that let Alt reach the menu bar close an open menu on
+            // Alt; here Alt only swaps the rows.
+            if (key->key() == Qt::Key_Alt)
+                return true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -218,7 +224,10 @@ void addSharedEntries(QMenu& menu, const SharedEntries& entries, const MenuEntry
         hasAlternates = hasAlternates || entry.isAlternate();
         menu.addAction(makeEntryAction(menu, entries, index, perform, group, submenuRows));
     }
-    if (hasAlternates && !menu.findChild<AlternateFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // Once per menu. (A lookup by type would find any child: the filter
+    // declares no meta-object of its own, so every QObject passes for it.)
+    if (hasAlternates && !menu.property(filteredProperty).toBool()) {
+        menu.setProperty(filteredProperty, true);
         menu.installEventFilter(new AlternateFilter(&menu));
         QObject::connect(&menu, &QMenu::aboutToShow, &menu,
                          [&menu] { showAlternates(menu, QGuiApplication::queryKeyboardModifiers()); });

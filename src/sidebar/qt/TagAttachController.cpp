@@ -314,7 +314,7 @@ void TagAttachController::confirmDetach(TagSuggestion& token, std::function<void
     confirmFrame_ = frame;
     confirm_ = confirm;
     watcher_ = new ConfirmationWatcher(*this);
-    if (QPushButton* button = confirm->confirmButton())
+    if (QAbstractButton* button = confirm->confirmButton())
         button->setFocus(Qt::PopupFocusReason);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/AlertTexts.h"
 #include "ui/Theme.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/PopoverView.h"
 #include "ui/qt/QtConversions.h"
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 
 #include <cmath>
 
@@ -18,21 +18,28 @@ namespace glyphora {
 
 namespace {
 
-QString css(const SRGBColor& color)
+// The popover's buttons: a fill, a title colour and a one-pixel border,
+// darker while pressed.
+ColorButton* makeButton(const QString& title, const SRGBColor& fill, const SRGBColor& pressed,
+                        const SRGBColor& titleColor, const SRGBColor& border, QWidget* parent)
 {
-    const QColor q = toQColor(color);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(q.red()).arg(q.green()).arg(q.blue()).arg(q.alphaF());
-}
-
-// The colour buttons of the popovers, until the control kit's own: a fill,
-// a title colour and a one-pixel border, darker while pressed.
-void styleButton(QPushButton& button, const SRGBColor& fill, const SRGBColor& pressed, const SRGBColor& title,
-                 const SRGBColor& border)
-{
-    button.setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                        " border-radius: 5px; padding: 4px 12px; }"
-                                        " QPushButton:pressed { background: %4; border-color: %4; }")
-                             .arg(css(fill), css(title), css(border), css(pressed)));
+    auto* button = new ColorButton(parent);
+    button->setText(title);
+    button->setNormalColor(toQColor(titleColor));
+    button->setPressedColor(toQColor(titleColor));
+    ButtonStateValues<QColor> fills;
+    fills.normal = toQColor(fill);
+    fills.pressed = toQColor(pressed);
+    button->setFillColors(fills);
+    ButtonStateValues<QColor> borders;
+    borders.normal = toQColor(border);
+    borders.pressed = toQColor(pressed);
+    button->setBorderColors(borders);
+    button->setBordered(true);
+    button->setRounded(true);
+    button->setPadding({4, 12, 4, 12});
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
 }
 
 // Return confirms from anywhere in the popover.
@@ -108,20 +115,17 @@ void ConfirmViewController::build()
     const SRGBColor defaultTitle = theme.Action;
     const SRGBColor defaultBorder = theme.Interface;
     if (showCancel) {
-        cancelButton_ = new QPushButton(cancelMessage, root);
+        cancelButton_ = makeButton(cancelMessage, style_.buttonFill, style_.buttonPressed, defaultTitle,
+                                   style_.cancelBorder.value_or(defaultBorder), root);
         cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-        cancelButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        styleButton(*cancelButton_, style_.buttonFill, style_.buttonPressed, defaultTitle,
-                    style_.cancelBorder.value_or(defaultBorder));
-        connect(cancelButton_, &QPushButton::clicked, this, [this] { clickedCancel(); });
+        connect(cancelButton_, &QAbstractButton::clicked, this, [this] { clickedCancel(); });
         grid->addWidget(cancelButton_, row, 0);
     }
-    confirmButton_ = new QPushButton(confirmMessage, root);
+    confirmButton_ = makeButton(confirmMessage, style_.buttonFill, style_.buttonPressed,
+                                style_.confirmTitle.value_or(defaultTitle), style_.confirmBorder.value_or(defaultBorder),
+                                root);
     confirmButton_->setObjectName(QStringLiteral("confirmButton"));
-    confirmButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    styleButton(*confirmButton_, style_.buttonFill, style_.buttonPressed, style_.confirmTitle.value_or(defaultTitle),
-                style_.confirmBorder.value_or(defaultBorder));
-    connect(confirmButton_, &QPushButton::clicked, this, [this] { clickedConfirm(); });
+    connect(confirmButton_, &QAbstractButton::clicked, this, [this] { clickedConfirm(); });
     if (showCancel)
         grid->addWidget(confirmButton_, row, 1);
     else

@@ -7,6 +7,7 @@
 // Main thread.
 
 #include "ui/ConfirmStyle.h"
+#include "ui/qt/ColorButton.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,10 +16,10 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace glyphora {
+
 
 class PopoverView;
 
@@ -41,8 +42,8 @@ public:
     // Made with the view; none before (and the label none without a message,
     // the cancel button none without cancel).
     QLabel* label() const { return label_; }
-    QPushButton* confirmButton() const { return confirmButton_; }
-    QPushButton* cancelButton() const { return cancelButton_; }
+    ColorButton* confirmButton() const { return confirmButton_; }
+    ColorButton* cancelButton() const { return cancelButton_; }
     // The style the view was made with.
     const ConfirmStyle& style() const { return style_; }
 
@@ -54,8 +55,8 @@ private:
 
     QPointer<PopoverView> view_;
     QLabel* label_ = nullptr;
-    QPushButton* confirmButton_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
+    ColorButton* confirmButton_ = nullptr;
+    ColorButton* cancelButton_ = nullptr;
     ConfirmStyle style_;
 };
 

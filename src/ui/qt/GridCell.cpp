@@ -40,6 +40,18 @@ void GridCell::notifyDoubleClick()
         delegate->gridCellDoubleClicked(*this);
 }
 
+void GridCell::notifyActionClick()
+{
+    if (reportsClicks())
+        delegate->gridCellActionClicked(*this);
+}
+
+void GridCell::notifyFamilyClick()
+{
+    if (reportsClicks())
+        delegate->gridCellFamilyClicked(*this);
+}
+
 void GridCell::notifyDragStarted()
 {
     if (reportsClicks())

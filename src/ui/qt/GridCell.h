@@ -31,6 +31,10 @@ public:
     virtual void gridBackgroundClicked() {}
     // A double click on a valid cell.
     virtual void gridCellDoubleClicked(GridCell& /*cell*/) {}
+    // A click on the cell's quick action (its corner indicator).
+    virtual void gridCellActionClicked(GridCell& /*cell*/) {}
+    // A click on the cell's family badge.
+    virtual void gridCellFamilyClicked(GridCell& /*cell*/) {}
 };
 
 class GridCell {
@@ -63,6 +67,8 @@ protected:
     void notifyActivationClick();
     void notifyDragStarted();
     void notifyDoubleClick();
+    void notifyActionClick();
+    void notifyFamilyClick();
 
 private:
     bool reportsClicks() const;

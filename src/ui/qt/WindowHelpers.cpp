@@ -5,6 +5,7 @@
 #include "ui/qt/QtConversions.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QWidget>
 
@@ -46,6 +47,35 @@ void logResponderChain(QWidget& window)
         if (widget->isWindow())
             break;
     }
+}
+
+namespace {
+
+class EscapeCloser final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The key reaches the window itself only when the focused widget
+        // and its parents let it through.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow()) {
+                window->close();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void closeOnEscape(QWidget& window)
+{
+    window.installEventFilter(new EscapeCloser(&window));
 }
 
 } // namespace glyphora

@@ -1,7 +1,7 @@
 #pragma once
-// Two window helpers: a shake that signals a refused input, and a debug
-// listing of the focus chain (the focused widget and its parents up to the
-// window). Main thread only.
+// Window helpers: a shake that signals a refused input, a debug listing of
+// the focus chain (the focused widget and its parents up to the window), and
+// Escape closing a window of the program's own. Main thread only.
 
 class QPropertyAnimation;
 class QWidget;
@@ -22,5 +22,9 @@ bool windowSystemAllowsMoves();
 // window's focus widget (the window itself when none has the focus) up
 // through its parents: its class, its object name (Nil when it has none).
 void logResponderChain(QWidget& window);
+
+// Escape closes the window once no widget inside it took the key (a field
+// ending its edit, a popup closing keep theirs).
+void closeOnEscape(QWidget& window);
 
 } // namespace glyphora

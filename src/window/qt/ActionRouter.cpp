@@ -37,11 +37,40 @@ std::vector<QWidget*> ActionRouter::widgetChain() const
 ResponderChain ActionRouter::chain() const
 {
     ResponderChain responders;
-    for (QWidget* widget : widgetChain())
+    const std::vector<QWidget*> widgets = widgetChain();
+    for (QWidget* widget : widgets)
         if (auto* responder = dynamic_cast<CommandResponder*>(widget))
             responders.push_back(responder);
+    QWidget* window = widgets.empty() ? nullptr : widgets.back()->window();
+    windowCommands_->window = window != &mainWindow_ ? window : nullptr;
+    if (windowCommands_->window)
+        responders.push_back(windowCommands_.get());
     responders.push_back(applicationResponder_);
     return responders;
+}
+
+bool ActionRouter::WindowCommands::handlesCommand(MenuCommand command) const
+{
+    return window && (command == MenuCommand::closeWindow || command == MenuCommand::minimizeWindow ||
+                      command == MenuCommand::toggleFullScreen);
+}
+
+void ActionRouter::WindowCommands::performCommand(MenuCommand command)
+{
+    QPointer<QWidget> target = window;
+    if (!target)
+        return;
+    switch (command) {
+    case MenuCommand::closeWindow: target->close(); break;
+    case MenuCommand::minimizeWindow: target->showMinimized(); break;
+    case MenuCommand::toggleFullScreen:
+        if (target->isFullScreen())
+            target->showNormal();
+        else
+            target->showFullScreen();
+        break;
+    default: break;
+    }
 }
 
 namespace {

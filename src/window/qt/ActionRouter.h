@@ -3,7 +3,9 @@
 // focused widget of the active window (the main window when no window of
 // ours is active) up through its parents to that window, then to the
 // application's responder. Widgets take part by also deriving from
-// CommandResponder. Main thread only.
+// CommandResponder. Another window of the program that does not answer the
+// window's own commands (Close Window, Minimize, Full Screen) has them
+// answered for it: it closes, minimises or fills the screen. Main thread only.
 //
 // The View and Typography menus' actions (ViewAction) travel the same chain
 // of widgets: a widget takes part by deriving from ContentResponder or by
@@ -12,9 +14,11 @@
 #include "window/ActionRouting.h"
 #include "window/ViewAction.h"
 
-#include <vector>
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include <memory>
+#include <vector>
 
 namespace glyphora {
 
@@ -47,8 +51,17 @@ private:
     // The focused widget of the window that answers, up to that window.
     std::vector<QWidget*> widgetChain() const;
 
+    // Answers the window commands for the active window other than the main one.
+    class WindowCommands final : public CommandResponder {
+    public:
+        QPointer<QWidget> window;
+        bool handlesCommand(MenuCommand command) const override;
+        void performCommand(MenuCommand command) override;
+    };
+
     QWidget& mainWindow_;
     CommandResponder* applicationResponder_ = nullptr;
+    std::unique_ptr<WindowCommands> windowCommands_ = std::make_unique<WindowCommands>();
 };
 
 } // namespace glyphora

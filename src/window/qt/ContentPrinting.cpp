@@ -4,11 +4,18 @@
 #include "foundation/Support.h"
 #include "window/Router.h"
 
+#include "ui/qt/Alerter.h"
+#include "ui/qt/UiText.h"
+
+#include <QDir>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QPointer>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
@@ -37,14 +44,14 @@ void configure(QPrinter& printer, const PrintCoordinator& coordinator)
     printer.setDocName(QString::fromStdString(coordinator.printTitle().value_or(std::string())));
 }
 
-void printTo(QPrinter& printer, PrintCoordinator& coordinator)
+bool printTo(QPrinter& printer, PrintCoordinator& coordinator)
 {
     if (coordinator.printPages(printer) >= 0)
-        return;
+        return printer.printerState() != QPrinter::Error;
     QWidget& view = coordinator.printView();
     const QSize size = view.size().isEmpty() ? view.sizeHint() : view.size();
     if (size.isEmpty())
-        return;
+        return false;
     // Recorded as drawing commands first: a widget rendered straight onto a
     // printer goes through a bitmap of the printer's resolution.
     QPicture picture;
@@ -54,14 +61,14 @@ void printTo(QPrinter& printer, PrintCoordinator& coordinator)
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return false;
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     const double scale = page.width() / size.width();
     const double pageHeight = page.height() / scale;
     const int pages = std::max(1, static_cast<int>(std::ceil(size.height() / pageHeight)));
     for (int index = 0; index < pages; ++index) {
-        if (index > 0)
-            printer.newPage();
+        if (index > 0 && !printer.newPage())
+            return false;
         painter.save();
         painter.scale(scale, scale);
         painter.setClipRect(QRectF(0, 0, size.width(), pageHeight));
@@ -69,8 +76,47 @@ void printTo(QPrinter& printer, PrintCoordinator& coordinator)
         painter.drawPicture(0, 0, picture);
         painter.restore();
     }
-    painter.end();
+    return painter.end() && printer.printerState() != QPrinter::Error;
 }
+
+void offerFileOutput(QPrinter& printer, const PrintCoordinator& coordinator)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        return;
+    // No printer on this machine: the dialog starts on a PDF file named
+    // after the job, in the documents folder.
+    QString name = QString::fromStdString(coordinator.printTitle().value_or(std::string()));
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("Glyphora");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+}
+
+namespace {
+
+void reportFailure(QWidget* window, const QPrinter& printer)
+{
+    Alert alert;
+    alert.messageText = uiText("print.failed", "The document could not be printed.", "Alert title after a failed print")
+                            .toStdString();
+    alert.informativeText =
+        printer.outputFileName().isEmpty()
+            ? uiText("print.failed.printer", "The printer did not accept it. Choose another printer, or print to a PDF file.",
+                     "Alert text after a failed print on a printer")
+                  .toStdString()
+            : uiText("print.failed.file", "The file %1 could not be written.",
+                     "Alert text after a failed print to a file; %1 is the file's path")
+                  .arg(printer.outputFileName())
+                  .toStdString();
+    QPointer<QWidget> shownOn(window);
+    Alerter([shownOn]() -> QWidget* { return shownOn; }).show(alert, std::nullopt, [](AlertResponse) {});
+}
+
+} // namespace
 
 void print(const Router& router, QWidget* window, const DialogOpener& openDialog)
 {
@@ -83,13 +129,20 @@ void print(const Router& router, QWidget* window, const DialogOpener& openDialog
     configure(*printer, *coordinator);
     auto* dialog = new QPrintDialog(printer.get(), window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    offerFileOutput(*printer, *coordinator);
     dialog->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize |
-                       QAbstractPrintDialog::PrintCollateCopies);
+                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile);
     const DisplayConfig config = coordinator->displayConfig();
     auto* accessory = new PrintPanelAccessoryViewController(config.options.rawValue, config.pointSize, config.tracking);
     accessory->delegate = coordinator;
     accessory->addTo(*dialog);
-    auto accepted = [printer, coordinator] { printTo(*printer, *coordinator); };
+    QPointer<QWidget> shownOn(window);
+    auto accepted = [printer, coordinator, shownOn] {
+        if (printTo(*printer, *coordinator))
+            return;
+        Support::logger().warning({"Printing failed", printer->outputFileName().toStdString()});
+        reportFailure(shownOn, *printer);
+    };
     if (openDialog) {
         openDialog(*dialog, accepted);
         return;

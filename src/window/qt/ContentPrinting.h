@@ -49,11 +49,16 @@ inline constexpr double pageMargin = 20; // points, on every side
 bool canPrint(const Router& router);
 // Sets the margins and the job's title.
 void configure(QPrinter& printer, const PrintCoordinator& coordinator);
-// Draws the coordinator's view onto the printer's pages.
-void printTo(QPrinter& printer, PrintCoordinator& coordinator);
+// Draws the coordinator's view onto the printer's pages; false when the
+// printer (or the file it writes) refused them.
+bool printTo(QPrinter& printer, PrintCoordinator& coordinator);
+// On a machine without printers the printer starts as a PDF file in the
+// documents folder, named after the job.
+void offerFileOutput(QPrinter& printer, const PrintCoordinator& coordinator);
 
-// Shows the print dialog, window-modal on `window` when there is one, and
-// prints when it is accepted. Logs "Not printable" and shows nothing when
+// Shows the print dialog, window-modal on `window` when there is one, with
+// output to a PDF file among its printers, and prints when it is accepted;
+// a print that fails is reported in an alert on the window. Logs "Not printable" and shows nothing when
 // the top screen does not print. `openDialog` stands in for showing the
 // dialog (tests accept it at once); it gets the dialog and what to run on
 // acceptance.

@@ -8,6 +8,7 @@
 #include "preview/qt/PreviewCell.h"
 #include "ui/qt/ColorResolution.h"
 #include "window/GridTargeting.h"
+#include "window/qt/PreviewCellHandle.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,7 +20,7 @@ namespace glyphora {
 GridController::GridController(std::shared_ptr<Container> container, const DisplayConfig& config,
                                GridLayoutMode layout, std::shared_ptr<GridSelection> selection, int spacing,
                                Preferences* prefs, GridRepo::ImageSourceFactory imageSources)
-    : repo_(container, selection, config, std::move(imageSources)), selection_(std::move(selection))
+    : repo_(container, selection, config, std::move(imageSources)), selection_(std::move(selection)), prefs_(prefs)
 {
     gridView_ = new GridView(&repo_);
     gridView_->shouldAutoRelayout = false;
@@ -172,6 +173,13 @@ void GridController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modif
 {
     if (cell.index < 0)
         return;
+    // "Click font to view details": a plain click opens the detail, Ctrl
+    // collects (the cells show the collect button only with Ctrl then).
+    const bool plainClick = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    if (plainClick && clickMayOpenDetail_ && prefs_ && prefs_->integer(Preferences::cellActionPrimary()) == 1) {
+        gridCellDoubleClicked(cell);
+        return;
+    }
     auto kind = GridSelection::Click::plain;
     if (modifiers.testFlag(Qt::ShiftModifier))
         kind = GridSelection::Click::extend;
@@ -192,6 +200,34 @@ void GridController::gridCellDoubleClicked(GridCell& cell)
     if (cell.index < 0 || !delegate_ || !shown || static_cast<std::size_t>(cell.index) >= shown->count())
         return;
     delegate_->showDetail(shown->managed(static_cast<std::size_t>(cell.index)).id);
+}
+
+void GridController::gridCellActionClicked(GridCell& cell)
+{
+    const auto& shown = container();
+    if (cell.index < 0 || !shown || static_cast<std::size_t>(cell.index) >= shown->count())
+        return;
+    // The corner offers what a click does not: the details, or collecting
+    // the cell into the grid's selection (the Quick Collection in collection
+    // mode) or out of it again.
+    if (CellConfig::Action::primary().type == CellConfig::Action::ActionType::details) {
+        gridCellDoubleClicked(cell);
+        return;
+    }
+    const auto row = static_cast<std::size_t>(cell.index);
+    selection_->click(row, GridSelection::Click::toggle, lastTargetedIndex_);
+    lastTargetedIndex_ = row;
+    selectionDidChange();
+}
+
+void GridController::gridCellFamilyClicked(GridCell& cell)
+{
+    const auto& shown = container();
+    const FontItem* item = repo_.item(cell.index);
+    if (!delegate_ || !item || !shown)
+        return;
+    auto* preview = dynamic_cast<PreviewCell*>(&cell.view());
+    delegate_->showFamily(*item, preview ? std::make_shared<PreviewCellHandle>(preview) : nullptr);
 }
 
 bool GridController::eventFilter(QObject* watched, QEvent* event)

@@ -89,6 +89,9 @@ public:
     // Where activation badge clicks go (held weakly: the coordinator
     // outlives its lists); none: they do nothing.
     void setDelegate(FontListDelegate* delegate) { delegate_ = delegate; }
+    // Whether a plain click opens the font's detail while "cellActionPrimary"
+    // says so (1): the overview's grid does, grids inside the detail do not.
+    void setClickMayOpenDetail(bool may) { clickMayOpenDetail_ = may; }
     // The source of the cells' font drags (not owned); none: cells drag nothing.
     void setDragSource(FontDragSource* source) { dragSource_ = source; }
 
@@ -102,6 +105,8 @@ private:
     void gridCellActivationClicked(GridCell& cell) override;
     void gridCellDragStarted(GridCell& cell) override;
     void gridCellDoubleClicked(GridCell& cell) override;
+    void gridCellActionClicked(GridCell& cell) override;
+    void gridCellFamilyClicked(GridCell& cell) override;
     void selectionDidChange();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveDown(KeyScrollStep step) override;
@@ -118,6 +123,8 @@ private:
     std::optional<std::size_t> lastTargetedIndex_;
     SimpleNotifier<Void>::SubscriptionPtr primaryActionSub_;
     FontListDelegate* delegate_ = nullptr;
+    Preferences* prefs_ = nullptr;
+    bool clickMayOpenDetail_ = false;
     QPointer<FontDragSource> dragSource_;
     KeyScroller keyScroller_;
     // Shift is held on the key being handled.

@@ -137,6 +137,10 @@ void GridRepo::fill(PreviewGridCell& cell, const FontItem& item) const
     const FontItem::CachedFontProps& names = item.cached();
     cell.setTitle(names.localizedDisplayName.value_or(names.displayName));
     cell.setActivationState(activation(cell.index));
+    // A cell that stands for a family (families grouped) shows their number.
+    const bool shown = container_ && cell.index >= 0 && static_cast<std::size_t>(cell.index) < container_->count();
+    cell.setFamilyCount(shown ? static_cast<int>(container_->managedList(static_cast<std::size_t>(cell.index)).size())
+                              : 0);
     cell.renderIfNeeded({}, true);
 }
 
@@ -189,6 +193,11 @@ void GridRepo::updateSelectionLook(PreviewGridCell& cell) const
         cell.setSelection(look);
         cell.updateBorder();
     }
+    // The quick action: collecting is in effect while the cell is selected
+    // (in collection mode: while it is in the Quick Collection).
+    CellConfig::Action action = CellConfig::Action::primary();
+    action.isActive = action.type == CellConfig::Action::ActionType::collect && selected;
+    cell.setAction(action);
 }
 
 void GridRepo::updateSelectionLooks(GridView& grid) const

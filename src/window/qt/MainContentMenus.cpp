@@ -49,8 +49,13 @@ MainContentMenus::MainContentMenus(Parts parts) : parts_(std::move(parts))
     actions_->print = [router, window] { contentprinting::print(*router, window); };
     overviewActions_ = std::make_unique<OverviewViewActions>([router] { return router->stack().size() == 1; });
 
+    screenActions_ = std::make_unique<TopScreenActions>([router]() -> ContentResponder* {
+        return router->stack().size() >= 2 ? dynamic_cast<ContentResponder*>(router->top().get()) : nullptr;
+    });
+
     // The overview's answers come before the main content's, as its views
-    // sit inside the main content.
+    // sit inside the main content; the screen over the overview before both.
+    ActionRouter::attachResponder(parts_.window, *screenActions_);
     ActionRouter::attachResponder(parts_.window, *overviewActions_);
     ActionRouter::attachResponder(parts_.window, *actions_);
 
@@ -64,7 +69,11 @@ MainContentMenus::MainContentMenus(Parts parts) : parts_(std::move(parts))
     viewMenu_->install(parts_.menu, previewChoices_.get(), [router]() -> std::optional<DetailTab> {
         const auto* detail = router->stack().size() >= 2 ? dynamic_cast<DetailTabShowing*>(router->top().get())
                                                          : nullptr;
-        return detail ? detail->shownContent() : std::nullopt;
+        // A pane still choosing its first tab has the detail items too (their
+        // keys work at once); the menu marks the tab when it opens.
+        if (!detail)
+            return std::nullopt;
+        return detail->shownContent().value_or(DetailTab::familyPreview);
     });
     routeChanged();
 }
@@ -73,6 +82,7 @@ MainContentMenus::~MainContentMenus()
 {
     ActionRouter::detachResponder(parts_.window, *actions_);
     ActionRouter::detachResponder(parts_.window, *overviewActions_);
+    ActionRouter::detachResponder(parts_.window, *screenActions_);
 }
 
 void MainContentMenus::showPreviewOptions()

@@ -26,6 +26,7 @@ class MainMenu;
 class MainViewMenu;
 class OverviewViewActions;
 class PreviewChoices;
+class TopScreenActions;
 class PreviewColorPanel;
 class Router;
 class ThemeManager;
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<OverviewViewActions> overviewActions_;
     // Before the View menu, which refers to it.
     std::unique_ptr<PreviewChoices> previewChoices_;
+    std::unique_ptr<TopScreenActions> screenActions_;
     std::unique_ptr<MainViewMenu> viewMenu_;
 };
 

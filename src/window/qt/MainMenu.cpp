@@ -43,6 +43,11 @@ void MainMenu::setQuitHandler(std::function<void()> handler)
         quit->setEnabled(static_cast<bool>(quitHandler_));
 }
 
+bool MainMenu::isCommandItem(const QAction& action)
+{
+    return action.property(commandProperty).isValid();
+}
+
 int MainMenu::tagOf(const QAction& action)
 {
     return action.property(tagProperty).toInt();
@@ -63,7 +68,13 @@ void MainMenu::build()
             action->setProperty(tagProperty, item.tag);
             action->setVisible(!item.initiallyHidden);
             if (!item.shortcut.empty())
+            {
                 action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut), QKeySequence::PortableText));
+                // The program's other windows have no menu bar of their own:
+                // Close Window, the Window menu's keys and the rest reach the
+                // router from them too, which sends them to the active window.
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
             if (item.command) {
                 action->setProperty(commandProperty, QString::fromUtf8(commandName(*item.command).data(),
                                                                        qsizetype(commandName(*item.command).size())));

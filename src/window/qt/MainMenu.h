@@ -41,6 +41,9 @@ public:
     void validate(QMenu& menu);
 
     static int tagOf(const QAction& action);
+    // Whether the item sends a command of the main menu (validated here, not
+    // by the View menu's own items).
+    static bool isCommandItem(const QAction& action);
 
 private:
     void build();

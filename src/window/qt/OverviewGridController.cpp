@@ -41,6 +41,7 @@ OverviewGridController::OverviewGridController(OverviewDelegate& delegate, Prefe
                                                        gridSpacing, &prefs);
     // The grid's badges and drags act through the coordinator.
     gridController_->setDelegate(&delegate);
+    gridController_->setClickMayOpenDetail(true);
     gridController_->setDragSource(&dragSource());
     setContentWidget(&gridController_->gridView());
     applyLayout();

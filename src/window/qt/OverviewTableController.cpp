@@ -4,7 +4,11 @@
 #include "window/qt/FontContextMenus.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
+#include "fileops/FontDelegate.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/EmptyContainer.h"
@@ -12,13 +16,58 @@
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
 #include "window/qt/FontTableController.h"
+#include "window/qt/OutlineView.h"
 #include "window/qt/OverviewTableView.h"
 #include "window/qt/PreviewCellHandle.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace glyphora {
+
+namespace {
+
+// Return or Enter on the current row, or a double click on a row (not on
+// its family's disclosure), opens the row.
+class RowOpener final : public QObject {
+public:
+    RowOpener(OutlineView& view, std::function<void(const QModelIndex&)> open)
+        : QObject(&view), view_(view), open_(std::move(open))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &view_ && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const auto held = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && held == Qt::NoModifier &&
+                view_.currentIndex().isValid()) {
+                open_(view_.currentIndex());
+                return true;
+            }
+        }
+        if (watched == view_.viewport() && event->type() == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint point = mouse->position().toPoint();
+            const QModelIndex row = view_.indexAt(point);
+            if (mouse->button() == Qt::LeftButton && row.isValid() && !view_.outlineCellRect(row).contains(point)) {
+                open_(row);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    OutlineView& view_;
+    std::function<void(const QModelIndex&)> open_;
+};
+
+} // namespace
 
 const std::set<FontTableColumn>& OverviewTableController::defaultHiddenColumns()
 {
@@ -37,6 +86,27 @@ OverviewTableController::OverviewTableController(OverviewDelegate& delegate, Pre
     setContentWidget(tableView_);
     setContainer(std::make_shared<EmptyContainer>(), GridReveal::instant());
     tableView_->updatePreview(displayConfig());
+
+    // The preview row's family badge opens the family; its compare button
+    // compares the main font, or ends comparing it.
+    PreviewCell* preview = &tableView_->preview();
+    preview->setShowCompareButton(true);
+    QObject::connect(preview, &PreviewCell::familyRequested, tableView_, [this, preview] {
+        if (mainFontItem_)
+            delegate_.showFamily(*mainFontItem_, std::make_shared<PreviewCellHandle>(preview));
+    });
+    QObject::connect(preview, &PreviewCell::compareRequested, tableView_, [this] {
+        auto fonts = delegate_.fontDelegate();
+        if (!fonts || !mainFontItem_)
+            return;
+        const auto& compared = displayConfig().compareItem;
+        if (compared && compared->id() == mainFontItem_->id()) {
+            if (fonts->compareHandler)
+                fonts->compareHandler(std::nullopt);
+        } else {
+            fonts->compare(mainFontItem_->id());
+        }
+    });
 }
 
 OverviewTableController::~OverviewTableController()
@@ -121,11 +191,32 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
                              delegate_.mainFontChanged(fonts.front());
                      });
 
+    // Double click and Return open the row's font in the detail, as the
+    // grid's cells do (a family row its first font); with "Click font to
+    // view details" a plain click does.
+    view->setExpandsOnDoubleClick(false);
+    auto* opener = new RowOpener(*view, [this](const QModelIndex& row) { openDetail(row); });
+    view->installEventFilter(opener);
+    view->viewport()->installEventFilter(opener);
+    QObject::connect(view, &QAbstractItemView::clicked, view, [this](const QModelIndex& row) {
+        const bool plain = !(QGuiApplication::keyboardModifiers() &
+                             (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (plain && prefs_.integer(Preferences::cellActionPrimary()) == 1)
+            openDetail(row);
+    });
+
     // The rows are laid out now, so that the scroll range takes the offset.
     view->doItemsLayout();
     const int offset = reveal.kind == GridReveal::Kind::instant ? previousOffset
                                                                  : static_cast<int>(reveal.pos.offset.value_or(0));
     view->verticalScrollBar()->setValue(offset);
+}
+
+void OverviewTableController::openDetail(const QModelIndex& row)
+{
+    const auto fonts = tableController_->fonts(row.siblingAtColumn(0));
+    if (!fonts.empty())
+        delegate_.showDetail(fonts.front().id);
 }
 
 void OverviewTableController::saveColumns()
@@ -165,7 +256,16 @@ void OverviewTableController::showMainFont()
     }
     const bool collected =
         mainFont_ && storage_->tagStorage()->font(*mainFont_, Tag::quickCollection());
-    tableView_->update(*mainFontItem_, collected, CellConfig::Activation::hidden(), 1, displayConfig());
+    // The faces of the family whose row holds the main font.
+    int familyCount = 1;
+    if (tableController_) {
+        QModelIndex row = tableController_->outlineView()->currentIndex().siblingAtColumn(0);
+        if (row.parent().isValid())
+            row = row.parent();
+        if (row.isValid())
+            familyCount = std::max(1, static_cast<int>(tableController_->fonts(row).size()));
+    }
+    tableView_->update(*mainFontItem_, collected, CellConfig::Activation::hidden(), familyCount, displayConfig());
 }
 
 void OverviewTableController::displayConfigChanged(const DisplayConfig& config)

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class QModelIndex;
+
 namespace glyphora {
 
 class FontTableController;
@@ -47,6 +49,7 @@ private:
     void displayConfigChanged(const DisplayConfig& config) override;
     void clearFonts() override { setContainer(std::make_shared<EmptyContainer>(), GridReveal::instant()); }
     void saveColumns();
+    void openDetail(const QModelIndex& row);
     void showMainFont();
 
     std::shared_ptr<MainStorage> storage_;

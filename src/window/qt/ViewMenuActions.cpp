@@ -1,5 +1,7 @@
 #include "window/qt/ViewMenuActions.h"
 
+#include "window/qt/MainMenu.h"
+
 #include "ui/ImageResource.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
@@ -226,8 +228,9 @@ void validate(QMenu& menu, ActionRouter& router)
     for (QAction* action : menu.actions()) {
         if (action->isSeparator() || action->menu())
             continue;
-        // A chooser's rows are performed by the chooser, never by a responder.
-        if (choiceOf(*action) > 0)
+        // A chooser's rows are performed by the chooser, never by a responder;
+        // the main menu's own items among them (Full Screen) are its to validate.
+        if (choiceOf(*action) > 0 || MainMenu::isCommandItem(*action))
             continue;
         auto viewAction = actionOf(*action);
         action->setEnabled(viewAction && router.isEnabled(*viewAction));

@@ -19,8 +19,10 @@
 #include "window/qt/OverviewTableController.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -190,6 +192,82 @@ TEST_P(AppContextMenuTable, TheMenuNamesAndActsOnTheClickedItem)
 
 INSTANTIATE_TEST_SUITE_P(Cells, AppContextMenuTable, ::testing::ValuesIn(menuCases),
                          [](const ::testing::TestParamInfo<MenuCase>& info) { return info.param.name; });
+
+// The row of the open menu (not its submenus) shown with the title, as it
+// stands now: no new validation.
+QAction* shownRow(QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions())
+        if (action->isVisible() && testing::plainTitle(action->text()) == title)
+            return action;
+    return nullptr;
+}
+
+// Alt held while the font menu is open shows the alternates in place of
+// their rows (Activate Temporarily, Remove from Library, Copy Pathname)
+// and keeps the menu open; each alternate acts on the clicked font.
+TEST(AppContextMenuAlternates, AltShowsTheAlternatesAndTheyAct)
+{
+    testing::freshPreferences();
+    auto world = std::make_unique<AppLibraryWorld>(testing::sweepFonts(), nullptr, [] {
+        Preferences::shared().set(false, Preferences::collapseFamilies());
+        Overview::save(Overview::Display::grid, Preferences::shared());
+    });
+    const std::size_t stored = world->library.fonts().size();
+    struct Alternate {
+        const char* title;
+        std::function<bool(const ManagedFont&)> done;
+    };
+    const Alternate alternates[] = {
+        {"Copy Pathname",
+         [](const ManagedFont&) {
+             return QGuiApplication::clipboard()->text().contains(QStringLiteral(".tt")) ||
+                    QGuiApplication::clipboard()->text().contains(QStringLiteral(".otf"));
+         }},
+        {"Activate Temporarily",
+         [&](const ManagedFont& font) {
+             return testing::taggedFontIDs(world->library.configuration(), Tag::tempActive()).count(font.id) == 1;
+         }},
+        // The font's file goes: a collection file takes its other faces along.
+        {"Remove from Library", [&](const ManagedFont&) { return world->library.fonts().size() < stored; }},
+    };
+    QGuiApplication::clipboard()->clear();
+    for (const Alternate& alternate : alternates) {
+        SCOPED_TRACE(alternate.title);
+        GridController* grid = testing::sweepGrid(*world);
+        ASSERT_TRUE(grid);
+        GridCell* target = grid->gridView().visibleCells().front();
+        const ManagedFont font = grid->container()->managed(static_cast<std::size_t>(target->index));
+        QWidget& view = target->view();
+        rightClick(view, QPoint(view.width() / 2, view.height() / 2));
+        QMenu* menu = shownMenu();
+        ASSERT_TRUE(menu);
+        EXPECT_FALSE(shownRow(*menu, QString::fromUtf8(alternate.title)));
+        QPointer<QMenu> held = menu;
+        testing::processEventsUntil([] { return false; }, 100);
+        ASSERT_TRUE(held && held->isVisible()) << "closed before Alt";
+        QTest::keyPress(menu, Qt::Key_Alt, Qt::AltModifier);
+        testing::processEventsUntil([] { return false; }, 100);
+        ASSERT_TRUE(held && held->isVisible()) << "Alt closed the menu";
+        QAction* item = shownRow(*menu, QString::fromUtf8(alternate.title));
+        ASSERT_TRUE(item) << menuTexts(*menu).toStdString();
+        QPointer<QMenu> open = menu;
+        item->trigger();
+        if (open)
+            open->close();
+        // Whatever the row opens (Remove's confirmation) is answered by its first button.
+        testing::WindowJanitor janitor(world->window(), testing::WindowJanitor::Answer::firstButton);
+        ASSERT_TRUE(janitor.closeAll());
+        EXPECT_TRUE(testing::processEventsUntil([&] { return alternate.done(font); }));
+        ASSERT_TRUE(janitor.closeAll());
+    }
+    // The desktop's font folders outlive this program: nothing stays on.
+    const std::set<std::string> on = testing::taggedFontIDs(world->library.configuration(), Tag::tempActive());
+    world->coordinator->fontDelegate()->apply(Tag::inverse(Tag::tempActive()),
+                                              std::vector<std::string>(on.begin(), on.end()));
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return testing::taggedFontIDs(world->library.configuration(), Tag::tempActive()).empty(); }));
+}
 
 } // namespace
 } // namespace glyphora

@@ -35,6 +35,8 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QLabel>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -353,6 +355,47 @@ TEST(AppDetailCommands, DraggingTheHeaderCarriesTheHeaderFonts)
         EXPECT_EQ(dragged.size(), family ? 3u : 1u);
         EXPECT_NE(std::find(dragged.begin(), dragged.end(), world.viewedID), dragged.end());
     }
+}
+
+// Without a printer on the machine the print dialog still offers a PDF file,
+// named after the job in the documents folder; a print that fails (a file
+// that cannot be written) says so in an alert on the window.
+TEST(AppDetailCommands, PrintingOffersAPdfFileAndReportsAFailure)
+{
+    DetailCommandsWorld world;
+    DetailController* pane = world.open();
+    ASSERT_TRUE(pane);
+    const auto& router = world.w.coordinator->router();
+    bool opened = false;
+    contentprinting::print(*router, &world.w.window(), [&](QPrintDialog& dialog, std::function<void()> accepted) {
+        opened = true;
+        EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
+        QPrinter* printer = dialog.printer();
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+            EXPECT_TRUE(printer->outputFileName().endsWith(QLatin1String(".pdf")))
+                << printer->outputFileName().toStdString();
+        }
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QStringLiteral("/nonexistent-folder/of/detail.pdf"));
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.close(); });
+        QString alertText;
+        // The alert is a sheet on the window: read and answered from the loop.
+        QTimer::singleShot(200, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* alert = qobject_cast<QDialog*>(widget);
+                    alert && alert->isVisible() && !qobject_cast<QPrintDialog*>(widget)) {
+                    for (QLabel* label : alert->findChildren<QLabel*>())
+                        alertText += label->text() + QLatin1Char('\n');
+                    alert->reject();
+                }
+        });
+        accepted();
+        testing::processEventsUntil([&] { return !alertText.isEmpty(); }, 3000);
+        EXPECT_TRUE(alertText.contains(QLatin1String("could not be printed"))) << alertText.toStdString();
+        EXPECT_TRUE(alertText.contains(QLatin1String("/nonexistent-folder/of/detail.pdf"))) << alertText.toStdString();
+    });
+    EXPECT_TRUE(opened);
 }
 
 TEST(AppDetailCommands, PrintingTheDetailMakesAPdfOfThePageAndTheCharacterGrid)

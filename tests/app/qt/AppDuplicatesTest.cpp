@@ -10,6 +10,7 @@
 #include "window/MenuCommand.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,35 @@ TEST(AppDuplicates, FindDuplicatesOpensTheWindow)
     window->close();
     ASSERT_NE(w.factory->duplicateFinder(), nullptr);
     EXPECT_FALSE(w.factory->duplicateFinder()->hasWindow());
+}
+
+// The duplicates window's removals confirm and report through the font
+// delegate of the coordinator's duplicate finder: its alerts are sheets on
+// the duplicates window, so the main window does not come up over it.
+TEST(AppDuplicates, ItsAlertsAreSheetsOnItsOwnWindow)
+{
+    AppLibraryWorld w;
+    ShellMainWindow& shell = *w.factory->mainWindow();
+    shell.performCommand(MenuCommand::findDuplicates);
+    DuplicatesWindow* window = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return (window = shownDuplicatesWindow()) != nullptr; }));
+    const auto member = w.coordinator->duplicateFinder();
+    ASSERT_TRUE(member && member->alerter && member->fontDelegate);
+    EXPECT_EQ(member->fontDelegate->alerter(), member->alerter);
+    Alert alert;
+    alert.messageText = "Remove the duplicates?";
+    member->alerter->show(alert, std::nullopt, [](AlertResponse) {});
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                sheet = dialog;
+        return sheet != nullptr;
+    }));
+    EXPECT_EQ(sheet->parentWidget(), window);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    sheet->reject();
+    window->close();
 }
 
 } // namespace

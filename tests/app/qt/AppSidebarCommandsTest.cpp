@@ -29,6 +29,7 @@
 #include "sidebar/qt/TokenSearchField.h"
 #include "lists/qt/SearchController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -286,8 +287,8 @@ TEST(AppSidebarCommands, FileCommandsGoToTheirHandler)
     QTest::mouseClick(&w.factory->sidebarPane()->newButton(), Qt::LeftButton);
     auto* popover = w.controller().popovers()->popover();
     ASSERT_TRUE(popover);
-    QPushButton* importButton = nullptr;
-    for (auto* button : popover->popover()->findChildren<QPushButton*>())
+    QAbstractButton* importButton = nullptr;
+    for (auto* button : popover->popover()->findChildren<QAbstractButton*>())
         if (button->text() == QStringLiteral("Import Fonts"))
             importButton = button;
     ASSERT_TRUE(importButton);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -301,9 +302,9 @@ TEST_F(NamingPopoverTest, TheNewButtonsPopoverOffersImportAndNewTag)
     popovers->onImportDirectory = [&] { ++imports; };
     popovers->showNewPopover();
     QApplication::processEvents();
-    auto buttons = popovers->popover()->popover()->findChildren<QPushButton*>();
+    auto buttons = popovers->popover()->popover()->findChildren<QAbstractButton*>();
     ASSERT_EQ(buttons.size(), 2);
-    QPushButton* newTag = nullptr;
+    QAbstractButton* newTag = nullptr;
     for (auto* candidate : buttons)
         if (candidate->text() == QStringLiteral("New Tag"))
             newTag = candidate;

@@ -549,10 +549,13 @@ TEST(ActionIndicatorTest, TintsTheIconOnlyWhenItChanges)
     QPainter painter(&host);
     indicator.paint(painter);
     painter.end();
-    EXPECT_EQ(host.pixelColor(148, 2), QColor(Qt::blue));   // the corner
-    EXPECT_EQ(host.pixelColor(100, 45), QColor(Qt::white)); // below the diagonal
-    EXPECT_TRUE(indicator.contains(QPointF(140, 10)));
-    EXPECT_FALSE(indicator.contains(QPointF(10, 10)));
+    // The trailing bottom corner: the top one holds the cell's buttons.
+    EXPECT_EQ(host.pixelColor(148, 197), QColor(Qt::blue));  // the corner
+    EXPECT_EQ(host.pixelColor(100, 155), QColor(Qt::white)); // above the diagonal
+    EXPECT_EQ(host.pixelColor(148, 2), QColor(Qt::white));   // the top corner stays clear
+    EXPECT_TRUE(indicator.contains(QPointF(140, 190)));
+    EXPECT_FALSE(indicator.contains(QPointF(140, 10)));
+    EXPECT_FALSE(indicator.contains(QPointF(10, 190)));
 }
 
 TEST(SnapshotterTest, GrowsTheVisibleRectangleByTheInset)
