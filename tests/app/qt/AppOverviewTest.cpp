@@ -343,6 +343,7 @@ TEST(AppOverview, ColourFacesPreviewInColour)
         ASSERT_TRUE(testing::processEventsUntil([&] { return rendered().size() == fonts.size(); }, 10000));
         for (PreviewGridCell* cell : rendered())
             EXPECT_GT(appOverviewColouredShare(cell->image()->image), 0.005) << cell->fontItem()->cached().postScriptName;
+        QTest::qWait(800); // the cells fade in
         testing::saveShot(w.window(), QStringLiteral("appOverviewColourFaces-%1").arg(size));
     }
 }
