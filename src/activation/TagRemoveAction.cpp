@@ -73,7 +73,7 @@ Alert TagRemoveAction::confirmation(const std::vector<Tag>& tags, bool disablesC
             alert.messageText = formatLocalized(
                 tr("tag.delete.message", "Are you sure you want to delete %@?",
                    "Confirm message when deleting a tag, gets tag name string parameter '%@'"),
-                {"#" + tag.id()});
+                {"#" + tag.displayName()});
             confirm = disablesClassification
                           ? tr("tag.delete.style.confirm", "Delete & Disable",
                                "Confirm button when deleting a style tag, which disables auto classification of "
@@ -111,7 +111,7 @@ Alert TagRemoveAction::confirmation(const std::vector<Tag>& tags, bool disablesC
     if (tags.size() >= 2) {
         std::vector<std::string> items;
         for (const auto& tag : tags)
-            items.push_back("#" + tag.id());
+            items.push_back("#" + tag.displayName());
         alert.listAccessory = items;
     }
     alert.buttons = {confirm, tr("import.keep", "Keep", "Button text to cancel location removal and keep it")};

@@ -73,6 +73,10 @@ public:
     // True when the content may be wider than the body (the body then gives
     // it a horizontal scroll bar); only the family list answers true.
     virtual bool allowsWideContent() const { return false; }
+    // True when the content scrolls itself (a grid of thousands of cells
+    // that makes only the visible ones): the body then gives it exactly its
+    // visible height and shows no scroll bar of its own.
+    virtual bool scrollsItself() const { return false; }
     // The tab comes on screen, with the pane's display settings. Called once
     // each time the tab is shown.
     virtual void show(const DisplayConfig& config) = 0;

@@ -170,13 +170,22 @@ std::string linkedHtml(std::string_view value, const std::vector<TextLink>& link
     const auto plain = [](std::string_view part) {
         std::string escaped = escapedHtml(part);
         std::string out;
+        // Rich text folds a run of spaces into one: every space after
+        // another, or at a line's start, is a no-break space instead.
+        bool afterSpace = true;
         for (std::size_t i = 0; i < escaped.size(); ++i) {
             if (escaped[i] == '\r' && i + 1 < escaped.size() && escaped[i + 1] == '\n')
                 continue;
-            if (escaped[i] == '\n' || escaped[i] == '\r')
+            if (escaped[i] == '\n' || escaped[i] == '\r') {
                 out += "<br>";
-            else
+                afterSpace = true;
+            } else if (escaped[i] == ' ') {
+                out += afterSpace ? "&#160;" : " ";
+                afterSpace = true;
+            } else {
                 out += escaped[i];
+                afterSpace = false;
+            }
         }
         return out;
     };

@@ -94,9 +94,9 @@ std::span<const Slant::Case> Slant::allCases() noexcept
 StorePredicate XRatio::predicate() const
 {
     switch (value_) {
-    case low: return compare("xRatio", Op::greater, 0.6);
+    case low: return compare("xRatio", Op::less, 0.42);
     case medium: return compare("xRatio", Op::greaterOrEqual, 0.42) && compare("xRatio", Op::lessOrEqual, 0.6);
-    case high: return compare("xRatio", Op::less, 0.42);
+    case high: return compare("xRatio", Op::greater, 0.6);
     }
     return StorePredicate::falsePredicate();
 }

@@ -66,9 +66,9 @@ private:
     Case value_;
 };
 
-// By the ratio of x-height to the ascender-to-descender span: a low ratio
-// means a small x-height, so `low` selects the faces above 0.6 and `high`
-// those below 0.42.
+// By the ratio of x-height to the ascender-to-descender span, as the filter
+// bar's buttons read: `low` selects the faces below 0.42, `high` those above
+// 0.6. The cases keep their stored raw values.
 class XRatio final : public FontPredicatable {
 public:
     enum class Case : std::uint8_t { low, medium, high };

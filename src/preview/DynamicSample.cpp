@@ -57,10 +57,12 @@ int bucketOf(char32_t c)
 
 bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
+// Outline ink, or, for a glyph without an outline, a bitmap or colour glyph
+// of one of the face's strikes (a colour bitmap face may have no outlines).
 bool hasInk(const FontFace& face, unsigned glyph)
 {
     std::optional<FontFace::GlyphMetrics> metrics = face.glyphMetrics(glyph);
-    return metrics && metrics->bounds;
+    return (metrics && metrics->bounds) || face.glyphHasInk(glyph);
 }
 
 } // namespace
@@ -71,7 +73,11 @@ bool DynamicSample::isBlank(char32_t scalar, const FontFace& face)
     if (!glyph)
         return true;
     std::optional<FontFace::GlyphMetrics> metrics = face.glyphMetrics(*glyph);
-    return metrics && !metrics->bounds;
+    if (!metrics || metrics->bounds)
+        return false;
+    // An empty outline may stand for a bitmap: colour bitmap faces (CBDT)
+    // carry no outlines at all.
+    return !face.glyphHasInk(*glyph);
 }
 
 bool DynamicSample::keeps(char32_t scalar, const CharacterSet& characters, bool dropSpaces, InkState& ink,

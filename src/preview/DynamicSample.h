@@ -49,9 +49,9 @@ std::string text(const FontFace& face, DisplayContent::Size size, bool dropSpace
 // non-space character drew ink, later covered characters are kept untested.
 bool keeps(char32_t scalar, const CharacterSet& characters, bool dropSpaces, InkState& ink, const FontFace& face);
 
-// A character is blank when the face maps no glyph to it or its glyph has no
-// outline points. A glyph whose outline cannot be loaded (a bitmap glyph)
-// counts as drawing ink.
+// A character is blank when the face maps no glyph to it or its glyph has
+// neither outline points nor a bitmap in any strike. A glyph whose outline
+// cannot be loaded (a bitmap glyph) counts as drawing ink.
 bool isBlank(char32_t scalar, const FontFace& face);
 
 // Up to L characters picked from the face's characters by a fixed

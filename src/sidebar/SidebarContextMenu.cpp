@@ -296,7 +296,7 @@ MenuEntries SidebarContextMenu::rowsMenu(const std::vector<Tag>& tags) const
 MenuEntries SidebarContextMenu::tagMenu(const Tag& tag, int row) const
 {
     const std::vector<Tag> list{tag};
-    MenuEntries menu{MenuEntry::header("#" + tag.id()), MenuEntry::separator()};
+    MenuEntries menu{MenuEntry::header("#" + tag.displayName()), MenuEntry::separator()};
     auto activation = [&] {
         append(menu, activationItems(list));
         menu.push_back(deactivateItem(list));

@@ -376,6 +376,15 @@ void SidebarCoordinator::remove(const std::vector<Tag>& tags)
         for (const auto& name : names)
             if (auto tag = Tag::fromName(name))
                 removing.push_back(std::move(*tag));
+        // Sources that take their fonts out of the library turn them off
+        // first, as removing single fonts does: no activated file may stay
+        // behind for the desktop once the library has forgotten it.
+        std::vector<Tag> takingFonts;
+        for (const Tag& tag : removing)
+            if (!tag.isOwnedByUser())
+                takingFonts.push_back(tag);
+        if (!takingFonts.empty())
+            self->deactivate(takingFonts);
         self->updateSelection({}, removing, false);
     };
     action->remove(tags);

@@ -198,7 +198,9 @@ std::string OverviewCoordinator::title() const
 {
     if (tags_.empty())
         return "Glyphora";
-    std::string title = "#" + tags_.front().id();
+    // The "#" asks the title item for the tag icon; the user reads the tag's
+    // title, never its stored id.
+    std::string title = "#" + tags_.front().displayName();
     if (tags_.size() >= 2)
         title += " +" + std::to_string(tags_.size() - 1);
     return title;

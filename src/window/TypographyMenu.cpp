@@ -6,6 +6,7 @@
 #include "parsing/DataReader.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 
 namespace glyphora {
@@ -89,6 +90,33 @@ ViewMenuItems TypographyMenu::languageItems(const std::vector<DataReaderTypes::L
         item.value = language;
         item.toolTip = language.langSysTag.rawValue + " - " + language.name;
         items.push_back(std::move(item));
+    }
+    // Language systems that share a language (Khanty's three dialects, two
+    // ways of writing one language) would read alike: each such title also
+    // names its system, by its own name when that tells it apart, else by tag.
+    std::map<std::string, int> uses;
+    for (const ViewMenuItem& item : items)
+        ++uses[item.title];
+    for (ViewMenuItem& item : items) {
+        if (uses[item.title] < 2)
+            continue;
+        const auto& language = std::get<DataReaderTypes::LangSysTag>(item.value);
+        std::string tag = language.langSysTag.rawValue;
+        while (!tag.empty() && tag.back() == ' ')
+            tag.pop_back();
+        const std::string detail = !language.name.empty() && language.name != item.title ? language.name : tag;
+        item.title += " (" + detail + ")";
+    }
+    std::map<std::string, int> named;
+    for (const ViewMenuItem& item : items)
+        ++named[item.title];
+    for (ViewMenuItem& item : items) {
+        if (named[item.title] < 2)
+            continue;
+        std::string tag = std::get<DataReaderTypes::LangSysTag>(item.value).langSysTag.rawValue;
+        while (!tag.empty() && tag.back() == ' ')
+            tag.pop_back();
+        item.title.insert(item.title.size() - 1, ", " + tag);
     }
     std::stable_sort(items.begin(), items.end(), [](const ViewMenuItem& a, const ViewMenuItem& b) {
         return localizedStandardCompare(a.title, b.title) < 0;

@@ -72,9 +72,9 @@ TEST_F(TagRemoveActionTest, TheConfirmationFollowsWhatGoes)
         std::string confirm;
         bool list;
     } cases[] = {
-        {{serif}, true, false, "Are you sure you want to delete #style/serif?",
+        {{serif}, true, false, "Are you sure you want to delete #serif?",
          "Deleting a #style tag will disable automatic classification of fonts on import.", "Delete & Disable", false},
-        {{serif}, false, false, "Are you sure you want to delete #style/serif?",
+        {{serif}, false, false, "Are you sure you want to delete #serif?",
          "Tags and subtags will be removed permanently, but imported fonts will remain in your library.", "Delete",
          false},
         {{Tag::fontBook()}, false, true,
@@ -98,7 +98,7 @@ TEST_F(TagRemoveActionTest, TheConfirmationFollowsWhatGoes)
         EXPECT_EQ(alert.listAccessory.has_value(), c.list);
     }
     const Alert two = TagRemoveAction::confirmation({folder, serif}, true, true);
-    EXPECT_EQ(*two.listAccessory, (std::vector<std::string>{"#//home/a/Fonts", "#style/serif"}));
+    EXPECT_EQ(*two.listAccessory, (std::vector<std::string>{"#Fonts", "#serif"}));
 }
 
 TEST_F(TagRemoveActionTest, StyleTagsAreTheStyleKindAndUserTagsNamedLikeThem)

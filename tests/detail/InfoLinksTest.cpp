@@ -81,4 +81,7 @@ TEST(InfoLinksTest, HtmlIsEscapedAroundAndInsideAnchors)
               "&lt;b&gt;A&amp;B&lt;/b&gt;<br>see <a href=\"www.a.example/?q=1&amp;r=\">www.a.example/?q=1&amp;r=</a>"
               "&quot;2&quot;");
     EXPECT_EQ(linkedHtml("a\r\nb", {}), "a<br>b");
+    // Runs of spaces show as many spaces; a single one stays a break point.
+    EXPECT_EQ(linkedHtml("Copyright  2020   A B", {}), "Copyright &#160;2020 &#160;&#160;A B");
+    EXPECT_EQ(linkedHtml(" a\n  b", {}), "&#160;a<br>&#160;&#160;b");
 }

@@ -216,3 +216,34 @@ TEST(FilterMenusToolTips, EveryOptionButtonHasOne)
     }
     EXPECT_EQ(filtermenus::optionToolTip(FilterState::Group::figureStyle, 1), "Oldstyle Figures (Traditional)");
 }
+
+// Each x-ratio button selects what its tool tip reads: "Low ratio" the small
+// ratios, "High ratio" the large ones.
+TEST(FilterMenusToolTips, XRatioButtonsSelectWhatTheyRead)
+{
+    const auto fontWithRatio = [](double ratio) -> StorePredicate::KeyPathResolver {
+        return [ratio](const std::string& asked) {
+            return asked == "xRatio" ? std::vector<PredicateScalar>{ratio} : std::vector<PredicateScalar>{};
+        };
+    };
+    struct Case {
+        std::string toolTip;
+        std::vector<double> selected, left;
+    };
+    const std::vector<Case> cases{{"Low ratio", {0.0, 0.3, 0.41}, {0.42, 0.5, 0.7}},
+                                  {"Medium ratio", {0.42, 0.5, 0.6}, {0.41, 0.61}},
+                                  {"High ratio", {0.61, 0.8}, {0.6, 0.3}}};
+    ASSERT_EQ(FilterState::optionCount(FilterState::Group::xRatio), cases.size());
+    for (std::size_t option = 0; option < cases.size(); ++option) {
+        const Case& c = cases[option];
+        EXPECT_EQ(filtermenus::optionToolTip(FilterState::Group::xRatio, option), c.toolTip);
+        FilterState state;
+        state.click(FilterState::Group::xRatio, option);
+        ASSERT_EQ(state.currentFilters().size(), 1u);
+        const StorePredicate predicate = state.currentFilters().front()->predicate();
+        for (double ratio : c.selected)
+            EXPECT_TRUE(predicate.evaluate(fontWithRatio(ratio))) << c.toolTip << " " << ratio;
+        for (double ratio : c.left)
+            EXPECT_FALSE(predicate.evaluate(fontWithRatio(ratio))) << c.toolTip << " " << ratio;
+    }
+}

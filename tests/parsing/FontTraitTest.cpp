@@ -65,9 +65,9 @@ TEST(FontTraitPredicates, WidthSlantAndXRatioClasses)
     for (const auto& [value, expected] : slants)
         EXPECT_EQ(classesOf<S>("slant", value), std::vector<S::Case>{expected}) << value;
 
-    // A low class means a small x-height, a large ratio.
+    // "Low ratio" selects the small ratios, as its button reads.
     const std::vector<std::pair<double, X::Case>> ratios = {
-        {0.61, X::low}, {0.6, X::medium}, {0.42, X::medium}, {0.41, X::high}, {0.0, X::high}};
+        {0.61, X::high}, {0.6, X::medium}, {0.42, X::medium}, {0.41, X::low}, {0.0, X::low}};
     for (const auto& [value, expected] : ratios)
         EXPECT_EQ(classesOf<X>("xRatio", value), std::vector<X::Case>{expected}) << value;
 }

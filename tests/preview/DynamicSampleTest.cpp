@@ -47,6 +47,22 @@ TEST(DynamicSampleTest, BlankCharacters)
         EXPECT_EQ(DynamicSample::isBlank(scalar, face), blank) << static_cast<std::uint32_t>(scalar);
 }
 
+// A colour bitmap face without outlines draws its characters: its sample is
+// its text, never the placeholder of a face without ink.
+TEST(DynamicSampleTest, ColourBitmapFacesHaveInk)
+{
+    FontFace face = dynamicSampleFace("GlyphoraTestCBDT-Regular.ttf");
+    EXPECT_FALSE(DynamicSample::isBlank(U'A', face));
+    EXPECT_TRUE(DynamicSample::isBlank(U'B', face));
+    auto shared = std::make_shared<const FontFace>(dynamicSampleFace("GlyphoraTestCBDT-Regular.ttf"));
+    FontItem item("cbdt", shared, {}, {}, {});
+    SampleCatalog catalog({"en"});
+    EXPECT_EQ(resolve(DisplayContent::dynamic(Size::small), item, catalog), (ResolvedContent{ResolvedContent::Characters{"A"}}));
+    const auto glyphs = DynamicSample::glyphs(face, 4, false);
+    ASSERT_TRUE(glyphs);
+    EXPECT_FALSE(glyphs->empty());
+}
+
 TEST(DynamicSampleTest, OnlyTheFirstNonSpaceCharacterIsTestedForInk)
 {
     FontFace face = dynamicSampleFace("GlyphoraTest-Regular.ttf");

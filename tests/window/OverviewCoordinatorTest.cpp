@@ -238,6 +238,14 @@ TEST(OverviewCoordinator, TitleNamesTheFirstTagAndCountsTheOthers)
         {{Tag::custom("Serif")}, "#Serif"},
         {{Tag::custom("Serif"), Tag::custom("Sans")}, "#Serif +1"},
         {{Tag::custom("Serif"), Tag::custom("Sans"), Tag::custom("Mono")}, "#Serif +2"},
+        // Built-in sources and folders read as their titles, not their ids.
+        {{Tag::all()}, "#All"},
+        {{Tag::inverse(Tag::user())}, "#System"},
+        {{Tag::fontBook()}, "#System Fonts"},
+        {{Tag::manual()}, "#Manual Imports"},
+        {{Tag::fromDirectoryPath("/home/a/My Fonts")}, "#My Fonts"},
+        {{Tag::custom("Clients/Acme")}, "#Acme"},
+        {{Tag::inverse(Tag::active()), Tag::all()}, "#Deactivated +1"},
     };
     for (const auto& c : cases) {
         const int before = f.router->notified;

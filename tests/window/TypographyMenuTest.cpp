@@ -118,6 +118,20 @@ TEST(TypographyMenuTest, LanguagesAreNamedForTheUserAndSorted)
     EXPECT_EQ(items[3].action, ViewAction::toggleTypographicLanguage);
 }
 
+// Systems of one language are told apart: by their own names where those
+// differ, else by their tags; a title stays unique.
+TEST(TypographyMenuTest, LanguagesSharingANameAreToldApart)
+{
+    const std::vector<DataReaderTypes::LangSysTag> languages{
+        langSys("DEU ", "German", "de"),       langSys("KHK ", "Khanty-Kazim", "de"),
+        langSys("KHS ", "Khanty-Shurishkar", "de"), langSys("FRA ", "French", "fr"), langSys("FRB ", "French", "fr")};
+    std::vector<std::string> titles;
+    for (const ViewMenuItem& item : TypographyMenu::languageItems(languages, fakeNames()))
+        titles.push_back(item.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"French (FRA)", "French (FRB)", "German (DEU)",
+                                                "German (Khanty-Kazim)", "German (Khanty-Shurishkar)"}));
+}
+
 TEST(TypographyMenuTest, StatesFollowTheFeatures)
 {
     const std::vector<DataReaderTypes::LangSysTag> languages{langSys("DEU ", "German", "de"),

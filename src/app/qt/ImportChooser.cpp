@@ -1,5 +1,6 @@
 #include "app/qt/ImportChooser.h"
 
+#include "ui/qt/QtConversions.h"
 #include "activation/TagRemoveAction.h"
 #include "exchange/TagExtractor.h"
 #include "library/TagBackup.h"
@@ -122,11 +123,11 @@ void ImportChooser::addItems(QMenu& menu, const std::vector<ImportSourceItem>& i
         }
         QAction* action = nullptr;
         if (!item.submenu.empty()) {
-            QMenu* submenu = menu.addMenu(QString::fromStdString(item.title));
+            QMenu* submenu = menu.addMenu(toMenuText(item.title));
             addItems(*submenu, item.submenu);
             action = submenu->menuAction();
         } else {
-            action = menu.addAction(QString::fromStdString(item.title));
+            action = menu.addAction(toMenuText(item.title));
         }
         action->setProperty(actionProperty, static_cast<int>(item.action));
         action->setToolTip(QString::fromStdString(item.toolTip));

@@ -12,6 +12,7 @@
 #include "ui/Magnifier.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/QtConversions.h"
 #include "ui/qt/Slider.h"
 #include "ui/qt/UiText.h"
 
@@ -34,11 +35,13 @@ namespace {
 // The grid's inset from the pane's edges, in points.
 constexpr int detailInset = 7;
 
+// Titles and values come from the font and the reference data ("&aacute;"):
+// no "&" may read as a keyboard mnemonic.
 QString menuTitle(const std::string& title, const std::string& value)
 {
-    QString text = QString::fromStdString(title);
+    QString text = toMenuText(title);
     if (!value.empty())
-        text += QStringLiteral("  ") + QString::fromStdString(value);
+        text += QStringLiteral("  ") + toMenuText(value);
     return text;
 }
 

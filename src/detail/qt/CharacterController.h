@@ -49,6 +49,8 @@ public:
     void update(const DisplayConfig& config) override;
     void stopAnimations() override;
     QWidget* printableView() override { return nullptr; }
+    // The grid makes only its visible cells and scrolls itself.
+    bool scrollsItself() const override { return true; }
     // KeyScrollable
     void moveDown(KeyScrollStep step) override { grid_->moveDown(step); }
     void moveUp(KeyScrollStep step) override { grid_->moveUp(step); }

@@ -21,8 +21,17 @@ public:
         floor_ = floor;
         updateGeometry();
     }
-    QSize minimumSizeHint() const override { return withFloor(QWidget::minimumSizeHint()); }
-    QSize sizeHint() const override { return withFloor(QWidget::sizeHint()); }
+    // Pinned, the holder is exactly as tall as its floor, whatever its
+    // document would like.
+    void setPinned(bool pinned)
+    {
+        if (pinned == pinned_)
+            return;
+        pinned_ = pinned;
+        updateGeometry();
+    }
+    QSize minimumSizeHint() const override { return withFloor(pinned_ ? QSize(0, 0) : QWidget::minimumSizeHint()); }
+    QSize sizeHint() const override { return withFloor(pinned_ ? QSize(0, 0) : QWidget::sizeHint()); }
 
 private:
     QSize withFloor(QSize size) const
@@ -31,6 +40,7 @@ private:
         return size;
     }
     int floor_ = 0;
+    bool pinned_ = false;
 };
 
 } // namespace
@@ -81,10 +91,13 @@ void DetailBodyView::setContentInsets(double now, double top, double expanded)
     }
 }
 
-void DetailBodyView::setDocumentView(QWidget* document, bool allowsWide)
+void DetailBodyView::setDocumentView(QWidget* document, bool allowsWide, bool scrollsItself)
 {
     if (document_ == document)
         return;
+    documentScrollsItself_ = document && scrollsItself;
+    static_cast<DetailDocumentHolder*>(holder_)->setPinned(documentScrollsItself_);
+    setVerticalScrollBarPolicy(documentScrollsItself_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     if (document_) {
         layout_->removeWidget(document_);
         document_->hide();

@@ -39,8 +39,11 @@ public:
 
     // Shows the tab's view (owned by the tab: the previous one is handed
     // back to no parent, not deleted). With allowsWide the document may be
-    // wider than the body and scrolls horizontally.
-    void setDocumentView(QWidget* document, bool allowsWide);
+    // wider than the body and scrolls horizontally. A document that scrolls
+    // itself fills the visible body exactly and the body shows no vertical
+    // scroll bar, so that only the document's own one shows.
+    void setDocumentView(QWidget* document, bool allowsWide, bool scrollsItself = false);
+    bool documentScrollsItself() const { return documentScrollsItself_; }
     QWidget* documentView() const { return document_; }
 
     // The scroll offset: 0 with the document at its top.
@@ -71,6 +74,7 @@ private:
     QWidget* holder_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QWidget* document_ = nullptr;
+    bool documentScrollsItself_ = false;
     std::function<void()> onScroll_;
     DetailBodyGeometry::HeaderHeight headerHeight_;
     double topInset_ = 0;

@@ -15,6 +15,7 @@
 #include "ui/ReducedMotion.h"
 #include "ui/Theme.h"
 #include "ui/qt/Alerter.h"
+#include "ui/qt/AnimationCurves.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/InternalDragSource.h"
 #include "window/Router.h"
@@ -67,8 +68,8 @@ DetailFontTraits traitsOf(const FontItem& item)
 }
 
 constexpr int defaultHeaderCellHeight = 160;
-// How long a click on the header takes to grow or shrink it.
-constexpr double headerResizeDuration = 0.25;
+// How long a click on the header takes to grow or shrink it, on the entry curve.
+constexpr double headerResizeDuration = 0.4;
 
 } // namespace
 
@@ -251,7 +252,8 @@ void DetailController::showTab(Detail detail)
         return;
     }
     if (body_)
-        body_->setDocumentView(controller->contentView(), controller->allowsWideContent());
+        body_->setDocumentView(controller->contentView(), controller->allowsWideContent(),
+                               controller->scrollsItself());
     if (footer_)
         footer_->setAuxiliaryView(controller->auxiliaryView());
 
@@ -437,7 +439,7 @@ void DetailController::animateHeader(int height, double seconds)
     headerAnimation_->setStartValue(header_->previewCellHeight());
     headerAnimation_->setEndValue(height);
     headerAnimation_->setDuration(static_cast<int>(seconds * 1000));
-    headerAnimation_->setEasingCurve(QEasingCurve::InOutQuad);
+    headerAnimation_->setEasingCurve(AnimationCurves::entry());
     headerAnimation_->start();
 }
 
@@ -571,6 +573,9 @@ void DetailController::keyPressEvent(QKeyEvent* event)
             showTab(*detail);
         return;
     }
+    // Page keys, Home and End that no view inside took scroll the tab on screen.
+    if (contentController_ && keyScroller_.handle(*event, *contentController_))
+        return;
     ContainerView::keyPressEvent(event);
 }
 

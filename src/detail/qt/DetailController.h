@@ -14,6 +14,7 @@
 #include "detail/qt/DetailTabFactories.h"
 #include "preview/PreviewCellPointer.h"
 #include "ui/qt/ContainerView.h"
+#include "ui/qt/KeyScroller.h"
 #include "window/DetailTabShowing.h"
 #include "window/Routable.h"
 #include "window/ViewAction.h"
@@ -216,6 +217,7 @@ private:
     std::unique_ptr<DetailHeaderSizing> sizing_;
     std::optional<HeaderPreviewSize> previewSizeCache_;
     std::map<Detail, double> storedScroll_;
+    KeyScroller keyScroller_;
     std::map<Detail, std::shared_ptr<DetailContentControlling>> tabs_;
     DetailContentControlling* contentController_ = nullptr;
     std::unique_ptr<FontDragSource> dragSource_;

@@ -183,7 +183,7 @@ void DetailInfoView::confirmDetach(TagSuggestion& token)
     alert.style = Alert::Style::warning;
     alert.messageText = glyphora::tr("tools.attach.remove.confirm", "Detach the tag from this font?",
                            "Question before a tag is detached from a font in the detail info tab");
-    alert.informativeText = "#" + tag.id();
+    alert.informativeText = "#" + tag.displayName();
     alert.buttons = {glyphora::tr("tools.attach.remove", "Detach", "Remove tag from tag attach popover"),
                      glyphora::tr("actions.cancel", "Cancel", "Generic cancel action")};
     QPointer<DetailInfoView> self(this);

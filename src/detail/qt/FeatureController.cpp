@@ -336,7 +336,7 @@ void FeatureController::setFeature(const DisplayFeature& feature, bool enabled, 
 std::unique_ptr<QMenu> FeatureController::makeCopyMenu(const DisplayFeature& feature)
 {
     auto menu = std::make_unique<QMenu>();
-    QAction* heading = menu->addAction(toQString(FeatureRows::tagText(feature)));
+    QAction* heading = menu->addAction(toMenuText(FeatureRows::tagText(feature)));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);

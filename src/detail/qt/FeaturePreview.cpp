@@ -50,7 +50,7 @@ void addSequences(QMenu& menu, const FeaturePreviewModel& model,
         if (index > 0)
             menu.addSeparator();
         for (const FeaturePreviewModel::Slot& slot : sequences[index])
-            menu.addAction(toQString(model.glyphLabel(slot)));
+            menu.addAction(toMenuText(model.glyphLabel(slot)));
     }
 }
 
@@ -207,7 +207,7 @@ std::unique_ptr<QMenu> FeaturePreview::makeContextMenu(std::size_t index)
     if (!content)
         return nullptr;
     auto menu = std::make_unique<QMenu>();
-    menu->addAction(toQString(content->header))->setEnabled(false);
+    menu->addAction(toMenuText(content->header))->setEnabled(false);
     menu->addSeparator();
     if (!content->contextBefore.empty())
         addSequenceItem(*menu, uiText("detail.features.substitution.before", "Context Before",
@@ -241,7 +241,7 @@ std::unique_ptr<QMenu> FeaturePreview::makeContextMenu(std::size_t index)
     QMenu* required = menu->addMenu(
         uiText("detail.features.substitution.features", "Required Features", "Required features to match a substitution"));
     for (const DisplayFeature& feature : content->copy.requiredFeatures)
-        required->addAction(toQString(feature.displayName()));
+        required->addAction(toMenuText(feature.displayName()));
     return menu;
 }
 

@@ -7,9 +7,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace glyphora {
 
@@ -27,11 +28,11 @@ QFont infoFont(int points, QFont::Weight weight)
 
 InformationTable::InformationTable(std::vector<InformationRow> rows, QWidget* parent)
     : QWidget(parent), valueFont(infoFont(13, QFont::Normal)), keyFont(infoFont(12, QFont::Medium)),
-      rows_(std::move(rows)), grid_(new QGridLayout(this))
+      rows_(std::move(rows))
 {
-    grid_->setContentsMargins(0, 0, 0, 0);
-    setSpacing(5, 6);
-    grid_->setColumnStretch(1, 1);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     applyTheme(Theme::current());
     rebuild();
@@ -39,8 +40,60 @@ InformationTable::InformationTable(std::vector<InformationRow> rows, QWidget* pa
 
 void InformationTable::setSpacing(int horizontal, int vertical)
 {
-    grid_->setHorizontalSpacing(horizontal);
-    grid_->setVerticalSpacing(vertical);
+    horizontalSpacing_ = horizontal;
+    verticalSpacing_ = vertical;
+    updateGeometry();
+    layoutRows(width(), true);
+}
+
+int InformationTable::layoutRows(int width, bool place) const
+{
+    const bool leftToRight = layoutDirection() == Qt::LeftToRight;
+    const int keyWidth = keyColumnWidth_;
+    const int valueWidth = std::max(1, width - keyWidth - horizontalSpacing_);
+    int y = 0;
+    for (std::size_t i = 0; i < keys_.size() && i < values_.size(); ++i) {
+        QLabel* key = keys_[i];
+        QLabel* value = values_[i];
+        const int keyHeight = key->sizeHint().height();
+        const int valueHeight = std::max(value->heightForWidth(valueWidth), value->minimumSizeHint().height());
+        const int rowHeight = std::max(keyHeight, valueHeight);
+        if (place) {
+            const int keyX = leftToRight ? 0 : width - keyWidth;
+            const int valueX = leftToRight ? keyWidth + horizontalSpacing_ : 0;
+            key->setGeometry(keyX, y, keyWidth, keyHeight);
+            value->setGeometry(valueX, y, valueWidth, valueHeight);
+        }
+        y += rowHeight + (i + 1 < keys_.size() ? verticalSpacing_ : 0);
+    }
+    return y;
+}
+
+int InformationTable::heightForWidth(int width) const { return layoutRows(width, false); }
+
+QSize InformationTable::sizeHint() const
+{
+    const int w = std::max(width(), 400);
+    return {w, heightForWidth(w)};
+}
+
+QSize InformationTable::minimumSizeHint() const { return {keyColumnWidth_ + horizontalSpacing_ + 20, 0}; }
+
+void InformationTable::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutRows(width(), true);
+}
+
+bool InformationTable::event(QEvent* event)
+{
+    // A label changed (its font on polish, its text): the rows move and the
+    // view around the table hears of the new height.
+    if (event->type() == QEvent::LayoutRequest) {
+        layoutRows(width(), true);
+        updateGeometry();
+    }
+    return QWidget::event(event);
 }
 
 void InformationTable::setRows(std::vector<InformationRow> rows)
@@ -93,18 +146,15 @@ void InformationTable::rebuild()
         value->setOpenExternalLinks(false);
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         connect(value, &QLabel::linkActivated, this, &InformationTable::activateLink);
-        grid_->addWidget(key, int(i), 0);
-        grid_->addWidget(value, int(i), 1);
         key->show();
         value->show();
         keys_.push_back(key);
         values_.push_back(value);
     }
-    if (!rows_.empty()) {
+    if (!rows_.empty())
         keyColumnWidth_ = widest + 5;
-        grid_->setColumnMinimumWidth(0, keyColumnWidth_);
-    }
     colorLabels();
+    layoutRows(width(), true);
     updateGeometry();
 }
 

@@ -16,7 +16,6 @@
 #include <functional>
 #include <vector>
 
-class QGridLayout;
 class QLabel;
 
 namespace glyphora {
@@ -46,16 +45,29 @@ public:
     QLabel* valueLabel(int row) const;
     int keyColumnWidth() const { return keyColumnWidth_; }
 
+    // Each row as tall as its wrapped value at the width: the table lays its
+    // rows out itself, so that a long value (a list of a hundred languages)
+    // is never cut short of its last line.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void rebuild();
     void colorLabels();
+    // Places the rows for the width; answers their total height.
+    int layoutRows(int width, bool place) const;
 
     std::vector<InformationRow> rows_;
-    QGridLayout* grid_;
+    int horizontalSpacing_ = 5;
+    int verticalSpacing_ = 6;
     std::vector<QLabel*> keys_;
     std::vector<QLabel*> values_;
     int keyColumnWidth_ = 25;

@@ -1,5 +1,6 @@
 #include "detail/qt/VariationView.h"
 
+#include "ui/qt/QtConversions.h"
 #include "foundation/Preferences.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCellLight.h"
@@ -386,7 +387,7 @@ QMenu* VariationView::makeInstancesMenu(QWidget* parent, bool withCopyItem)
 QMenu* VariationView::makeContextMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    QAction* title = menu->addAction(menuText(variation_->subtitle().value_or(variation_->title())));
+    QAction* title = menu->addAction(toMenuText(variation_->subtitle().value_or(variation_->title())));
     title->setEnabled(false);
     menu->addSeparator();
     QAction* reset = menu->addAction(

@@ -1,11 +1,15 @@
 #include "lists/qt/SearchController.h"
 
 #include "lists/qt/FilterBar.h"
+#include "ui/qt/Slider.h"
 #include "ui/qt/UiText.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QMouseEvent>
+
+#include <functional>
 
 namespace glyphora {
 
@@ -42,12 +46,35 @@ std::vector<SearchComponent> components(const std::vector<TokenSearchField::Part
     return out;
 }
 
+// Watches the application's events and passes every one on.
+class EventMonitor final : public QObject {
+public:
+    explicit EventMonitor(std::function<void(QObject*, QEvent*)> onEvent) : onEvent_(std::move(onEvent)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        onEvent_(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> onEvent_;
+};
+
+QString idlePlaceholder() { return uiText("tools.search", "Search", "Placeholder of the font list's search field"); }
+
+QString editingPlaceholder()
+{
+    return uiText("tools.search.tags", "Type # to filter tags", "Placeholder string for search field when in focus");
+}
+
 } // namespace
 
 SearchController::SearchController(std::shared_ptr<SearchModel> model, QWidget* fieldParent)
     : model_(std::move(model)), field_(new TokenSearchField(fieldParent))
 {
-    field_->setPlaceholderText(uiText("tools.search", "Search", "Placeholder of the font list's search field"));
+    field_->setPlaceholderText(idlePlaceholder());
     field_->onClearAction = [this] { clear(); };
     field_->onCommand = [this](TokenSearchField::Command c) { return command(c); };
     field_->onDropTags = [this](const std::vector<std::string>& names, bool alt) { return dropTags(names, alt); };
@@ -59,12 +86,18 @@ SearchController::~SearchController()
 {
     if (field_)
         field_->removeEventFilter(this);
+    removeDismissMonitor();
 }
 
 SuggestionsWindowController& SearchController::suggestionsController()
 {
     if (!window_) {
         window_ = new SuggestionsWindowController(field_->window());
+        // A click in the panel would hand the focus to the first view around
+        // it that takes focus on a click, and the field would stop editing
+        // before the click is done: the panel passes such focus to the field.
+        window_->setFocusPolicy(Qt::ClickFocus);
+        window_->setFocusProxy(field_);
         QPointer<SearchController> self(this);
         window_->suggestionsController().onClick = [self](TokenSuggestion& token) {
             auto* tag = dynamic_cast<TagSuggestion*>(&token);
@@ -127,14 +160,80 @@ void SearchController::updateSuggestions()
         window.suggestionsController().selectFirst();
 }
 
-void SearchController::startSearch() { updateSuggestions(); }
+void SearchController::startSearch()
+{
+    field_->setPlaceholderText(editingPlaceholder());
+    updateSuggestions();
+    installDismissMonitor();
+}
 
 void SearchController::stopSearch()
+{
+    if (field_)
+        field_->setPlaceholderText(idlePlaceholder());
+    removeDismissMonitor();
+    closeSuggestions();
+}
+
+void SearchController::closeSuggestions()
 {
     if (!window_)
         return;
     window_->suggestionsController().removeAllSuggestions();
     window_->hide();
+}
+
+void SearchController::installDismissMonitor()
+{
+    if (monitor_ || !qApp)
+        return;
+    monitor_ = std::make_unique<EventMonitor>([this](QObject* watched, QEvent* event) {
+        dismissOnEvent(watched, event);
+    });
+    qApp->installEventFilter(monitor_.get());
+}
+
+void SearchController::removeDismissMonitor()
+{
+    // Destroying the monitor takes it out of the application's filters.
+    monitor_.reset();
+}
+
+void SearchController::dismissOnEvent(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
+        return;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !field_ || widget->window() != field_->window())
+        return;
+    // The panel's own events, and the field's, are theirs.
+    if (window_ && (widget == window_ || window_->isAncestorOf(widget)))
+        return;
+    if (widget == field_ || field_->isAncestorOf(widget))
+        return;
+    if (type == QEvent::Wheel) {
+        closeSuggestions();
+        return;
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+        closeSuggestions();
+        return;
+    }
+    if (mouse->button() != Qt::LeftButton)
+        return;
+    for (QWidget* at = widget; at; at = at->parentWidget()) {
+        if (qobject_cast<Slider*>(at)) {
+            if (type == QEvent::MouseButtonPress)
+                closeSuggestions();
+            return;
+        }
+    }
+    // Any other left click ends editing, which stops the search.
+    field_->clearFocus();
+    if (!field_->hasFocus())
+        stopSearch();
 }
 
 void SearchController::replaceTagWord(const Tag& tag)
@@ -209,8 +308,11 @@ bool SearchController::dropTags(const std::vector<std::string>& names, bool inve
 void SearchController::clear()
 {
     model_->clear();
-    if (field_ && field_->hasFocus())
-        updateSuggestions();
+    // Clearing (the clear button, Escape) ends editing.
+    if (field_ && field_->hasFocus()) {
+        field_->clearFocus();
+        stopSearch();
+    }
 }
 
 void SearchController::setEnabled(bool enabled)

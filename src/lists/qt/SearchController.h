@@ -5,10 +5,11 @@
 // selected; Return and Tab turn the selected suggestion into a token (with
 // Alt, the inverse tag), a click on a suggestion too; tags dropped from this
 // process become tokens (inverse with Alt); clearing the field clears the
-// model. The suggestions panel opens while the field is being edited and
-// closes when editing ends; the filter bar over the model's filter state
-// rides in it, below the suggestions. Its controls never take the focus
-// from the field, and a menu it opens does not end the editing.
+// model and ends editing. The suggestions panel opens while the field is
+// being edited, with a placeholder that tells of tag words, and closes when
+// editing ends or on a right click or scroll elsewhere in the window. The
+// filter bar over the model's filter state rides at its top. Its controls never take the focus from the field, and a menu
+// it opens does not end the editing.
 //
 // Main thread only; the model's queue is the main queue.
 
@@ -58,6 +59,14 @@ private:
     void textDidChange();
     void startSearch();
     void stopSearch();
+    // Closes the panel and keeps editing.
+    void closeSuggestions();
+    // While editing, the application's events are watched: a right click or
+    // a scroll elsewhere in the window closes the panel, a left click on a
+    // slider too, and any other left click outside the field ends editing.
+    void installDismissMonitor();
+    void removeDismissMonitor();
+    void dismissOnEvent(QObject* watched, QEvent* event);
     bool command(TokenSearchField::Command command);
     bool dropTags(const std::vector<std::string>& names, bool inverted);
     void replaceTagWord(const Tag& tag);
@@ -67,6 +76,7 @@ private:
     QPointer<TokenSearchField> field_;
     QPointer<SuggestionsWindowController> window_;
     QPointer<FilterBar> filterBar_;
+    std::unique_ptr<QObject> monitor_;
 };
 
 } // namespace glyphora

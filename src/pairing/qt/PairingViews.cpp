@@ -1,5 +1,6 @@
 #include "pairing/qt/PairingViews.h"
 
+#include "ui/qt/QtConversions.h"
 #include "fileops/FontDelegate.h"
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontDragger.h"
@@ -60,7 +61,7 @@ QMenu* makeDropDownMenu(DropDownMenuProviding& provider, QWidget* parent, bool* 
     auto* menu = new QMenu(parent);
     const auto items = provider.items();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        QAction* action = menu->addAction(QString::fromStdString(items[i].title));
+        QAction* action = menu->addAction(toMenuText(items[i].title));
         action->setCheckable(items[i].checked);
         action->setChecked(items[i].checked);
         action->setEnabled(items[i].enabled);

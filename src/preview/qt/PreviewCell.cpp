@@ -13,6 +13,9 @@
 #include "ui/qt/UiText.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -361,8 +364,25 @@ void PreviewCell::hoverMoved(QPointF position)
     pointer_.hoverMoved(hoverManager_->state(), {position.x(), position.y()});
 }
 
+QString PreviewCell::drawnTitle() const
+{
+    if (!shownTitle_)
+        return {};
+    const QFontMetricsF metrics(titleFont(font()));
+    return metrics.elidedText(toQString(*shownTitle_), Qt::ElideRight, titleRect().width());
+}
+
+bool PreviewCell::isTitleElided() const { return shownTitle_ && drawnTitle() != toQString(*shownTitle_); }
+
 bool PreviewCell::event(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (isTitleElided() && titleRect().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), toQString(*shownTitle_), this, titleRect().toAlignedRect());
+            return true;
+        }
+    }
     if (event->type() == QEvent::WindowActivate) {
         // A press that comes with the activation only activated the window;
         // one in a later turn of the event loop is a click.
@@ -489,10 +509,10 @@ void PreviewCell::paintEvent(QPaintEvent*)
             layer.setRenderHint(QPainter::TextAntialiasing);
             layer.setFont(titleFont(font()));
             layer.setPen(label);
-            // Clipped at the title's width, not elided: the name runs out of view.
-            layer.drawText(QRectF(area.left() - (isRTL() ? 400 - area.width() : 0), area.top(), 400, area.height()),
-                           (isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
-                           toQString(*shownTitle_));
+            // A name too long for the title's width ends in an ellipsis; the
+            // whole name is the title's tool tip.
+            layer.drawText(area, (isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
+                           drawnTitle());
             layer.restore();
         }
         if (borderWidth_ > 0) {

@@ -98,6 +98,10 @@ public:
     double borderWidth() const { return borderWidth_; }
     const std::optional<std::string>& shownTitle() const { return shownTitle_; }
     QRectF titleRect() const;
+    // The title as drawn: cut with an ellipsis where it is wider than its
+    // place; hovering a cut title shows the whole one as a tool tip.
+    QString drawnTitle() const;
+    bool isTitleElided() const;
     ActivationIndicator& activationIndicator() { return *activationIndicator_; }
     QToolButton* familyButton() const { return familyButton_; }
     QToolButton* compareButton() const { return compareButton_; }

@@ -145,11 +145,12 @@ QAction* makeEntryAction(QMenu& menu, const SharedEntries& entries, std::size_t 
     if (entry.kind == MenuEntry::Kind::header)
         return menus::makeAction(MenuItemDescriptor::header(entry.title, entry.badge), &menu);
 
-    QString title = toQString(entry.title);
+    // Titles carry tag and font names: no "&" of theirs is a mnemonic.
+    QString title = toMenuText(entry.title);
     if (entry.state == MenuState::mixed)
         title = QStringLiteral("\u2013 ") + title;
     if (!entry.secondary.empty())
-        title += QStringLiteral("  ") + toQString(entry.secondary);
+        title += QStringLiteral("  ") + toMenuText(entry.secondary);
     if (entry.indentation > 0)
         title = QString(entry.indentation * 4, QLatin1Char(' ')) + title;
     const std::shared_ptr<const MenuEntry> chosen(entries, &entry);

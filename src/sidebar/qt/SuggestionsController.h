@@ -37,6 +37,12 @@ public:
     ~SuggestionsController() override;
 
     std::function<void(TokenSuggestion&)> onClick;
+    // A row's click that its token did not take: onClick with that row's token.
+    void rowClicked(TokenSuggestion& token)
+    {
+        if (onClick)
+            onClick(token);
+    }
     std::function<void(TokenSuggestion*)> onSelection;
     std::function<bool(const TokenSuggestion&)> isHighlighted;
 

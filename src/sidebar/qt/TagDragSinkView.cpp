@@ -67,7 +67,7 @@ void TagDragSinkView::confirmRemoval(const std::string& title, const QPoint& at,
             if (!self)
                 return;
             QMenu menu(self);
-            QAction* remove = menu.addAction(toQString(title));
+            QAction* remove = menu.addAction(toMenuText(title));
             remove->setObjectName(QStringLiteral("confirmRemoval"));
             QAction* chosen = self->runMenu ? self->runMenu(menu, at) : nullptr;
             (*once)(chosen == remove);

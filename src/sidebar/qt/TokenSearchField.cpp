@@ -100,7 +100,7 @@ TokenSearchField::~TokenSearchField()
     document()->documentLayout()->unregisterHandler(tokenObjectType, &renderer_);
 }
 
-QString TokenSearchField::tokenTitle(const Tag& tag) { return QStringLiteral("#") + toQString(tag.id()); }
+QString TokenSearchField::tokenTitle(const Tag& tag) { return QStringLiteral("#") + toQString(tag.displayName()); }
 
 std::vector<TokenSearchField::Part> TokenSearchField::content() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The toolbar's search field: one line of typed text with tag tokens among
-// it, each token a pill reading "#" and the tag's id. A click on a token
+// it, each token a pill reading "#" and the tag's title. A click on a token
 // selects exactly that token; a selected token shows in its active colour.
 // Pastes and text drops bring plain text only, each newline becoming a
 // space; rich text, images and tokens of other programs never enter.

@@ -1,5 +1,7 @@
 #include "sidebar/qt/TokenSuggestion.h"
 
+#include "sidebar/qt/SuggestionsController.h"
+
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/KitFonts.h"
@@ -95,7 +97,7 @@ QSize TokenSuggestion::sizeHint() const
     return *cachedSize_;
 }
 
-TagSuggestion::TagSuggestion(Tag tag) : TokenSuggestion(QStringLiteral("#") + toQString(tag.id())), tag_(std::move(tag))
+TagSuggestion::TagSuggestion(Tag tag) : TokenSuggestion(QStringLiteral("#") + toQString(tag.displayName())), tag_(std::move(tag))
 {
     applyTheme();
 }
@@ -174,6 +176,17 @@ void TokenSuggestionView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && token_ && token_->handleClick()) {
         event->accept();
         return;
+    }
+    // A click the token does not take is the list's: it acts on this row,
+    // whichever row its selection holds.
+    if (event->button() == Qt::LeftButton && token_) {
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto* list = dynamic_cast<SuggestionsController*>(up)) {
+                event->accept();
+                list->rowClicked(*token_);
+                return;
+            }
+        }
     }
     event->ignore();
 }

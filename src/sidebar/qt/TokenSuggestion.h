@@ -95,7 +95,8 @@ private:
 
 class TagSuggestion : public TokenSuggestion {
 public:
-    // Reads "#" and the tag's id (an inverse tag's id begins with "!").
+    // Reads "#" and the tag's title ("All", "System", a folder's name); the
+    // id stays in the attached tag.
     explicit TagSuggestion(Tag tag);
 
     const Tag& attachedObject() const { return tag_; }

@@ -166,7 +166,7 @@ QAction* makeAction(const MenuItemDescriptor& item, QObject* parent)
         action = new RowAction(item, parent);
         action->setText(toQString(item.displayTitle()));
     } else {
-        action = new QAction(toQString(item.title), parent);
+        action = new QAction(toMenuText(item.title), parent);
     }
     action->setEnabled(item.enabled);
     if (item.checked) {

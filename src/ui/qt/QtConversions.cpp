@@ -16,6 +16,14 @@ std::string toUtf8(const QString& text)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+QString toMenuText(std::string_view utf8) { return toMenuText(toQString(utf8)); }
+
+QString toMenuText(QString text)
+{
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text;
+}
+
 QString pathToQString(const std::filesystem::path& path)
 {
     const std::string& bytes = path.native();

@@ -19,6 +19,10 @@ namespace glyphora {
 
 QString toQString(std::string_view utf8);
 std::string toUtf8(const QString& text);
+// A menu item's text made from data (names, values, codes): every "&"
+// doubled, so that none reads as a keyboard mnemonic.
+QString toMenuText(std::string_view utf8);
+QString toMenuText(QString text);
 
 QString pathToQString(const std::filesystem::path& path);
 std::filesystem::path pathFromQString(const QString& text);

@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+#include <cmath>
+
 namespace glyphora {
 
 namespace {
@@ -51,13 +53,30 @@ void colourNumber(QLabel& label, const SRGBColor& colour)
 // reporting back, and only the user's moves reach the magnifier.
 class SizeSliderController::SliderBinding : public Magnifier::Slider {
 public:
-    SliderBinding(QSlider& slider, Magnifier& magnifier) : slider_(slider)
+    // `markers`: knob positions the knob snaps to once it comes within
+    // `snapping` (a fraction of the travel) of one, so that a value such as
+    // a tracking of exactly 0 can be reached by dragging.
+    SliderBinding(QSlider& slider, Magnifier& magnifier, std::vector<double> markers = {}, double snapping = 0.025)
+        : slider_(slider), markers_(std::move(markers)), snapping_(snapping)
     {
         QObject::connect(&slider_, &QSlider::valueChanged, &slider_, [this, &magnifier](int value) {
-            if (!moving_)
-                magnifier.sliderMoved(value / sliderResolution);
+            if (moving_)
+                return;
+            const double position = snapped(value / sliderResolution);
+            if (static_cast<int>(std::lround(position * sliderResolution)) != value)
+                moveKnob(position);
+            magnifier.sliderMoved(position);
         });
         magnifier.setSlider(this);
+    }
+
+    double snapped(double position) const
+    {
+        const double travel = (slider_.maximum() - slider_.minimum()) / sliderResolution;
+        for (double marker : markers_)
+            if (std::fabs(position - marker) < snapping_ * travel)
+                return marker;
+        return position;
     }
 
     void setBounds(double minimum, double maximum) override
@@ -77,6 +96,8 @@ public:
 
 private:
     QSlider& slider_;
+    std::vector<double> markers_;
+    double snapping_;
     bool moving_ = false;
 };
 
@@ -123,7 +144,9 @@ SizeSliderController::SizeSliderController(Preferences& prefs, QWidget* parent)
     trackingSlider_ = new QSlider(Qt::Horizontal, this);
     trackingSlider_->hide();
     sizeBinding_ = std::make_unique<SliderBinding>(*sizeSlider_, *sizeMagnifier_);
-    trackingBinding_ = std::make_unique<SliderBinding>(*trackingSlider_, *trackingMagnifier_);
+    // One marker at a tracking of 0, which the knob snaps to.
+    trackingBinding_ = std::make_unique<SliderBinding>(*trackingSlider_, *trackingMagnifier_,
+                                                       std::vector<double>{trackingMagnifier_->position(0)});
     for (QSlider* slider : {sizeSlider_, trackingSlider_}) {
         slider->setMinimumWidth(120);
         slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -8,10 +8,13 @@
 #include "window/qt/ActivationButton.h"
 #include "window/qt/FontTableController.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -208,6 +211,33 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
                  index.data(FontTableController::supplementRole).toString(), Qt::ElideRight,
                  isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight);
     }
+}
+
+bool FontTableCellDelegate::isTextCut(const QRect& cell, const QModelIndex& index) const
+{
+    if (index.data(FontTableController::groupRole).toBool())
+        return false;
+    const auto kind = controller_.kind(index.column());
+    if (!kind || *kind == FontTableColumn::activation || *kind == FontTableColumn::quickCollection)
+        return false;
+    const QString text = index.data().toString();
+    if (text.isEmpty())
+        return false;
+    const QRect area = textArea(cell);
+    const double width = toQRectF(cellFrames(area, index).text).adjusted(0, 0, 1, 0).width();
+    const Label::Variant variant = labelVariant(index.data(FontTableController::variantRole).toInt());
+    return QFontMetricsF(Label::variantFont(variant)).elidedText(text, Qt::ElideRight, width) != text;
+}
+
+bool FontTableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid() && !index.data(Qt::ToolTipRole).isValid()
+        && isTextCut(option.rect, index)) {
+        QToolTip::showText(event->globalPos(), index.data().toString(), view, option.rect);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 bool FontTableCellDelegate::hitsContent(const QRect& cell, const QModelIndex& index, const QPoint& point) const

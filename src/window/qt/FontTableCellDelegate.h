@@ -34,6 +34,11 @@ public:
                      const QModelIndex& index) override;
 
     bool hitsContent(const QRect& cell, const QModelIndex& index, const QPoint& point) const override;
+    // A cell's own tool tip, else the whole text of a cell too narrow for it.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+    // Whether the cell's text is cut to fit its column.
+    bool isTextCut(const QRect& cell, const QModelIndex& index) const;
 
     // Where the parts of a header row or a text cell go, in the cell's own coordinates.
     GroupHeaderLayout::Frames headerFrames(const QRect& cell, const QModelIndex& index) const;

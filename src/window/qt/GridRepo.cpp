@@ -111,6 +111,13 @@ GridCell* GridRepo::configure(GridCell& cell, GridView&)
     return &cell;
 }
 
+void GridRepo::didPlace(GridCell& cell, bool, GridView&)
+{
+    auto& preview = static_cast<PreviewGridCell&>(cell);
+    if (preview.fontItem())
+        preview.renderIfNeeded({}, true);
+}
+
 void GridRepo::setShowsRevealAnimation(bool on, GridView& grid)
 {
     if (on == showsReveal_)

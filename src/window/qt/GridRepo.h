@@ -77,6 +77,9 @@ public:
     GridCell* newCell(GridView& grid) override;
     GridCell* configure(GridCell& cell, GridView& grid) override;
     void prepare(const std::vector<std::int64_t>& indices, int sequenceID, GridView& grid) override;
+    // The cell has its frame now: a picture made for another cell size (the
+    // preview size changed under it) is drawn anew at the frame's size.
+    void didPlace(GridCell& cell, bool refresh, GridView& grid) override;
 
 private:
     // Asks for the items of the rows; rows already asked for are skipped

@@ -6,7 +6,14 @@
 #include "AppLibraryWorld.h"
 #include "AppQtTestSupport.h"
 #include "app/AppCoordinator.h"
+#include "detail/qt/CharacterController.h"
+#include "detail/qt/CharacterGridCell.h"
+#include "detail/qt/DetailBodyView.h"
 #include "detail/qt/DetailController.h"
+#include "detail/qt/DetailInfoController.h"
+#include "detail/qt/DetailInfoView.h"
+#include "detail/qt/InformationTable.h"
+#include "sidebar/qt/TokenSuggestion.h"
 #include "detail/qt/DetailHeaderView.h"
 #include "preview/qt/PreviewCell.h"
 #include "qt/SaveShot.h"
@@ -20,7 +27,12 @@
 #include "window/qt/OverviewTableController.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +114,176 @@ TEST(AppDetailPane, DoubleClickOrReturnOnAListRowOpensItsFont)
         ASSERT_TRUE(testing::processEventsUntil([&] { return router->stack().size() == 1; }));
         list = dynamic_cast<OverviewTableController*>(w.coordinator->overviewCoordinator()->overview->controller().get());
         ASSERT_TRUE(list);
+    }
+}
+
+// The pane of the library's only font, opened on the given tab.
+DetailController* appDetailOpenOnly(AppLibraryWorld& w)
+{
+    const auto fonts = w.library.fonts();
+    if (fonts.size() != 1)
+        return nullptr;
+    const auto& router = w.coordinator->router();
+    w.coordinator->overviewCoordinator()->overview->showDetail(fonts.front().id, std::nullopt);
+    if (!testing::processEventsUntil([&] { return router->stack().size() == 2; }))
+        return nullptr;
+    auto* pane = dynamic_cast<DetailController*>(router->top().get());
+    if (!pane || !testing::processEventsUntil([&] { return pane->currentDetail().has_value(); }))
+        return nullptr;
+    testing::processEventsUntil([&] { return pane->isVisible() && pane->width() > 400; }, 3000);
+    return pane;
+}
+
+// Whether every displayed cell of the tab's grid shows the character the
+// tab's list has at the cell's index.
+bool appDetailCellsMatchTheList(CharacterController& tab)
+{
+    const auto& list = tab.model()->characters();
+    for (GridCell* cell : tab.grid().visibleCells()) {
+        auto* shown = dynamic_cast<CharacterGridCell*>(cell);
+        if (!shown || cell->index < 0 || static_cast<std::size_t>(cell->index) >= list.size())
+            return false;
+        const auto* character = std::get_if<DisplayContent::Character>(&shown->displayConfig().content.value);
+        const CharacterItem& item = list[static_cast<std::size_t>(cell->index)];
+        if (item.isMapped() && (!character || character->scalar != item.scalar))
+            return false;
+    }
+    return true;
+}
+
+// A face of thousands of characters: the Characters tab reaches its last
+// row by the wheel, by End and by its one scroll bar; a search under "All
+// Characters" narrows the grid; after a resize every cell still shows its
+// own character.
+TEST(AppDetailPane, TheCharactersTabScrollsToItsEndAndSearches)
+{
+    AppLibraryWorld w({"../system/DejaVuSans.ttf"}, nullptr, [] {
+        Preferences::shared().set(std::int64_t{2}, Preferences::preferredDetailContentView());
+    });
+    w.window().resize(900, 700);
+    DetailController* pane = appDetailOpenOnly(w);
+    ASSERT_TRUE(pane);
+    ASSERT_EQ(pane->currentDetail(), Detail::characters);
+    auto* tab = dynamic_cast<CharacterController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    GridView& grid = tab->grid();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return grid.cellCount() > 3000; }, 10000)) << grid.cellCount();
+    const std::int64_t count = grid.cellCount();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !grid.visibleCells().empty(); }));
+
+    // The scroll bars show once the grid's range is known.
+    QTest::qWait(50);
+    QApplication::processEvents();
+    // One vertical scroll bar: the grid's own; the grid ends inside the window.
+    int bars = 0;
+    for (QScrollBar* bar : pane->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Vertical && bar->isVisible())
+            ++bars;
+    EXPECT_EQ(bars, 1);
+    EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
+    const QRect gridInWindow(grid.mapTo(&w.window(), QPoint(0, 0)), grid.size());
+    EXPECT_LE(gridInWindow.bottom(), w.window().rect().bottom());
+
+    // The wheel scrolls the grid.
+    const QPoint centre = grid.viewport()->rect().center();
+    QWheelEvent wheel(centre, grid.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120 * 5), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &wheel);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return grid.verticalScrollBar()->value() > 0; }));
+
+    // End shows the last row.
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_End);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return grid.cellAt(count - 1) != nullptr; }, 5000));
+    GridCell* last = grid.cellAt(count - 1);
+    const QRect lastInViewport(last->view().mapTo(grid.viewport(), QPoint(0, 0)), last->view().size());
+    EXPECT_TRUE(grid.viewport()->rect().contains(lastInViewport)) << lastInViewport.y();
+    EXPECT_EQ(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->maximum());
+    testing::processEventsUntil([&] { return static_cast<CharacterGridCell*>(last)->image().has_value(); }, 3000);
+    QTest::qWait(800); // the rows that came into view fade in
+    testing::saveShot(w.window(), "appCharactersTabEnd");
+    // Home goes back to the top.
+    QTest::keyClick(pane, Qt::Key_Home);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return grid.verticalScrollBar()->value() == 0; }));
+
+    // A search under "All Characters" narrows the grid, and clearing it restores it.
+    ASSERT_EQ(tab->groupSelector().text(), QStringLiteral("All Characters"));
+    QTest::keyClicks(&tab->searchField(), "alpha");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return grid.cellCount() > 0 && grid.cellCount() < 100; }, 5000))
+        << grid.cellCount();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return appDetailCellsMatchTheList(*tab); }));
+    tab->searchField().clear();
+    QTest::keyClick(&tab->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return grid.cellCount() == count; }, 5000));
+
+    // Another group, then a resize: no cell of the earlier list stays.
+    for (const auto& group : {QStringLiteral("Greek"), QStringLiteral("Latin")}) {
+        auto menu = tab->makeGroupMenu();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->data().toString() == group)
+                chosen = action;
+        ASSERT_TRUE(chosen) << group.toStdString();
+        bool reloaded = false;
+        tab->onReload = [&reloaded] { reloaded = true; };
+        chosen->trigger();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return reloaded; }, 5000));
+        tab->onReload = nullptr;
+        ASSERT_LT(grid.cellCount(), count);
+        w.window().resize(w.window().width() - 150, w.window().height() - 50);
+        QApplication::processEvents();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return appDetailCellsMatchTheList(*tab); })) << group.toStdString();
+        EXPECT_EQ(static_cast<std::size_t>(grid.cellCount()), tab->model()->characters().size());
+    }
+}
+
+// A face of many languages: the Info tab shows the whole list, every row
+// tall enough for its text, and its tags by their titles.
+TEST(AppDetailPane, TheInfoTabShowsEveryLanguageAndTagTitles)
+{
+    AppLibraryWorld w({"../system/DejaVuSans.ttf"}, nullptr, [] {
+        Preferences::shared().set(std::int64_t{6}, Preferences::preferredDetailContentView());
+    });
+    w.window().resize(900, 700);
+    DetailController* pane = appDetailOpenOnly(w);
+    ASSERT_TRUE(pane);
+    ASSERT_EQ(pane->currentDetail(), Detail::info);
+    auto* tab = dynamic_cast<DetailInfoController*>(pane->shownController());
+    ASSERT_TRUE(tab && tab->view());
+    InformationTable* table = tab->view()->table();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return table && !table->rows().empty(); }, 5000));
+    QApplication::processEvents();
+    int languagesRow = -1;
+    for (int row = 0; row < static_cast<int>(table->rows().size()); ++row)
+        if (table->rows()[static_cast<std::size_t>(row)].key == "Languages")
+            languagesRow = row;
+    ASSERT_GE(languagesRow, 0);
+    const std::string& list = table->rows()[static_cast<std::size_t>(languagesRow)].value;
+    std::size_t bullets = 0;
+    for (std::size_t at = list.find("\u2022"); at != std::string::npos; at = list.find("\u2022", at + 1))
+        ++bullets;
+    EXPECT_GT(bullets, 50u);
+    // Every value is as tall as its text at its width, inside the table.
+    for (int row = 0; row < static_cast<int>(table->rows().size()); ++row) {
+        QLabel* value = table->valueLabel(row);
+        ASSERT_TRUE(value);
+        EXPECT_GE(value->height(), value->heightForWidth(value->width())) << table->rows()[std::size_t(row)].key;
+        EXPECT_LE(value->geometry().bottom(), table->height()) << table->rows()[std::size_t(row)].key;
+    }
+    // The table is inside the tab, and the tab's document is tall enough for it.
+    EXPECT_LE(table->geometry().bottom(), tab->view()->height());
+    // Scrolled to its end, the last language shows.
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_End);
+    QApplication::processEvents();
+    testing::saveShot(w.window(), "appInfoTabLanguages");
+
+    // The tags read as titles: the source the font came from, never an id.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab->view()->tagViews().empty(); }, 3000));
+    for (TokenSuggestionView* view : tab->view()->tagViews()) {
+        ASSERT_TRUE(view->token());
+        EXPECT_FALSE(view->token()->text().contains(QLatin1String("glyphora/"))) << view->token()->text().toStdString();
+        EXPECT_FALSE(view->token()->text().startsWith(QLatin1String("#/"))) << view->token()->text().toStdString();
     }
 }
 

@@ -13,6 +13,9 @@
 #include "app/qt/OverviewRoute.h"
 #include "app/qt/ToolbarSearch.h"
 #include "lists/qt/SearchController.h"
+#include "sidebar/qt/SuggestionsController.h"
+#include "sidebar/qt/SuggestionsWindowController.h"
+#include "sidebar/qt/TokenSuggestion.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
@@ -21,6 +24,8 @@
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/GridView.h"
+#include "ui/qt/SizeSliderController.h"
+#include "ui/qt/QtConversions.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/FontTableController.h"
 #include "window/qt/MainMenu.h"
@@ -32,9 +37,14 @@
 #include "window/qt/CompareBar.h"
 #include "window/qt/ToolsBar.h"
 
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QSlider>
+#include <QToolTip>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +298,207 @@ TEST(AppOverview, TheToolbarSearchFieldSuggestsUnderItselfAndFiltersTheOverview)
     ASSERT_TRUE(testing::processEventsUntil([&] { return cells() >= faces; }));
     EXPECT_TRUE(w.coordinator->overviewCoordinator()->overview->filters().empty());
     EXPECT_FALSE(field.isFiltering());
+}
+
+// The share of a picture's pixels that are strongly coloured (not grey).
+double appOverviewColouredShare(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    std::int64_t coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int high = std::max({pixel.red(), pixel.green(), pixel.blue()});
+            const int low = std::min({pixel.red(), pixel.green(), pixel.blue()});
+            if (pixel.alpha() > 128 && high - low > 150)
+                ++coloured;
+        }
+    return image.isNull() ? 0 : double(coloured) / (double(image.width()) * image.height());
+}
+
+// Colour bitmap faces without outlines (CBDT) and colour layer faces (COLR)
+// preview in their own colours in the overview's grid, at a small and a
+// large size.
+TEST(AppOverview, ColourFacesPreviewInColour)
+{
+    // (An sbix face with outlines draws its strikes at their own sizes only.)
+    const std::vector<std::string> fonts{"GlyphoraTestCBDT-Regular.ttf", "GlyphoraTestColor-Regular.ttf"};
+    for (std::int64_t size : {24, 96}) {
+        SCOPED_TRACE(size);
+        Preferences::shared().set(size, Preferences::previewSize());
+        AppOverviewWorld w(Overview::Display::grid, fonts);
+        w.window().resize(900, 650);
+        auto rendered = [&] {
+            if (!w.grid())
+                return std::vector<PreviewGridCell*>{};
+            std::vector<PreviewGridCell*> cells;
+            for (GridCell* cell : w.grid()->gridController().gridView().visibleCells()) {
+                auto* preview = dynamic_cast<PreviewGridCell*>(cell);
+                if (preview && preview->fontItem() && preview->image() &&
+                    preview->displayConfig().pointSize == double(size))
+                    cells.push_back(preview);
+            }
+            return cells;
+        };
+        ASSERT_TRUE(testing::processEventsUntil([&] { return rendered().size() == fonts.size(); }, 10000));
+        for (PreviewGridCell* cell : rendered())
+            EXPECT_GT(appOverviewColouredShare(cell->image()->image), 0.005) << cell->fontItem()->cached().postScriptName;
+        QTest::qWait(800); // the cells fade in
+        testing::saveShot(w.window(), QStringLiteral("appOverviewColourFaces-%1").arg(size));
+    }
+}
+
+// A name too long for its cell ends in an ellipsis, and hovering it shows
+// the whole name; a name that fits is drawn whole with no tool tip.
+TEST(AppOverview, CutCellNamesEndInAnEllipsisAndShowATip)
+{
+    Preferences::shared().set(std::int64_t{8}, Preferences::previewSize());
+    AppOverviewWorld w(Overview::Display::grid);
+    w.window().resize(900, 650);
+    auto titled = [&] {
+        std::vector<PreviewGridCell*> cells;
+        if (w.grid())
+            for (GridCell* cell : w.grid()->gridController().gridView().visibleCells())
+                if (auto* preview = dynamic_cast<PreviewGridCell*>(cell); preview && preview->shownTitle())
+                    cells.push_back(preview);
+        return cells;
+    };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return titled().size() == w.library.fonts().size(); }, 10000));
+    int cut = 0;
+    for (PreviewGridCell* cell : titled()) {
+        const QString whole = toQString(*cell->shownTitle());
+        const QString drawn = cell->drawnTitle();
+        if (drawn == whole) {
+            EXPECT_FALSE(cell->isTitleElided());
+            continue;
+        }
+        ++cut;
+        EXPECT_TRUE(cell->isTitleElided());
+        EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+        EXPECT_LE(QFontMetricsF(cell->font()).horizontalAdvance(drawn), cell->titleRect().width() + 40);
+        const QPoint at = cell->titleRect().center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, cell->mapToGlobal(at));
+        QApplication::sendEvent(cell, &help);
+        EXPECT_EQ(QToolTip::text(), whole);
+        QToolTip::hideText();
+    }
+    EXPECT_GT(cut, 0);
+    testing::saveShot(w.window(), "appOverviewCutNames");
+}
+
+// Dragging the toolbar's size slider: once the slider rests, every preview
+// is drawn anew at the new size, not left as a scaled picture.
+TEST(AppOverview, PreviewsRenderAtTheSizeTheSliderRestsAt)
+{
+    Preferences::shared().set(std::int64_t{24}, Preferences::previewSize());
+    AppOverviewWorld w(Overview::Display::grid);
+    w.window().resize(900, 650);
+    auto cells = [&] {
+        std::vector<PreviewGridCell*> shown;
+        if (w.grid())
+            for (GridCell* cell : w.grid()->gridController().gridView().visibleCells())
+                if (auto* preview = dynamic_cast<PreviewGridCell*>(cell); preview && preview->fontItem())
+                    shown.push_back(preview);
+        return shown;
+    };
+    // Every preview of the size shows its picture exactly as drawn, not scaled.
+    auto drawnAt = [&](double size) {
+        const auto shown = cells();
+        return !shown.empty() && std::all_of(shown.begin(), shown.end(), [size](PreviewGridCell* cell) {
+            const auto transform = cell->layerTransform();
+            return cell->image() && cell->displayConfig().pointSize == size && transform && !transform->dirty;
+        });
+    };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return drawnAt(24); }, 10000));
+    SizeSliderController* sliders = w.factory->mainWindow()->tools().sliderController();
+    ASSERT_TRUE(sliders);
+    QSlider* slider = sliders->sizeSlider();
+    slider->setSliderDown(true);
+    for (int step = 1; step <= 8; ++step) {
+        slider->setSliderPosition(slider->value() + (slider->maximum() - slider->value()) / 6);
+        QApplication::processEvents();
+    }
+    slider->setSliderDown(false);
+    const double rested = sliders->sizeMagnifier().value();
+    ASSERT_GT(rested, 24);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return drawnAt(rested); }, 10000)) << rested;
+    testing::saveShot(w.window(), "appOverviewSizeRested");
+}
+
+// The suggestions follow the typed tag word and a click on one adds its
+// token; while editing the placeholder tells of tag words; Escape, a right
+// click and a scroll elsewhere close the panel.
+TEST(AppOverview, SearchSuggestionsFollowTheTypedWordAndClose)
+{
+    AppOverviewWorld w(Overview::Display::grid);
+    w.window().resize(900, 600);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
+    SearchController& search = w.factory->toolbarSearch()->controller();
+    TokenSearchField& field = search.searchField();
+    EXPECT_EQ(field.placeholderText(), QStringLiteral("Search"));
+    w.window().activateWindow();
+    field.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(search.suggestionsShown());
+    EXPECT_EQ(field.placeholderText(), QStringLiteral("Type # to filter tags"));
+    SuggestionsController& list = search.suggestionsController().suggestionsController();
+    auto shownTexts = [&] {
+        std::vector<std::string> texts;
+        for (TokenSuggestion* token : list.suggestions())
+            texts.push_back(token->text().toStdString());
+        return texts;
+    };
+    // No tag word: the defaults, by their titles.
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"#User", "#Activated", "#Deactivated", "#Untagged"}));
+
+    // A tag word: the tags that match it, best first.
+    QTest::keyClicks(&field, "#seri");
+    QApplication::processEvents();
+    ASSERT_FALSE(list.suggestions().empty());
+    EXPECT_EQ(shownTexts().front(), "#serif");
+    auto* first = dynamic_cast<TagSuggestion*>(list.suggestions().front());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->attachedObject().id(), Tag::style(FontTrait::Style::serif).id());
+    // A click on it turns the word into its token, and the panel stays.
+    ASSERT_TRUE(first->view());
+    QTest::mouseClick(first->view(), Qt::LeftButton, Qt::NoModifier, first->view()->rect().center());
+    QApplication::processEvents();
+    const auto content = field.content();
+    ASSERT_EQ(content.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<Tag>(content.front()));
+    EXPECT_EQ(std::get<Tag>(content.front()).id(), Tag::style(FontTrait::Style::serif).id());
+    EXPECT_TRUE(search.suggestionsShown());
+
+    // A scroll elsewhere closes the panel and keeps editing.
+    GridView& grid = w.grid()->gridController().gridView();
+    const QPoint inside = grid.viewport()->rect().center();
+    QWheelEvent wheel(inside, grid.viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &wheel);
+    EXPECT_FALSE(search.suggestionsShown());
+    EXPECT_TRUE(field.hasFocus());
+    // Typing opens it again; a right click elsewhere closes it.
+    QTest::keyClicks(&field, " ");
+    QApplication::processEvents();
+    ASSERT_TRUE(search.suggestionsShown());
+    QTest::mousePress(&w.outline(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(&w.outline(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_FALSE(search.suggestionsShown());
+
+    // Escape empties the field and closes the panel.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    field.setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(&field, "x");
+    QApplication::processEvents();
+    ASSERT_TRUE(search.suggestionsShown());
+    QTest::keyClick(&field, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(field.content().empty());
+    EXPECT_FALSE(search.suggestionsShown());
+    EXPECT_EQ(field.placeholderText(), QStringLiteral("Search"));
 }
 
 } // namespace glyphora

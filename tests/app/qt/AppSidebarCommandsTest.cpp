@@ -26,6 +26,7 @@
 #include "window/qt/MainWindow.h"
 #include "window/qt/ToolsBar.h"
 #include "foundation/Preferences.h"
+#include "platform/fontreg/FontRegistry.h"
 #include "sidebar/qt/TokenSearchField.h"
 #include "lists/qt/SearchController.h"
 
@@ -238,6 +239,8 @@ TEST(AppSidebarCommands, SelectionFilterVisibilityAndClearCommandsReachTheProgra
     const auto content = w.factory->toolbarSearch()->controller().searchField().content();
     ASSERT_EQ(content.size(), 1u);
     EXPECT_EQ(std::get<Tag>(content.front()), Tag::manual());
+    // The token reads the source's title; the field keeps the tag itself.
+    EXPECT_EQ(TokenSearchField::tokenTitle(std::get<Tag>(content.front())), QStringLiteral("#Manual Imports"));
 
     // Hiding a fixed entry from the "all" row's menu removes its row, and back.
     const Tag recent = Tag::recent();
@@ -348,6 +351,45 @@ TEST(AppSidebarCommands, ActivateAndDeactivateTheFontsOfARow)
     const std::string deactivated = "Deactivated, success: " + std::to_string(all) + ", failed: 0";
     w.choose(Tag::manual(), QStringLiteral("onDeactivateTags:"));
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.log.count(deactivated) == 1; })) << w.logLines("ctivat");
+}
+
+// Removing a source that takes its fonts out of the library turns its
+// activated fonts off first: no link of ours to them stays for fontconfig.
+TEST(AppSidebarCommands, RemovingASourceDeactivatesItsFontsFirst)
+{
+    SidebarCommandWorld w;
+    const auto fonts = w.library.fonts();
+    ASSERT_GT(fonts.size(), 0u);
+    const std::filesystem::path links = FontRegistry::Locations::standard().persistentFolder;
+    auto linkCount = [&] {
+        std::error_code error;
+        std::size_t count = 0;
+        for (auto it = std::filesystem::recursive_directory_iterator(links, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it->is_symlink())
+                ++count;
+        return count;
+    };
+    Preferences::shared().set(false, Preferences::preferTemporaryActivation());
+    w.choose(Tag::manual(), QStringLiteral("onActivateTags:"));
+    // One link per file (a collection's faces share theirs).
+    std::set<std::string> files;
+    {
+        auto db = Database::open(w.library.configuration());
+        for (const ManagedFont& font : fonts)
+            if (auto file = font.fileURL(*db))
+                files.insert(file->string());
+    }
+    ASSERT_TRUE(testing::processEventsUntil([&] { return linkCount() == files.size(); })) << linkCount();
+
+    // The confirmation, then the removal's progress sheet (its closing
+    // leaves the removal running).
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Remove"));
+    dialogs.pressEscape();
+    w.choose(Tag::manual(), QStringLiteral("onDeleteTags:"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.library.fonts().empty(); }, 10000));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return linkCount() == 0; }, 10000)) << linkCount();
 }
 
 } // namespace glyphora

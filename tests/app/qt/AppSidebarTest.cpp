@@ -88,3 +88,33 @@ TEST(AppSidebar, NewTagsAppearWithoutARestart)
 }
 
 } // namespace glyphora
+
+namespace glyphora {
+
+// Each built-in source and a linked folder's row puts the source's title into
+// the title strip, never its stored id ("glyphora/all", "//manual", a path).
+TEST(AppSidebar, TheTitleStripNamesEachSourceByItsTitle)
+{
+    AppLibraryWorld w;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::manual()) >= 0; }));
+    std::vector<Tag> sources;
+    for (const Tag& tag : {Tag::all(), Tag::tagged(), Tag::active(), Tag::tempActive(), Tag::inverse(Tag::user()),
+                           Tag::user(), Tag::recent(), Tag::fontBook(), Tag::manual(), Tag::quickCollection()})
+        if (w.row(tag) >= 0)
+            sources.push_back(tag);
+    ASSERT_GE(sources.size(), 3u);
+    for (const Tag& tag : sources) {
+        SCOPED_TRACE(tag.id());
+        w.click(tag);
+        ASSERT_EQ(w.shownTags(), std::vector<Tag>{tag});
+        const QString expected = toQString(tag.displayName());
+        EXPECT_TRUE(testing::processEventsUntil(
+            [&] { return w.factory->mainWindow()->titlebar().titleLabel().text() == expected; }, 3000))
+            << w.factory->mainWindow()->titlebar().titleLabel().text().toStdString();
+        EXPECT_FALSE(w.factory->mainWindow()->titlebar().titleLabel().text().contains(QLatin1Char('/')));
+        glyphora::testing::saveShot(w.window(), QStringLiteral("app-title-") +
+                                                    toQString(tag.displayName()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    }
+}
+
+} // namespace glyphora

@@ -107,7 +107,9 @@ TEST(SearchFieldWidth, FollowsEditingFilteringAndTheLengthOfTheText)
     testing::saveShot(w.window, "searchFieldWide");
 
     // A half-typed tag word filters nothing: back to the editing width.
+    // (Clearing ends editing; the user comes back to the field to type.)
     field.clearField();
+    w.focusField();
     QTest::keyClicks(&field, "#");
     w.settle();
     EXPECT_EQ(field.width(), 320);

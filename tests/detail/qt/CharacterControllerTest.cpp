@@ -142,10 +142,14 @@ TEST(CharactersTab, CellMenusOfMappedAndUnmappedCells)
     // In Unicode order: A B a Å à Α α ١, then a.alt and uni00C5.alt.
     auto mapped = f.tab->makeCellMenu(0, false);
     const auto texts = f.menuTexts(*mapped);
-    EXPECT_EQ(texts, (std::vector<QString>{"Latin Capital Letter A", "--", "Copy Character  A", "Copy HTML Code  &#65;",
+    // A "&" of a value is doubled: it shows as itself, never as a mnemonic.
+    EXPECT_EQ(texts, (std::vector<QString>{"Latin Capital Letter A", "--", "Copy Character  A", "Copy HTML Code  &&#65;",
                                            "Copy UTF Code  U+0041", "--", "Glyph Name  A", "Copy Glyph", "--",
                                            "Unicode Block  Basic Latin", "Unicode Category  Uppercase_Letter"}));
     EXPECT_FALSE(mapped->actions()[0]->isEnabled());
+    for (const auto& menu : {f.tab->makeCellMenu(3, false), f.tab->makeCellMenu(0, true), f.tab->makeGroupMenu()})
+        for (QAction* action : menu->actions())
+            EXPECT_TRUE(QKeySequence::mnemonic(action->text()).isEmpty()) << action->text().toStdString();
 
     auto unmapped = f.tab->makeCellMenu(8, true);
     const auto glyphTexts = f.menuTexts(*unmapped);

@@ -22,6 +22,8 @@
 #include "window/Router.h"
 #include "window/qt/DetailFooterView.h"
 
+#include "ui/qt/AnimationCurves.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -369,6 +371,9 @@ TEST(DetailPane, HeaderClickResizesTheHeaderAnimatedUnlessMotionIsReduced)
         } else {
             ASSERT_TRUE(w.pane->headerAnimation());
             EXPECT_EQ(w.pane->headerAnimation()->state(), QAbstractAnimation::Running);
+            // 0.4 s on the entry curve.
+            EXPECT_EQ(w.pane->headerAnimation()->duration(), 400);
+            EXPECT_EQ(w.pane->headerAnimation()->easingCurve(), AnimationCurves::entry());
             EXPECT_NE(w.pane->header().previewCellHeight(), target);
             EXPECT_TRUE(testing::waitUntil([&] { return w.pane->header().previewCellHeight() == target; },
                                            std::chrono::seconds(3)));

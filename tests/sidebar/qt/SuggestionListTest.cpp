@@ -111,7 +111,7 @@ TEST(TokenSuggestion, TextSizeToolTipAndTagColours)
         TagSuggestion plain(Tag::custom("Serif"));
         TagSuggestion inverse(Tag::inverse(Tag::custom("Serif")));
         EXPECT_EQ(plain.text(), QStringLiteral("#Serif"));
-        EXPECT_EQ(inverse.text(), QStringLiteral("#!Serif"));
+        EXPECT_EQ(inverse.text(), QStringLiteral("#Not Serif"));
         EXPECT_EQ(plain.normalColor(), toQColor(theme->Action));
         EXPECT_EQ(plain.highlightColor(), toQColor(theme->Primary));
         EXPECT_EQ(inverse.highlightColor(), toQColor(theme->Secondary));

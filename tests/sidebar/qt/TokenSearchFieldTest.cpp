@@ -7,6 +7,7 @@
 #include "sidebar/qt/SuggestionsWindowController.h"
 #include "sidebar/qt/TagMimeData.h"
 #include "sidebar/qt/TokenSearchField.h"
+#include "sidebar/qt/TokenSuggestion.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ImageResourceCache.h"
@@ -112,7 +113,14 @@ TEST(TokenSearchField, ContentOfTextAndTokens)
     QTest::keyClicks(&field, "x");
     EXPECT_EQ(field.content().back(), Part(std::string("x")));
     EXPECT_EQ(field.textBeforeCaret().back(), U'x');
-    EXPECT_EQ(TokenSearchField::tokenTitle(Tag::inverse(Tag::custom("Serif"))), QStringLiteral("#!Serif"));
+    // A token reads the tag's title, never its stored id.
+    EXPECT_EQ(TokenSearchField::tokenTitle(Tag::custom("Serif")), QStringLiteral("#Serif"));
+    EXPECT_EQ(TokenSearchField::tokenTitle(Tag::inverse(Tag::custom("Serif"))), QStringLiteral("#Not Serif"));
+    EXPECT_EQ(TokenSearchField::tokenTitle(Tag::active()), QStringLiteral("#Activated"));
+    EXPECT_EQ(TokenSearchField::tokenTitle(Tag::inverse(Tag::user())), QStringLiteral("#System"));
+    EXPECT_EQ(TokenSearchField::tokenTitle(Tag::fromDirectoryPath("/srv/type/Brand")), QStringLiteral("#Brand"));
+    EXPECT_EQ(TagSuggestion(Tag::user()).text(), QStringLiteral("#User"));
+    EXPECT_EQ(TagSuggestion(Tag::user()).attachedObject().id(), Tag::user().id());
 
     // Replacing a tag word: "#se" before the caret becomes one token.
     field.clear();

@@ -33,7 +33,9 @@ TemporaryLibrary::TemporaryLibrary(const std::vector<std::string>& fixtureFonts)
         fs::create_directories(fontFolder_);
         std::vector<PreCandidate> candidates;
         for (const auto& name : fixtureFonts) {
-            const fs::path target = fontFolder_ / name;
+            // A name may reach into another fixture folder ("../system/..."):
+            // the copy lands in the library's folder all the same.
+            const fs::path target = fontFolder_ / fs::path(name).filename();
             fs::copy_file(fixture("fonts/" + name), target, fs::copy_options::overwrite_existing);
             candidates.push_back({target, {}, false});
         }

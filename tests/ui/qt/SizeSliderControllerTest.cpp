@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QSlider>
 #include <QTest>
+
+#include <cmath>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -94,6 +96,33 @@ TEST_F(SizeSliderControllerTest, TheUsersSliderMovesReachTheMagnifierAndTheKnobF
     slider->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(controller->sizeNumber()->text(), "8");
     EXPECT_EQ(prefs.integer(Preferences::previewSize()), 8);
+}
+
+// Dragging the tracking knob near 0 lands on exactly 0, from either side;
+// further away it moves freely. The size slider has no marker.
+TEST_F(SizeSliderControllerTest, TheTrackingKnobSnapsToZero)
+{
+    auto controller = makeShown(44, 40);
+    QSlider* tracking = controller->trackingSlider();
+    const auto knobAt = [&](double value) { return static_cast<int>(std::lround(value * 10)); };
+    struct Case {
+        double dragged;
+        std::string shown;
+    };
+    const std::vector<Case> cases{{25, "25"}, {7.3, "0"}, {-4, "0"}, {-9.9, "0"}, {-13.2, "-13"}, {3, "0"}, {12, "12"}};
+    for (const Case& c : cases) {
+        tracking->setSliderPosition(knobAt(c.dragged));
+        EXPECT_EQ(controller->trackingNumber()->text().toStdString(), c.shown) << c.dragged;
+    }
+    EXPECT_EQ(prefs.integer(Preferences::previewTracking()), 12);
+    EXPECT_EQ(tracking->value(), knobAt(12));
+    tracking->setSliderPosition(knobAt(2));
+    EXPECT_EQ(tracking->value(), 0); // the knob sits on the mark
+    EXPECT_EQ(controller->trackingMagnifier().value(), 0.0);
+
+    QSlider* size = controller->sizeSlider();
+    size->setSliderPosition(size->minimum() + 1);
+    EXPECT_NE(controller->sizeNumber()->text(), QStringLiteral("0"));
 }
 
 TEST_F(SizeSliderControllerTest, AltAndTheToggleShowTheTrackingSlider)
