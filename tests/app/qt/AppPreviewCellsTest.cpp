@@ -59,6 +59,9 @@ void hoverAt(QWidget& cell, QPointF point, Qt::KeyboardModifiers modifiers = Qt:
 
 void clickAt(QWidget& cell, QPointF point)
 {
+    // A press in the same turn as the window's activation only activates it:
+    // a user's click comes in a later turn.
+    QApplication::processEvents();
     const QPointF global = cell.mapToGlobal(point);
     QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&cell, &press);
