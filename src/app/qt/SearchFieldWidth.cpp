@@ -33,14 +33,16 @@ SearchFieldWidth::SearchFieldWidth(TokenSearchField& field, std::shared_ptr<Sear
     // Connected after the search controller, so the model already holds the new content.
     connect(&field, &QTextEdit::textChanged, this, &SearchFieldWidth::update);
     field.installEventFilter(this);
+    watched_ = &field;
     target_ = targetWidth();
     apply(target_);
 }
 
 SearchFieldWidth::~SearchFieldWidth()
 {
-    if (field_)
-        field_->removeEventFilter(this);
+    // As an object: this goes with the field's children, after the field's own part is gone.
+    if (watched_)
+        watched_->removeEventFilter(this);
 }
 
 double SearchFieldWidth::targetWidth() const

@@ -37,6 +37,7 @@ private:
     void apply(double width);
 
     QPointer<TokenSearchField> field_;
+    QPointer<QObject> watched_;
     std::weak_ptr<SearchModel> model_;
     QPointer<QVariantAnimation> animation_;
     double target_ = 0;

@@ -113,6 +113,7 @@ void TextBlockController::showBlockSettings()
     auto editing = std::make_unique<TextBlockEditing>(model_, block_, delegate_->alerter());
     editing->onChange = [this](const TextBlock&) { view_->setRenderer(block_->makeRenderer(colors_)); };
     popover_ = new TextBlockPopover(std::move(editing), this, blockFontMetrics(*block_));
+    popoverObject_ = popover_.data();
     popover_->installEventFilter(this);
     if (delegate_)
         delegate_->beginEditing(block_);
@@ -130,7 +131,8 @@ void TextBlockController::endEditing()
 
 bool TextBlockController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == popover_.data() && event->type() == QEvent::Hide)
+    // Compared as objects: the popover may be part way through its teardown.
+    if (watched == popoverObject_.data() && event->type() == QEvent::Hide)
         endEditing();
     return QWidget::eventFilter(watched, event);
 }

@@ -93,6 +93,7 @@ private:
     TextBlockInfoDisplay infoDisplay_ = TextBlockInfoDisplay::none;
     bool sticky_ = false;
     QPointer<TextBlockPopover> popover_;
+    QPointer<QObject> popoverObject_;
 };
 
 } // namespace glyphora

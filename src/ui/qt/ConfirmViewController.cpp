@@ -75,8 +75,9 @@ ConfirmViewController::ConfirmViewController()
 ConfirmViewController::~ConfirmViewController()
 {
     // A view still in a popover goes with the popover; an unused one goes here.
-    if (view_ && !view_->parentWidget())
-        delete view_.data();
+    // Through QWidget: the view may be part way through its teardown.
+    if (viewWidget_ && !viewWidget_->parentWidget())
+        delete viewWidget_.data();
 }
 
 PopoverView* ConfirmViewController::view()
@@ -93,6 +94,7 @@ void ConfirmViewController::build()
     auto* root = new PopoverView(toQColor(style_.background));
     root->setObjectName(QStringLiteral("confirmPopover"));
     view_ = root;
+    viewWidget_ = root;
     const int s = static_cast<int>(style_.spacing);
     auto* grid = new QGridLayout(root);
     grid->setContentsMargins(s, s, s, s);

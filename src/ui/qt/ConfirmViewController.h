@@ -54,6 +54,7 @@ private:
     void build();
 
     QPointer<PopoverView> view_;
+    QPointer<QWidget> viewWidget_;
     QLabel* label_ = nullptr;
     ColorButton* confirmButton_ = nullptr;
     ColorButton* cancelButton_ = nullptr;

@@ -13,9 +13,10 @@ NameViewController::NameViewController() = default;
 
 NameViewController::~NameViewController()
 {
-    if (view_ && !view_->parentWidget())
-        delete view_.data();
-    else if (!view_ && textField_ && !textField_->parentWidget())
+    // Through QWidget: the view may be part way through its teardown.
+    if (viewWidget_ && !viewWidget_->parentWidget())
+        delete viewWidget_.data();
+    else if (!viewWidget_ && textField_ && !textField_->parentWidget())
         delete textField_;
 }
 
@@ -27,6 +28,7 @@ PopoverView* NameViewController::view()
     auto* root = new PopoverView(toQColor(theme.PopoverBase));
     root->setObjectName(QStringLiteral("namePopover"));
     view_ = root;
+    viewWidget_ = root;
     QLineEdit* field = textField();
     field->setParent(root);
     const int inset = static_cast<int>(popoversizes::nameInset);

@@ -34,6 +34,7 @@ private:
     void onChange();
 
     QPointer<PopoverView> view_;
+    QPointer<QWidget> viewWidget_;
     QPointer<QLineEdit> textField_;
 };
 

@@ -56,7 +56,10 @@ GridController::~GridController()
 {
     // The subscription calls back into this controller.
     selection_->sub.reset();
-    // The grid reads the repo while it lives; wherever it was put, it goes first.
+    // The grid reads the repo while it lives; wherever it was put, it goes
+    // first, without this controller hearing the events of its teardown.
+    if (gridView_)
+        gridView_->removeEventFilter(this);
     delete gridView_.data();
 }
 

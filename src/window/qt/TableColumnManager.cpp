@@ -120,6 +120,7 @@ void TableColumnManager::install(QTreeView* table)
             saveColumns();
     });
     table->viewport()->installEventFilter(this);
+    viewport_ = table->viewport();
 
     adjusting_ = true;
     // Columns that are no kind stay in front, in their order.
@@ -436,7 +437,8 @@ void TableColumnManager::saveColumns()
 
 bool TableColumnManager::eventFilter(QObject* watched, QEvent* event)
 {
-    if (table_ && watched == table_->viewport() && event->type() == QEvent::Resize &&
+    // Compared as objects: the table may be part way through its teardown.
+    if (table_ && watched == viewport_.data() && event->type() == QEvent::Resize &&
         autoresizesColumns(effectiveAutoSize()))
         sizeToFit();
     return QObject::eventFilter(watched, event);

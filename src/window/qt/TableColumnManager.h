@@ -129,6 +129,8 @@ private:
     AutoSizeConfig autoSize_;
     Preferences& prefs_;
     QPointer<QTreeView> table_;
+    // The table's viewport, whose resizes the manager follows.
+    QPointer<QObject> viewport_;
     std::map<FontTableColumn, Bounds> bounds_;
     // The widths of the hidden columns when they were hidden.
     std::map<FontTableColumn, double> hiddenWidths_;
