@@ -21,6 +21,7 @@
 #include "window/qt/PreviewCellHandle.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ namespace {
 class RowOpener final : public QObject {
 public:
     RowOpener(OutlineView& view, std::function<void(const QModelIndex&)> open)
-        : QObject(&view), view_(view), open_(std::move(open))
+        : QObject(&view), view_(view), viewport_(view.viewport()), open_(std::move(open))
     {
     }
 
@@ -50,7 +51,8 @@ protected:
                 return true;
             }
         }
-        if (watched == view_.viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // The viewport as an object: the view may be part way through its teardown.
+        if (watched == viewport_.data() && event->type() == QEvent::MouseButtonDblClick) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint point = mouse->position().toPoint();
             const QModelIndex row = view_.indexAt(point);
@@ -64,6 +66,7 @@ protected:
 
 private:
     OutlineView& view_;
+    QPointer<QObject> viewport_;
     std::function<void(const QModelIndex&)> open_;
 };
 

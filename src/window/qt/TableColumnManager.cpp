@@ -438,7 +438,7 @@ void TableColumnManager::saveColumns()
 bool TableColumnManager::eventFilter(QObject* watched, QEvent* event)
 {
     // Compared as objects: the table may be part way through its teardown.
-    if (table_ && watched == viewport_.data() && event->type() == QEvent::Resize &&
+    if (!table_.isNull() && watched == viewport_.data() && event->type() == QEvent::Resize &&
         autoresizesColumns(effectiveAutoSize()))
         sizeToFit();
     return QObject::eventFilter(watched, event);
