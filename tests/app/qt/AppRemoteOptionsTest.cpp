@@ -12,6 +12,7 @@
 #include "locations/DirMeta.h"
 #include "locations/DirMetaManager.h"
 #include "locations/GoogleSourceState.h"
+#include "locations/StorageManager.h"
 #include "sidebar/qt/SidebarController.h"
 
 #include <QAction>
@@ -46,7 +47,12 @@ struct RemoteOptionsWorld {
     {
         const fs::path folder = testing::scratchFolder("remote-options") / name;
         testing::copyFont("GlyphoraTestWide-Regular.ttf", folder);
-        world.coordinator->importDirectory(folder, DirectoryOptions{});
+        // The import runs to its end first: a sync asked while it runs is
+        // answered "Refresh in progress", as it would be for the user.
+        const StorageManager::DirectoryOutcome import =
+            world.coordinator->storageManager()->importDirectory(folder, DirectoryOptions{});
+        EXPECT_TRUE(testing::processEventsUntil([&] { return import.job.isSettled(); })) << name;
+        EXPECT_TRUE(import.job.isFulfilled()) << name;
         const Tag location = Tag::fromDirectoryPath(folder.string());
         EXPECT_TRUE(testing::processEventsUntil([&] { return world.row(location) >= 0; })) << name;
         if (remoteState) {
