@@ -107,6 +107,16 @@ private:
     std::weak_ptr<FontDelegate> delegate_;
 };
 
+// An alerter whose sheets go on the window `own` gives while it shows, else
+// on the window in front.
+std::shared_ptr<Alerting> alerterOnOwnWindow(std::function<QWidget*()> own)
+{
+    return std::make_shared<Alerter>([own = std::move(own)]() -> QWidget* {
+        QWidget* window = own();
+        return window && window->isVisible() ? window : QApplication::activeWindow();
+    });
+}
+
 } // namespace
 
 std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow window)
@@ -124,20 +134,17 @@ std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow win
     // does not bring the main window up over them; before their window
     // shows, on the active one.
     case AlertWindow::duplicateFinder:
-        return std::make_shared<Alerter>([this]() -> QWidget* {
-            auto* window = duplicateFinder_ ? dynamic_cast<QWidget*>(duplicateFinder_->window()) : nullptr;
-            return window && window->isVisible() ? window : QApplication::activeWindow();
+        return alerterOnOwnWindow([this]() -> QWidget* {
+            return duplicateFinder_ ? dynamic_cast<QWidget*>(duplicateFinder_->window()) : nullptr;
         });
     case AlertWindow::familyEditor:
-        return std::make_shared<Alerter>([this]() -> QWidget* {
-            auto* window = familyEditor_ ? dynamic_cast<QWidget*>(familyEditor_->window()) : nullptr;
-            return window && window->isVisible() ? window : QApplication::activeWindow();
+        return alerterOnOwnWindow([this]() -> QWidget* {
+            return familyEditor_ ? dynamic_cast<QWidget*>(familyEditor_->window()) : nullptr;
         });
     case AlertWindow::pairingStudio:
-        return std::make_shared<Alerter>([this]() -> QWidget* {
+        return alerterOnOwnWindow([this]() -> QWidget* {
             PairingStudio* studio = pairingStudio();
-            QWidget* window = studio ? studio->keyWindow() : nullptr;
-            return window ? window : QApplication::activeWindow();
+            return studio ? studio->keyWindow() : nullptr;
         });
     }
     return std::make_shared<Alerter>(nullptr);

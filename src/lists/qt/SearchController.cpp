@@ -110,14 +110,10 @@ SuggestionsWindowController& SearchController::suggestionsController()
         bar->getCurrentPreview = [self]() -> std::optional<DisplayContent> {
             return self && self->currentPreview ? self->currentPreview() : std::nullopt;
         };
-        // Clicks in the panel leave the caret in the field, so editing goes
-        // on: its controls take no focus, and the panel hands a click's focus
-        // to the field rather than let the window behind it take it.
+        // Clicks in the bar leave the caret in the field, so editing goes on.
         bar->setFocusPolicy(Qt::NoFocus);
         for (QWidget* control : bar->findChildren<QWidget*>())
             control->setFocusPolicy(Qt::NoFocus);
-        window_->setFocusPolicy(Qt::ClickFocus);
-        window_->setFocusProxy(field_);
         bar->updateMissingGlyphsButton();
         filterBar_ = bar;
         window_->setAccessoryView(bar);

@@ -8,8 +8,9 @@
 // model and ends editing. The suggestions panel opens while the field is
 // being edited, with a placeholder that tells of tag words, and closes when
 // editing ends or on a right click or scroll elsewhere in the window. The
-// filter bar over the model's filter state rides at its top. Its controls never take the focus from the field, and a menu
-// it opens does not end the editing.
+// filter bar over the model's filter state rides at its top: its controls
+// never take the focus from the field, and a menu it opens does not end the
+// editing.
 //
 // Main thread only; the model's queue is the main queue.
 
