@@ -141,48 +141,21 @@ void MainViewController::layoutChildren()
 {
     const int toolsHeight = tools_ && !tools_->isHidden() ? tools_->sizeHint().height() : 0;
     if (tools_)
-        tools_->setGeometry(0, placeholderHeight_, width(), toolsHeight);
-    const QRect routes(0, placeholderHeight_ + toolsHeight, width(), std::max(0, height() - placeholderHeight_ - toolsHeight));
+        tools_->setGeometry(0, 0, width(), toolsHeight);
+    const QRect routes(0, toolsHeight, width(), std::max(0, height() - toolsHeight));
     routeView_->setGeometry(routes);
     modalHost_->setGeometry(routes);
 }
 
 bool MainViewController::event(QEvent* event)
 {
-    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
-        watchWindow();
-    else if (isThemeChange(event) && color() != toQColor(Theme::current().Base))
+    if (isThemeChange(event) && color() != toQColor(Theme::current().Base))
         updateColors();
     return ContainerView::event(event);
 }
 
-void MainViewController::watchWindow()
-{
-    QWidget* top = window();
-    if (top == this || top == watchedWindow_)
-        return;
-    if (watchedWindow_)
-        watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = top;
-    top->installEventFilter(this);
-    setFullScreen(top->windowState() & Qt::WindowFullScreen);
-}
-
-void MainViewController::setFullScreen(bool fullScreen)
-{
-    const int height = fullScreen ? 0 : titlebarPlaceholderHeight;
-    if (height == placeholderHeight_)
-        return;
-    placeholderHeight_ = height;
-    layoutChildren();
-}
-
 bool MainViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == watchedWindow_ && event->type() == QEvent::WindowStateChange) {
-        setFullScreen(watchedWindow_->windowState() & Qt::WindowFullScreen);
-        return false;
-    }
     if (!magnification_)
         return false;
     const bool zoom = (event->type() == QEvent::NativeGesture &&

@@ -1,14 +1,14 @@
 #pragma once
 // The main content area, the pane beside the sidebar. From top to bottom it
-// stacks a placeholder band under the title strip (40 px; none in full
-// screen), the toolbar area of the tools, and the route view into which the
-// Router places its top screen; over the route view it may show one modal
+// stacks the toolbar area of the tools and the route view into which the
+// Router places its top screen; it starts right under the window's title
+// strip, which is a bar of its own (no band is kept free under it, in full
+// screen or out of it); over the route view it may show one modal
 // overlay. It is the Router's delegate: each new top screen updates the back
 // button and the title of the title strip (a drop message while something
 // is dragged over the window) and is handed to the tools as their delegate.
 //
-// Full screen is followed for the window holding this view only. Pinches and
-// Ctrl + wheel anywhere inside the area go to the magnification handler.
+// Pinches and Ctrl + wheel anywhere inside the area go to the magnification handler.
 // Main thread only.
 
 #include "ui/qt/ContainerView.h"
@@ -31,9 +31,6 @@ class ToolsDelegate;
 class MainViewController final : public ContainerView, public RouterDelegate {
     Q_OBJECT
 public:
-    // The band kept free under the title strip.
-    static constexpr int titlebarPlaceholderHeight = 40;
-
     // Becomes the router's delegate; the router outlives this view or is
     // told when it goes.
     explicit MainViewController(std::shared_ptr<Router> router, QWidget* parent = nullptr);
@@ -78,9 +75,6 @@ public:
     // Held weakly, as display.
     void setMagnificationHandler(MagnificationHandler* handler);
 
-    // The band's height now: 0 while the window is in full screen.
-    int placeholderHeight() const { return placeholderHeight_; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
@@ -88,8 +82,6 @@ protected:
 
 private:
     void layoutChildren();
-    void watchWindow();
-    void setFullScreen(bool fullScreen);
 
     std::shared_ptr<Router> router_;
     RouteView* routeView_;
@@ -98,8 +90,6 @@ private:
     RoutingDisplayable* display_ = nullptr;
     MagnificationHandler* magnification_ = nullptr;
     std::shared_ptr<ModalController> modal_;
-    QPointer<QWidget> watchedWindow_;
-    int placeholderHeight_ = titlebarPlaceholderHeight;
 };
 
 } // namespace glyphora

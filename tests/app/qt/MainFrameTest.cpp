@@ -73,10 +73,12 @@ TEST(MainFrame, TheWindowShowsTheSidebarPaneTheTitleStripAndTheRouteViewWithItsR
     EXPECT_EQ(sidebar.left(), 8); // the sidebar's content sits inset in its panel
     EXPECT_GT(content.left(), sidebar.right());
     EXPECT_EQ(content.right(), window.width() - 1);
-    // Under the placeholder band the toolbar, then the route view filling
-    // the rest; the root screen fills the route view.
+    // Right under the title strip the toolbar, with no blank band between
+    // them, then the route view filling the rest; the root screen fills the
+    // route view.
     const QRect tools = frameIn(shell.tools(), window);
-    EXPECT_EQ(tools.top(), content.top() + MainViewController::titlebarPlaceholderHeight);
+    EXPECT_EQ(tools.top(), content.top());
+    EXPECT_LE(content.top(), strip.bottom() + 2);
     EXPECT_GT(tools.height(), 0);
     const QRect routes = frameIn(shell.mainView().routeView(), window);
     EXPECT_EQ(routes.top(), tools.bottom() + 1);

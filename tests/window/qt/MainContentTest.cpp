@@ -257,22 +257,20 @@ TEST_F(MainContentTest, TheTitleStaysCentredOverTheContentInBothDirections)
     glyphora::testing::saveShot(controller.window(), QStringLiteral("titleRightToLeft"));
 }
 
-TEST_F(MainContentTest, FullScreenOfItsOwnWindowMovesTheToolbarToTheTop)
+TEST_F(MainContentTest, TheScreensStartAtTheTopInFullScreenAndOutOfIt)
 {
+    // The window's title strip is a bar of its own: nothing is kept free
+    // under it, whatever the window's state.
     router->push(screen("root"));
-    EXPECT_EQ(content->placeholderHeight(), MainViewController::titlebarPlaceholderHeight);
-    EXPECT_EQ(content->routeView().y(), 40);
-
-    QWidget other;
-    other.showFullScreen();
-    QApplication::processEvents();
-    EXPECT_EQ(content->placeholderHeight(), 40);
+    EXPECT_EQ(content->routeView().y(), 0);
 
     controller.window().showFullScreen();
-    QTRY_COMPARE(content->placeholderHeight(), 0);
-    QTRY_COMPARE(content->routeView().y(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(content->routeView().y(), 0);
     controller.window().showNormal();
-    QTRY_COMPARE(content->placeholderHeight(), 40);
+    QApplication::processEvents();
+    EXPECT_EQ(content->routeView().y(), 0);
+    EXPECT_EQ(content->routeView().height(), content->height());
 }
 
 TEST_F(MainContentTest, ANewThemeRecolours)
@@ -326,13 +324,18 @@ TEST_F(MainContentTest, CtrlWheelAnywhereInTheContentGoesToTheMagnifier)
 
 TEST_F(MainContentTest, SheetsAttachUnderTheToolbar)
 {
+    // A toolbar of 52 px, as the tools' own is.
+    struct Tools final : QWidget {
+        QSize sizeHint() const override { return {200, 52}; }
+    };
+    content->setToolsView(new Tools);
     router->push(screen("root"));
     controller.getSheetTopOffset = [this] { return double(content->routeView().y()); };
     QDialog sheet;
     sheet.resize(300, 200);
     controller.presentSheet(sheet);
     EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
-    const QPoint contentTop = content->mapToGlobal(QPoint(0, 40));
+    const QPoint contentTop = content->mapToGlobal(QPoint(0, 52));
     EXPECT_EQ(sheet.geometry().top(), contentTop.y());
     EXPECT_EQ(sheet.geometry().center().x(), content->mapToGlobal(content->rect().center()).x());
     sheet.close();
