@@ -87,7 +87,7 @@ sweep: bootstrap
 	fi
 	cmake --build $(SWEEP_DIR) --parallel $(JOBS) --target glyphora test_app_qt
 	ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=0:abort_on_error=1:suppressions=$(CURDIR)/fuzz/asan.supp \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 GLYPHORA_TEST_WAIT_SCALE=4 \
 	scripts/run-tests $(SWEEP_DIR) $(JOBS) -R '^app/qt\.'
 
 clean:
