@@ -63,7 +63,7 @@ TEST(PersistentStore, CreatesANewLibraryAtTheCurrentSchemaVersion)
     EXPECT_EQ(pragma(fixture.file, "application_id"), LibrarySchema::applicationId);
     auto reopened = fixture.store.create();
     EXPECT_EQ(reopened->realm()->count<ManagedTag>(), 1);
-    EXPECT_TRUE(fixture.log.lines().empty());
+    EXPECT_TRUE(fixture.log.lines().empty()) << (fixture.log.lines().empty() ? std::string() : fixture.log.lines().front());
 }
 
 TEST(PersistentStore, TheStoreHandsOutRepositoriesOverItsOwnInstance)
