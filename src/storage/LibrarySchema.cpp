@@ -270,14 +270,17 @@ std::vector<std::string> createSearchTable(const ClassSchema& cls)
     std::string columns;
     for (const auto& name : names)
         columns += name + ", ";
+    // The triggers first: the table's own statements, made when it is
+    // created, would otherwise be made again after each later change of the
+    // schema (and SQLite would log each time).
     return {
-        "CREATE VIRTUAL TABLE " + search + " USING fts5(" + columns + "content=" + table + ", content_rowid=" + key +
-            ", tokenize='trigram case_sensitive 1')",
         trigger + sqlName(cls.searchTable() + "_insert") + " AFTER INSERT ON " + table + " BEGIN " + insertNew + "END",
         trigger + sqlName(cls.searchTable() + "_delete") + " AFTER DELETE ON " + table + " BEGIN " + deleteOld + "END",
         // Most updates of a row leave its names alone: those cost nothing here.
         trigger + sqlName(cls.searchTable() + "_update") + " AFTER UPDATE ON " + table + " WHEN " + changed +
             " BEGIN " + deleteOld + insertNew + "END",
+        "CREATE VIRTUAL TABLE " + search + " USING fts5(" + columns + "content=" + table + ", content_rowid=" + key +
+            ", tokenize='trigram case_sensitive 1')",
         "INSERT INTO " + search + "(" + search + ") VALUES ('rebuild')",
     };
 }
@@ -383,9 +386,6 @@ std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::
             if (column.foldedIndexed)
                 index(cls.table, column.foldedName(), {column.foldedName()});
         }
-        if (const std::string search = cls.searchTable(); !search.empty() && !tables.count(search))
-            for (auto& statement : createSearchTable(cls))
-                statements.push_back(std::move(statement));
     }
     for (const ListSchema* list : lists()) {
         if (!tables.count(list->joinTable))
@@ -393,6 +393,11 @@ std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::
         index(list->joinTable, "owner", {list->ownerColumn, "position"});
         index(list->joinTable, "target", {list->targetColumn, list->ownerColumn});
     }
+    // Last, after every other change of the schema (see createSearchTable).
+    for (const auto& cls : classes_)
+        if (const std::string search = cls.searchTable(); !search.empty() && !tables.count(search))
+            for (auto& statement : createSearchTable(cls))
+                statements.push_back(std::move(statement));
     return statements;
 }
 
