@@ -24,6 +24,7 @@
 #include "storage/ManagedFeature.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
+#include "storage/Sqlite.h"
 #include "storage/TagRepo.h"
 
 #include "BenchScratch.h"
@@ -31,7 +32,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <cstdio>
@@ -108,9 +111,38 @@ Library& library()
 
 using Filters = std::vector<std::shared_ptr<const FontPredicatable>>;
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double millisecondsOf(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The reference of a filter change: a plain SQLite read of the keys the
+// filter found, given by key, in the same order.
+std::size_t plainRead(sqlite::Connection& connection, const std::string& keys)
+{
+    auto statement = connection.prepare(
+        "SELECT \"_key\" FROM \"font\" WHERE \"_key\" IN (SELECT value FROM json_each(?)) ORDER BY \"name\", \"_key\"");
+    statement.bind(1, keys);
+    std::size_t rows = 0;
+    while (statement.step())
+        ++rows;
+    return rows;
+}
+
 // One filter change: the list's new query with the filters joined, counted
-// (the count makes the store run it). The filters are made when the
-// benchmark runs, not during static initialisation.
+// (the count makes the store run it), and beside it, in the same run, the
+// plain read of the same rows. The filters are made when the benchmark runs,
+// not during static initialisation. Prints the medians (the goal: 16 ms).
 void BM_FilterChange(benchmark::State& state, Filters (*makeFilters)())
 {
     auto& lib = library();
@@ -121,12 +153,47 @@ void BM_FilterChange(benchmark::State& state, Filters (*makeFilters)())
     FontRepo repo(lib.db);
     const std::vector<SortDescriptor> order{{"name", true}};
     std::size_t shown = repo.results(predicate, order)->count(); // the first query
+    std::string keys = "[";
+    for (ObjectKey key : lib.db->keys<ManagedFont>({predicate, order}))
+        keys += (keys.size() > 1 ? "," : "") + std::to_string(key);
+    keys += "]";
+    sqlite::Connection plain(lib.db->file(), sqlite::Connection::Mode::readOnly);
+    std::vector<double> changes, references;
     for (auto _ : state) {
-        shown = repo.results(predicate, order)->count();
+        changes.push_back(millisecondsOf([&] { shown = repo.results(predicate, order)->count(); }));
         benchmark::DoNotOptimize(shown);
+        state.PauseTiming();
+        references.push_back(millisecondsOf([&] { benchmark::DoNotOptimize(plainRead(plain, keys)); }));
+        state.ResumeTiming();
     }
     state.counters["fonts"] = double(shown);
+    state.counters["median_ms"] = median(changes);
+    state.counters["plain_read_ms"] = median(references);
+    state.counters["x_plain_read"] = median(changes) / std::max(median(references), 1e-6);
 }
+
+// A name word the way every row used to be read for it: instr() over the
+// folded copies of the four names, the order sorted afterwards. The same
+// fonts as the search table's lookup, in the same run.
+void BM_NameWordRowByRow(benchmark::State& state)
+{
+    auto& lib = library();
+    sqlite::Connection connection(lib.db->file(), sqlite::Connection::Mode::readOnly);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto statement = connection.prepare(
+            "SELECT o.\"_key\" FROM \"font\" AS o WHERE coalesce(instr(o.\"name:folded\", ?1) > 0, 0) OR "
+            "coalesce(instr(o.\"displayName:folded\", ?1) > 0, 0) OR "
+            "coalesce(instr(o.\"localizedDisplayName:folded\", ?1) > 0, 0) OR "
+            "coalesce(instr(o.\"notes:folded\", ?1) > 0, 0) ORDER BY +o.\"name\" ASC, o.\"_key\" ASC");
+        statement.bind(1, std::string("face01234"));
+        rows = 0;
+        while (statement.step())
+            ++rows;
+    }
+    state.counters["fonts"] = double(rows);
+}
+BENCHMARK(BM_NameWordRowByRow)->Unit(benchmark::kMillisecond);
 
 std::shared_ptr<const FontPredicatable> words(const std::string& text)
 {
@@ -140,6 +207,8 @@ std::shared_ptr<const FontPredicatable> ligatures()
 std::shared_ptr<const FontPredicatable> clients() { return std::make_shared<const Tag>(Tag::custom("Clients")); }
 
 BENCHMARK_CAPTURE(BM_FilterChange, nameWord, [] { return Filters{words("face01234")}; })->Unit(benchmark::kMillisecond);
+// A word in the name of every font: the lookup finds all 50,000.
+BENCHMARK_CAPTURE(BM_FilterChange, commonWord, [] { return Filters{words("face")}; })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FilterChange, quotedPrefix, [] { return Filters{words("\"face012")}; })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FilterChange, trait, [] { return Filters{bold()}; })->Unit(benchmark::kMillisecond);

@@ -15,11 +15,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace glyphora;
 using namespace glyphora::bench;
@@ -107,6 +110,43 @@ void BM_OpenAndWriteOnce(benchmark::State& state)
     setCounters(state, file);
 }
 BENCHMARK(BM_OpenAndWriteOnce)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A worker's connection: the library is open on the main thread already, and
+// a new thread opens its own instance of it for one read, as the program's
+// workers do, many times at start. The reference, in the same run: a plain
+// SQLite connection on a new thread for the same read.
+void BM_WorkerConnection(benchmark::State& state)
+{
+    const fs::path& file = library(state.range(0));
+    auto held = openLibrary(file);
+    removeTag(*held, addTag(*held)); // the first opening's check has ended
+    std::vector<double> opened, plain;
+    for (auto _ : state) {
+        double seconds = 0, reference = 0;
+        std::thread([&] {
+            const auto start = Clock::now();
+            auto db = openLibrary(file);
+            benchmark::DoNotOptimize(db->count<ManagedTag>());
+            seconds = secondsSince(start);
+        }).join();
+        std::thread([&] {
+            const auto start = Clock::now();
+            sqlite::Connection connection(file, sqlite::Connection::Mode::readWriteCreate);
+            benchmark::DoNotOptimize(connection.queryValue("SELECT count(*) FROM \"tag\""));
+            reference = secondsSince(start);
+        }).join();
+        state.SetIterationTime(seconds);
+        opened.push_back(seconds * 1e3);
+        plain.push_back(reference * 1e3);
+    }
+    std::sort(opened.begin(), opened.end());
+    std::sort(plain.begin(), plain.end());
+    state.counters["median_ms"] = opened[opened.size() / 2];
+    state.counters["plain_ms"] = plain[plain.size() / 2];
+    state.counters["x_plain"] = opened[opened.size() / 2] / std::max(plain[plain.size() / 2], 1e-6);
+    setCounters(state, file);
+}
+BENCHMARK(BM_WorkerConnection)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -15,15 +15,19 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace glyphora {
@@ -211,6 +215,54 @@ std::vector<std::string> missingSchema(sqlite::Connection& connection)
     return LibrarySchema::shared().reconcileStatements(schema.tables, schema.indexes);
 }
 
+// The files whose schema a connection of this process found or made current,
+// by their identity and SQLite's schema cookie, which every change of a
+// file's schema raises. The many connections of the process's threads need
+// not read the whole schema again when the file and its cookie are the same.
+class CurrentSchemas {
+public:
+    static CurrentSchemas& shared()
+    {
+        static CurrentSchemas schemas;
+        return schemas;
+    }
+
+    bool isCurrent(const fs::path& file, sqlite::Connection& connection)
+    {
+        const auto mark = markOf(file, connection);
+        std::lock_guard lock(mutex_);
+        auto found = marks_.find(file);
+        return mark && found != marks_.end() && found->second == *mark;
+    }
+
+    void setCurrent(const fs::path& file, sqlite::Connection& connection)
+    {
+        const auto mark = markOf(file, connection);
+        std::lock_guard lock(mutex_);
+        if (mark)
+            marks_[file] = *mark;
+        else
+            marks_.erase(file);
+    }
+
+private:
+    // The device, the inode and the schema cookie: a file put in the place of
+    // another (a restored copy) is another file.
+    using Mark = std::array<std::int64_t, 3>;
+
+    static std::optional<Mark> markOf(const fs::path& file, sqlite::Connection& connection)
+    {
+        struct stat status {};
+        if (::stat(file.c_str(), &status) != 0)
+            return std::nullopt;
+        return Mark{static_cast<std::int64_t>(status.st_dev), static_cast<std::int64_t>(status.st_ino),
+                    integerOf(connection.queryValue("PRAGMA schema_version"))};
+    }
+
+    std::mutex mutex_;
+    std::map<fs::path, Mark> marks_;
+};
+
 // Writes the folded copies that the file lacked before its schema was
 // brought up to date, from the values its rows hold.
 void fillFoldedCopies(sqlite::Connection& connection, const std::map<std::string, std::set<std::string>>& tablesBefore)
@@ -367,8 +419,10 @@ struct Database::Impl {
         sqlite3_result_null(context);
     }
 
-    // Change capture and the SQL functions of this connection. The triggers are
-    // TEMP: they live with the connection and never touch the file.
+    // Whether this connection's list triggers are installed (installListTriggers).
+    bool listTriggers = false;
+
+    // Change capture and the SQL functions of this connection.
     void installHooks()
     {
         sqlite3* db = connection->handle();
@@ -380,6 +434,16 @@ struct Database::Impl {
         connection->check(sqlite3_create_function_v2(db, "glyphora_list_changed", 3, SQLITE_UTF8, this, listChanged,
                                                      nullptr, nullptr, nullptr),
                           "change function");
+    }
+
+    // The triggers that report changes to the join tables. They are TEMP: they
+    // live with the connection and never touch the file. Only this
+    // connection's own writes fire them, so they are made by its first write:
+    // most connections, opened by a worker for a few reads, never write.
+    void installListTriggers()
+    {
+        if (listTriggers)
+            return;
         // Insertions are recorded by the statements that make them (recordInserted):
         // a trigger per inserted row costs more than the insertion itself when an
         // import links thousands of faces to their languages.
@@ -395,6 +459,7 @@ struct Database::Impl {
                                     "); END");
             }
         }
+        listTriggers = true;
     }
 };
 
@@ -477,8 +542,9 @@ void Database::setUp()
     connection.execute("PRAGMA temp_store = MEMORY");
 
     FileState state = inspect(connection);
-    const bool needsSchema =
-        state.isNew || state.version < LibrarySchema::version || !missingSchema(connection).empty();
+    const bool needsSchema = state.isNew || state.version < LibrarySchema::version ||
+                             (!CurrentSchemas::shared().isCurrent(impl.file, connection) &&
+                              !missingSchema(connection).empty());
     const bool inLogMode = std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) == "wal";
     impl.integrity = FileIntegrity::of(impl.file);
     if (state.isNew) {
@@ -532,6 +598,7 @@ void Database::setUp()
     // for the disk: the log is synced at each checkpoint instead.
     if (std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) == "wal")
         connection.execute("PRAGMA synchronous = NORMAL");
+    CurrentSchemas::shared().setCurrent(impl.file, connection);
     impl.changes.clear();
     impl.installHooks();
 }
@@ -571,6 +638,7 @@ void Database::write(const std::function<void()>& body)
             sqlite::raiseFailure(sqlite::Failure::damaged);
         impl.sound = verdict == FileIntegrity::Verdict::sound;
     }
+    impl.installListTriggers();
     impl.changes.clear();
     impl.afterCommit.clear();
     sqlite::Transaction transaction(*impl.connection);

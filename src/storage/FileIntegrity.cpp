@@ -4,6 +4,7 @@
 #include "foundation/Locks.h"
 #include "foundation/Logger.h"
 #include "storage/Database.h"
+#include "storage/LibrarySchema.h"
 #include "storage/Sqlite.h"
 
 #include <sqlite3.h>
@@ -137,6 +138,28 @@ std::vector<std::string> FileIntegrity::quickCheck(sqlite::Connection& connectio
             if (!text || *text != "ok")
                 findings.push_back(text ? *text : "?");
         }
+        // quick_check walks the pages but not what the search tables keep in
+        // their blobs: reading every term of each index parses them all.
+        if (findings.empty())
+            for (const auto& cls : LibrarySchema::shared().classes()) {
+                const std::string search = cls.searchTable();
+                if (search.empty())
+                    continue;
+                auto present = connection.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+                present.bind(1, search);
+                if (!present.step())
+                    continue;
+                const std::string terms = sqlName("glyphora_check_" + search);
+                connection.execute("CREATE VIRTUAL TABLE IF NOT EXISTS temp." + terms + " USING fts5vocab(main, " +
+                                   sqlName(search) + ", 'row')");
+                try {
+                    connection.queryValue("SELECT count(*) FROM temp." + terms);
+                } catch (...) {
+                    connection.execute("DROP TABLE temp." + terms);
+                    throw;
+                }
+                connection.execute("DROP TABLE temp." + terms);
+            }
     } catch (const Error<DbError>& error) {
         if (error.code != DbError::damaged)
             throw;

@@ -67,6 +67,14 @@ const BackLinkSchema* ClassSchema::backLink(std::string_view backLinkName) const
     return nullptr;
 }
 
+std::string ClassSchema::searchTable() const
+{
+    for (const auto& c : columns)
+        if (c.wordSearched)
+            return table + "_search";
+    return {};
+}
+
 namespace {
 
 template <typename T>
@@ -229,11 +237,64 @@ std::string createIndex(const std::string& name, const std::string& table, const
     return sql + ")";
 }
 
+// The search table of a class over the folded copies of its word-searched
+// columns, the triggers that keep it in step with the class's rows, and its
+// first filling from the rows already stored. The trigram tokenizer indexes
+// every run of three characters, so a term of three or more characters is
+// found anywhere inside a value, as instr() would find it; the copies are
+// folded already, so it compares them as they are (case_sensitive 1). The
+// table holds only the index: its content is the class's own table.
+std::vector<std::string> createSearchTable(const ClassSchema& cls)
+{
+    const std::string search = sqlName(cls.searchTable()), table = sqlName(cls.table),
+                      key = sqlName(LibrarySchema::keyColumn);
+    std::vector<std::string> names;
+    for (const auto& column : cls.columns)
+        if (column.wordSearched)
+            names.push_back(sqlName(column.foldedName()));
+    auto joined = [&](const std::string& prefix) {
+        std::string list;
+        for (const auto& name : names)
+            list += ", " + prefix + name;
+        return list;
+    };
+    std::string changed;
+    for (const auto& name : names)
+        changed += std::string(changed.empty() ? "" : " OR ") + "old." + name + " IS NOT new." + name;
+    const std::string trigger = "CREATE TRIGGER IF NOT EXISTS ";
+    const std::string insertNew = "INSERT INTO " + search + "(rowid" + joined("") + ") VALUES (new." + key +
+                                  joined("new.") + "); ";
+    // An external-content index forgets a row through the values it indexed.
+    const std::string deleteOld = "INSERT INTO " + search + "(" + search + ", rowid" + joined("") +
+                                  ") VALUES ('delete', old." + key + joined("old.") + "); ";
+    std::string columns;
+    for (const auto& name : names)
+        columns += name + ", ";
+    // The triggers first: the table's own statements, made when it is
+    // created, would otherwise be made again after each later change of the
+    // schema (and SQLite would log each time).
+    return {
+        trigger + sqlName(cls.searchTable() + "_insert") + " AFTER INSERT ON " + table + " BEGIN " + insertNew + "END",
+        trigger + sqlName(cls.searchTable() + "_delete") + " AFTER DELETE ON " + table + " BEGIN " + deleteOld + "END",
+        // Most updates of a row leave its names alone: those cost nothing here.
+        trigger + sqlName(cls.searchTable() + "_update") + " AFTER UPDATE ON " + table + " WHEN " + changed +
+            " BEGIN " + deleteOld + insertNew + "END",
+        "CREATE VIRTUAL TABLE " + search + " USING fts5(" + columns + "content=" + table + ", content_rowid=" + key +
+            ", tokenize='trigram case_sensitive 1')",
+        "INSERT INTO " + search + "(" + search + ") VALUES ('rebuild')",
+    };
+}
+
 } // namespace
 
 LibrarySchema::LibrarySchema()
 {
     auto font = describeClass<ManagedFont>();
+    // A word typed in the search field is looked for in these names: their
+    // folded copies go into the fonts' search table.
+    for (auto& column : font.columns)
+        column.wordSearched = column.folded && (column.name == "name" || column.name == "displayName" ||
+                                                column.name == "localizedDisplayName" || column.name == "notes");
     auto family = describeClass<ManagedFamily>();
     auto tag = describeClass<ManagedTag>();
     auto bookmark = describeClass<ManagedBookmark>();
@@ -332,6 +393,11 @@ std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::
         index(list->joinTable, "owner", {list->ownerColumn, "position"});
         index(list->joinTable, "target", {list->targetColumn, list->ownerColumn});
     }
+    // Last, after every other change of the schema (see createSearchTable).
+    for (const auto& cls : classes_)
+        if (const std::string search = cls.searchTable(); !search.empty() && !tables.count(search))
+            for (auto& statement : createSearchTable(cls))
+                statements.push_back(std::move(statement));
     return statements;
 }
 

@@ -26,6 +26,7 @@ struct ColumnSchema {
     bool indexed = false;  // asked for by the class, and every link
     bool folded = false;   // text kept with a folded copy in the column foldedName()
     bool foldedIndexed = false; // the folded copy has an index of its own
+    bool wordSearched = false;  // the folded copy is in the class's search table
     StoredValue defaultValue;
     std::string linkTarget; // the target class of a link
 
@@ -65,6 +66,11 @@ struct ClassSchema {
     int columnIndex(std::string_view columnName) const;
     const ListSchema* list(std::string_view listName) const;
     const BackLinkSchema* backLink(std::string_view backLinkName) const;
+    // The full-text table of the folded copies of the word-searched columns,
+    // rowid for rowid with the class's table and kept in step with it by
+    // triggers in the same writes; empty when no column is word-searched. Its
+    // columns bear the folded copies' names.
+    std::string searchTable() const;
 };
 
 class LibrarySchema {
@@ -89,6 +95,7 @@ public:
     // indexes made; nothing when all is there. A missing unique column cannot
     // be added to a table that exists; that throws Database::DatabaseError::openFailed.
     // A folded copy that is added here is empty: the store fills it (fillFolded).
+    // A missing search table is made with its triggers and filled from the rows.
     std::vector<std::string> reconcileStatements(const std::map<std::string, std::set<std::string>>& tables,
                                                  const std::set<std::string>& indexes) const;
 

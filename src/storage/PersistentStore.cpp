@@ -45,6 +45,9 @@ PersistentStore::LogLevel PersistentStore::logLevel(int sqliteResultCode)
     case SQLITE_WARNING: return LogLevel::warning;
     // A statement stopped on purpose, such as the check of a file that was closed meanwhile.
     case SQLITE_INTERRUPT: return LogLevel::debug;
+    // A statement made before a change of the schema, which SQLite makes again
+    // and runs: the full-text table's own statements after it is created.
+    case SQLITE_SCHEMA: return LogLevel::debug;
     default: return LogLevel::error;
     }
 }

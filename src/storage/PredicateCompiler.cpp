@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace glyphora {
 
@@ -375,6 +377,97 @@ std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, 
     invalid("an unsupported operator for " + keyPath);
 }
 
+// The folded term and the column of a word (containsCaseInsensitive) in a
+// word-searched column of the row that the search table can look up: one of
+// three or more characters (a shorter one has no trigram to look up).
+std::optional<std::pair<std::string, const ColumnSchema*>> PredicateCompiler::searchedWord(
+    const StorePredicate& predicate) const
+{
+    if (predicate.kind() != StorePredicate::Kind::comparison || predicate.op() != Op::containsCaseInsensitive ||
+        predicate.quantifier() != StorePredicate::Quantifier::direct)
+        return std::nullopt;
+    const ColumnSchema* column = cls_.column(predicate.keyPath());
+    auto* text = std::get_if<std::string>(&predicate.value());
+    if (!column || !column->wordSearched || !text)
+        return std::nullopt; // comparison() says what is wrong with a value
+    std::string term = foldForComparison(*text, true);
+    const auto characters =
+        std::count_if(term.begin(), term.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (characters < 3)
+        return std::nullopt;
+    return std::pair{std::move(term), column};
+}
+
+// The search table's query for a predicate made only of such words, joined by
+// AND and OR, so that the whole predicate is one lookup: "{columns} : \"term\""
+// for a term in any of some columns (one phrase, read once for them all),
+// joined by AND and OR. Nothing when any part is something else.
+std::optional<std::string> PredicateCompiler::searchQuery(const StorePredicate& predicate) const
+{
+    using Kind = StorePredicate::Kind;
+    if (cls_.searchTable().empty())
+        return std::nullopt;
+    const auto& parts = predicate.subpredicates();
+    const bool isJoin = predicate.kind() == Kind::conjunction || predicate.kind() == Kind::disjunction;
+    if (isJoin && parts.size() == 1)
+        return searchQuery(parts.front());
+
+    // A word, or words in an OR (nested ORs too): each term with the columns it is looked for in.
+    std::vector<std::pair<std::string, std::vector<const ColumnSchema*>>> terms;
+    std::function<bool(const StorePredicate&)> collect = [&](const StorePredicate& part) {
+        if (part.kind() == Kind::disjunction)
+            return std::all_of(part.subpredicates().begin(), part.subpredicates().end(), collect);
+        auto word = searchedWord(part);
+        if (!word)
+            return false;
+        auto same = std::find_if(terms.begin(), terms.end(), [&](const auto& t) { return t.first == word->first; });
+        if (same == terms.end())
+            terms.push_back({std::move(word->first), {word->second}});
+        else if (std::find(same->second.begin(), same->second.end(), word->second) == same->second.end())
+            same->second.push_back(word->second);
+        return true;
+    };
+    const bool wordOrWords =
+        predicate.kind() == Kind::comparison || (predicate.kind() == Kind::disjunction && !parts.empty());
+    if (wordOrWords && collect(predicate) && !terms.empty()) {
+        std::string query;
+        for (const auto& [term, columns] : terms) {
+            query += query.empty() ? "(" : " OR ";
+            query += "{";
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                query += (i ? " " : "") + sqlName(columns[i]->foldedName());
+            // The term is one phrase in double quotes (a quote inside it
+            // doubled), so no character of it is read as query syntax; the
+            // braces name the columns.
+            query += "} : \"";
+            for (char c : term)
+                query += c == '"' ? std::string("\"\"") : std::string(1, c);
+            query += '"';
+        }
+        return query + ")";
+    }
+    if (predicate.kind() != Kind::conjunction || parts.empty())
+        return std::nullopt;
+    std::string query = "(";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        auto part = searchQuery(parts[i]);
+        if (!part)
+            return std::nullopt;
+        query += (i ? " AND " : "") + *part;
+    }
+    return query + ")";
+}
+
+// The rows that the search table finds for a query of searchQuery().
+std::string PredicateCompiler::searched(std::string query, std::vector<StoredValue>& bindings)
+{
+    searchesText_ = true;
+    bindings.emplace_back(std::move(query));
+    const std::string search = sqlName(cls_.searchTable());
+    return "(o." + sqlName(LibrarySchema::keyColumn) + " IN (SELECT rowid FROM " + search + " WHERE " + search +
+           " MATCH ?))";
+}
+
 std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std::vector<StoredValue>& bindings)
 {
     using Kind = StorePredicate::Kind;
@@ -384,6 +477,8 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
     case Kind::negation: return "(NOT " + compileInto(predicate.subpredicates().front(), bindings) + ")";
     case Kind::conjunction:
     case Kind::disjunction: {
+        if (auto query = searchQuery(predicate))
+            return searched(std::move(*query), bindings);
         std::string sql = "(";
         const char* joiner = predicate.kind() == Kind::conjunction ? " AND " : " OR ";
         const auto& subpredicates = predicate.subpredicates();
@@ -400,6 +495,10 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
     std::string test;
     switch (path.shape) {
     case Path::Shape::column:
+        if (auto query = searchQuery(predicate)) {
+            test = searched(std::move(*query), bindings);
+            break;
+        }
         test = comparison("o." + sqlName(path.column->name), path.kind, predicate, bindings,
                           path.column->folded ? "o." + sqlName(path.column->foldedName()) : std::string());
         break;

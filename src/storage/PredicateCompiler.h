@@ -11,7 +11,10 @@
 // is two-valued (a missing value is nil, and nil only equals nil), ==[c] and
 // CONTAINS[cd], BEGINSWITH[cd], ENDSWITH[cd] and ==[cd] fold through
 // foldForComparison, and BEGINSWITH compares bytes. An ==[c] with an ASCII
-// term on a column with a folded copy looks the copy up first.
+// term on a column with a folded copy looks the copy up first. A CONTAINS[cd]
+// of three or more characters in a word-searched column looks its rows up in
+// the class's search table, and so does an AND or OR of such words, in one
+// lookup.
 // Text compares with text only; dates compare as seconds since 1970, booleans
 // as 0 and 1, and a link or an element of a list as the object's hidden key.
 
@@ -19,7 +22,9 @@
 #include "storage/LibrarySchema.h"
 #include "storage/Query.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glyphora {
@@ -65,6 +70,9 @@ private:
     std::string comparison(const std::string& expression, ValueKind kind, const StorePredicate& predicate,
                            std::vector<StoredValue>& bindings, const std::string& folded = {});
     std::string compileInto(const StorePredicate& predicate, std::vector<StoredValue>& bindings);
+    std::optional<std::pair<std::string, const ColumnSchema*>> searchedWord(const StorePredicate& predicate) const;
+    std::optional<std::string> searchQuery(const StorePredicate& predicate) const;
+    std::string searched(std::string query, std::vector<StoredValue>& bindings);
     std::string relationRows(const Path& path, const std::string& alias);
     std::string relationOwners(const Path& path, const std::string& alias);
     std::string alias();

@@ -113,6 +113,20 @@ TEST(FilterQueryPlans, FiltersLookTheirFontsUpThroughIndexes)
           "INDEX font_localizedDisplayName:folded", "INDEX font_notes:folded"},
          {"SCAN o"},
          {"a", "b", "d"}},
+        // A word: the four names in one lookup of the search table's trigram
+        // index; only the few fonts found are read and sorted.
+        {"a name word",
+         names("face012"),
+         byName,
+         {"SCAN font_search VIRTUAL TABLE", "SEARCH o USING INTEGER PRIMARY KEY"},
+         {"SCAN o"},
+         {"a", "b", "d"}},
+        // Accents and case fold away before the lookup; two words are both looked up.
+        {"two words, one with an accent", names("F\xC3\x81" "CE0 bold"), byName,
+         {"SCAN font_search VIRTUAL TABLE"}, {"SCAN o"}, {"b"}},
+        // A term of two characters has no trigram: it reads every font, and
+        // still finds the same fonts as anywhere else.
+        {"a word too short to look up", names("01"), byName, {}, {}, {"a", "b", "d", "e"}},
         {"an exact name", NameFilter::exactNamePredicate("other-bold"), byName,
          {"INDEX font_name:folded", "INDEX font_displayName:folded"}, {"SCAN o"}, {"c"}},
         // A tag and its subtags: the tag by its name's index, its fonts by the

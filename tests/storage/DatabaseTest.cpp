@@ -430,6 +430,30 @@ TEST(Database, AFailedStatementLeavesNoTraceInTheChangeSet)
     EXPECT_EQ(recorder.sets[0].changes<ManagedFont>().modifications, (Keys{a.key, b.key}));
 }
 
+// A connection reports the list elements that its writes move or remove from
+// its very first write, also on a thread that opened the file after the
+// file's schema was already known to the process.
+TEST(Database, TheFirstWriteOfAnotherThreadsConnectionReportsTheListElementsItRemoves)
+{
+    auto db = scratchDatabase();
+    ManagedTag gone("gone", false, {});
+    auto font = makeFont("f");
+    db->write([&] {
+        db->add(gone);
+        db->add(font);
+        db->appendToList(ManagedFont::tags, font.key, {gone.key});
+    });
+    ChangeRecorder recorder(*db);
+    std::thread([&, configuration = db->configuration()] {
+        auto own = Database::open(configuration);
+        own->write([&] { own->removeFromEveryList(ManagedFont::tags, gone.key); });
+    }).join();
+    EXPECT_TRUE(db->listKeys(ManagedFont::tags, font.key).empty());
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    EXPECT_EQ(recorder.sets[0].listChanges(),
+              (std::vector<ChangeSet::ListChange>{{"ManagedFont", "tags", font.key, gone.key}}));
+}
+
 TEST(Database, RemovingFromEveryListTakesEachOccurrenceFromEveryOwnerAndReportsIt)
 {
     auto db = scratchDatabase();

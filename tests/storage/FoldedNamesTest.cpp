@@ -62,6 +62,17 @@ ManagedFont foldedNamesFont(const std::string& id, const std::string& name)
 
 const std::vector<std::string> foldedFontPaths = {"name", "displayName", "localizedDisplayName", "designer"};
 
+// SQL that takes the fonts' search table and its triggers out of a library,
+// as in a library made before it existed.
+std::string dropSearchTable()
+{
+    const std::string search = LibrarySchema::shared().classNamed("ManagedFont").searchTable();
+    std::string sql;
+    for (const char* trigger : {"_insert", "_update", "_delete"})
+        sql += "DROP TRIGGER " + sqlName(search + trigger) + ";";
+    return sql + "DROP TABLE " + sqlName(search) + ";";
+}
+
 } // namespace
 
 TEST(FoldedNames, EveryWriteKeepsTheFoldedCopyInStepWithTheName)
@@ -153,7 +164,8 @@ TEST(FoldedNames, ARenamedFamilyIsFoundThroughItsFonts)
 TEST(FoldedNames, AnOlderLibraryGetsItsFoldedCopiesFilledWhenOpened)
 {
     const auto file = glyphora::testing::makeTempDir("folded") / "library.sqlite";
-    std::string dropCopies;
+    // The search table came after the copies, and reads them.
+    std::string dropCopies = dropSearchTable();
     for (const char* className : {"ManagedFont", "ManagedFamily"}) {
         const ClassSchema& cls = LibrarySchema::shared().classNamed(className);
         for (const auto& column : cls.columns) {
@@ -348,5 +360,151 @@ TEST(FoldedNames, ALibraryWithoutTheFoldedCopiesIndexesGetsThemWhenOpened)
     EXPECT_EQ(glyphora::testing::fontQueryPlan(file, requestedName("strasse")).find("SCAN o"), std::string::npos);
     EXPECT_EQ(foldedSearchIds(*db, requestedName("STRASSE")), std::set<std::string>{"sharp"});
     // An index is no change of format: older versions of the program still open the file.
+    EXPECT_EQ(glyphora::testing::userVersion(file), LibrarySchema::version);
+}
+
+namespace {
+
+// Fonts whose names a word search looks up in the search table: accents,
+// a letter that folds to two, a quote, a long note.
+std::shared_ptr<Database> wordFixtureLibrary(const std::shared_ptr<Database>& db)
+{
+    db->write([&] {
+        auto add = [&](const char* id, const char* name, const char* notes) {
+            auto font = foldedNamesFont(id, name);
+            font.notes = notes;
+            db->add(font);
+        };
+        add("accent", "\xC3\x89lan-Bold", "");                         // "Élan-Bold"
+        add("sharp", "Stra\xC3\x9F" "e-Regular", "");                  // "Straße-Regular"
+        add("quote", "Say \"Hi\" Display", "");
+        add("noted", "Plain-Regular", "Bought in 2019 for the Elan posters, then \"hi\" again");
+        add("syntax", "Face NEAR(a b) OR c*", "");
+    });
+    return db;
+}
+
+const char* const wordFixtureIds[] = {"accent", "sharp", "quote", "noted", "syntax"};
+
+} // namespace
+
+TEST(WordSearch, AWordFindsWhatTheFoldedComparisonFinds)
+{
+    auto db = wordFixtureLibrary(glyphora::testing::scratchDatabase());
+    struct Case {
+        const char* keyPath;
+        std::string term;
+        std::set<std::string> expected;
+    };
+    const Case cases[] = {
+        {"name", "elan", {"accent"}},
+        {"name", "\xC3\xA9LAN-b", {"accent"}},
+        {"displayName", "strasse", {"sharp"}},
+        {"displayName", "STRA\xC3\x9F", {"sharp"}},
+        {"name", "lan-bol", {"accent"}},
+        {"notes", "elan poster", {"noted"}},
+        {"notes", "2019", {"noted"}},
+        // Quotes and the search table's own syntax are plain text.
+        {"name", "\"hi\"", {"quote"}},
+        {"notes", "\"hi\" again", {"noted"}},
+        {"name", "\"hi\" display", {"quote"}},
+        {"name", "near(a b)", {"syntax"}},
+        {"name", "or c*", {"syntax"}},
+        {"name", "c*", {"syntax"}},
+        {"name", "near", {"syntax"}},
+        {"name", "a OR", {}},
+        // Fewer than three characters: read row by row, the same answers.
+        {"name", "hi", {"quote"}},
+        {"name", "\xC3\x89", {"accent", "sharp", "noted", "syntax"}},
+        {"localizedDisplayName", "e-", {"sharp"}},
+        {"notes", "zzz", {}},
+    };
+    for (const auto& c : cases) {
+        const auto predicate = StorePredicate::compare(c.keyPath, Op::containsCaseInsensitive, c.term);
+        SCOPED_TRACE(predicate.description());
+        std::set<std::string> evaluated;
+        for (const char* id : wordFixtureIds) {
+            const auto font = db->objectForPrimaryKey<ManagedFont>(id);
+            if (predicate.evaluate([&](const std::string& keyPath) -> std::vector<PredicateScalar> {
+                    if (keyPath == "notes")
+                        return {font->notes};
+                    if (keyPath == "name")
+                        return {font->name};
+                    if (keyPath == "displayName")
+                        return {font->displayName};
+                    return {font->localizedDisplayName.value_or("")};
+                }))
+                evaluated.insert(id);
+        }
+        EXPECT_EQ(evaluated, c.expected);
+        EXPECT_EQ(foldedSearchIds(*db, predicate), c.expected);
+        // Two-valued under NOT.
+        std::set<std::string> others;
+        for (const char* id : wordFixtureIds)
+            if (!c.expected.count(id))
+                others.insert(id);
+        EXPECT_EQ(foldedSearchIds(*db, StorePredicate::negation(predicate)), others);
+    }
+}
+
+TEST(WordSearch, TheSearchTableFollowsDeletionsAndRenames)
+{
+    auto db = wordFixtureLibrary(glyphora::testing::scratchDatabase());
+    const auto words = [&](const std::string& term) {
+        return foldedSearchIds(*db, StorePredicate::compare("name", Op::containsCaseInsensitive, term));
+    };
+    db->write([&] {
+        db->remove<ManagedFont>(db->objectForPrimaryKey<ManagedFont>("accent")->key);
+        // A change of something else leaves the name's entry as it was.
+        db->modify<ManagedFont>(db->objectForPrimaryKey<ManagedFont>("sharp")->key,
+                                [](ManagedFont& font) { font.weight = 0.4; });
+        db->modify<ManagedFont>(db->objectForPrimaryKey<ManagedFont>("quote")->key,
+                                [](ManagedFont& font) { font.name = "Elan Quoted"; });
+    });
+    EXPECT_EQ(words("elan"), std::set<std::string>{"quote"});
+    EXPECT_EQ(words("strasse"), std::set<std::string>{"sharp"});
+    EXPECT_EQ(words("say"), std::set<std::string>{});
+    // A new font takes no entry of a deleted one, even where its key is reused.
+    db->write([&] {
+        auto late = foldedNamesFont("late", "Latecomer");
+        db->add(late);
+    });
+    EXPECT_EQ(words("elan"), std::set<std::string>{"quote"});
+    EXPECT_EQ(words("latecomer"), std::set<std::string>{"late"});
+    const std::string plan = glyphora::testing::fontQueryPlan(
+        db->file(), StorePredicate::compare("name", Op::containsCaseInsensitive, "latecomer"));
+    EXPECT_NE(plan.find("SCAN font_search VIRTUAL TABLE"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN o"), std::string::npos) << plan;
+    // The index agrees with the rows it was built from.
+    sqlite::Connection raw(db->file(), sqlite::Connection::Mode::readWriteCreate);
+    EXPECT_NO_THROW(raw.execute("INSERT INTO font_search(font_search, rank) VALUES ('integrity-check', 1)"));
+}
+
+TEST(WordSearch, ALibraryWithoutTheSearchTableGetsItFilledWhenOpened)
+{
+    const auto file = glyphora::testing::makeTempDir("words") / "library.sqlite";
+    glyphora::testing::makeOldLibrary(
+        file, LibrarySchema::version,
+        [](Database& db) {
+            auto font = foldedNamesFont("f", "\xC3\x96lm\xC3\xBChle Bold"); // "Ölmühle Bold"
+            font.notes = "Ordered in spring";
+            db.add(font);
+        },
+        dropSearchTable());
+    ASSERT_FALSE(glyphora::testing::tablesOf(file).count("font_search"));
+
+    DatabaseConfiguration configuration;
+    configuration.file = file;
+    auto db = Database::open(configuration);
+    EXPECT_EQ(foldedSearchIds(*db, StorePredicate::compare("name", Op::containsCaseInsensitive, "muhle")),
+              std::set<std::string>{"f"});
+    EXPECT_EQ(foldedSearchIds(*db, StorePredicate::compare("notes", Op::containsCaseInsensitive, "spring")),
+              std::set<std::string>{"f"});
+    db->write([&] {
+        auto light = foldedNamesFont("g", "Muhle Light");
+        db->add(light);
+    });
+    EXPECT_EQ(foldedSearchIds(*db, StorePredicate::compare("name", Op::containsCaseInsensitive, "muhle")),
+              (std::set<std::string>{"f", "g"}));
     EXPECT_EQ(glyphora::testing::userVersion(file), LibrarySchema::version);
 }

@@ -63,7 +63,10 @@ TEST(PersistentStore, CreatesANewLibraryAtTheCurrentSchemaVersion)
     EXPECT_EQ(pragma(fixture.file, "application_id"), LibrarySchema::applicationId);
     auto reopened = fixture.store.create();
     EXPECT_EQ(reopened->realm()->count<ManagedTag>(), 1);
-    EXPECT_TRUE(fixture.log.lines().empty());
+    // Nothing to tell a user or a developer; SQLite's notes on statements it
+    // made again after the new schema are for debugging only.
+    for (const auto& line : fixture.log.lines())
+        EXPECT_GE(line.level, Captured::debug) << (line.items.empty() ? "" : line.items.front());
 }
 
 TEST(PersistentStore, TheStoreHandsOutRepositoriesOverItsOwnInstance)
@@ -213,7 +216,7 @@ TEST(PersistentStore, SQLiteMessagesReachTheLogAtTheirLevel)
         {SQLITE_NOTICE, LogLevel::info},          {SQLITE_NOTICE_RECOVER_WAL, LogLevel::info},
         {SQLITE_WARNING, LogLevel::warning},      {SQLITE_WARNING_AUTOINDEX, LogLevel::warning},
         {SQLITE_ERROR, LogLevel::error},          {SQLITE_CORRUPT, LogLevel::error},
-        {SQLITE_IOERR_SHORT_READ, LogLevel::error}, {SQLITE_INTERRUPT, LogLevel::debug},
+        {SQLITE_IOERR_SHORT_READ, LogLevel::error}, {SQLITE_INTERRUPT, LogLevel::debug}, {SQLITE_SCHEMA, LogLevel::debug},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PersistentStore::logLevel(c.code), c.level) << c.code;
