@@ -21,6 +21,8 @@ namespace glyphora {
 
 template <typename T = std::monostate>
 class SimplePromise {
+    struct State; // declared before Weak names it: Clang looks it up where Weak is declared
+
 public:
     using Callback = std::function<void(const T&)>;
 

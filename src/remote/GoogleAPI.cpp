@@ -102,7 +102,13 @@ std::optional<Date> GoogleAPI::parseDay(std::string_view text)
                                           std::chrono::day(unsigned(number(8, 2)))};
     if (!day.ok())
         return std::nullopt;
-    return Date(std::chrono::sys_days(day));
+    // The clock counts nanoseconds in 64 bits: a day after 2262 or before 1677
+    // would overflow it, and no catalogue names one.
+    const std::chrono::sys_days days(day);
+    if (days > std::chrono::floor<std::chrono::days>(Date::max()) ||
+        days <= std::chrono::floor<std::chrono::days>(Date::min()))
+        return std::nullopt;
+    return Date(days);
 }
 
 std::optional<std::string> GoogleAPI::url(GoogleSourceState::ItemFormat format, bool includeForeign) const

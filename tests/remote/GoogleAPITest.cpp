@@ -98,6 +98,8 @@ TEST(GoogleAPITest, OneBadFamilyRejectsTheWholeDocument)
         {"numeric version", withFamily(changed("version", 3))},
         {"time of day", withFamily(changed("lastModified", "2024-03-05T10:00:00Z"))},
         {"impossible day", withFamily(changed("lastModified", "2024-02-30"))},
+        {"day past the clock's range", withFamily(changed("lastModified", "4046-12-31"))},
+        {"day before the clock's range", withFamily(changed("lastModified", "1600-01-01"))},
         {"no files", withFamily(changed("files", removed))},
         {"no family", withFamily(changed("family", removed))},
         {"null category", withFamily(changed("category", nullptr))},
