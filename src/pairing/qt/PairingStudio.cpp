@@ -7,6 +7,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/WindowPlacer.h"
 
 #include <QApplication>
 
@@ -217,7 +218,11 @@ void PairingStudio::present(Studio& studio, PairingWindow* source, bool duplicat
     activated(raw);
     if (!source)
         return;
-    const QPoint target = source->pos() + QPoint(PairingRules::kCascadeOffset, PairingRules::kCascadeOffset);
+    // The cascade never pushes the new window's bottom bar off the screen.
+    const QPoint target =
+        windowplacer::keptInside(*studio.window, source->geometry().translated(PairingRules::kCascadeOffset,
+                                                                                 PairingRules::kCascadeOffset))
+            .topLeft();
     if (duplicating) {
         studio.window->move(source->pos());
         studio.window->animateCascade(target);
