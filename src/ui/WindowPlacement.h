@@ -16,14 +16,17 @@
 
 namespace glyphora {
 
+// How far a window's decorations reach beyond its content on each side.
+struct WindowMargins {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    friend bool operator==(const WindowMargins&, const WindowMargins&) = default;
+};
+
 struct WindowPlacement {
-    struct Margins {
-        double left = 0;
-        double top = 0;
-        double right = 0;
-        double bottom = 0;
-        friend bool operator==(const Margins&, const Margins&) = default;
-    };
+    using Margins = WindowMargins;
 
     // The content frame of a window of content `size` opening for the first
     // time: its decorated frame centred in `available`, shrunk to it when

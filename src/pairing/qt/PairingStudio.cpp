@@ -219,10 +219,9 @@ void PairingStudio::present(Studio& studio, PairingWindow* source, bool duplicat
     if (!source)
         return;
     // The cascade never pushes the new window's bottom bar off the screen.
-    const QPoint target =
-        windowplacer::keptInside(*studio.window, source->geometry().translated(PairingRules::kCascadeOffset,
-                                                                                 PairingRules::kCascadeOffset))
-            .topLeft();
+    const QRect cascaded = windowplacer::keptInside(
+        *studio.window, source->geometry().translated(PairingRules::kCascadeOffset, PairingRules::kCascadeOffset));
+    const QPoint target = windowplacer::framePosition(*studio.window, cascaded);
     if (duplicating) {
         studio.window->move(source->pos());
         studio.window->animateCascade(target);

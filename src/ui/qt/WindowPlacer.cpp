@@ -124,11 +124,10 @@ void place(QWidget& window, bool centre)
     const Rect placed = centre ? WindowPlacement::centred({double(current.width()), double(current.height())},
                                                           toRect(available), frame)
                                : WindowPlacement::keptInside(toRect(current), toRect(available), frame);
+    // The content's geometry: move() would place the frame's corner there.
     const QRect target = toQRect(placed);
-    if (target.size() != current.size())
-        window.resize(target.size());
-    if (target.topLeft() != current.topLeft())
-        window.move(target.topLeft());
+    if (target != current)
+        window.setGeometry(target);
     markPlaced(window);
 }
 
@@ -144,6 +143,11 @@ QRect keptInside(const QWidget& window, const QRect& proposed)
     if (!windowSystemAllowsMoves() || available.isEmpty())
         return proposed;
     return toQRect(WindowPlacement::keptInside(toRect(proposed), toRect(available), decorations(window)));
+}
+
+QPoint framePosition(const QWidget& window, const QRect& geometry)
+{
+    return geometry.topLeft() - (window.geometry().topLeft() - window.pos());
 }
 
 void showInFront(QWidget& window)

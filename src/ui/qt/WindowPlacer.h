@@ -36,8 +36,11 @@ void markPlaced(QWidget& window);
 bool wasPlaced(const QWidget& window);
 
 // The geometry `proposed` for `window` kept on the area, for a window that
-// changes its own size or position while it is shown.
+// changes its own size or position while it is shown. Geometries are the
+// content's, as QWidget::geometry(); framePosition() turns one into the
+// position that QWidget::move() takes.
 QRect keptInside(const QWidget& window, const QRect& proposed);
+QPoint framePosition(const QWidget& window, const QRect& geometry);
 
 // Shows `window` in front, placed as placeForShowing does; when the main
 // window has not shown yet, the window comes in front again once it has.
