@@ -33,7 +33,7 @@ void LegibleIndicatorStyle::drawPrimitive(PrimitiveElement element, const QStyle
                                           const QWidget* widget) const
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (element != PE_IndicatorCheckBox || !option || !painter)
+    if (element != PE_IndicatorCheckBox || !option || !painter || !painter->isActive())
         return;
     // The box as the desktop style lays it out: the option's rectangle less
     // one pixel, on half pixels.

@@ -70,8 +70,8 @@ class AppThemeRepaint : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        styleName_ = QApplication::style()->name();
-        // As the application does before its theme starts.
+        // As the application does before its theme starts. It stays for the
+        // tests after this one, as it stays in the program.
         installLegibleIndicatorStyle();
         Preferences::resetSharedForTesting();
         Preferences::shared().set(ThemeManager::ThemeSetting::system().name(), Preferences::displayTheme());
@@ -83,7 +83,6 @@ protected:
         theme_->manager()->set(ThemeManager::ThemeSetting::system());
         theme_.reset();
         Theme::resetBuiltInsForTesting();
-        QApplication::setStyle(styleName_);
         QApplication::setPalette(palette_);
     }
 
@@ -91,7 +90,6 @@ protected:
     std::shared_ptr<ThemeManager> manager() { return theme_->manager(); }
 
 private:
-    QString styleName_;
     QPalette palette_ = QApplication::palette();
     std::unique_ptr<ApplicationTheme> theme_;
 };
