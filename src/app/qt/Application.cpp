@@ -33,6 +33,7 @@
 #include "ui/qt/ApplicationIcon.h"
 #include "platform/scripting/WindowSystem.h"
 #include "ui/qt/MainQueuePump.h"
+#include "ui/qt/QtAppearanceSource.h"
 #include "window/qt/ApplicationWindows.h"
 #include "window/qt/StatusItem.h"
 
@@ -86,7 +87,13 @@ int runApplication(int argc, char** argv)
     std::unique_ptr<StatusItem> statusItem;
     AttentionManager::shared().setStatusItemGetter(
         [&statusItem]() -> AttentionManager::StatusButton* { return statusItem.get(); });
-    DesktopShell shell([&statusItem, &running, quit] {
+    // The tray's panel follows the desktop, whatever theme the program shows.
+    const auto panelIsDark = [&application] { return application.theme()->appearance().desktopAppearance().dark; };
+    application.theme()->manager()->subscribe([&statusItem, panelIsDark](const DisplayTheme&) {
+        if (statusItem)
+            statusItem->setPanelDark(panelIsDark());
+    });
+    DesktopShell shell([&statusItem, &running, quit, panelIsDark] {
         const bool wanted = Preferences::shared().boolValue(Preferences::backgroundMode());
         if (wanted && !statusItem) {
             statusItem = StatusItem::make({[&running] {
@@ -94,6 +101,8 @@ int runApplication(int argc, char** argv)
                                                    running->handleSecondStart({});
                                            },
                                            quit});
+            if (statusItem)
+                statusItem->setPanelDark(panelIsDark());
         } else if (!wanted) {
             statusItem.reset();
         }

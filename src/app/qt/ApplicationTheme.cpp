@@ -4,9 +4,8 @@
 #include "ui/ThemeManager.h"
 #include "ui/qt/PortalMotionSetting.h"
 #include "ui/qt/QtAppearanceSource.h"
+#include "ui/qt/Skinnable.h"
 
-#include <QApplication>
-#include <QWidget>
 
 namespace glyphora {
 
@@ -15,11 +14,9 @@ ApplicationTheme::ApplicationTheme(Preferences& prefs, QDBusConnection bus)
 {
     ReducedMotion::installDesktopSetting(motion_);
     manager_ = ThemeManager::make(prefs, appearance_);
-    // Controls read the theme as they paint: each apply repaints them all.
-    manager_->subscribe([](const DisplayTheme&) {
-        for (QWidget* widget : QApplication::allWidgets())
-            widget->update();
-    });
+    // Controls read the theme as they paint, and those that keep colours
+    // re-apply them on the theme's event: each apply reaches them all.
+    manager_->subscribe([](const DisplayTheme&) { announceThemeChange(); });
 }
 
 ApplicationTheme::~ApplicationTheme()

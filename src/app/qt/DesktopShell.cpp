@@ -29,6 +29,12 @@ bool DesktopShell::isHidden() const
 
 void DesktopShell::terminate()
 {
+    // The windows go now: the teardown after the loop ends (the store's last
+    // connection folding its log into the file, the threads' ends) takes
+    // its time out of the user's sight.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->hide();
     QCoreApplication::quit();
 }
 

@@ -3,6 +3,7 @@
 #include "app/qt/ApplicationTheme.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+#include "ui/qt/LegibleIndicatorStyle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,8 +33,11 @@ GlyphoraApplication::~GlyphoraApplication() = default;
 
 void GlyphoraApplication::startTheme(Preferences& prefs)
 {
-    if (!theme_)
-        theme_ = std::make_unique<ApplicationTheme>(prefs);
+    if (theme_)
+        return;
+    // The style first: setting a style resets the palette the theme then sets.
+    installLegibleIndicatorStyle();
+    theme_ = std::make_unique<ApplicationTheme>(prefs);
 }
 
 bool GlyphoraApplication::notify(QObject* receiver, QEvent* event)

@@ -1,5 +1,6 @@
 #include "integration/qt/ActivationSettingsPane.h"
 
+#include "ui/qt/LegibleColours.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
 
@@ -28,11 +29,12 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QLabel* infoLabel(const QString& text, QWidget* parent)
+// A grey hint line; `background` is the colour role it sits on.
+QLabel* infoLabel(const QString& text, QWidget* parent, QPalette::ColorRole background = QPalette::Window)
 {
     auto* label = plainLabel(text, parent);
     label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    useHintColour(*label, background);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
@@ -148,7 +150,7 @@ ActivationSettingsPane::ActivationSettingsPane(std::shared_ptr<ActivationSetting
     auto* listInfo = infoLabel(uiText("settings.activation.auto.info",
                                       "Automatically activate fonts that are requested by the apps below.",
                                       "Explanation at the top of the list of programs"),
-                               list);
+                               list, QPalette::Base);
     rows->addWidget(listInfo);
     rows->addSpacing(6);
     for (const auto& app : model_->apps()) {
@@ -224,7 +226,7 @@ QWidget* ActivationSettingsPane::makeAppRow(ClientApp id, const QString& name, c
     firstLine->addWidget(toggle);
     body->addLayout(firstLine);
     if (!info.isEmpty())
-        body->addWidget(infoLabel(info, row));
+        body->addWidget(infoLabel(info, row, QPalette::Base));
     layout->addLayout(body, 1);
     switches_[id] = toggle;
     connect(toggle, &QCheckBox::clicked, this, [this, id](bool on) { model_->setEnabled(on, id); });

@@ -7,6 +7,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/WindowPlacer.h"
 
 #include <QApplication>
 
@@ -217,7 +218,10 @@ void PairingStudio::present(Studio& studio, PairingWindow* source, bool duplicat
     activated(raw);
     if (!source)
         return;
-    const QPoint target = source->pos() + QPoint(PairingRules::kCascadeOffset, PairingRules::kCascadeOffset);
+    // The cascade never pushes the new window's bottom bar off the screen.
+    const QRect cascaded = windowplacer::keptInside(
+        *studio.window, source->geometry().translated(PairingRules::kCascadeOffset, PairingRules::kCascadeOffset));
+    const QPoint target = windowplacer::framePosition(*studio.window, cascaded);
     if (duplicating) {
         studio.window->move(source->pos());
         studio.window->animateCascade(target);

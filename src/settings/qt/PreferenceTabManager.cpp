@@ -1,5 +1,6 @@
 #include "settings/qt/PreferenceTabManager.h"
 
+#include "ui/qt/Skinnable.h"
 #include "ui/qt/UiText.h"
 
 #include <QAction>
@@ -47,6 +48,9 @@ QIcon tabIcon(const char* image, const QColor& tint)
     return QIcon(QPixmap::fromImage(picture));
 }
 
+// The name of a tab's template image, kept on its action for re-tinting.
+constexpr const char* tabImageProperty = "glyphoraTabImage";
+
 QWidget* flexibleSpace()
 {
     auto* space = new QWidget;
@@ -69,9 +73,9 @@ PreferenceTabManager::PreferenceTabManager(QObject* parent) : QObject(parent)
     group_->setExclusive(true);
 
     toolbar_->addWidget(flexibleSpace());
-    const QColor tint = toolbar_->palette().color(QPalette::WindowText);
     for (const auto& tab : tabs) {
-        auto* item = new QAction(tabIcon(tab.image, tint), uiText(tab.key, tab.english, tab.comment), this);
+        auto* item = new QAction(uiText(tab.key, tab.english, tab.comment), this);
+        item->setProperty(tabImageProperty, QByteArray(tab.image));
         item->setObjectName(QLatin1String(tab.identifier));
         item->setCheckable(true);
         group_->addAction(item);
@@ -80,6 +84,28 @@ PreferenceTabManager::PreferenceTabManager(QObject* parent) : QObject(parent)
     }
     toolbar_->addWidget(flexibleSpace());
     action(generalId)->setChecked(true);
+    tintIcons();
+    // The icons follow the toolbar's text colour through every theme change.
+    toolbar_->installEventFilter(this);
+}
+
+void PreferenceTabManager::tintIcons()
+{
+    const QColor tint = toolbar_->palette().color(QPalette::WindowText);
+    if (tint == iconTint_)
+        return;
+    iconTint_ = tint;
+    for (QAction* item : group_->actions())
+        item->setIcon(tabIcon(item->property(tabImageProperty).toByteArray().constData(), tint));
+}
+
+QColor PreferenceTabManager::iconTint() const { return iconTint_; }
+
+bool PreferenceTabManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == toolbar_.data() && isThemeChange(event))
+        tintIcons();
+    return QObject::eventFilter(watched, event);
 }
 
 PreferenceTabManager::~PreferenceTabManager()

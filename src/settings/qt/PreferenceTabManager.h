@@ -5,6 +5,7 @@
 // delegate the tab's identifier. General is selected at first; the
 // selection lasts as long as the process. Main thread.
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QToolBar>
@@ -50,10 +51,20 @@ public:
     // What a click on a tab does: selects it and tells the delegate.
     void changeTab(QAction* action);
 
+    // The colour of the tabs' template icons: the toolbar's text colour,
+    // taken again on every theme change.
+    QColor iconTint() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void tintIcons();
+
     QPointer<QToolBar> toolbar_;
     QActionGroup* group_ = nullptr;
     PreferenceTabManagerDelegate* delegate_ = nullptr;
+    QColor iconTint_;
 };
 
 } // namespace glyphora

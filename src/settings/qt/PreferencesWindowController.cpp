@@ -6,12 +6,11 @@
 #include "settings/qt/LibrarySettingsController.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/WindowFrameStore.h"
+#include "ui/qt/WindowPlacer.h"
 
 #include <QEvent>
 #include <algorithm>
-#include <QGuiApplication>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -71,14 +70,11 @@ PreferencesWindowController::PreferencesWindowController(SettingsEnvironment env
 void PreferencesWindowController::setUpFrame()
 {
     resize(minimumWidth, tabManager_->toolbar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Placed when it first shows, once the selected pane has given it its
+    // height: centred then, a toolbar-high frame would leave the pane below
+    // the screen.
     Preferences* prefs = environment_.prefs;
     frame_ = new FrameAutosave(*this, [prefs]() -> UserDefaults& { return *prefs->storage(); }, frameAutosaveName);
-    frame_->place();
 }
 
 QWidget* PreferencesWindowController::controller(const std::string& identifier)
@@ -120,9 +116,12 @@ void PreferencesWindowController::fitToPane()
     const int paneHeight = pane->hasHeightForWidth() ? pane->heightForWidth(width) : hint.height();
     const int height = tabManager_->toolbar()->sizeHint().height() + paneHeight;
 
-    // The top edge stays: the window grows or shrinks downwards.
+    // The top edge stays: the window grows or shrinks downwards, and moves
+    // up only as far as keeps its bottom on the screen.
     const QRect current = geometry();
     targetGeometry_ = QRect(current.x(), current.y(), width, height);
+    if (windowplacer::wasPlaced(*this))
+        targetGeometry_ = windowplacer::keptInside(*this, targetGeometry_);
 
     setMinimumSize(minimumWidth, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -154,6 +153,9 @@ void PreferencesWindowController::showWindow()
     const std::string selected = tabManager_->selectedItemIdentifier();
     if (!selected.empty())
         show(selected);
+    // Sized for its pane first, so that the first placing centres the whole window.
+    if (!isVisible())
+        frame_->place();
     QMainWindow::show();
     raise();
     activateWindow();

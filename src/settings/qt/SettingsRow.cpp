@@ -1,5 +1,7 @@
 #include "settings/qt/SettingsRow.h"
 
+#include "ui/qt/LegibleColours.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -65,9 +67,7 @@ void Row::setInfo(const std::optional<QString>& info)
         QFont small = info_->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
         info_->setFont(small);
-        QPalette palette = info_->palette();
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-        info_->setPalette(palette);
+        useHintColour(*info_);
         columnLayout_->addWidget(info_);
     }
     info_->setText(*info);

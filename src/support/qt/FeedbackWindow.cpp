@@ -15,6 +15,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/WindowPlacer.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -154,9 +155,9 @@ void FeedbackWindow::show(std::optional<std::string> reference)
     reference_ = std::move(reference);
     // The texts first, so that the window's first frame is laid out for them.
     configure();
-    QWidget::show();
-    raise();
-    activateWindow();
+    // On the main window's screen and in front of it, also when a crash
+    // report opens before the main window shows.
+    windowplacer::showInFront(*this);
     // What the program holds open: a report of too many open files starts here.
     Support::logger().info({"Sandbox", FileAccessor::shared()->accessedCount(), "extensions",
                             ExtendedSandboxProtector::shared()->count()});

@@ -61,7 +61,9 @@ net::HttpConfiguration IntroWindow::defaultConfiguration()
 }
 
 IntroWindow::IntroWindow(Actions actions, net::HttpConfiguration http)
-    : QWidget(nullptr, Qt::Window), actions_(std::move(actions)), http_(http), browser_(new PageBrowser(this))
+    // Titled and closable only: neither resized nor minimised.
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      actions_(std::move(actions)), http_(http), browser_(new PageBrowser(this))
 {
     setWindowTitle(uiText("window.intro", "Welcome & Introduction", "Introduction window name, visible in Window menu"));
     setObjectName(QStringLiteral("IntroWindow"));
@@ -74,7 +76,7 @@ IntroWindow::IntroWindow(Actions actions, net::HttpConfiguration http)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
-    resize(800, 540);
+    setFixedSize(800, 540);
 
     std::weak_ptr<bool> alive = alive_;
     auto ifAlive = [alive](std::function<void()> work) {

@@ -10,6 +10,7 @@
 #include "support/qt/UpdateOffer.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/WindowPlacer.h"
 #include "window/VersionChecker.h"
 
 #include <QApplication>
@@ -111,9 +112,7 @@ void SupportServices::showIntroduction(WelcomePage::Trigger trigger)
         introWindow_ = std::make_unique<IntroWindow>(IntroWindow::Actions{
             [this] { showFeedback(); }, [this] { checkForUpdates(); }, nullptr});
     introWindow_->show(*address, trigger);
-    introWindow_->QWidget::show();
-    introWindow_->raise();
-    introWindow_->activateWindow();
+    windowplacer::showInFront(*introWindow_);
 }
 
 void SupportServices::showIntroductionAtStartup(std::int64_t previousVersion, std::int64_t newVersion)

@@ -10,6 +10,7 @@
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/PreferenceCheckbox.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/WindowPlacer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace glyphora {
@@ -159,8 +159,7 @@ void SupportToolsWindow::setContentSize(int width, int height) { resize(width, h
 
 void SupportToolsWindow::center()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    windowplacer::place(*this, true);
 }
 
 void SupportToolsWindow::showWindow()

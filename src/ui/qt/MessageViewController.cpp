@@ -9,6 +9,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/QtConversions.h"
+#include "ui/qt/Skinnable.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -97,6 +98,8 @@ MessageViewController::MessageViewController(std::shared_ptr<TimedQueue> queue, 
     barFader_ = new Animator(this);
     setMessageText(messageField_->text());
     applyTheme();
+    // An open message (the "No Fonts" page) takes each new theme's colours.
+    view_->installEventFilter(this);
 }
 
 MessageViewController::~MessageViewController()
@@ -314,6 +317,8 @@ bool MessageViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cover_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         pinToCover();
+    if (watched == view_.data() && event->type() == themeChangeEventType())
+        applyTheme();
     return QObject::eventFilter(watched, event);
 }
 

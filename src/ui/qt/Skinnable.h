@@ -54,15 +54,32 @@ struct VibrancySwitch {
     bool allowsVibrancy() const { return shouldAllowVibrancy.value_or(false); }
 };
 
+// The event the application sends to every widget once a new theme is
+// current (Theme::current() already answers with it). The palette changes
+// below come earlier, while the old theme is still current, and not at all
+// between two themes of the same appearance (night and high-contrast dark):
+// this one is what makes every view follow every change.
+inline QEvent::Type themeChangeEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 // The events with which a widget learns that the theme may have changed: the
-// application's palette follows the theme. A top-level widget hears of a new
-// application palette; a child hears of the palette it inherits changing.
-// Both reach QWidget::event() (changeEvent() never sees the first). A control
-// that sets a palette role itself hears of that too: re-applying the same
-// colours is then a no-op, so there is no loop.
+// theme's own event above, and the application's palette, which follows the
+// theme's appearance. A top-level widget hears of a new application palette;
+// a child hears of the palette it inherits changing. All reach
+// QWidget::event() (changeEvent() never sees the first). A control that sets
+// a palette role itself hears of that too: re-applying the same colours is
+// then a no-op, so there is no loop.
 inline bool isThemeChange(const QEvent* event)
 {
-    return event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+    return event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange ||
+           event->type() == themeChangeEventType();
 }
+
+// Sends the theme's event to every widget and repaints it, for controls that
+// read the theme as they paint. Call it once the new theme is current.
+void announceThemeChange();
 
 } // namespace glyphora

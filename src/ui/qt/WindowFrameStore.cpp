@@ -1,6 +1,7 @@
 #include "ui/qt/WindowFrameStore.h"
 
 #include "platform/defaults/UserDefaults.h"
+#include "ui/qt/WindowPlacer.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -36,10 +37,14 @@ FrameAutosave::FrameAutosave(QWidget& window, Defaults defaults, std::string key
 
 void FrameAutosave::place()
 {
-    if (placed_)
+    if (placed_) {
+        if (!window_.isVisible())
+            windowplacer::place(window_, false);
         return;
+    }
     placed_ = true;
-    windowframes::restore(window_, defaults_(), key_);
+    const bool restored = windowframes::restore(window_, defaults_(), key_);
+    windowplacer::place(window_, !restored);
 }
 
 bool FrameAutosave::eventFilter(QObject* watched, QEvent* event)

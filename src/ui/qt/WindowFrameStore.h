@@ -24,13 +24,18 @@ void save(const QWidget& window, UserDefaults& defaults, const std::string& key)
 
 // Keeps a window's frame under its autosave name: the stored frame is given
 // the first time the window is placed, and the frame is saved whenever the
-// shown window moves, resizes or closes.
+// shown window moves, resizes or closes. Placing goes through the shared
+// window placement (ui/qt/WindowPlacer): without a stored frame the window
+// is centred on the main window's screen, and a stored frame that no longer
+// lies on that screen is moved onto it.
 class FrameAutosave final : public QObject {
 public:
     using Defaults = std::function<UserDefaults&()>;
     FrameAutosave(QWidget& window, Defaults defaults, std::string key);
 
-    // Restores the stored frame the first time; later calls do nothing.
+    // Restores the stored frame the first time, or centres the window when
+    // none is stored; a later call for a hidden window (about to show again)
+    // keeps it on the screen. Call it before showing the window.
     void place();
     // While paused the frame is not saved: moves and resizes the program
     // makes itself (an animation) are no frame the user chose.

@@ -6,6 +6,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "window/WindowFrameRules.h"
 #include "ui/qt/WindowFrameStore.h"
+#include "ui/qt/WindowPlacer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,6 +61,8 @@ MainWindow::MainWindow(std::shared_ptr<UserDefaults> defaults)
 {
     setObjectName(QString::fromLatin1(frameAutosaveName));
     setWindowTitle(QStringLiteral("Glyphora"));
+    // The other windows open on the screen that holds this one.
+    windowplacer::setMainWindow(this);
     // A click on the window's background focuses the window, which passes
     // the focus on to the preferred responder.
     setFocusPolicy(Qt::ClickFocus);

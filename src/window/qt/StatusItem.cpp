@@ -4,6 +4,7 @@
 #include "foundation/Support.h"
 #include "window/qt/ApplicationWindows.h"
 #include "window/qt/MainWindow.h"
+#include "ui/qt/LegibleColours.h"
 #include "ui/qt/UiText.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace glyphora {
 
@@ -19,8 +21,13 @@ namespace {
 // The system's red, as the badge of other desktop programs shows it.
 const QColor badgeColour(255, 59, 48);
 
-// The program's mark in the tray: a bold "G" in the panel's text colour.
-QImage baseIcon()
+// The panels' own colours, light and dark, that the mark must read on.
+const QColor lightPanel(246, 246, 246);
+const QColor darkPanel(36, 36, 38);
+
+// The program's mark in the tray: a bold "G" in the panel's text colour over
+// a halo of the other.
+QImage baseIcon(const QColor& mark, const QColor& halo)
 {
     QImage image(StatusItem::iconSide, StatusItem::iconSide, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -30,9 +37,14 @@ QImage baseIcon()
     QFont font = QApplication::font();
     font.setBold(true);
     font.setPixelSize(StatusItem::iconSide - 6);
-    painter.setFont(font);
-    painter.setPen(QApplication::palette().color(QPalette::WindowText));
-    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("G"));
+    QPainterPath glyph;
+    glyph.addText(0, 0, font, QStringLiteral("G"));
+    const QRectF bounds = glyph.boundingRect();
+    glyph.translate(QRectF(image.rect()).center() - bounds.center());
+    QColor faint = halo;
+    faint.setAlphaF(0.6f);
+    painter.strokePath(glyph, QPen(faint, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.fillPath(glyph, mark);
     return image;
 }
 
@@ -121,9 +133,23 @@ void StatusItem::removeBadges(const std::string& identifier)
     repaintIcon();
 }
 
+void StatusItem::setPanelDark(bool dark)
+{
+    if (dark == panelDark_)
+        return;
+    panelDark_ = dark;
+    repaintIcon();
+}
+
+QColor StatusItem::markColour() const
+{
+    // The desktop's own text colour for the panel, made legible on it.
+    return panelDark_ ? legibleOn(QColor(236, 236, 236), darkPanel) : legibleOn(QColor(28, 28, 30), lightPanel);
+}
+
 void StatusItem::repaintIcon()
 {
-    QImage image = baseIcon();
+    QImage image = baseIcon(markColour(), panelDark_ ? darkPanel : lightPanel);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -4,10 +4,13 @@
 // screen it closes, otherwise the application is brought forward. A right
 // click, or a click with Ctrl or Alt held, offers only "Quit Glyphora". The
 // icon carries the attention badges that AttentionManager asks for, painted
-// into its image. Main thread only.
+// into its image. Its mark is drawn for the panel's colour, with a thin halo
+// of the opposite colour, so that it reads also on a panel that does not
+// follow the desktop's appearance. Main thread only.
 
 #include "foundation/AttentionManager.h"
 
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -57,6 +60,14 @@ public:
     void addBadge(const AttentionManager::Badge& badge) override;
     void removeBadges(const std::string& identifier) override;
 
+    // Whether the panel the icon sits on is dark. The panel follows the
+    // desktop, not the program's own theme: the owner tells the icon again at
+    // every theme change. Light until told.
+    void setPanelDark(bool dark);
+    bool isPanelDark() const { return panelDark_; }
+    // The mark's colour on the panel.
+    QColor markColour() const;
+
 private:
     void toggleMainWindow();
     void fillMenu();
@@ -67,6 +78,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     std::vector<AttentionManager::Badge> badges_;
     QImage iconImage_;
+    bool panelDark_ = false;
 };
 
 } // namespace glyphora

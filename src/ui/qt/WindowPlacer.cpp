@@ -1,0 +1,166 @@
+#include "ui/qt/WindowPlacer.h"
+
+#include "ui/WindowPlacement.h"
+#include "ui/qt/WindowHelpers.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+namespace glyphora::windowplacer {
+
+namespace {
+
+// Set on a window once it has been placed the first time.
+constexpr const char* placedProperty = "glyphoraWindowPlaced";
+
+QPointer<QWidget>& mainWindowPointer()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+std::optional<QRect>& testArea()
+{
+    static std::optional<QRect> area;
+    return area;
+}
+
+// Windows shown before the main window, brought in front once it shows.
+std::vector<QPointer<QWidget>>& waitingForMainWindow()
+{
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+Rect toRect(const QRect& rect) { return {{double(rect.x()), double(rect.y())}, {double(rect.width()), double(rect.height())}}; }
+
+QRect toQRect(const Rect& rect)
+{
+    return QRect(qRound(rect.origin.x), qRound(rect.origin.y), qRound(rect.size.width), qRound(rect.size.height));
+}
+
+WindowPlacement::Margins marginsBetween(const QRect& frame, const QRect& content)
+{
+    return {double(content.left() - frame.left()), double(content.top() - frame.top()),
+            double(frame.right() - content.right()), double(frame.bottom() - content.bottom())};
+}
+
+// The decorations around `window`: its own once the window system framed it,
+// otherwise the main window's, as the same window manager draws both.
+WindowPlacement::Margins decorations(const QWidget& window)
+{
+    if (window.testAttribute(Qt::WA_WState_Created) && window.frameGeometry() != window.geometry())
+        return marginsBetween(window.frameGeometry(), window.geometry());
+    if (const QWidget* main = mainWindowPointer(); main && main != &window && main->isVisible())
+        return marginsBetween(main->frameGeometry(), main->geometry());
+    return {};
+}
+
+void bringInFront(QWidget& window)
+{
+    window.raise();
+    window.activateWindow();
+}
+
+// Once the main window shows, the windows that opened before it come in
+// front of it again, on the next turn, after the main window's own raise.
+class MainWindowWatcher final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == mainWindowPointer().data() &&
+            !waitingForMainWindow().empty()) {
+            QTimer::singleShot(0, this, [] {
+                auto windows = std::move(waitingForMainWindow());
+                waitingForMainWindow().clear();
+                for (const auto& window : windows)
+                    if (window && window->isVisible())
+                        bringInFront(*window);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void setMainWindow(QWidget* window)
+{
+    mainWindowPointer() = window;
+    if (window)
+        window->installEventFilter(new MainWindowWatcher(window));
+}
+
+QWidget* mainWindow() { return mainWindowPointer().data(); }
+
+QRect area()
+{
+    if (testArea())
+        return *testArea();
+    const QScreen* screen = nullptr;
+    if (const QWidget* main = mainWindowPointer())
+        screen = main->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void place(QWidget& window, bool centre)
+{
+    const QRect available = area();
+    if (!windowSystemAllowsMoves() || available.isEmpty())
+        return;
+    const WindowPlacement::Margins frame = decorations(window);
+    const QRect current = window.geometry();
+    const Rect placed = centre ? WindowPlacement::centred({double(current.width()), double(current.height())},
+                                                          toRect(available), frame)
+                               : WindowPlacement::keptInside(toRect(current), toRect(available), frame);
+    // The content's geometry: move() would place the frame's corner there.
+    const QRect target = toQRect(placed);
+    if (target != current)
+        window.setGeometry(target);
+    markPlaced(window);
+}
+
+void placeForShowing(QWidget& window) { place(window, !wasPlaced(window)); }
+
+void markPlaced(QWidget& window) { window.setProperty(placedProperty, true); }
+
+bool wasPlaced(const QWidget& window) { return window.property(placedProperty).toBool(); }
+
+QRect keptInside(const QWidget& window, const QRect& proposed)
+{
+    const QRect available = area();
+    if (!windowSystemAllowsMoves() || available.isEmpty())
+        return proposed;
+    return toQRect(WindowPlacement::keptInside(toRect(proposed), toRect(available), decorations(window)));
+}
+
+QPoint framePosition(const QWidget& window, const QRect& geometry)
+{
+    return geometry.topLeft() - (window.geometry().topLeft() - window.pos());
+}
+
+void showInFront(QWidget& window)
+{
+    if (!window.isVisible())
+        placeForShowing(window);
+    window.show();
+    bringInFront(window);
+    const QWidget* main = mainWindowPointer();
+    if (!main || !main->isVisible())
+        waitingForMainWindow().emplace_back(&window);
+}
+
+void setAreaForTesting(std::optional<QRect> area) { testArea() = area; }
+
+} // namespace glyphora::windowplacer

@@ -1,0 +1,236 @@
+// Where the program's secondary windows open: each one the first time
+// centred on the screen that holds the main window (here a 1280 x 800 laptop
+// screen under a top panel), and every one fully on it, also a second
+// pairing window cascaded from the first and a settings window whose pane
+// grows it. A crash report that opens before the main window shows comes in
+// front of it once it does.
+
+#include "AppLibraryWorld.h"
+#include "app/qt/PairingStudioMember.h"
+#include "app/qt/ShellMainWindow.h"
+#include "families/qt/DuplicatesWindow.h"
+#include "families/qt/FamilyEditorView.h"
+#include "foundation/Preferences.h"
+#include "pairing/PairingModel.h"
+#include "pairing/qt/PairingStudio.h"
+#include "pairing/qt/PairingWindow.h"
+#include "qt/SaveShot.h"
+#include "settings/qt/PreferenceTabManager.h"
+#include "settings/qt/PreferencesWindowController.h"
+#include "support/qt/FeedbackWindow.h"
+#include "support/qt/IntroWindow.h"
+#include "support/qt/SupportServices.h"
+#include "support/qt/SupportToolsWindow.h"
+#include "ui/ReducedMotion.h"
+#include "ui/qt/WindowPlacer.h"
+#include "window/qt/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+
+namespace glyphora {
+namespace {
+
+// A 1280 x 800 screen under a 27-px top panel.
+const QRect laptop(0, 27, 1280, 773);
+
+template <typename W>
+W* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<W*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// The placement of the test area in place of the screen, and no motion, while it lives.
+struct LaptopScreen {
+    LaptopScreen()
+    {
+        windowplacer::setAreaForTesting(laptop);
+        Preferences::shared().storage()->set(ReducedMotion::preferenceName, DefaultsValue(true));
+    }
+    ~LaptopScreen()
+    {
+        windowplacer::setAreaForTesting(std::nullopt);
+        Preferences::shared().storage()->remove(ReducedMotion::preferenceName);
+    }
+};
+
+// Every frame a window could have kept from an earlier test: each opens as for the first time.
+void forgetFrames()
+{
+    auto& storage = *Preferences::shared().storage();
+    for (const char* key : {PreferencesWindowController::frameAutosaveName, DuplicatesWindow::frameAutosaveName,
+                            FamilyEditorView::frameAutosaveName, PairingWindow::frameAutosaveName})
+        storage.remove(key);
+}
+
+struct Opening {
+    const char* name;
+    std::function<QWidget*(AppLibraryWorld&, SupportServices&)> open;
+};
+
+PairingWindow* openPairing(AppLibraryWorld& world)
+{
+    std::vector<std::string> ids;
+    for (const ManagedFont& font : world.library.fonts())
+        ids.push_back(font.id);
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    if (!member || !member->studio || ids.empty())
+        return nullptr;
+    member->studio->show(ids, ids.front(), DisplayConfig{});
+    return member->studio->windows().empty() ? nullptr : member->studio->windows().back();
+}
+
+const Opening openings[] = {
+    {"settings",
+     [](AppLibraryWorld& world, SupportServices&) -> QWidget* {
+         world.factory->mainWindow()->menu().itemFor(MenuCommand::showPreferences)->trigger();
+         testing::processEventsUntil([] { return shownWindow<PreferencesWindowController>() != nullptr; }, 5000);
+         return shownWindow<PreferencesWindowController>();
+     }},
+    {"duplicates",
+     [](AppLibraryWorld& world, SupportServices&) -> QWidget* {
+         world.factory->mainWindow()->performCommand(MenuCommand::findDuplicates);
+         testing::processEventsUntil([] { return shownWindow<DuplicatesWindow>() != nullptr; }, 5000);
+         return shownWindow<DuplicatesWindow>();
+     }},
+    {"family editor",
+     [](AppLibraryWorld& world, SupportServices&) -> QWidget* {
+         world.factory->mainWindow()->performCommand(MenuCommand::manageFamilies);
+         testing::processEventsUntil([] { return shownWindow<FamilyEditorView>() != nullptr; }, 5000);
+         return shownWindow<FamilyEditorView>();
+     }},
+    {"welcome",
+     [](AppLibraryWorld&, SupportServices& support) -> QWidget* {
+         // A server that is never asked: the window shows before its page loads.
+         Preferences::shared().set(std::string("http://127.0.0.1:9/"), Preferences::contentServerURL());
+         support.showIntroduction(WelcomePage::Trigger::manual);
+         return support.introWindow();
+     }},
+    {"feedback",
+     [](AppLibraryWorld&, SupportServices& support) -> QWidget* {
+         support.showFeedback();
+         return support.feedbackWindow();
+     }},
+    {"issue report",
+     [](AppLibraryWorld&, SupportServices& support) -> QWidget* {
+         support.showIssueReport("reference-1");
+         return support.issueWindow();
+     }},
+    {"pairing", [](AppLibraryWorld& world, SupportServices&) -> QWidget* { return openPairing(world); }},
+};
+
+TEST(AppWindowPlacement, EachSecondaryWindowOpensCentredOnTheMainWindowsScreen)
+{
+    LaptopScreen screen;
+    forgetFrames();
+    AppLibraryWorld world;
+    SupportServices support({});
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        QWidget* window = opening.open(world, support);
+        ASSERT_TRUE(window);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(laptop.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height();
+        EXPECT_LE(std::abs(frame.center().x() - laptop.center().x()), 1);
+        EXPECT_LE(std::abs(frame.center().y() - laptop.center().y()), 1);
+        testing::saveShot(*window, QStringLiteral("first-opening-%1").arg(QString::fromLatin1(opening.name)));
+        window->close();
+    }
+    Preferences::shared().set(std::string(), Preferences::contentServerURL());
+}
+
+TEST(AppWindowPlacement, TheWelcomeWindowCanNeitherBeResizedNorMinimised)
+{
+    LaptopScreen screen;
+    AppLibraryWorld world;
+    SupportServices support({});
+    Preferences::shared().set(std::string("http://127.0.0.1:9/"), Preferences::contentServerURL());
+    support.showIntroduction(WelcomePage::Trigger::manual);
+    IntroWindow* window = support.introWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->size(), QSize(800, 540));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    window->close();
+    Preferences::shared().set(std::string(), Preferences::contentServerURL());
+}
+
+TEST(AppWindowPlacement, LaterFramesStayOnTheScreen)
+{
+    LaptopScreen screen;
+    forgetFrames();
+    AppLibraryWorld world;
+
+    // A second pairing window cascades from a first that sits low on the
+    // screen: the cascade stops where its bottom bar still shows.
+    PairingWindow* first = openPairing(world);
+    ASSERT_TRUE(first);
+    first->move(first->x(), laptop.bottom() - first->frameGeometry().height() - 10);
+    first->model().duplicateStudio();
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    ASSERT_EQ(member->studio->windows().size(), 2u);
+    PairingWindow* second = member->studio->windows().back();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return second->pos() != first->pos(); }, 5000));
+    EXPECT_TRUE(laptop.contains(second->frameGeometry()));
+    EXPECT_GT(second->x(), first->x());
+    testing::saveShot(*second, "second-pairing-window");
+    second->close();
+    first->close();
+
+    // Settings switched to a taller pane near the bottom of the screen
+    // grows upwards as far as it must.
+    world.factory->mainWindow()->menu().itemFor(MenuCommand::showPreferences)->trigger();
+    ASSERT_TRUE(testing::processEventsUntil([] { return shownWindow<PreferencesWindowController>() != nullptr; }));
+    PreferencesWindowController* settings = shownWindow<PreferencesWindowController>();
+    PreferencesWindowController::setAnimationDuration(0);
+    settings->show(PreferenceTabManager::generalId);
+    settings->move(settings->x(), laptop.bottom() - settings->frameGeometry().height());
+    for (const std::string& pane : PreferenceTabManager::selectableItemIdentifiers()) {
+        SCOPED_TRACE(pane);
+        settings->show(pane);
+        EXPECT_TRUE(laptop.contains(settings->frameGeometry()));
+    }
+    settings->close();
+    PreferencesWindowController::setAnimationDuration(200);
+
+    // A window reopened after its place went off the screen comes back onto it.
+    world.factory->mainWindow()->performCommand(MenuCommand::findDuplicates);
+    ASSERT_TRUE(testing::processEventsUntil([] { return shownWindow<DuplicatesWindow>() != nullptr; }));
+    shownWindow<DuplicatesWindow>()->move(laptop.right() - 40, laptop.bottom() - 40);
+    shownWindow<DuplicatesWindow>()->close();
+    world.factory->mainWindow()->performCommand(MenuCommand::findDuplicates);
+    ASSERT_TRUE(testing::processEventsUntil([] { return shownWindow<DuplicatesWindow>() != nullptr; }));
+    DuplicatesWindow* duplicates = shownWindow<DuplicatesWindow>();
+    EXPECT_TRUE(laptop.contains(duplicates->frameGeometry()));
+    duplicates->close();
+}
+
+TEST(AppWindowPlacement, AnIssueReportOpenedBeforeTheMainWindowStaysInFront)
+{
+    LaptopScreen screen;
+    AppLibraryWorld world;
+    SupportServices support({});
+    MainWindow& main = world.window();
+    main.hide();
+    support.showIssueReport("reference-2");
+    FeedbackWindow* report = support.issueWindow();
+    ASSERT_TRUE(report);
+    // The main window shows (and takes the focus) after the report.
+    world.factory->mainWindow()->showWindow();
+    QApplication::setActiveWindow(&main);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return QApplication::activeWindow() == report; }, 5000));
+    report->close();
+}
+
+} // namespace
+} // namespace glyphora
