@@ -290,6 +290,9 @@ TEST_F(LocationFlowsTest, AFolderImportSaysWhatItAddedSkippedAndFailed)
             std::ofstream(dir / "broken.ttf") << "not a font at all";
         flows->importDirectory(dir, DirectoryOptions(3), std::nullopt);
         settle();
+        // The report follows the job's promise, a turn or two after the job.
+        if (!c.expected.empty())
+            drainMainQueue([&] { return !alerts->shown.empty(); }, 30000ms);
         if (c.expected.empty()) {
             EXPECT_TRUE(alerts->shown.empty());
             continue;

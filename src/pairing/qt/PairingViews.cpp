@@ -488,7 +488,19 @@ QMenu* PairingCandidateCell::makeContextMenu()
             return;
         Support::logger().info({"No responder for", entry.action});
     };
-    return makeFontMenu(fontDelegate->menu(fonts.fonts, origin, true), nullptr, std::move(respond), this);
+    // The delegate offers these rows only where it can answer them itself;
+    // here the window answers them.
+    MenuEntries entries = fontDelegate->menu(fonts.fonts, origin, true);
+    std::function<void(MenuEntries&)> enableOwn = [&](MenuEntries& rows) {
+        for (MenuEntry& entry : rows) {
+            if ((entry.action == FontCommand::pairFonts && responders.duplicateStudio) ||
+                (entry.action == FontCommand::showPreviewOptions && responders.showBlockOptions))
+                entry.enabled = true;
+            enableOwn(entry.submenu);
+        }
+    };
+    enableOwn(entries);
+    return makeFontMenu(entries, nullptr, std::move(respond), this);
 }
 
 void PairingCandidateCell::contextMenuEvent(QContextMenuEvent* event)

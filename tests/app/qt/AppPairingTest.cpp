@@ -26,7 +26,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "sidebar/qt/TagAttachController.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
-#include "ui/qt/PopoverController.h"
+#include "preview/qt/TextBlockPopover.h"
 #include "window/qt/MainViewMenu.h"
 
 #include "AppLibraryWorld.h"
@@ -357,9 +357,16 @@ TEST(PairingInTheProgram, SidebarRowMenuActsOnItsRowAndItsWindow)
     trigger(QStringLiteral("Adjust Preview..."));
     EXPECT_EQ(window.model().blockSelection()->last(), std::optional<std::size_t>(row));
     EXPECT_EQ(world.factory->mainWindow()->previewOptions().panel(), nullptr);
-    EXPECT_TRUE(glyphora::testing::processEventsUntil([] { return PopoverController::shown() != nullptr; }, 3000));
-    if (PopoverController::shown())
-        PopoverController::shown()->close();
+    // The row's block settings open beside it.
+    QWidget* settings = nullptr;
+    EXPECT_TRUE(glyphora::testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* popover = qobject_cast<TextBlockPopover*>(widget); popover && popover->isVisible())
+                settings = popover;
+        return settings != nullptr;
+    }, 3000));
+    if (settings)
+        settings->close();
 
     trigger(QStringLiteral("Pair..."));
     ASSERT_EQ(member->studio->windows().size(), 2u);
