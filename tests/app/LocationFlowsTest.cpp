@@ -306,8 +306,9 @@ TEST_F(LocationFlowsTest, AFolderImportSaysWhatItAddedSkippedAndFailed)
             ASSERT_EQ(alert.listAccessory->size(), 1u);
             EXPECT_EQ(alert.listAccessory->front().rfind(c.expected[2], 0), 0u) << alert.listAccessory->front();
             // A failed file's line goes on with the reason it failed.
-            if (c.expected[2].ends_with(": "))
+            if (c.expected[2].ends_with(": ")) {
                 EXPECT_GT(alert.listAccessory->front().size(), c.expected[2].size());
+            }
         }
     }
     Preferences::shared().set(true, Preferences::importDuplicates());
