@@ -89,6 +89,8 @@ ImportSummary LibraryImportRun::run(const ImportRequest& request, const ImportRu
         summary.newFontIds = fontIds(result.newFonts);
         summary.existingFontIds = fontIds(result.existing);
         summary.updated = std::move(result.updated);
+        for (const auto& error : result.loadErrors)
+            summary.reasons.emplace(error.url, error.reason);
         summary.failed = std::move(result.failed);
         summary.skipped = std::move(result.skipped);
         summary.unlinkedCount = result.unlinkedCount;

@@ -5,6 +5,7 @@
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Result.h"
+#include "foundation/ServiceSettings.h"
 #include "foundation/Support.h"
 #include "locations/BookmarkManagerError.h"
 #include "locations/Bookmarker.h"
@@ -67,15 +68,6 @@ std::string lastComponent(const fs::path& url)
     if (!trimmed.has_filename() && trimmed.has_parent_path())
         trimmed = trimmed.parent_path();
     return trimmed.filename().string();
-}
-
-std::vector<std::string> sortedNames(const std::vector<fs::path>& urls)
-{
-    std::vector<std::string> names;
-    for (const auto& url : urls)
-        names.push_back(lastComponent(url));
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 } // namespace
@@ -206,8 +198,17 @@ void LocationFlows::importDirectories(bool answer, const std::vector<fs::path>& 
     };
 
     if (!folders.empty()) {
+        const std::optional<std::string> folderName =
+            folders.size() == 1 ? std::optional(lastComponent(folders.front())) : std::nullopt;
+        auto folderCompletion = [weak, applyImportTag, folderName](const ImportSummary& summary) {
+            applyImportTag(summary);
+            DispatchQueue::main().async([weak, summary, folderName] {
+                if (auto self = weak.lock())
+                    self->showImportReport(summary, ImportedFrom::folders, folderName);
+            });
+        };
         StorageManager::DirectoriesOutcome outcome =
-            members_.storageManager->importDirectories(folders, DirectoryOptions::defaultOptions, applyImportTag);
+            members_.storageManager->importDirectories(folders, DirectoryOptions::defaultOptions, folderCompletion);
         for (const auto& id : outcome.tags)
             toSelect.push_back(Tag::directory(id));
         if (members_.refreshStore)
@@ -230,9 +231,9 @@ void LocationFlows::importDirectories(bool answer, const std::vector<fs::path>& 
             applyImportTag(summary);
             if (accessor)
                 accessor->stopAccessing(files);
-            DispatchQueue::main().async([weak, skipped = summary.skipped, failed = summary.failed] {
+            DispatchQueue::main().async([weak, summary] {
                 if (auto self = weak.lock())
-                    self->showFilesImportError(skipped, failed);
+                    self->showImportReport(summary, ImportedFrom::files);
             });
         };
         members_.storageManager->importFiles(files, fileCompletion)
@@ -272,20 +273,11 @@ void LocationFlows::showImportError(const Failures& failures)
     show(alert);
 }
 
-void LocationFlows::showFilesImportError(const std::vector<fs::path>& skipped, const std::vector<fs::path>& failed)
+void LocationFlows::showImportReport(const ImportSummary& summary, ImportedFrom from,
+                                     const std::optional<std::string>& folderName)
 {
-    if (skipped.empty() && failed.empty())
-        return;
-    std::vector<std::string> lines;
-    for (const auto& name : sortedNames(skipped))
-        lines.push_back("⏭ " + name + " (duplicate)");
-    for (const auto& name : sortedNames(failed))
-        lines.push_back("🚫 " + name + " (failed)");
-    Alert alert;
-    alert.style = Alert::Style::warning;
-    alert.messageText = alerttexts::text("import.files.error.title");
-    alert.listAccessory = std::move(lines);
-    show(alert);
+    if (auto alert = importReport(summary, from, folderName))
+        show(*alert);
 }
 
 void LocationFlows::importDirectory(const fs::path& url, DirectoryOptions options,
@@ -301,12 +293,19 @@ void LocationFlows::importDirectory(const fs::path& url, DirectoryOptions option
         showImportError({{url, error}});
         return;
     }
-    // The storage manager logs a job that fails later; the user hears of it too.
+    // The storage manager logs a job that fails later; the user hears of it
+    // too, and of what a finished import left out.
     std::weak_ptr<LocationFlows> weak = weak_from_this();
-    outcome.job.catchError(DispatchQueue::main(), [weak, url](std::exception_ptr error) {
-        if (auto self = weak.lock())
-            self->showImportError({{url, error}});
-    });
+    outcome.job.then(
+        DispatchQueue::main(),
+        [weak, name = lastComponent(url)](const ImportSummary& summary) {
+            if (auto self = weak.lock())
+                self->showImportReport(summary, ImportedFrom::folders, name);
+        },
+        [weak, url](std::exception_ptr error) {
+            if (auto self = weak.lock())
+                self->showImportError({{url, error}});
+        });
     if (members_.select)
         members_.select({Tag::directory(outcome.tag)});
 }
@@ -362,7 +361,9 @@ void LocationFlows::showSyncPartlyFailed(std::int64_t failedCount)
 
 void LocationFlows::showSyncFailed()
 {
-    show(syncAlert("sync.error", "", Alert::Style::warning));
+    // Without the catalogue's address nothing went out: the network is not to blame.
+    const auto missing = missingServiceSettings(OutsideService::remoteCatalogue);
+    show(syncAlert("sync.error", missingServiceMessage(OutsideService::remoteCatalogue, missing), Alert::Style::warning));
 }
 
 void LocationFlows::showSyncBusy()

@@ -11,6 +11,7 @@
 // Main thread, except the import completions, which the storage manager
 // calls on its queue and which hold the flows weakly.
 
+#include "app/ImportReport.h"
 #include "foundation/Alerting.h"
 #include "foundation/DirectoryOptions.h"
 #include "foundation/FileAccessing.h"
@@ -74,8 +75,10 @@ public:
     void confirmImport(const std::vector<std::filesystem::path>& urls, std::function<void(bool)> completion);
     void importDirectories(bool answer, const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag);
     void showImportError(const Failures& failures);
-    void showFilesImportError(const std::vector<std::filesystem::path>& skipped,
-                              const std::vector<std::filesystem::path>& failed);
+    // What a finished import added, skipped and failed (ImportReport.h);
+    // nothing when it added everything it found.
+    void showImportReport(const ImportSummary& summary, ImportedFrom from,
+                          const std::optional<std::string>& folderName = std::nullopt);
     // One folder chosen in the import panel, with the panel's options.
     void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
                          const std::optional<std::string>& name = std::nullopt);

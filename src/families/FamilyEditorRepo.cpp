@@ -17,15 +17,6 @@ namespace glyphora {
 
 namespace {
 
-std::string trimmingSpacesAndTabs(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 bool containsName(const std::vector<ManagedFamily>& families, const std::string& name)
 {
     return std::any_of(families.begin(), families.end(), [&](const ManagedFamily& f) { return f.name == name; });
@@ -178,9 +169,54 @@ std::optional<ManagedFont> FamilyEditorRepo::storedFont(const std::string& fontI
     }
 }
 
+std::string FamilyEditorRepo::trimmedName(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
 void FamilyEditorRepo::group(const std::vector<std::string>& fontIDs, const std::string& name)
 {
-    Storage::FamilyRepo(openStore_()).store({{trimmingSpacesAndTabs(name), fontIDs}});
+    Storage::FamilyRepo(openStore_()).store({{trimmedName(name), fontIDs}});
+}
+
+std::optional<std::vector<std::string>> FamilyEditorRepo::familyFontIDs(const std::string& name)
+{
+    try {
+        auto database = openStore_();
+        const auto family = Storage::FamilyRepo(database).family(name);
+        if (!family)
+            return std::nullopt;
+        std::vector<std::string> ids;
+        for (const auto& font : database->backLinks(ManagedFamily::fonts, family->key))
+            ids.push_back(font.id);
+        return ids;
+    } catch (const std::exception& error) {
+        Support::logger().warning({"Could not look up family", name, error.what()});
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> FamilyEditorRepo::defaultPrimaryFontID(const std::string& familyName)
+{
+    try {
+        auto database = openStore_();
+        const auto family = Storage::FamilyRepo(database).family(familyName);
+        if (!family)
+            return std::nullopt;
+        // The font ranked first (lowest neutral value), the first one on ties.
+        std::optional<ManagedFont> first;
+        for (auto& font : database->backLinks(ManagedFamily::fonts, family->key))
+            if (!first || font.neutral < first->neutral)
+                first = std::move(font);
+        return first ? std::optional(first->id) : std::nullopt;
+    } catch (const std::exception& error) {
+        Support::logger().warning({"Could not read main preview", familyName, error.what()});
+        return std::nullopt;
+    }
 }
 
 void FamilyEditorRepo::revert(const std::vector<FontGroup>& groups)

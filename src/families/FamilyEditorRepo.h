@@ -57,6 +57,14 @@ public:
     // Moves the fonts into the family of the name, trimmed of spaces and tabs,
     // in one write. A name that is empty after trimming throws and stores nothing.
     virtual void group(const std::vector<std::string>& fontIDs, const std::string& name);
+    // The text without the spaces and tabs around it, as names are stored.
+    static std::string trimmedName(const std::string& text);
+    // The ids of the fonts of the stored family of exactly this name; none
+    // when there is no such family or the store cannot be opened.
+    virtual std::optional<std::vector<std::string>> familyFontIDs(const std::string& name);
+    // The font that stands for the family when none was chosen: its first by
+    // style ranking. None for an unknown family or an unreadable store.
+    virtual std::optional<std::string> defaultPrimaryFontID(const std::string& familyName);
     // Puts every font of these families whose file names another family back
     // into that one; no write when there is none.
     virtual void revert(const std::vector<FontGroup>& groups);

@@ -221,44 +221,54 @@ std::vector<std::string> FamilyEditorState::checkedIDs() const
     return ids;
 }
 
-std::vector<std::string> FamilyEditorState::nameSuggestions() const
+FamilyEditorState::NameSuggestions FamilyEditorState::nameSuggestions() const
 {
-    std::vector<std::string> names;
-    for (const auto& group : rows_.groups)
-        for (const auto& font : group.fonts) {
-            if (!isChecked(font.id))
-                continue;
-            const std::string& name = font.originalFamily ? *font.originalFamily : group.name;
-            if (std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(name);
-        }
-    const std::string shared = commonPrefix(nameSeparators, names);
-    if (!shared.empty()) {
-        std::erase(names, shared);
-        names.insert(names.begin(), shared);
+    // The families the ticked fonts are in now: the groups that hold them.
+    std::vector<const FontGroup*> families;
+    for (const auto& group : rows_.groups) {
+        const bool holdsTicked =
+            std::any_of(group.fonts.begin(), group.fonts.end(), [&](const FontGroup::Font& font) { return isChecked(font.id); });
+        const bool known = std::any_of(families.begin(), families.end(),
+                                       [&](const FontGroup* family) { return family->name == group.name; });
+        if (holdsTicked && !known)
+            families.push_back(&group);
     }
-    if (names.size() > maximumNameSuggestions)
-        names.resize(maximumNameSuggestions);
-    return names;
+    NameSuggestions suggestions;
+    if (families.size() >= 2) {
+        std::vector<std::string> names;
+        for (const FontGroup* family : families)
+            names.push_back(family->name);
+        suggestions.common = commonPrefix(nameSeparators, names);
+    }
+    std::stable_sort(families.begin(), families.end(),
+                     [](const FontGroup* a, const FontGroup* b) { return a->sortName < b->sortName; });
+    if (families.size() > maximumNameSuggestions)
+        families.resize(maximumNameSuggestions);
+    for (const FontGroup* family : families)
+        if (family->name != suggestions.common)
+            suggestions.families.push_back({family->name, family->localizedName});
+    return suggestions;
 }
 
 std::string FamilyEditorState::suggestedName() const
 {
-    auto names = nameSuggestions();
-    return names.empty() ? std::string() : names.front();
+    const auto suggestions = nameSuggestions();
+    if (!suggestions.common.empty())
+        return suggestions.common;
+    return suggestions.families.empty() ? std::string() : suggestions.families.front().name;
 }
 
 std::optional<std::string> FamilyEditorState::groupingNeedsConfirmation(const std::string& name) const
 {
-    for (const auto& group : rows_.groups) {
-        if (group.name != name)
-            continue;
-        const auto ids = group.fontIDs();
-        const auto ticked = std::count_if(ids.begin(), ids.end(), [&](const std::string& id) { return isChecked(id); });
-        if (ticked > 0 && static_cast<std::size_t>(ticked) < ids.size())
-            return group.name;
-    }
-    return std::nullopt;
+    const std::string trimmed = FamilyEditorRepo::trimmedName(name);
+    if (trimmed.empty())
+        return std::nullopt;
+    const auto fonts = services_.repo->familyFontIDs(trimmed);
+    if (!fonts)
+        return std::nullopt;
+    const bool fullyTicked =
+        std::all_of(fonts->begin(), fonts->end(), [&](const std::string& id) { return isChecked(id); });
+    return fullyTicked ? std::nullopt : std::optional(trimmed);
 }
 
 bool FamilyEditorState::group(const std::string& name)
@@ -378,20 +388,37 @@ void FamilyEditorState::setPrimary(const std::string& fontID)
         logFailure("Could not make font primary", error);
         return;
     }
-    load();
+    // Every group that holds the font marks it alone.
+    for (auto& group : rows_.groups) {
+        const bool holds = std::any_of(group.fonts.begin(), group.fonts.end(),
+                                       [&](const FontGroup::Font& font) { return font.id == fontID; });
+        if (holds)
+            markPrimary(group, fontID);
+    }
+    changed();
+}
+
+void FamilyEditorState::markPrimary(FontGroup& group, const std::optional<std::string>& fontID)
+{
+    for (auto* fonts : {&group.fonts, &group.otherFonts})
+        for (auto& font : *fonts)
+            font.isPrimary = fontID && font.id == *fontID;
 }
 
 void FamilyEditorState::resetPrimary(std::size_t group)
 {
     if (group >= rows_.groups.size())
         return;
+    const std::string name = rows_.groups[group].name;
     try {
-        services_.repo->resetPrimary(rows_.groups[group].name);
+        services_.repo->resetPrimary(name);
     } catch (const std::exception& error) {
         logFailure("Could not reset primary font", error);
         return;
     }
-    load();
+    // The family's own choice comes back: its font ranked first.
+    markPrimary(rows_.groups[group], services_.repo->defaultPrimaryFontID(name));
+    changed();
 }
 
 } // namespace glyphora

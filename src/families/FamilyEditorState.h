@@ -74,13 +74,27 @@ public:
     void uncheck(const std::string& fontID);
     std::vector<std::string> checkedIDs() const;
 
-    // The family names of the ticked fonts (their own files' names), each
-    // once: the common beginning first when there is one, at most ten.
-    std::vector<std::string> nameSuggestions() const;
-    // The first name suggestion; empty when nothing is ticked.
+    struct NameSuggestions {
+        struct Family {
+            std::string name;
+            std::optional<std::string> localizedName;
+            bool operator==(const Family&) const = default;
+        };
+        // The beginning shared by the families' names (up to a space, "_",
+        // "-" or "∙"); empty for fewer than two families or none shared.
+        std::string common;
+        // The first ten families by sort name, without the common name.
+        std::vector<Family> families;
+        bool empty() const { return common.empty() && families.empty(); }
+    };
+    // The names of the families the ticked fonts are in now.
+    NameSuggestions nameSuggestions() const;
+    // The common name, else the first family's; empty when nothing is ticked.
     std::string suggestedName() const;
-    // The name of an existing family of which some fonts but not all are
-    // ticked, when grouping under the name would take them away; none otherwise.
+    // The name, trimmed of spaces and tabs, when a stored family has it and
+    // some of its fonts are not ticked, so that grouping under the name
+    // merges the ticked fonts into it; none otherwise (also when the store
+    // cannot be read). Looked up in the store, not among the rows shown.
     std::optional<std::string> groupingNeedsConfirmation(const std::string& name) const;
     // Groups the ticked fonts under the name and reloads. False (after
     // logging) when the write failed, for an empty name as well.
@@ -99,6 +113,8 @@ public:
     // Puts one font back into its own file's family and reloads.
     void revertFont(const std::string& fontID);
 
+    // Choose or reset a family's main preview font. The rows shown take the
+    // new mark in place: the editor does not reload.
     void setPrimary(const std::string& fontID);
     void resetPrimary(std::size_t group);
 
@@ -107,6 +123,7 @@ private:
     void load(bool changingWorkflow = false);
     void setRows(FamilyRows rows);
     void changed();
+    static void markPrimary(FontGroup& group, const std::optional<std::string>& fontID);
 
     Services services_;
     Workflow workflow_ = Workflow::manual;

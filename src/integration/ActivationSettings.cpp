@@ -3,12 +3,15 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "foundation/TextHelpers.h"
+#include "platform/paths/Paths.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace glyphora {
 
@@ -31,17 +34,15 @@ std::string bounded(std::string text)
     return text;
 }
 
-struct FallbackApp {
-    ClientApp id;
-    const char* name;
-};
+// The programs served through a helper, in the pane's order.
+constexpr ClientApp helperApps[] = {ClientApp::Illustrator, ClientApp::InCopy, ClientApp::InDesign,
+                                    ClientApp::QuarkXPress};
 
-constexpr FallbackApp fallbackApps[] = {
-    {ClientApp::Illustrator, "Adobe Illustrator"},
-    {ClientApp::InCopy, "Adobe InCopy"},
-    {ClientApp::InDesign, "Adobe InDesign"},
-    {ClientApp::QuarkXPress, "QuarkXPress"},
-};
+bool isRunnable(const fs::path& file)
+{
+    std::error_code error;
+    return !file.empty() && fs::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
+}
 
 } // namespace
 
@@ -104,10 +105,17 @@ std::vector<fs::path> applicationFolders()
 }
 
 ActivationSettingsModel::ActivationSettingsModel(std::weak_ptr<AutoActivationEnabling> delegate,
-                                                 std::vector<fs::path> folders)
-    : delegate_(std::move(delegate)), folders_(std::move(folders))
+                                                 std::vector<fs::path> folders, fs::path scripts, fs::path shipped)
+    : delegate_(std::move(delegate)), folders_(std::move(folders)), scripts_(std::move(scripts)),
+      shipped_(std::move(shipped))
 {
 }
+
+fs::path ActivationSettingsModel::defaultScriptsFolder() { return paths::scripts(); }
+
+fs::path ActivationSettingsModel::defaultShippedScriptsFolder() { return paths::resources() / "scripts"; }
+
+std::string ActivationSettingsModel::helperName(ClientApp app) { return lowercased(rawValue(app)) + "-activator"; }
 
 std::optional<ActivationSettingsModel::App> ActivationSettingsModel::installedApp(ClientApp id) const
 {
@@ -121,7 +129,8 @@ std::optional<ActivationSettingsModel::App> ActivationSettingsModel::installedAp
             continue;
         for (const auto& folder : folders_)
             if (auto entry = readDesktopEntry(folder / (identifier + ".desktop")))
-                return App{id, entry->name, entry->icon};
+                return App{id, entry->name, entry->icon, helperName(id),
+                           isRunnable(scripts_ / helperName(id)) || isRunnable(shipped_ / helperName(id))};
     }
     return std::nullopt;
 }
@@ -129,8 +138,9 @@ std::optional<ActivationSettingsModel::App> ActivationSettingsModel::installedAp
 std::vector<ActivationSettingsModel::App> ActivationSettingsModel::apps() const
 {
     std::vector<App> rows;
-    for (const auto& fallback : fallbackApps)
-        rows.push_back(installedApp(fallback.id).value_or(App{fallback.id, fallback.name, std::nullopt}));
+    for (const ClientApp app : helperApps)
+        if (auto installed = installedApp(app))
+            rows.push_back(std::move(*installed));
     return rows;
 }
 
@@ -140,16 +150,25 @@ bool ActivationSettingsModel::isEnabled(ClientApp app) const
     return std::find(names.begin(), names.end(), rawValue(app)) != names.end();
 }
 
-void ActivationSettingsModel::setEnabled(bool enabled, ClientApp app)
+bool ActivationSettingsModel::setEnabled(bool enabled, ClientApp app)
 {
+    if (enabled && isScriptBacked(app)) {
+        const auto installed = installedApp(app);
+        if (!installed || !installed->helperReady) {
+            Support::logger().warning({"Auto activation needs a helper", rawValue(app), helperName(app),
+                                       installed ? "helper missing" : "program not installed"});
+            return false;
+        }
+    }
     auto delegate = delegate_.lock();
     if (!delegate)
-        return;
+        return false;
     auto changed = onChange;
     delegate->setAutoActivation(enabled, {app}, [changed] {
         if (changed)
             changed();
     });
+    return true;
 }
 
 bool ActivationSettingsModel::prefersTemporaryActivation()

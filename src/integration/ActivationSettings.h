@@ -45,27 +45,45 @@ public:
     struct App {
         ClientApp id;
         std::string name;
-        // The installed program's icon; none for a fallback row.
+        // The installed program's icon, from its desktop entry.
         std::optional<std::string> icon;
+        // The helper that serves the program ("indesign-activator"), and
+        // whether it is in the scripts folder (or ships) ready to run.
+        std::string helper;
+        bool helperReady = false;
         bool operator==(const App&) const = default;
     };
 
+    // `scripts` holds the helpers the user placed; `shipped` those that come
+    // with the program.
     explicit ActivationSettingsModel(std::weak_ptr<AutoActivationEnabling> delegate = {},
-                                     std::vector<std::filesystem::path> folders = applicationFolders());
+                                     std::vector<std::filesystem::path> folders = applicationFolders(),
+                                     std::filesystem::path scripts = defaultScriptsFolder(),
+                                     std::filesystem::path shipped = defaultShippedScriptsFolder());
+
+    static std::filesystem::path defaultScriptsFolder();
+    const std::filesystem::path& scriptsFolder() const { return scripts_; }
+    static std::filesystem::path defaultShippedScriptsFolder();
 
     // Told after a program was switched on or off.
     std::function<void()> onChange;
 
-    // The rows of the four programs served through helpers, in their order:
-    // the installed program's desktop entry (found under any identifier of
-    // the program, "customApps" included) or a fixed name.
+    // The programs served through helpers that are installed here, in their
+    // order: only those with a desktop entry (found under any identifier of
+    // the program, "customApps" included), since the others cannot run on
+    // this system. Each row names its helper and whether it is ready.
     std::vector<App> apps() const;
     // The row of one program; nothing when none of its identifiers has a desktop entry.
     std::optional<App> installedApp(ClientApp id) const;
+    // The file name of the helper that serves a script-backed program.
+    static std::string helperName(ClientApp app);
 
     bool isEnabled(ClientApp app) const;
-    // Asks the delegate; nothing happens without one.
-    void setEnabled(bool enabled, ClientApp app);
+    // Asks the delegate; nothing happens without one. A script-backed
+    // program is switched on only when it is installed and its helper is
+    // ready (returns false otherwise, after a log line); switching off is
+    // always allowed.
+    bool setEnabled(bool enabled, ClientApp app);
 
     // The pane's plain preferences.
     static bool prefersTemporaryActivation();
@@ -79,6 +97,8 @@ public:
 private:
     std::weak_ptr<AutoActivationEnabling> delegate_;
     std::vector<std::filesystem::path> folders_;
+    std::filesystem::path scripts_;
+    std::filesystem::path shipped_;
 };
 
 } // namespace glyphora

@@ -179,6 +179,8 @@ void FontSwitcher::runSwitchScript(ClientApp, const SwitchTarget& target, const 
         notifySelectionFailure(target, false);
         return;
     }
+    if (target.pid > 0 && services_.bringToFront)
+        services_.bringToFront(target.pid);
     auto self = shared_from_this();
     services_.launch(*script, handler, params, [self, target](const Result<ScriptAnswer>& outcome) {
         if (!isSuccess(outcome)) {

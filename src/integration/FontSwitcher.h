@@ -9,8 +9,9 @@
 // that replaces the previous one.
 //
 // The "switch" helper is looked up in the scripts folder; none ships, so
-// its routes end in scriptNotFound unless the user placed one. A helper
-// answers exactly "true" when it switched the font. Main thread only; one
+// its routes end in scriptNotFound unless the user placed one. The target
+// program is brought to the front before the helper runs. A helper answers
+// exactly "true" when it switched the font. Main thread only; one
 // switcher is made per drop and keeps itself alive until the switch ends.
 
 #include "integration/ClientApp.h"
@@ -83,6 +84,9 @@ public:
         std::function<std::optional<std::filesystem::path>()> switchScript;
         std::function<std::optional<std::filesystem::path>()> sketchPlugin;
         ScriptActivator::Launch launch;
+        // Brings the program of this process id to the front; the "switch"
+        // helper works on the program in front, so it runs only after this.
+        std::function<void(std::int32_t pid)> bringToFront;
         std::function<void(const RichTextSwitcher::Options& options, RichTextSwitcher::Completion completion)> richText;
         std::shared_ptr<MessageNotifying> notifier;
         // Maps an identifier to its client program (default: the preferences' map).

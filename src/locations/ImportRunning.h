@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ struct ImportSummary {
     // Files that could not be imported, and those left out as duplicates.
     std::vector<std::filesystem::path> failed;
     std::vector<std::filesystem::path> skipped;
+    // Why a failed file failed (the first reason read for it), for the user.
+    std::map<std::filesystem::path, std::string> reasons;
     // New files outside every linked folder that were not stored.
     std::int64_t unlinkedCount = 0;
 

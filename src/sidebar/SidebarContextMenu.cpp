@@ -170,11 +170,26 @@ MenuEntries SidebarContextMenu::filterItems(const std::vector<Tag>& tags)
 MenuEntry SidebarContextMenu::invertItem(const std::vector<Tag>& tags)
 {
     const std::vector<Tag> inverted = toggled(tags);
-    std::string title =
-        inverted.size() == 1
-            ? formatLocalized(tr("sidebar.tag.invert", "Show %@", "Show inverted tag context menu"),
-                              {inverted.front().displayName()})
-            : tr("sidebar.tags.invert", "Show Inverse", "Show inverted tags context menu");
+    std::string title = tr("sidebar.tags.invert", "Show Inverse", "Show inverted tags context menu");
+    if (inverted.size() == 1) {
+        // An inverse with no name of its own reads "Not X", which makes no
+        // sentence after "Show": say what the fonts are not in or not tagged with.
+        const Tag& tag = inverted.front();
+        const Tag* inner = tag.kind() == Tag::Kind::inverse ? tag.inner() : nullptr;
+        const Tag::Kind innerKind = inner ? inner->kind() : Tag::Kind::all;
+        if (inner && (innerKind == Tag::Kind::directory || innerKind == Tag::Kind::subdir ||
+                      innerKind == Tag::Kind::fontBook || innerKind == Tag::Kind::manual))
+            title = formatLocalized(tr("sidebar.location.invert", "Show Fonts Outside %@",
+                                       "Context menu item that shows the fonts not in a location"),
+                                    {inner->displayName()});
+        else if (inner && (innerKind == Tag::Kind::custom || innerKind == Tag::Kind::style))
+            title = formatLocalized(tr("sidebar.tag.invert.named", "Show Fonts Without %@",
+                                       "Context menu item that shows the fonts that do not have a tag"),
+                                    {inner->displayName()});
+        else
+            title = formatLocalized(tr("sidebar.tag.invert", "Show %@", "Show inverted tag context menu"),
+                                    {tag.displayName()});
+    }
     return commandItem(std::move(title), "onSelectTags:", inverted, MenuImage::symbol("notequal"));
 }
 

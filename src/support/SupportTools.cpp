@@ -97,7 +97,7 @@ void SupportTools::clearFontCache(std::shared_ptr<ProcessRunning> runner, CacheH
     if (handler != CacheHandler::clear) {
         const std::string text =
             handler == CacheHandler::clearAll
-                ? tr("support.cache.unavailable.system", "Clearing the system's font cache needs the administrator.",
+                ? tr("support.cache.unavailable.system", "Clearing the system's font cache needs administrator rights.",
                      "Clearing the system font cache is not available")
                 : tr("support.cache.unavailable.restart", "Restart your computer yourself when you are ready.",
                      "Restarting the computer is not available");

@@ -37,6 +37,8 @@ const ImageResource ImageResource::searchFillTemplate{"searchFillTemplate"};
 const ImageResource ImageResource::arrowLinkRightLight{"arrowLinkRightLight"};
 const ImageResource ImageResource::arrowLinkLeftLight{"arrowLinkLeftLight"};
 const ImageResource ImageResource::sidebarTemplate{"sidebarTemplate"};
+const ImageResource ImageResource::mergeTemplate{"mergeTemplate"};
+const ImageResource ImageResource::splitTemplate{"splitTemplate"};
 const ImageResource ImageResource::appIcon{"appIcon"};
 
 const std::vector<ImageResource>& ImageResource::all()
@@ -48,7 +50,8 @@ const std::vector<ImageResource>& ImageResource::all()
         symbolPreview,         symbolTrackingIncrease, symbolTrackingDecrease, symbolVariable,
         symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
         symbolFilterInverse,   symbolLocation,         markerSymbol,
-        searchTemplate,        searchFillTemplate,     sidebarTemplate,
+        searchTemplate,        searchFillTemplate,     sidebarTemplate,        mergeTemplate,
+        splitTemplate,
         arrowLinkRightLight,   arrowLinkLeftLight,     appIcon,
     };
     return resources;

@@ -65,6 +65,9 @@ struct ImageResource {
     static const ImageResource arrowLinkLeftLight;
     // The toolbar button that opens and closes the sidebar.
     static const ImageResource sidebarTemplate;
+    // The kind of a suggested family change: fonts joined, or taken apart.
+    static const ImageResource mergeTemplate;
+    static const ImageResource splitTemplate;
     // The program's own icon, in colour: its windows' icon (ui/qt/ApplicationIcon).
     static const ImageResource appIcon;
 

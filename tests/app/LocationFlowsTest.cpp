@@ -18,6 +18,8 @@
 #include "storage/DatabaseConfiguration.h"
 #include "storage/DirRepo.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -232,14 +234,98 @@ TEST_F(LocationFlowsTest, FailureAlertsListTheirLines)
     flows->showImportError({{root / "Taken", std::make_exception_ptr(Error<DirRepo::StoreError>(
                                                    DirRepo::StoreError::nameExists, "Taken"))},
                             {root / "Gone/", std::make_exception_ptr(std::runtime_error("unreadable"))}});
-    flows->showFilesImportError({root / "b.ttf", root / "a.ttf"}, {root / "c.ttf"});
-    // Nothing skipped or failed: no alert.
-    flows->showFilesImportError({}, {});
+    ImportSummary partly;
+    partly.newFontIds = {"n1"};
+    partly.skipped = {root / "b.ttf", root / "a.ttf"};
+    partly.failed = {root / "c.ttf"};
+    flows->showImportReport(partly, ImportedFrom::files);
+    // Everything found was added: no alert.
+    ImportSummary whole;
+    whole.newFontIds = {"n1"};
+    flows->showImportReport(whole, ImportedFrom::files);
     ASSERT_EQ(alerts->titles(),
               (std::vector<std::string>{"Could not import location", "Some files were not imported"}));
     EXPECT_EQ(alerts->shown[0].listAccessory, (std::vector<std::string>{"🚫 Taken already exists", "🚫 Gone"}));
     EXPECT_EQ(alerts->shown[1].listAccessory,
               (std::vector<std::string>{"⏭ a.ttf (duplicate)", "⏭ b.ttf (duplicate)", "🚫 c.ttf (failed)"}));
+}
+
+TEST_F(LocationFlowsTest, AFolderImportSaysWhatItAddedSkippedAndFailed)
+{
+    // The library already holds the regular face from another folder; copies
+    // of it are duplicates while Skip Duplicates is on.
+    flows->importDirectory(folder("Library"), DirectoryOptions(3), std::nullopt);
+    settle();
+    ASSERT_TRUE(alerts->shown.empty());
+    Preferences::shared().set(false, Preferences::importDuplicates());
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> fonts;
+        bool brokenFile;
+        std::vector<std::string> expected; // title, a piece of the text, then the list
+    };
+    const Case cases[] = {
+        {"all duplicates",
+         {"GlyphoraTest-Regular.ttf"},
+         false,
+         {"No fonts were added from \u201CDuplicates\u201D", "Added: 0. Skipped as duplicates: 1. Failed: 0.",
+          "\u23ED GlyphoraTest-Regular.ttf (duplicate)"}},
+        {"nothing in it", {}, false, {"No fonts were added from \u201CEmpty\u201D", "No font files were found."}},
+        {"a new font and a broken file",
+         {"GlyphoraTestWide-Regular.ttf"},
+         true,
+         {"Some files were not imported", "Added: 1. Skipped as duplicates: 0. Failed: 1.",
+          "\U0001F6AB broken.ttf: "}},
+        {"only new fonts", {"GlyphoraTestCFF-Regular.otf"}, false, {}},
+    };
+    const char* folders[] = {"Duplicates", "Empty", "Mixed", "New"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        alerts->shown.clear();
+        const fs::path dir = folder(folders[i], c.fonts);
+        fs::create_directories(dir);
+        if (c.brokenFile)
+            std::ofstream(dir / "broken.ttf") << "not a font at all";
+        flows->importDirectory(dir, DirectoryOptions(3), std::nullopt);
+        settle();
+        // The report follows the job's promise, a turn or two after the job.
+        if (!c.expected.empty())
+            drainMainQueue([&] { return !alerts->shown.empty(); }, 30000ms);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(alerts->shown.empty());
+            continue;
+        }
+        ASSERT_EQ(alerts->shown.size(), 1u);
+        const Alert& alert = alerts->shown.front();
+        EXPECT_EQ(alert.messageText, c.expected[0]);
+        EXPECT_NE(alert.informativeText.find(c.expected[1]), std::string::npos) << alert.informativeText;
+        if (c.expected.size() > 2) {
+            ASSERT_TRUE(alert.listAccessory);
+            ASSERT_EQ(alert.listAccessory->size(), 1u);
+            EXPECT_EQ(alert.listAccessory->front().rfind(c.expected[2], 0), 0u) << alert.listAccessory->front();
+            // A failed file's line goes on with the reason it failed.
+            if (c.expected[2].ends_with(": ")) {
+                EXPECT_GT(alert.listAccessory->front().size(), c.expected[2].size());
+            }
+        }
+    }
+    Preferences::shared().set(true, Preferences::importDuplicates());
+}
+
+TEST_F(LocationFlowsTest, ASyncFailureBlamesTheNetworkOnlyWhenTheCatalogueIsSetUp)
+{
+    Preferences::shared().set(std::string(), Preferences::remoteCatalogueURL());
+    flows->showSyncFailed();
+    Preferences::shared().set(std::string("https://fonts.example.org/"), Preferences::remoteCatalogueURL());
+    flows->showSyncFailed();
+    Preferences::shared().set(std::string(), Preferences::remoteCatalogueURL());
+    ASSERT_EQ(alerts->shown.size(), 2u);
+    const std::string& unset = alerts->shown[0].informativeText;
+    EXPECT_NE(unset.find("\u201CremoteCatalogueURL\u201D"), std::string::npos) << unset;
+    EXPECT_EQ(unset.find("internet"), std::string::npos) << unset;
+    EXPECT_NE(alerts->shown[1].informativeText.find("internet connection"), std::string::npos);
 }
 
 TEST_F(LocationFlowsTest, RefreshFailuresAreRoutedToTheirAlerts)

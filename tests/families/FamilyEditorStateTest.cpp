@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 namespace glyphora {
@@ -17,6 +18,7 @@ namespace {
 using ::testing::ElementsAre;
 using Workflow = FamilyEditorState::Workflow;
 using Phase = FamilyEditorState::Phase;
+using Family = FamilyEditorState::NameSuggestions::Family;
 
 FontGroup::Font stateFont(std::string id, std::optional<std::string> original = std::nullopt)
 {
@@ -74,6 +76,22 @@ struct ScriptedRepo : FamilyEditorRepo {
     void revertFont(const std::string& id) override { write("revert font " + id); }
     void setPrimary(const std::string& id) override { write("primary " + id); }
     void resetPrimary(const std::string& name) override { write("reset " + name); }
+    // The stored families by name, with their fonts; none when the store fails.
+    std::map<std::string, std::vector<std::string>> stored;
+    bool failLookups = false;
+    std::optional<std::vector<std::string>> familyFontIDs(const std::string& name) override
+    {
+        const auto found = stored.find(name);
+        if (failLookups || found == stored.end())
+            return std::nullopt;
+        return found->second;
+    }
+    std::optional<std::string> defaultPrimary;
+    std::optional<std::string> defaultPrimaryFontID(const std::string& name) override
+    {
+        calls.push_back("default " + name);
+        return defaultPrimary;
+    }
 };
 
 // Reads wait in a queue until the test runs them; results come back at once.
@@ -105,23 +123,67 @@ TEST(FamilyEditorState, TargetsAreTickedAndNamedByTheirCommonBeginning)
     EXPECT_THAT(f.repo->calls, ElementsAre("families 2 related"));
     EXPECT_THAT(f.state.checkedIDs(), ElementsAre("m1", "s1"));
     EXPECT_EQ(f.state.suggestedName(), "Alpha");
-    EXPECT_THAT(f.state.nameSuggestions(), ElementsAre("Alpha", "Alpha Mono", "Alpha Slab"));
+    const auto suggestions = f.state.nameSuggestions();
+    EXPECT_EQ(suggestions.common, "Alpha");
+    EXPECT_THAT(suggestions.families,
+                ElementsAre(Family{"Alpha Mono", std::nullopt}, Family{"Alpha Slab", std::nullopt}));
     EXPECT_EQ(f.state.fontCount(), 4u);
+}
+
+TEST(FamilyEditorState, NamesComeFromTheFamiliesTheFontsAreInNow)
+{
+    struct Case {
+        const char* name;
+        std::vector<FontGroup> groups;
+        std::vector<std::string> ticked;
+        std::string common;
+        std::vector<Family> families;
+    };
+    FontGroup localized = stateGroup("Noto Sans JP", {stateFont("j1")});
+    localized.localizedName = "Noto Sans \u65E5\u672C\u8A9E";
+    const Case cases[] = {
+        // The file says "Old Name"; the font sits in "Display" now.
+        {"one family, moved there", {stateGroup("Display", {stateFont("d1", "Old Name")})}, {"d1"}, "",
+         {{"Display", std::nullopt}}},
+        {"two families without a shared beginning",
+         {stateGroup("Serif", {stateFont("a")}), stateGroup("Mono", {stateFont("b")})},
+         {"a", "b"},
+         "",
+         {{"Mono", std::nullopt}, {"Serif", std::nullopt}}},
+        {"a family named like the shared beginning is not repeated",
+         {stateGroup("Inter", {stateFont("a")}), stateGroup("Inter Display", {stateFont("b")})},
+         {"a", "b"},
+         "Inter",
+         {{"Inter Display", std::nullopt}}},
+        {"localized names ride along", {localized}, {"j1"}, "", {{"Noto Sans JP", "Noto Sans \u65E5\u672C\u8A9E"}}},
+        {"nothing ticked", {stateGroup("Sans", {stateFont("s")})}, {}, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f;
+        f.repo->shown = c.groups;
+        f.state.edit(c.ticked);
+        f.settle();
+        const auto suggestions = f.state.nameSuggestions();
+        EXPECT_EQ(suggestions.common, c.common);
+        EXPECT_EQ(suggestions.families, c.families);
+        EXPECT_EQ(suggestions.empty(), c.common.empty() && c.families.empty());
+    }
 }
 
 TEST(FamilyEditorState, NameSuggestionsStopAtTen)
 {
     EditorFixture f;
-    std::vector<FontGroup::Font> fonts;
     for (int i = 0; i < 14; ++i)
-        fonts.push_back(stateFont("f" + std::to_string(i), "Family " + std::to_string(i)));
-    f.repo->shown = {stateGroup("Mixed", fonts)};
+        f.repo->shown.push_back(stateGroup("Family " + std::to_string(100 + i), {stateFont("f" + std::to_string(i))}));
     f.state.edit({});
     f.settle();
     f.state.selectAll();
-    auto names = f.state.nameSuggestions();
-    ASSERT_EQ(names.size(), 10u);
-    EXPECT_EQ(names.front(), "Family");
+    const auto suggestions = f.state.nameSuggestions();
+    EXPECT_EQ(suggestions.common, "Family");
+    ASSERT_EQ(suggestions.families.size(), 10u);
+    EXPECT_EQ(suggestions.families.front().name, "Family 100");
+    EXPECT_EQ(suggestions.families.back().name, "Family 109");
     f.state.deselectAll();
     EXPECT_TRUE(f.state.nameSuggestions().empty());
     EXPECT_EQ(f.state.suggestedName(), "");
@@ -156,15 +218,28 @@ TEST(FamilyEditorState, ShiftClickTicksTheRangeAndDropsAStaleAnchor)
     EXPECT_THAT(f.state.checkedIDs(), ElementsAre("c2"));
 }
 
-TEST(FamilyEditorState, GroupingIntoAPartlyTickedFamilyAsksFirst)
+TEST(FamilyEditorState, GroupingIntoAStoredFamilyWithUntickedFontsAsksFirst)
 {
     EditorFixture f;
     f.repo->shown = {stateGroup("Sans", {stateFont("s1"), stateFont("s2")}), stateGroup("Serif", {stateFont("r1")})};
+    // "Mono" is stored but not shown: none of its fonts is among the rows.
+    f.repo->stored = {{"Sans", {"s1", "s2"}}, {"Serif", {"r1"}}, {"Mono", {"m1"}}, {"Empty", {}}};
     f.state.edit({"s1", "r1"});
     f.settle();
-    EXPECT_EQ(f.state.groupingNeedsConfirmation("Sans"), "Sans");
-    EXPECT_EQ(f.state.groupingNeedsConfirmation("Serif"), std::nullopt);
-    EXPECT_EQ(f.state.groupingNeedsConfirmation("New"), std::nullopt);
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"Sans", "Sans"},           // partly ticked
+        {"Serif", std::nullopt},    // every font ticked
+        {"New", std::nullopt},      // no such family
+        {"  Sans\t", "Sans"},       // typed with spaces around it
+        {"Mono", "Mono"},           // none of its fonts ticked, nor shown
+        {"Empty", std::nullopt},    // a family without fonts
+        {" ", std::nullopt},        // no name
+    };
+    for (const auto& [typed, expected] : cases)
+        EXPECT_EQ(f.state.groupingNeedsConfirmation(typed), expected) << typed;
+    f.repo->failLookups = true;
+    EXPECT_EQ(f.state.groupingNeedsConfirmation("Mono"), std::nullopt);
+
     EXPECT_TRUE(f.state.group("Sans"));
     f.settle();
     EXPECT_THAT(f.repo->calls, ElementsAre("families 2 related", "group 2 Sans", "families 2 related"));
@@ -224,17 +299,45 @@ TEST(FamilyEditorState, FailedReadsAndStaleLoads)
     EXPECT_TRUE(f.state.rows().rows.empty());
 }
 
-TEST(FamilyEditorState, MainPreviewAndRevertReload)
+TEST(FamilyEditorState, MainPreviewChangesMarkTheRowsWithoutReloading)
 {
     EditorFixture f;
-    f.repo->shown = {stateGroup("Mix", {stateFont("m1", "Sans")})};
+    f.repo->shown = {stateGroup("Mix", {stateFont("m1", "Sans"), stateFont("m2")}), stateGroup("Other", {stateFont("o1")})};
+    f.repo->shown[0].fonts[1].isPrimary = true;
+    f.repo->shown[1].fonts[0].isPrimary = true;
     f.state.setWorkflow(Workflow::custom);
     f.settle();
+    int changes = 0;
+    f.state.onChange = [&] { ++changes; };
+    const auto marks = [&] {
+        std::vector<bool> primary;
+        for (const auto& group : f.state.rows().groups)
+            for (const auto& font : group.fonts)
+                primary.push_back(font.isPrimary);
+        return primary;
+    };
+
+    f.state.setPrimary("m1");
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, true}));
+    f.repo->defaultPrimary = "m2";
+    f.state.resetPrimary(0);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, true}));
+    // Neither read the families again: no load was queued, nothing is loading.
+    EXPECT_TRUE(f.pending.empty());
+    EXPECT_EQ(f.state.phase(), Phase::loaded);
+    EXPECT_EQ(changes, 2);
+
+    // A failed write leaves the marks as they are.
+    f.repo->failWrites = true;
     f.state.setPrimary("m1");
     f.state.resetPrimary(0);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, true}));
+    f.repo->failWrites = false;
+
     f.state.revertAll();
     f.settle();
-    EXPECT_THAT(f.repo->calls, ElementsAre("custom", "primary m1", "reset Mix", "revert 1", "custom", "custom", "custom"));
+    EXPECT_THAT(f.repo->calls, ElementsAre("custom", "primary m1", "reset Mix", "default Mix", "primary m1", "reset Mix",
+                                           "revert 2", "custom"));
 }
 
 TEST(FamilyEditorState, RevertingOneFontReloadsWhetherOrNotTheWriteWorked)

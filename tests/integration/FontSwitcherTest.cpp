@@ -155,6 +155,7 @@ protected:
             calls.push_back(call);
             completion(scriptAnswer);
         };
+        s.bringToFront = [this](std::int32_t pid) { calls.push_back("front " + std::to_string(pid)); };
         s.richText = [this](const RichTextSwitcher::Options& options, RichTextSwitcher::Completion completion) {
             calls.push_back("rich text " + options.postScriptName + " " + std::to_string(options.delay.count()));
             completion(richTextError);
@@ -219,7 +220,8 @@ TEST_F(FontSwitcherTest, OnlyTheExactAnswerTrueCountsAsSwitched)
         notifier->posted.clear();
         scriptAnswer = cases[i].answer;
         drop("font-1", photoshop);
-        EXPECT_THAT(calls, ElementsAre("run /scripts/switch switchPhotoshop Fixture-Bold photoshop"));
+        // The helper acts on the program in front: Photoshop comes first.
+        EXPECT_THAT(calls, ElementsAre("front 1", "run /scripts/switch switchPhotoshop Fixture-Bold photoshop"));
         EXPECT_EQ(notifier->posted.empty(), cases[i].switched);
     }
 }

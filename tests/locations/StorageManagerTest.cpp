@@ -31,7 +31,7 @@ struct RecordingImporter : ImportRunning {
     std::mutex mutex;
     std::vector<Call> calls;
     std::function<void(const ImportRequest&)> before; // may throw or block
-    ImportSummary summary{{"new-1"}, {}, {"updated-1"}, {}, {}, 0};
+    ImportSummary summary{{"new-1"}, {}, {"updated-1"}, {}, {}, {}, 0};
     // True while the job's finishing step runs inside the source's load.
     std::atomic<bool> insideSource{false};
 

@@ -94,7 +94,7 @@ TEST_F(SidebarContextMenuTest, EachKindOfRowGetsItsItems)
          2,
          {2},
          with(with({"[#Serif]", "---"}, activation),
-              {"Show Not Serif -> onSelectTags:", "---", "Export >", "---", "Rename Tag -> onRenameTag:",
+              {"Show Fonts Without Serif -> onSelectTags:", "---", "Export >", "---", "Rename Tag -> onRenameTag:",
                "Create Subtag -> onCreateSubtag:", "Delete Tag -> onDeleteTags:"})},
         {"inverse of a user's tag: the user's menu, delete disabled",
          9,
@@ -118,14 +118,14 @@ TEST_F(SidebarContextMenuTest, EachKindOfRowGetsItsItems)
          6,
          {6},
          with(with({"[#Fonts]", "---"}, activation),
-              {"Show Not Fonts -> onSelectTags:", "---", "Refresh Location -> onRefreshDirectory:",
+              {"Show Fonts Outside Fonts -> onSelectTags:", "---", "Refresh Location -> onRefreshDirectory:",
                "Relink Location -> onRelinkDirectory: (alt Alt)", "Show in File Manager -> onShowDirectory:",
                "Remove Location -> onDeleteTags:"})},
         {"system fonts: refresh without relink",
          8,
          {8},
          {"[#System Fonts]", "---", "Add to Filters -> onFilterTags:", "Add Inverse to Filters -> onFilterTags: (alt Alt)",
-          "Show Not System Fonts -> onSelectTags:", "---", "Refresh Location -> onRefreshDirectory:",
+          "Show Fonts Outside System Fonts -> onSelectTags:", "---", "Refresh Location -> onRefreshDirectory:",
           "Remove System Fonts Source -> onDeleteTags:"}},
         {"quick collection",
          5,
@@ -219,7 +219,7 @@ TEST_F(SidebarContextMenuTest, RemoteItemsFollowTheLocationsFilters)
     source.remote = {MenuEntry::item("Sync Now", "onSyncRemote:")};
     const auto menu = lines(6, {6});
     const std::vector<std::string> middle(menu.begin() + 8, menu.begin() + 12);
-    EXPECT_EQ(middle, (std::vector<std::string>{"Show Not Fonts -> onSelectTags:", "---", "Sync Now -> onSyncRemote:", "---"}));
+    EXPECT_EQ(middle, (std::vector<std::string>{"Show Fonts Outside Fonts -> onSelectTags:", "---", "Sync Now -> onSyncRemote:", "---"}));
 }
 
 TEST_F(SidebarContextMenuTest, TheQuickCollectionsWindowItems)

@@ -54,15 +54,14 @@ FilePanelAccessoryView::FilePanelAccessoryView(DirectoryOptions options,
                                this)),
       skipHidden_(new QCheckBox(
           uiText("import.directory.hiddenFiles", "Skip hidden files", "Import option to skip hidden files"), this)),
-      skipPackages_(new QCheckBox(
-          uiText("import.directory.packages", "Skip packages", "Import option to skip packages"), this)),
+      skipsPackages_(options.contains(DirectoryOptions::skipPackages)),
       onChangeOptions_(std::move(onChangeOptions))
 {
     setObjectName(QStringLiteral("FilePanelAccessoryView"));
     auto* stack = new QHBoxLayout(this);
     stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(16);
-    for (QCheckBox* box : {recursive_, skipHidden_, skipPackages_}) {
+    for (QCheckBox* box : {recursive_, skipHidden_}) {
         stack->addWidget(box);
         connect(box, &QCheckBox::clicked, this, [this] {
             if (onChangeOptions_)
@@ -72,14 +71,13 @@ FilePanelAccessoryView::FilePanelAccessoryView(DirectoryOptions options,
     stack->addStretch(1);
     recursive_->setChecked(options.contains(DirectoryOptions::recursive));
     skipHidden_->setChecked(options.contains(DirectoryOptions::skipHidden));
-    skipPackages_->setChecked(options.contains(DirectoryOptions::skipPackages));
     if (onChangeOptions_)
         onChangeOptions_(this->options());
 }
 
 DirectoryOptions FilePanelAccessoryView::options() const
 {
-    return DirectoryOptions(recursive_->isChecked(), skipHidden_->isChecked(), skipPackages_->isChecked());
+    return DirectoryOptions(recursive_->isChecked(), skipHidden_->isChecked(), skipsPackages_);
 }
 
 // --- The message accessory
@@ -142,6 +140,9 @@ QFileDialog* FilePanel::makeDialog() const
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // Qt's own title for a folder dialog is "Find Directory"; a request with a
+    // title of its own replaces this one.
+    dialog->setWindowTitle(uiText("panel.folder.title", "Choose a Folder", "Title of a folder dialog"));
     return dialog;
 }
 
@@ -163,7 +164,8 @@ void FilePanel::requestAccess(const FileAccessRequest& request, Completion compl
         addAccessory(dialog, message);
         getter = message;
     } else {
-        dialog->setWindowTitle(QString::fromStdString(request.title));
+        if (!request.title.empty())
+            dialog->setWindowTitle(QString::fromStdString(request.title));
         if (!request.message.empty()) {
             auto* text = new QLabel(QString::fromStdString(request.message), dialog);
             text->setTextFormat(Qt::PlainText);

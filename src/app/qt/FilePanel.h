@@ -5,9 +5,9 @@
 // modal on a visible window, else application modal, and never blocks the
 // caller: completions come on the main queue after the call returned.
 //
-// Two accessories ride in the dialog below its file list: the three import
-// options (include subfolders, skip hidden files, skip packages; Linux has
-// no packages, so that one only travels with the folder), which show hidden
+// Two accessories ride in the dialog below its file list: the import options
+// (include subfolders, skip hidden files; Linux has no packages, so that
+// option is not offered and only travels with the folder), which show hidden
 // files as soon as skipping them is off; and a message with an optional help
 // button that restricts the dialog to the known folder and the folders
 // leading to it.
@@ -43,12 +43,11 @@ public:
 
     QCheckBox* recursiveCheckbox() const { return recursive_; }
     QCheckBox* skipHiddenCheckbox() const { return skipHidden_; }
-    QCheckBox* skipPackagesCheckbox() const { return skipPackages_; }
 
 private:
     QCheckBox* recursive_;
     QCheckBox* skipHidden_;
-    QCheckBox* skipPackages_;
+    bool skipsPackages_;
     std::function<void(DirectoryOptions)> onChangeOptions_;
 };
 

@@ -205,7 +205,7 @@ void ImportChooser::importDirectory()
 {
     FileAccessRequest request;
     request.startDir = StartDir::last();
-    request.title = uiText("import.directory.title", "Choose folder", "Font directory import title").toStdString();
+    request.title = uiText("import.directory.title", "Import a Folder", "Font directory import title").toStdString();
     request.message = uiText("import.directory.message",
                              "Select which folder you want to import.\nGlyphora will add the location to the sidebar "
                              "and will automatically import new fonts.",

@@ -1,17 +1,18 @@
 #include "families/qt/DuplicateTableModel.h"
 
+#include "sidebar/SidebarIcons.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ImageResourceCache.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QPen>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace glyphora {
@@ -70,6 +71,13 @@ QVariant DuplicateTableModel::data(const QModelIndex& index, int role) const
         if (index.column() == selectionColumn)
             return state_.isSelected(row.id) ? Qt::Checked : Qt::Unchecked;
         return {};
+    case iconNameRole: {
+        if (index.column() != locationColumn)
+            return {};
+        // The source's own icon, a folder that cannot be read now marked as missing.
+        const auto icon = SidebarIcons::tagIcon(info.source, true, true);
+        return plain(icon ? icon->name : ImageResource::hashtagTemplate.name);
+    }
     case Qt::ToolTipRole:
         if (index.column() == filenameColumn || index.column() == locationColumn)
             return plain(info.path);
@@ -165,10 +173,12 @@ void DuplicateCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setFont(option.font);
     QRect text = cell.adjusted(2, 0, -2, 0);
     if (column == DuplicateTableModel::locationColumn) {
-        const int side = 16;
-        const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-        icon.paint(painter, QRect(text.left(), cell.top() + (cell.height() - side) / 2, side, side));
-        text.setLeft(text.left() + side + 4);
+        const ImageResource resource{index.data(DuplicateTableModel::iconNameRole).toString().toStdString()};
+        const QImage icon = ImageResourceCache::shared().image(resource, toQColor(theme.Action));
+        if (!icon.isNull())
+            painter->drawImage(QRect(text.left(), cell.top() + (cell.height() - iconSide) / 2, iconSide, iconSide),
+                               icon);
+        text.setLeft(text.left() + iconSide + 4);
     }
     const QString supplement = index.data(DuplicateTableModel::supplementRole).toString();
     if (!supplement.isEmpty()) {
@@ -193,6 +203,18 @@ void DuplicateCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, text.width());
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter->restore();
+}
+
+QRect DuplicateCellDelegate::locationHitArea(const QRect& cell, const QString& text, const QFontMetrics& metrics)
+{
+    // As paint() lays the cell out: the icon, 4 pixels, then the text as wide
+    // as it is drawn.
+    const QRect inner = cell.adjusted(2, 0, -2, 0);
+    const int textWidth = std::min(metrics.horizontalAdvance(text), inner.width() - iconSide - 4);
+    const int height = std::max(iconSide, metrics.height());
+    const QRect drawn(inner.left(), cell.top() + (cell.height() - height) / 2, iconSide + 4 + std::max(0, textWidth),
+                      height);
+    return drawn.adjusted(-2, -10, 2, 10);
 }
 
 QSize DuplicateCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -24,6 +24,8 @@ public:
         supplementRole,
         canTrashRole,
         fontIDRole,
+        // The location's icon: the name of its image resource (the source's own icon).
+        iconNameRole,
     };
     static constexpr int groupRowHeight = 54;
     static constexpr int copyRowHeight = 26;
@@ -50,6 +52,10 @@ private:
 class DuplicateCellDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int iconSide = 16;
+    // Where the location cell draws its icon and its text, grown by 2 pixels
+    // sideways and 10 up and down: only a click in here opens the path.
+    static QRect locationHitArea(const QRect& cell, const QString& text, const QFontMetrics& metrics);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

@@ -642,8 +642,13 @@ bool DuplicatesWindow::eventFilter(QObject* watched, QEvent* event)
                 clickCheck(index.row());
                 return true;
             }
-            if (index.column() == DuplicateTableModel::locationColumn)
-                showPathPopover(index.row(), modifiers.testFlag(Qt::AltModifier));
+            if (index.column() == DuplicateTableModel::locationColumn) {
+                // Only the icon and the text open the path, not the blank rest of the cell.
+                const QRect hit = DuplicateCellDelegate::locationHitArea(
+                    table_->visualRect(index), index.data(Qt::DisplayRole).toString(), table_->fontMetrics());
+                if (hit.contains(mouse->position().toPoint()))
+                    showPathPopover(index.row(), modifiers.testFlag(Qt::AltModifier));
+            }
             else if (index.column() == DuplicateTableModel::filenameColumn && modifiers.testFlag(Qt::AltModifier))
                 showPathPopover(index.row(), false);
         } else if (event->type() == QEvent::MouseButtonDblClick) {

@@ -217,7 +217,10 @@ void FamilyEditorView::build()
     table_->setModel(model_);
     table_->setItemDelegate(new FamilyTableDelegate(table_));
     table_->setRootIsDecorated(false);
-    table_->setUniformRowHeights(true);
+    // Families, fonts and dividers each have their own height.
+    table_->setUniformRowHeights(false);
+    // The cells say what they are: no row of column titles.
+    table_->setHeaderHidden(true);
     // One row at a time is chosen, for the keys; ticks are the checkboxes'.
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -484,8 +487,8 @@ void FamilyEditorView::updateApplyButton()
 std::unique_ptr<QMenu> FamilyEditorView::makeNameMenu()
 {
     auto menu = std::make_unique<QMenu>();
-    const auto names = state_->nameSuggestions();
-    if (names.empty()) {
+    const auto suggestions = state_->nameSuggestions();
+    if (suggestions.empty()) {
         auto* none = menu->addAction(uiText("families.suggestions.unavailable", "No suggested names available",
                                             "Family editor suggestions dropdown, no family name suggestions available"));
         none->setEnabled(false);
@@ -494,14 +497,26 @@ std::unique_ptr<QMenu> FamilyEditorView::makeNameMenu()
     auto* title = menu->addAction(uiText("families.suggestions", "Suggested Family Names",
                                          "Family editor suggestions dropdown title"));
     title->setEnabled(false);
-    for (const auto& name : names) {
+    const auto addName = [&](const std::string& name, const std::optional<std::string>& secondary) {
         // Names from font files: plain text, and no "&" taken as a mnemonic.
-        auto* item = menu->addAction(QString::fromStdString(name).replace("&", "&&"));
+        QString text = QString::fromStdString(name).replace("&", "&&");
+        // A localized name goes to the right, where menus show secondary text.
+        if (secondary)
+            text += QLatin1Char('\t') + QString::fromStdString(*secondary).replace("&", "&&");
+        auto* item = menu->addAction(text);
         item->setData(QString::fromStdString(name));
         connect(item, &QAction::triggered, this, [this, item] {
             nameField_->setText(item->data().toString());
             nameEdited_ = true;
         });
+    };
+    // The common name first, then, after a separator, the families themselves.
+    if (!suggestions.common.empty())
+        addName(suggestions.common, std::nullopt);
+    if (!suggestions.families.empty()) {
+        menu->addSeparator();
+        for (const auto& family : suggestions.families)
+            addName(family.name, family.localizedName);
     }
     return menu;
 }

@@ -15,7 +15,6 @@ namespace glyphora {
 namespace {
 
 constexpr int markerSide = 8;
-constexpr int rowHeight = 22;
 
 QColor faded(QColor color, double factor)
 {
@@ -117,8 +116,9 @@ void FamilyTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 QSize FamilyTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    // Each kind of row has its own fixed height, whatever the cell holds.
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(std::max(size.height(), rowHeight));
+    size.setHeight(FamilyTableModel::rowHeight(kindOf(index)));
     return size;
 }
 

@@ -34,6 +34,16 @@ QIcon sourceIcon(const FontGroup::Font& font, bool dimmed)
 
 } // namespace
 
+int FamilyTableModel::rowHeight(FamilyRow::Kind kind)
+{
+    switch (kind) {
+    case FamilyRow::Kind::group: return 54;
+    case FamilyRow::Kind::member: return 26;
+    case FamilyRow::Kind::split: return 14;
+    }
+    return 26;
+}
+
 FamilyTableModel::FamilyTableModel(FamilyEditorState& state, QObject* parent) : QAbstractItemModel(parent), state_(state)
 {
 }
@@ -169,6 +179,8 @@ QVariant FamilyTableModel::data(const QModelIndex& index, int role) const
     const FamilyRow& row = rows.rows[static_cast<std::size_t>(index.row())];
     if (role == kindRole)
         return static_cast<int>(row.kind);
+    if (role == Qt::SizeHintRole)
+        return QSize(-1, rowHeight(row.kind));
     const int column = index.column();
     switch (row.kind) {
     case FamilyRow::Kind::group: {
@@ -187,6 +199,12 @@ QVariant FamilyTableModel::data(const QModelIndex& index, int role) const
         }
         if (role == appliedRole)
             return group.action && state_.isApplied(row.group);
+        if (role == Qt::DecorationRole && column == styleColumn && group.action) {
+            // A suggestion's header shows its kind.
+            const ImageResource& kind =
+                *group.action == FontGroup::Action::merge ? ImageResource::mergeTemplate : ImageResource::splitTemplate;
+            return QIcon(QPixmap::fromImage(ImageResourceCache::shared().image(kind, toQColor(Theme::current().Action))));
+        }
         if (role == Qt::FontRole) {
             QFont bold;
             bold.setBold(true);

@@ -29,6 +29,9 @@ public:
 
     explicit FamilyTableModel(FamilyEditorState& state, QObject* parent = nullptr);
 
+    // A family's header, a font, and the divider before a split's other fonts.
+    static int rowHeight(FamilyRow::Kind kind);
+
     // The rows were read afresh or their ticks changed.
     void refresh();
 

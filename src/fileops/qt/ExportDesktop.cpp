@@ -1,6 +1,7 @@
 #include "fileops/qt/ExportDesktop.h"
 
 #include "platform/desktop/qt/FileManagerReveal.h"
+#include "ui/qt/UiText.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,9 @@ ExportAction::Desktop exportDesktop(QPointer<QWidget> window, std::shared_ptr<It
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
+        // Without it Qt titles a folder dialog "Find Directory".
+        dialog->setWindowTitle(
+            uiText("export.panel.title", "Export Fonts to a Folder", "Title of the folder dialog of an export"));
         dialog->setDirectory(QDir::homePath());
         if (window)
             dialog->setWindowModality(Qt::WindowModal);

@@ -1,5 +1,6 @@
 #include "integration/qt/ActivationSettingsPane.h"
 
+#include "foundation/FileSystemHelpers.h"
 #include "ui/qt/LegibleColours.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
@@ -89,7 +90,7 @@ QIcon programBadge(const QString& name, const QPalette& palette)
 }
 
 ActivationSettingsPane::ActivationSettingsPane(std::shared_ptr<ActivationSettingsModel> model, QWidget* parent)
-    : QWidget(parent), model_(std::move(model))
+    : QWidget(parent), model_(std::move(model)), scriptsFolder_(model_->scriptsFolder())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
@@ -153,11 +154,29 @@ ActivationSettingsPane::ActivationSettingsPane(std::shared_ptr<ActivationSetting
                                list, QPalette::Base);
     rows->addWidget(listInfo);
     rows->addSpacing(6);
-    for (const auto& app : model_->apps()) {
+    const auto apps = model_->apps();
+    for (const auto& app : apps) {
         const auto name = toQString(app.name);
         const QIcon icon = app.icon ? installedIcon(*app.icon) : QIcon();
-        rows->addWidget(makeAppRow(app.id, name, icon.isNull() ? programBadge(name, palette()) : icon, {}));
+        // Each of these programs is served through a helper of its own: say
+        // which, and where it goes when it is missing.
+        const QString info =
+            app.helperReady
+                ? uiText("settings.activation.auto.helper.ready", "Served by the helper \u201C%1\u201D.",
+                         "Below a program's row; gets the helper's file name")
+                      .arg(toQString(app.helper))
+                : uiText("settings.activation.auto.helper.missing",
+                         "Needs the helper \u201C%1\u201D in %2 before it can be turned on.",
+                         "Below a program's row; gets the helper's file name and the scripts folder")
+                      .arg(toQString(app.helper), toQString(abbreviatingHome(scriptsFolder_.string())));
+        rows->addWidget(makeAppRow(app.id, name, icon.isNull() ? programBadge(name, palette()) : icon, info));
+        helperReady_[app.id] = app.helperReady;
     }
+    if (apps.empty())
+        rows->addWidget(infoLabel(uiText("settings.activation.auto.none",
+                                         "None of the programs that need a helper is installed.",
+                                         "In the list of programs when no program served by a helper is installed"),
+                                  list));
     rows->addSpacing(10);
     const auto otherApps = uiText("settings.activation.auto.general", "Other apps",
                                   "Row of every other program that asks Glyphora for fonts");
@@ -229,7 +248,10 @@ QWidget* ActivationSettingsPane::makeAppRow(ClientApp id, const QString& name, c
         body->addWidget(infoLabel(info, row, QPalette::Base));
     layout->addLayout(body, 1);
     switches_[id] = toggle;
-    connect(toggle, &QCheckBox::clicked, this, [this, id](bool on) { model_->setEnabled(on, id); });
+    connect(toggle, &QCheckBox::clicked, this, [this, id](bool on) {
+        if (!model_->setEnabled(on, id))
+            refresh();
+    });
     return row;
 }
 
@@ -242,8 +264,13 @@ void ActivationSettingsPane::refresh()
     temporary_->setChecked(temporary);
     persistent_->setChecked(!temporary);
     clearOnQuit_->setChecked(ActivationSettingsModel::clearsTemporaryOnQuit());
-    for (const auto& [id, toggle] : switches_)
-        toggle->setChecked(model_->isEnabled(id));
+    for (const auto& [id, toggle] : switches_) {
+        const bool enabled = model_->isEnabled(id);
+        toggle->setChecked(enabled);
+        // Without its helper a program can only be turned off.
+        const auto ready = helperReady_.find(id);
+        toggle->setEnabled(ready == helperReady_.end() || ready->second || enabled);
+    }
     const int restore = ActivationSettingsModel::restoreActivations();
     for (const auto& [value, button] : restore_) {
         const QSignalBlocker block(button);

@@ -44,6 +44,8 @@ private:
     QRadioButton* temporary_ = nullptr;
     QCheckBox* clearOnQuit_ = nullptr;
     std::map<ClientApp, QCheckBox*> switches_;
+    std::map<ClientApp, bool> helperReady_;
+    std::filesystem::path scriptsFolder_;
     std::map<int, QRadioButton*> restore_;
 };
 

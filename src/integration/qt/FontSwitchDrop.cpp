@@ -125,6 +125,10 @@ void switchFontAfterDrop(const std::shared_ptr<FontDelegate>& delegate, const st
                                const std::vector<std::string>& params, ScriptRunning::Completion completion) {
         runScript(runner, script, handler, params, std::move(completion));
     };
+    services.bringToFront = [x11](std::int32_t pid) {
+        if (!x11->raise(pid))
+            Support::logger().info({"Could not bring the program to the front", std::to_string(pid)});
+    };
     services.richText = [x11](const RichTextSwitcher::Options& options, RichTextSwitcher::Completion completion) {
         static auto* clipboard = new QtSwitchClipboard(QGuiApplication::clipboard());
         auto switcher = std::make_shared<RichTextSwitcher>(

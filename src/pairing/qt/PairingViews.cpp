@@ -21,6 +21,7 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -454,20 +455,52 @@ QMenu* PairingCandidateCell::makeContextMenu()
     if (row_.font)
         origin.name = row_.font->id;
     QPointer<PairingCandidateCell> self(this);
-    auto respond = [self](const MenuEntry& entry) {
+    std::weak_ptr<FontDelegate> weakDelegate = fontDelegate;
+    // The rows that belong to this window answer here, before the font
+    // delegate, whose own answers (pairing into the front window, the
+    // main window's preview options) would act elsewhere.
+    auto respond = [self, weakDelegate, rowFonts = fonts.fonts, origin,
+                    blockID = row_.blockID](const MenuEntry& entry) {
         if (!self)
             return;
+        const PairingRowResponders& responders = self->responders;
         if (entry.action == FontCommand::showFontDetails) {
-            if (const auto* target = std::get_if<FontDetailTarget>(&entry.payload); target && self->showFontDetails)
-                self->showFontDetails(*target);
-        } else if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
-            if (self->quickAttach)
-                self->quickAttach();
-        } else {
-            Support::logger().info({"No responder for", entry.action});
+            if (const auto* target = std::get_if<FontDetailTarget>(&entry.payload); target && responders.showFontDetails)
+                responders.showFontDetails(*target);
+            return;
+        }
+        if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
+            if (responders.quickAttach)
+                responders.quickAttach(rowFonts, origin);
+            return;
+        }
+        if (entry.action == FontCommand::pairFonts) {
+            if (responders.duplicateStudio)
+                responders.duplicateStudio();
+            return;
+        }
+        if (entry.action == FontCommand::showPreviewOptions) {
+            if (responders.showBlockOptions)
+                responders.showBlockOptions(blockID);
+            return;
+        }
+        if (auto delegate = weakDelegate.lock(); delegate && delegate->perform(entry.action, entry.payload))
+            return;
+        Support::logger().info({"No responder for", entry.action});
+    };
+    // The delegate offers these rows only where it can answer them itself;
+    // here the window answers them.
+    MenuEntries entries = fontDelegate->menu(fonts.fonts, origin, true);
+    std::function<void(MenuEntries&)> enableOwn = [&](MenuEntries& rows) {
+        for (MenuEntry& entry : rows) {
+            if ((entry.action == FontCommand::pairFonts && responders.duplicateStudio) ||
+                (entry.action == FontCommand::showPreviewOptions && responders.showBlockOptions))
+                entry.enabled = true;
+            enableOwn(entry.submenu);
         }
     };
-    return makeFontMenu(fontDelegate->menu(fonts.fonts, origin, true), fontDelegate, std::move(respond), this);
+    enableOwn(entries);
+    return makeFontMenu(entries, nullptr, std::move(respond), this);
 }
 
 void PairingCandidateCell::contextMenuEvent(QContextMenuEvent* event)
@@ -559,15 +592,11 @@ void PairingSidebar::setFontDelegate(std::shared_ptr<FontDelegate> delegate)
         cell->fontDelegate = fontDelegate_;
 }
 
-void PairingSidebar::setMenuResponders(std::function<void(const FontDetailTarget&)> showFontDetails,
-                                       std::function<void()> quickAttach)
+void PairingSidebar::setMenuResponders(PairingRowResponders responders)
 {
-    showFontDetails_ = std::move(showFontDetails);
-    quickAttach_ = std::move(quickAttach);
-    for (auto& [id, cell] : cells_) {
-        cell->showFontDetails = showFontDetails_;
-        cell->quickAttach = quickAttach_;
-    }
+    responders_ = std::move(responders);
+    for (auto& [id, cell] : cells_)
+        cell->responders = responders_;
 }
 
 void PairingSidebar::sync()
@@ -582,8 +611,7 @@ void PairingSidebar::sync()
         if (!cell) {
             cell = new PairingCandidateCell(model_, theme_, this);
             cell->fontDelegate = fontDelegate_;
-            cell->showFontDetails = showFontDetails_;
-            cell->quickAttach = quickAttach_;
+            cell->responders = responders_;
             cell->dragSource = dragSource_.get();
             cell->onDroppingSelected = [this](bool dropping) {
                 for (auto& [id, each] : cells_)
@@ -868,7 +896,7 @@ void PairingToolbar::offerHelp()
     bubble->setWordWrap(true);
     bubble->setAlignment(Qt::AlignCenter);
     bubble->setMargin(10);
-    bubble->setFixedWidth(200);
+    bubble->setFixedWidth(helpWidth);
     bubble->setFrameShape(QFrame::Box);
     bubble->setAutoFillBackground(true);
     QPalette palette = bubble->palette();
@@ -886,13 +914,32 @@ void PairingToolbar::offerHelp()
     qApp->installEventFilter(this);
 }
 
+QRect PairingToolbar::helpGeometry(const QRect& window, const QRect& screen, const QPoint& capsuleTop,
+                                   const QLabel& bubble)
+{
+    // Inside the window, and inside the screen where the window reaches past it.
+    const QRect bounds = screen.isValid() ? window.intersected(screen) : window;
+    const int width = std::clamp(bounds.width() - 2 * helpInset, 1, helpWidth);
+    // As tall as the text needs at that width: no line is cut.
+    const int height = bubble.heightForWidth(width) > 0 ? bubble.heightForWidth(width) : bubble.sizeHint().height();
+    // Above the capsule and its padding, centred on it, moved in from an edge it would cross.
+    const int left = std::clamp(capsuleTop.x() - width / 2, bounds.left() + helpInset,
+                                std::max(bounds.left() + helpInset, bounds.right() + 1 - helpInset - width));
+    const int top = std::max(capsuleTop.y() - height - 2, bounds.top() + helpInset);
+    return QRect(left, top, width, height);
+}
+
 void PairingToolbar::placeHelp()
 {
-    if (!help_)
+    auto* bubble = qobject_cast<QLabel*>(help_.data());
+    if (!bubble)
         return;
-    // Above the capsule and its padding, centred on it.
-    const QPoint top = capsule_->mapToGlobal(QPoint(capsule_->width() / 2, -8));
-    help_->move(top.x() - help_->width() / 2, top.y() - help_->height() - 2);
+    QWidget* shown = window();
+    const QRect screen = shown->screen() ? shown->screen()->availableGeometry() : QRect();
+    const QRect place = helpGeometry(shown->frameGeometry(), screen,
+                                     capsule_->mapToGlobal(QPoint(capsule_->width() / 2, -8)), *bubble);
+    bubble->setFixedSize(place.size());
+    bubble->move(place.topLeft());
 }
 
 void PairingToolbar::closeHelp()

@@ -6,6 +6,7 @@
 // through PairingModelSignals. The drop-down bridge pops a menu model up
 // with its initial row under the pointer. Main thread only.
 
+#include "fileops/FontDelegate.h"
 #include "pairing/PairingModel.h"
 #include "pairing/qt/ThemeWrapper.h"
 #include "sidebar/MenuEntry.h"
@@ -57,6 +58,17 @@ struct PairingDrop {
 };
 std::optional<PairingDrop> readPairingDrop(const QMimeData* data);
 
+// What a row's context menu does in its window: a font's details (font id,
+// tab name) in the main window, quick tagging of the row's fonts (its family,
+// or its one font), the settings of the row's block, and the window opened
+// again in a new one.
+struct PairingRowResponders {
+    std::function<void(const FontDetailTarget&)> showFontDetails;
+    std::function<void(const std::vector<ManagedFont>& fonts, const FontDelegate::Origin& origin)> quickAttach;
+    std::function<void(std::size_t blockID)> showBlockOptions;
+    std::function<void()> duplicateStudio;
+};
+
 // The cell beside one block: the family name over the style name, trailing,
 // struck through when the family is no candidate. A block's information
 // text takes the family name's place once it has been there 300 ms, with a
@@ -104,10 +116,9 @@ public:
     FontDragSource* dragSource = nullptr;
     QMenu* makeContextMenu();
     std::shared_ptr<FontDelegate> fontDelegate;
-    // The menu rows that the font delegate leaves to the window: a font's
-    // details (font id, tab name) and quick tagging. None: the rows do nothing.
-    std::function<void(const FontDetailTarget&)> showFontDetails;
-    std::function<void()> quickAttach;
+    // The menu rows that act on this window rather than through the font
+    // delegate. None: the rows do nothing.
+    PairingRowResponders responders;
     // Fonts dragged over a selected cell go to every selected block: the
     // sidebar tells every cell, and the selected ones outline themselves.
     std::function<void(bool)> onDroppingSelected;
@@ -166,8 +177,7 @@ public:
     PairingCandidateCell* cell(std::size_t blockID) const;
     void setFontDelegate(std::shared_ptr<FontDelegate> delegate);
     // Handed to every cell (see PairingCandidateCell).
-    void setMenuResponders(std::function<void(const FontDetailTarget&)> showFontDetails,
-                           std::function<void()> quickAttach);
+    void setMenuResponders(PairingRowResponders responders);
     // Where the rows' drags start. Its dragger promises the fonts' files to
     // receivers outside the program when the keys ask for an export (the
     // "dragToExport" setting, reversed while Ctrl is held).
@@ -187,8 +197,7 @@ private:
     ThemeWrapper& theme_;
     std::map<std::size_t, PairingCandidateCell*> cells_;
     std::shared_ptr<FontDelegate> fontDelegate_;
-    std::function<void(const FontDetailTarget&)> showFontDetails_;
-    std::function<void()> quickAttach_;
+    PairingRowResponders responders_;
 };
 
 // One of the bar's icon buttons: a single-colour glyph in the theme's
@@ -231,6 +240,12 @@ public:
     QWidget* capsule() const { return capsule_; }
     // The help bubble while it is shown; none otherwise.
     QWidget* helpPopover() const { return help_; }
+    static constexpr int helpWidth = 200;
+    static constexpr int helpInset = 4;
+    // Where the help bubble goes (global coordinates): above the capsule's
+    // top centre, inside the window's frame and the screen's free area, as
+    // tall as its text needs at its width.
+    static QRect helpGeometry(const QRect& window, const QRect& screen, const QPoint& capsuleTop, const QLabel& bubble);
     // Where the layout menu comes from (set by the window).
     std::function<QMenu*(QWidget* parent)> layoutMenu;
     // Keeps the leading half as wide as the sidebar.

@@ -69,12 +69,17 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     sidebar_ = new PairingSidebar(model_, theme_);
-    sidebar_->setMenuResponders(
-        [this](const FontDetailTarget& target) {
-            if (showFontDetails_)
-                showFontDetails_(target);
-        },
-        [this] { quickAttach(); });
+    PairingRowResponders responders;
+    responders.showFontDetails = [this](const FontDetailTarget& target) {
+        if (showFontDetails_)
+            showFontDetails_(target);
+    };
+    responders.quickAttach = [this](const std::vector<ManagedFont>& fonts, const FontDelegate::Origin& origin) {
+        quickAttach(fonts, origin);
+    };
+    responders.showBlockOptions = [this](std::size_t blockID) { showBlockOptions(blockID); };
+    responders.duplicateStudio = [this] { model_.duplicateStudio(); };
+    sidebar_->setMenuResponders(std::move(responders));
     QWidget* textView = text_.view();
     split_ = new SplitView(sidebar_, textView, pairingSplitSettings(prefs_));
     split_->setGestureEnabled(false);
@@ -136,12 +141,8 @@ PairingActions::Hooks PairingWindow::actionHooks()
     hooks.print = [this] { printWithDialog(); };
     hooks.quickAttach = [this] { quickAttach(); };
     hooks.showPreviewOptions = [this] {
-        const auto last = model_.blockSelection()->last();
-        const auto blocks = text_.blockControllers();
-        if (!last || *last >= blocks.size())
-            return;
-        text_.scrollToBlock(*last);
-        blocks[*last]->showBlockSettings();
+        if (const auto last = model_.blockSelection()->last())
+            showBlockSettings(*last);
     };
     hooks.editFamilies = [this](const std::vector<std::string>& fontIDs) {
         if (fontDelegate_ && fontDelegate_->editFamilies)
@@ -186,15 +187,36 @@ void PairingWindow::setThemeManager(std::shared_ptr<ThemeManager> themes)
 
 void PairingWindow::quickAttach()
 {
-    if (!fontDelegate_)
-        return;
     std::vector<ManagedFont> fonts;
     for (const PairingFont& font : model_.source()->fonts(model_.fontIDs(std::nullopt)))
         fonts.push_back(font.font);
-    if (fonts.empty())
-        return;
     FontDelegate::Origin origin;
     origin.kind = FontDelegate::Origin::Kind::targeted;
+    quickAttach(fonts, origin);
+}
+
+void PairingWindow::showBlockSettings(std::size_t block)
+{
+    const auto blocks = text_.blockControllers();
+    if (block >= blocks.size())
+        return;
+    text_.scrollToBlock(block);
+    blocks[block]->showBlockSettings();
+}
+
+void PairingWindow::showBlockOptions(std::size_t block)
+{
+    // The row's block becomes the one chosen, then its settings open.
+    if (block >= text_.blockControllers().size())
+        return;
+    model_.blockSelection()->selectOnly(block);
+    showBlockSettings(block);
+}
+
+void PairingWindow::quickAttach(const std::vector<ManagedFont>& fonts, const FontDelegate::Origin& origin)
+{
+    if (!fontDelegate_ || fonts.empty())
+        return;
     quickAttach_ = glyphora::quickAttach(fontDelegate_, fonts, origin);
     // Above the part of the bar that lies below the sidebar, on its side.
     QRect anchor = toolbar_->rect();

@@ -80,6 +80,10 @@ public:
     // Quick tagging of the selected blocks' families, above the bar's part
     // below the sidebar.
     void quickAttach();
+    // Quick tagging of these fonts (a row's family or font) from the toolbar.
+    void quickAttach(const std::vector<ManagedFont>& fonts, const FontDelegate::Origin& origin);
+    // Chooses the block alone and opens its settings, scrolled into view.
+    void showBlockOptions(std::size_t block);
     const std::shared_ptr<TagAttachPopoverController>& quickAttachPopover() const { return quickAttach_; }
 
     // KeyScrollable.
@@ -108,6 +112,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens the settings of the block, scrolled into view; nothing for a block that is not there.
+    void showBlockSettings(std::size_t block);
     void rebuildActions();
     void paintScrollBackground();
     PairingActions::Hooks actionHooks();

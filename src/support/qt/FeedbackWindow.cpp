@@ -4,6 +4,7 @@
 #include "foundation/FileAccessor.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
+#include "foundation/ServiceSettings.h"
 #include "foundation/Support.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
@@ -317,13 +318,21 @@ void FeedbackWindow::showResult(std::exception_ptr error)
     alert.style = Alert::Style::warning;
     alert.messageText =
         uiText("feedback.fail.title", "Could not send message :(", "Sending feedback failed message title").toStdString();
-    // The address follows the translated text, so that every language names it.
-    std::string informative = uiText("feedback.fail.message",
-                                     "Please make sure your email is filled in correctly, your computer is connected to "
-                                     "the internet and try again. If this keeps happening please send a mail to",
-                                     "Sending feedback failed message")
-                                  .toStdString();
-    informative.append(" ").append(supportAddress).append(" ");
+    // Without the service's address or key nothing left the machine: say so
+    // rather than blame the network.
+    const auto missing = missingServiceSettings(OutsideService::feedback);
+    std::string informative;
+    if (!missing.empty()) {
+        informative = missingServiceMessage(OutsideService::feedback, missing) + " ";
+    } else {
+        // The address follows the translated text, so that every language names it.
+        informative = uiText("feedback.fail.message",
+                             "Please make sure your email is filled in correctly, your computer is connected to "
+                             "the internet and try again. If this keeps happening please send a mail to",
+                             "Sending feedback failed message")
+                          .toStdString();
+        informative.append(" ").append(supportAddress).append(" ");
+    }
     if (reference_)
         informative += uiText("feedback.fail.reference", "Reference: %@",
                               "Sending feedback failed issue reference, gets string reference parameter")

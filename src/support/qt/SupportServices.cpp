@@ -3,6 +3,7 @@
 #include "foundation/AttentionManager.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
+#include "foundation/ServiceSettings.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "support/qt/FeedbackWindow.h"
@@ -56,7 +57,9 @@ SupportServices::SupportServices(Hooks hooks)
             alert.style = Alert::Style::warning;
             alert.messageText =
                 uiText("update.error.title", "Could not check for updates", "Update check failed title").toStdString();
-            alert.informativeText = error;
+            // A build without the server's address says which setting to fill in.
+            const auto missing = missingServiceSettings(OutsideService::updates);
+            alert.informativeText = missing.empty() ? error : missingServiceMessage(OutsideService::updates, missing);
         }
         alerts_->show(alert, std::nullopt, [](AlertResponse) {});
     };

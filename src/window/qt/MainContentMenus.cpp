@@ -15,7 +15,9 @@
 #include "window/qt/MainViewMenu.h"
 #include "window/qt/ToolsBar.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QWindow>
 #include <QMenu>
 
 namespace glyphora {
@@ -75,11 +77,17 @@ MainContentMenus::MainContentMenus(Parts parts) : parts_(std::move(parts))
             return std::nullopt;
         return detail->shownContent().value_or(DetailTab::familyPreview);
     });
+    // A pairing window in front has the View menu without the main window's
+    // screen items; they come back, keys and all, when the main window does.
+    viewMenu_->otherWindowInFront = [this] { return activeWindowDisplayConfig && activeWindowDisplayConfig().has_value(); };
+    focusFollower_ =
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &parts_.window, [this] { routeChanged(); });
     routeChanged();
 }
 
 MainContentMenus::~MainContentMenus()
 {
+    QObject::disconnect(focusFollower_);
     ActionRouter::detachResponder(parts_.window, *actions_);
     ActionRouter::detachResponder(parts_.window, *overviewActions_);
     ActionRouter::detachResponder(parts_.window, *screenActions_);

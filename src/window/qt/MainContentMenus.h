@@ -10,6 +10,8 @@
 #include "preview/DisplayConfig.h"
 #include "window/ViewAction.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,6 +81,8 @@ private:
     std::unique_ptr<PreviewChoices> previewChoices_;
     std::unique_ptr<TopScreenActions> screenActions_;
     std::unique_ptr<MainViewMenu> viewMenu_;
+    // Brings the View menu in line when another window comes to the front.
+    QMetaObject::Connection focusFollower_;
 };
 
 } // namespace glyphora

@@ -327,6 +327,12 @@ void MainViewMenu::updateTypography(const DisplayFeatures& features)
 
 void MainViewMenu::updateViewMenu(QMenu& view)
 {
+    if (otherWindowInFront && otherWindowInFront()) {
+        removeFromMenus(overviewItems());
+        removeFromMenus(detailItems());
+        updateDetailOptions(view, false);
+        return;
+    }
     const std::optional<DetailTab> detail = getCurrentDetail_ ? getCurrentDetail_() : std::nullopt;
     if (detail) {
         for (QAction* item : detailItems())

@@ -60,6 +60,10 @@ public:
 
     // Brings the View menu's first section in line with the screen.
     void updateViewMenu(QMenu& viewMenu);
+    // Whether another window of the program with menus of its own (a pairing
+    // window) is the active one: the items of the main window's screens
+    // (overview, detail pane) then leave the View menu.
+    std::function<bool()> otherWindowInFront;
     void updateOrdering(const Ordering& ordering);
     void updateViewOptions(const DisplayOptions& options);
     void updateAlignment(DisplayConfig::Alignment alignment);

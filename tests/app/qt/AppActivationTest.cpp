@@ -50,6 +50,9 @@ TEST(AppActivation, SettingsTurnOtherAppsOnAndTheSocketAnswersPings)
               settings->tabManager().toolbar()->height() + settings->currentController()->sizeHint().height());
     EXPECT_GE(settings->currentController()->height(), pane->minimumHeight());
     glyphora::testing::saveShot(*settings, "app-activation-settings");
+    // Programs served by helpers that are not installed here are not offered.
+    for (const ClientApp app : {ClientApp::Illustrator, ClientApp::InCopy, ClientApp::InDesign, ClientApp::QuarkXPress})
+        EXPECT_EQ(pane->appSwitch(app), nullptr) << rawValue(app);
 
     pane->appSwitch(ClientApp::System)->click();
     EXPECT_EQ(Preferences::shared().stringArray(Preferences::autoActivation()), Preferences::StringArray{"System"});

@@ -8,6 +8,7 @@
 #include "families/qt/FamilyEditorView.h"
 #include "fileops/FontDelegate.h"
 #include "qt/SaveShot.h"
+#include "ui/qt/ConfirmViewController.h"
 #include "window/MenuCommand.h"
 #include "window/OverviewCoordinator.h"
 
@@ -63,6 +64,51 @@ TEST(AppFamilyEditor, ManageAndEditFamiliesOpenOneEditor)
     shell.performCommand(MenuCommand::manageFamilies);
     ASSERT_TRUE(testing::processEventsUntil([&] { return shownFamilyEditor() != nullptr; }));
     shownFamilyEditor()->close();
+}
+
+// Over the real library: the editor opened for one font, the name of another
+// stored family typed with spaces around it (a family none of whose fonts is
+// ticked) asks before merging; the main preview moves without a reload.
+TEST(AppFamilyEditor, MergingIntoAnotherStoredFamilyAsksAndTheMainPreviewMovesInPlace)
+{
+    AppLibraryWorld w;
+    ShellMainWindow& shell = *w.factory->mainWindow();
+    shell.performCommand(MenuCommand::manageFamilies);
+    FamilyEditorView* editor = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        editor = shownFamilyEditor();
+        return editor && editor->state().phase() == FamilyEditorState::Phase::loaded;
+    }));
+    const FamilyRows all = editor->state().rows();
+    ASSERT_GE(all.groups.size(), 2u);
+    const FontGroup& first = all.groups.front();
+    const FontGroup& other = all.groups.back();
+
+    auto delegate = w.coordinator->overviewCoordinator()->overview->fontDelegate();
+    delegate->editFamilies({first.fonts.front().id});
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return editor->state().phase() == FamilyEditorState::Phase::loaded && !editor->state().checkedIDs().empty();
+    }));
+    // The name suggested is the family the font is in now.
+    EXPECT_EQ(editor->nameField()->text().toStdString(), first.name);
+
+    editor->nameField()->setText(QString::fromStdString("  " + other.name + " "));
+    editor->applyName();
+    ConfirmViewController* confirm = editor->confirmation();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->message.startsWith(QString::fromStdString(other.name + " already exists.")))
+        << confirm->message.toStdString();
+    confirm->clickedCancel();
+
+    // The main preview of the family moves without the editor loading again.
+    editor->state().setPrimary(first.fonts.front().id);
+    EXPECT_EQ(editor->state().phase(), FamilyEditorState::Phase::loaded);
+    bool marked = false;
+    for (const auto& group : editor->state().rows().groups)
+        for (const auto& font : group.fonts)
+            marked = marked || (font.id == first.fonts.front().id && font.isPrimary);
+    EXPECT_TRUE(marked);
+    editor->close();
 }
 
 } // namespace

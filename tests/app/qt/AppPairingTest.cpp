@@ -24,6 +24,10 @@
 #include "ui/qt/SplitView.h"
 #include "ui/qt/SplitViewController.h"
 #include "platform/defaults/UserDefaults.h"
+#include "sidebar/qt/TagAttachController.h"
+#include "sidebar/qt/TagAttachPopoverController.h"
+#include "preview/qt/TextBlockPopover.h"
+#include "window/qt/MainViewMenu.h"
 
 #include "AppLibraryWorld.h"
 #include "qt/SaveShot.h"
@@ -310,4 +314,106 @@ TEST(PairingInTheProgram, PairOnTheDetailTextTabStartsFromItsLayoutThenFillsTheF
     pane->performAction(ViewAction::pairFonts, sender);
     EXPECT_EQ(member->studio->windows().size(), 1u);
     window.close();
+}
+
+// The sidebar row's menu acts on its row and on this window: "Pair..." opens
+// the window again in a new one (it does not refill this one), "Attach..."
+// tags the clicked row's family, "Adjust Preview..." opens that row's block
+// settings, never the main window's preview options.
+TEST(PairingInTheProgram, SidebarRowMenuActsOnItsRowAndItsWindow)
+{
+    AppLibraryWorld world;
+    StillMotion still;
+    PairingWindow* opened = openPairingWindow(world);
+    ASSERT_TRUE(opened);
+    PairingWindow& window = *opened;
+    makeActive(window);
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    ASSERT_TRUE(member && member->studio);
+    ASSERT_GE(window.model().assignments().size(), 2u);
+    // The last row, while only the first block is chosen.
+    const std::size_t row = window.model().assignments().size() - 1;
+    window.model().blockSelection()->selectOnly(0);
+    PairingCandidateCell* cell = window.sidebar()->cell(row);
+    ASSERT_TRUE(cell && cell->row().font);
+    const std::string family = cell->row().font->name;
+    const std::size_t candidates = window.model().candidateCount();
+
+    const auto trigger = [&](const QString& text) {
+        std::unique_ptr<QMenu> menu(cell->makeContextMenu());
+        QAction* item = menuRow(*menu, text);
+        EXPECT_TRUE(item) << text.toStdString();
+        if (item)
+            item->trigger();
+        QApplication::processEvents();
+    };
+
+    trigger(QStringLiteral("Attach..."));
+    ASSERT_TRUE(window.quickAttachPopover());
+    EXPECT_NE(window.quickAttachPopover()->controller()->name().find(family), std::string::npos)
+        << window.quickAttachPopover()->controller()->name();
+    window.quickAttachPopover()->close();
+
+    trigger(QStringLiteral("Adjust Preview..."));
+    EXPECT_EQ(window.model().blockSelection()->last(), std::optional<std::size_t>(row));
+    EXPECT_EQ(world.factory->mainWindow()->previewOptions().panel(), nullptr);
+    // The row's block settings open beside it.
+    QWidget* settings = nullptr;
+    EXPECT_TRUE(glyphora::testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* popover = qobject_cast<TextBlockPopover*>(widget); popover && popover->isVisible())
+                settings = popover;
+        return settings != nullptr;
+    }, 3000));
+    if (settings)
+        settings->close();
+
+    trigger(QStringLiteral("Pair..."));
+    ASSERT_EQ(member->studio->windows().size(), 2u);
+    EXPECT_EQ(member->studio->windows().back()->model().candidateCount(), candidates);
+    EXPECT_EQ(window.model().candidateCount(), candidates);
+    EXPECT_EQ(world.log.count("No responder for"), 0u);
+    for (PairingWindow* each : member->studio->windows())
+        each->close();
+}
+
+// While a pairing window is in front the View menu holds its items only:
+// the main window's screen items (grid, list, detail tabs) come back with
+// the main window.
+TEST(PairingInTheProgram, TheViewMenuOffersThePairingWindowsOwnItems)
+{
+    AppLibraryWorld world;
+    StillMotion still;
+    ShellMainWindow& shell = *world.factory->mainWindow();
+    QMenu* view = shell.menu().menuWithTag(MenuTags::viewMenu);
+    ASSERT_TRUE(view);
+    const QList<QAction*> screenItems = shell.contentMenus().viewMenu().overviewItems();
+    ASSERT_FALSE(screenItems.isEmpty());
+    const auto shown = [&] {
+        emit view->aboutToShow();
+        const bool any = std::any_of(screenItems.begin(), screenItems.end(),
+                                     [&](QAction* item) { return view->actions().contains(item); });
+        emit view->aboutToHide();
+        return any;
+    };
+    makeActive(world.window());
+    EXPECT_TRUE(shown());
+
+    PairingWindow* opened = openPairingWindow(world);
+    ASSERT_TRUE(opened);
+    makeActive(*opened);
+    EXPECT_FALSE(shown());
+    // Its own items stay: the sidebar item names its sidebar.
+    QAction* sidebar = viewMenuItem(*view, ViewAction::toggleSidebar);
+    ASSERT_TRUE(sidebar);
+    emit view->aboutToShow();
+    EXPECT_TRUE(sidebar->isEnabled());
+    emit view->aboutToHide();
+
+    opened->close();
+    makeActive(world.window());
+    EXPECT_TRUE(shown());
+    // Without opening the menu, the screen items' keys work again.
+    EXPECT_TRUE(std::all_of(screenItems.begin(), screenItems.end(),
+                            [&](QAction* item) { return view->actions().contains(item); }));
 }

@@ -5,6 +5,7 @@
 #include "qt/SaveShot.h"
 #include "TestEnvironment.h"
 #include "app/qt/FilePanel.h"
+#include "fileops/qt/ExportDesktop.h"
 #include "foundation/Preferences.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -188,15 +189,72 @@ TEST_F(FilePanelTest, TheFolderChooserAnswersOnlyAConfirmedFolder)
     }
 }
 
+// Each folder dialog names what it is for; none keeps Qt's "Find Directory".
+TEST_F(FilePanelTest, EveryFolderDialogHasATitleOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        QString title;
+    };
+    FilePanel panel;
+    const ExportAction::Desktop exporting = exportDesktop(nullptr, nullptr);
+    const Case cases[] = {
+        {"forced import folder",
+         [&] {
+             panel.requestAccess({StartDir::forced(root / "Fonts", DirectoryOptions(5)), "", "Press 'Import'.",
+                                  "Import", true},
+                                 [](std::vector<fs::path>, DirectoryOptions) {});
+         },
+         QStringLiteral("Choose a Folder")},
+        {"import folder with a title",
+         [&] {
+             panel.requestAccess({StartDir::last(), "Choose folder", "", "Import", true},
+                                 [](std::vector<fs::path>, DirectoryOptions) {});
+         },
+         QStringLiteral("Choose folder")},
+        {"chosen folder",
+         [&] { panel.chooseDirectory(QStringLiteral("Where?"), QStringLiteral("Choose"), [](fs::path) {}); },
+         QStringLiteral("Choose a Folder")},
+        {"export", [&] { exporting.chooseDestination("Export", [](fs::path) {}); },
+         QStringLiteral("Export Fonts to a Folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        QFileDialog* shown = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                shown = dialog;
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->windowTitle(), c.title);
+        shown->reject();
+        drainMainQueue([&] { return !shown->isVisible(); }, 5000ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST(FilePanelAccessoryView, ReportsItsBoxesAtOnceAndOnEveryClick)
 {
     std::vector<std::int64_t> heard;
     FilePanelAccessoryView none(DirectoryOptions(0), [&](DirectoryOptions options) { heard.push_back(options.rawValue); });
     FilePanelAccessoryView all(DirectoryOptions(7), [&](DirectoryOptions options) { heard.push_back(options.rawValue); });
     EXPECT_EQ(heard, (std::vector<std::int64_t>{0, 7}));
-    all.skipPackagesCheckbox()->click();
-    EXPECT_EQ(heard.back(), 3);
-    EXPECT_EQ(all.options().rawValue, 3);
+    all.skipHiddenCheckbox()->click();
+    EXPECT_EQ(heard.back(), 5);
+    EXPECT_EQ(all.options().rawValue, 5);
+}
+
+TEST(FilePanelAccessoryView, OffersNoOptionLinuxDoesNotHaveYetKeepsItsBit)
+{
+    for (const std::int64_t raw : {std::int64_t{3}, std::int64_t{7}}) {
+        FilePanelAccessoryView view(DirectoryOptions(raw), nullptr);
+        QStringList shown;
+        for (const QCheckBox* box : view.findChildren<QCheckBox*>())
+            shown << box->text();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Include subfolders"), QStringLiteral("Skip hidden files")}));
+        EXPECT_EQ(view.options().rawValue, raw);
+    }
 }
 
 } // namespace

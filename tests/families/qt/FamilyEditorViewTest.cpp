@@ -96,6 +96,21 @@ struct ViewRepo : FamilyEditorRepo {
                                                                                   [&](const auto& f) { return f.id == id; }));
     }
     void resetPrimary(const std::string& name) override { writes.push_back("reset " + name); }
+    // The stored families are the manual workflow's groups.
+    std::optional<std::vector<std::string>> familyFontIDs(const std::string& name) override
+    {
+        for (const auto& group : manual)
+            if (group.name == name)
+                return group.fontIDs();
+        return std::nullopt;
+    }
+    std::optional<std::string> defaultPrimaryFontID(const std::string& name) override
+    {
+        for (const auto& group : manual)
+            if (group.name == name && !group.fonts.empty())
+                return group.fonts.front().id;
+        return std::nullopt;
+    }
 };
 
 // A window whose reads wait until the test lets them run.
@@ -189,8 +204,11 @@ TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
 
     auto names = w.view.makeNameMenu();
     EXPECT_EQ(w.menuTitles(*names), (QStringList{"Suggested Family Names", "Alpha", "Alpha Mono", "Alpha Slab"}));
+    // The shared name, then a separator, then the families.
+    ASSERT_EQ(names->actions().size(), 5);
+    EXPECT_TRUE(names->actions().at(2)->isSeparator());
     // Choosing a name puts it in the field.
-    names->actions().at(2)->trigger();
+    names->actions().at(3)->trigger();
     EXPECT_EQ(w.view.nameField()->text(), "Alpha Mono");
 
     // Shift-click on the table ticks the range from the last click.
@@ -517,10 +535,52 @@ TEST(FamilyEditorView, TheMainPreviewMarkerOffersToMoveIt)
     ASSERT_EQ(other->actions().size(), 1);
     EXPECT_EQ(other->actions().front()->text(), "Set as Main Preview");
     other->actions().front()->trigger();
-    w.settle();
+    // The marker moves in place: no read of the families follows.
+    EXPECT_TRUE(w.reads.empty());
+    EXPECT_FALSE(w.view.messageLabel()->isVisible());
     EXPECT_THAT(w.repo->writes, ElementsAre("primary m-b"));
     EXPECT_TRUE(table->model()->index(2, FamilyTableModel::primaryColumn).data(FamilyTableModel::primaryRole).toBool());
+    EXPECT_FALSE(table->model()->index(1, FamilyTableModel::primaryColumn).data(FamilyTableModel::primaryRole).toBool());
+    // Resetting brings back the family's own first font, again without a read.
+    w.view.state().resetPrimary(0);
+    EXPECT_TRUE(w.reads.empty());
+    EXPECT_TRUE(table->model()->index(1, FamilyTableModel::primaryColumn).data(FamilyTableModel::primaryRole).toBool());
+    EXPECT_FALSE(table->model()->index(2, FamilyTableModel::primaryColumn).data(FamilyTableModel::primaryRole).toBool());
     EXPECT_TRUE(w.view.makePrimaryMenu(0)->isEmpty());
+}
+
+// Families, fonts and split dividers each have their height; no row of
+// column titles; a suggestion's header shows whether it merges or splits.
+TEST(FamilyEditorView, TheTableHasItsRowHeightsNoTitlesAndKindIconsOnSuggestions)
+{
+    EditorWindow w;
+    w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")}),
+                         FontGroup::suggested("Bar", {viewFont("b1", "Bold", "Bar Bold")}, {viewFont("b2", "Regular")})};
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    QTreeView* table = w.view.table();
+    EXPECT_TRUE(table->header()->isHidden());
+    const auto height = [&](int row) { return table->visualRect(table->model()->index(row, 0)).height(); };
+    // Manual rows: Alpha Mono, Regular, Bold, ...
+    EXPECT_EQ(height(0), 54);
+    EXPECT_EQ(height(1), 26);
+    EXPECT_TRUE(table->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+
+    w.view.state().setWorkflow(Workflow::suggested);
+    w.settle();
+    // Rows by name: Bar (a split), Bold, divider, Regular; Foo (a merge), Bold.
+    const std::vector<std::pair<int, int>> heights = {{0, 54}, {1, 26}, {2, 14}, {3, 26}, {4, 54}, {5, 26}};
+    for (const auto& [row, expected] : heights)
+        EXPECT_EQ(height(row), expected) << row;
+    const auto icon = [&](int row) {
+        return table->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    };
+    const QImage split = icon(0), merge = icon(4);
+    EXPECT_FALSE(split.isNull());
+    EXPECT_FALSE(merge.isNull());
+    EXPECT_NE(split, merge);
+    testing::saveShot(w.view, "family-editor-kinds");
 }
 
 TEST(FamilyEditorView, FilteredSuggestionsKeepTheirBarWhenEmpty)

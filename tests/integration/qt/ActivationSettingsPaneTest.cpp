@@ -1,6 +1,7 @@
 #include "integration/qt/ActivationSettingsPane.h"
 
 #include "TestEnvironment.h"
+#include "foundation/FileSystemHelpers.h"
 #include "qt/SaveShot.h"
 
 #include <QCheckBox>
@@ -44,6 +45,8 @@ protected:
         prefs.set(false, Preferences::preferTemporaryActivation());
         prefs.set(true, Preferences::deactivateTemporaryOnQuit());
         prefs.set(std::int64_t{0}, Preferences::restoreActivations());
+        // Illustrator is installed (without its helper); it was turned on before.
+        std::ofstream(applications / "com.adobe.illustrator.desktop") << "[Desktop Entry]\nName=Adobe Illustrator\n";
     }
     std::vector<std::string> labelTexts(const QWidget& pane) const
     {
@@ -63,20 +66,76 @@ protected:
 
 } // namespace
 
-TEST_F(ActivationSettingsPaneTest, ShowsFallbackNamesAndTheStoredStates)
+TEST_F(ActivationSettingsPaneTest, ListsOnlyInstalledProgramsAndTheHelperEachNeeds)
+{
+    // Programs served by a helper are listed only when installed here; each
+    // row says which helper it needs, and without it the switch stays off.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries; // desktop file, Name
+        std::vector<std::string> helpers;                         // placed in the scripts folder
+        std::vector<std::pair<ClientApp, bool>> switches;         // listed programs, switch usable
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"nothing installed", {}, {}, {}, {"Other apps", "None of the programs that need a helper is installed."}},
+        {"installed without its helper",
+         {{"com.adobe.InDesign", "Adobe InDesign"}},
+         {},
+         {{ClientApp::InDesign, false}},
+         {"Adobe InDesign", "Needs the helper \u201Cindesign-activator\u201D in {helpers} before it can be turned on."}},
+        {"installed with its helper, another without",
+         {{"com.adobe.InDesign", "Adobe InDesign"}, {"com.quark.QuarkXPress", "QuarkXPress"}},
+         {"quarkxpress-activator"},
+         {{ClientApp::InDesign, false}, {ClientApp::QuarkXPress, true}},
+         {"QuarkXPress", "Served by the helper \u201Cquarkxpress-activator\u201D."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences::shared().set(Preferences::StringArray{}, Preferences::autoActivation());
+        const auto folder = glyphora::testing::makeTempDir("applications");
+        const auto helpers = glyphora::testing::makeTempDir("helpers");
+        for (const auto& [file, name] : c.entries)
+            std::ofstream(folder / (file + ".desktop")) << "[Desktop Entry]\nType=Application\nName=" << name << "\n";
+        for (const auto& helper : c.helpers) {
+            std::ofstream(helpers / helper) << "#!/bin/sh\n";
+            fs::permissions(helpers / helper, fs::perms::owner_all);
+        }
+        // A helper only in the shipped folder of another case stays unseen here.
+        auto model = std::make_shared<ActivationSettingsModel>(enabler, std::vector<fs::path>{folder}, helpers,
+                                                               glyphora::testing::makeTempDir("shipped"));
+        ActivationSettingsPane pane(model);
+        // The rows are exactly the installed ones, never the four names of another desktop.
+        for (const ClientApp app : {ClientApp::Illustrator, ClientApp::InCopy, ClientApp::InDesign, ClientApp::QuarkXPress}) {
+            const auto listed = std::find_if(c.switches.begin(), c.switches.end(),
+                                             [&](const auto& row) { return row.first == app; });
+            QCheckBox* toggle = pane.appSwitch(app);
+            ASSERT_EQ(toggle != nullptr, listed != c.switches.end()) << rawValue(app);
+            if (!toggle)
+                continue;
+            EXPECT_EQ(toggle->isEnabled(), listed->second) << rawValue(app);
+            // Turned on anyway (by a stale click or a script), the model refuses without the helper.
+            EXPECT_EQ(model->setEnabled(true, app), listed->second) << rawValue(app);
+            EXPECT_EQ(model->isEnabled(app), listed->second) << rawValue(app);
+        }
+        const auto texts = labelTexts(pane);
+        for (const auto& text : c.texts) {
+            std::string shown = text;
+            // The pane writes the scripts folder with "~" for the home folder.
+            if (const auto at = shown.find("{helpers}"); at != std::string::npos)
+                shown.replace(at, 9, abbreviatingHome(helpers.string()));
+            EXPECT_TRUE(contains(texts, shown)) << shown;
+        }
+        for (const char* other : {"Adobe Illustrator", "Adobe InCopy"})
+            EXPECT_FALSE(contains(texts, other)) << other;
+        pane.resize(520, 760);
+        glyphora::testing::saveShot(pane, QStringLiteral("activation-settings-") + QString::number(&c - cases));
+    }
+}
+
+TEST_F(ActivationSettingsPaneTest, ShowsTheStoredStates)
 {
     ActivationSettingsPane pane(std::make_shared<ActivationSettingsModel>(enabler, std::vector<fs::path>{applications}));
-    pane.resize(520, 760);
-    pane.show();
-    glyphora::testing::saveShot(pane, "activation-settings");
-
-    const auto texts = labelTexts(pane);
-    for (const char* name : {"Adobe Illustrator", "Adobe InCopy", "Adobe InDesign", "QuarkXPress", "Other apps"})
-        EXPECT_TRUE(contains(texts, name)) << name;
-    for (const auto& text : texts)
-        EXPECT_EQ(text.find("Mac"), std::string::npos) << text;
-    ASSERT_NE(pane.appSwitch(ClientApp::Illustrator), nullptr);
-    EXPECT_TRUE(pane.appSwitch(ClientApp::Illustrator)->isChecked());
     EXPECT_FALSE(pane.appSwitch(ClientApp::System)->isChecked());
     EXPECT_EQ(pane.appSwitch(ClientApp::Word), nullptr);
     EXPECT_TRUE(pane.persistentButton()->isChecked());
@@ -110,7 +169,7 @@ TEST_F(ActivationSettingsPaneTest, ControlsStoreTheirValuesAndSwitchesGoThroughT
     // Without a delegate a switch changes nothing stored.
     ActivationSettingsPane orphan(std::make_shared<ActivationSettingsModel>(std::weak_ptr<AutoActivationEnabling>(),
                                                                             std::vector<fs::path>{applications}));
-    orphan.appSwitch(ClientApp::InDesign)->click();
+    orphan.appSwitch(ClientApp::System)->click();
     EXPECT_EQ(prefs.stringArray(Preferences::autoActivation()), Preferences::StringArray{"System"});
 }
 
@@ -135,9 +194,9 @@ TEST(ActivationSettingsModel, InstalledProgramsAreNamedFromTheirDesktopEntries)
 
     const ActivationSettingsModel model({}, {folder});
     const auto apps = model.apps();
-    ASSERT_EQ(apps.size(), 4u);
+    ASSERT_EQ(apps.size(), 1u);
     EXPECT_EQ(apps[0], (ActivationSettingsModel::App{ClientApp::Illustrator, "Inkscape Drawing",
-                                                     std::string("org.inkscape.Inkscape")}));
-    EXPECT_EQ(apps[2], (ActivationSettingsModel::App{ClientApp::InDesign, "Adobe InDesign", std::nullopt}));
+                                                     std::string("org.inkscape.Inkscape"), "illustrator-activator",
+                                                     false}));
     Preferences::shared().set(Preferences::StringDictionary{}, Preferences::customApps());
 }

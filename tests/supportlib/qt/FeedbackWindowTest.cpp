@@ -143,6 +143,9 @@ TEST(FeedbackWindow, AnIssueReportNeedsAnEmailOrAText)
 TEST(FeedbackWindow, ReportsSuccessOrFailureAndUnlocksAfterAFailure)
 {
     resetContact();
+    // A build that knows its service: a failure is the network's.
+    Preferences::shared().set(std::string("https://feedback.example.org/"), Preferences::feedbackServiceURL());
+    Preferences::shared().set(std::string("token"), Preferences::feedbackToken());
     for (const bool fails : {false, true}) {
         for (const bool issue : {false, true}) {
             glyphora::testing::ScriptedDialogs dialogs;
@@ -179,6 +182,52 @@ TEST(FeedbackWindow, ReportsSuccessOrFailureAndUnlocksAfterAFailure)
             window.close();
         }
     }
+    resetContact();
+    Preferences::shared().set(std::string(), Preferences::feedbackServiceURL());
+    Preferences::shared().set(std::string(), Preferences::feedbackToken());
+}
+
+// A build without the service's address or key says what to set and where,
+// not that the computer is offline.
+TEST(FeedbackWindow, AFailureWithoutTheServicesSettingsNamesThem)
+{
+    resetContact();
+    struct Case {
+        std::string url, token;
+        QStringList named, unnamed;
+    };
+    const Case cases[] = {
+        {"", "", {"feedbackServiceURL", "feedbackToken", "preferences.json"}, {"internet"}},
+        {"https://feedback.example.org/", "", {"feedbackToken"}, {"feedbackServiceURL", "internet"}},
+        {"https://feedback.example.org/", "token", {"internet"}, {"feedbackToken"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url + "|" + c.token);
+        Preferences::shared().set(c.url, Preferences::feedbackServiceURL());
+        Preferences::shared().set(c.token, Preferences::feedbackToken());
+        glyphora::testing::ScriptedDialogs dialogs;
+        dialogs.press(QStringLiteral("OK"));
+        FakeDelegate delegate;
+        delegate.failure = std::make_exception_ptr(std::runtime_error("no request"));
+        FeedbackWindow window;
+        window.setDelegate(&delegate);
+        window.show(std::optional<std::string>("ref42"));
+        window.emailField()->setText("ada@example.org");
+        window.contentField()->setPlainText("Words");
+        window.sendButton()->click();
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return dialogs.seen().size() == 1; }));
+        const QString said = dialogs.seen()[0].text + dialogs.seen()[0].informativeText;
+        for (const QString& word : c.named)
+            EXPECT_TRUE(said.contains(word)) << word.toStdString() << ": " << said.toStdString();
+        for (const QString& word : c.unnamed)
+            EXPECT_FALSE(said.contains(word)) << word.toStdString() << ": " << said.toStdString();
+        // The report's reference is kept whatever the cause.
+        EXPECT_TRUE(said.contains(QStringLiteral("Reference: ref42"))) << said.toStdString();
+        EXPECT_TRUE(glyphora::testing::waitUntil([&] { return window.isFormEnabled(); }));
+        window.close();
+    }
+    Preferences::shared().set(std::string(), Preferences::feedbackServiceURL());
+    Preferences::shared().set(std::string(), Preferences::feedbackToken());
     resetContact();
 }
 

@@ -1,8 +1,10 @@
 #include "foundation/Preferences.h"
+#include "support/qt/SupportServices.h"
 #include "support/qt/UpdateOffer.h"
 
 #include "LoopbackHttpServer.h"
 #include "qt/EventWaits.h"
+#include "qt/ScriptedDialogs.h"
 #include "qt/SaveShot.h"
 
 #include <QAbstractButton>
@@ -80,4 +82,21 @@ TEST(UpdateOffer, AForcedCheckWithoutAnUpdateRequestsTheQuit)
     EXPECT_TRUE(glyphora::testing::waitUntil([&] { return quits == 1; }));
     EXPECT_EQ(server.targets().size(), 1u);
     Preferences::shared().set(std::string(), Preferences::updateServerURL());
+}
+
+// Check for Updates in a build without an update server says which setting
+// to fill in and where, not the updater's own words.
+TEST(UpdateOffer, CheckingWithoutAnUpdateServerNamesTheSettingToSet)
+{
+    Preferences::shared().set(std::string(), Preferences::updateServerURL());
+    SupportServices services({});
+    glyphora::testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("OK"));
+    services.checkForUpdates();
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return dialogs.seen().size() == 1; }));
+    const QString said = dialogs.seen()[0].text + dialogs.seen()[0].informativeText;
+    EXPECT_TRUE(said.contains(QStringLiteral("Could not check for updates"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("\u201CupdateServerURL\u201D"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("preferences.json"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("no update server is configured"))) << said.toStdString();
 }
