@@ -125,6 +125,16 @@ void PathControl::resizeEvent(QResizeEvent* event)
     fitComponents();
 }
 
+bool PathControl::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The buttons' widths are known once they are polished: the row fits
+    // again when it shows and whenever its layout is asked to.
+    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+        fitComponents();
+    return handled;
+}
+
 void PathControl::fitComponents()
 {
     // A deep folder in a narrow control would squeeze every button down to
