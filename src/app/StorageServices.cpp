@@ -37,7 +37,10 @@ std::shared_ptr<RemoteManager> sharedRemoteManager(const std::shared_ptr<Locatio
         RemoteManager::Settings settings;
         settings.catalogueURL = preferences.string(Preferences::remoteCatalogueURL());
         settings.appVersion = static_cast<long>(VersionChecker::shared().newVersion());
-        settings.attachClassificationTags = preferences.boolValue(Preferences::importClassificationTags());
+        // The Classify Fonts setting as it is when a sync starts.
+        settings.attachClassificationTags = [] {
+            return Preferences::shared().boolValue(Preferences::importClassificationTags());
+        };
         manager = std::make_shared<RemoteManager>(std::move(settings), std::make_shared<RemoteDownloader>(),
                                                   DirMetaManager{}, locations, UserDefaults::standard());
     }

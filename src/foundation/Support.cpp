@@ -22,6 +22,8 @@ std::mutex loggerMutex;
 LogWrapper* current = nullptr;
 // Never destroyed, not even at exit: other threads may log until the very end.
 auto* loggers = new std::vector<std::unique_ptr<LogWrapper>>;
+// The program logger's hold on the debug preference.
+SimpleNotifier<Void>::SubscriptionPtr debugSubscription;
 
 void flushAtExit()
 {
@@ -34,6 +36,42 @@ void flushAtExit()
         logger->flush();
 }
 
+// Makes a logger for the debug setting the current one; the caller holds
+// loggerMutex. The issue tracker goes over from the previous logger.
+LogWrapper& makeCurrent(Preferences& preferences, bool debugMode)
+{
+    LogWrapper::Options options;
+    options.minimumSeverity = debugMode ? LogWrapper::Severity::debug : LogWrapper::Severity::info;
+    options.synchronous = debugMode;
+    std::shared_ptr<Reporting> reporter = current ? current->reporter() : nullptr;
+    loggers->push_back(std::make_unique<LogWrapper>(options));
+    current = loggers->back().get();
+    if (reporter)
+        current->setReporter(std::move(reporter));
+    LogWrapper* created = current;
+    preferences.storage()->setProblemHandler([created](const std::string& message) { created->warning({message}); });
+    return *current;
+}
+
+// Debug logging starts and stops with the preference, not at the next
+// launch: a logger of the new setting takes over once the previous one has
+// written what it holds. Runs on the thread that changed the preference.
+void followDebugPreference(Preferences& preferences)
+{
+    const bool debugMode = preferences.boolValue(Preferences::debug());
+    LogWrapper* previous = nullptr;
+    {
+        std::lock_guard lock(loggerMutex);
+        if (!current || (current->minimumSeverity() == LogWrapper::Severity::debug) == debugMode)
+            return;
+        previous = current;
+    }
+    previous->flush();
+    std::lock_guard lock(loggerMutex);
+    if (current == previous)
+        makeCurrent(preferences, debugMode);
+}
+
 } // namespace
 
 LogWrapper& logger()
@@ -42,17 +80,13 @@ LogWrapper& logger()
     if (current)
         return *current;
     Preferences& preferences = Preferences::shared();
-    const bool debugMode = preferences.boolValue(Preferences::debug());
-    LogWrapper::Options options;
-    options.minimumSeverity = debugMode ? LogWrapper::Severity::debug : LogWrapper::Severity::info;
-    options.synchronous = debugMode;
-    loggers->push_back(std::make_unique<LogWrapper>(options));
-    current = loggers->back().get();
+    LogWrapper& made = makeCurrent(preferences, preferences.boolValue(Preferences::debug()));
     static const bool registered = [] { return std::atexit(flushAtExit) == 0; }();
     (void)registered;
-    LogWrapper* created = current;
-    preferences.storage()->setProblemHandler([created](const std::string& message) { created->warning({message}); });
-    return *current;
+    Preferences* store = &preferences;
+    debugSubscription =
+        preferences.notifier(Preferences::debug()).subscribe([store](const Void&) { followDebugPreference(*store); });
+    return made;
 }
 
 void resetLoggerForTesting()
@@ -61,6 +95,7 @@ void resetLoggerForTesting()
     if (current)
         Preferences::shared().storage()->setProblemHandler(nullptr);
     current = nullptr;
+    debugSubscription.reset();
 }
 
 namespace {

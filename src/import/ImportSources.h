@@ -1,13 +1,13 @@
 #pragma once
 // The sources fonts are added from, as the import menus show them: a new
-// folder, the fixed sources with their marks, and (in the File menu) the
-// Tags submenu of other managers' sets and backups. Linux has no Adobe Fonts
-// folder and no supplemental system fonts: those items are built but hidden.
-// The File menu also adds single font files, and its Tags submenu reads
-// other managers' sets and restores backups.
+// folder, the fixed sources with their marks, and in the File menu only,
+// single font files and the Tags submenu, which reads other managers' sets
+// and the imported folders' tags and restores a backup. Linux has no Adobe
+// Fonts folder, no supplemental system fonts and no named collections of the
+// system's fonts to read: those items are built but hidden.
 //
-// Also the rules behind the items: the Font Book mark, showing a hidden Font
-// Book entry again, and which chosen folder qualifies for a fixed folder.
+// Also the rules behind the items: the system fonts' mark, showing their
+// hidden sidebar entry again, and which folder qualifies for a fixed one.
 
 #include "foundation/DirectoryOptions.h"
 #include "library/Tag.h"

@@ -306,7 +306,8 @@ Promise<GoogleSource::Sync> RemoteManager::syncFolder(const std::filesystem::pat
         return Promise<Result>::rejected(Error<ManagerError>(ManagerError::notARemoteLocation, folder.string()));
 
     auto api = std::make_shared<GoogleAPI>(settings_.catalogueURL, settings_.appVersion, downloader_);
-    GoogleSource source(*state, settings_.attachClassificationTags, api, downloader_);
+    const bool classifies = !settings_.attachClassificationTags || settings_.attachClassificationTags();
+    GoogleSource source(*state, classifies, api, downloader_);
     syncing_->insert(key);
     Promise<Result> result;
     source.sync(folder, std::move(progress))

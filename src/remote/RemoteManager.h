@@ -38,7 +38,8 @@ public:
         // The catalogue endpoint; empty (the default) makes every sync fail with invalidURL.
         std::string catalogueURL;
         long appVersion = 0;
-        bool attachClassificationTags = true;
+        // Asked at each sync, so that a change of the setting holds from the next one.
+        std::function<bool()> attachClassificationTags = [] { return true; };
     };
 
     // The linked folders and the legacy record ("sync" in the defaults) are

@@ -64,12 +64,33 @@ void SupportTools::resetDatabase(const std::filesystem::path& store)
     }
 }
 
+namespace {
+
+// A setting known by its stored name only, which is all that its followers
+// are told by (its kind is never read).
+class StoredName final : public Preferences::AnyKey {
+public:
+    explicit StoredName(std::string name) : AnyKey(std::move(name)) {}
+    Preferences::Kind kind() const override { return Preferences::Kind::boolean; }
+};
+
+} // namespace
+
 void SupportTools::resetPreferences()
 {
     Support::logger().warning({"Clearing preferences..."});
-    const auto storage = Preferences::shared().storage();
-    for (const auto& [key, value] : storage->persistentDomain())
+    Preferences& preferences = Preferences::shared();
+    const auto storage = preferences.storage();
+    std::vector<std::string> removed;
+    for (const auto& [key, value] : storage->persistentDomain()) {
         storage->remove(key);
+        removed.push_back(key);
+    }
+    // Then each setting's followers hear of it, so that what shows or follows
+    // a setting (the debug logging box, the logger itself) takes its default
+    // now rather than at the next launch.
+    for (const auto& name : removed)
+        preferences.notifyObservers(StoredName(name));
 }
 
 std::string SupportTools::checkIntegrity(const DatabaseConfiguration& library)

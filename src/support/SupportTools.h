@@ -38,7 +38,8 @@ public:
     static std::vector<std::filesystem::path> databaseFiles(const std::filesystem::path& store);
     // Deletes them in order, logging a warning for each: "Removed" or the failure.
     static void resetDatabase(const std::filesystem::path& store);
-    // Removes every stored setting; the defaults apply from then on.
+    // Removes every stored setting; the defaults apply from then on, and
+    // whatever follows a setting hears of it at once.
     static void resetPreferences();
 
     // The integrity check: rebuilds the library's tags that still list fonts

@@ -61,7 +61,7 @@ protected:
 
         StorageManager::Services services = makeStorageServices();
         remotes = std::make_shared<RemoteManager>(
-            RemoteManager::Settings{server.baseURL() + "/remotes/google-fonts-v2", 812, true},
+            RemoteManager::Settings{server.baseURL() + "/remotes/google-fonts-v2", 812, [] { return true; }},
             std::make_shared<RemoteDownloader>(testing::loopbackTestConfiguration(), root / "tmp"), DirMetaManager{},
             services.locations, nullptr);
         services.remotes = remotes;

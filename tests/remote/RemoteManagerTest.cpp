@@ -89,7 +89,7 @@ protected:
 
     RemoteManager manager(const std::string& url)
     {
-        return RemoteManager({url, 812, true},
+        return RemoteManager({url, 812, [] { return true; }},
                              std::make_shared<RemoteDownloader>(testing::loopbackTestConfiguration(),
                                                                 std::filesystem::temp_directory_path() / "tmp"));
     }
@@ -175,7 +175,7 @@ protected:
     std::unique_ptr<RemoteManager> makeManager(const std::string& url)
     {
         return std::make_unique<RemoteManager>(
-            RemoteManager::Settings{url, 812, true},
+            RemoteManager::Settings{url, 812, [] { return true; }},
             std::make_shared<RemoteDownloader>(testing::loopbackTestConfiguration(),
                                                std::filesystem::temp_directory_path() / "tmp"),
             DirMetaManager{}, locations, defaults);
@@ -224,6 +224,33 @@ TEST_F(RemoteLocationFixture, SavingAndSyncingAStoredLocation)
         ADD_FAILURE() << "saved a marker for no folder";
     } catch (const Error<RemoteManager::ManagerError>& error) {
         EXPECT_EQ(error.code, RemoteManager::ManagerError::couldNotWriteMeta);
+    }
+}
+
+// The classification setting is asked at each sync: a change holds from the
+// next sync of the same manager, not from the next launch.
+TEST_F(RemoteLocationFixture, EachSyncTagsTheFamiliesByTheClassificationSettingOfItsTime)
+{
+    bool classifies = true;
+    RemoteManager remotes({server.baseURL() + "/catalogue", 812, [&classifies] { return classifies; }},
+                          std::make_shared<RemoteDownloader>(testing::loopbackTestConfiguration(),
+                                                             std::filesystem::temp_directory_path() / "tmp"),
+                          DirMetaManager{}, locations, defaults);
+    const ObjectKey key = linkRemote();
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        // A fresh marker: the family is downloaded again.
+        GoogleSourceState state;
+        DirMeta marker;
+        marker.remote = Remote{Remote::RemoteType::Google, Date{}, std::make_shared<const GoogleSourceState>(state)};
+        DirMetaManager().write(marker, folder);
+        classifies = on;
+        auto sync = remotes.sync(key, nullptr);
+        ASSERT_TRUE(settleByPumping(sync));
+        ASSERT_TRUE(sync.isFulfilled());
+        ASSERT_EQ(sync.value().downloads.size(), 1u);
+        EXPECT_EQ(sync.value().downloads[0].tags,
+                  on ? std::vector<std::string>{Tag::style(FontTrait::Style::serif).id()} : std::vector<std::string>{});
     }
 }
 

@@ -110,7 +110,10 @@ void DesktopFileCommands::backupTag(const Tag& tag)
     auto exporter = std::make_shared<exchange::BackupExporter>(
         Preferences::shared().boolValue(Preferences::prettyTagExport()),
         std::make_shared<exchange::StorageBackup>(std::vector<Tag>{tag}));
-    exchange::BackupSavePanel::chooseAndWrite(std::move(exporter), tag.displayName(), QApplication::activeWindow(),
+    // The tag's full name ("Clients/Acme", not "Acme"): the panel makes it a
+    // safe file name.
+    const std::string name = tag.kind() == Tag::Kind::custom ? tag.id() : tag.displayName();
+    exchange::BackupSavePanel::chooseAndWrite(std::move(exporter), name, QApplication::activeWindow(),
                                               coordinator->alerter());
 }
 

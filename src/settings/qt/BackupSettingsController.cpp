@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 #include "settings/qt/SettingsRow.h"
 #include "ui/qt/Alerter.h"
+#include "ui/qt/BackupSavePanel.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/RestoreDialog.h"
@@ -119,29 +120,12 @@ void BackupSettingsController::updateRestoreButton()
 
 void BackupSettingsController::exportBackup()
 {
-    auto exporter = model_.makeExporter();
-    auto* dialog = new QFileDialog(window(), uiText("settings.backup.export", "Create Backup", ""));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(QString::fromLatin1(backupFilter));
-    dialog->setDefaultSuffix(QStringLiteral("glyphora-backup"));
-    dialog->selectFile(QString::fromStdString(exporter->suggestedFileName("")));
+    // The panel of every hand-made backup: it opens in the folder of the last
+    // backup (never the last import's), keeps that folder only once the file
+    // is written, and says in words what went wrong.
     QPointer<BackupSettingsController> self(this);
-    connect(dialog, &QFileDialog::fileSelected, this, [self, exporter](const QString& chosen) {
-        try {
-            exporter->write(pathOf(chosen));
-        } catch (const std::exception& error) {
-            if (!self)
-                return;
-            auto alerter = std::make_shared<Alerter>([self]() -> QWidget* { return self ? self->window() : nullptr; });
-            Alert alert;
-            alert.messageText =
-                uiText("backup.export.fail", "Could not create backup", "Title of a failed backup").toStdString();
-            alert.informativeText = error.what();
-            alerter->show(alert, std::nullopt, [alerter](AlertResponse) {});
-        }
-    });
-    dialog->open();
+    auto alerter = std::make_shared<Alerter>([self]() -> QWidget* { return self ? self->window() : nullptr; });
+    exchange::BackupSavePanel::chooseAndWrite(model_.makeExporter(), "", window(), std::move(alerter));
 }
 
 void BackupSettingsController::restoreFromFile()

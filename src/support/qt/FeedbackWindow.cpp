@@ -153,6 +153,10 @@ void FeedbackWindow::applyAppearance()
 
 void FeedbackWindow::show(std::optional<std::string> reference)
 {
+    // A message typed for this report stays until it is sent, also when the
+    // window was closed after a failed send; another report starts empty.
+    if (reference != reference_)
+        contentField_->clear();
     reference_ = std::move(reference);
     // The texts first, so that the window's first frame is laid out for them.
     configure();
@@ -184,7 +188,6 @@ void FeedbackWindow::configure()
     includeProfileText_->setText(uiText(
         "feedback.includeProfile", "Includes system profile",
         "Feedback reporter info, sending the message includes information about the current system"));
-    contentField_->clear();
     auto& prefs = Preferences::shared();
     emailField_->setText(QString::fromStdString(prefs.optionalString(Preferences::userMail()).value_or("")));
     nameField_->setText(QString::fromStdString(prefs.optionalString(Preferences::userName()).value_or("")));
@@ -309,6 +312,8 @@ void FeedbackWindow::showResult(std::exception_ptr error)
             uiText("feedback.success.title", "Your message has been sent!", "Feedback success message title").toStdString();
         alert.informativeText =
             uiText("feedback.success.message", "Thanks for the feedback :)", "Feedback success message").toStdString();
+        // Sent: the next message starts empty.
+        contentField_->clear();
         alerts_->show(alert, std::nullopt, [this, alive](AlertResponse) {
             if (alive.lock())
                 close();

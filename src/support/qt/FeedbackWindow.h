@@ -3,7 +3,8 @@
 // required) or, with a crash event's reference, an issue report (an e-mail
 // address or a text is enough). The delegate sends; the outcome comes back
 // on the main queue as an alert. The help button shows the profile that goes
-// with every message. Closing only hides the window.
+// with every message. Closing only hides the window; the typed message stays
+// until it is sent (or the window is shown for another report).
 
 #include "support/FeedbackReporter.h"
 

@@ -1,5 +1,6 @@
 #include "ui/qt/BackupSavePanel.h"
 
+#include "foundation/Error.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
@@ -7,6 +8,8 @@
 #include "ui/qt/UiText.h"
 
 #include <QDir>
+
+#include <system_error>
 
 namespace glyphora::exchange {
 
@@ -18,6 +21,23 @@ QString extension()
 }
 
 } // namespace
+
+std::string BackupSavePanel::failureMessage(const std::exception& error)
+{
+    // The system's own text ("filesystem error: cannot open...") goes to the
+    // log; the user reads what to do.
+    const auto* full = dynamic_cast<const Error<BackupExporter::BackupError>*>(&error);
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    if ((full && full->code == BackupExporter::BackupError::outOfSpace)
+        || (system && system->code() == std::errc::no_space_on_device))
+        return glyphora::tr("backup.export.fail.space",
+                            "The disk is full. Free some space or select a folder on another disk and try again.",
+                            "Message of a backup that could not be written because the disk is full");
+    return glyphora::tr("backup.export.fail.message",
+                        "The backup file could not be created. Please check if the selected folder has write "
+                        "permissions or select a different folder and try again.",
+                        "Message of a backup that could not be written");
+}
 
 QString BackupSavePanel::filter()
 {
@@ -67,7 +87,7 @@ void BackupSavePanel::chooseAndWrite(std::shared_ptr<BackupExporter> exporter, c
             Alert alert;
             alert.style = Alert::Style::warning;
             alert.messageText = glyphora::tr("backup.export.fail.title", "Could not export tags", "Title of a failed backup");
-            alert.informativeText = error.what();
+            alert.informativeText = failureMessage(error);
             alerter->show(alert, std::nullopt, [](AlertResponse) {});
         }
     });

@@ -2,13 +2,16 @@
 // The save panel of a backup the user writes by hand ("Backup Library",
 // "Backup Tag"): proposes a safe file name in the folder last used for
 // backups, shows only backup files, writes the document there and remembers
-// the folder; a failed write shows "Could not export tags". Window-modal on
-// the given window, else application-modal. Main thread only.
+// the folder (only after a successful write); a failed write shows "Could
+// not export tags" with what to do. Window-modal on the given window, else
+// application-modal. Main thread only.
 
 #include "exchange/BackupExporter.h"
 #include "foundation/Alerting.h"
 
 #include <QFileDialog>
+
+#include <exception>
 
 #include <filesystem>
 #include <memory>
@@ -25,6 +28,9 @@ public:
     static std::filesystem::path backupFile(const std::filesystem::path& chosen);
     // The panel's filter line: "Glyphora Backup (*.glyphora-backup)".
     static QString filter();
+
+    // What a failed write tells the user, in words rather than the system's error.
+    static std::string failureMessage(const std::exception& error);
 
     // Shows the panel; on a choice writes the exporter's document.
     static void chooseAndWrite(std::shared_ptr<BackupExporter> exporter, const std::string& name, QWidget* window,

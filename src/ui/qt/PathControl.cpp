@@ -53,17 +53,22 @@ PathControl::PathControl(const std::filesystem::path& file, const std::optional<
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The control's own minimum (its last component) holds, not the sum of
+    // every button's: it leaves out leading folders rather than overflow.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 
     const QFileIconProvider icons;
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     const QIcon separatorIcon = style()->standardIcon(QStyle::SP_ArrowRight, nullptr, this);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         const PathComponent& component = components_[i];
+        QLabel* separator = nullptr;
         if (i > 0) {
-            auto* separator = new QLabel(this);
+            separator = new QLabel(this);
             separator->setPixmap(separatorIcon.pixmap(iconSize / 2, iconSize / 2));
             layout->addWidget(separator);
         }
+        separators_.push_back(separator);
         auto* button = new PathComponentButton(
             [this, i] {
                 emit componentActivated(QString::fromStdString(components_[i].path));
@@ -88,10 +93,74 @@ PathControl::PathControl(const std::filesystem::path& file, const std::optional<
     layout->addStretch(1);
 }
 
+int PathControl::componentWidth(std::size_t index) const
+{
+    // The button and the separator that leads to the next component.
+    const QWidget* separator = index + 1 < separators_.size() ? separators_[index + 1] : nullptr;
+    return buttons_[index]->sizeHint().width() + (separator ? separator->sizeHint().width() : 0);
+}
+
+QSize PathControl::sizeHint() const
+{
+    // Every component at its full width, so that a layout with room shows them all.
+    int width = 0;
+    int height = 0;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        width += componentWidth(i);
+        height = std::max(height, buttons_[i]->sizeHint().height());
+    }
+    return {width, height};
+}
+
+QSize PathControl::minimumSizeHint() const
+{
+    if (buttons_.empty())
+        return {0, 0};
+    return {buttons_.back()->sizeHint().width(), buttons_.back()->sizeHint().height()};
+}
+
+void PathControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitComponents();
+}
+
+bool PathControl::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The buttons' widths are known once they are polished: the row fits
+    // again when it shows and whenever its layout is asked to.
+    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+        fitComponents();
+    return handled;
+}
+
+void PathControl::fitComponents()
+{
+    // A deep folder in a narrow control would squeeze every button down to
+    // its icon. The names stay whole instead: the leading folders give way,
+    // from the root, until the rest fits; the last component always shows.
+    int room = width();
+    std::size_t first = buttons_.size();
+    while (first > 0) {
+        const int needed = componentWidth(first - 1);
+        if (first < buttons_.size() && needed > room)
+            break;
+        room -= needed;
+        --first;
+    }
+    firstShown_ = first;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->setVisible(i >= first);
+        if (separators_[i])
+            separators_[i]->setVisible(i > first);
+    }
+}
+
 std::optional<std::string> PathControl::pathAt(const QPoint& point) const
 {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        if (buttons_[i]->geometry().contains(point))
+        if (buttons_[i]->isVisible() && buttons_[i]->geometry().contains(point))
             return components_[i].path;
     }
     return std::nullopt;

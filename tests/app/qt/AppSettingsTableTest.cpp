@@ -1,19 +1,39 @@
-// Each setting of the settings window, changed there as a user does (its
-// check box clicked, its pop-up menu's item chosen) while the program runs,
-// changes the behaviour it names, checked through the program: what a click
-// on a font opens, the tab a detail opens on, the tag a restart shows, the
-// folder dialog's hidden-files box.
+// Each setting of the settings window (General, Library, Activation and
+// Backup), changed there as a user does (its check box clicked, its pop-up
+// menu's item chosen, its button pressed) while the program runs, changes the
+// behaviour it names, checked through the program: what a click on a font
+// opens, the tab a detail opens on, the tag or Quick Collection a restart
+// shows, the folder dialog's hidden-files box, the theme, the autostart entry,
+// what an import skips, the font menu's activation row, what a quit clears,
+// where a backup is offered and what a failed one says. A setting that acts
+// only at a moment a test cannot bring about (a daily update check, a drag)
+// is checked in what that moment reads.
 
 #include "AppLibraryWorld.h"
+#include "ImportFixtures.h"
+#include "TestEnvironment.h"
 #include "ProgramSweep.h"
 #include "SweepStates.h"
+#include "FixedAppearanceSource.h"
+#include "integration/qt/ActivationSettingsPane.h"
+#include "platform/desktop/LoginItem.h"
+#include "settings/GeneralSettingsModel.h"
+#include "settings/LibrarySettingsModel.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/SplitView.h"
+#include "ui/qt/SplitViewController.h"
 #include "app/qt/FilePanel.h"
 #include "app/qt/ImportChooser.h"
 #include "app/qt/ShellMainWindow.h"
 #include "detail/qt/DetailController.h"
 #include "library/Container.h"
+#include "settings/qt/BackupSettingsController.h"
 #include "settings/qt/PreferencesWindowController.h"
+#include "qt/ScriptedDialogs.h"
+#include "ui/qt/BackupSavePanel.h"
 #include "ui/qt/GridCell.h"
+#include "ui/qt/PathControl.h"
 #include "ui/qt/GridView.h"
 #include "window/Router.h"
 #include "window/qt/FontTableController.h"
@@ -25,14 +45,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFileDialog>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <functional>
+#include <set>
 
 namespace glyphora {
 namespace {
@@ -78,6 +105,24 @@ bool setToggle(AppLibraryWorld& world, const char* pane, const QString& option, 
         const bool done = box->isChecked() == on;
         window->close();
         return done;
+    }
+    window->close();
+    return false;
+}
+
+// Clicks the check box of the pane's row whose option reads `option`, for a
+// row whose state follows the work it starts (a source added or removed).
+bool clickToggle(AppLibraryWorld& world, const char* pane, const QString& option)
+{
+    PreferencesWindowController* window = openSettingsPane(world, pane);
+    if (!window)
+        return false;
+    for (QCheckBox* box : window->currentController()->findChildren<QCheckBox*>()) {
+        if (box->text() != option)
+            continue;
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+        window->close();
+        return true;
     }
     window->close();
     return false;
@@ -174,6 +219,81 @@ std::optional<Tag> otherTag(AppLibraryWorld& world)
             return *node->tag();
     }
     return std::nullopt;
+}
+
+// The visible top-level widget of the type, once one shows.
+template <typename T>
+T* shownWindow(int limitMs = 5000)
+{
+    T* found = nullptr;
+    testing::processEventsUntil(
+        [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = dynamic_cast<T*>(widget); shown && shown->isVisible())
+                    found = shown;
+            return found != nullptr;
+        },
+        limitMs);
+    return found;
+}
+
+// Settings › Backup › Create Backup, as a click; answers the panel it opens.
+exchange::BackupSavePanel* createBackupFromSettings(AppLibraryWorld& world)
+{
+    PreferencesWindowController* window = openSettingsPane(world, PreferenceTabManager::backupId);
+    if (!window)
+        return nullptr;
+    auto* pane = dynamic_cast<BackupSettingsController*>(window->currentController());
+    if (!pane)
+        return nullptr;
+    QTest::mouseClick(pane->exportButton(), Qt::LeftButton);
+    return shownWindow<exchange::BackupSavePanel>();
+}
+
+// A right click as the desktop delivers it.
+void rightClick(QWidget& widget, QPoint point)
+{
+    QTest::mousePress(&widget, Qt::RightButton, Qt::NoModifier, point);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget.mapToGlobal(point), Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+    QTest::mouseRelease(&widget, Qt::RightButton, Qt::NoModifier, point);
+}
+
+// The titles of the visible rows of the font menu of the grid's first cell.
+QStringList fontMenuRows(AppLibraryWorld& world)
+{
+    GridController* grid = testing::sweepGrid(world);
+    if (!grid)
+        return {};
+    QWidget& view = grid->gridView().visibleCells().front()->view();
+    rightClick(view, QPoint(view.width() / 2, view.height() / 2));
+    QMenu* menu = shownWindow<QMenu>();
+    if (!menu)
+        return {};
+    QStringList rows;
+    for (QAction* action : menu->actions())
+        if (action->isVisible())
+            rows << testing::plainTitle(action->text());
+    menu->close();
+    return rows;
+}
+
+// The program's quit clean-up (the Quick Collection saved, temporary
+// activations cleared as set), then the program started again.
+void quitAndRestart(AppLibraryWorld& world)
+{
+    bool ended = false;
+    if (world.coordinator->shouldAppTerminate([&] { ended = true; }) == TerminateReply::now)
+        ended = true;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return ended; }, 10000));
+    world.restart();
+}
+
+// The Activation pane, open.
+ActivationSettingsPane* activationPane(AppLibraryWorld& world)
+{
+    PreferencesWindowController* window = openSettingsPane(world, PreferenceTabManager::activationId);
+    return window ? window->findChild<ActivationSettingsPane*>() : nullptr;
 }
 
 struct SettingCase {
@@ -305,6 +425,298 @@ const SettingCase settingCases[] = {
              testing::processEventsUntil([&] { return !dialog->isVisible(); });
          }
      }},
+    {"CreateBackupOpensInTheLastBackupFolderAndKeepsOnlyAWrittenOne", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         const auto imported = testing::makeTempDir("last-import");
+         const auto lastBackup = testing::makeTempDir("last-backup");
+         const auto chosen = testing::makeTempDir("chosen");
+         auto& prefs = Preferences::shared();
+         prefs.set(std::optional<std::string>(imported.string()), Preferences::directoryPath());
+         prefs.set(std::optional<std::string>(lastBackup.string()), Preferences::lastBackupSaveDirectory());
+
+         exchange::BackupSavePanel* panel = createBackupFromSettings(world);
+         ASSERT_TRUE(panel);
+         EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(lastBackup.string()));
+         // A folder that cannot take the file: the alert says what to do, the
+         // remembered folder stays.
+         {
+             testing::ScriptedDialogs dialogs;
+             dialogs.press(QStringLiteral("OK"));
+             emit panel->fileSelected(QString::fromStdString((chosen / "gone" / "Library").string()));
+             ASSERT_TRUE(testing::processEventsUntil([&] { return dialogs.answersLeft() == 0; }));
+             ASSERT_EQ(dialogs.seen().size(), 1u);
+             const QString said = dialogs.seen()[0].text + QLatin1Char(' ') + dialogs.seen()[0].informativeText;
+             EXPECT_TRUE(said.contains(QStringLiteral("could not be created"))) << said.toStdString();
+             for (const char* raw : {"filesystem", "No such file", "errno", "gone"})
+                 EXPECT_FALSE(said.contains(QLatin1String(raw))) << said.toStdString();
+         }
+         panel->reject();
+         EXPECT_EQ(prefs.optionalString(Preferences::lastBackupSaveDirectory()), lastBackup.string());
+
+         // A written backup moves the remembered folder; the next panel opens there.
+         panel = createBackupFromSettings(world);
+         ASSERT_TRUE(panel);
+         emit panel->fileSelected(QString::fromStdString((chosen / "Library").string()));
+         panel->reject();
+         EXPECT_TRUE(std::filesystem::exists(chosen / "Library.glyphora-backup"));
+         EXPECT_EQ(prefs.optionalString(Preferences::lastBackupSaveDirectory()), chosen.string());
+         panel = createBackupFromSettings(world);
+         ASSERT_TRUE(panel);
+         EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(chosen.string()));
+         panel->reject();
+         prefs.set(std::optional<std::string>(), Preferences::lastBackupSaveDirectory());
+         prefs.set(std::optional<std::string>(), Preferences::directoryPath());
+     }},
+    {"BackupsFolderShowsWholeFolderNames", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         PreferencesWindowController* window = openSettingsPane(world, PreferenceTabManager::backupId);
+         ASSERT_TRUE(window);
+         auto* pane = dynamic_cast<BackupSettingsController*>(window->currentController());
+         ASSERT_TRUE(pane);
+         // The pane lists the folder again (a new control) as the window comes
+         // forward, and the row is laid out on the turn after it shows.
+         PathControl* path = nullptr;
+         testing::processEventsUntil(
+             [&] {
+                 path = pane->findChild<PathControl*>();
+                 return path && path->isVisible()
+                        && std::all_of(path->buttons().begin(), path->buttons().end(), [](QToolButton* button) {
+                               return !button->isVisible() || button->width() >= button->sizeHint().width();
+                           });
+             },
+             3000);
+         path = pane->findChild<PathControl*>();
+         ASSERT_TRUE(path);
+         ASSERT_FALSE(path->buttons().empty());
+         // The folder's own name shows last, and every name shown is whole.
+         EXPECT_EQ(path->buttons().back()->text().toStdString(), pane->shownLocation().filename().string());
+         int shown = 0;
+         for (QToolButton* button : path->buttons()) {
+             if (!button->isVisible())
+                 continue;
+             ++shown;
+             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+             EXPECT_LE(button->geometry().right(), path->width()) << button->text().toStdString();
+         }
+         EXPECT_GE(shown, 1);
+         window->close();
+     }},
+    {"ThemeRecoloursTheProgram", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         GridController* grid = testing::sweepGrid(world);
+         ASSERT_TRUE(grid);
+         for (const auto& [title, dark] : {std::pair{"Dark", true}, std::pair{"Light", false}}) {
+             SCOPED_TRACE(title);
+             ASSERT_TRUE(choose(world, PreferenceTabManager::generalId, QStringLiteral("Theme:"),
+                                QString::fromUtf8(title)));
+             EXPECT_EQ(Theme::current().isDark, dark);
+             EXPECT_EQ(grid->gridView().backgroundColor(),
+                       toQColor(Theme::currentContent().GridBackground));
+         }
+     }},
+    {"TintInterfaceRebasesTheInterfaceOnThePreviewBackground", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         // A preview background chosen earlier.
+         world.themes->store(SRGBColor{0.1, 0.5, 0.9, 1}, Preferences::displayBackground());
+         world.themes->apply();
+         for (const bool tinted : {false, true}) {
+             SCOPED_TRACE(tinted);
+             ASSERT_TRUE(setToggle(world, PreferenceTabManager::generalId,
+                                   QStringLiteral("Tint interface based on preview color"), tinted));
+             const Theme expected = Theme::forStyle(DisplayTheme::Style::day, SRGBColor{0.1, 0.5, 0.9, 1}, tinted);
+             EXPECT_EQ(toQColor(Theme::current().Base), toQColor(expected.Base));
+         }
+         EXPECT_NE(toQColor(Theme::forStyle(DisplayTheme::Style::day, SRGBColor{0.1, 0.5, 0.9, 1}, true).Base),
+                   toQColor(Theme::forStyle(DisplayTheme::Style::day, SRGBColor{0.1, 0.5, 0.9, 1}, false).Base));
+     }},
+    {"SwipeToExpandTheSidebarTurnsTheGestureOnAndOff", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         SplitView* split = &world.factory->mainWindow()->splitViewController().view();
+         for (const bool on : {false, true}) {
+             SCOPED_TRACE(on);
+             ASSERT_TRUE(setToggle(world, PreferenceTabManager::generalId,
+                                   QStringLiteral("Swipe to expand/collapse sidebar"), on));
+             EXPECT_EQ(Preferences::shared().boolValue(Preferences::gestureExpandSidebar()), on);
+             EXPECT_TRUE(testing::processEventsUntil([&] { return split->isGestureEnabled() == on; }));
+         }
+     }},
+    // A drag reads these when it starts: what it reads is checked.
+    {"DragSettingsAreWhatADragReads", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         for (const bool on : {false, true}) {
+             SCOPED_TRACE(on);
+             ASSERT_TRUE(setToggle(world, PreferenceTabManager::generalId,
+                                   QStringLiteral("Immediately expand sidebar when dragging"), on));
+             EXPECT_EQ(Preferences::shared().boolValue(Preferences::autoExpandSidebar()), on);
+         }
+         for (const auto& [choice, exports] :
+              {std::pair{"Prefer font switch", false}, std::pair{"Prefer font export", true}}) {
+             SCOPED_TRACE(choice);
+             ASSERT_TRUE(choose(world, PreferenceTabManager::generalId, QStringLiteral("Drag and Drop:"),
+                                QString::fromUtf8(choice)));
+             EXPECT_EQ(Preferences::shared().boolValue(Preferences::dragToExport()), exports);
+         }
+     }},
+    {"LaunchAtLoginWritesAndRemovesTheAutostartEntry", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         const auto entry = desktop::LoginItem::defaultFolder() / desktop::LoginItem::defaultFileName;
+         for (const bool on : {true, false}) {
+             SCOPED_TRACE(on);
+             ASSERT_TRUE(setToggle(world, PreferenceTabManager::generalId, QStringLiteral("Launch at login"), on));
+             EXPECT_EQ(std::filesystem::exists(entry), on);
+         }
+     }},
+    // The updater and the tray follow these at their own moments (a daily
+    // check, the last window closing): what they read is checked.
+    {"CheckForUpdatesIsWhatTheUpdaterReads", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         for (const bool on : {false, true}) {
+             SCOPED_TRACE(on);
+             ASSERT_TRUE(setToggle(world, PreferenceTabManager::generalId, QStringLiteral("Check for updates"), on));
+             EXPECT_EQ(Preferences::shared().boolValue(GeneralSettingsModel::automaticallyChecksForUpdates()), on);
+             EXPECT_EQ(&GeneralSettingsModel::automaticallyChecksForUpdates(), &Preferences::checkForUpdates());
+         }
+     }},
+    {"RunInBackgroundIsWhatTheTrayReads", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         for (const bool on : {true, false}) {
+             SCOPED_TRACE(on);
+             ASSERT_TRUE(
+                 setToggle(world, PreferenceTabManager::generalId, QStringLiteral("Run app in background"), on));
+             EXPECT_EQ(Preferences::shared().boolValue(Preferences::backgroundMode()), on);
+         }
+     }},
+    {"OnLaunchRestoresSavesOrClearsTheQuickCollection", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         struct Launch {
+             const char* choice;
+             bool kept;
+             bool saved;
+         };
+         for (const Launch& launch : {Launch{"Restore Quick Collection", true, false},
+                                      Launch{"Save Quick Collection to tag", false, true},
+                                      Launch{"Clear Quick Collection", false, false}}) {
+             SCOPED_TRACE(launch.choice);
+             ASSERT_TRUE(choose(world, PreferenceTabManager::generalId, generalAction,
+                                QStringLiteral("Click font to collect")));
+             ASSERT_TRUE(testing::mainQueueRuns());
+             if (collectedCount(world) == 0) {
+                 ASSERT_FALSE(clickFirstCell(world).empty());
+                 ASSERT_TRUE(testing::processEventsUntil([&] { return collectedCount(world) > 0; }));
+             }
+             const std::size_t collected = collectedCount(world);
+             ASSERT_TRUE(choose(world, PreferenceTabManager::generalId, QStringLiteral("On Launch:"),
+                                QString::fromUtf8(launch.choice)));
+             quitAndRestart(world);
+             EXPECT_EQ(collectedCount(world), launch.kept ? collected : 0u);
+             if (launch.saved) {
+                 const Tag saved = Tag::custom("saved-quick-collection");
+                 EXPECT_TRUE(world.coordinator->tagStorage()->getManagedTag(saved).has_value());
+                 EXPECT_EQ(world.library.storage()->makeContainer(saved)->count(), collected);
+             }
+         }
+     }},
+    {"SkipDuplicatesDecidesWhetherACopyOfAStoredFontIsImported", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         const auto copies = [&] {
+             const auto fonts = world.library.fonts();
+             return std::count_if(fonts.begin(), fonts.end(),
+                                  [](const ManagedFont& font) { return font.name == "GlyphoraTestCFF-Regular"; });
+         };
+         ASSERT_EQ(copies(), 1);
+         for (const bool skips : {true, false}) {
+             SCOPED_TRACE(skips);
+             ASSERT_TRUE(setToggle(world, PreferenceTabManager::importId, QStringLiteral("Skip Duplicates"), skips));
+             const auto copy = testing::copyFont("GlyphoraTestCFF-Regular.otf",
+                                                 testing::scratchFolder(skips ? "skipped-copy" : "imported-copy"));
+             const std::size_t finished = world.log.count("Importing done!");
+             testing::ScriptedDialogs dialogs;
+             dialogs.press(QStringLiteral("Import"));
+             world.coordinator->importFiles({copy});
+             ASSERT_TRUE(testing::processEventsUntil([&] { return world.log.count("Importing done!") > finished; },
+                                                     20000));
+             EXPECT_TRUE(testing::processEventsUntil([&] { return copies() == (skips ? 1 : 2); }));
+         }
+     }},
+    {"SystemFontsSourceIsAdded", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         ASSERT_FALSE(Preferences::shared().boolValue(Preferences::importSystemFonts()));
+         ASSERT_TRUE(clickToggle(world, PreferenceTabManager::importId, QStringLiteral("System Fonts")));
+         EXPECT_TRUE(testing::processEventsUntil(
+             [&] { return Preferences::shared().boolValue(Preferences::importSystemFonts()); }));
+         EXPECT_TRUE(testing::processEventsUntil([&] { return world.row(Tag::fontBook()) >= 0; }, 20000));
+     }},
+    // Imports, the missing-font check and the font labels read these when
+    // they run; what they read is checked.
+    {"LibraryTogglesAreWhatImportsAndLabelsRead", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         struct Toggle {
+             const char* option;
+             const Preferences::Key<bool>& key;
+             bool inverted;
+         };
+         for (const Toggle& toggle : {Toggle{"Classify Fonts", Preferences::importClassificationTags(), false},
+                                      Toggle{"Remove Missing Fonts", Preferences::removeMissing(), false},
+                                      Toggle{"Use standard English style names", Preferences::localizeFontStyleNames(),
+                                             true}}) {
+             // The style names row shows only to users whose language is not English.
+             if (toggle.inverted && !LibrarySettingsModel::prefersNonEnglishLanguage())
+                 continue;
+             for (const bool on : {false, true}) {
+                 SCOPED_TRACE(std::string(toggle.option) + (on ? " on" : " off"));
+                 ASSERT_TRUE(setToggle(world, PreferenceTabManager::importId, QString::fromUtf8(toggle.option), on));
+                 EXPECT_EQ(Preferences::shared().boolValue(toggle.key), on != toggle.inverted);
+             }
+         }
+     }},
+    {"TemporaryActivationComesFirstInTheFontMenu", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         for (const bool temporary : {true, false}) {
+             SCOPED_TRACE(temporary);
+             ActivationSettingsPane* pane = activationPane(world);
+             ASSERT_TRUE(pane);
+             (temporary ? pane->temporaryButton() : pane->persistentButton())->click();
+             settingsWindowOf()->close();
+             const QStringList rows = fontMenuRows(world);
+             EXPECT_EQ(rows.contains(QStringLiteral("Activate Temporarily")), temporary) << rows.join(", ").toStdString();
+             EXPECT_EQ(rows.contains(QStringLiteral("Activate")), !temporary) << rows.join(", ").toStdString();
+         }
+     }},
+    {"ClearTemporaryActivationsAtQuit", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         const auto tempActive = [&] {
+             return testing::taggedFontIDs(world.library.configuration(), Tag::tempActive());
+         };
+         for (const bool clears : {true, false}) {
+             SCOPED_TRACE(clears);
+             ActivationSettingsPane* pane = activationPane(world);
+             ASSERT_TRUE(pane);
+             if (pane->clearOnQuitBox()->isChecked() != clears)
+                 pane->clearOnQuitBox()->click();
+             settingsWindowOf()->close();
+             const std::string id = world.library.fonts().front().id;
+             world.coordinator->fontDelegate()->apply(Tag::tempActive(), std::vector<std::string>{id});
+             ASSERT_TRUE(testing::processEventsUntil([&] { return tempActive().count(id) == 1; }));
+             quitAndRestart(world);
+             EXPECT_EQ(tempActive().count(id), clears ? 0u : 1u);
+         }
+         // The desktop's font folders outlive this program: nothing stays on.
+         const std::set<std::string> on = tempActive();
+         world.coordinator->fontDelegate()->apply(Tag::inverse(Tag::tempActive()),
+                                                  std::vector<std::string>(on.begin(), on.end()));
+         EXPECT_TRUE(testing::processEventsUntil([&] { return tempActive().empty(); }));
+     }},
+    {"RestoreActivationsIsWhatTheMonitorReads", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         for (const int value : {1, 2, 0}) {
+             SCOPED_TRACE(value);
+             ActivationSettingsPane* pane = activationPane(world);
+             ASSERT_TRUE(pane);
+             pane->restoreButton(value)->click();
+             EXPECT_EQ(Preferences::shared().integer(Preferences::restoreActivations()), value);
+             settingsWindowOf()->close();
+         }
+     }},
 };
 
 class AppSettingsTable : public ::testing::TestWithParam<SettingCase> {};
@@ -313,7 +725,10 @@ TEST_P(AppSettingsTable, TheSettingChangesWhatItNames)
 {
     const SettingCase& setting = GetParam();
     testing::freshPreferences();
-    auto world = std::make_unique<AppLibraryWorld>(testing::sweepFonts(), nullptr, [&] {
+    // The program's theme manager, as the application has one.
+    Preferences::shared().set(std::string("day"), Preferences::displayTheme());
+    auto themes = ThemeManager::make(Preferences::shared(), std::make_shared<testing::FixedAppearanceSource>());
+    auto world = std::make_unique<AppLibraryWorld>(testing::sweepFonts(), themes, [&] {
         Overview::save(setting.display, Preferences::shared());
     });
     PreferencesWindowController::setAnimationDuration(0);

@@ -17,6 +17,7 @@
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
+#include "ui/qt/BackupSavePanel.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/PopoverController.h"
@@ -304,6 +305,30 @@ TEST(AppSidebarCommands, FileCommandsGoToTheirHandler)
     files.reset();
     w.choose(Tag::custom("Display"), QStringLiteral("onExportFonts:"));
     EXPECT_GT(w.log.count("No handler for sidebar command"), 0);
+}
+
+// Backup Tag... on a nested tag's row offers a file named after the whole
+// tag, in the folder of the last backup.
+TEST(AppSidebarCommands, BackupTagSuggestsTheTagsFullNameInTheLastBackupFolder)
+{
+    SidebarCommandWorld w;
+    const auto folder = testing::makeTempDir("tag-backups");
+    Preferences::shared().set(std::optional<std::string>(folder.string()), Preferences::lastBackupSaveDirectory());
+    w.coordinator->tagStorage()->create(Tag::custom("Clients"));
+    w.coordinator->tagStorage()->create(Tag::custom("Clients/Acme"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Clients/Acme")) >= 0; }));
+    w.choose(Tag::custom("Clients/Acme"), QStringLiteral("onExportTag:"));
+    exchange::BackupSavePanel* panel = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = dynamic_cast<exchange::BackupSavePanel*>(widget); shown && shown->isVisible())
+                panel = shown;
+        return panel != nullptr;
+    }));
+    EXPECT_EQ(panel->selectedFiles().value(0),
+              QString::fromStdString((folder / "Clients-Acme.glyphora-backup").string()));
+    panel->reject();
+    Preferences::shared().set(std::optional<std::string>(), Preferences::lastBackupSaveDirectory());
 }
 
 TEST(AppSidebarCommands, TheSourceSubmenuListsTheTagsAndMovesBetweenRows)

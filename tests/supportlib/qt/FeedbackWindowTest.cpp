@@ -3,6 +3,7 @@
 #include "locations/ExtendedSandboxProtector.h"
 #include "support/qt/FeedbackInfoView.h"
 #include "support/qt/FeedbackWindow.h"
+#include "support/qt/SupportServices.h"
 #include "ui/qt/PopoverController.h"
 
 #include "LogFileCapture.h"
@@ -166,6 +167,10 @@ TEST(FeedbackWindow, ReportsSuccessOrFailureAndUnlocksAfterAFailure)
             if (!fails) {
                 EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Your message has been sent!"))) << seen.text.toStdString();
                 EXPECT_TRUE(glyphora::testing::waitUntil([&] { return !window.isVisible(); }));
+                // Sent: the next message starts empty.
+                window.show(issue ? std::optional<std::string>("abc123") : std::nullopt);
+                EXPECT_TRUE(window.contentField()->toPlainText().isEmpty());
+                window.close();
                 continue;
             }
             EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Could not send message :("))) << seen.text.toStdString();
@@ -174,11 +179,16 @@ TEST(FeedbackWindow, ReportsSuccessOrFailureAndUnlocksAfterAFailure)
             EXPECT_TRUE(glyphora::testing::waitUntil([&] { return window.isFormEnabled(); }));
             EXPECT_EQ(window.contentField()->toPlainText(), QStringLiteral("Words to keep"));
             EXPECT_TRUE(window.isVisible());
-            // Reopening shows an empty form with the stored contact.
-            window.show(std::nullopt);
-            EXPECT_TRUE(window.contentField()->toPlainText().isEmpty());
+            // Closed and opened again for the same report: the unsent message
+            // is still there, with the stored contact.
+            window.close();
+            window.show(issue ? std::optional<std::string>("abc123") : std::nullopt);
+            EXPECT_EQ(window.contentField()->toPlainText(), QStringLiteral("Words to keep"));
             EXPECT_EQ(window.emailField()->text(), QStringLiteral("ada@example.org"));
             EXPECT_EQ(window.nameField()->text(), QStringLiteral("Ada"));
+            // Another report starts empty.
+            window.show(issue ? std::nullopt : std::optional<std::string>("abc123"));
+            EXPECT_TRUE(window.contentField()->toPlainText().isEmpty());
             window.close();
         }
     }
@@ -228,6 +238,40 @@ TEST(FeedbackWindow, AFailureWithoutTheServicesSettingsNamesThem)
     }
     Preferences::shared().set(std::string(), Preferences::feedbackServiceURL());
     Preferences::shared().set(std::string(), Preferences::feedbackToken());
+    resetContact();
+}
+
+// The program's Send Feedback with no feedback service configured: the send
+// fails, the user closes the window, and Send Feedback again shows what was
+// typed.
+TEST(FeedbackWindow, TheProgramsFormKeepsAnUnsentMessageOverClosing)
+{
+    resetContact();
+    const std::string service = Preferences::shared().string(Preferences::feedbackServiceURL());
+    Preferences::shared().set(std::string(), Preferences::feedbackServiceURL());
+    SupportServices services({});
+    services.showFeedback();
+    FeedbackWindow* window = services.feedbackWindow();
+    ASSERT_NE(window, nullptr);
+    window->emailField()->setText("ada@example.org");
+    window->nameField()->setText("Ada");
+    window->contentField()->setPlainText("A long story about my fonts");
+    {
+        glyphora::testing::ScriptedDialogs dialogs;
+        dialogs.press(QStringLiteral("OK"));
+        window->sendButton()->click();
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return dialogs.answersLeft() == 0; }));
+        ASSERT_FALSE(dialogs.seen().empty());
+        EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("Could not send message")))
+            << dialogs.seen()[0].text.toStdString();
+    }
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return window->isFormEnabled(); }));
+    window->close();
+    services.showFeedback();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->contentField()->toPlainText(), QStringLiteral("A long story about my fonts"));
+    window->close();
+    Preferences::shared().set(service, Preferences::feedbackServiceURL());
     resetContact();
 }
 

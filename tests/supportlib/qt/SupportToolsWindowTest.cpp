@@ -1,4 +1,6 @@
+#include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
+#include "foundation/Support.h"
 #include "storage/DatabaseConfiguration.h"
 #include "support/qt/SupportToolsWindow.h"
 
@@ -178,6 +180,40 @@ TEST(SupportToolsWindow, EachDestructiveToolAsksFirst)
             }
             Preferences::shared().set(false, Preferences::importHidden());
         }
+    }
+}
+
+// The debug logging box and the log itself follow the preference at once,
+// whether the box is clicked or Reset Settings puts every setting back.
+TEST(SupportToolsWindow, DebugLoggingFollowsTheBoxAndResetSettings)
+{
+    enum class Turn { clickBox, resetSettings };
+    for (const Turn turn : {Turn::clickBox, Turn::resetSettings}) {
+        SCOPED_TRACE(turn == Turn::clickBox ? "click box" : "reset settings");
+        // Debug logging on, as a user left it at the last launch.
+        glyphora::testing::LogCapture log;
+        ToolsWorld world;
+        SupportToolsWindow window(world.tools());
+        window.showWindow();
+        ASSERT_TRUE(window.debugCheckbox()->isChecked());
+        Support::logger().debug({"Debug line while on"});
+
+        if (turn == Turn::clickBox) {
+            QTest::mouseClick(window.debugCheckbox(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(8, window.debugCheckbox()->height() / 2));
+        } else {
+            glyphora::testing::ScriptedDialogs dialogs;
+            dialogs.press(QStringLiteral("Destroy Settings"));
+            window.resetSettingsButton()->click();
+            ASSERT_TRUE(glyphora::testing::waitUntil([&] { return dialogs.answersLeft() == 0; }));
+        }
+        EXPECT_FALSE(Preferences::shared().boolValue(Preferences::debug()));
+        EXPECT_TRUE(glyphora::testing::waitUntil([&] { return !window.debugCheckbox()->isChecked(); }));
+        Support::logger().debug({"Debug line while off"});
+        Support::logger().info({"Info line while off"});
+        EXPECT_EQ(log.count("Debug line while on"), 1u);
+        EXPECT_EQ(log.count("Debug line while off"), 0u);
+        EXPECT_EQ(log.count("Info line while off"), 1u);
     }
 }
 

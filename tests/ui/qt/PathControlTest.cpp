@@ -104,3 +104,36 @@ TEST(PathControlTest, KeysMoveTheCurrentComponentAndAskForItsMenu)
         EXPECT_EQ(reveal->calls.size(), 1u);
     }
 }
+
+// A deep folder in a narrow control: the leading folders give way, the names
+// shown stay whole, the last one always shows; with room every folder shows.
+TEST(PathControlTest, ANarrowControlLeavesOutLeadingFoldersRatherThanCutNames)
+{
+    const std::string deep = "/home/somebody/.local/share/glyphora/backups";
+    struct Case {
+        int width;
+        bool all;
+    };
+    for (const Case& c : {Case{170, false}, Case{2000, true}}) {
+        SCOPED_TRACE(c.width);
+        QWidget host;
+        PathControl control(deep, std::nullopt, nullptr, &host);
+        control.setGeometry(0, 0, c.width, 30);
+        host.resize(c.width, 30);
+        host.show();
+        QApplication::processEvents();
+        const auto& buttons = control.buttons();
+        ASSERT_EQ(buttons.size(), 7u);
+        EXPECT_TRUE(buttons.back()->isVisible());
+        EXPECT_EQ(buttons.back()->text(), QStringLiteral("backups"));
+        EXPECT_EQ(control.firstShownIndex() == 0, c.all);
+        EXPECT_EQ(buttons.front()->isVisible(), c.all);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(buttons[i]->isVisible(), i >= control.firstShownIndex()) << i;
+            if (!buttons[i]->isVisible())
+                continue;
+            EXPECT_GE(buttons[i]->width(), buttons[i]->sizeHint().width()) << buttons[i]->text().toStdString();
+            EXPECT_LE(buttons[i]->geometry().right(), control.width()) << buttons[i]->text().toStdString();
+        }
+    }
+}
