@@ -142,7 +142,7 @@ void SplitView::resizeEvent(QResizeEvent* event)
 
 void SplitView::freezeContent()
 {
-    if (shouldFixFullWidth_)
+    if (shouldFixFullWidth_ || !shouldTargetWindow_)
         constraints_.contentWidth.reset();
     else
         constraints_.contentWidth = currentLayout().content.size.width;
