@@ -245,7 +245,11 @@ struct TextFramesetter::Impl {
         if (style.clip || !std::isfinite(width))
             return;
         width = std::max(width - std::max(style.firstLineHeadIndent, 0.0), 1.0);
-        bool changed = false;
+        const bool anyTooWide = std::any_of(pieces.begin(), pieces.end(), [&](const PieceInfo& piece) {
+            return piece.line && piece.width > width + kFitSlack;
+        });
+        if (!anyTooWide)
+            return;
         std::vector<PieceInfo> result;
         result.reserve(pieces.size());
         for (PieceInfo& piece : pieces) {
@@ -294,10 +298,7 @@ struct TextFramesetter::Impl {
                 runStart = piece.start + ends[fit];
                 from = fit + 1;
             }
-            changed = true;
         }
-        if (!changed)
-            return;
         pieces = std::move(result);
         for (Paragraph& paragraph : paragraphs)
             paragraph.pieceCount = 0;
