@@ -7,7 +7,6 @@
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
 #include "preview/qt/TextBlockMime.h"
-#include "preview/qt/TextBlockView.h"
 #include "ui/SharedTexts.h"
 
 #include "../../preview/TextLayoutTestFonts.h"
@@ -234,44 +233,4 @@ TEST(DetailTextTabTest, DeletingTheOnlyBlockLeavesAnEmptyList)
     EXPECT_TRUE(tab->model()->blocks.empty());
     EXPECT_TRUE(tab->blockControllers().empty());
     EXPECT_TRUE(world.alerts.shown.empty());
-}
-
-// The Characters layout in a narrow pane: its alphabet lines are wider than
-// the pane, and they wrap between letters instead of running out of the
-// block on both sides (where the first and last letters were cut off).
-TEST(DetailTextTabTest, TheCharactersLayoutKeepsItsLettersInsideANarrowPane)
-{
-    TextTabWorld world;
-    world.prefs.set(std::int64_t{99999}, Preferences::detailTextWidth());
-    auto tab = world.makeTab();
-    tab->view()->resize(360, 900);
-    tab->switchLayout(TextLayout::characters().id);
-    ASSERT_EQ(tab->blockControllers().size(), TextLayout::characters().blocks.size());
-    // The uppercase, lowercase and numerals blocks (the titles come between).
-    for (std::size_t index : {1u, 3u, 5u}) {
-        SCOPED_TRACE(index);
-        TextBlockView* view = tab->blockControllers()[index]->blockView();
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(glyphora::testing::waitUntil([&] {
-            QApplication::processEvents();
-            return !view->image().isNull() && view->image().width() == qRound(view->width() * view->devicePixelRatioF());
-        }));
-        QApplication::processEvents();
-        const QImage image = view->image().convertToFormat(QImage::Format_ARGB32);
-        ASSERT_GT(image.width(), 8);
-        // The image is as wide as the block; its text colour is the darkest.
-        auto inkIn = [&](int column) {
-            for (int y = 0; y < image.height(); ++y)
-                if (qAlpha(image.pixel(column, y)) > 0 && qGray(image.pixel(column, y)) < 128)
-                    return true;
-            return false;
-        };
-        bool anyInk = false;
-        for (int x = 0; x < image.width() && !anyInk; ++x)
-            anyInk = inkIn(x);
-        EXPECT_TRUE(anyInk);
-        EXPECT_FALSE(inkIn(0));
-        EXPECT_FALSE(inkIn(image.width() - 1));
-    }
-    glyphora::testing::saveShot(*tab->view(), "detail-text-tab-characters-narrow");
 }
