@@ -7,6 +7,7 @@
 #include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
+#include "storage/FontRepo.h"
 #include "storage/TagRepo.h"
 
 #include <atomic>
@@ -346,10 +347,40 @@ void Activator::activate(const std::vector<ManagedFont>& fonts, bool temporarily
     }
 }
 
+std::set<ObjectKey> Activator::setAsideUnmanaged(ConflictInfo& info)
+{
+    // Only files of the library are switched off. A file outside it (a Type 1
+    // twin beside an OpenType face in a font folder) has no row the user could
+    // turn on again, and fontconfig serves two faces of one name side by
+    // side: the font is activated beside it, as the two were before.
+    std::set<ObjectKey> beside;
+    std::vector<FontConflict> managed;
+    std::map<fs::path, bool> isManaged;
+    FontRepo repo(database());
+    for (FontConflict& pair : info.resolvable) {
+        auto known = isManaged.find(pair.conflict);
+        if (known == isManaged.end()) {
+            const bool inLibrary = !repo.fontsInBookmarkPaths({pathOf(pair.conflict)})->objects().empty();
+            known = isManaged.emplace(pair.conflict, inLibrary).first;
+        }
+        if (known->second) {
+            managed.push_back(std::move(pair));
+            continue;
+        }
+        Support::logger().info(
+            {"Activating beside a file outside the library", pair.font.name, pair.conflict.string()});
+        if (pair.font.bookmark)
+            beside.insert(*pair.font.bookmark);
+    }
+    info.resolvable = std::move(managed);
+    return beside;
+}
+
 void Activator::resolveConflicts(const std::vector<ManagedFont>& fonts, Partition sorted, bool temporarily,
                                  ActivationCallback callback)
 {
     ConflictInfo info = findConflicts(sorted.conflicts);
+    std::set<ObjectKey> besideUnmanaged = setAsideUnmanaged(info);
     std::vector<fs::path> toRemove;
     std::set<fs::path> seen;
     for (const FontConflict& pair : info.resolvable)
@@ -357,7 +388,7 @@ void Activator::resolveConflicts(const std::vector<ManagedFont>& fonts, Partitio
             toRemove.push_back(pair.conflict);
 
     auto self = shared_from_this();
-    unregister(toRemove, [self, fonts, info, temporarily, callback = std::move(callback)](
+    unregister(toRemove, [self, fonts, info, besideUnmanaged, temporarily, callback = std::move(callback)](
                              std::vector<fs::path> done, std::vector<fs::path> failed,
                              std::vector<RegistrationError> errors) mutable {
         if (!errors.empty())
@@ -387,6 +418,17 @@ void Activator::resolveConflicts(const std::vector<ManagedFont>& fonts, Partitio
             callback(std::move(result));
             return;
         }
+        // A name may still be taken by a second file outside the library (a
+        // .t1 and a .pfb twin): the same rule holds for it.
+        if (!again.conflicts.empty()) {
+            ConflictInfo left = self->findConflicts(again.conflicts);
+            besideUnmanaged.merge(self->setAsideUnmanaged(left));
+        }
+        std::vector<ManagedBookmark> stillInConflict;
+        for (ManagedBookmark& bookmark : again.conflicts)
+            (besideUnmanaged.contains(bookmark.key) ? again.toRegister : stillInConflict)
+                .push_back(std::move(bookmark));
+        again.conflicts = std::move(stillInConflict);
         self->registerPartition(std::move(again), temporarily, std::move(resolved), std::move(callback));
     });
 }

@@ -27,6 +27,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace glyphora {
 
@@ -84,6 +85,10 @@ private:
                            ActivationCallback callback);
     void resolveConflicts(const std::vector<ManagedFont>& fonts, Partition partition, bool temporarily,
                           ActivationCallback callback);
+    // Takes the pairs whose active file is not in the library out of the
+    // resolvable ones; answers the bookmarks of their fonts, which are
+    // activated beside those files instead.
+    std::set<ObjectKey> setAsideUnmanaged(ConflictInfo& info);
 
     std::shared_ptr<ResolvedFileAccessing> bookmarkAccessor_;
     std::shared_ptr<Registering> registrar_;

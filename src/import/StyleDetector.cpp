@@ -23,10 +23,11 @@ std::uint32_t StyleDetector::symbolicTraits(const FontFace& font)
     // sFamilyClass is the big-endian 16-bit value at offset 30; its high byte is the class.
     if (auto os2 = table(font, FontFace::tag("OS/2")); os2 && os2->size() >= 32)
         traits |= static_cast<std::uint32_t>((*os2)[30] & 0x0F) << 28;
-    // isFixedPitch is the 32-bit value at offset 12 of 'post'; any non-zero value.
-    if (auto post = table(font, FontFace::tag("post")); post && post->size() >= 16)
-        if ((*post)[12] | (*post)[13] | (*post)[14] | (*post)[15])
-            traits |= monospaceTrait;
+    // The reader's fixed-width flag: 'post' isFixedPitch in an sfnt, and the
+    // same fact where a bare CFF or Type 1 face keeps it (a Type 1 face has no
+    // 'post' table of its own).
+    if (font.isFixedWidth())
+        traits |= monospaceTrait;
     return traits;
 }
 

@@ -5,9 +5,12 @@
 //
 // The class comes from the face's symbolic traits, built as the font engine
 // of the other platform reports them: the OS/2 family class (sFamilyClass's
-// high byte) in bits 28 to 31, and bit 10 for a monospaced face ('post'
+// high byte) in bits 28 to 31, and bit 10 for a monospaced face (the
+// reader's fixed-width flag: 'post' isFixedPitch, or the CFF or Type 1
 // isFixedPitch). Only when the class gives no style is the PANOSE
-// classification of the OS/2 table consulted.
+// classification of the OS/2 table consulted. A face that states neither a
+// class nor a PANOSE classification (the URW base fonts among others) has no
+// class: its name or its glyph shapes are not read as one.
 
 #include "parsing/FontTrait.h"
 #include "parsing/OS2Parser.h"

@@ -1,5 +1,6 @@
 #include "preview/RtfWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -131,19 +132,10 @@ long colorComponent(double value)
 
 } // namespace
 
-std::string writeRtf(std::string_view text, const RtfAttributes& attributes)
+namespace {
+
+void writeRunStyle(std::string& out, const RtfAttributes& attributes, std::size_t font, std::size_t color)
 {
-    // \uc1 and \fcharset0 say what a reader would assume anyway (one stand-in
-    // after each \uN, an ANSI font), so that readers with other defaults, as
-    // the programs that open exported files may have, read the same text.
-    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n{\\fonttbl{\\f0\\fnil\\fcharset0 ";
-    writeText(out, attributes.fontName, true);
-    out += ";}}\n";
-    if (attributes.color) {
-        out += "{\\colortbl;\\red" + std::to_string(colorComponent(attributes.color->red)) + "\\green" +
-               std::to_string(colorComponent(attributes.color->green)) + "\\blue" +
-               std::to_string(colorComponent(attributes.color->blue)) + ";}\n";
-    }
     out += "\\pard";
     if (attributes.paragraph) {
         const RtfParagraphStyle& p = *attributes.paragraph;
@@ -161,15 +153,72 @@ std::string writeRtf(std::string_view text, const RtfAttributes& attributes)
         if (p.lineHeightMultiple > 0)
             out += "\\sl" + std::to_string(roundTo(p.lineHeightMultiple * 240)) + "\\slmult1";
     }
-    out += "\\plain\\f0";
+    out += "\\plain\\f" + std::to_string(font);
     if (attributes.fontSize)
         out += "\\fs" + std::to_string(roundTo(*attributes.fontSize * 2));
     if (attributes.kerning)
         out += "\\expndtw" + std::to_string(roundTo(*attributes.kerning * 20));
-    if (attributes.color)
-        out += "\\cf1";
+    if (color > 0)
+        out += "\\cf" + std::to_string(color);
     out += ' ';
-    writeText(out, text, false);
+}
+
+} // namespace
+
+std::string writeRtf(std::string_view text, const RtfAttributes& attributes)
+{
+    return writeRtf(std::vector<RtfRun>{RtfRun{std::string(text), attributes}});
+}
+
+std::string writeRtf(const std::vector<RtfRun>& runs)
+{
+    // One table entry per distinct font and colour; each run refers to its own.
+    std::vector<std::string> fonts;
+    std::vector<RtfColor> colors;
+    std::vector<std::pair<std::size_t, std::size_t>> refs;
+    for (const RtfRun& run : runs) {
+        auto font = std::find(fonts.begin(), fonts.end(), run.attributes.fontName);
+        if (font == fonts.end())
+            font = fonts.insert(fonts.end(), run.attributes.fontName);
+        std::size_t color = 0;
+        if (run.attributes.color) {
+            auto known = std::find(colors.begin(), colors.end(), *run.attributes.color);
+            if (known == colors.end())
+                known = colors.insert(colors.end(), *run.attributes.color);
+            color = static_cast<std::size_t>(known - colors.begin()) + 1;
+        }
+        refs.emplace_back(static_cast<std::size_t>(font - fonts.begin()), color);
+    }
+    if (fonts.empty())
+        fonts.emplace_back();
+
+    // \uc1 and \fcharset0 say what a reader would assume anyway (one stand-in
+    // after each \uN, an ANSI font), so that readers with other defaults, as
+    // the programs that open exported files may have, read the same text.
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n{\\fonttbl";
+    for (std::size_t f = 0; f < fonts.size(); ++f) {
+        out += "{\\f" + std::to_string(f) + "\\fnil\\fcharset0 ";
+        writeText(out, fonts[f], true);
+        out += ";}";
+    }
+    out += "}\n";
+    if (!colors.empty()) {
+        out += "{\\colortbl;";
+        for (const RtfColor& color : colors)
+            out += "\\red" + std::to_string(colorComponent(color.red)) + "\\green" +
+                   std::to_string(colorComponent(color.green)) + "\\blue" +
+                   std::to_string(colorComponent(color.blue)) + ";";
+        out += "}\n";
+    }
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        // Each run starts a paragraph of its own.
+        if (r > 0)
+            out += "\\par\n";
+        writeRunStyle(out, runs[r].attributes, refs[r].first, refs[r].second);
+        writeText(out, runs[r].text, false);
+    }
+    if (runs.empty())
+        writeRunStyle(out, {}, 0, 0);
     out += "}";
     return out;
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyphora {
 
@@ -49,6 +50,15 @@ struct RtfAttributes {
 
 // UTF-8 text and its attributes as an RTF document.
 std::string writeRtf(std::string_view text, const RtfAttributes& attributes);
+
+// Several runs of text in one document, each starting a paragraph of its own
+// and keeping its own font, size, tracking, paragraph style and colour (the
+// blocks of a text layout copied together).
+struct RtfRun {
+    std::string text;
+    RtfAttributes attributes;
+};
+std::string writeRtf(const std::vector<RtfRun>& runs);
 
 struct RtfDocument {
     // UTF-8; paragraphs separated by line feeds.

@@ -83,7 +83,9 @@ std::optional<std::vector<Payload>> readPrivateList(std::string_view data)
     return payloads;
 }
 
-std::string writeRtf(const TextBlock& block, const std::string& fontName, const std::optional<RtfColor>& color)
+namespace {
+
+RtfAttributes rtfAttributes(const TextBlock& block, const std::string& fontName, const std::optional<RtfColor>& color)
 {
     RtfAttributes attributes;
     attributes.fontName = fontName;
@@ -102,7 +104,23 @@ std::string writeRtf(const TextBlock& block, const std::string& fontName, const 
     }
     attributes.paragraph = paragraph;
     attributes.color = color;
-    return glyphora::writeRtf(block.content, attributes);
+    return attributes;
+}
+
+} // namespace
+
+std::string writeRtf(const TextBlock& block, const std::string& fontName, const std::optional<RtfColor>& color)
+{
+    return glyphora::writeRtf(block.content, rtfAttributes(block, fontName, color));
+}
+
+std::string writeRtf(const std::vector<StyledBlock>& blocks)
+{
+    std::vector<RtfRun> runs;
+    runs.reserve(blocks.size());
+    for (const StyledBlock& styled : blocks)
+        runs.push_back({styled.block.content, rtfAttributes(styled.block, styled.fontName, styled.color)});
+    return glyphora::writeRtf(runs);
 }
 
 std::optional<Payload> readRtf(std::string_view data)

@@ -46,6 +46,14 @@ std::optional<std::vector<Payload>> readPrivateList(std::string_view data);
 // The block's text in the font at its size, tracking and paragraph settings,
 // coloured when `color` is given. Columns and line break are not carried.
 std::string writeRtf(const TextBlock& block, const std::string& fontName, const std::optional<RtfColor>& color);
+// Several blocks in one rich text, each its own paragraphs in its own font
+// and settings, in order.
+struct StyledBlock {
+    TextBlock block;
+    std::string fontName;
+    std::optional<RtfColor> color;
+};
+std::string writeRtf(const std::vector<StyledBlock>& blocks);
 // The attributes of the first character, within the limits; one column,
 // wrapping. None for data that is not RTF (or too large).
 std::optional<Payload> readRtf(std::string_view data);

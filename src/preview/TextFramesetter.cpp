@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace glyphora {
@@ -29,6 +32,36 @@ bool isSpaceAt(const std::string& text, std::size_t& i, std::size_t end)
         return true;
     }
     return false;
+}
+
+// The byte offsets (from the word's start) where its grapheme clusters end,
+// in order; the last is the word's size.
+std::vector<std::size_t> clusterEnds(std::string_view word)
+{
+    std::vector<std::size_t> ends;
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(word.data(), static_cast<int32_t>(word.size())));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> clusters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_SUCCESS(status) && clusters) {
+        clusters->setText(unicode);
+        // UTF-16 offsets to UTF-8 ones, walking both together.
+        std::size_t byte = 0;
+        int32_t unit = 0;
+        for (int32_t to = clusters->next(); to != icu::BreakIterator::DONE; to = clusters->next()) {
+            while (unit < to && byte < word.size()) {
+                const auto lead = static_cast<unsigned char>(word[byte]);
+                const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                byte = std::min(byte + length, word.size());
+                unit += length == 4 ? 2 : 1;
+            }
+            ends.push_back(byte);
+        }
+    }
+    if (ends.empty() || ends.back() != word.size())
+        ends.push_back(word.size());
+    return ends;
 }
 
 } // namespace
@@ -202,6 +235,80 @@ struct TextFramesetter::Impl {
         return static_cast<std::size_t>(it - pieces.begin());
     }
 
+    // A word wider than a whole line is broken between grapheme clusters into
+    // runs that fit, as a text system breaks a word that fits no line;
+    // otherwise a centred or right-aligned line would push its first and
+    // last letters out of the frame. Breaks are kept for later layouts (at
+    // a wider width the runs sit side by side as before).
+    void breakWordsWiderThan(double width)
+    {
+        if (style.clip || !std::isfinite(width))
+            return;
+        width = std::max(width - std::max(style.firstLineHeadIndent, 0.0), 1.0);
+        const bool anyTooWide = std::any_of(pieces.begin(), pieces.end(), [&](const PieceInfo& piece) {
+            return piece.line && piece.width > width + kFitSlack;
+        });
+        if (!anyTooWide)
+            return;
+        std::vector<PieceInfo> result;
+        result.reserve(pieces.size());
+        for (PieceInfo& piece : pieces) {
+            if (!piece.line || piece.width <= width + kFitSlack) {
+                result.push_back(std::move(piece));
+                continue;
+            }
+            const std::vector<std::size_t> ends =
+                clusterEnds(std::string_view(text).substr(piece.start, piece.wordEnd - piece.start));
+            std::size_t from = 0; // index into ends of the run's first cluster
+            std::size_t runStart = piece.start;
+            while (from < ends.size()) {
+                // The most whole clusters that fit (at least one), by halving.
+                std::size_t fit = from, low = from + 1, high = ends.size() - 1;
+                std::optional<TextLine> fitLine;
+                auto shapeTo = [&](std::size_t last) {
+                    const std::string_view run(text.data() + runStart, piece.start + ends[last] - runStart);
+                    auto line = TextLine::shape(face, run, pointSize, settings);
+                    if (line)
+                        line->track(style.tracking);
+                    return line;
+                };
+                fitLine = shapeTo(from);
+                while (low <= high) {
+                    const std::size_t middle = low + (high - low) / 2;
+                    auto line = shapeTo(middle);
+                    if (line && trackedWidth(*line) <= width + kFitSlack) {
+                        fit = middle;
+                        fitLine = std::move(line);
+                        low = middle + 1;
+                    } else {
+                        high = middle - 1;
+                    }
+                }
+                PieceInfo run;
+                run.paragraph = piece.paragraph;
+                run.level = piece.level;
+                run.start = runStart;
+                run.wordEnd = piece.start + ends[fit];
+                const bool lastRun = fit + 1 == ends.size();
+                run.end = lastRun ? piece.end : run.wordEnd;
+                run.trailing = lastRun ? piece.trailing : 0;
+                run.line = std::move(fitLine);
+                run.width = run.line ? trackedWidth(*run.line) : 0;
+                result.push_back(std::move(run));
+                runStart = piece.start + ends[fit];
+                from = fit + 1;
+            }
+        }
+        pieces = std::move(result);
+        for (Paragraph& paragraph : paragraphs)
+            paragraph.pieceCount = 0;
+        for (std::size_t i = pieces.size(); i-- > 0;) {
+            Paragraph& paragraph = paragraphs[pieces[i].paragraph];
+            paragraph.firstPiece = i;
+            ++paragraph.pieceCount;
+        }
+    }
+
     // One line from piece `first`: the pieces it takes and where they go.
     Line makeLine(std::size_t first, double width, std::size_t& nextPiece) const
     {
@@ -336,6 +443,7 @@ double TextFramesetter::linePitch() const { return impl_->pitch(); }
 
 TextFramesetter::Suggestion TextFramesetter::suggest(std::size_t start, double width, double maxHeight) const
 {
+    impl_->breakWordsWiderThan(width);
     Frame frame = impl_->layout(start, 0, 0, width, maxHeight);
     Suggestion suggestion{frame.end, 0, 0};
     if (frame.lines.empty())
@@ -351,6 +459,7 @@ TextFramesetter::Suggestion TextFramesetter::suggest(std::size_t start, double w
 TextFramesetter::Frame TextFramesetter::frame(std::size_t start, double x, double y, double width,
                                               double height) const
 {
+    impl_->breakWordsWiderThan(width);
     return impl_->layout(start, x, y, width, height);
 }
 

@@ -232,6 +232,37 @@ TEST_F(ActivatorTest, ActiveDuplicatesAreStoppedAtSkippedOrReplaced)
     EXPECT_FALSE(fcOffers(activeCopy));
 }
 
+// A font folder holds the library's OpenType face and a Type 1 twin of the
+// same PostScript name that the library does not hold. Replacing never
+// switches the twin off (nothing in the program could switch it on again):
+// the face is activated beside it, as often as the user asks.
+TEST_F(ActivatorTest, ReplacingLeavesATwinOutsideTheLibraryOnAndActivatesBesideIt)
+{
+    fs::path face = copyFont("GlyphoraTestCFF-Regular.otf", {}, userFonts());
+    fs::path twin = copyFont("../fontface/GlyphoraTestCFF-Type1.pfb", "GlyphoraTestCFF-Regular.pfb", userFonts());
+    registry->refresh();
+    auto fonts = store(face);
+    ASSERT_TRUE(fcListsFile(twin));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        DeactivationResult off = deactivate(fonts);
+        EXPECT_THAT(namesOf(off.success), ElementsAre("GlyphoraTestCFF-Regular"));
+        ASSERT_FALSE(fcListsFile(face));
+
+        ActivationResult stopped = activate(fonts, false, ConflictResolutionOption::stop);
+        EXPECT_THAT(namesOf(stopped.conflicts), ElementsAre("GlyphoraTestCFF-Regular"));
+
+        ActivationResult replaced = activate(fonts, false, ConflictResolutionOption::resolve);
+        EXPECT_THAT(namesOf(replaced.success), ElementsAre("GlyphoraTestCFF-Regular"));
+        EXPECT_THAT(replaced.conflicts, IsEmpty());
+        EXPECT_THAT(replaced.failed, IsEmpty());
+        EXPECT_TRUE(fcListsFile(face));
+        EXPECT_TRUE(fcListsFile(twin));
+        EXPECT_THAT(registrar->getDisabledURLs(), Not(Contains(twin)));
+    }
+}
+
 TEST_F(ActivatorTest, AFileThatCannotBeReachedFailsAndNothingIsRegistered)
 {
     fs::path file = copyFont("GlyphoraTest-Regular.ttf");

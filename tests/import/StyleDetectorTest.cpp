@@ -50,6 +50,9 @@ TEST(StyleDetectorTest, realFacesTellTheirClassAndPitch)
 {
     // The fixtures state no class and no PANOSE classification.
     EXPECT_EQ(StyleDetector::detect(FontFace(fixture("fonts/GlyphoraTestCFF-Regular.otf"))), Styles{});
+    // A Type 1 face has no 'post' table: its FontInfo tells its pitch.
+    EXPECT_EQ(StyleDetector::detect(FontFace(fixture("fontface/GlyphoraTestMono-Type1.pfb"))), Styles{Style::monospaced});
+    EXPECT_EQ(StyleDetector::detect(FontFace(fixture("fontface/GlyphoraTest-Type1.pfb"))), Styles{});
     const std::filesystem::path mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
     if (!std::filesystem::exists(mono))
         GTEST_SKIP() << "fonts-dejavu-core is not installed";

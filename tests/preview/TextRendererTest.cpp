@@ -157,3 +157,35 @@ TEST(TextRendererTest, ClippedBlocksKeepOneLinePerParagraph)
     renderer.block.lineBreak = TextBlock::LineBreak::wrap;
     EXPECT_GT(renderer.typeset(200, std::nullopt, 0).frames.at(0).lines.size(), 2u);
 }
+
+// A word wider than its column (the Characters layout's alphabet in a narrow
+// pane) breaks between letters: no line sticks out of the column on either
+// side, whatever the alignment, and the lines still hold all of the text.
+TEST(TextRendererTest, AWordWiderThanTheColumnBreaksBetweenLettersAndStaysInside)
+{
+    const std::string word = "ABCDEFABCDEFABCDEFABCDEFABCDEF";
+    for (auto align : {TextBlock::Alignment::center, TextBlock::Alignment::right, TextBlock::Alignment::natural,
+                       TextBlock::Alignment::justified}) {
+        SCOPED_TRACE(static_cast<int>(align));
+        TextRenderer renderer = rendererFor(word + " face\n" + word);
+        renderer.block.align = align;
+        renderer.block.tracking = 5;
+        const double column = 150;
+        auto set = renderer.typeset(column, std::nullopt, 0);
+        ASSERT_EQ(set.frames.size(), 1u);
+        const auto& lines = set.frames[0].lines;
+        ASSERT_GT(lines.size(), 4u);
+        std::size_t next = 0;
+        for (const auto& line : lines) {
+            ASSERT_FALSE(line.pieces.empty());
+            EXPECT_EQ(line.start, next) << "the lines follow each other";
+            next = line.end;
+            EXPECT_GE(line.pieces.front().x, 0);
+            EXPECT_LE(line.pieces.front().x + line.width, column + 1e-6);
+        }
+        EXPECT_EQ(next, renderer.block.content.size());
+        // A wider column after the narrow one still sets the word on one line.
+        auto wide = renderer.typeset(2000, std::nullopt, 0);
+        EXPECT_EQ(wide.frames.at(0).lines.size(), 2u);
+    }
+}

@@ -374,8 +374,7 @@ void PairingWindow::print(QPrinter& printer)
 {
     // A copy that never saves: printing rescales its blocks.
     auto copy = model_.layout()->duplicate(false, false);
-    const double dpi = screen() ? screen()->logicalDotsPerInch() : LayoutPrint::kPdfDPI;
-    LayoutPrint section(copy, dpi, EngineImageSource::colorsFor(Theme::print()));
+    LayoutPrint section(copy, PrintView::screenDPI(screen()), EngineImageSource::colorsFor(Theme::print()));
     PrintLayout layout;
     layout.sections = {&section};
     printer.setPageMargins(QMarginsF(40, 40, 40, 40), QPageLayout::Point);

@@ -886,6 +886,8 @@ bool FontFace::isSfnt() const noexcept { return FT_IS_SFNT(impl_->face); }
 
 bool FontFace::isScalable() const noexcept { return FT_IS_SCALABLE(impl_->face); }
 
+bool FontFace::isFixedWidth() const noexcept { return FT_IS_FIXED_WIDTH(impl_->face); }
+
 // --- Glyphs and metrics -------------------------------------------------------
 
 namespace {

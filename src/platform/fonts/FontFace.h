@@ -153,6 +153,10 @@ public:
     bool isSfnt() const noexcept;
     // Whether the face has outlines (as opposed to bitmaps only).
     bool isScalable() const noexcept;
+    // Whether the face says all its glyphs share one advance: 'post'
+    // isFixedPitch in an sfnt, the CFF top DICT's or Type 1 FontInfo's
+    // isFixedPitch otherwise, or a bitmap face of one cell width.
+    bool isFixedWidth() const noexcept;
 
     // --- Glyphs and metrics -------------------------------------------------
     // All in font units, unhinted and unscaled; a variable face answers for

@@ -126,8 +126,9 @@ struct OpenFace {
         exactStrike = face->available_sizes[best].y_ppem == size;
     }
 
-    // The face to draw from at the applied size: an sbix strike only at its
-    // own size, the outlines at any other.
+    // The face to draw outlines from at the applied size: an sbix strike
+    // only at its own size, the outlines at any other. Colour glyphs are
+    // drawn from the strike at every size.
     FT_Face drawingFace() const { return sbixOutlines && !exactStrike ? sbixOutlines : face; }
 };
 
@@ -660,7 +661,11 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
                     palette[i] = ftColor(impl_->paletteColors[i]);
             FT_Palette_Set_Foreground_Color(face.face, ftColor(color));
         }
-        FT_Face drawn = face.drawingFace();
+        // Colour glyphs come from the nearest strike at every size; the
+        // outlines of an sbix face serve outlined text and the glyphs its
+        // strikes lack.
+        FT_Face drawn = colorGlyphs ? face.face : face.drawingFace();
+        FT_Face outlines = face.sbixOutlines ? face.sbixOutlines : drawn;
         // A strike of another size is scaled to the line's size.
         const double strikeScale = !FT_IS_SCALABLE(drawn) && drawn->size
                                        ? pixelSize / std::max<double>(drawn->size->metrics.y_ppem, 1)
@@ -717,10 +722,10 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
                     continue;
                 }
             }
-            if (FT_Load_Glyph(drawn, glyph.id, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)
-                || drawn->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            if (FT_Load_Glyph(outlines, glyph.id, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)
+                || outlines->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
                 continue;
-            FT_Outline* outline = &drawn->glyph->outline;
+            FT_Outline* outline = &outlines->glyph->outline;
             if (style.embolden) {
                 // Light: about a 48th of the size, as smoothed text looks.
                 const FT_Pos strength = std::max<FT_Pos>(to26Dot6(pixelSize / 48), 8);
@@ -730,7 +735,7 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
             const FT_Pos dy = to26Dot6(canvasHeight - penY);
             if (stroker) {
                 FT_Glyph strokeGlyph = nullptr;
-                if (FT_Get_Glyph(drawn->glyph, &strokeGlyph))
+                if (FT_Get_Glyph(outlines->glyph, &strokeGlyph))
                     continue;
                 if (!FT_Glyph_Stroke(&strokeGlyph, stroker, 1) && strokeGlyph->format == FT_GLYPH_FORMAT_OUTLINE) {
                     FT_Outline* stroked = &reinterpret_cast<FT_OutlineGlyph>(strokeGlyph)->outline;

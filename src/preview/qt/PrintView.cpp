@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QScreen>
 
 #include <cmath>
 
@@ -55,6 +56,13 @@ PrintLayout::PageInfo PrintView::pageInfo(const QPagedPaintDevice& device)
     info.topMargin = margins.top();
     info.bottomMargin = margins.bottom();
     return info;
+}
+
+double PrintView::screenDPI(const QScreen* screen)
+{
+    if (!screen)
+        return LayoutPrint::kPdfDPI;
+    return LayoutPrint::plausibleDPI(screen->physicalDotsPerInchX());
 }
 
 int PrintView::print(QPagedPaintDevice& device)

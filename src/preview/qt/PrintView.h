@@ -9,6 +9,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QScreen;
 
 namespace glyphora {
 
@@ -25,6 +26,12 @@ class PrintView {
 public:
     // `layout` and its sections outlive the view.
     explicit PrintView(PrintLayout& layout) : layout_(layout) {}
+
+    // The screen's horizontal density in pixels per inch as measured (its
+    // pixel width over its physical width), for printing text at the size it
+    // has on that screen; 72 without a screen. The desktop's logical dpi is a
+    // font-size setting, not the screen's density.
+    static double screenDPI(const QScreen* screen);
 
     // The page geometry of the device in points.
     static PrintLayout::PageInfo pageInfo(const QPagedPaintDevice& device);

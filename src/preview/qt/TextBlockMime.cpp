@@ -21,12 +21,13 @@ std::unique_ptr<QMimeData> write(const std::vector<Source>& blocks)
     }
     data->setData(mimeName(TextBlockPasteboard::kPrivateType),
                   QByteArray::fromStdString(TextBlockPasteboard::writePrivateList(payloads)));
-    // Other programs get one rich text: the blocks' text in the first block's style.
-    TextBlock combined = blocks.front().payload.block;
-    combined.content = plain;
+    // Other programs take one clipboard entry: one rich text in which every
+    // block keeps its own font and settings.
+    std::vector<TextBlockPasteboard::StyledBlock> styled;
+    for (const Source& source : blocks)
+        styled.push_back({source.payload.block, source.fontName, source.color});
     data->setData(mimeName(TextBlockPasteboard::kRtfType),
-                  QByteArray::fromStdString(
-                      TextBlockPasteboard::writeRtf(combined, blocks.front().fontName, blocks.front().color)));
+                  QByteArray::fromStdString(TextBlockPasteboard::writeRtf(styled)));
     data->setText(QString::fromStdString(plain));
     return data;
 }

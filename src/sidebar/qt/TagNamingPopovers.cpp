@@ -1,6 +1,7 @@
 #include "sidebar/qt/TagNamingPopovers.h"
 
 #include "foundation/Logger.h"
+#include "sidebar/TagRename.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
@@ -123,7 +124,7 @@ void TagNamingPopovers::beginRename(const Tag& tag, int row)
     PopoverController& popover = open(view);
     PopoverController* shown = &popover;
     name->onConfirm = [this, shown, tag](const QString& text) {
-        const std::string newName = toUtf8(text);
+        const std::string newName = TagRename::newName(tag, toUtf8(text));
         auto coordinator = delegate.lock();
         if (coordinator && coordinator->rename(tag, newName)) {
             Logger::info({"Renamed", tag.id(), newName});

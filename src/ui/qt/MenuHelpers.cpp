@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -206,6 +207,29 @@ void addItemGroups(QMenu& menu, const QList<QList<QAction*>>& groups)
         first = false;
         menu.addActions(group);
     }
+}
+
+namespace {
+
+class ScrollingMenuStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void scrollWhenTall(QMenu& menu)
+{
+    // A widget does not own its style: the menu's child goes with it.
+    auto* style = new ScrollingMenuStyle;
+    style->setParent(&menu);
+    menu.setStyle(style);
 }
 
 QAction* popUp(QMenu& menu, QAction* positioning, const QPoint& at, QWidget* in)

@@ -36,6 +36,11 @@ void addItemGroups(QMenu& menu, const QList<QList<QAction*>>& groups);
 // a click elsewhere).
 QAction* popUp(QMenu& menu, QAction* positioning, const QPoint& at, QWidget* in);
 
+// Lets a menu taller than its screen scroll in one column with arrows at its
+// ends, where the style would otherwise spread it over columns as wide as the
+// screen (a long list of languages, say).
+void scrollWhenTall(QMenu& menu);
+
 // The descriptor an action was made from; none for an action made otherwise.
 std::optional<MenuItemDescriptor> descriptorOf(const QAction* action);
 // The rows of a menu as descriptors, in order (separators included).

@@ -142,7 +142,7 @@ void SplitView::resizeEvent(QResizeEvent* event)
 
 void SplitView::freezeContent()
 {
-    if (shouldFixFullWidth_)
+    if (shouldFixFullWidth_ || !shouldTargetWindow_)
         constraints_.contentWidth.reset();
     else
         constraints_.contentWidth = currentLayout().content.size.width;
@@ -242,7 +242,11 @@ SplitView::Restore SplitView::expandSidebar(std::optional<double> width, Complet
 void SplitView::toggleSidebar()
 {
     // The restore closure is not wanted: a toggle is undone by toggling again.
-    if (isCollapsed())
+    // A change on its way counts as done: while the sidebar slides shut
+    // without moving the window its width is not 0 yet, and a second toggle
+    // opens it again.
+    const bool closed = expandToken_ && !expandToken_->isCancelled() ? expandToken_->value <= 0 : isCollapsed();
+    if (closed)
         expandSidebar();
     else
         expandSidebar(0.0);

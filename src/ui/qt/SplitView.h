@@ -74,6 +74,11 @@ public:
     // Whether the window is in full screen, where the window keeps its frame
     // and the content its free width.
     bool isFullScreenFixed() const { return shouldFixFullWidth_; }
+    // Whether opening and closing the sidebar resizes the window so that the
+    // content keeps its width (the default). Off, the window keeps its frame
+    // and the content takes the room the sidebar gives up or needs.
+    bool shouldTargetWindow() const { return shouldTargetWindow_; }
+    void setShouldTargetWindow(bool target) { shouldTargetWindow_ = target; }
 
     // Animates the sidebar to `width` (the user's width when absent; 0 or
     // less closes it) and then calls `completion`, unless another expansion
@@ -110,7 +115,7 @@ private:
     // The window the split view sits in (null when it is its own window).
     QWidget* hostWindow() const;
     std::optional<QRect> windowFrameForSidebarWidth(double target) const;
-    bool animatesWindow() const { return !shouldFixFullWidth_ && hostWindow() != nullptr; }
+    bool animatesWindow() const { return shouldTargetWindow_ && !shouldFixFullWidth_ && hostWindow() != nullptr; }
 
     void animateSidebar(double width, Completion completion);
     // Ends the running sidebar animation where it has got to, for another
@@ -141,6 +146,7 @@ private:
     double sidebarUserSize_ = 0;
     bool gestureEnabled_ = true;
     bool shouldFixFullWidth_ = false;
+    bool shouldTargetWindow_ = true;
     QPointer<QWidget> observedWindow_;
 
     std::unique_ptr<MouseGesture> dragAction_;

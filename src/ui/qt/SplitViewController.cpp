@@ -15,6 +15,10 @@ SplitViewController::SplitViewController(QWidget* sidebarView, QWidget* contentV
                                                            preferences_.floatValue(Preferences::sidebarSize()));
     splitView_ = new SplitView(sidebarView, contentView, settings, center_);
     splitView_->setGestureEnabled(preferences_.boolValue(Preferences::gestureExpandSidebar()));
+    // The main window keeps the frame the user or the window manager gave it
+    // (maximised, tiled or placed by hand): hiding the sidebar gives its room
+    // to the content, showing it takes the room back.
+    splitView_->setShouldTargetWindow(false);
 }
 
 SplitViewController::~SplitViewController()

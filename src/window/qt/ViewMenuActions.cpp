@@ -6,6 +6,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ImageResourceCache.h"
+#include "ui/qt/MenuHelpers.h"
 #include "window/qt/ActionRouter.h"
 
 #include <QAction>
@@ -132,6 +133,7 @@ QList<QAction*> makeActions(const ViewMenuItems& items, QWidget& owner, ActionRo
         QAction* action = makeAction(item, &owner, router, shortcutWindow, shortcuts);
         if (item.hasSubmenu) {
             auto* submenu = new QMenu(&owner);
+            menus::scrollWhenTall(*submenu);
             submenu->addActions(makeActions(item.submenu, *submenu, router, shortcutWindow, shortcuts));
             action->setMenu(submenu);
             QObject::connect(submenu, &QMenu::aboutToShow, submenu,

@@ -228,6 +228,42 @@ TEST(AppSidebarCommands, TagsAreMadeNestedRenamedAndDeletedFromTheMenus)
     EXPECT_TRUE(w.stored(Tag::custom("Clients")));
 }
 
+// The rename field holds the tag's whole path; a plain new name renames the
+// tag where it is, a typed path moves it, and a leading "/" lifts it to the
+// top level.
+TEST(AppSidebarCommands, RenamingANestedTagKeepsItUnderItsParentUnlessAPathIsTyped)
+{
+    SidebarCommandWorld w;
+    w.choose(std::nullopt, QStringLiteral("onCreateTag"));
+    w.typeName(QStringLiteral("Clients/Acme"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Clients/Acme")) >= 0; }));
+
+    struct Step {
+        std::string from;
+        QString typed;
+        std::string to;
+    };
+    const std::vector<Step> steps{
+        {"Clients/Acme", QStringLiteral("Acme Corp"), "Clients/Acme Corp"},
+        {"Clients/Acme Corp", QStringLiteral("Partners/Acme"), "Partners/Acme"},
+        {"Partners/Acme", QStringLiteral("/Acme"), "Acme"},
+        {"Acme", QStringLiteral("Initech"), "Initech"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.to);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom(step.from)) >= 0; }));
+        w.choose(Tag::custom(step.from), QStringLiteral("onRenameTag:"));
+        ASSERT_TRUE(w.nameField());
+        EXPECT_EQ(w.nameField()->text(), QString::fromStdString(step.from));
+        w.typeName(step.typed);
+        EXPECT_TRUE(w.stored(Tag::custom(step.to)));
+        EXPECT_FALSE(w.stored(Tag::custom(step.from)));
+    }
+    // The parent that lost its only child stays.
+    EXPECT_TRUE(w.stored(Tag::custom("Clients")));
+    EXPECT_FALSE(w.stored(Tag::custom("Acme Corp")));
+}
+
 TEST(AppSidebarCommands, SelectionFilterVisibilityAndClearCommandsReachTheProgram)
 {
     SidebarCommandWorld w;

@@ -92,6 +92,7 @@ TEST(MainFrame, TheWindowShowsTheSidebarPaneTheTitleStripAndTheRouteViewWithItsR
     // Closed, the sidebar leaves the whole width to the content, and the
     // title follows to the window's middle.
     SplitView& split = shell.splitViewController().view();
+    const int windowWidth = window.width();
     split.expandSidebar(0);
     // (At most the divider's pixel remains.)
     // The title moves when the close has ended.
@@ -99,10 +100,17 @@ TEST(MainFrame, TheWindowShowsTheSidebarPaneTheTitleStripAndTheRouteViewWithItsR
         return frameIn(shell.mainView(), window).left() <= 1 && std::abs(titleCentre(shell) - window.width() / 2.0) <= 1.5;
     }));
     EXPECT_GE(frameIn(shell.mainView().routeView(), window).width(), window.width() - 1);
+    // The window keeps its width: the content took the sidebar's room.
+    EXPECT_EQ(window.width(), windowWidth);
+    EXPECT_EQ(frameIn(*root, window).right(), window.width() - 1);
     glyphora::testing::saveShot(window, QStringLiteral("mainWindowSidebarCollapsed"));
 
-    // Open again, as the preferences of the next test expect.
+    // Open again, as the preferences of the next test expect: the sidebar
+    // takes its room back from the content, not from a wider window.
     split.expandSidebar();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return frameIn(shell.mainView(), window).left() > sidebar.right(); }));
+    EXPECT_EQ(window.width(), windowWidth);
+    EXPECT_EQ(frameIn(shell.mainView(), window), content);
     window.close();
 }
 

@@ -377,7 +377,8 @@ ColourPatch colourPatch(const RasterCanvas& canvas, std::uint32_t word)
 TEST(TextLineTest, ColourBitmapsAndPaintsDrawAtTheRightSizes)
 {
     // CBDT (no outlines): A is a red square at 20 ppem, a blue one at 40.
-    // Sbix: outlines, and a green square of A at 20 ppem only.
+    // Sbix: outlines, and a green square of A in a strike of 20 ppem, drawn
+    // in colour at every size.
     // COLRv1: A's outline painted red by a version 1 paint, which is not drawn.
     const auto red = RasterCanvas::premultiplied({1, 0, 0, 1});
     const auto green = RasterCanvas::premultiplied({0, 1, 0, 1});
@@ -396,8 +397,9 @@ TEST(TextLineTest, ColourBitmapsAndPaintsDrawAtTheRightSizes)
         {"GlyphoraTestCBDT-Regular.ttf", 36, blue, 36, {red, grey}},  // nearest strike 40, scaled down
         {"GlyphoraTestCBDT-Regular.ttf", 64, blue, 64, {red, grey}},  // beyond the largest strike
         {"GlyphoraTestSbix-Regular.ttf", 20, green, 20, {grey}},      // the strike's exact size
-        {"GlyphoraTestSbix-Regular.ttf", 21, grey, 0, {green}},       // any other: the outline
-        {"GlyphoraTestSbix-Regular.ttf", 40, grey, 0, {green}},
+        {"GlyphoraTestSbix-Regular.ttf", 21, green, 21, {grey}},      // any other: the strike, scaled
+        {"GlyphoraTestSbix-Regular.ttf", 40, green, 40, {grey}},
+        {"GlyphoraTestSbix-Regular.ttf", 12, green, 12, {grey}},
         {"GlyphoraTestCOLRv1-Regular.ttf", 40, grey, 0, {red}},
     };
     for (const Case& c : cases) {

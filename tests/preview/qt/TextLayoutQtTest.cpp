@@ -10,8 +10,10 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPdfWriter>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,41 @@ TEST(TextBlockMimeTest, FormatsAndReading)
     EXPECT_TRUE(TextBlockMime::read(QMimeData()).empty());
 }
 
+// Other programs get one rich text in which each block keeps its own font,
+// size, tracking, alignment and colour, each block a paragraph of its own.
+TEST(TextBlockMimeTest, OtherProgramsGetEveryBlockInItsOwnStyle)
+{
+    TextBlockMime::Source first{
+        {"font-a", TextBlock::make({.content = "One", .size = 30, .align = TextBlock::Alignment::center})},
+        "Test Sans", std::nullopt};
+    TextBlockMime::Source second{{"font-b", TextBlock::make({.content = "Two", .size = 12, .tracking = 3})},
+                                 "Test Serif", RtfColor{1, 0, 0}};
+    auto data = TextBlockMime::write({first, second});
+    const std::string rtf = data->data("text/rtf").toStdString();
+    EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Test Sans;}{\\f1\\fnil\\fcharset0 Test Serif;}}"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("{\\colortbl;\\red255\\green0\\blue0;}"), std::string::npos) << rtf;
+    const auto one = rtf.find("\\qc");
+    const auto oneStyle = rtf.find("\\plain\\f0\\fs60\\expndtw0 One");
+    const auto twoStyle = rtf.find("\\par\n\\pard\\sa200\\sl288\\slmult1\\plain\\f1\\fs24\\expndtw60\\cf1 Two");
+    EXPECT_NE(one, std::string::npos) << rtf;
+    ASSERT_NE(oneStyle, std::string::npos) << rtf;
+    ASSERT_NE(twoStyle, std::string::npos) << rtf;
+    EXPECT_LT(one, oneStyle);
+    EXPECT_LT(oneStyle, twoStyle);
+
+    // Read back as rich text, as another program's would be: both texts, the
+    // first block's settings.
+    QMimeData rich;
+    rich.setData("text/rtf", data->data("text/rtf"));
+    const auto read = TextBlockMime::read(rich);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].block.content, "One\nTwo");
+    EXPECT_EQ(read[0].block.size, 30);
+    EXPECT_EQ(read[0].block.align, TextBlock::Alignment::center);
+}
+
 TEST(TextLayoutQMenuTest, PlaceholderOrderAndAlternates)
 {
     const fs::path root = glyphora::testing::makeTempDir("qt-layout-menu");
@@ -131,6 +168,19 @@ TEST(TextLayoutQMenuTest, ChooserMenu)
     EXPECT_TRUE(adjusted);
     menu->actions()[2]->trigger();
     EXPECT_EQ(prefs.stringArray(Preferences::favoritePreviews()), Preferences::StringArray{"ABC"});
+}
+
+// Printed type keeps the physical size it has on the screen: the density is
+// the screen's measured one, not the desktop's logical dpi (a font-size
+// setting), and 72 without a screen.
+TEST(PrintViewTest, TheScreenDensityIsTheMeasuredOne)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const double measured = screen->physicalDotsPerInchX();
+    ASSERT_NE(measured, screen->logicalDotsPerInchX()) << "this screen cannot tell the two apart";
+    EXPECT_DOUBLE_EQ(PrintView::screenDPI(screen), measured);
+    EXPECT_EQ(PrintView::screenDPI(nullptr), 72);
 }
 
 TEST(PrintViewTest, LayoutPrintsToPdfPages)

@@ -41,6 +41,7 @@ protected:
         auto* sidebar = new QLabel(QStringLiteral("Sidebar"));
         sidebar->setObjectName(QStringLiteral("sidebarContent"));
         auto* content = new QLabel(QStringLiteral("Fonts"));
+        content->setObjectName(QStringLiteral("content"));
         content->setAlignment(Qt::AlignCenter);
         return std::make_unique<SplitViewController>(sidebar, content, prefs, center);
     }
@@ -102,18 +103,30 @@ TEST_F(SplitViewControllerTest, TogglingOpensACollapsedSidebarAndRemembersIt)
     SplitView& view = show(*controller, 1000);
     log.take();
 
+    auto* content = window->findChild<QLabel*>(QStringLiteral("content"));
+    ASSERT_TRUE(content);
+    const int closedContentWidth = content->width();
+    EXPECT_GE(closedContentWidth, 1000 - 12);
+
+    // The window keeps its frame: the sidebar takes its room from the content
+    // and gives it back.
     controller->toggleSidebar();
     EXPECT_EQ(log.take(), opened);
     EXPECT_EQ(view.sidebarWidth(), 250);
     EXPECT_EQ(view.sidebarPane()->width(), 250);
-    EXPECT_EQ(window->width(), 1250);
+    EXPECT_EQ(window->width(), 1000);
+    EXPECT_EQ(content->width(), 1000 - 250);
+    EXPECT_EQ(content->geometry().right(), 999);
     EXPECT_FALSE(prefs.boolValue(Preferences::sidebarCollapsed()));
+    glyphora::testing::saveShot(*window, QStringLiteral("split-view-controller-open"));
 
     controller->toggleSidebar();
     EXPECT_EQ(log.take(), closed);
     EXPECT_EQ(view.sidebarPane()->width(), 0);
     EXPECT_EQ(window->width(), 1000);
+    EXPECT_EQ(content->width(), closedContentWidth);
     EXPECT_TRUE(prefs.boolValue(Preferences::sidebarCollapsed()));
+    glyphora::testing::saveShot(*window, QStringLiteral("split-view-controller-closed"));
 }
 
 // Without reduced motion the sidebar animates: a close superseded by an open

@@ -31,6 +31,7 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
@@ -426,6 +427,28 @@ TEST_F(MainViewMenuTest, TypographyStatesAndFeatureItems)
     actionTitled(typographyMenu(), "Reset to Defaults")->trigger();
     close(typographyMenu());
     EXPECT_EQ(tools.displayConfig().features, DisplayFeatures::standard());
+}
+
+// Several hundred language systems: the open submenu keeps to one column no
+// wider than a menu and no taller than the screen, and scrolls to its last
+// item instead of spreading over columns as wide as the screen.
+TEST_F(MainViewMenuTest, TheLanguageSubmenuScrollsInOneColumnOnTheScreen)
+{
+    QMenu& languages = submenuOf(typographyMenu(), "Language");
+    ASSERT_GT(languages.actions().size(), 300);
+    const QRect screen = window_.screen()->availableGeometry();
+    languages.popup(screen.topLeft());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&languages));
+    EXPECT_LE(languages.height(), screen.height());
+    EXPECT_LT(languages.width(), screen.width() / 2);
+    // One column: every item starts at the same x.
+    const int left = languages.actionGeometry(languages.actions().front()).left();
+    for (QAction* item : languages.actions())
+        ASSERT_EQ(languages.actionGeometry(item).left(), left) << item->text().toStdString();
+    glyphora::testing::saveShot(languages, QStringLiteral("typography-language-menu"));
+    QTest::keyClick(&languages, Qt::Key_End);
+    EXPECT_EQ(languages.activeAction(), languages.actions().back());
+    languages.close();
 }
 
 TEST_F(MainViewMenuTest, PrintingTheTopScreenToPdf)
