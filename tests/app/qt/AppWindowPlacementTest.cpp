@@ -39,7 +39,7 @@ namespace {
 const QRect laptop(0, 27, 1280, 773);
 
 template <typename W>
-W* shownWindow()
+W* visibleWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* window = dynamic_cast<W*>(widget); window && window->isVisible())
@@ -91,20 +91,20 @@ const Opening openings[] = {
     {"settings",
      [](AppLibraryWorld& world, SupportServices&) -> QWidget* {
          world.factory->mainWindow()->menu().itemFor(MenuCommand::showPreferences)->trigger();
-         testing::processEventsUntil([] { return shownWindow<PreferencesWindowController>() != nullptr; }, 5000);
-         return shownWindow<PreferencesWindowController>();
+         testing::processEventsUntil([] { return visibleWindow<PreferencesWindowController>() != nullptr; }, 5000);
+         return visibleWindow<PreferencesWindowController>();
      }},
     {"duplicates",
      [](AppLibraryWorld& world, SupportServices&) -> QWidget* {
          world.factory->mainWindow()->performCommand(MenuCommand::findDuplicates);
-         testing::processEventsUntil([] { return shownWindow<DuplicatesWindow>() != nullptr; }, 5000);
-         return shownWindow<DuplicatesWindow>();
+         testing::processEventsUntil([] { return visibleWindow<DuplicatesWindow>() != nullptr; }, 5000);
+         return visibleWindow<DuplicatesWindow>();
      }},
     {"family editor",
      [](AppLibraryWorld& world, SupportServices&) -> QWidget* {
          world.factory->mainWindow()->performCommand(MenuCommand::manageFamilies);
-         testing::processEventsUntil([] { return shownWindow<FamilyEditorView>() != nullptr; }, 5000);
-         return shownWindow<FamilyEditorView>();
+         testing::processEventsUntil([] { return visibleWindow<FamilyEditorView>() != nullptr; }, 5000);
+         return visibleWindow<FamilyEditorView>();
      }},
     {"welcome",
      [](AppLibraryWorld&, SupportServices& support) -> QWidget* {
@@ -190,8 +190,8 @@ TEST(AppWindowPlacement, LaterFramesStayOnTheScreen)
     // Settings switched to a taller pane near the bottom of the screen
     // grows upwards as far as it must.
     world.factory->mainWindow()->menu().itemFor(MenuCommand::showPreferences)->trigger();
-    ASSERT_TRUE(testing::processEventsUntil([] { return shownWindow<PreferencesWindowController>() != nullptr; }));
-    PreferencesWindowController* settings = shownWindow<PreferencesWindowController>();
+    ASSERT_TRUE(testing::processEventsUntil([] { return visibleWindow<PreferencesWindowController>() != nullptr; }));
+    PreferencesWindowController* settings = visibleWindow<PreferencesWindowController>();
     PreferencesWindowController::setAnimationDuration(0);
     settings->show(PreferenceTabManager::generalId);
     settings->move(settings->x(), laptop.bottom() - settings->frameGeometry().height());
@@ -205,12 +205,12 @@ TEST(AppWindowPlacement, LaterFramesStayOnTheScreen)
 
     // A window reopened after its place went off the screen comes back onto it.
     world.factory->mainWindow()->performCommand(MenuCommand::findDuplicates);
-    ASSERT_TRUE(testing::processEventsUntil([] { return shownWindow<DuplicatesWindow>() != nullptr; }));
-    shownWindow<DuplicatesWindow>()->move(laptop.right() - 40, laptop.bottom() - 40);
-    shownWindow<DuplicatesWindow>()->close();
+    ASSERT_TRUE(testing::processEventsUntil([] { return visibleWindow<DuplicatesWindow>() != nullptr; }));
+    visibleWindow<DuplicatesWindow>()->move(laptop.right() - 40, laptop.bottom() - 40);
+    visibleWindow<DuplicatesWindow>()->close();
     world.factory->mainWindow()->performCommand(MenuCommand::findDuplicates);
-    ASSERT_TRUE(testing::processEventsUntil([] { return shownWindow<DuplicatesWindow>() != nullptr; }));
-    DuplicatesWindow* duplicates = shownWindow<DuplicatesWindow>();
+    ASSERT_TRUE(testing::processEventsUntil([] { return visibleWindow<DuplicatesWindow>() != nullptr; }));
+    DuplicatesWindow* duplicates = visibleWindow<DuplicatesWindow>();
     EXPECT_TRUE(laptop.contains(duplicates->frameGeometry()));
     duplicates->close();
 }
