@@ -13,20 +13,13 @@
 // otherwise moves (no more than it must) so that it does.
 
 #include "foundation/Geometry.h"
+#include "ui/EdgeInsets.h"
 
 namespace glyphora {
 
-// How far a window's decorations reach beyond its content on each side.
-struct WindowMargins {
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    friend bool operator==(const WindowMargins&, const WindowMargins&) = default;
-};
-
 struct WindowPlacement {
-    using Margins = WindowMargins;
+    // How far a window's decorations reach beyond its content on each side.
+    using Margins = EdgeInsets;
 
     // The content frame of a window of content `size` opening for the first
     // time: its decorated frame centred in `available`, shrunk to it when

@@ -13,7 +13,7 @@ Rect rect(double x, double y, double w, double h) { return Rect{{x, y}, {w, h}};
 const Rect laptop = rect(0, 27, 1280, 773);
 const Rect rightOfDesk = rect(1920, 27, 1280, 773);
 // A title bar 30 high over a 1-px border.
-const WindowPlacement::Margins decorated{1, 30, 1, 1};
+const WindowPlacement::Margins decorated{.top = 30, .left = 1, .bottom = 1, .right = 1};
 
 } // namespace
 

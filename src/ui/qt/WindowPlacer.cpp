@@ -47,8 +47,10 @@ QRect toQRect(const Rect& rect)
 
 WindowPlacement::Margins marginsBetween(const QRect& frame, const QRect& content)
 {
-    return {double(content.left() - frame.left()), double(content.top() - frame.top()),
-            double(frame.right() - content.right()), double(frame.bottom() - content.bottom())};
+    return {.top = double(content.top() - frame.top()),
+            .left = double(content.left() - frame.left()),
+            .bottom = double(frame.bottom() - content.bottom()),
+            .right = double(frame.right() - content.right())};
 }
 
 // The decorations around `window`: its own once the window system framed it,

@@ -39,9 +39,9 @@ TEST(AppDragTracking, SidebarOpensNearTheLeftEdgeForTheDragOnly)
     glyphora::testing::saveShot(w.window(), QStringLiteral("drag-opens-sidebar"));
 
     DragNotifications::postStopped(source, 1);
-    // The window shrinks back on the next turns of the event loop; the gesture
+    // The sidebar slides shut again (the window keeps its frame); the gesture
     // comes back when that has ended.
-    EXPECT_TRUE(split.isCollapsed());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return split.isCollapsed(); }));
     EXPECT_TRUE(testing::processEventsUntil([&] { return split.isGestureEnabled(); }));
     EXPECT_TRUE(split.isCollapsed());
     EXPECT_EQ(shell.mainView().sinkDragging, TagDraggingAction::none);
