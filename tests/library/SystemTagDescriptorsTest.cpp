@@ -139,7 +139,7 @@ TEST(SystemTagDescriptors, TagStorageImportsTheDesktopsCollectionsWithTheirFonts
         {"glyphora/active", std::vector<std::string>{"Beta"}},
     });
     TagStorage storage(std::make_shared<TagRepo>(lib.db), std::make_shared<DirRepo>(lib.db), desktop);
-    LogCaptureLines log;
+    LogLines log;
 
     storage.syncSystemTags();
 

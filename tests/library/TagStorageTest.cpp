@@ -156,7 +156,7 @@ TEST(TagStorage, ImportsOnlyTheUsersTagsFromDescriptors)
     const std::string nameA = lib.db->objectForPrimaryKey<ManagedFont>("a")->name;
     const std::string nameB = lib.db->objectForPrimaryKey<ManagedFont>("b")->name;
 
-    LogCaptureLines log;
+    LogLines log;
     lib.storage->importTagDescriptors({
         {Tag::quickCollection(), {nameA}},
         {Tag::active(), {nameA}},
@@ -261,7 +261,7 @@ TEST(TagStorage, AnEmptyQuickCollectionLeavesTheSavedTagAsItWas)
 TEST(TagStorage, AMissingQuickCollectionIsLoggedNotThrown)
 {
     StorageLibrary lib;
-    LogCaptureLines log;
+    LogLines log;
     EXPECT_NO_THROW(lib.storage->saveQuickCollection());
     EXPECT_TRUE(log.has({"Could not get quick collection"}));
 }
@@ -342,7 +342,7 @@ TEST(QuickCollectionRestore, ModesAndTheirSavedTagNames)
 TEST(TagStorage, TheDesktopHasNoNamedCollectionsToImport)
 {
     StorageLibrary lib;
-    LogCaptureLines log;
+    LogLines log;
     lib.storage->syncSystemTags();
     EXPECT_TRUE(log.has({"Importing system collections"}));
     EXPECT_EQ(lib.db->count<ManagedTag>(), 0);

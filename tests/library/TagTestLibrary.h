@@ -4,6 +4,7 @@
 // faces read from the fixture fonts, stored under chosen file paths, tags and
 // families.
 
+#include "LogLines.h"
 #include "TestEnvironment.h"
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
@@ -79,39 +80,6 @@ struct CommitCounter {
     int commits = 0;
     std::shared_ptr<ChangeBus::Listener> listener =
         ChangeBus::shared().subscribe([this](const ChangeSet&) { ++commits; });
-};
-
-// The items of every line logged, at any level, while it lives.
-class LogCaptureLines {
-public:
-    LogCaptureLines()
-    {
-        Logger::resetForTesting();
-        auto hook = [state = state_](const LogItems& items, std::string_view, std::string_view, std::int64_t) {
-            Names line;
-            for (const auto& item : items)
-                line.push_back(item.description());
-            std::lock_guard lock(state->mutex);
-            state->lines.push_back(std::move(line));
-        };
-        Logger::setDefault(hook, hook, hook, hook, hook);
-    }
-    ~LogCaptureLines() { Logger::resetForTesting(); }
-    LogCaptureLines(const LogCaptureLines&) = delete;
-    LogCaptureLines& operator=(const LogCaptureLines&) = delete;
-
-    bool has(const Names& items) const
-    {
-        std::lock_guard lock(state_->mutex);
-        return std::find(state_->lines.begin(), state_->lines.end(), items) != state_->lines.end();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::vector<Names> lines;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 class TagTestLibrary {

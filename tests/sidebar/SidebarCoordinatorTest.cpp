@@ -421,7 +421,7 @@ TEST(SidebarCoordinator, RenamingASelectedTagSelectsItUnderItsNewName)
     EXPECT_EQ(lib.delegate->shown.size(), 1u);
 
     // Refusals leave the selection as it was.
-    LogCaptureLines log;
+    LogLines log;
     EXPECT_FALSE(coordinator.rename(home, "Taken"));
     EXPECT_FALSE(coordinator.rename(Tag::custom("Missing"), "Found"));
     EXPECT_TRUE(log.has({"Could not find tag to rename", "Missing"}));

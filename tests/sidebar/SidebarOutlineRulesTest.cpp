@@ -134,7 +134,7 @@ TEST(SidebarOutlineRules, SelectionRowsShowInversesOnTheirTagsRowAndSkipHiddenOn
     SorLibrary lib;
     std::map<std::string, int> rows = {{"glyphora/all", 0}, {"Work", 4}, {"Archive", 7}, {"Work/Clients", -1}};
     auto rowOf = [&](const TagTree& node) { return rows.at(node.tag()->id()); };
-    LogCaptureLines log;
+    LogLines log;
     const std::unordered_set<Tag> selection = {Tag::custom("Work"), Tag::inverse(Tag::custom("Archive")),
                                                Tag::custom("Work/Clients"), Tag::custom("NoNode")};
     auto selected = sidebarSelectionRows(selection, lib.builder, rowOf);

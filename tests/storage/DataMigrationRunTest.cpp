@@ -79,11 +79,11 @@ Orders recordOrders(DataMigrator& migrator, Orders& ran)
 }
 
 // The first items of the info lines of the run that name its steps.
-Lines stepLines(const LogCapture& log)
+Lines stepLines(const LogLines& log)
 {
     Lines found;
     for (const auto& line : log.lines()) {
-        if (line.level != LogCapture::Level::info || line.items.empty())
+        if (line.level != LogLines::Level::info || line.items.empty())
             continue;
         const auto& first = line.items.front();
         if (first.starts_with("Migrating ") || first.starts_with("Migrated data ") ||
@@ -94,7 +94,7 @@ Lines stepLines(const LogCapture& log)
 }
 
 // How many lines at the level hold the text as one of their items.
-std::size_t countOf(const LogCapture& log, LogCapture::Level level, const std::string& text)
+std::size_t countOf(const LogLines& log, LogLines::Level level, const std::string& text)
 {
     std::size_t n = 0;
     for (const auto& line : log.lines())
@@ -155,7 +155,7 @@ TEST(DataMigrationRun, EachStoredVersionRunsItsStepsInOrderThenStoresTheCurrentV
         auto migrator = lib.migrator(c.previousAppVersion);
         Orders ran;
         recordOrders(*migrator, ran);
-        LogCapture log;
+        LogLines log;
         NoWork progression;
         migrator->migrate(progression);
         EXPECT_EQ(ran, c.steps) << what;
@@ -259,12 +259,12 @@ TEST(DataMigrationRun, AFailingLayoutMigrationIsLoggedAndTheRunGoesOn)
 {
     OldLibrary lib(13);
     lib.layoutPresets = [] { throw std::runtime_error("layouts folder unreadable"); };
-    LogCapture log;
+    LogLines log;
     NoWork progression;
     lib.migrator()->migrate(progression);
-    EXPECT_EQ(countOf(log, LogCapture::Level::error, "Could not migrate layout presets"), 1u);
-    EXPECT_EQ(countOf(log, LogCapture::Level::error, "layouts folder unreadable"), 1u);
-    EXPECT_EQ(countOf(log, LogCapture::Level::info, "Migrating languages"), 1u);
+    EXPECT_EQ(countOf(log, LogLines::Level::error, "Could not migrate layout presets"), 1u);
+    EXPECT_EQ(countOf(log, LogLines::Level::error, "layouts folder unreadable"), 1u);
+    EXPECT_EQ(countOf(log, LogLines::Level::info, "Migrating languages"), 1u);
     EXPECT_EQ(lib.storedVersion(), 19);
 }
 
@@ -423,7 +423,7 @@ TEST(DataMigrationRun, TheScriptsFolderBookmarkBecomesAWritableScriptsFolderBook
                 lib.db->modify<ManagedBookmark>(scripts->key, [](ManagedBookmark& b) { b.data = {1, 2, 3}; });
             });
         }
-        LogCapture log;
+        LogLines log;
         NoWork progression;
         auto migrator = lib.migrator(1515);
         if (c.fails) {
@@ -433,10 +433,10 @@ TEST(DataMigrationRun, TheScriptsFolderBookmarkBecomesAWritableScriptsFolderBook
             migrator->migrate(progression);
             EXPECT_EQ(lib.storedVersion(), 19) << c.what;
         }
-        EXPECT_EQ(countOf(log, LogCapture::Level::warning, "Could not get scripting dir for migration"),
+        EXPECT_EQ(countOf(log, LogLines::Level::warning, "Could not get scripting dir for migration"),
                   c.hasScriptsFolder ? 0u : 1u)
             << c.what;
-        EXPECT_EQ(countOf(log, LogCapture::Level::debug, "Scripting directory not available"),
+        EXPECT_EQ(countOf(log, LogLines::Level::debug, "Scripting directory not available"),
                   c.hasScriptsFolder && !c.scriptsBookmark ? 1u : 0u)
             << c.what;
         if (scripts) {

@@ -490,7 +490,7 @@ TEST(Database, RemovingFromEveryListTakesEachOccurrenceFromEveryOwnerAndReportsI
 
 TEST(Database, AListenerThatThrowsDoesNotFailTheWriteOrSilenceOthers)
 {
-    glyphora::testing::LogCapture log;
+    glyphora::testing::LogLines log;
     auto db = scratchDatabase();
     auto throwing = ChangeBus::shared().subscribe([](const ChangeSet&) { throw std::runtime_error("listener"); });
     ChangeRecorder recorder(*db);
@@ -500,7 +500,7 @@ TEST(Database, AListenerThatThrowsDoesNotFailTheWriteOrSilenceOthers)
     EXPECT_EQ(db->count<ManagedFont>(), 1);
     auto logged = log.linesStartingWith("Change listener failed");
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0].level, glyphora::testing::LogCapture::Level::error);
+    EXPECT_EQ(logged[0].level, glyphora::testing::LogLines::Level::error);
     EXPECT_EQ(logged[0].items.back(), "listener");
 }
 
@@ -601,7 +601,7 @@ TEST(Database, ActionsAfterACommitRunOnlyWhenTheWriteCommits)
 
 TEST(Database, ActionsAfterACommitMayWriteAndAFailingOneStopsNoOther)
 {
-    glyphora::testing::LogCapture log;
+    glyphora::testing::LogLines log;
     auto db = scratchDatabase();
     auto a = makeFont("a");
     std::vector<std::string> ran;

@@ -306,7 +306,7 @@ TEST(PartialFontUpdater, ListsAreFilledOnlyWhenEmpty)
                                             {v10.applier({"Bold", "Gras"})},
                                             {v17.applier({-7})}};
     };
-    LogCapture log;
+    LogLines log;
     lib.migrator.update({BookmarkUpdate("b", true, {{"empty", partials()}, {"full", partials()},
                                                     {"orphan", partials()}})},
                         17);
@@ -330,7 +330,7 @@ TEST(PartialFontUpdater, ListsAreFilledOnlyWhenEmpty)
     EXPECT_EQ(lib.stored("orphan").familyName, "");
     auto lines = log.linesStartingWith("Could not find family for font");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].level, LogCapture::Level::error);
+    EXPECT_EQ(lines[0].level, LogLines::Level::error);
     EXPECT_EQ(lines[0].items, (Names{"Could not find family for font", "Orphan-Regular"}));
 }
 
@@ -412,7 +412,7 @@ TEST(FontDataRereader, FillsWhatOlderVersionsDidNotStoreAndKeepsFontsOfUnreadabl
     std::map<std::string, std::int64_t> levelsBefore;
     for (const auto& bookmark : lib.db->objects<ManagedBookmark>())
         levelsBefore[bookmark.id] = bookmark.migration;
-    LogCapture log;
+    LogLines log;
     for (const auto& bookmark : lib.db->objects<ManagedBookmark>()) {
         auto entry = reader.entry(bookmark, lib.db->backLinks(ManagedBookmark::fonts, bookmark.key));
         // An unreadable file gets no entry at all.
@@ -482,7 +482,7 @@ TEST(FontDataRereader, AFileNoUpdaterNeedsIsNotRead)
     });
     PartialFontUpdaterV4 v4(lib.db->configuration());
     PartialFontUpdaterV10 v10(lib.db->configuration());
-    LogCapture log;
+    LogLines log;
     auto entry = FontDataRereader({nullptr, &v4, nullptr, nullptr, &v10, nullptr})
                      .entry(*lib.bookmarkWithID("b"), lib.db->backLinks(ManagedBookmark::fonts, bm.key));
     ASSERT_TRUE(entry);

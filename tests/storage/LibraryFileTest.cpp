@@ -36,7 +36,7 @@ const std::string damagedText = "The library file is damaged.";
 
 // A library of 300 faces in a fresh folder, its store and the log.
 struct LibraryFixture {
-    glyphora::testing::LogCapture log;
+    glyphora::testing::LogLines log;
     fs::path folder = makeTempDir("library");
     fs::path file = folder / "library.sqlite";
     PersistentStore store{std::nullopt, file};
@@ -59,7 +59,7 @@ struct LibraryFixture {
     {
         for (const auto& line : log.lines())
             for (const auto& item : line.items)
-                if (line.level == glyphora::testing::LogCapture::Level::error &&
+                if (line.level == glyphora::testing::LogLines::Level::error &&
                     item.find(text) != std::string::npos)
                     return true;
         return false;

@@ -438,7 +438,7 @@ TEST(LiveResults, AFailingQueryEndsTheObservationWithItsError)
 
 TEST(RealmNotifier, EverySubscriberGetsOneInitialAndLateOnesGetTheirOwn)
 {
-    LogCapture log;
+    LogLines log;
     SmallLibrary lib;
     RealmNotifier notifier(byName(lib.db));
     ChangeRecorder first, early, late;
@@ -455,7 +455,7 @@ TEST(RealmNotifier, EverySubscriberGetsOneInitialAndLateOnesGetTheirOwn)
     EXPECT_EQ(late.kinds(), std::vector<std::string>{"initial"});
     auto logged = log.linesStartingWith("Notify late subscriber of initial");
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0].level, LogCapture::Level::debug);
+    EXPECT_EQ(logged[0].level, LogLines::Level::debug);
 
     lib.modifyFont("e", [](ManagedFont& f) { f.notes = "n"; });
     settle();

@@ -33,11 +33,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Captured = glyphora::testing::LogCapture::Level;
+using Captured = glyphora::testing::LogLines::Level;
 
 // A store over a fresh file, with the log collected.
 struct StoreFixture {
-    glyphora::testing::LogCapture log;
+    glyphora::testing::LogLines log;
     fs::path file = makeTempDir("persistent") / "library.sqlite";
     PersistentStore store{std::nullopt, file};
 };

@@ -110,7 +110,7 @@ TEST(RealmMigrator, EachOlderVersionRunsTheStepsFromItsOwnOn)
     for (const auto& c : cases) {
         SCOPED_TRACE("version " + std::to_string(c.version));
         fs::path file = makeLibraryAtVersion(c.version);
-        LogCapture log;
+        LogLines log;
         {
             Migrated migrated = openWithStore(file);
             auto font = migrated.font();
@@ -136,7 +136,7 @@ TEST(RealmMigrator, EachOlderVersionRunsTheStepsFromItsOwnOn)
         EXPECT_EQ(userVersion(file), 13);
         auto done = log.linesStartingWith("Migrated realm " + std::to_string(c.version) + " => 13");
         ASSERT_EQ(done.size(), 1u);
-        EXPECT_EQ(done[0].level, LogCapture::Level::info);
+        EXPECT_EQ(done[0].level, LogLines::Level::info);
         EXPECT_EQ(done[0].items.size(), 1u);
     }
 }
@@ -145,7 +145,7 @@ TEST(RealmMigrator, AVersion1FileLosesTheBookmarksOfItsOldClass)
 {
     fs::path file = makeLibraryAtVersion(1);
     ASSERT_TRUE(tablesOf(file).count("class_Bookmark"));
-    LogCapture log;
+    LogLines log;
     {
         Migrated migrated = openWithStore(file);
         EXPECT_EQ(migrated.db().count<ManagedBookmark>(), 4);
@@ -187,7 +187,7 @@ TEST(RealmMigrator, Version2BookmarksTakeTheKindTheirPathsShow)
                                                 "ALTER TABLE bookmark DROP COLUMN isWritable;"
                                                 "ALTER TABLE font DROP COLUMN digest;"
                                                 "ALTER TABLE family DROP COLUMN isCustom;");
-        LogCapture log;
+        LogLines log;
         Migrated migrated = openWithStore(file, c.scripts);
         for (const auto& [id, type, scope] : c.expected) {
             SCOPED_TRACE(id);
@@ -203,7 +203,7 @@ TEST(RealmMigrator, Version2BookmarksTakeTheKindTheirPathsShow)
 TEST(RealmMigrator, ACurrentLibraryIsNotMigrated)
 {
     fs::path file = makeLibraryAtVersion(13);
-    LogCapture log;
+    LogLines log;
     Migrated migrated = openWithStore(file);
     EXPECT_EQ(migrated.font().notes, "font notes");
     EXPECT_EQ(migrated.bookmark("file").migration, 7);
@@ -217,7 +217,7 @@ TEST(RealmMigrator, AHigherVersionRunsNoStep)
     fs::path file = makeLibraryAtVersion(11);
     DatabaseConfiguration configuration;
     configuration.file = file;
-    LogCapture log;
+    LogLines log;
     configuration.migration = [](SchemaMigration& migration, std::int64_t) {
         RealmMigrator(scriptsDir).migrate(migration, std::uint64_t{1} << 40);
     };

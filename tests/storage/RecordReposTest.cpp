@@ -216,7 +216,7 @@ TEST(VariationRepo, NamingRuleKeepsFirstNamesAndFollowsPreferredNames)
             db->add(stored);
         });
         VariationRepo repo(db);
-        LogCapture log;
+        LogLines log;
         db->write([&] { repo.axes({c.given}); });
         EXPECT_EQ(db->objectForPrimaryKey<ManagedVarAxis>(wght)->name, c.storedAfter);
 
@@ -237,7 +237,7 @@ TEST(VariationRepo, LogsNoTagTextForAnIdThatIsNoTag)
     VariationRepo repo(db);
     const std::int64_t beyond = 0x1'0000'0000LL + 5;
     db->write([&] { repo.axes({{beyond, "First", std::nullopt}}); });
-    LogCapture log;
+    LogLines log;
     db->write([&] { repo.axes({{beyond, "Second", std::nullopt}}); });
     auto lines = log.linesStartingWith("Axis name mismatch");
     ASSERT_EQ(lines.size(), 1u);

@@ -2,6 +2,7 @@
 // Scratch stores for the storage tests, each in a fresh folder of the test
 // sandbox, and a comparison of stored rows.
 
+#include "LogLines.h"
 #include "TestEnvironment.h"
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
@@ -68,61 +69,5 @@ template <typename E, typename F>
     }
     return ::testing::AssertionFailure() << "did not fail";
 }
-
-// Collects what the Logger receives, from any thread, while it lives; the
-// Logger is back to its console hooks afterwards.
-class LogCapture {
-public:
-    enum class Level { error, warning, info, debug, verbose };
-    struct Line {
-        Level level;
-        std::vector<std::string> items;
-    };
-
-    LogCapture()
-    {
-        Logger::resetForTesting();
-        Logger::setDefault(hook(Level::error), hook(Level::warning), hook(Level::info), hook(Level::debug),
-                           hook(Level::verbose));
-    }
-    ~LogCapture() { Logger::resetForTesting(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<Line> lines() const
-    {
-        std::lock_guard lock(state_->mutex);
-        return state_->lines;
-    }
-    // The lines whose first item is this text.
-    std::vector<Line> linesStartingWith(const std::string& text) const
-    {
-        std::vector<Line> found;
-        for (auto& line : lines())
-            if (!line.items.empty() && line.items.front() == text)
-                found.push_back(line);
-        return found;
-    }
-
-private:
-    struct State {
-        mutable std::mutex mutex;
-        std::vector<Line> lines;
-    };
-
-    Logger::Hook hook(Level level)
-    {
-        return [state = state_, level](const LogItems& items, std::string_view, std::string_view, std::int64_t) {
-            Line line{level, {}};
-            for (const auto& item : items)
-                line.items.push_back(item.description());
-            std::lock_guard lock(state->mutex);
-            state->lines.push_back(std::move(line));
-        };
-    }
-
-    // Shared with the hooks, which the Logger may keep after the capture ends.
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 } // namespace glyphora::testing

@@ -9,7 +9,7 @@
 
 using namespace glyphora;
 using namespace glyphora::testing;
-using Level = LogCapture::Level;
+using Level = LogLines::Level;
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(TagMigrator, AnInvalidTagIsRebuiltWithItsFontsChildrenPinAndFolder)
     lib.deleteBehindTheStore({"gone1", "gone2"});
     EXPECT_EQ(lib.db->danglingBackLinkCount(ManagedTag::fonts, work.key), 1);
 
-    LogCapture log;
+    LogLines log;
     lib.migrator.fixInvalidTags();
 
     auto rebuilt = lib.tag("Top/Work");
@@ -92,7 +92,7 @@ TEST(TagMigrator, AnInvalidTagThatIsItsOwnParentIsRebuiltAtTheTop)
     lib.font("gone", "", {"Loop"});
     lib.deleteBehindTheStore({"gone"});
 
-    LogCapture log;
+    LogLines log;
     lib.migrator.fixInvalidTags();
     EXPECT_EQ(lib.parentName("Loop"), std::nullopt);
     EXPECT_EQ(lib.tagsOf("a"), Names{"Loop"});
@@ -124,7 +124,7 @@ TEST(TagMigrator, ARecursiveTagTakesTheParentItsNameShows)
     auto program = lib.programTag("//p");
     lib.setParent(program, program);
 
-    LogCapture log;
+    LogLines log;
     lib.migrator.fixRecursiveTags();
 
     EXPECT_EQ(lib.parentName("a/b"), "a");
@@ -206,7 +206,7 @@ TEST(TagMigrator, DuplicateAttachmentsLeaveOneCopyEach)
                              second.key);
     });
 
-    LogCapture log;
+    LogLines log;
     CommitCounter commits;
     lib.migrator.fixDuplicateAttachedTags();
 
@@ -228,7 +228,7 @@ TEST(TagMigrator, ALibraryWithoutDuplicatesIsNotWritten)
     lib.userTags({"x", "y"});
     lib.font("f", "", {"x", "y"});
     lib.font("g", "", {"x"});
-    LogCapture log;
+    LogLines log;
     CommitCounter commits;
     lib.migrator.fixDuplicateAttachedTags();
     lib.migrator.fixReservedTagNames();

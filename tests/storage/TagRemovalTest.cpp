@@ -105,7 +105,7 @@ TEST(TagRemoval, ProgramTagsAndUnknownNamesAreLoggedAndLeft)
     lib.userTags({"keep", "x"});
     lib.programTag("Activated");
     lib.font("f1", "", {"Activated"});
-    LogCapture log;
+    LogLines log;
     auto removed = lib.repo.remove({Removable::named("x"), Removable::named("Activated"),
                                     Removable::named("missing' OR '1'='1"), Removable::named("keep")});
     EXPECT_TRUE(removed.empty());
@@ -113,7 +113,7 @@ TEST(TagRemoval, ProgramTagsAndUnknownNamesAreLoggedAndLeft)
     EXPECT_EQ(lib.tagsOf("f1"), (Names{"Activated"}));
     auto appOwned = log.linesStartingWith("Can't delete app owned tag");
     ASSERT_EQ(appOwned.size(), 1u);
-    EXPECT_EQ(appOwned[0].level, LogCapture::Level::warning);
+    EXPECT_EQ(appOwned[0].level, LogLines::Level::warning);
     auto notFound = log.linesStartingWith("Could not find tag to remove");
     ASSERT_EQ(notFound.size(), 1u);
     EXPECT_EQ(notFound[0].items, (Names{"Could not find tag to remove", "missing' OR '1'='1"}));

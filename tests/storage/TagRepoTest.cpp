@@ -208,7 +208,7 @@ TEST(TagRepo, ImportsDescriptorsOntoFontsByPostScriptName)
     lib.font("f1", "Serif", {"Have"});
     lib.font("f2", "Serif");
     lib.font("f3", "Sans");
-    LogCapture log;
+    LogLines log;
     const auto outcome = lib.repo.import({
         {"Have", {"Serif"}},                  // f1 has it already, f2 gets it
         {"Imported/50% \"off\"", {"Sans", "Nobody"}},
@@ -229,7 +229,7 @@ TEST(TagRepo, ImportsDescriptorsOntoFontsByPostScriptName)
     EXPECT_TRUE(lib.tag("Lonely").isOwnedByUser);
     auto refused = log.linesStartingWith("Could not sanitize tag");
     ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0].level, LogCapture::Level::error);
+    EXPECT_EQ(refused[0].level, LogLines::Level::error);
     EXPECT_EQ(refused[0].items,
               (Names{"Could not sanitize tag", "  #reserved", "the name begins with \"!\" or \"#\""}));
 
@@ -251,7 +251,7 @@ TEST(TagRepo, ImportRefusesNamesPastTheBoundsAndAttachesEachTagOnce)
     // Many tags on one font, some twice: each is attached once.
     for (int i = 0; i < 300; ++i)
         descriptors.push_back({"Many/" + std::to_string(i % 200), {"Serif", "Serif"}});
-    LogCapture log;
+    LogLines log;
     lib.repo.import(descriptors);
 
     Names expected{"Kept", "Kept/Child", "Many"};
