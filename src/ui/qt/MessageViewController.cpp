@@ -317,7 +317,9 @@ bool MessageViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cover_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         pinToCover();
-    if (watched == view_.data() && event->type() == themeChangeEventType())
+    // The type first: the view's own events also come during its teardown,
+    // when it may no longer be read as a ContainerView.
+    if (event->type() == themeChangeEventType() && watched == view_.data())
         applyTheme();
     return QObject::eventFilter(watched, event);
 }
