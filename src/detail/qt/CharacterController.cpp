@@ -260,12 +260,10 @@ void CharacterController::applyTheme()
 void CharacterController::reload(bool toTop, bool animated)
 {
     grid_->stopCellAnimations();
-    revealNext_ = animated;
     if (toTop)
         grid_->relayout(GridScrollPos::top());
     else
         grid_->relayout();
-    revealNext_ = false;
     if (animated && grid_->displayedIndices())
         grid_->revealCells(grid_->displayedIndices()->start, false);
     if (onReload)
@@ -399,8 +397,10 @@ GridCell* CharacterController::configure(GridCell& gridCell, GridView&)
 
 void CharacterController::didPlace(GridCell& gridCell, bool, GridView&)
 {
+    // At the cell's own size whether it is about to be revealed or scrolled
+    // in: a recycled cell keeps its last character's bitmap until it renders.
     auto& cell = static_cast<CharacterGridCell&>(gridCell);
-    cell.renderIfNeeded(QSizeF(), revealNext_);
+    cell.renderIfNeeded(QSizeF(), true);
 }
 
 void CharacterController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers)

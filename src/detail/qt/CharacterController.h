@@ -121,7 +121,6 @@ private:
     std::unique_ptr<Magnifier> magnifier_;
     class SliderBinding;
     std::unique_ptr<SliderBinding> sliderBinding_;
-    bool revealNext_ = false;
     bool settingSearchText_ = false;
 };
 

@@ -135,6 +135,11 @@ void PreviewCellLight::paintRoundedPreview(QPainter& painter, double radius, con
 void PreviewCellLight::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // The cell paints all of itself (nothing is drawn under it), so a cell
+    // fading or sliding in lays its background down at full strength first:
+    // otherwise whatever the window held there before shows through.
+    if (isRevealing(this))
+        painter.fillRect(rect(), toQColor(theme().PreviewBackground));
     if (!applyReveal(this, painter))
         return;
     paintPreview(painter);

@@ -199,7 +199,17 @@ TEST(AppDetailPane, TheCharactersTabScrollsToItsEndAndSearches)
     const QRect lastInViewport(last->view().mapTo(grid.viewport(), QPoint(0, 0)), last->view().size());
     EXPECT_TRUE(grid.viewport()->rect().contains(lastInViewport)) << lastInViewport.y();
     EXPECT_EQ(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->maximum());
-    testing::processEventsUntil([&] { return static_cast<CharacterGridCell*>(last)->image().has_value(); }, 3000);
+    // Every cell that came into view draws its own character, the last one too.
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] {
+            for (GridCell* cell : grid.visibleCells()) {
+                const auto* shown = static_cast<CharacterGridCell*>(cell);
+                if (!shown->image() || shown->flags().previewInvalid || shown->flags().previewDisplayInvalid)
+                    return false;
+            }
+            return true;
+        },
+        5000));
     QTest::qWait(800); // the rows that came into view fade in
     testing::saveShot(w.window(), "appCharactersTabEnd");
     // Home goes back to the top.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -188,6 +189,33 @@ TEST(CharactersTab, CopyAndDragFormats)
     ASSERT_EQ(named->urls().size(), 1);
     EXPECT_EQ(std::filesystem::path(named->urls()[0].toLocalFile().toStdString()).filename().string(),
               "GlyphoraTestCharacters-Regular U+0041.svg");
+}
+
+// Whether every cell on show holds a bitmap of what it shows now.
+bool everyShownCellRendered(CharacterController& tab)
+{
+    for (GridCell* cell : tab.grid().visibleCells()) {
+        const auto* shown = dynamic_cast<CharacterGridCell*>(cell);
+        if (!shown || !shown->image() || shown->flags().previewInvalid || shown->flags().previewDisplayInvalid)
+            return false;
+    }
+    return !tab.grid().visibleCells().empty();
+}
+
+// Scrolling hands the cells that left at the top to the rows that come in
+// at the bottom, and brings new ones: each must draw its new character,
+// not stay blank or keep the one it showed before.
+TEST(CharactersTab, CellsScrolledIntoViewDrawTheirOwnCharacters)
+{
+    CharactersTabWindow f("../system/DejaVuSans.ttf");
+    ASSERT_TRUE(testing::waitUntil([&] { return f.tab->grid().cellCount() > 3000; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return everyShownCellRendered(*f.tab); }));
+    GridView& grid = f.tab->grid();
+    for (const int offset : {grid.viewport()->height() / 2, grid.viewport()->height() * 3, 40'000}) {
+        SCOPED_TRACE(offset);
+        grid.verticalScrollBar()->setValue(offset);
+        EXPECT_TRUE(testing::waitUntil([&] { return everyShownCellRendered(*f.tab); }));
+    }
 }
 
 TEST(CharactersTab, ATabClosedBeforeItsFontLoadedIgnoresTheResult)

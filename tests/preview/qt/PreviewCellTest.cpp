@@ -2,11 +2,13 @@
 
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
+#include "ui/qt/CellRevealEffect.h"
 #include "ui/qt/ActivationIndicator.h"
 #include "ui/qt/ColorResolution.h"
 
 #include <QGridLayout>
 #include <QPainter>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,34 @@ TEST(PreviewCellTest, PaintsTheBitmapWithItsLayout)
     const QPoint ink(static_cast<int>(drawn.x + drawn.fullWidth / 10), static_cast<int>(drawn.baseline - 5));
     EXPECT_EQ(cell.grab().toImage().pixelColor(ink), QColor(200, 0, 0));
     EXPECT_EQ(cell.grab().toImage().pixelColor(ink.x(), 150), toQColor(PreviewCellLight::theme().PreviewBackground));
+}
+
+// A plain cell paints all of itself: while it waits to fade in, and while
+// it fades, it still covers its whole rectangle with its background, so no
+// earlier pixels of the window show through it.
+TEST(PreviewCellTest, AFadingPlainCellCoversItsWholeRectangle)
+{
+    auto log = std::make_shared<FakeImageSource::Log>();
+    PreviewCellLight cell(std::make_unique<FakeImageSource>(log));
+    cell.resize(120, 90);
+    cell.setFontItem(cellTestItem("a"));
+    cell.configure(PreviewCellState::initialConfig(), std::nullopt);
+    ASSERT_TRUE(cell.renderIfNeeded({}, true));
+    ASSERT_TRUE(log->pending);
+    log->pending(FakeImageSource::imageFor(log->requests.back(), QColor(200, 0, 0)));
+    const QColor background = toQColor(PreviewCellLight::theme().PreviewBackground);
+
+    revealWidget(&cell, 2.0, 10.0, 0, 15); // still waiting: nothing of the sample shows
+    const QImage waiting = cell.grab().toImage();
+    for (const QPoint point : {QPoint(1, 1), QPoint(60, 45), QPoint(118, 88)})
+        EXPECT_EQ(waiting.pixelColor(point), background) << point.x() << "," << point.y();
+
+    stopWidgetReveal(&cell);
+    revealWidget(&cell, 10.0, 0, 0, 15);
+    QTest::qWait(100); // part way in, slid down by nearly its offset
+    const QImage fading = cell.grab().toImage();
+    EXPECT_EQ(fading.pixelColor(60, 2), background);
+    EXPECT_EQ(fading.pixelColor(118, 88), background);
 }
 
 // The painted layer is kept between paints: every change of what it shows
