@@ -53,6 +53,8 @@ public:
     QWidget* contentView() override;
     QWidget* auxiliaryView() override;
     QWidget* printableView() override { return contentView(); }
+    // The family's grid makes only its visible cells and scrolls itself.
+    bool scrollsItself() const override { return true; }
     void show(const DisplayConfig& config) override;
     void hide() override;
     void update(const DisplayConfig& config) override;

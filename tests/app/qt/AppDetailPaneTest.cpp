@@ -297,5 +297,38 @@ TEST(AppDetailPane, TheInfoTabShowsEveryLanguageAndTagTitles)
     }
 }
 
+// A tab whose list scrolls itself shows its own scroll bar only: the pane
+// adds no second, idle one beside it.
+TEST(AppDetailPane, EachTabShowsOneVerticalScrollBar)
+{
+    AppLibraryWorld w({"GlyphoraTestFacts-BoldItalic.ttf", "GlyphoraTestFacts-Condensed.ttf",
+                       "GlyphoraTestFacts-LightItalic.ttf", "GlyphoraTestFacts-Inverted.ttf",
+                       "GlyphoraTestFacts-FlatMetrics.ttf"});
+    w.window().resize(880, 700);
+    const auto fonts = w.library.fonts();
+    ASSERT_FALSE(fonts.empty());
+    w.coordinator->overviewCoordinator()->overview->showDetail(fonts.front().id, std::nullopt);
+    const auto& router = w.coordinator->router();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return router->stack().size() == 2; }));
+    auto* pane = dynamic_cast<DetailController*>(router->top().get());
+    ASSERT_TRUE(pane);
+    const auto shownBars = [&] {
+        int bars = 0;
+        for (QScrollBar* bar : pane->findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Vertical && bar->isVisible())
+                ++bars;
+        return bars;
+    };
+    for (const Detail tab : {Detail::familyPreview, Detail::familyList, Detail::characters, Detail::text,
+                             Detail::features, Detail::info, Detail::familyPreview}) {
+        SCOPED_TRACE(static_cast<int>(tab));
+        pane->showTab(tab);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return pane->currentDetail() == tab; }));
+        QTest::qWait(100);
+        QApplication::processEvents();
+        EXPECT_LE(shownBars(), 1);
+    }
+}
+
 } // namespace
 } // namespace glyphora
