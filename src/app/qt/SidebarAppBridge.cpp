@@ -60,6 +60,12 @@ void SidebarAppBridge::updateDraggingType(const SidebarDrop& drop)
     auto handler = importDropHandler();
     if (!handler)
         return;
+    // Fonts or tags dragged out of the library carry their files too, for
+    // other programs; over the sidebar they are tagged, never imported.
+    if (!drop.fontIDs.empty() || !drop.tags.empty()) {
+        handler->setDraggingType(ImportDropHandler::DraggingType::none);
+        return;
+    }
     if (!dragSequence_)
         dragSequence_ = ImportDropHandler::newDragSequence();
     std::vector<std::filesystem::path> files(drop.filePaths.begin(), drop.filePaths.end());

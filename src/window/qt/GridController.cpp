@@ -4,6 +4,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "ui/FontItemDescriptor.h"
 #include "ui/Theme.h"
 #include "preview/qt/PreviewCell.h"
 #include "ui/qt/ColorResolution.h"
@@ -306,8 +307,31 @@ void GridController::gridCellDragStarted(GridCell& cell)
 {
     if (!dragSource_)
         return;
-    if (auto* preview = dynamic_cast<PreviewCell*>(&cell.view()))
+    auto* preview = dynamic_cast<PreviewCell*>(&cell.view());
+    if (!preview)
+        return;
+    const std::shared_ptr<Container>& shown = repo_.container();
+    if (!shown || cell.index < 0 || static_cast<std::size_t>(cell.index) >= shown->count()) {
         preview->dragFont(*dragSource_);
+        return;
+    }
+    // The drag carries what the cell's menu acts on: a selected cell the
+    // whole selection, any other cell its own fonts (a family in a grouped grid).
+    const auto row = static_cast<std::size_t>(cell.index);
+    const std::vector<ManagedFont> dragged = selection_->isSelected(row) && selection_->selection
+                                                 ? selection_->selection->fonts(*shown)
+                                                 : shown->managedList(row);
+    if (dragged.empty())
+        return;
+    const ManagedFont primary = shown->managed(row);
+    FontItemDescriptor descriptor;
+    for (const ManagedFont& font : dragged)
+        descriptor.fontIDs.push_back(font.id);
+    descriptor.primaryID = primary.id;
+    descriptor.primaryTitle = primary.localizedDisplayName.value_or(primary.displayName);
+    descriptor.allTitle = primary.familyName;
+    descriptor.allBadge = dragged.size() > 1 ? std::to_string(dragged.size()) : std::string();
+    dragSource_->drag({descriptor}, preview->grab(), Qt::CopyAction | Qt::MoveAction);
 }
 
 void GridController::selectionDidChange()

@@ -21,6 +21,7 @@
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
 #include "ui/qt/InternalDragSource.h"
+#include "window/GridSelection.h"
 #include "window/qt/FontTableController.h"
 #include "window/qt/GridController.h"
 #include "window/qt/MainViewController.h"
@@ -207,6 +208,63 @@ TEST_P(AppDragSweep, TheDragEndsWellAndATagDropTagsTheDraggedFonts)
 
 INSTANTIATE_TEST_SUITE_P(Drags, AppDragSweep, ::testing::ValuesIn(dragCases),
                          [](const ::testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+
+// A drag from the grid carries what the cell's menu acts on: a family cell
+// its whole family, a selected cell the whole selection.
+TEST(AppGridDrag, ACellCarriesWhatItsMenuActsOn)
+{
+    AppLibraryWorld world({"GlyphoraTestFacts-BoldItalic.ttf", "GlyphoraTestFacts-Condensed.ttf",
+                           "GlyphoraTestFacts-LightItalic.ttf", "GlyphoraTest-Regular.ttf",
+                           "GlyphoraTestCFF-Regular.otf"});
+    GridController* grid = testing::sweepGrid(world);
+    ASSERT_TRUE(grid);
+    auto* overview = dynamic_cast<OverviewGridController*>(
+        world.coordinator->overviewCoordinator()->overview->controller().get());
+    ASSERT_TRUE(overview);
+    std::set<std::string> dragged;
+    overview->dragSource().setExecutor([&](QDrag& drag, Qt::DropActions) {
+        const QByteArray payload = drag.mimeData()->data(QString::fromStdString(FontItemDescriptor::pasteboardType()));
+        const auto* begin = reinterpret_cast<const std::uint8_t*>(payload.constData());
+        const auto ids = FontItemDescriptor::allFontIDs(FontItemDescriptor::decodeItems(
+            std::span<const std::uint8_t>(begin, static_cast<std::size_t>(payload.size()))));
+        dragged = std::set<std::string>(ids.begin(), ids.end());
+        return Qt::IgnoreAction;
+    });
+    const std::shared_ptr<Container>& shown = grid->selection().container;
+    ASSERT_TRUE(shown);
+    const auto idsOf = [&](std::size_t row) {
+        std::set<std::string> ids;
+        for (const ManagedFont& font : shown->managedList(row))
+            ids.insert(font.id);
+        return ids;
+    };
+    const auto cellAt = [&](std::size_t row) -> GridCell* {
+        for (GridCell* cell : grid->gridView().visibleCells())
+            if (cell->index == static_cast<std::int64_t>(row))
+                return cell;
+        return nullptr;
+    };
+    std::optional<std::size_t> family;
+    for (std::size_t row = 0; row < shown->count(); ++row)
+        if (shown->managedList(row).size() > 1)
+            family = row;
+    ASSERT_TRUE(family) << "a cell stands for a family of several faces";
+    const std::size_t other = *family == 0 ? 1 : 0;
+
+    GridCell* familyCell = cellAt(*family);
+    ASSERT_TRUE(familyCell);
+    familyCell->delegate->gridCellDragStarted(*familyCell);
+    EXPECT_EQ(dragged, idsOf(*family));
+
+    grid->selection().click(*family, GridSelection::Click::plain, std::nullopt);
+    grid->selection().click(other, GridSelection::Click::toggle, *family);
+    std::set<std::string> both = idsOf(*family);
+    both.merge(idsOf(other));
+    GridCell* otherCell = cellAt(other);
+    ASSERT_TRUE(otherCell);
+    otherCell->delegate->gridCellDragStarted(*otherCell);
+    EXPECT_EQ(dragged, both);
+}
 
 } // namespace
 } // namespace glyphora

@@ -16,6 +16,7 @@
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/qt/PopoverController.h"
+#include "ui/FontItemDescriptor.h"
 #include "window/qt/MainViewController.h"
 
 #include <QApplication>
@@ -293,6 +294,23 @@ TEST(AppDropMessages, TheTitleStripSaysWhatADropOnTheWindowOrTheSidebarWouldDo)
             EXPECT_TRUE(w.dropHandler().accessedURLs().empty());
         }
     }
+    // Fonts dragged out of the library carry their files for other programs;
+    // the strip does not offer to import them again.
+    const auto fonts = w.library.fonts();
+    ASSERT_FALSE(fonts.empty());
+    FontItemDescriptor dragged;
+    dragged.fontIDs = {fonts.front().id};
+    dragged.primaryID = fonts.front().id;
+    auto data = fileURLsDrag({font});
+    const std::vector<std::uint8_t> bytes = FontItemDescriptor::encodeItems({dragged});
+    data->setData(QString::fromStdString(FontItemDescriptor::pasteboardType()),
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    QDragEnterEvent enter(outline.viewport()->rect().center(), Qt::CopyAction, data.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(outline.viewport(), &enter);
+    EXPECT_EQ(view.windowTitle(), idle);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(outline.viewport(), &leave);
 }
 
 TEST(AppBackupDrops, ABackupDroppedOnTheWindowOrATagAsksWhatToRestore)
