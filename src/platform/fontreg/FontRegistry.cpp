@@ -25,6 +25,15 @@ namespace {
 using RegistryError = FontRegistry::RegistryError;
 using Scope = FontRegistry::Scope;
 
+// Every file of a batch refused for one reason.
+FontRegistry::BatchResult& refuseEach(FontRegistry::BatchResult& result, const std::vector<fs::path>& files,
+                                      RegistryError code, const std::string& message)
+{
+    for (const fs::path& file : files)
+        result.failed.push_back({file, code, message});
+    return result;
+}
+
 std::optional<fs::path> homeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && *home == '/')
@@ -125,6 +134,34 @@ struct FontRegistry::State {
         return nullptr;
     }
 
+    // Where a batch of links in `scope` goes and the font folders it is
+    // checked against; none, with every file refused, when either is missing.
+    struct BatchPlaces {
+        FontLinkFolder* folder = nullptr;
+        FontFolders folders;
+    };
+    std::optional<BatchPlaces> batchPlaces(const std::vector<fs::path>& files, Scope scope, BatchResult& result)
+    {
+        if (scope != Scope::persistent && scope != Scope::session) {
+            refuseEach(result, files, RegistryError::unsupportedScope,
+                       "fonts are registered in the persistent or session scope");
+            return std::nullopt;
+        }
+        BatchPlaces places;
+        places.folder = folderOf(scope);
+        if (!places.folder) {
+            refuseEach(result, files, RegistryError::sessionUnavailable, "there is no runtime folder for this session");
+            return std::nullopt;
+        }
+        try {
+            places.folders = fontFolders();
+        } catch (const Error<RegistryError>& error) {
+            refuseEach(result, files, error.code, error.message());
+            return std::nullopt;
+        }
+        return places;
+    }
+
     std::vector<Scope> scopes(const std::vector<fs::path>& files)
     {
         std::vector<Scope> result;
@@ -218,24 +255,12 @@ FontRegistry::BatchResult FontRegistry::registerFonts(const std::vector<fs::path
 {
     BatchResult result;
     std::lock_guard guard(state_->changes);
-    auto refuseAll = [&](RegistryError code, const std::string& message) {
-        for (const fs::path& file : files)
-            result.failed.push_back({file, code, message});
+    const auto places = state_->batchPlaces(files, scope, result);
+    if (!places)
         return result;
-    };
-    if (scope != Scope::persistent && scope != Scope::session)
-        return refuseAll(RegistryError::unsupportedScope, "fonts are registered in the persistent or session scope");
-    FontLinkFolder* folder = state_->folderOf(scope);
-    if (!folder)
-        return refuseAll(RegistryError::sessionUnavailable, "there is no runtime folder for this session");
+    FontLinkFolder* folder = places->folder;
+    const FontFolders& folders = places->folders;
     FontLinkFolder* other = scope == Scope::persistent ? state_->folderOf(Scope::session) : &state_->persistent;
-
-    FontFolders folders;
-    try {
-        folders = state_->fontFolders();
-    } catch (const Error<RegistryError>& error) {
-        return refuseAll(error.code, error.message());
-    }
 
     // First the checks, so that a batch of refusals changes nothing.
     std::vector<std::pair<fs::path, fs::path>> toLink; // (as handed in, canonical)
@@ -296,22 +321,11 @@ FontRegistry::BatchResult FontRegistry::unregisterFonts(const std::vector<fs::pa
 {
     BatchResult result;
     std::lock_guard guard(state_->changes);
-    auto refuseAll = [&](RegistryError code, const std::string& message) {
-        for (const fs::path& file : files)
-            result.failed.push_back({file, code, message});
+    const auto places = state_->batchPlaces(files, scope, result);
+    if (!places)
         return result;
-    };
-    if (scope != Scope::persistent && scope != Scope::session)
-        return refuseAll(RegistryError::unsupportedScope, "fonts are registered in the persistent or session scope");
-    FontLinkFolder* folder = state_->folderOf(scope);
-    if (!folder)
-        return refuseAll(RegistryError::sessionUnavailable, "there is no runtime folder for this session");
-    FontFolders folders;
-    try {
-        folders = state_->fontFolders();
-    } catch (const Error<RegistryError>& error) {
-        return refuseAll(error.code, error.message());
-    }
+    FontLinkFolder* folder = places->folder;
+    const FontFolders& folders = places->folders;
 
     bool changed = false;
     for (const fs::path& given : files) {
@@ -345,11 +359,6 @@ FontRegistry::BatchResult FontRegistry::setEnabled(const std::vector<fs::path>& 
 {
     BatchResult result;
     std::lock_guard guard(state_->changes);
-    auto refuseAll = [&](RegistryError code, const std::string& message) {
-        for (const fs::path& file : files)
-            result.failed.push_back({file, code, message});
-        return result;
-    };
     if (files.empty())
         return result;
 
@@ -368,7 +377,7 @@ FontRegistry::BatchResult FontRegistry::setEnabled(const std::vector<fs::path>& 
                         under.push_back(std::move(face.file));
                 }
     } catch (const Error<RegistryError>& error) {
-        return refuseAll(error.code, error.message());
+        return refuseEach(result, files, error.code, error.message());
     }
 
     // The entries of the configuration that name a file: the file itself, the
