@@ -588,9 +588,9 @@ Premul compose(FT_Composite_Mode mode, const Premul& s, const Premul& d)
 
 class Renderer {
 public:
-    Renderer(FT_Library library, const std::vector<Node>& nodes, Region box, std::int64_t budget)
+    Renderer(FT_Library library, const std::vector<Node>& nodes, Region box, const ColorGlyphPainter::Limits& limits)
         : library_(library), nodes_(nodes), box_(box), width_(box.x1 - box.x0), height_(box.y1 - box.y0),
-          budget_(budget)
+          budget_(limits.layerBytes), visits_(limits.pixelVisits)
     {
     }
 
@@ -669,6 +669,11 @@ private:
         const Node& node = nodes_[index];
         if (region.empty())
             return;
+        // A graph of many paints over a large glyph could keep a thread
+        // busy for minutes: the pixels visited are bounded too.
+        visits_ -= std::int64_t(region.x1 - region.x0) * (region.y1 - region.y0);
+        if (visits_ < 0)
+            throw Stop(Failure::tooLarge);
         switch (node.kind) {
         case Node::Kind::layers:
             for (std::size_t child : node.children)
@@ -774,6 +779,7 @@ private:
     Region box_;
     int width_, height_;
     std::int64_t budget_;
+    std::int64_t visits_;
     std::int64_t used_ = 0;
 };
 
@@ -858,7 +864,7 @@ std::optional<ColorGlyphPainter::Failure> ColorGlyphPainter::draw(unsigned glyph
 
     std::vector<Premul> pixels;
     try {
-        pixels = Renderer(library_, walker.nodes, box, limits_.layerBytes).run(top);
+        pixels = Renderer(library_, walker.nodes, box, limits_).run(top);
     } catch (const Stop& stop) {
         return stop.failure;
     }

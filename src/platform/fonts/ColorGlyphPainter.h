@@ -37,13 +37,15 @@ public:
         cycle,         // a paint reached again from inside itself
         tooDeep,       // more nested paints than the depth bound
         tooManyPaints, // more paints visited than the count bound
-        tooLarge,      // the layers would need more pixel memory than the bound
+        tooLarge,      // the layers would need more pixel memory, or more pixel visits, than the bounds
         unreadable,    // a paint or an outline lies outside the table or is malformed
     };
     struct Limits {
         std::size_t depth = 64;
         std::size_t paints = 4096;
         std::int64_t layerBytes = std::int64_t{256} << 20;
+        // Pixels visited by fills, clips and composites, all paints together.
+        std::int64_t pixelVisits = std::int64_t{1} << 26;
     };
     // The colours a graph names: the entries of the chosen palette (with the
     // user's overrides already in them) and the text colour, for the entry

@@ -154,7 +154,7 @@ TEST(ColorGlyphPainterTest, HostileGraphsStopWithTheirFailureAndDrawNothing)
 
     // The same graphs with room enough are drawn: the bounds, not the glyphs, stopped them.
     const ColorGlyphPainter roomy(face.library->handle(), face.face, face.table, {palette, {0, 0, 0, 1}},
-                                  {.depth = 200, .paints = 40000});
+                                  {.depth = 200, .paints = 40000, .pixelVisits = std::int64_t{1} << 30});
     auto canvas = RasterCanvas::make(120, 120, 1);
     EXPECT_EQ(roomy.draw(face.glyph('L'), 10, 110, 100, *canvas), std::nullopt);
     EXPECT_TRUE(near(at(*canvas, 60, 60), red, 0));
@@ -165,6 +165,10 @@ TEST(ColorGlyphPainterTest, HostileGraphsStopWithTheirFailureAndDrawNothing)
     // Layers past the memory bound stop too.
     const ColorGlyphPainter tight(face.library->handle(), face.face, face.table, {palette, {0, 0, 0, 1}}, {.layerBytes = 4096});
     EXPECT_EQ(tight.draw(face.glyph('F'), 10, 110, 100, *canvas), F::tooLarge);
+    // And so do the pixels visited: M's 10 000 squares would visit 100 million.
+    const ColorGlyphPainter busy(face.library->handle(), face.face, face.table, {palette, {0, 0, 0, 1}},
+                                 {.paints = 40000, .pixelVisits = 1'000'000});
+    EXPECT_EQ(busy.draw(face.glyph('M'), 10, 110, 100, *canvas), F::tooLarge);
 
     // A glyph without a graph is not this painter's.
     EXPECT_FALSE(painter.hasPaint(FT_Get_Char_Index(face.face, ' ')));
@@ -179,4 +183,19 @@ TEST(ColorGlyphPainterTest, ALineOfHostileGraphsDrawsTheirPlainGlyphs)
         const RasterCanvas canvas = drawLetter(letter);
         EXPECT_TRUE(near(at(canvas, 60, 60), grey, 0));
     }
+}
+
+TEST(ColorGlyphPainterTest, TheLinesPaletteChoicesReachThePaints)
+{
+    // The user's colour for entry 0 replaces the font's red, as it does for layered colour glyphs.
+    TextLine::Settings settings;
+    settings.paletteColors = {{0, 0, 1, 1}};
+    auto line = TextLine::shape({fixture(paintsFont), 0}, "AB", 100, settings);
+    ASSERT_TRUE(line);
+    auto canvas = RasterCanvas::make(220, 120, 1);
+    line->draw(*canvas, 10, 110, {});
+    EXPECT_TRUE(near(at(*canvas, 60, 60), blue, 0));
+    // B's gradient runs from entry 0 (now blue) to entry 2 (blue).
+    EXPECT_TRUE(near(at(*canvas, 111, 60), blue, 2));
+    EXPECT_TRUE(near(at(*canvas, 209, 60), blue, 2));
 }
