@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace glyphora {
 
@@ -901,6 +902,10 @@ void DetailTextController::scrollToBlock(std::size_t index)
             scrollViewTo(view_, 0);
         return;
     }
+    // While the window moves to the block, the part still shown is the old
+    // one: the relayout must not move the window back there before the
+    // scroll below reaches the block.
+    const bool wasUpdating = std::exchange(updatingWindow_, true);
     if (!blockController(index)) {
         // A block of a long layout without a view: the window moves to it first.
         const std::size_t first = index > TextTabRules::kMaxBuiltBlocks / 4 ? index - TextTabRules::kMaxBuiltBlocks / 4 : 0;
@@ -911,8 +916,10 @@ void DetailTextController::scrollToBlock(std::size_t index)
             view_->relayout();
     }
     TextBlockController* block = blockController(index);
-    if (!block)
+    if (!block) {
+        updatingWindow_ = wasUpdating;
         return;
+    }
     const QRect frame(block->mapTo(view_, QPoint(0, 0)), block->size());
     const QRect wanted = frame.adjusted(0, -margins_.top(), 0, margins_.bottom());
     const QRect visible = visibleRectOf(view_);
@@ -926,6 +933,7 @@ void DetailTextController::scrollToBlock(std::size_t index)
     } else {
         scrollViewTo(view_, wanted.top());
     }
+    updatingWindow_ = wasUpdating;
 }
 
 void DetailTextController::selectNextBlock(KeyScrollStep step)

@@ -310,5 +310,12 @@ TEST(DetailTextTabTest, ALongLayoutGivesViewsOnlyToTheBlocksInSight)
     EXPECT_TRUE(bounded());
     EXPECT_NE(tab->blockController(0), nullptr);
     EXPECT_TRUE(shownBlocksHaveViews());
+
+    // A block far from both ends, as the keyboard and the pairing rows reach it.
+    tab->scrollToBlock(count / 3);
+    QApplication::processEvents();
+    EXPECT_TRUE(bounded());
+    ASSERT_NE(tab->blockController(count / 3), nullptr);
+    EXPECT_TRUE(shownBlocksHaveViews());
     glyphora::testing::saveShot(area, "detail-text-tab-long-layout");
 }
