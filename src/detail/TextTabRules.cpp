@@ -144,4 +144,49 @@ std::optional<std::size_t> previousBlock(const std::vector<bool>& hasText, std::
     return std::nullopt;
 }
 
+double BlockColumn::top(std::size_t index) const
+{
+    index = std::min(index, count);
+    const std::size_t built = std::min(heights.size(), count - std::min(first, count));
+    if (index <= first)
+        return double(index) * estimated;
+    double y = double(first) * estimated;
+    const std::size_t inBuilt = std::min(index - first, built);
+    for (std::size_t i = 0; i < inBuilt; ++i)
+        y += heights[i];
+    return y + double(index - first - inBuilt) * estimated;
+}
+
+std::optional<std::size_t> BlockColumn::blockAt(double y) const
+{
+    if (count == 0)
+        return std::nullopt;
+    if (!(y > 0) || estimated <= 0)
+        return y > 0 ? std::optional<std::size_t>(count - 1) : std::optional<std::size_t>(0);
+    const std::size_t built = std::min(heights.size(), count - std::min(first, count));
+    const double builtTop = double(std::min(first, count)) * estimated;
+    if (y < builtTop)
+        return std::min(count - 1, std::size_t(y / estimated));
+    double bottom = builtTop;
+    for (std::size_t i = 0; i < built; ++i) {
+        bottom += heights[i];
+        if (y < bottom)
+            return first + i;
+    }
+    const double past = (y - bottom) / estimated;
+    const std::size_t after = first + built;
+    if (past >= double(count - after))
+        return count - 1;
+    return std::min(count - 1, after + std::size_t(past));
+}
+
+std::pair<std::size_t, std::size_t> blockWindow(const BlockColumn& column, double top, double bottom)
+{
+    const auto first = column.blockAt(top);
+    if (!first)
+        return {0, 0};
+    const std::size_t last = std::max(*first, column.blockAt(bottom).value_or(*first));
+    return {*first, std::min({last + 1, *first + kMaxBuiltBlocks, column.count})};
+}
+
 } // namespace glyphora::TextTabRules

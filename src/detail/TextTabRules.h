@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace glyphora {
@@ -96,6 +97,33 @@ std::optional<double> pageUpTarget(const std::vector<double>& blockTops, double 
 std::optional<std::size_t> nextBlock(const std::vector<bool>& hasText, std::optional<std::size_t> last, bool toEnd);
 std::optional<std::size_t> previousBlock(const std::vector<bool>& hasText, std::optional<std::size_t> last,
                                          bool toEnd);
+
+// Long layouts: only the blocks near the visible part of the column get views
+// (a layout of a million blocks must not make a million widgets); up to
+// kEagerBlocks blocks, every block has its view.
+inline constexpr std::size_t kEagerBlocks = 64;
+// The most block views a long layout holds at once.
+inline constexpr std::size_t kMaxBuiltBlocks = 96;
+// The height a block without a view stands in for until views were measured.
+inline constexpr double kEstimatedBlockHeight = 120;
+
+// The column of a long layout: the blocks from `first` on have views of the
+// given `heights`; every other block stands in for `estimated` (its space is
+// kept by spacers above and below the views).
+struct BlockColumn {
+    std::size_t count = 0;
+    double estimated = kEstimatedBlockHeight;
+    std::size_t first = 0;
+    std::vector<double> heights;
+
+    // The top of block `index` (count: the column's end), from the column's top.
+    double top(std::size_t index) const;
+    // The block at `y` (clamped to the column); none in an empty column.
+    std::optional<std::size_t> blockAt(double y) const;
+};
+// The blocks to give views to for the column's part from `top` to `bottom`:
+// [first, end), at most kMaxBuiltBlocks from the first one in that part.
+std::pair<std::size_t, std::size_t> blockWindow(const BlockColumn& column, double top, double bottom);
 
 } // namespace TextTabRules
 

@@ -137,6 +137,44 @@ TEST(TextTabRulesTest, PagingAndBlockSelection)
     EXPECT_EQ(nextBlock({false, false}, std::nullopt, true), std::nullopt);
 }
 
+// A column of 1000 blocks standing in for 10 px each, with views for
+// blocks 100..102 of heights 50, 30 and 20 (so block 103 starts at 1100).
+TEST(TextTabRulesTest, LongLayoutColumnPositionsAndWindow)
+{
+    const BlockColumn column{1000, 10, 100, {50, 30, 20}};
+    struct Where {
+        double y;
+        std::size_t block;
+    };
+    const Where table[] = {
+        {-5, 0},    {0, 0},      {9.9, 0},    {10, 1},     {999, 99},  {1000, 100},
+        {1049, 100}, {1050, 101}, {1080, 102}, {1099, 102}, {1100, 103}, {1109, 103},
+        {1110, 104}, {9999, 992}, {10069, 999}, {1e12, 999},
+    };
+    for (const auto& where : table)
+        EXPECT_EQ(column.blockAt(where.y), where.block) << where.y;
+    EXPECT_EQ(column.top(0), 0);
+    EXPECT_EQ(column.top(100), 1000);
+    EXPECT_EQ(column.top(102), 1080);
+    EXPECT_EQ(column.top(103), 1100);
+    EXPECT_EQ(column.top(1000), 10070);
+    EXPECT_EQ(column.top(5000), 10070); // past the end: the column's end
+    for (std::size_t i = 0; i < 1000; i += 37)
+        EXPECT_EQ(column.blockAt(column.top(i)), i);
+
+    // The window covers the part asked for, and never more than the bound.
+    EXPECT_EQ(blockWindow(column, 1040, 1105), (std::pair<std::size_t, std::size_t>{100, 104}));
+    EXPECT_EQ(blockWindow(column, 0, 1e9), (std::pair<std::size_t, std::size_t>{0, kMaxBuiltBlocks}));
+    EXPECT_EQ(blockWindow(column, 9990, 20000), (std::pair<std::size_t, std::size_t>{992, 1000}));
+    // A million blocks: still one small window wherever the view is.
+    const BlockColumn huge{1'000'000, 8, 0, {}};
+    const auto [first, end] = blockWindow(huge, 4'000'000, 4'000'400);
+    EXPECT_EQ(first, 500'000u);
+    EXPECT_EQ(end, 500'051u);
+    EXPECT_EQ(blockWindow(huge, 0, 8'000'000).second, kMaxBuiltBlocks);
+    EXPECT_EQ(blockWindow(BlockColumn{}, 0, 100), (std::pair<std::size_t, std::size_t>{0, 0}));
+}
+
 TEST(InfoTabGeometryTest, TableAndNotesWidths)
 {
     struct Case {

@@ -25,11 +25,16 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace glyphora {
 
@@ -68,6 +73,7 @@ public:
         const int wanted = heightForWidth(width());
         if (wanted != minimumHeight())
             setMinimumHeight(wanted);
+        tab_.updateBlockWindow();
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
@@ -85,6 +91,8 @@ protected:
     {
         if (event->type() == QEvent::LayoutRequest && list)
             relayout();
+        if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
+            followScrolling();
         if (event->type() == QEvent::NativeGesture) {
             auto* gesture = static_cast<QNativeGestureEvent*>(event);
             if (gesture->gestureType() == Qt::ZoomNativeGesture) {
@@ -147,7 +155,26 @@ protected:
     }
 
 private:
+    // A long layout gives views to the blocks that scroll into sight.
+    void followScrolling()
+    {
+        QScrollBar* bar = nullptr;
+        for (QWidget* parent = parentWidget(); parent && !bar; parent = parent->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->widget())
+                bar = area->verticalScrollBar();
+        if (bar == followed_)
+            return;
+        if (followed_)
+            QObject::disconnect(followed_, nullptr, this, nullptr);
+        followed_ = bar;
+        // Queued: the area moves its content after this signal reaches us.
+        if (bar)
+            QObject::connect(bar, &QScrollBar::valueChanged, this, [this] { tab_.updateBlockWindow(); },
+                             Qt::QueuedConnection);
+    }
+
     DetailTextController& tab_;
+    QPointer<QScrollBar> followed_;
 };
 
 namespace {
@@ -406,25 +433,153 @@ void DetailTextController::reloadBlocks()
     setBlocks(model_->blocks);
 }
 
+TextBlockController* DetailTextController::makeBlockController(std::size_t index, const PreviewColors& blockColors)
+{
+    auto* controller = new TextBlockController(model_, model_->blocks[index], this, bool(options_.onDropFonts),
+                                               !options_.onShowInfo, blockColors, list_);
+    controller->canRemove = model_->blocks.size() > 1;
+    if (infoDisplay_ != TextBlockInfoDisplay::none)
+        controller->setInfoDisplay(infoDisplay_, true);
+    return controller;
+}
+
 void DetailTextController::setBlocks(const std::vector<TextLayoutModel::BlockPtr>& blocks)
 {
     for (TextBlockController* controller : blockControllers_)
         delete controller;
     blockControllers_.clear();
-    const PreviewColors blockColors = colors();
-    for (const auto& block : blocks) {
-        auto* controller = new TextBlockController(model_, block, this, bool(options_.onDropFonts),
-                                                   !options_.onShowInfo, blockColors, list_);
-        controller->canRemove = blocks.size() > 1;
-        listLayout_->addWidget(controller);
-        controller->show();
-        blockControllers_.push_back(controller);
+    delete topSpacer_;
+    delete bottomSpacer_;
+    topSpacer_ = bottomSpacer_ = nullptr;
+    firstBuilt_ = 0;
+    windowed_ = blocks.size() > TextTabRules::kEagerBlocks;
+    if (!windowed_) {
+        const PreviewColors blockColors = colors();
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            auto* controller = makeBlockController(i, blockColors);
+            listLayout_->addWidget(controller);
+            controller->show();
+            blockControllers_.push_back(controller);
+        }
+    } else {
+        // The views of the first screen tell the height the others stand in for.
+        topSpacer_ = new QWidget(list_);
+        bottomSpacer_ = new QWidget(list_);
+        listLayout_->addWidget(topSpacer_);
+        listLayout_->addWidget(bottomSpacer_);
+        estimatedHeight_ = TextTabRules::kEstimatedBlockHeight;
+        const auto [top, bottom] = visibleColumnPart();
+        const auto [first, end] = TextTabRules::blockWindow(blockColumn(), top, bottom);
+        buildBlockWindow(first, end);
+        listLayout_->activate();
+        const int width = list_->width() > 0 ? list_->width() : 660;
+        double measured = 0;
+        for (TextBlockController* controller : blockControllers_)
+            measured += controller->hasHeightForWidth() ? controller->heightForWidth(width)
+                                                         : controller->sizeHint().height();
+        if (!blockControllers_.empty() && measured > 0)
+            estimatedHeight_ = measured / double(blockControllers_.size());
+        // Widgets are at most 16,777,215 pixels tall: the stand-ins of a
+        // very long layout shrink so that the column still holds them all.
+        constexpr double tallestColumn = 8'000'000;
+        estimatedHeight_ = std::max(1.0, std::min(estimatedHeight_, tallestColumn / double(blocks.size())));
+        buildBlockWindow(firstBuilt_, firstBuilt_ + blockControllers_.size());
     }
     if (options_.onLayoutChange)
         options_.onLayoutChange();
     list_->updateGeometry();
     if (view_)
         view_->relayout();
+}
+
+TextBlockController* DetailTextController::blockController(std::size_t index) const
+{
+    if (index < firstBuilt_ || index - firstBuilt_ >= blockControllers_.size())
+        return nullptr;
+    return blockControllers_[index - firstBuilt_];
+}
+
+TextTabRules::BlockColumn DetailTextController::blockColumn() const
+{
+    TextTabRules::BlockColumn column;
+    column.count = model_->blocks.size();
+    column.estimated = estimatedHeight_;
+    column.first = firstBuilt_;
+    for (TextBlockController* controller : blockControllers_)
+        column.heights.push_back(controller->height());
+    return column;
+}
+
+std::pair<double, double> DetailTextController::visibleColumnPart() const
+{
+    QRect visible = view_ ? visibleRectOf(view_) : QRect();
+    if (view_ && !view_->isVisible())
+        visible = QRect(0, 0, view_->width(), 800);
+    const double top = visible.top() - (list_ ? list_->y() : 0);
+    return {top, top + visible.height()};
+}
+
+void DetailTextController::buildBlockWindow(std::size_t first, std::size_t end)
+{
+    end = std::min(end, model_->blocks.size());
+    first = std::min(first, end);
+    // The views kept are those of blocks that stay in the window.
+    std::vector<TextBlockController*> built;
+    built.reserve(end - first);
+    const PreviewColors blockColors = colors();
+    for (std::size_t i = first; i < end; ++i) {
+        TextBlockController* kept = blockController(i);
+        if (kept && kept->block() == model_->blocks[i]) {
+            listLayout_->removeWidget(kept);
+            built.push_back(kept);
+        } else {
+            built.push_back(nullptr);
+        }
+    }
+    for (TextBlockController* controller : blockControllers_)
+        if (std::find(built.begin(), built.end(), controller) == built.end())
+            delete controller;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        if (!built[i])
+            built[i] = makeBlockController(first + i, blockColors);
+        listLayout_->insertWidget(int(i) + 1, built[i]);
+        built[i]->show();
+    }
+    blockControllers_ = std::move(built);
+    firstBuilt_ = first;
+    topSpacer_->setFixedHeight(int(std::lround(double(first) * estimatedHeight_)));
+    bottomSpacer_->setFixedHeight(int(std::lround(double(model_->blocks.size() - end) * estimatedHeight_)));
+}
+
+void DetailTextController::updateBlockWindow()
+{
+    if (!windowed_ || updatingWindow_ || !view_ || !list_ || model_->blocks.empty())
+        return;
+    updatingWindow_ = true;
+    // A few rounds at most: views of other heights than their stand-ins move
+    // what is visible.
+    for (int round = 0; round < 4; ++round) {
+        const auto [top, bottom] = visibleColumnPart();
+        const TextTabRules::BlockColumn column = blockColumn();
+        const std::size_t shownFirst = column.blockAt(top).value_or(0);
+        const std::size_t shownLast = column.blockAt(bottom).value_or(0);
+        const std::size_t builtEnd = firstBuilt_ + blockControllers_.size();
+        if (!blockControllers_.empty() && shownFirst >= firstBuilt_ && shownLast < builtEnd)
+            break; // what shows has its views
+        // Views for half a screen more above and below, so that a small
+        // scroll needs none.
+        const double margin = std::max(200.0, (bottom - top) / 2);
+        const auto [first, end] = TextTabRules::blockWindow(column, top - margin, bottom + margin);
+        if (first == firstBuilt_ && end == builtEnd)
+            break;
+        const double anchorOffset = column.top(shownFirst) - top;
+        buildBlockWindow(first, end);
+        listLayout_->activate();
+        list_->updateGeometry();
+        view_->relayout();
+        scrollViewTo(view_, int(std::lround(list_->y() + blockColumn().top(shownFirst) - anchorOffset)));
+    }
+    updatingWindow_ = false;
 }
 
 void DetailTextController::updateBlockViews()
@@ -523,8 +678,8 @@ QMenu* DetailTextController::addBlockMenu(const TextLayoutModel::BlockPtr& targe
     // The targeted blocks show while the menu is open.
     const auto targets = targetIndices(target, target != nullptr);
     for (std::size_t i : targets)
-        if (i < blockControllers_.size())
-            blockControllers_[i]->dropView()->setHighlighted(true);
+        if (TextBlockController* controller = blockController(i))
+            controller->dropView()->setHighlighted(true);
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this] {
         for (TextBlockController* controller : blockControllers_)
             controller->dropView()->setHighlighted(false);
@@ -628,13 +783,10 @@ void DetailTextController::insertBlocks(const std::vector<TextLayoutModel::Block
     scrollViewTo(view_, origin);
     if (blocks.empty())
         return;
-    for (std::size_t i = 0; i < blockControllers_.size(); ++i) {
-        if (blockControllers_[i]->block() == blocks.front()) {
-            if (selection_)
-                selection_->target(i, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), false);
-            scrollToBlock(i);
-            break;
-        }
+    if (const auto index = indexOf(blocks.front())) {
+        if (selection_)
+            selection_->target(*index, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), false);
+        scrollToBlock(*index);
     }
 }
 
@@ -712,6 +864,7 @@ void DetailTextController::setInfoVisible(TextBlockInfoDisplay display)
         options_.onShowInfo(display);
         return;
     }
+    infoDisplay_ = display; // for the views made later
     for (TextBlockController* controller : blockControllers_)
         controller->setInfoDisplay(display, display != TextBlockInfoDisplay::none);
 }
@@ -744,17 +897,34 @@ Magnifyable* DetailTextController::magnifier(const MagnificationGesture& gesture
 
 void DetailTextController::scrollToBlock(std::size_t index)
 {
-    if (index < 1 || index >= blockControllers_.size()) {
+    if (index < 1 || index >= model_->blocks.size()) {
         if (index < 1)
             scrollViewTo(view_, 0);
         return;
     }
-    TextBlockController* block = blockControllers_[index];
+    // While the window moves to the block, the part still shown is the old
+    // one: the relayout must not move the window back there before the
+    // scroll below reaches the block.
+    const bool wasUpdating = std::exchange(updatingWindow_, true);
+    if (!blockController(index)) {
+        // A block of a long layout without a view: the window moves to it first.
+        const std::size_t first = index > TextTabRules::kMaxBuiltBlocks / 4 ? index - TextTabRules::kMaxBuiltBlocks / 4 : 0;
+        buildBlockWindow(first, first + TextTabRules::kMaxBuiltBlocks / 2);
+        listLayout_->activate();
+        list_->updateGeometry();
+        if (view_)
+            view_->relayout();
+    }
+    TextBlockController* block = blockController(index);
+    if (!block) {
+        updatingWindow_ = wasUpdating;
+        return;
+    }
     const QRect frame(block->mapTo(view_, QPoint(0, 0)), block->size());
     const QRect wanted = frame.adjusted(0, -margins_.top(), 0, margins_.bottom());
     const QRect visible = visibleRectOf(view_);
     if (wanted.height() <= visible.height()) {
-        if (index + 1 == blockControllers_.size())
+        if (index + 1 == model_->blocks.size())
             scrollViewTo(view_, std::max(0, view_->height() - visible.height()));
         else if (wanted.top() < visible.top())
             scrollViewTo(view_, wanted.top());
@@ -763,15 +933,16 @@ void DetailTextController::scrollToBlock(std::size_t index)
     } else {
         scrollViewTo(view_, wanted.top());
     }
+    updatingWindow_ = wasUpdating;
 }
 
 void DetailTextController::selectNextBlock(KeyScrollStep step)
 {
     const auto next = TextTabRules::nextBlock(blocksWithText(), selection_ ? selection_->last() : std::nullopt,
                                               step == KeyScrollStep::document);
-    if (!next || blockControllers_.empty())
+    if (!next || model_->blocks.empty())
         return;
-    const std::size_t index = std::min(*next, blockControllers_.size() - 1);
+    const std::size_t index = std::min(*next, model_->blocks.size() - 1);
     if (selection_)
         selection_->target(index, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), false);
     scrollToBlock(index);
@@ -781,9 +952,9 @@ void DetailTextController::selectPreviousBlock(KeyScrollStep step)
 {
     const auto previous = TextTabRules::previousBlock(blocksWithText(), selection_ ? selection_->last() : std::nullopt,
                                                       step == KeyScrollStep::document);
-    if (!previous || blockControllers_.empty())
+    if (!previous || model_->blocks.empty())
         return;
-    const std::size_t index = std::min(*previous, blockControllers_.size() - 1);
+    const std::size_t index = std::min(*previous, model_->blocks.size() - 1);
     if (selection_)
         selection_->target(index, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), false);
     scrollToBlock(index);
@@ -792,9 +963,30 @@ void DetailTextController::selectPreviousBlock(KeyScrollStep step)
 std::vector<double> DetailTextController::blockTops() const
 {
     std::vector<double> tops;
-    for (TextBlockController* block : blockControllers_)
-        tops.push_back(block->mapTo(view_, QPoint(0, 0)).y());
+    for (const BlockFrame& frame : blockFrames())
+        tops.push_back(frame.top);
     return tops;
+}
+
+std::vector<DetailTextController::BlockFrame> DetailTextController::blockFrames() const
+{
+    std::vector<BlockFrame> frames;
+    if (!windowed_) {
+        for (TextBlockController* block : blockControllers_)
+            frames.push_back({double(block->mapTo(view_, QPoint(0, 0)).y()), double(block->height())});
+        return frames;
+    }
+    const TextTabRules::BlockColumn column = blockColumn();
+    const double origin = list_ ? list_->mapTo(view_, QPoint(0, 0)).y() : 0;
+    frames.reserve(column.count);
+    double top = origin;
+    for (std::size_t i = 0; i < column.count; ++i) {
+        TextBlockController* block = blockController(i);
+        const double height = block ? block->height() : column.estimated;
+        frames.push_back({block ? double(block->mapTo(view_, QPoint(0, 0)).y()) : top, height});
+        top = frames.back().top + height;
+    }
+    return frames;
 }
 
 std::vector<bool> DetailTextController::blocksWithText() const

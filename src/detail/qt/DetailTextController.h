@@ -70,7 +70,24 @@ public:
     ~DetailTextController() override;
 
     const std::shared_ptr<TextLayoutModel>& model() const { return model_; }
+    // The block views, in the model's order. A long layout (more than
+    // TextTabRules::kEagerBlocks blocks) has views only for the blocks near
+    // the visible part of the tab, from firstBuiltBlock() on.
     const std::vector<TextBlockController*>& blockControllers() const { return blockControllers_; }
+    std::size_t firstBuiltBlock() const { return firstBuilt_; }
+    // The view of the model's block `index`; null while it has none.
+    TextBlockController* blockController(std::size_t index) const;
+    // Every block's top and height in the tab's view: measured where the block
+    // has a view, its stand-in height elsewhere.
+    struct BlockFrame {
+        double top = 0;
+        double height = 0;
+    };
+    std::vector<BlockFrame> blockFrames() const;
+    // Gives views to the blocks near the visible part of a long layout and
+    // takes them from the others, keeping the block at the visible top in
+    // its place; nothing for a short layout. Called on scrolls and resizes.
+    void updateBlockWindow();
     QWidget* view() const;
     QWidget* list() const;
     QToolButton* widthLock() const { return widthLock_; }
@@ -157,6 +174,12 @@ private:
     PreviewColors colors() const;
     std::vector<double> blockTops() const;
     std::vector<bool> blocksWithText() const;
+    TextBlockController* makeBlockController(std::size_t index, const PreviewColors& blockColors);
+    // Long layouts: views for the blocks [first, end), the others stand-ins.
+    void buildBlockWindow(std::size_t first, std::size_t end);
+    TextTabRules::BlockColumn blockColumn() const;
+    // The part of the column of blocks shown now, in the list's coordinates.
+    std::pair<double, double> visibleColumnPart() const;
 
     std::shared_ptr<TextLayoutModel> model_;
     std::shared_ptr<IndexSelection> selection_;
@@ -183,6 +206,14 @@ private:
     QToolButton* widthLock_ = nullptr;
     QToolButton* pairingButton_ = nullptr;
     std::vector<TextBlockController*> blockControllers_;
+    // A long layout: the blocks without a view stand in as the heights of two spacers.
+    bool windowed_ = false;
+    bool updatingWindow_ = false;
+    std::size_t firstBuilt_ = 0;
+    double estimatedHeight_ = TextTabRules::kEstimatedBlockHeight;
+    QWidget* topSpacer_ = nullptr;
+    QWidget* bottomSpacer_ = nullptr;
+    TextBlockInfoDisplay infoDisplay_ = TextBlockInfoDisplay::none;
 };
 
 } // namespace glyphora

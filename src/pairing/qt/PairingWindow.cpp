@@ -197,17 +197,18 @@ void PairingWindow::quickAttach()
 
 void PairingWindow::showBlockSettings(std::size_t block)
 {
-    const auto blocks = text_.blockControllers();
-    if (block >= blocks.size())
+    if (block >= text_.model()->blocks.size())
         return;
+    // A long layout gives the block its view once it is scrolled into sight.
     text_.scrollToBlock(block);
-    blocks[block]->showBlockSettings();
+    if (TextBlockController* controller = text_.blockController(block))
+        controller->showBlockSettings();
 }
 
 void PairingWindow::showBlockOptions(std::size_t block)
 {
     // The row's block becomes the one chosen, then its settings open.
-    if (block >= text_.blockControllers().size())
+    if (block >= text_.model()->blocks.size())
         return;
     model_.blockSelection()->selectOnly(block);
     showBlockSettings(block);
@@ -296,10 +297,8 @@ void PairingWindow::updateBlockFrames()
     if (!view)
         return;
     std::vector<PairingModel::Frame> frames;
-    for (TextBlockController* block : text_.blockControllers()) {
-        const QPoint top = block->mapTo(view, QPoint(0, 0));
-        frames.push_back({double(top.y()), double(block->height())});
-    }
+    for (const auto& frame : text_.blockFrames())
+        frames.push_back({frame.top, frame.height});
     // Only a change in the frames reaches the model, so that its own post does not loop.
     bool same = frames.size() == lastFrames_.size();
     for (std::size_t i = 0; same && i < frames.size(); ++i)

@@ -1,6 +1,7 @@
 #include "platform/fonts/TextLine.h"
 
 #include "foundation/UnicodeScalars.h"
+#include "platform/fonts/ColorGlyphPainter.h"
 #include "platform/fonts/FreeTypeLibrary.h"
 #include "platform/fonts/HarfBuzzTables.h"
 
@@ -54,6 +55,8 @@ struct OpenFace {
     double descender = 0; // negative
     std::vector<std::pair<std::uint32_t, double>> appliedVariations;
     FT_F26Dot6 appliedPixelSize = -1;
+    // The face's graph of colour paints, read on its first colour line.
+    std::optional<std::vector<std::uint8_t>> paintTable;
 
     ~OpenFace()
     {
@@ -648,6 +651,7 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
         face.applyVariations(run.isFallback ? std::vector<std::pair<std::uint32_t, double>>{} : impl_->variations);
         face.applyPixelSize(pixelSize);
         const bool colorGlyphs = FT_HAS_COLOR(face.face) && !style.outlined;
+        std::optional<ColorGlyphPainter> painter;
         if (colorGlyphs) {
             auto byte = [](double v) { return static_cast<FT_Byte>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
             auto ftColor = [&](const SRGBColor& c) {
@@ -660,6 +664,12 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
                 for (std::size_t i = 0; i < impl_->paletteColors.size() && i < data.num_palette_entries; ++i)
                     palette[i] = ftColor(impl_->paletteColors[i]);
             FT_Palette_Set_Foreground_Color(face.face, ftColor(color));
+            if (!face.paintTable)
+                face.paintTable = ColorGlyphPainter::readTable(face.face);
+            if (!face.paintTable->empty())
+                painter.emplace(library, face.face, *face.paintTable,
+                                ColorGlyphPainter::Colors{
+                                    std::span<const FT_Color>(palette, palette ? data.num_palette_entries : 0), color});
         }
         // Colour glyphs come from the nearest strike at every size; the
         // outlines of an sbix face serve outlined text and the glyphs its
@@ -674,6 +684,12 @@ void TextLine::draw(RasterCanvas& canvas, double x, double baseline, const DrawS
             const Glyph& glyph = impl_->glyphs[i];
             const double penX = (x + glyph.x) * scale;
             const double penY = (baseline - glyph.y) * scale; // downwards
+            // Glyphs painted by a graph: our own painter, as FreeType draws
+            // none of it. One it refuses (a cycle, a graph past the bounds)
+            // falls back to what FreeType draws of the glyph.
+            if (painter && painter->hasPaint(glyph.id)
+                && !painter->draw(glyph.id, penX, penY, pixelSize, canvas, style.blend))
+                continue;
             if (colorGlyphs) {
                 const double floorX = std::floor(penX);
                 const double floorY = std::floor(penY);

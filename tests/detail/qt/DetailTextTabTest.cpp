@@ -20,6 +20,8 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -233,4 +235,87 @@ TEST(DetailTextTabTest, DeletingTheOnlyBlockLeavesAnEmptyList)
     EXPECT_TRUE(tab->model()->blocks.empty());
     EXPECT_TRUE(tab->blockControllers().empty());
     EXPECT_TRUE(world.alerts.shown.empty());
+}
+
+// A layout far longer than a screen, in a scroll area: the views are made
+// only for the blocks in sight (and a little around), wherever the area is
+// scrolled to, and every block keeps a frame for the keyboard and pairing.
+TEST(DetailTextTabTest, ALongLayoutGivesViewsOnlyToTheBlocksInSight)
+{
+    TextTabWorld world;
+    auto tab = world.makeTab();
+    constexpr std::size_t count = 20000;
+    TextLayout layout{TextLayout::ID{"long", std::nullopt, std::nullopt}, {}};
+    for (std::size_t i = 0; i < count; ++i)
+        layout.blocks.push_back(TextBlock::make({.content = "Block " + std::to_string(i)}));
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.resize(900, 600);
+    area.setWidget(tab->view());
+    area.show();
+    tab->model()->setLayout(layout);
+    tab->reloadBlocks();
+    QApplication::processEvents();
+
+    // Every point of the list that the area shows lies in a block view.
+    const auto shownBlocksHaveViews = [&] {
+        QWidget* view = tab->view();
+        const QRect shown(view->mapFrom(area.viewport(), QPoint(0, 0)), area.viewport()->size());
+        const QRect part = shown.intersected(tab->list()->geometry());
+        if (part.isEmpty())
+            return false;
+        for (int y = part.top(); y <= part.bottom(); y += 20) {
+            bool covered = false;
+            for (TextBlockController* block : tab->blockControllers())
+                covered = covered || QRect(block->mapTo(view, QPoint(0, 0)), block->size()).contains(part.left() + 4, y);
+            if (!covered)
+                return false;
+        }
+        return true;
+    };
+    const auto bounded = [&] {
+        return !tab->blockControllers().empty() && tab->blockControllers().size() <= TextTabRules::kMaxBuiltBlocks;
+    };
+
+    EXPECT_TRUE(bounded());
+    EXPECT_EQ(tab->firstBuiltBlock(), 0u);
+    EXPECT_TRUE(shownBlocksHaveViews());
+    EXPECT_EQ(tab->blockFrames().size(), count);
+    EXPECT_EQ(tab->blockController(count - 1), nullptr);
+
+    // The area takes the column's height in a later turn.
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return bar->maximum() > 100000; })) << bar->maximum();
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(bounded());
+    EXPECT_GT(tab->firstBuiltBlock(), 1000u) << bar->value() << " of " << bar->maximum() << ", view " << tab->view()->height()
+                                             << ", list " << tab->list()->geometry().y() << "+" << tab->list()->height()
+                                             << ", views " << tab->blockControllers().size() << ", first height "
+                                             << tab->blockControllers().front()->height();
+    EXPECT_LT(tab->firstBuiltBlock(), count - 1000);
+    EXPECT_TRUE(shownBlocksHaveViews());
+    // The views follow the model's blocks in order.
+    for (std::size_t i = 0; i < tab->blockControllers().size(); ++i)
+        EXPECT_EQ(tab->blockControllers()[i]->block(), tab->model()->blocks[tab->firstBuiltBlock() + i]);
+
+    tab->scrollToBlock(count - 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(bounded());
+    ASSERT_NE(tab->blockController(count - 1), nullptr);
+    EXPECT_TRUE(shownBlocksHaveViews());
+
+    tab->moveUp(KeyScrollStep::document);
+    QApplication::processEvents();
+    EXPECT_TRUE(bounded());
+    EXPECT_NE(tab->blockController(0), nullptr);
+    EXPECT_TRUE(shownBlocksHaveViews());
+
+    // A block far from both ends, as the keyboard and the pairing rows reach it.
+    tab->scrollToBlock(count / 3);
+    QApplication::processEvents();
+    EXPECT_TRUE(bounded());
+    ASSERT_NE(tab->blockController(count / 3), nullptr);
+    EXPECT_TRUE(shownBlocksHaveViews());
+    glyphora::testing::saveShot(area, "detail-text-tab-long-layout");
 }

@@ -379,7 +379,7 @@ TEST(TextLineTest, ColourBitmapsAndPaintsDrawAtTheRightSizes)
     // CBDT (no outlines): A is a red square at 20 ppem, a blue one at 40.
     // Sbix: outlines, and a green square of A in a strike of 20 ppem, drawn
     // in colour at every size.
-    // COLRv1: A's outline painted red by a version 1 paint, which is not drawn.
+    // COLRv1: A's outline painted red by a version 1 paint.
     const auto red = RasterCanvas::premultiplied({1, 0, 0, 1});
     const auto green = RasterCanvas::premultiplied({0, 1, 0, 1});
     const auto blue = RasterCanvas::premultiplied({0, 0, 1, 1});
@@ -400,7 +400,7 @@ TEST(TextLineTest, ColourBitmapsAndPaintsDrawAtTheRightSizes)
         {"GlyphoraTestSbix-Regular.ttf", 21, green, 21, {grey}},      // any other: the strike, scaled
         {"GlyphoraTestSbix-Regular.ttf", 40, green, 40, {grey}},
         {"GlyphoraTestSbix-Regular.ttf", 12, green, 12, {grey}},
-        {"GlyphoraTestCOLRv1-Regular.ttf", 40, grey, 0, {red}},
+        {"GlyphoraTestCOLRv1-Regular.ttf", 40, red, 0, {grey}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.font) + " at " + std::to_string(c.size));
@@ -415,7 +415,7 @@ TEST(TextLineTest, ColourBitmapsAndPaintsDrawAtTheRightSizes)
             EXPECT_EQ(patch.widest, c.square);
             EXPECT_EQ(patch.rows, c.square);
         } else {
-            // A's outline, 0.43 em wide: text colour inside its anti-aliased edge.
+            // A's outline, 0.43 em wide: its colour inside its anti-aliased edge.
             EXPECT_GT(patch.widest, 0.3 * c.size);
             EXPECT_LT(patch.widest, 0.45 * c.size);
         }
