@@ -370,7 +370,13 @@ void planFaces(ListRow& header, std::size_t group, const RowOperations::Reader::
         return;
     }
     std::vector<ListRow>& faces = *header.faces;
-    const bool keyed = std::all_of(faces.begin(), faces.end(), [](const ListRow& face) { return !face.key.empty(); });
+    bool keyed = std::all_of(faces.begin(), faces.end(), [](const ListRow& face) { return !face.key.empty(); });
+    if (!keyed && now.before && now.before->size() == faces.size()) {
+        // The view counted the faces the reader showed it.
+        for (std::size_t face = 0; face < faces.size(); ++face)
+            faces[face].key = (*now.before)[face];
+        keyed = true;
+    }
     if (keyed) {
         KeyNumbers number;
         std::vector<ObjectKey> before, after;

@@ -91,6 +91,9 @@ public:
             std::unordered_set<RowKey> changed;
             // The header shows other values.
             bool headerChanged = false;
+            // The faces' keys as the reader last showed them, for a view
+            // that only counted them.
+            std::optional<std::vector<RowKey>> before;
         };
         // Grouped lists only.
         virtual std::size_t faceCount(std::size_t) { return 0; }

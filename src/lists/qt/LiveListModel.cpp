@@ -38,6 +38,7 @@ std::optional<std::vector<RowOperations::OutlineGroup>> LiveListModel::outline(c
 void LiveListModel::reloadRows()
 {
     beginResetModel();
+    rowsWillReset();
     rowsWillChange();
     if (auto made = outline({}))
         rows_.reset(*made);
@@ -76,14 +77,13 @@ void LiveListModel::applyChanges(const CollectionChange& change)
     if (!steps) {
         // A change that does not fit the rows shown: the view starts over.
         Support::logger().error({"A font list's change did not fit its rows; shown anew"});
-        beginResetModel();
-        rows_.reset(count());
-        endResetModel();
         rowsDidChange();
+        reloadRows();
         return;
     }
     run(*steps);
     rowsDidChange();
+    emit changeApplied();
 }
 
 void LiveListModel::run(const std::vector<RowStep>& steps)
@@ -149,6 +149,11 @@ QModelIndex LiveListModel::indexOfStoreRow(std::size_t row, int column) const
 {
     const auto shown = rows_.viewRow(row);
     return shown ? index(int(*shown), column) : QModelIndex();
+}
+
+const RowKey& LiveListModel::rowKey(std::size_t row) const
+{
+    return rows_.key(row, const_cast<LiveListModel&>(*this));
 }
 
 void LiveListModel::noteShown(std::size_t first, std::size_t last)

@@ -59,13 +59,22 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
 
+signals:
+    // The steps of one change were applied: every row stands where the store
+    // has it (a view that lays out itself does so once per change).
+    void changeApplied();
+
 protected:
     // A list whose groups are made from the whole list (by folder and
     // format) gives them here, knowing which store rows a change modified
     // (their new places); none: groups follow the store rows.
     virtual std::optional<std::vector<RowOperations::OutlineGroup>>
     outline(const std::vector<std::size_t>& modifiedRows);
+    // The key of a top-level row, read when it was not.
+    const RowKey& rowKey(std::size_t row) const;
     // Around a change or a reset; the store is already in its new state.
+    // A reset hears of both.
+    virtual void rowsWillReset() {}
     virtual void rowsWillChange() {}
     virtual void rowsDidChange() {}
 
