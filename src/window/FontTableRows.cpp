@@ -40,20 +40,4 @@ GroupChange compare(const OutlineRepo::Group& before, const OutlineRepo::Group& 
     return change;
 }
 
-std::optional<std::size_t> translatedIndex(std::size_t before, const std::vector<std::int64_t>& deletions,
-                                           const std::vector<std::int64_t>& insertions)
-{
-    const auto at = static_cast<std::int64_t>(before);
-    if (std::binary_search(deletions.begin(), deletions.end(), at))
-        return std::nullopt;
-    std::int64_t index = at - (std::lower_bound(deletions.begin(), deletions.end(), at) - deletions.begin());
-    // Each insertion at or before the row's place pushes it one further.
-    for (std::int64_t inserted : insertions)
-        if (inserted <= index)
-            ++index;
-        else
-            break;
-    return static_cast<std::size_t>(index);
-}
-
 } // namespace glyphora::FontTableRows

@@ -8,7 +8,6 @@
 #include "library/OutlineRepo.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -28,11 +27,5 @@ struct GroupChange {
 bool sameShown(const OutlineRepo::Item& a, const OutlineRepo::Item& b);
 
 GroupChange compare(const OutlineRepo::Group& before, const OutlineRepo::Group& after);
-
-// Where a row of the collection before a change is after it: none when the
-// change deleted it. Deletions are positions before the change, insertions
-// positions after it, both ascending (as a CollectionChange gives them).
-std::optional<std::size_t> translatedIndex(std::size_t before, const std::vector<std::int64_t>& deletions,
-                                           const std::vector<std::int64_t>& insertions);
 
 } // namespace glyphora::FontTableRows

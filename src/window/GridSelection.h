@@ -34,8 +34,6 @@ public:
 
     // The fonts the grid shows, in display order.
     std::shared_ptr<Container> container;
-    // A change subscription the owner keeps here; empty at first.
-    Notifier::SubscriptionPtr sub;
     // The Quick Collection.
     std::shared_ptr<FontCollecting> qc;
     // `qc` in collection mode, a FontSet of the grid's own otherwise.

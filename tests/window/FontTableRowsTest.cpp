@@ -52,27 +52,6 @@ TEST(FontTableRows, ModificationsNameTheirRowsAndShapeChangesAreSeen)
         EXPECT_EQ(FontTableRows::compare(before, c.after), c.expected) << c.name;
 }
 
-TEST(FontTableRows, RowsBeforeAChangeFindTheirPlaceAfterIt)
-{
-    struct Case {
-        std::size_t before;
-        std::vector<std::int64_t> deletions, insertions;
-        std::optional<std::size_t> after;
-    };
-    const Case cases[] = {
-        {3, {}, {}, 3},
-        {3, {3}, {}, std::nullopt},     // deleted
-        {3, {0, 1}, {}, 1},             // two deleted above
-        {3, {}, {0}, 4},                // one inserted above
-        {3, {}, {3}, 4},                // inserted at its place: it moves down
-        {3, {}, {4}, 3},                // inserted below
-        {3, {1}, {0, 1, 2}, 5},         // one deleted above, three inserted above: 2 → 5
-        {5, {2, 7}, {0, 9}, 5},         // one above deleted, one above inserted
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FontTableRows::translatedIndex(c.before, c.deletions, c.insertions), c.after) << c.before;
-}
-
 TEST(OverviewTablePreview, HeightFollowsThePointSizeWithAMinimum)
 {
     struct Case {

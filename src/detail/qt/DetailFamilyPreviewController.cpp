@@ -313,7 +313,7 @@ void DetailFamilyPreviewController::highlight(CellConfig::Highlight highlight, c
 
 void DetailFamilyPreviewController::applyChanges(const CollectionChange::Update& change)
 {
-    grid_->refresh(change);
+    grid_->rows().applyChanges(CollectionChange::update(change));
 }
 
 } // namespace glyphora

@@ -2,6 +2,7 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+#include "library/GroupingContainer.h"
 #include "library/StyleGroups.h"
 #include "storage/Database.h"
 #include "ui/FontItemDescriptor.h"
@@ -19,25 +20,11 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace glyphora {
 
 namespace {
-
-// Internal ids: a top-level row (a group, or a font of a flat list) carries
-// an odd id of its own, the font rows of group g carry 2 * g. Qt hashes a
-// model index as (row << 4) + column + internal id: with one id shared by
-// every top-level row, the persistent indexes of a fully expanded outline
-// (one per group) crowd together in the model's hash, and taking the view
-// away, which removes them one by one, took tens of seconds at 10,000
-// families. Scrambling the row (an odd multiplier is one-to-one) spreads them.
-quintptr topLevelID(int row)
-{
-    return ((static_cast<quintptr>(row) * static_cast<quintptr>(0x9E3779B97F4A7C15ull)) << 1) | 1;
-}
-bool isTopLevelID(quintptr id) { return (id & 1) != 0; }
-quintptr childID(int group) { return static_cast<quintptr>(group) << 1; }
-std::size_t groupOfChild(quintptr id) { return static_cast<std::size_t>(id >> 1); }
 
 std::vector<std::string> present(const std::optional<std::string>& value)
 {
@@ -72,7 +59,10 @@ std::vector<FontTableColumn> FontTableController::defaultColumns()
 
 FontTableController::FontTableController(std::shared_ptr<OutlineRepo> repo, std::shared_ptr<Database> database,
                                          QObject* parent)
-    : QAbstractItemModel(parent), repo_(std::move(repo)), database_(std::move(database)),
+    : LiveListModel(repo->grouping() == OutlineRepo::Grouping::none ? RowOperations::Shape::flat
+                                                                   : RowOperations::Shape::grouped,
+                    parent),
+      repo_(std::move(repo)), database_(std::move(database)),
       columns_(defaultColumns()), view_(new OutlineView),
       tagStates_(database_,
                  [repo = repo_](const ManagedFont& font, const Tag& tag) {
@@ -96,6 +86,13 @@ FontTableController::FontTableController(std::shared_ptr<OutlineRepo> repo, std:
     view_->header()->setSectionsMovable(true);
     view_->header()->setFirstSectionMovable(false);
     connect(this, &QAbstractItemModel::modelReset, this, [this] { expandAll(); });
+    // A family that goes takes what the view was shown of it along.
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex& parent, int first, int last) {
+        if (parent.isValid() || !isFamilies())
+            return;
+        for (int row = first; row <= last; ++row)
+            families_.erase(rowKey(std::size_t(row)));
+    });
     connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
         if (parent.isValid() || !view_ || isFlat())
             return;
@@ -135,25 +132,15 @@ int FontTableController::column(FontTableColumn kind) const
     return found == columns_.end() ? -1 : int(found - columns_.begin()) + 1;
 }
 
-void FontTableController::reload()
-{
-    beginResetModel();
-    repo_->reload();
-    groups_.assign(repo_->groupCount(), std::nullopt);
-    paths_.clear();
-    tagStates_.clear();
-    endResetModel();
-}
+void FontTableController::reload() { reloadRows(); }
 
 void FontTableController::setSortOrdering(std::optional<Ordering> ordering)
 {
     if (ordering == sortOrdering_)
         return;
-    beginResetModel();
     sortOrdering_ = std::move(ordering);
     // The groups are taken from the repository again, in the new order.
-    groups_.assign(groups_.size(), std::nullopt);
-    endResetModel();
+    reloadRows();
 }
 
 OutlineRepo::Group FontTableController::arranged(OutlineRepo::Group group) const
@@ -190,74 +177,189 @@ void FontTableController::expandAll()
 
 const OutlineRepo::Group* FontTableController::group(std::size_t row) const
 {
-    if (row >= groups_.size())
+    if (isFlat())
         return nullptr;
-    if (!groups_[row])
-        groups_[row] = arranged(repo_->group(row));
-    return &*groups_[row];
+    if (!isFamilies()) {
+        const auto source = rowOperations().sourceRow(row);
+        return source && *source < outline_.size() ? &outline_[*source] : nullptr;
+    }
+    if (row >= rowOperations().count())
+        return nullptr;
+    const RowKey& family = rowKey(row);
+    if (const auto known = families_.find(family); known != families_.end())
+        return &known->second;
+    const auto source = rowOperations().sourceRow(row);
+    if (!source || family.empty())
+        return nullptr;
+    return storeGroup(*source);
 }
 
-bool FontTableController::isHeader(const QModelIndex& index) const
+const OutlineRepo::Group* FontTableController::storeGroup(std::size_t row) const
 {
-    return index.isValid() && !isFlat() && isTopLevelID(index.internalId());
+    if (row >= repo_->groupCount())
+        return nullptr;
+    const RowKey family = GroupingContainer::familyKey(repo_->container()->managed(row));
+    auto known = families_.find(family);
+    if (known == families_.end())
+        known = families_.emplace(family, arranged(repo_->group(row))).first;
+    return &known->second;
 }
 
 const OutlineRepo::Item* FontTableController::item(const QModelIndex& index) const
 {
     if (!index.isValid() || isHeader(index))
         return nullptr;
-    const OutlineRepo::Group* owner = group(isFlat() ? 0 : groupOfChild(index.internalId()));
-    if (!owner || index.row() < 0 || std::size_t(index.row()) >= owner->items.size())
-        return nullptr;
-    return &owner->items[index.row()];
-}
-
-QModelIndex FontTableController::index(int row, int column, const QModelIndex& parent) const
-{
-    if (!hasIndex(row, column, parent))
-        return {};
-    if (!parent.isValid())
-        return createIndex(row, column, topLevelID(row));
-    return createIndex(row, column, childID(parent.row()));
-}
-
-QModelIndex FontTableController::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || isTopLevelID(child.internalId()))
-        return {};
-    const int row = int(groupOfChild(child.internalId()));
-    return createIndex(row, 0, topLevelID(row));
-}
-
-int FontTableController::rowCount(const QModelIndex& parent) const
-{
-    if (!parent.isValid()) {
-        if (!isFlat())
-            return int(groups_.size());
-        const OutlineRepo::Group* all = group(0);
-        return all ? int(all->items.size()) : 0;
+    if (isFlat()) {
+        const OutlineRepo::Group* all = allFonts();
+        const auto row = storeRow(index);
+        return all && row && *row < all->items.size() ? &all->items[*row] : nullptr;
     }
-    if (parent.column() != 0 || !isHeader(parent))
-        return 0;
-    // The view counts the rows of every open group as it lays them out: a
-    // group is made (its family and files read) only when it is shown.
-    const auto row = std::size_t(parent.row());
-    if (row >= groups_.size())
-        return 0;
-    if (groups_[row])
-        return int(groups_[row]->items.size());
-    return int(repo_->itemCount(row));
+    const OutlineRepo::Group* owner = group(std::size_t(index.parent().row()));
+    const auto face = faceRow(index);
+    if (!owner || !face || *face >= owner->items.size())
+        return nullptr;
+    return &owner->items[*face];
+}
+
+std::size_t FontTableController::count()
+{
+    if (isFamilies())
+        return repo_->groupCount();
+    if (isFlat())
+        return allFonts() ? allFonts()->items.size() : 0;
+    return outline_.size();
+}
+
+RowKey FontTableController::key(std::size_t row)
+{
+    if (isFamilies())
+        return GroupingContainer::familyKey(repo_->container()->managed(row));
+    if (isFlat())
+        return allFonts()->items.at(row).id;
+    return outline_.at(row).id;
+}
+
+std::size_t FontTableController::faceCount(std::size_t row)
+{
+    if (!isFamilies())
+        return row < outline_.size() ? outline_[row].items.size() : 0;
+    // An outline opened whole counts every family: one not shown yet is
+    // counted without being made.
+    const auto known = families_.find(key(row));
+    return known != families_.end() ? known->second.items.size() : repo_->itemCount(row);
+}
+
+RowOperations::Reader::Faces FontTableController::compared(const std::optional<OutlineRepo::Group>& before,
+                                                          const OutlineRepo::Group& after)
+{
+    Faces faces;
+    auto everything = [&] {
+        faces.headerChanged = true;
+        faces.changed.insert(faces.keys.begin(), faces.keys.end());
+    };
+    for (const auto& item : after.items) {
+        faces.keys.push_back(item.id);
+        paths_.erase(item.id);
+    }
+    if (!before) {
+        everything();
+        return faces;
+    }
+    faces.before.emplace();
+    std::unordered_map<std::string, const OutlineRepo::Item*> shown;
+    for (const auto& item : before->items) {
+        faces.before->push_back(item.id);
+        shown.emplace(item.id, &item);
+    }
+    const FontTableRows::GroupChange change = FontTableRows::compare(*before, after);
+    faces.headerChanged = change.headerChanged;
+    for (const auto& item : after.items)
+        if (const auto found = shown.find(item.id); found != shown.end() && !FontTableRows::sameShown(*found->second, item))
+            faces.changed.insert(item.id);
+    // Something the rows do not mirror changed (the fonts' tags: their
+    // activation or Quick Collection): the group's rows repaint.
+    if (!change.headerChanged && !change.shapeChanged && faces.changed.empty())
+        everything();
+    return faces;
+}
+
+RowOperations::Reader::Faces FontTableController::faces(std::size_t row)
+{
+    const RowKey family = key(row);
+    std::optional<OutlineRepo::Group> before;
+    if (auto shown = families_.find(family); shown != families_.end())
+        before = std::move(shown->second);
+    OutlineRepo::Group now = arranged(repo_->group(row));
+    Faces made = compared(before, now);
+    families_.insert_or_assign(family, std::move(now));
+    return made;
+}
+
+std::optional<std::vector<RowOperations::OutlineGroup>>
+FontTableController::outline(const std::vector<std::size_t>& modifiedRows)
+{
+    if (isFamilies())
+        return std::nullopt;
+    // The fonts a change modified repaint even when nothing they show changed (their tags).
+    std::unordered_set<std::string> modified;
+    for (std::size_t row : modifiedRows)
+        if (row < repo_->container()->count())
+            modified.insert(repo_->container()->managed(row).id);
+    std::unordered_map<std::string, OutlineRepo::Group> before;
+    for (auto& group : outline_)
+        before.emplace(group.id, std::move(group));
+    outline_.clear();
+    for (std::size_t row = 0; row < repo_->groupCount(); ++row)
+        outline_.push_back(arranged(repo_->group(row)));
+
+    std::vector<RowOperations::OutlineGroup> made;
+    auto compare = [&](const OutlineRepo::Group& group) {
+        const auto shown = before.find(group.id);
+        Faces faces = compared(shown == before.end() ? std::nullopt : std::optional(shown->second), group);
+        if (shown != before.end()) {
+            // Groups made whole: a group that shows the same is not repainted.
+            faces.changed.clear();
+            std::unordered_map<std::string, const OutlineRepo::Item*> old;
+            for (const auto& item : shown->second.items)
+                old.emplace(item.id, &item);
+            for (const auto& item : group.items)
+                if (const auto found = old.find(item.id);
+                    modified.count(item.id) || (found != old.end() && !FontTableRows::sameShown(*found->second, item)))
+                    faces.changed.insert(item.id);
+            faces.headerChanged = FontTableRows::compare(shown->second, group).headerChanged;
+        }
+        return faces;
+    };
+    if (isFlat()) {
+        // One row per font: a row repaints when its font shows other values.
+        if (const OutlineRepo::Group* all = allFonts()) {
+            const Faces faces = compare(*all);
+            for (const auto& item : all->items)
+                made.push_back({item.id, {{}, {}, faces.changed.count(item.id) > 0, std::nullopt}});
+        }
+        return made;
+    }
+    for (const auto& group : outline_)
+        made.push_back({group.id, compare(group)});
+    return made;
+}
+
+void FontTableController::rowsWillReset()
+{
+    // Everything is shown anew: groups are made again as they show.
+    families_.clear();
+    paths_.clear();
+}
+
+void FontTableController::rowsWillChange()
+{
+    // Any font's tags may have changed: the shown rows read them again, a
+    // range at a time, when they repaint.
+    tagStates_.clear();
+    repo_->reload();
 }
 
 int FontTableController::columnCount(const QModelIndex&) const { return int(columns_.size()) + 1; }
-
-bool FontTableController::hasChildren(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return rowCount() > 0;
-    // A group's fonts are read only when the group is opened.
-    return isHeader(parent) && parent.column() == 0;
-}
 
 Qt::ItemFlags FontTableController::flags(const QModelIndex& index) const
 {
@@ -333,13 +435,14 @@ void FontTableController::readTagStates(const QModelIndex& index) const
         page = std::max<std::size_t>(16, std::size_t(view_->viewport()->height() / 12) + 1);
     std::vector<ManagedFont> batch = asked;
     if (isFlat()) {
-        if (const OutlineRepo::Group* all = group(0))
-            for (std::size_t row = std::size_t(std::max(index.row(), 0)); row < all->items.size() && batch.size() < page;
-                 ++row)
-                batch.push_back(all->items[row].managed);
+        const OutlineRepo::Group* all = allFonts();
+        for (std::size_t row = std::size_t(std::max(index.row(), 0)); all && row < std::size_t(rowCount()) && batch.size() < page;
+             ++row)
+            if (const auto source = rowOperations().sourceRow(row); source && *source < all->items.size())
+                batch.push_back(all->items[*source].managed);
     } else {
-        const std::size_t first = isHeader(index) ? std::size_t(index.row()) : groupOfChild(index.internalId());
-        for (std::size_t row = first; row < groups_.size() && batch.size() < page; ++row)
+        const std::size_t first = std::size_t(isHeader(index) ? index.row() : index.parent().row());
+        for (std::size_t row = first; row < std::size_t(rowCount()) && batch.size() < page; ++row)
             if (const OutlineRepo::Group* shown = group(row))
                 for (const auto& member : shown->items)
                     batch.push_back(member.managed);
@@ -461,186 +564,40 @@ QModelIndex FontTableController::groupIndex(const std::string& groupID) const
 {
     if (isFlat())
         return {};
-    for (std::size_t row = 0; row < groups_.size(); ++row)
-        if (const OutlineRepo::Group* shown = group(row); shown && shown->id == groupID)
-            return index(int(row), 0);
+    for (int row = 0; row < rowCount(); ++row)
+        if (const OutlineRepo::Group* shown = group(std::size_t(row)); shown && shown->id == groupID)
+            return index(row, 0);
     return {};
 }
 
 QModelIndex FontTableController::fontIndex(const std::string& fontID) const
 {
-    for (std::size_t row = 0; row < groups_.size(); ++row) {
-        if (!groups_[row])
+    if (isFlat()) {
+        const OutlineRepo::Group* all = allFonts();
+        for (std::size_t i = 0; all && i < all->items.size(); ++i)
+            if (all->items[i].id == fontID)
+                return indexOfStoreRow(i);
+        return {};
+    }
+    // Only the groups shown so far: a font of another is not on screen.
+    for (int row = 0; row < rowCount(); ++row) {
+        const OutlineRepo::Group* shown = nullptr;
+        if (isFamilies()) {
+            const auto known = families_.find(rowKey(std::size_t(row)));
+            shown = known == families_.end() ? nullptr : &known->second;
+        } else {
+            shown = group(std::size_t(row));
+        }
+        if (!shown)
             continue;
-        const auto& items = groups_[row]->items;
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].id == fontID)
-                return isFlat() ? index(int(i), 0) : index(int(i), 0, index(int(row), 0));
+        const QModelIndex header = index(row, 0);
+        for (std::size_t i = 0; i < shown->items.size(); ++i)
+            if (shown->items[i].id == fontID)
+                for (int face = 0; face < rowCount(header); ++face)
+                    if (faceRow(index(face, 0, header)) == i)
+                        return index(face, 0, header);
     }
     return {};
-}
-
-void FontTableController::applyChanges(const CollectionChange& change)
-{
-    if (std::holds_alternative<CollectionChange::Initial>(change.value)) {
-        reload();
-        return;
-    }
-    if (const auto* failed = std::get_if<CollectionChange::Error>(&change.value)) {
-        try {
-            if (failed->error)
-                std::rethrow_exception(failed->error);
-        } catch (const std::exception& error) {
-            Support::logger().error({"Font table change failed", error.what()});
-        } catch (...) {
-            Support::logger().error({"Font table change failed"});
-        }
-        return;
-    }
-    const auto& update = std::get<CollectionChange::Update>(change.value);
-    // Any font's tags may have changed: the shown rows read them again, a
-    // range at a time, when they repaint.
-    tagStates_.clear();
-    std::vector<std::size_t> modified;
-    if (update.deletions.empty() && update.insertions.empty()) {
-        for (auto row : update.modifications)
-            modified.push_back(std::size_t(row));
-        applyModifications(modified);
-        return;
-    }
-    if (repo_->grouping() != OutlineRepo::Grouping::family) {
-        // Folder and format groups change their shape as a whole.
-        reload();
-        return;
-    }
-    // One family per container row: rows go and come as the container's do.
-    repo_->reload();
-    for (auto run = update.deletions.rbegin(); run != update.deletions.rend();) {
-        const auto last = *run;
-        auto first = last;
-        while (++run != update.deletions.rend() && *run == first - 1)
-            --first;
-        beginRemoveRows({}, int(first), int(last));
-        groups_.erase(groups_.begin() + first, groups_.begin() + last + 1);
-        endRemoveRows();
-    }
-    for (auto run = update.insertions.begin(); run != update.insertions.end();) {
-        const auto first = *run;
-        auto last = first;
-        while (++run != update.insertions.end() && *run == last + 1)
-            ++last;
-        beginInsertRows({}, int(first), int(last));
-        groups_.insert(groups_.begin() + first, std::size_t(last - first + 1), std::nullopt);
-        endInsertRows();
-    }
-    // The repo was read anew: the shown groups are compared with it.
-    for (auto old : update.modifications) {
-        const auto now = FontTableRows::translatedIndex(std::size_t(old), update.deletions, update.insertions);
-        if (!now || *now >= groups_.size() || !groups_[*now])
-            continue;
-        const OutlineRepo::Group shown = *groups_[*now];
-        applyGroupChange(*now, shown, arranged(repo_->group(*now)));
-    }
-}
-
-void FontTableController::applyModifications(const std::vector<std::size_t>& rows)
-{
-    if (rows.empty())
-        return;
-    OutlineRepo::Update update = repo_->update(rows);
-    for (auto& made : update.groups)
-        made = arranged(std::move(made));
-    if (repo_->grouping() == OutlineRepo::Grouping::family) {
-        for (std::size_t i = 0; i < rows.size() && i < update.groups.size(); ++i) {
-            const std::size_t row = rows[i];
-            // A group the view never read has nothing on screen to change.
-            if (row >= groups_.size() || !groups_[row])
-                continue;
-            const OutlineRepo::Group shown = *groups_[row];
-            applyGroupChange(row, shown, update.groups[i]);
-        }
-        return;
-    }
-    if (update.structureChanged || update.groups.size() != groups_.size()) {
-        beginResetModel();
-        groups_.clear();
-        for (auto& made : update.groups)
-            groups_.emplace_back(std::move(made));
-        paths_.clear();
-        endResetModel();
-        return;
-    }
-    for (std::size_t row = 0; row < update.groups.size(); ++row) {
-        if (!groups_[row]) {
-            groups_[row] = update.groups[row];
-            continue;
-        }
-        const OutlineRepo::Group shown = *groups_[row];
-        const auto change = FontTableRows::compare(shown, update.groups[row]);
-        if (change.headerChanged || !change.changedItems.empty() || change.shapeChanged) {
-            applyGroupChange(row, shown, update.groups[row]);
-            continue;
-        }
-        groups_[row] = update.groups[row];
-    }
-    // Without groups, a font row is its container row: a modification that
-    // changed nothing the rows mirror (its tags: activation, Quick
-    // Collection) repaints those rows.
-    if (isFlat())
-        for (std::size_t row : rows)
-            if (int(row) < rowCount())
-                emitRowChanged(index(int(row), 0));
-}
-
-void FontTableController::applyGroupChange(std::size_t row, const OutlineRepo::Group& before,
-                                           const OutlineRepo::Group& after)
-{
-    const auto change = FontTableRows::compare(before, after);
-    for (const auto& item : after.items)
-        paths_.erase(item.id);
-    if (change.shapeChanged) {
-        if (isFlat()) {
-            beginResetModel();
-            groups_[row] = after;
-            endResetModel();
-            return;
-        }
-        const QModelIndex header = index(int(row), 0);
-        if (!before.items.empty()) {
-            beginRemoveRows(header, 0, int(before.items.size()) - 1);
-            OutlineRepo::Group emptied = before;
-            emptied.items.clear();
-            groups_[row] = std::move(emptied);
-            endRemoveRows();
-        }
-        if (!after.items.empty()) {
-            beginInsertRows(header, 0, int(after.items.size()) - 1);
-            groups_[row] = after;
-            endInsertRows();
-        }
-        groups_[row] = after;
-        if (change.headerChanged)
-            emitRowChanged(header);
-        return;
-    }
-    groups_[row] = after;
-    const QModelIndex header = isFlat() ? QModelIndex() : index(int(row), 0);
-    if (change.headerChanged && header.isValid())
-        emitRowChanged(header);
-    for (std::size_t i : change.changedItems)
-        emitRowChanged(index(int(i), 0, header));
-    if (!change.headerChanged && change.changedItems.empty() && header.isValid()) {
-        // Something the rows do not mirror changed (the fonts' tags: their
-        // activation or Quick Collection): the family's rows repaint.
-        emitRowChanged(header);
-        if (!after.items.empty())
-            emit dataChanged(index(0, 0, header), index(int(after.items.size()) - 1, columnCount() - 1, header));
-    }
-}
-
-void FontTableController::emitRowChanged(const QModelIndex& row)
-{
-    emit dataChanged(row.siblingAtColumn(0), row.siblingAtColumn(columnCount() - 1));
 }
 
 void FontTableController::toggleActivation(const QModelIndex& row)

@@ -6,11 +6,12 @@
 // column is the 14 px disclosure column; the others are the shown
 // FontTableColumn kinds, identified in the header by their raw values.
 //
-// The model mirrors the groups it has shown. The owner hands it every change
-// of the container (applyChanges): a modification that changes what one font
-// row shows emits one dataChanged for that row, never a reset; rows that come
-// and go in a family list are removed and inserted as rows. Style groups are
-// rebuilt as a whole when their shape changes (a reset).
+// The rows follow the container through the live list model: the owner hands
+// it every change of the container (applyChanges). This class says what a
+// row shows: a group's faces compared with those it showed tell which font
+// rows show other values, so a modification of one face repaints that row
+// alone; folder and format groups are made anew from the whole list and
+// compared with the shown ones by key.
 //
 // As the outline view's delegate it supplies the context menu of the fonts
 // a row stands for (through the menu provider), drags those fonts through
@@ -20,15 +21,14 @@
 #include "library/Ordering.h"
 #include "library/OutlineRepo.h"
 #include "library/TagMembers.h"
-#include "storage/CollectionChange.h"
 #include "ui/CellConfig.h"
+#include "lists/qt/LiveListModel.h"
 #include "ui/qt/InternalDragSource.h"
 #include "window/FontMenuClick.h"
 #include "window/FontTableColumn.h"
 #include "window/TableViewBuilder.h"
 #include "window/qt/OutlineView.h"
 
-#include <QAbstractItemModel>
 #include <QPointer>
 
 #include <functional>
@@ -43,7 +43,7 @@ namespace glyphora {
 
 class Database;
 
-class FontTableController : public QAbstractItemModel, public OutlineViewDelegate {
+class FontTableController : public LiveListModel, public OutlineViewDelegate {
     Q_OBJECT
 
 public:
@@ -92,8 +92,6 @@ public:
     // rows (a reset).
     void setSortOrdering(std::optional<Ordering> ordering);
     const std::optional<Ordering>& sortOrdering() const { return sortOrdering_; }
-    // Applies a change of the repo's container (see above).
-    void applyChanges(const CollectionChange& change);
 
     // The fonts a row stands for: a font row its font, a header row its fonts.
     std::vector<ManagedFont> fonts(const QModelIndex& row) const;
@@ -120,11 +118,7 @@ public:
     void toggleActivation(const QModelIndex& row);
 
     // QAbstractItemModel
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -137,8 +131,13 @@ public:
 
 private:
     bool isFlat() const { return repo_->grouping() == OutlineRepo::Grouping::none; }
-    bool isHeader(const QModelIndex& index) const;
+    bool isFamilies() const { return repo_->grouping() == OutlineRepo::Grouping::family; }
+    // The group of a header's view row.
     const OutlineRepo::Group* group(std::size_t row) const;
+    // The group of a store row: made (and kept by its family) on the first request.
+    const OutlineRepo::Group* storeGroup(std::size_t row) const;
+    // Every font of a list grouped not at all.
+    const OutlineRepo::Group* allFonts() const { return outline_.empty() ? nullptr : &outline_.front(); }
     // A group of the repository with its rows in the table's sort order.
     OutlineRepo::Group arranged(OutlineRepo::Group group) const;
     const OutlineRepo::Item* item(const QModelIndex& index) const;
@@ -150,9 +149,17 @@ private:
     // once, unless the row's fonts are known already.
     void readTagStates(const QModelIndex& index) const;
     void expandAll();
-    void applyModifications(const std::vector<std::size_t>& rows);
-    void applyGroupChange(std::size_t row, const OutlineRepo::Group& before, const OutlineRepo::Group& after);
-    void emitRowChanged(const QModelIndex& row);
+
+    // LiveListModel
+    std::size_t count() override;
+    RowKey key(std::size_t row) override;
+    std::size_t faceCount(std::size_t row) override;
+    Faces faces(std::size_t row) override;
+    std::optional<std::vector<RowOperations::OutlineGroup>> outline(const std::vector<std::size_t>& modifiedRows) override;
+    void rowsWillReset() override;
+    void rowsWillChange() override;
+    // How a group shows now against how it showed (none: never shown).
+    Faces compared(const std::optional<OutlineRepo::Group>& before, const OutlineRepo::Group& after);
 
     std::shared_ptr<OutlineRepo> repo_;
     std::shared_ptr<Database> database_;
@@ -160,8 +167,11 @@ private:
     std::optional<Ordering> sortOrdering_;
     TableViewBuilder builder_;
     QPointer<OutlineView> view_;
-    // What the view was shown of each group; made on the first request.
-    mutable std::vector<std::optional<OutlineRepo::Group>> groups_;
+    // Family groups: what the view was shown of each family, by its key;
+    // made on the first request.
+    mutable std::unordered_map<RowKey, OutlineRepo::Group> families_;
+    // Folder and format groups, or the one group of all fonts: made whole.
+    std::vector<OutlineRepo::Group> outline_;
     // The file path of each shown font, read on the first request.
     mutable std::unordered_map<std::string, std::optional<std::string>> paths_;
     MenuProvider menuProvider_;

@@ -21,7 +21,8 @@ namespace glyphora {
 GridController::GridController(std::shared_ptr<Container> container, const DisplayConfig& config,
                                GridLayoutMode layout, std::shared_ptr<GridSelection> selection, int spacing,
                                Preferences* prefs, GridRepo::ImageSourceFactory imageSources)
-    : repo_(container, selection, config, std::move(imageSources)), selection_(std::move(selection)), prefs_(prefs)
+    : repo_(container, selection, config, std::move(imageSources)),
+      rows_(new ContainerListModel(container, this)), selection_(std::move(selection)), prefs_(prefs)
 {
     gridView_ = new GridView(&repo_);
     gridView_->shouldAutoRelayout = false;
@@ -40,6 +41,37 @@ GridController::GridController(std::shared_ptr<Container> container, const Displ
     // A new width may change the column count: the reader's place is kept.
     connect(gridView_, &GridView::viewportResized, this, [this] { gridView_->relayout(); });
 
+    // The cells' items follow the rows step by step; the grid lays out once
+    // the whole change is applied.
+    connect(rows_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        repo_.rowsRemoved(first, last);
+        // Removals come first, from the highest: these are the rows as they were.
+        for (int row = first; row <= last; ++row)
+            removedRows_.push_back(row);
+    });
+    connect(rows_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        repo_.rowsInserted(first, last);
+        rowsMoved_ = true;
+    });
+    connect(rows_, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int from, int, const QModelIndex&, int before) {
+                repo_.rowMoved(from, before > from ? before - 1 : before);
+                rowsMoved_ = true;
+            });
+    connect(rows_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& first, const QModelIndex& last) {
+        repo_.rowsUpdated(first.row(), last.row());
+        for (int row = first.row(); row <= last.row(); ++row)
+            updatedRows_.push_back(row);
+    });
+    connect(rows_, &LiveListModel::changeApplied, this, [this] { changeApplied(); });
+    // The container's initial state: the rows are read again in place.
+    connect(rows_, &QAbstractItemModel::modelReset, this, [this] {
+        if (settingContainer_)
+            repo_.setContainer(rows_->container());
+        else
+            reload(Reveal::instant());
+    });
+
     if (prefs) {
         // The preference may change on any thread; the mode follows on the main queue.
         QPointer<GridController> self = this;
@@ -55,8 +87,8 @@ GridController::GridController(std::shared_ptr<Container> container, const Displ
 
 GridController::~GridController()
 {
-    // The subscription calls back into this controller.
-    selection_->sub.reset();
+    // The rows' subscription calls back into this controller.
+    rows_->stopObserving();
     // The grid reads the repo while it lives; wherever it was put, it goes
     // first, without this controller hearing the events of its teardown.
     if (gridView_)
@@ -80,31 +112,24 @@ void GridController::updateBackground()
 
 void GridController::setContainer(std::shared_ptr<Container> container, Reveal reveal)
 {
-    const bool observing = selection_->sub != nullptr;
-    selection_->sub.reset();
     selection_->setContainer(container);
-    repo_.setContainer(std::move(container));
-    lastTargetedIndex_.reset();
-    if (observing)
-        observeContainer();
+    setTarget(std::nullopt);
+    settingContainer_ = true;
+    rows_->setContainer(std::move(container));
+    settingContainer_ = false;
     reload(reveal);
 }
 
-void GridController::observeContainer()
+void GridController::observeContainer() { rows_->observe(); }
+
+std::optional<std::size_t> GridController::lastTargetedIndex() const
 {
-    const std::shared_ptr<Container>& container = repo_.container();
-    if (!container)
-        return;
-    selection_->sub = container->notifier()->subscribe([this](const CollectionChange& change) {
-        // On the main queue.
-        if (change.isInitial()) {
-            reload(Reveal::instant());
-        } else if (const CollectionChange::Update* update = change.asUpdate()) {
-            refresh(*update);
-        } else {
-            Support::logger().error({"The font grid's fonts could not be read"});
-        }
-    });
+    return target_.isValid() ? std::optional(static_cast<std::size_t>(target_.row())) : std::nullopt;
+}
+
+void GridController::setTarget(std::optional<std::size_t> row)
+{
+    target_ = row ? QPersistentModelIndex(rows_->index(static_cast<int>(*row), 0)) : QPersistentModelIndex();
 }
 
 void GridController::reload(Reveal reveal)
@@ -128,30 +153,24 @@ void GridController::reload(Reveal reveal)
     }
 }
 
-void GridController::refresh(const CollectionChange::Update& update)
+void GridController::changeApplied()
 {
-    if (update.isEmpty())
-        return;
-    repo_.apply(update);
-    if (!update.deletions.empty() || !update.insertions.empty()) {
-        if (lastTargetedIndex_) {
-            const auto target = static_cast<CollectionChange::Index>(*lastTargetedIndex_);
-            if (std::binary_search(update.deletions.begin(), update.deletions.end(), target))
-                lastTargetedIndex_.reset();
-            else
-                lastTargetedIndex_ = static_cast<std::size_t>(translatedIndex(target, update.deletions, update.insertions));
-        }
+    repo_.forgetTagStates();
+    const std::vector<std::int64_t> removed = std::exchange(removedRows_, {});
+    std::vector<std::int64_t> updated = std::exchange(updatedRows_, {});
+    const bool moved = std::exchange(rowsMoved_, false);
+    if (!removed.empty() || moved) {
         // In place: the same cell widgets, the reader's position kept. The
         // cells of deleted fonts fade out first, then those below move up.
-        if (update.deletions.empty())
+        if (removed.empty())
             gridView_->relayout();
         else
-            gridView_->animateRemoval(update.deletions);
+            gridView_->animateRemoval(removed);
         return;
     }
     // Only fonts that changed: their cells alone are filled again.
     std::vector<std::int64_t> shown;
-    for (const std::int64_t row : update.modifications)
+    for (const std::int64_t row : updated)
         if (gridView_->cellAt(row))
             shown.push_back(row);
     if (!shown.empty())
@@ -190,8 +209,8 @@ void GridController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modif
     else if (modifiers.testFlag(Qt::ControlModifier))
         kind = GridSelection::Click::toggle;
     const auto row = static_cast<std::size_t>(cell.index);
-    selection_->click(row, kind, lastTargetedIndex_);
-    lastTargetedIndex_ = row;
+    selection_->click(row, kind, lastTargetedIndex());
+    setTarget(row);
     selectionDidChange();
     // The keys go on from the clicked cell.
     gridView_->setFocus(Qt::MouseFocusReason);
@@ -219,8 +238,8 @@ void GridController::gridCellActionClicked(GridCell& cell)
         return;
     }
     const auto row = static_cast<std::size_t>(cell.index);
-    selection_->click(row, GridSelection::Click::toggle, lastTargetedIndex_);
-    lastTargetedIndex_ = row;
+    selection_->click(row, GridSelection::Click::toggle, lastTargetedIndex());
+    setTarget(row);
     selectionDidChange();
 }
 
@@ -261,7 +280,7 @@ void GridController::moveTarget(int move, KeyScrollStep step)
     shape.cols = gridView_->cols();
     const int pitch = gridView_->geometry().rowPitch();
     shape.visibleRows = pitch > 0 ? static_cast<std::int64_t>(gridView_->visibleRect().height()) / pitch : 1;
-    const auto target = gridTarget(lastTargetedIndex_, GridTargetMove(move), step, shape);
+    const auto target = gridTarget(lastTargetedIndex(), GridTargetMove(move), step, shape);
     if (!target)
         return;
     applyTarget(*target, extendsByKey_, false);
@@ -277,9 +296,9 @@ void GridController::target(std::size_t index)
 
 void GridController::applyTarget(std::size_t index, bool extend, bool animated)
 {
-    const auto kind = extend && lastTargetedIndex_ ? GridSelection::Click::extend : GridSelection::Click::plain;
-    selection_->click(index, kind, lastTargetedIndex_);
-    lastTargetedIndex_ = index;
+    const auto kind = extend && lastTargetedIndex() ? GridSelection::Click::extend : GridSelection::Click::plain;
+    selection_->click(index, kind, lastTargetedIndex());
+    setTarget(index);
     selectionDidChange();
     gridView_->scroll(GridView::ScrollPos::reveal(static_cast<std::int64_t>(index)), animated);
 }

@@ -20,7 +20,7 @@
 //     grid.reload(GridReveal::top());
 
 #include "foundation/SimpleNotifier.h"
-#include "storage/Notifier.h"
+#include "lists/qt/ContainerListModel.h"
 #include "ui/qt/GridView.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/KeyScroller.h"
@@ -30,6 +30,7 @@
 #include "window/qt/GridRepo.h"
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 #include <memory>
@@ -58,7 +59,10 @@ public:
     GridRepo& dataSource() { return repo_; }
     GridSelection& selection() const { return *selection_; }
     const std::shared_ptr<Container>& container() const { return repo_.container(); }
-    std::optional<std::size_t> lastTargetedIndex() const { return lastTargetedIndex_; }
+    // The grid's rows as a live list: changes of the container reach the
+    // grid through it (observeContainer(), or deliveries its owner hands on).
+    ContainerListModel& rows() const { return *rows_; }
+    std::optional<std::size_t> lastTargetedIndex() const;
     // Makes the cell at the index the target: selects it (from the last
     // target on while Shift is held), records it and scrolls it into view,
     // animated. An index outside the grid changes nothing.
@@ -74,13 +78,9 @@ public:
     void setContainer(std::shared_ptr<Container> container, Reveal reveal);
     // Reads the rows again and scrolls as asked.
     void reload(Reveal reveal);
-    // The owner hands on the changes of the shown container (the overview's
-    // presenter does), or lets the controller follow them itself:
-    // an update of the rows.
-    void refresh(const CollectionChange::Update& update);
-    // Subscribes to the container's changes (kept in the selection's `sub`
-    // until the next container): the initial state reloads in place,
-    // updates refresh.
+    // Has the rows follow the container's own changes (until the next
+    // container): the initial state reloads in place; an update moves the
+    // cells in place, or fills only the cells of fonts that changed.
     void observeContainer();
     // New preview settings for every cell; the cell size follows.
     void setDisplayConfig(const DisplayConfig& config);
@@ -115,12 +115,23 @@ private:
     void moveToNext() override;
     void moveTarget(int move, KeyScrollStep step);
     void applyTarget(std::size_t index, bool extend, bool animated);
+    void setTarget(std::optional<std::size_t> row);
+    // Once the steps of a change are applied: the grid lays out once.
+    void changeApplied();
 
     GridRepo repo_;
+    // A child of the controller.
+    ContainerListModel* rows_;
+    // What the steps of the change being applied did.
+    std::vector<std::int64_t> removedRows_;
+    std::vector<std::int64_t> updatedRows_;
+    bool rowsMoved_ = false;
+    bool settingContainer_ = false;
     std::shared_ptr<GridSelection> selection_;
     QPointer<GridView> gridView_;
     bool hasBackground_ = true;
-    std::optional<std::size_t> lastTargetedIndex_;
+    // Follows its row as rows come, go and move.
+    QPersistentModelIndex target_;
     SimpleNotifier<Void>::SubscriptionPtr primaryActionSub_;
     FontListDelegate* delegate_ = nullptr;
     Preferences* prefs_ = nullptr;

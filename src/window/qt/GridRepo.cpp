@@ -52,33 +52,59 @@ const FontItem* GridRepo::item(std::int64_t row) const
     return found == items_.end() ? nullptr : &found->second;
 }
 
-void GridRepo::apply(const CollectionChange::Update& update)
+void GridRepo::forgetTagStates()
 {
-    // Any font's tags may have changed: the rows read them again as they fill.
+    // The rows read them again as they fill.
     if (tagStates_)
         tagStates_->clear();
-    if (update.deletions.empty() && update.insertions.empty()) {
-        for (const std::int64_t row : update.modifications)
-            items_.erase(row);
-        return;
-    }
+}
+
+void GridRepo::moveItems(const std::function<std::optional<std::int64_t>(std::int64_t)>& place)
+{
     std::map<std::int64_t, FontItem> moved;
-    auto deleted = update.deletions.begin();
-    auto modified = update.modifications.begin();
-    for (auto& [row, item] : items_) {
-        // Both lists ascend, as the rows do.
-        while (deleted != update.deletions.end() && *deleted < row)
-            ++deleted;
-        while (modified != update.modifications.end() && *modified < row)
-            ++modified;
-        if ((deleted != update.deletions.end() && *deleted == row) ||
-            (modified != update.modifications.end() && *modified == row))
-            continue;
-        moved.emplace(translatedIndex(row, update.deletions, update.insertions), std::move(item));
-    }
+    for (auto& [row, item] : items_)
+        if (const auto now = place(row))
+            moved.emplace(*now, std::move(item));
     items_ = std::move(moved);
+    // Answers for the rows as they were are let go.
     pending_.clear();
     ++generation_;
+}
+
+void GridRepo::rowsRemoved(std::int64_t first, std::int64_t last)
+{
+    const std::int64_t count = last - first + 1;
+    moveItems([&](std::int64_t row) -> std::optional<std::int64_t> {
+        if (row < first)
+            return row;
+        if (row <= last)
+            return std::nullopt;
+        return row - count;
+    });
+}
+
+void GridRepo::rowsInserted(std::int64_t first, std::int64_t last)
+{
+    const std::int64_t count = last - first + 1;
+    moveItems([&](std::int64_t row) -> std::optional<std::int64_t> { return row < first ? row : row + count; });
+}
+
+void GridRepo::rowMoved(std::int64_t from, std::int64_t to)
+{
+    moveItems([&](std::int64_t row) -> std::optional<std::int64_t> {
+        if (row == from)
+            return to;
+        if (from < to && row > from && row <= to)
+            return row - 1;
+        if (to < from && row >= to && row < from)
+            return row + 1;
+        return row;
+    });
+}
+
+void GridRepo::rowsUpdated(std::int64_t first, std::int64_t last)
+{
+    items_.erase(items_.lower_bound(first), items_.upper_bound(last));
 }
 
 std::int64_t GridRepo::numberOfCells(GridView&) { return container_ ? static_cast<std::int64_t>(container_->count()) : 0; }

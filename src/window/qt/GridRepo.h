@@ -14,7 +14,6 @@
 #include "ui/CellConfig.h"
 #include "preview/DisplayConfig.h"
 #include "preview/qt/PreviewImageSource.h"
-#include "storage/CollectionChange.h"
 #include "ui/qt/GridView.h"
 #include "window/GridSelection.h"
 
@@ -60,10 +59,15 @@ public:
     void setShowsRevealAnimation(bool on, GridView& grid);
     bool showsRevealAnimation() const { return showsReveal_; }
 
-    // Follows an update of the container: the items of surviving rows move
-    // with them, those of modified and deleted rows are dropped, and items
-    // on their way for rows that moved are let go.
-    void apply(const CollectionChange::Update& update);
+    // Follows the rows' steps as the live list takes them: the items of rows
+    // that stay move with them, those of removed and updated rows are
+    // dropped, and items on their way for rows that moved are let go.
+    void rowsRemoved(std::int64_t first, std::int64_t last);
+    void rowsInserted(std::int64_t first, std::int64_t last);
+    void rowMoved(std::int64_t from, std::int64_t to);
+    void rowsUpdated(std::int64_t first, std::int64_t last);
+    // A change was applied: any font's tags may have changed.
+    void forgetTagStates();
     // Asks again for the items of these rows and fills their cells when they
     // come (a modified font).
     void reloadRows(const std::vector<std::int64_t>& rows, GridView& grid);
@@ -93,6 +97,8 @@ private:
     void readTagStates(std::int64_t row, const std::vector<ManagedFont>& fonts) const;
     void updateSelectionLook(PreviewGridCell& cell) const;
     void forgetFarItems(const GridView& grid);
+    // Moves the kept items to the rows `place` gives them (none drops one).
+    void moveItems(const std::function<std::optional<std::int64_t>(std::int64_t)>& place);
 
     std::shared_ptr<Container> container_;
     std::shared_ptr<GridSelection> selection_;

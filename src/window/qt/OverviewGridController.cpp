@@ -139,10 +139,7 @@ void OverviewGridController::setContainer(std::shared_ptr<Container> container, 
 
 void OverviewGridController::applyChanges(const CollectionChange& change)
 {
-    if (change.isInitial())
-        gridController_->reload(GridReveal::instant());
-    else if (const auto* update = change.asUpdate())
-        gridController_->refresh(*update);
+    gridController_->rows().applyChanges(change);
 }
 
 void OverviewGridController::clearFonts()

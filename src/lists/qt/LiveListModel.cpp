@@ -1,0 +1,209 @@
+#include "lists/qt/LiveListModel.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+
+#include <exception>
+
+namespace glyphora {
+
+namespace {
+
+// Internal ids: a top-level row carries an odd id of its own, a face the
+// serial of its group times two. Qt hashes a model index as (row << 4) +
+// column + internal id: with one id shared by every top-level row, the
+// persistent indexes of a fully expanded outline (one per group) crowd
+// together in the model's hash, and taking the view away, which removes them
+// one by one, took tens of seconds at 10,000 families. Scrambling the row (an
+// odd multiplier is one-to-one) spreads them.
+quintptr topLevelID(int row)
+{
+    return ((static_cast<quintptr>(row) * static_cast<quintptr>(0x9E3779B97F4A7C15ull)) << 1) | 1;
+}
+bool isTopLevelID(quintptr id) { return (id & 1) != 0; }
+quintptr faceID(std::uint64_t groupSerial) { return static_cast<quintptr>(groupSerial) << 1; }
+std::uint64_t groupSerial(quintptr id) { return static_cast<std::uint64_t>(id >> 1); }
+
+} // namespace
+
+LiveListModel::LiveListModel(RowOperations::Shape shape, QObject* parent) : QAbstractItemModel(parent), rows_(shape) {}
+
+LiveListModel::~LiveListModel() = default;
+
+std::optional<std::vector<RowOperations::OutlineGroup>> LiveListModel::outline(const std::vector<std::size_t>&)
+{
+    return std::nullopt;
+}
+
+void LiveListModel::reloadRows()
+{
+    beginResetModel();
+    rowsWillReset();
+    rowsWillChange();
+    if (auto made = outline({}))
+        rows_.reset(*made);
+    else
+        rows_.reset(count());
+    rowsDidChange();
+    endResetModel();
+}
+
+void LiveListModel::applyChanges(const CollectionChange& change)
+{
+    if (change.isInitial()) {
+        reloadRows();
+        return;
+    }
+    if (const auto* failed = change.asError()) {
+        try {
+            if (failed->error)
+                std::rethrow_exception(failed->error);
+        } catch (const std::exception& error) {
+            Support::logger().error({"A font list could not follow its fonts", error.what()});
+        } catch (...) {
+            Support::logger().error({"A font list could not follow its fonts"});
+        }
+        return;
+    }
+    const CollectionChange::Update& update = *change.asUpdate();
+    if (update.isEmpty())
+        return;
+    rowsWillChange();
+    std::optional<std::vector<RowStep>> steps;
+    if (auto made = outline(RowOperations::modifiedAfter(update)))
+        steps = rows_.plan(*made);
+    else
+        steps = rows_.plan(update, *this);
+    if (!steps) {
+        // A change that does not fit the rows shown: the view starts over.
+        Support::logger().error({"A font list's change did not fit its rows; shown anew"});
+        rowsDidChange();
+        reloadRows();
+        return;
+    }
+    run(*steps);
+    rowsDidChange();
+    emit changeApplied();
+}
+
+void LiveListModel::run(const std::vector<RowStep>& steps)
+{
+    for (const RowStep& step : steps) {
+        const QModelIndex parent = step.group ? index(int(*step.group), 0) : QModelIndex();
+        const int first = int(step.first), last = int(step.last);
+        switch (step.kind) {
+        case RowStep::Kind::removal:
+            beginRemoveRows(parent, first, last);
+            rows_.apply(step);
+            endRemoveRows();
+            break;
+        case RowStep::Kind::insertion:
+            beginInsertRows(parent, first, last);
+            rows_.apply(step);
+            endInsertRows();
+            break;
+        case RowStep::Kind::move: {
+            if (step.first == step.to)
+                break;
+            // Qt names the row the moved one goes before, counted before the move.
+            const int before = step.to > step.first ? int(step.to) + 1 : int(step.to);
+            if (beginMoveRows(parent, first, first, parent, before)) {
+                rows_.apply(step);
+                endMoveRows();
+            } else {
+                rows_.apply(step);
+            }
+            break;
+        }
+        case RowStep::Kind::update:
+            emit dataChanged(index(first, 0, parent), index(last, columnCount(parent) - 1, parent));
+            break;
+        }
+    }
+}
+
+bool LiveListModel::isHeader(const QModelIndex& index) const
+{
+    return index.isValid() && rows_.shape() == RowOperations::Shape::grouped && isTopLevelID(index.internalId());
+}
+
+std::optional<std::size_t> LiveListModel::storeRow(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return std::nullopt;
+    if (isTopLevelID(index.internalId()))
+        return rows_.sourceRow(std::size_t(index.row()));
+    const auto group = rows_.groupRow(groupSerial(index.internalId()));
+    return group ? rows_.sourceRow(*group) : std::nullopt;
+}
+
+std::optional<std::size_t> LiveListModel::faceRow(const QModelIndex& index) const
+{
+    if (!index.isValid() || isTopLevelID(index.internalId()))
+        return std::nullopt;
+    const auto group = rows_.groupRow(groupSerial(index.internalId()));
+    return group ? rows_.sourceFace(*group, std::size_t(index.row())) : std::nullopt;
+}
+
+QModelIndex LiveListModel::indexOfStoreRow(std::size_t row, int column) const
+{
+    const auto shown = rows_.viewRow(row);
+    return shown ? index(int(*shown), column) : QModelIndex();
+}
+
+const RowKey& LiveListModel::rowKey(std::size_t row) const
+{
+    return rows_.key(row, const_cast<LiveListModel&>(*this));
+}
+
+void LiveListModel::noteShown(std::size_t first, std::size_t last)
+{
+    auto& reader = const_cast<LiveListModel&>(*this);
+    for (std::size_t row = first; row <= last && row < rows_.count(); ++row)
+        rows_.key(row, reader);
+}
+
+QModelIndex LiveListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column < 0 || column >= columnCount(parent))
+        return {};
+    if (!parent.isValid()) {
+        if (std::size_t(row) >= rows_.count())
+            return {};
+        // The key is read as the view first reaches the row: a move keeps it.
+        rows_.key(std::size_t(row), const_cast<LiveListModel&>(*this));
+        return createIndex(row, column, topLevelID(row));
+    }
+    if (!isHeader(parent) || parent.column() != 0 || row >= rowCount(parent))
+        return {};
+    return createIndex(row, column, faceID(rows_.rows()[std::size_t(parent.row())].serial));
+}
+
+QModelIndex LiveListModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || isTopLevelID(child.internalId()))
+        return {};
+    const auto group = rows_.groupRow(groupSerial(child.internalId()));
+    if (!group)
+        return {};
+    return createIndex(int(*group), 0, topLevelID(int(*group)));
+}
+
+int LiveListModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return int(rows_.count());
+    if (!isHeader(parent) || parent.column() != 0 || std::size_t(parent.row()) >= rows_.count())
+        return 0;
+    return int(rows_.faceCount(std::size_t(parent.row()), const_cast<LiveListModel&>(*this)));
+}
+
+bool LiveListModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return rows_.count() > 0;
+    // A group's faces are counted only when it is opened.
+    return isHeader(parent) && parent.column() == 0;
+}
+
+} // namespace glyphora

@@ -1,0 +1,88 @@
+#pragma once
+// The one item model every font list follows the store through: it mirrors
+// the rows a view was told of (RowOperations) and turns each delivered
+// change into the view's row signals: removals, insertions, moves, then
+// dataChanged for the rows that show other values. The initial delivery
+// resets; an error is logged and changes nothing. It owns no data: the
+// store's rows are read through the subclass (a RowOperations::Reader), at
+// the store row that RowOperations names for each view row.
+//
+// Two shapes, as RowOperations: flat (a grid, a table of single fonts) and
+// grouped (a header row per group with its faces as child rows, counted
+// when the view first asks). A subclass that makes its groups from the whole
+// list at once (folders and formats) answers outline(); the model then
+// compares outlines by key instead of reading the change's positions.
+//
+// Subclasses answer data(), columnCount() and the reader; they hear of a
+// change before its first step (the store is new, the rows still the old
+// ones) and after its last. Main thread only.
+
+#include "lists/RowOperations.h"
+#include "storage/CollectionChange.h"
+
+#include <QAbstractItemModel>
+
+#include <optional>
+#include <vector>
+
+namespace glyphora {
+
+class LiveListModel : public QAbstractItemModel, protected RowOperations::Reader {
+    Q_OBJECT
+
+public:
+    explicit LiveListModel(RowOperations::Shape shape, QObject* parent = nullptr);
+    ~LiveListModel() override;
+
+    // Follows one delivery of the shown rows' live collection.
+    void applyChanges(const CollectionChange& change);
+    // Shows the rows anew (a reset).
+    void reloadRows();
+
+    const RowOperations& rowOperations() const { return rows_; }
+    RowOperations::Shape shape() const { return rows_.shape(); }
+    // A header row of a grouped list.
+    bool isHeader(const QModelIndex& index) const;
+    // The store row behind a top-level row, or behind the group of a face.
+    std::optional<std::size_t> storeRow(const QModelIndex& index) const;
+    // The place of a face among its group's faces; none for a top-level row.
+    std::optional<std::size_t> faceRow(const QModelIndex& index) const;
+    // The top-level index of a store row; invalid when not shown.
+    QModelIndex indexOfStoreRow(std::size_t row, int column = 0) const;
+    // Reads the keys of these top-level rows, so that they keep what the
+    // view holds by row when they move (a view that asks for no indexes).
+    void noteShown(std::size_t first, std::size_t last);
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+
+signals:
+    // The steps of one change were applied: every row stands where the store
+    // has it (a view that lays out itself does so once per change).
+    void changeApplied();
+
+protected:
+    // A list whose groups are made from the whole list (by folder and
+    // format) gives them here, knowing which store rows a change modified
+    // (their new places); none: groups follow the store rows.
+    virtual std::optional<std::vector<RowOperations::OutlineGroup>>
+    outline(const std::vector<std::size_t>& modifiedRows);
+    // The key of a top-level row, read when it was not.
+    const RowKey& rowKey(std::size_t row) const;
+    // Around a change or a reset; the store is already in its new state.
+    // A reset hears of both.
+    virtual void rowsWillReset() {}
+    virtual void rowsWillChange() {}
+    virtual void rowsDidChange() {}
+
+private:
+    void run(const std::vector<RowStep>& steps);
+
+    // Reading a key or counting faces as the view asks changes no row the view knows.
+    mutable RowOperations rows_;
+};
+
+} // namespace glyphora

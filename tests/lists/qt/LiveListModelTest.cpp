@@ -1,0 +1,244 @@
+// The live item model under QAbstractItemModelTester while a real store
+// inserts, deletes, renames (moves) and edits fonts: a flat list sorted by
+// name and a list of families with their faces. After every delivery the
+// model shows exactly the store's rows, and an index a view holds on a row
+// (a selection) follows its font when a rename moves it.
+
+#include "qt/EventWaits.h"
+#include "TestEnvironment.h"
+
+#include "library/GroupingContainer.h"
+#include "lists/qt/LiveListModel.h"
+#include "storage/Database.h"
+#include "storage/DatabaseConfiguration.h"
+#include "storage/FontRepo.h"
+#include "storage/FontResults.h"
+#include "storage/ManagedFamily.h"
+
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace glyphora;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString shownValues(const ManagedFont& font)
+{
+    return QString::fromStdString(font.id + "|" + font.name + "|" + font.designer.value_or("-"));
+}
+
+// Every font sorted by name, one row each.
+class FlatFonts final : public LiveListModel {
+public:
+    explicit FlatFonts(std::shared_ptr<FontResults> results)
+        : LiveListModel(RowOperations::Shape::flat), results_(std::move(results))
+    {
+    }
+    int columnCount(const QModelIndex& = {}) const override { return 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto row = storeRow(index);
+        if (role != Qt::DisplayRole || !row || *row >= results_->count())
+            return {};
+        return index.column() == 0 ? shownValues((*results_)[*row]) : QVariant(int(*row));
+    }
+    QStringList storeRows() const
+    {
+        QStringList rows;
+        for (std::size_t row = 0; row < results_->count(); ++row)
+            rows << shownValues((*results_)[row]);
+        return rows;
+    }
+
+private:
+    std::size_t count() override { return results_->count(); }
+    RowKey key(std::size_t row) override { return (*results_)[row].id; }
+
+    std::shared_ptr<FontResults> results_;
+};
+
+// A row per family, its faces beneath it.
+class FamilyFonts final : public LiveListModel {
+public:
+    explicit FamilyFonts(std::shared_ptr<GroupingContainer> container)
+        : LiveListModel(RowOperations::Shape::grouped), container_(std::move(container))
+    {
+    }
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto row = storeRow(index);
+        if (role != Qt::DisplayRole || !row || *row >= container_->count())
+            return {};
+        if (isHeader(index))
+            return QString::fromStdString(GroupingContainer::familyKey(container_->managed(*row)));
+        const auto face = faceRow(index);
+        const auto fonts = container_->managedList(*row);
+        if (!face || *face >= fonts.size())
+            return {};
+        given_[GroupingContainer::familyKey(fonts[*face])][fonts[*face].id] = shownValues(fonts[*face]);
+        return shownValues(fonts[*face]);
+    }
+
+private:
+    std::size_t count() override { return container_->count(); }
+    RowKey key(std::size_t row) override { return GroupingContainer::familyKey(container_->managed(row)); }
+    std::size_t faceCount(std::size_t row) override { return container_->managedList(row).size(); }
+    Faces faces(std::size_t row) override
+    {
+        Faces made;
+        const RowKey family = key(row);
+        for (const ManagedFont& font : container_->managedList(row)) {
+            made.keys.push_back(font.id);
+            const auto& known = given_[family];
+            if (const auto found = known.find(font.id); found != known.end() && found->second != shownValues(font))
+                made.changed.insert(font.id);
+        }
+        return made;
+    }
+
+    std::shared_ptr<GroupingContainer> container_;
+    // What the view was shown of each face, by family and font.
+    mutable std::map<RowKey, std::map<RowKey, QString>> given_;
+};
+
+struct Store {
+    DatabaseConfiguration config;
+    std::shared_ptr<Database> db;
+    std::vector<ObjectKey> families;
+    std::mt19937 random{5};
+    int nextID = 0;
+
+    Store()
+    {
+        config.file = glyphora::testing::makeTempDir("live-model") / "library.sqlite";
+        DatabaseConfiguration::setDefaultConfiguration(config);
+        db = Database::open(config);
+        db->write([&] {
+            for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+                ManagedFamily family;
+                family.name = name;
+                family.sortName = name;
+                families.push_back(db->add(family));
+            }
+        });
+        for (int n = 0; n < 8; ++n)
+            db->write([&] { add(); });
+    }
+    int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
+    std::string anyName() { return std::string(1, char('a' + pick(26))) + std::to_string(nextID++); }
+    ManagedFont add()
+    {
+        ManagedFont font;
+        font.id = "f" + std::to_string(nextID++);
+        font.name = anyName();
+        font.family = families[std::size_t(pick(3))];
+        font.key = db->add(font);
+        return font;
+    }
+    // Inserts, deletes, renames and edits, alone or all in one write.
+    void write()
+    {
+        auto fonts = db->objects<ManagedFont>();
+        std::shuffle(fonts.begin(), fonts.end(), random);
+        const int kind = fonts.size() < 4 ? 0 : pick(5);
+        db->write([&] {
+            if (kind == 0 || kind == 4)
+                add();
+            if (kind == 1 || kind == 4)
+                db->remove<ManagedFont>(fonts[0].key);
+            if (kind == 2 || kind == 4)
+                db->modify<ManagedFont>(fonts[1].key, [&](ManagedFont& font) { font.name = anyName(); });
+            if (kind == 3 || kind == 4)
+                db->modify<ManagedFont>(fonts[2].key, [&](ManagedFont& font) {
+                    font.designer = font.designer ? std::nullopt : std::optional<std::string>("Ann");
+                    font.family = families[std::size_t(pick(3))];
+                });
+        });
+    }
+};
+
+QStringList modelRows(const QAbstractItemModel& model, const QModelIndex& parent = {})
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        rows << model.index(row, 0, parent).data().toString();
+    return rows;
+}
+
+} // namespace
+
+TEST(LiveListModel, AFlatListFollowsRandomWritesAndKeepsAHeldRowOnItsFont)
+{
+    Store store;
+    auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
+    FlatFonts model(results);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::size_t deliveries = 0;
+    results->observe([&](const CollectionChange& change) {
+        ++deliveries;
+        model.applyChanges(change);
+    });
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 0; }));
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        // The view holds one row, as a selection does.
+        const QPersistentModelIndex held = model.index(store.pick(model.rowCount()), 0);
+        const QString heldID = held.data().toString().section('|', 0, 0);
+        const auto before = deliveries;
+        store.write();
+        glyphora::testing::waitUntil([&] { return deliveries > before; }, 1s);
+        ASSERT_EQ(modelRows(model), model.storeRows());
+        if (held.isValid()) {
+            EXPECT_EQ(held.data().toString().section('|', 0, 0), heldID);
+        }
+    }
+    EXPECT_GT(moved.count(), 0);
+    EXPECT_EQ(reset.count(), 0);
+}
+
+TEST(LiveListModel, AGroupedListFollowsRandomWritesInItsHeadersAndOpenGroups)
+{
+    Store store;
+    auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
+    auto container = std::make_shared<GroupingContainer>(
+        std::vector<Tag>{}, Ordering{}, nullptr,
+        GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
+        [](const ManagedFont&, const Tag&) { return false; }, results);
+    FamilyFonts model(container);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::size_t deliveries = 0;
+    auto subscription = container->notifier()->subscribe([&](const CollectionChange& change) {
+        ++deliveries;
+        model.applyChanges(change);
+    });
+    GroupingContainer::observe(container);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 0; }));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const auto before = deliveries;
+        store.write();
+        glyphora::testing::waitUntil([&] { return deliveries > before; }, 1s);
+        ASSERT_EQ(model.rowCount(), int(container->count()));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex header = model.index(row, 0);
+            EXPECT_EQ(header.data().toString().toStdString(), GroupingContainer::familyKey(container->managed(row)));
+            QStringList faces;
+            for (const ManagedFont& font : container->managedList(std::size_t(row)))
+                faces << shownValues(font);
+            ASSERT_EQ(modelRows(model, header), faces) << "family " << row;
+        }
+    }
+    EXPECT_EQ(reset.count(), 0);
+}
