@@ -567,19 +567,19 @@ TEST(RowOperations, FacesOfAChangedGroupAreComparedByKeyOnlyOnceRead)
 {
     FixedRows store;
     store.keys = {"fam1", "fam2"};
-    store.groups = {{{"a", "b", "c"}, {}, false}, {{"d"}, {}, false}};
+    store.groups = {{{"a", "b", "c"}, {}, false, std::nullopt}, {{"d"}, {}, false, std::nullopt}};
     RowOperations rows(RowOperations::Shape::grouped);
     rows.reset(2);
     EXPECT_EQ(rows.faceCount(0, store), 3u);
 
     // Counted only: the same number repaints the header and every face.
-    store.groups[0] = {{"a", "b", "c"}, {"b"}, false};
+    store.groups[0] = {{"a", "b", "c"}, {"b"}, false, std::nullopt};
     auto steps = rows.plan({{}, {}, {0}}, store);
     ASSERT_TRUE(steps);
     EXPECT_EQ(describe(*steps), "u0..0 g0:u0..2 ");
 
     // Read now: one face renamed repaints that face alone; one gone is removed.
-    store.groups[0] = {{"a", "c"}, {"c"}, false};
+    store.groups[0] = {{"a", "c"}, {"c"}, false, std::nullopt};
     steps = rows.plan({{}, {}, {0}}, store);
     ASSERT_TRUE(steps);
     EXPECT_EQ(describe(*steps), "g0:-1..1 g0:u1..1 ");
@@ -588,7 +588,7 @@ TEST(RowOperations, FacesOfAChangedGroupAreComparedByKeyOnlyOnceRead)
     EXPECT_EQ(rows.faceCount(0, store), 2u);
 
     // A group the view never opened changes its header only.
-    store.groups[1] = {{"d", "e"}, {}, true};
+    store.groups[1] = {{"d", "e"}, {}, true, std::nullopt};
     steps = rows.plan({{}, {}, {1}}, store);
     ASSERT_TRUE(steps);
     EXPECT_EQ(describe(*steps), "u1..1 ");
