@@ -107,8 +107,8 @@ void ActivationMonitor::handleChange(const Notification& notification)
     }
     std::vector<fs::path> added = filterAdded(
         filesIn(notification.userInfo, FontRegistryWatcher::addedFilesKey, "Notified activations"));
-    std::vector<fs::path> removed =
-        filesIn(notification.userInfo, FontRegistryWatcher::removedFilesKey, "Notified deactivations");
+    std::vector<fs::path> removed = filterRemoved(
+        filesIn(notification.userInfo, FontRegistryWatcher::removedFilesKey, "Notified deactivations"));
     try {
         std::vector<ManagedFont> activated = storedFonts(added);
         ActivationRecorder::ActivationMeta meta(false);
@@ -145,6 +145,30 @@ std::vector<fs::path> ActivationMonitor::filterAdded(const std::vector<fs::path>
     std::vector<fs::path> kept;
     for (const fs::path& url : urls)
         if (!disabled.contains(url))
+            kept.push_back(url);
+    return kept;
+}
+
+std::vector<fs::path> ActivationMonitor::filterRemoved(const std::vector<fs::path>& urls)
+{
+    if (urls.empty())
+        return urls;
+    // The watcher compares listings some time before this runs on the action
+    // queue; a font action queued in between may have turned the file on
+    // again (a quit that cleared a temporary activation, then the same font
+    // activated at once). Such a file is on: it is not cleared.
+    std::set<std::string> offered;
+    try {
+        for (const fs::path& url : registrar_->getAvailableURLs(false))
+            offered.insert(ManagedBookmark::pathOf(url));
+    } catch (const std::exception& error) {
+        // Without the listing the notification is taken as it is.
+        Support::logger().error({"Could not filter notified deactivations", error.what()});
+        return urls;
+    }
+    std::vector<fs::path> kept;
+    for (const fs::path& url : urls)
+        if (!offered.contains(ManagedBookmark::pathOf(url)))
             kept.push_back(url);
     return kept;
 }

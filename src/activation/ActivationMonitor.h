@@ -60,6 +60,8 @@ public:
     void handleChange(const Notification& notification);
     // Drops the disabled files when a font folder is involved.
     std::vector<std::filesystem::path> filterAdded(const std::vector<std::filesystem::path>& urls);
+    // Drops the removed files that are offered again now.
+    std::vector<std::filesystem::path> filterRemoved(const std::vector<std::filesystem::path>& urls);
     // The stored fonts whose file is one of these (exact paths).
     std::vector<ManagedFont> storedFonts(const std::vector<std::filesystem::path>& urls);
 

@@ -47,6 +47,8 @@ std::shared_ptr<AppCoordinator> AppCoordinator::make(Environment environment)
         environment.storageServices = makeStorageServices;
     if (!environment.mainQueue)
         environment.mainQueue = TimedQueue::main();
+    if (!environment.runBackup)
+        environment.runBackup = [](std::function<void()> work) { DispatchQueue::global().async(std::move(work)); };
 
     std::shared_ptr<AppCoordinator> coordinator(new AppCoordinator(std::move(environment)));
     Environment& env = coordinator->environment_;
@@ -556,16 +558,32 @@ void AppCoordinator::terminationCleanup(std::function<void()> done)
     } catch (const std::exception& error) {
         Support::logger().error({"Could not save Quick Collection", error.what()});
     }
-    if (environment_.autoBackup) {
+    if (!environment_.autoBackup) {
+        clearTemporaryActivations(std::move(done));
+        return;
+    }
+    // The backup reads the whole library and writes a file: it runs on a
+    // worker while the main queue keeps turning, and the temporary
+    // activations are cleared after it has ended, so that it holds the
+    // library as the user left it. The quit waits for both (or for the
+    // fallback).
+    auto self = shared_from_this();
+    environment_.runBackup([self, backup = environment_.autoBackup, done = std::move(done)]() mutable {
         try {
-            environment_.autoBackup();
+            backup();
         } catch (const std::exception& error) {
             if (isOutOfSpace(error))
                 Support::logger().warning({"No space for auto backup", error.what()});
             else
                 Support::logger().error({"Could not save auto backup", error.what()});
         }
-    }
+        self->environment_.mainQueue->async(std::make_shared<DispatchWorkItem>(
+            [self, done = std::move(done)]() mutable { self->clearTemporaryActivations(std::move(done)); }));
+    });
+}
+
+void AppCoordinator::clearTemporaryActivations(std::function<void()> done)
+{
     if (Preferences::shared().boolValue(Preferences::deactivateTemporaryOnQuit()))
         fontDelegate()->clear(Tag::tempActive(), std::move(done));
     else

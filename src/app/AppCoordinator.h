@@ -62,6 +62,10 @@ public:
         // Writes the automatic backup at quit; throws what the backup
         // exporter throws (the program writes a whole-library backup). None writes no backup.
         std::function<void()> autoBackup;
+        // Runs the automatic backup away from the main thread, so that the
+        // windows keep answering while it reads the library and writes its
+        // file; by default on the process's concurrent pool.
+        std::function<void(std::function<void()>)> runBackup;
         // Where the coordinator posts and observes; the process-wide centre by default.
         NotificationCenter* center = nullptr;
     };
@@ -134,7 +138,9 @@ public:
     // The clean-up at quit: the clean-up notification, auto activation
     // stopped, the quick collection saved, the automatic backup, and the
     // temporarily active fonts deactivated when the preference asks for it.
-    // `done` runs once, on the main queue, never before this returns.
+    // The backup runs through the environment's runBackup, the rest on the
+    // main queue. `done` runs once, on the main queue, never before this
+    // returns.
     void terminationCleanup(std::function<void()> done);
 
     // Starts the start-up synchronisation of the locations; the outcome is
@@ -153,6 +159,8 @@ public:
     void didSynchronize(const std::vector<std::string>& updated) override;
 
 private:
+    // The last step of the clean-up, on the main queue.
+    void clearTemporaryActivations(std::function<void()> done);
     explicit AppCoordinator(Environment environment);
     NotificationCenter& center() const;
     std::shared_ptr<FontWindowMember> buildFontWindowMember(CoordinatorFactory::AlertWindow window);

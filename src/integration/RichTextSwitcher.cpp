@@ -55,8 +55,8 @@ Alert RichTextSwitcher::accessibilityAlert(const std::string& appName)
         {name});
     alert.informativeText =
         tr("switch.accessibility.message",
-           "Switching fonts by dragging types Copy and Paste into the other program. That needs an X11 session "
-           "whose server offers the XTEST extension; under Wayland programs cannot type into each other.",
+           "To switch the font, Glyphora presses Copy and Paste in the other program for you. That works only in "
+           "an X11 session with the XTEST extension; under Wayland one program cannot press keys in another.",
            "Why keystrokes cannot be sent");
     alert.style = Alert::Style::informational;
     return alert;

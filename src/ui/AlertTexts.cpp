@@ -57,7 +57,7 @@ const std::vector<UiString> table = {
     // Backups and other managers' sets.
     {"backup.restore.confirm.title", "Restore Backup", "Title before restoring a backup"},
     {"backup.restore.button", "Restore", "Button that restores a backup"},
-    {"backup.restore.fail.title", "Could not import tags", "Reading a backup failed"},
+    {"backup.restore.fail.title", "Could not read backup", "Reading a backup failed"},
     {"backup.export.fail.title", "Could not export tags", "Writing a backup failed"},
     {"extract.fail.title", "Could not extract sets", "Reading another manager's sets failed"},
     // Tags and locations.
@@ -76,9 +76,9 @@ const std::vector<UiString> table = {
     {"import.google.format.title", "Are you sure you want to change the sync options?",
      "Question before changing a remote's options"},
     // Other programs.
-    {"switch.accessibility.title", "Glyphora would like to control %@ to switch fonts.",
-     "Question before controlling another program"},
-    {"switch.accessibility.apps", "this computer", "Stands for every program in the control question"},
+    {"switch.accessibility.title", "Glyphora cannot switch fonts in %@.",
+     "Title when another program cannot be controlled; %@ is the program's name"},
+    {"switch.accessibility.apps", "other programs", "Stands for the program's name"},
     {"switch.accessibility.prefs", "Open Settings", "Button that opens the desktop's privacy settings"},
     {"switch.accessibility.deny", "Deny", "Button that refuses control"},
     // Text layouts and fonts.
@@ -99,7 +99,7 @@ const std::vector<UiString> table = {
      "Question before resetting the preferences"},
     {"support.preferences.confirm.continue", "Destroy Settings", "Button that resets the preferences"},
     {"support.preferences.confirm.cancel", "Keep Settings", "Button that keeps the preferences"},
-    {"support.cache.confirm.title", "Are you sure you want to clear the system font cache?",
+    {"support.cache.confirm.title", "Are you sure you want to clear the font cache?",
      "Question before clearing the font cache"},
     {"support.cache.confirm.continue", "Clear cache", "Button that clears the font cache"},
     // Further alerts of the removing, exporting and extracting components.
@@ -117,7 +117,7 @@ const std::vector<UiString> table = {
      "replace the following already active fonts?",
      "Explains the duplicate question"},
     {"activation.conflict.protected.description",
-     "Duplicate fonts cannot be active at the same time. Some duplicate fonts are protected by the system and "
+     "Duplicate fonts cannot be active at the same time. Some duplicate fonts are protected system fonts and "
      "cannot be replaced by other fonts with the same name.",
      "Explains protected duplicates"},
     {"activation.duplicates.description",
@@ -184,8 +184,7 @@ const std::vector<UiString> table = {
      "the app to restore all content.",
      "Warns about a backup of a newer version"},
     {"backup.restore.fail.message",
-     "The selected backup file could not be imported. Please check if the backup file is valid, update Glyphora to "
-     "the latest version and try again.",
+     "The backup could not be restored. The file may be damaged or not a backup.",
      "Explains a failed restore"},
     {"backup.export.fail.message",
      "The backup file could not be created. Please check if the selected folder has write permissions or select a "
@@ -210,8 +209,9 @@ const std::vector<UiString> table = {
      "Glyphora will redownload the necessary fonts and replace the currently downloaded files.",
      "Explains changing a remote's options"},
     {"switch.accessibility.message",
-     "To grant access allow Glyphora to control other programs in the desktop's privacy settings.",
-     "Explains the control permission"},
+     "To switch the font, Glyphora presses Copy and Paste in the other program for you. That works only in an X11 "
+     "session with the XTEST extension; under Wayland one program cannot press keys in another.",
+     "Why keystrokes cannot be sent"},
     {"detail.text.remove.message", "Your adjustments and version history will be removed.",
      "Explains removing a layout"},
     {"support.cache.success.message", "Quit and reopen your programs to see your fonts as they are now.",

@@ -142,6 +142,32 @@ TEST_F(ActivationMonitorTest, NotifiedFilesAreRecordedAndCleared)
     EXPECT_EQ(*reread(temporary[0]).activated, recorded);
 }
 
+// The watcher reports a deactivation some time after it happened; a font
+// action may have turned the file on again before the report is handled (a
+// quit cleared a temporary activation, then the font was activated again).
+TEST_F(ActivationMonitorTest, ARemovalReportedAfterTheFileWasTurnedOnAgainLeavesItsRecord)
+{
+    auto fonts = store(copyFont("GlyphoraTestCFF-Regular.otf"));
+    const std::string path = db->object<ManagedBookmark>(fonts[0].bookmark)->path;
+    ASSERT_THAT(activate(fonts, /*temporarily=*/true).success, SizeIs(1));
+    recordActive(fonts, /*temporary=*/true);
+    ASSERT_EQ(marks(fonts[0]), "AT");
+
+    notify({}, {path});
+    EXPECT_EQ(marks(fonts[0]), "AT");
+
+    // Once the file is off, the same report clears the record.
+    ASSERT_THAT(deactivate(fonts).success, SizeIs(1));
+    notify({}, {path});
+    EXPECT_EQ(marks(fonts[0]), "");
+
+    // Without a listing the report is taken as it is.
+    recordActive(fonts, true);
+    provider->failing = true;
+    notify({}, {path});
+    EXPECT_EQ(marks(fonts[0]), "");
+}
+
 TEST_F(ActivationMonitorTest, ANotificationWithoutChangesWritesNothing)
 {
     auto fonts = store(copyFont("GlyphoraTestCFF-Regular.otf"));

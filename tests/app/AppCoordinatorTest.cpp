@@ -17,6 +17,7 @@
 
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace glyphora {
 namespace {
@@ -177,9 +178,11 @@ protected:
         environment.center = &center;
         environment.autoBackup = [this] {
             factory->steps->steps.push_back("autoBackup");
+            backupThread = std::this_thread::get_id();
             if (backupFailure)
                 backupFailure();
         };
+        environment.runBackup = [this](std::function<void()> work) { heldBackups.push_back(std::move(work)); };
         coordinator = AppCoordinator::make(std::move(environment));
         return coordinator;
     }
@@ -189,6 +192,17 @@ protected:
     {
         coordinator->start();
         ASSERT_TRUE(drainMainQueue([&] { return log.count("Synchronizing done") > 0; }, 20000ms));
+    }
+
+    // Runs the backups handed to the worker, each on a thread of its own,
+    // then the main queue's work that is due.
+    void finishBackups()
+    {
+        std::vector<std::function<void()>> backups;
+        backups.swap(heldBackups);
+        for (auto& backup : backups)
+            std::thread(std::move(backup)).join();
+        clock->runDue();
     }
 
     // Asks the coordinator whether the program may end; counts its answers.
@@ -204,6 +218,8 @@ protected:
     NotificationCenter center;
     NotificationCenter::Token observer;
     std::function<void()> backupFailure;
+    std::vector<std::function<void()>> heldBackups;
+    std::thread::id backupThread;
     std::shared_ptr<AppCoordinator> coordinator;
     int terminations = 0;
 };
@@ -312,6 +328,16 @@ TEST_F(AppCoordinatorTest, TheCleanUpRunsItsStepsInOrderAndTheProgramEndsWhenThe
     LogCapture log;
     make();
     EXPECT_EQ(requestTermination(), TerminateReply::later);
+    // The backup waits for its worker; the main queue turns meanwhile and
+    // nothing after the backup starts.
+    EXPECT_EQ(factory->steps->steps,
+              (std::vector<std::string>{"notification", "stopAutoActivation", "saveQuickCollection"}));
+    ASSERT_EQ(heldBackups.size(), 1u);
+    clock->advance(1s);
+    EXPECT_EQ(factory->steps->steps.size(), 3u);
+    EXPECT_EQ(terminations, 0);
+    finishBackups();
+    EXPECT_NE(backupThread, std::this_thread::get_id());
     EXPECT_EQ(factory->steps->steps,
               (std::vector<std::string>{"notification", "stopAutoActivation", "saveQuickCollection", "autoBackup",
                                         "clear " + Tag::tempActive().id()}));
@@ -330,11 +356,40 @@ TEST_F(AppCoordinatorTest, WithoutDeactivationAtQuitTheProgramEndsOnTheNextTurnO
     Preferences::shared().set(false, Preferences::deactivateTemporaryOnQuit());
     make();
     requestTermination();
+    finishBackups();
     EXPECT_EQ(factory->steps->steps.back(), "autoBackup");
-    // Never from inside the request.
-    EXPECT_EQ(terminations, 0);
-    clock->runDue();
     EXPECT_EQ(terminations, 1);
+}
+
+TEST_F(AppCoordinatorTest, TheProgramEndsOnlyOnceTheBackupHasBeenWritten)
+{
+    LogCapture log;
+    Preferences::shared().set(false, Preferences::deactivateTemporaryOnQuit());
+    make();
+    requestTermination();
+    // Never from inside the request, nor while the backup is being written.
+    clock->runDue();
+    EXPECT_EQ(terminations, 0);
+    clock->advance(4s);
+    EXPECT_EQ(terminations, 0);
+    finishBackups();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(log.count("Termination cleanup done"), 1u);
+}
+
+TEST_F(AppCoordinatorTest, AHangingBackupIsCutOffAfterFiveSeconds)
+{
+    LogCapture log;
+    make();
+    requestTermination();
+    clock->advance(5s);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(log.count("Termination cleanup took too long"), 1u);
+    // A backup that ends after all answers nothing more.
+    finishBackups();
+    factory->heldDelegate->pending();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(log.count("Termination cleanup done"), 0u);
 }
 
 TEST_F(AppCoordinatorTest, AHangingDeactivationIsCutOffAfterFiveSeconds)
@@ -342,6 +397,7 @@ TEST_F(AppCoordinatorTest, AHangingDeactivationIsCutOffAfterFiveSeconds)
     LogCapture log;
     make();
     requestTermination();
+    finishBackups();
     clock->advance(4900ms);
     EXPECT_EQ(terminations, 0);
     clock->advance(100ms);
@@ -380,7 +436,7 @@ TEST_F(AppCoordinatorTest, FailingCleanUpStepsAreLoggedAndTheLaterStepsStillRun)
         terminations = 0;
         make();
         requestTermination();
-        clock->runDue();
+        finishBackups();
         EXPECT_EQ(factory->steps->steps,
                   (std::vector<std::string>{"notification", "stopAutoActivation", "saveQuickCollection",
                                             "autoBackup"}));
@@ -395,6 +451,7 @@ TEST_F(AppCoordinatorTest, WithNoTemporarilyActiveFontsTheRealDeactivationEndsAt
     factory->holdClearing = false;
     make();
     requestTermination();
+    finishBackups();
     ASSERT_TRUE(drainMainQueue([&] { return terminations > 0; }, 20000ms));
     EXPECT_EQ(terminations, 1);
 }

@@ -1,10 +1,15 @@
 #include "ui/AlertLayout.h"
 #include "ui/AlertTexts.h"
 
+#include "TestEnvironment.h"
 #include "foundation/Localization.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -118,6 +123,96 @@ TEST(AlertTexts, TextsSpeakOfThisDesktop)
     for (const auto& entry : alerttexts::all()) {
         EXPECT_FALSE(std::regex_search(std::string(entry.english), otherPlatform)) << entry.key;
         EXPECT_FALSE(std::regex_search(std::string(entry.comment), otherPlatform)) << entry.key;
+    }
+}
+
+// A string literal's text as the compiler reads it: the escapes this
+// program's sources use (quotes, backslashes, new lines, universal
+// character names) resolved, in UTF-8.
+std::string literalText(const std::string& literal)
+{
+    std::string text;
+    for (std::size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] != '\\' || i + 1 == literal.size()) {
+            text += literal[i];
+            continue;
+        }
+        const char escape = literal[++i];
+        if (escape == 'n') {
+            text += '\n';
+        } else if (escape == 't') {
+            text += '\t';
+        } else if ((escape == 'u' || escape == 'U') && i + (escape == 'u' ? 4 : 8) < literal.size()) {
+            const std::size_t digits = escape == 'u' ? 4 : 8;
+            const auto code = static_cast<char32_t>(std::stoul(literal.substr(i + 1, digits), nullptr, 16));
+            i += digits;
+            if (code < 0x80) {
+                text += static_cast<char>(code);
+            } else if (code < 0x800) {
+                text += static_cast<char>(0xC0 | (code >> 6));
+                text += static_cast<char>(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                text += static_cast<char>(0xE0 | (code >> 12));
+                text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                text += static_cast<char>(0xF0 | (code >> 18));
+                text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (code & 0x3F));
+            }
+        } else {
+            text += escape;
+        }
+    }
+    return text;
+}
+
+// Every English text given with a key, at each place the key is looked up
+// and in the table above: one key, one text. A key that reads one way in a
+// dialog and another in the table (or that names two different things)
+// leaves translators one entry for two meanings.
+TEST(AlertTexts, EachKeyHasOneEnglishTextWhereverItIsLookedUp)
+{
+    // tr("key", "English" "continued", ...) and uiText(...) with literal strings.
+    const std::regex call(R"re(\b(?:tr|uiText)\(\s*"([^"]+)"\s*,\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re");
+    const std::regex piece(R"re("((?:[^"\\]|\\.)*)")re");
+    std::map<std::string, std::map<std::string, std::string>> textsByKey;
+    for (const auto& entry : alerttexts::all())
+        textsByKey[std::string(entry.key)][std::string(entry.english)] = "the alert texts table";
+    std::size_t calls = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(glyphora::testing::sourceDir() / "src")) {
+        if (file.path().extension() != ".cpp")
+            continue;
+        std::ifstream in(file.path());
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Each look-up is read from where its name starts (a search over
+        // whole files with std::regex would take minutes).
+        for (const std::string name : {"tr(\"", "uiText(\""}) {
+            for (std::size_t at = source.find(name); at != std::string::npos; at = source.find(name, at + 1)) {
+                const std::size_t start = at >= 1 ? at - 1 : at;
+                const std::string window = source.substr(start, 2000);
+                std::smatch found;
+                if (!std::regex_search(window, found, call) || found.position(0) > 1)
+                    continue;
+                std::string english;
+                const std::string literals = found[2];
+                for (auto part = std::sregex_iterator(literals.begin(), literals.end(), piece);
+                     part != std::sregex_iterator(); ++part)
+                    english += literalText((*part)[1]);
+                textsByKey[found[1]].emplace(english, file.path().filename().string());
+                ++calls;
+            }
+        }
+    }
+    ASSERT_GT(calls, 500u) << "the look-ups were not found";
+    for (const auto& [key, texts] : textsByKey) {
+        if (texts.size() < 2)
+            continue;
+        std::string seen;
+        for (const auto& [english, where] : texts)
+            seen += "\n  " + where + ": " + english;
+        ADD_FAILURE() << key << " has " << texts.size() << " English texts:" << seen;
     }
 }
 

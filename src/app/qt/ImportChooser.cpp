@@ -247,7 +247,7 @@ void ImportChooser::extractTags(const std::string& kind)
 void ImportChooser::importFiles()
 {
     FileChoice choice;
-    choice.title = uiText("import.files.title", "Choose font files", "Title of the font files import dialog");
+    choice.title = uiText("import.files.panel.title", "Choose font files", "Title of the font files import dialog");
     choice.nameFilters = {fontFilesFilter(), uiText("import.files.all", "All Files", "File dialog filter") + QStringLiteral(" (*)")};
     choice.multiple = true;
     std::weak_ptr<ImportHandler> weak = handler_;

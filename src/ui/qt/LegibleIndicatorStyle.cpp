@@ -33,17 +33,32 @@ void LegibleIndicatorStyle::drawPrimitive(PrimitiveElement element, const QStyle
                                           const QWidget* widget) const
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (element != PE_IndicatorCheckBox || !option || !painter || !painter->isActive())
+    const bool box = element == PE_IndicatorCheckBox;
+    const bool round = element == PE_IndicatorRadioButton;
+    if ((!box && !round) || !option || !painter || !painter->isActive())
         return;
-    // The box as the desktop style lays it out: the option's rectangle less
-    // one pixel, on half pixels.
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->translate(0.5, 0.5);
     painter->setBrush(Qt::NoBrush);
     const bool keyboardFocus = option->state.testFlag(State_HasFocus) && option->state.testFlag(State_KeyboardFocusChange);
-    painter->setPen(QPen(keyboardFocus ? option->palette.color(QPalette::Highlight) : outlineColour(option->palette), 1));
-    painter->drawRect(QRectF(option->rect.adjusted(0, 0, -1, -1)));
+    const QColor outline = keyboardFocus ? option->palette.color(QPalette::Highlight) : outlineColour(option->palette);
+    if (box) {
+        // The box as the desktop style lays it out: the option's rectangle
+        // less one pixel, on half pixels.
+        painter->translate(0.5, 0.5);
+        painter->setPen(QPen(outline, 1));
+        painter->drawRect(QRectF(option->rect.adjusted(0, 0, -1, -1)));
+    } else {
+        // The circle as the desktop style lays it out: centred one pixel
+        // down and right of the rectangle's centre, its radius half the
+        // width rounded up to an odd diameter, less one. A smoothed one-pixel
+        // circle covers no pixel whole and would read fainter than the box's
+        // line of the same colour; half a pixel more covers its outer pixels.
+        const int width = option->rect.width();
+        const qreal radius = (width + (width + 1) % 2) / 2.0 - 1;
+        painter->setPen(QPen(outline, 1.5));
+        painter->drawEllipse(QPointF(option->rect.center() + QPoint(1, 1)), radius, radius);
+    }
     painter->restore();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-// The application's style with tick boxes whose outline can be read in
-// every theme. Qt's own desktop style draws a box's outline a shade darker
-// than the window colour, which on a dark palette all but vanishes against
-// the window and the lists the boxes sit in. This style draws the box as the
-// style below does, then draws its outline again in a colour that meets the
-// theme's contrast against both the window and the list colours. Everything
-// else is the style below's. Main thread.
+// The application's style with tick boxes and radio buttons whose outline
+// can be read in every theme. Qt's own desktop style draws their outline a
+// shade darker than the window colour, which on a dark palette all but
+// vanishes against the window and the lists they sit in. This style draws
+// each as the style below does, then draws its outline (the box, the circle)
+// again in a colour that meets the theme's contrast against both the window
+// and the list colours. Everything else is the style below's. Main thread.
 
 #include <QProxyStyle>
 
@@ -16,7 +16,7 @@ public:
     // Over the application's current style.
     LegibleIndicatorStyle();
 
-    // The outline a tick box gets under `palette`.
+    // The outline a tick box or a radio button gets under `palette`.
     static QColor outlineColour(const QPalette& palette);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

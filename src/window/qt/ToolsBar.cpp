@@ -55,7 +55,7 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     viewButton_->setToolTip(uiText("tools.view.tooltip", "Switch between grid and list", "Tool tip of the view button"));
     previewToggle_->setCheckable(true);
     previewToggle_->setImage(toolbarImage({}, ImageResource::symbolPreview, devicePixelRatioF()), true);
-    previewToggle_->setToolTip(uiText("tools.preview.tooltip", "Adjust the preview", "Tool tip of the preview options button"));
+    previewToggle_->setToolTip(uiText("tools.preview.tooltip", "Adjust Preview...", "Toggle preview input tooltip"));
     viewOptionsButton_->setImage(
         toolbarImage(QStringLiteral("view-more-symbolic"), ImageResource::symbolPreview, devicePixelRatioF()), true);
     viewOptionsButton_->setToolTip(uiText("tools.viewOptions.tooltip", "View options", "Tool tip of the view options button"));

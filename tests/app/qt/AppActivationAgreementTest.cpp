@@ -72,6 +72,20 @@ Agreement agreement(AppLibraryWorld& world)
     return seen;
 }
 
+using Kind = CellConfig::Activation::Kind;
+
+// The activation the list's first row shows.
+bool listRowShows(AppLibraryWorld& world, Kind kind)
+{
+    auto* table = dynamic_cast<OverviewTableController*>(
+        world.coordinator->overviewCoordinator()->overview->controller().get());
+    if (!table || table->tableController().rowCount() == 0)
+        return false;
+    const QVariant shown =
+        table->tableController().index(0, 0).data(FontTableController::activationRole);
+    return shown.canConvert<CellConfig::Activation>() && shown.value<CellConfig::Activation>().kind == kind;
+}
+
 enum class Control { gridDot, listDot, fontMenu };
 
 struct ActivationCase {
@@ -157,6 +171,12 @@ TEST_P(AppActivationAgreement, TheLibraryAndFontconfigAgreeAfterEachSwitch)
         << "the library holds the font active";
     EXPECT_EQ(agreement(*world).fontconfig, on) << "fontconfig lists the file";
 
+    // The dot switches by what the row shows: a click before the row shows
+    // the font on would turn it on once more.
+    if (list) {
+        EXPECT_TRUE(testing::processEventsUntil([&] { return listRowShows(*world, Kind::full); }))
+            << "the row shows the font on";
+    }
     flip(false);
     EXPECT_TRUE(testing::processEventsUntil([&] { return agreement(*world).library.empty(); }))
         << "the library holds the font off";

@@ -29,6 +29,10 @@
 #include "detail/qt/DetailController.h"
 #include "library/Container.h"
 #include "settings/qt/BackupSettingsController.h"
+#include "exchange/BackupExporter.h"
+#include "exchange/StorageBackup.h"
+#include "library/TagDescriptor.h"
+#include "library/TagStorage.h"
 #include "settings/qt/PreferencesWindowController.h"
 #include "qt/ScriptedDialogs.h"
 #include "ui/qt/BackupSavePanel.h"
@@ -50,6 +54,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -645,6 +650,96 @@ const SettingCase settingCases[] = {
          EXPECT_TRUE(testing::processEventsUntil(
              [&] { return Preferences::shared().boolValue(Preferences::importSystemFonts()); }));
          EXPECT_TRUE(testing::processEventsUntil([&] { return world.row(Tag::fontBook()) >= 0; }, 20000));
+     }},
+    {"SystemFontsSourceIsRemovedOnceConfirmed", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         const std::size_t ownFonts = world.library.fonts().size();
+         ASSERT_TRUE(clickToggle(world, PreferenceTabManager::importId, QStringLiteral("System Fonts")));
+         ASSERT_TRUE(testing::processEventsUntil([&] { return world.row(Tag::fontBook()) >= 0; }, 20000));
+         // The system's fonts have come in (the sandbox's font folders hold some).
+         ASSERT_TRUE(testing::processEventsUntil([&] { return world.library.fonts().size() > ownFonts; }, 60000));
+
+         // "Keep" leaves the source as it is.
+         {
+             testing::ScriptedDialogs dialogs;
+             dialogs.press(QStringLiteral("Keep"));
+             ASSERT_TRUE(clickToggle(world, PreferenceTabManager::importId, QStringLiteral("System Fonts")));
+             ASSERT_TRUE(testing::processEventsUntil([&] { return dialogs.answersLeft() == 0; }));
+             ASSERT_EQ(dialogs.seen().size(), 1u);
+             EXPECT_TRUE(dialogs.seen()[0].text.contains(QStringLiteral("system fonts")))
+                 << dialogs.seen()[0].text.toStdString();
+         }
+         EXPECT_TRUE(Preferences::shared().boolValue(Preferences::importSystemFonts()));
+         EXPECT_GE(world.row(Tag::fontBook()), 0);
+
+         // "Remove" takes the source and its fonts out; the library's own
+         // stay. The removal's progress sheet follows the question (it closes
+         // by itself, or on Escape, and the removal goes on either way).
+         {
+             testing::ScriptedDialogs dialogs;
+             dialogs.press(QStringLiteral("Remove"));
+             dialogs.pressEscape();
+             ASSERT_TRUE(clickToggle(world, PreferenceTabManager::importId, QStringLiteral("System Fonts")));
+             ASSERT_TRUE(testing::processEventsUntil([&] { return !dialogs.seen().empty(); }));
+             EXPECT_EQ(dialogs.seen()[0].answer, QStringLiteral("Remove"));
+             EXPECT_TRUE(testing::processEventsUntil(
+                 [&] { return !Preferences::shared().boolValue(Preferences::importSystemFonts()); }, 20000));
+             EXPECT_TRUE(testing::processEventsUntil([&] { return world.row(Tag::fontBook()) < 0; }, 20000));
+             EXPECT_TRUE(
+                 testing::processEventsUntil([&] { return world.library.fonts().size() == ownFonts; }, 60000));
+             for (std::size_t shown = 1; shown < dialogs.seen().size(); ++shown)
+                 EXPECT_TRUE(dialogs.seen()[shown].text.contains(QStringLiteral("Removing imported locations")))
+                     << dialogs.seen()[shown].text.toStdString();
+         }
+         // The pane shows the switch off.
+         PreferencesWindowController* window = openSettingsPane(world, PreferenceTabManager::importId);
+         ASSERT_TRUE(window);
+         for (QCheckBox* box : window->currentController()->findChildren<QCheckBox*>()) {
+             if (box->text() == QStringLiteral("System Fonts")) {
+                 EXPECT_FALSE(box->isChecked());
+             }
+         }
+         window->close();
+     }},
+    {"RestoreOfAListedBackupBringsTheLibraryBack", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         const Tag clients = Tag::custom("Clients");
+         world.coordinator->tagStorage()->importTagDescriptors({TagDescriptor{clients, {}}});
+         const std::string id = world.library.fonts().front().id;
+         world.coordinator->fontDelegate()->apply(clients, std::vector<std::string>{id});
+         const std::set<std::string> tagged{id};
+         ASSERT_TRUE(testing::processEventsUntil(
+             [&] { return testing::taggedFontIDs(world.library.configuration(), clients) == tagged; }));
+         // The backup the program writes at quit, listed in the pane.
+         exchange::BackupExporter(false, std::make_shared<exchange::StorageBackup>()).autoBackup();
+
+         // The library changes: the font leaves the tag.
+         world.coordinator->fontDelegate()->removeFromFontIDs(clients, std::vector<std::string>{id});
+         ASSERT_TRUE(testing::processEventsUntil(
+             [&] { return testing::taggedFontIDs(world.library.configuration(), clients).empty(); }));
+
+         PreferencesWindowController* window = openSettingsPane(world, PreferenceTabManager::backupId);
+         ASSERT_TRUE(window);
+         auto* pane = dynamic_cast<BackupSettingsController*>(window->currentController());
+         ASSERT_TRUE(pane);
+         ASSERT_EQ(pane->list()->count(), 1);
+         EXPECT_FALSE(pane->restoreButton()->isEnabled());
+         pane->list()->setCurrentRow(0);
+         ASSERT_TRUE(pane->restoreButton()->isEnabled());
+         {
+             testing::ScriptedDialogs dialogs;
+             dialogs.press(QStringLiteral("Restore"));
+             dialogs.press(QStringLiteral("OK"));
+             QTest::mouseClick(pane->restoreButton(), Qt::LeftButton);
+             EXPECT_TRUE(testing::processEventsUntil(
+                 [&] { return testing::taggedFontIDs(world.library.configuration(), clients) == tagged; }, 20000));
+             // The parts to restore are asked first; the summary says it is done.
+             EXPECT_TRUE(testing::processEventsUntil([&] { return dialogs.answersLeft() == 0; }));
+             ASSERT_EQ(dialogs.seen().size(), 2u);
+             EXPECT_TRUE(dialogs.seen()[0].text.contains(QStringLiteral("Restore Backup")));
+             EXPECT_TRUE(dialogs.seen()[1].text.contains(QStringLiteral("Backup restored")));
+         }
+         window->close();
      }},
     // Imports, the missing-font check and the font labels read these when
     // they run; what they read is checked.

@@ -2,7 +2,7 @@
 // the four styles while the settings window and the empty library's
 // "No Fonts" page are open, the settings toolbar's icons take the toolbar's
 // new text colour, every label and hint line reads on what it sits on, the
-// activation pane's tick boxes show their outline, and the page takes the
+// activation pane's tick boxes and radio buttons show their outline, and the page takes the
 // theme's colours. The tray icon's mark reads on light and dark panels.
 
 #include "AppLibraryWorld.h"
@@ -22,10 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolBar>
@@ -146,6 +149,34 @@ void expectSettingsFollowTheTheme(PreferencesWindowController& settings, const c
             EXPECT_TRUE(isLegibleOn(outline, backgroundOf(*box)))
                 << box->accessibleName().toStdString() << box->text().toStdString() << ": " << describe(outline)
                 << " on " << describe(backgroundOf(*box));
+        }
+        // Each radio button's circle as drawn reads on what it sits on: the
+        // most distinct pixel of the ring (the circle is smoothed, so most of
+        // its pixels are part covered; its dot, when on, sits inside).
+        for (QRadioButton* button : controller->findChildren<QRadioButton*>()) {
+            if (!button->isVisibleTo(&settings))
+                continue;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect indicator =
+                button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+            const QImage drawn = button->grab().toImage();
+            const QColor background = backgroundOf(*button);
+            const QPointF centre = QRectF(indicator).center();
+            const double radius = indicator.width() / 2.0;
+            QColor outline = background;
+            for (int y = indicator.top(); y <= indicator.bottom() + 1; ++y)
+                for (int x = indicator.left(); x <= indicator.right() + 1; ++x) {
+                    const double distance = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+                    if (distance < radius - 2.5 || distance > radius + 1 || !drawn.rect().contains(x, y))
+                        continue;
+                    const QColor pixel = drawn.pixelColor(x, y);
+                    if (std::abs(pixel.lightnessF() - background.lightnessF())
+                        > std::abs(outline.lightnessF() - background.lightnessF()))
+                        outline = pixel;
+                }
+            EXPECT_TRUE(isLegibleOn(outline, background))
+                << button->text().toStdString() << ": " << describe(outline) << " on " << describe(background);
         }
         testing::saveShot(settings, QStringLiteral("settings-%1-%2")
                                         .arg(QString::fromLatin1(style), QString::fromStdString(pane)));
