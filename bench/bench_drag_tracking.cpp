@@ -3,13 +3,18 @@
 // id (no record is read), the
 // sidebar's marks of the tags they share and the toolbar sink's state for a
 // target tag that every one of them carries (so that each is checked). The
-// goal: under 100 ms.
+// goal: under 100 ms. Beside each drag start, in the same run over the same
+// library: its reference, a plain SQLite read of what it needs, the keys of
+// the same 10,000 ids and every tag link of those fonts, in one statement.
 
 #include "app/DragTracker.h"
 #include "library/TagStorage.h"
 #include "sidebar/SidebarCoordinator.h"
 #include "storage/DirRepo.h"
 #include "storage/FontRepo.h"
+#include "storage/LibrarySchema.h"
+#include "storage/ManagedFont.h"
+#include "storage/Sqlite.h"
 #include "storage/TagRepo.h"
 #include "ui/DragNotifications.h"
 
@@ -18,6 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -87,6 +95,55 @@ struct BenchLibrary {
     }
 };
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename F>
+double milliseconds(F&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The reference: the fonts of the ids and their tag links, read plainly.
+class PlainDragRead {
+public:
+    PlainDragRead(const std::filesystem::path& file, const std::vector<std::string>& ids)
+        : connection_(file, sqlite::Connection::Mode::readOnly)
+    {
+        const ClassSchema& font = LibrarySchema::shared().classNamed(ManagedFont::info.name);
+        const ListSchema& tags = *font.list(ManagedFont::tags.name);
+        sql_ = "SELECT f." + sqlName(LibrarySchema::keyColumn) + ", j." + sqlName(tags.targetColumn) + " FROM " +
+               sqlName(font.table) + " AS f LEFT JOIN " + sqlName(tags.joinTable) + " AS j ON j." +
+               sqlName(tags.ownerColumn) + " = f." + sqlName(LibrarySchema::keyColumn) + " WHERE f.\"id\" IN " +
+               "(SELECT value FROM json_each(?))";
+        ids_ = "[";
+        for (const auto& id : ids)
+            ids_ += (ids_.size() > 1 ? ",\"" : "\"") + id + "\"";
+        ids_ += "]";
+    }
+
+    std::size_t read()
+    {
+        auto statement = connection_.prepare(sql_);
+        statement.bind(1, ids_);
+        std::size_t rows = 0;
+        while (statement.step())
+            ++rows;
+        return rows;
+    }
+
+private:
+    sqlite::Connection connection_;
+    std::string sql_, ids_;
+};
+
 BenchLibrary& library()
 {
     static BenchLibrary made;
@@ -98,16 +155,24 @@ void BM_DragStarted(benchmark::State& state)
     BenchLibrary& world = library();
     const Notification started{DragNotifications::dragStarted, nullptr, {{DragNotifications::sessionKey, std::int64_t{1}}}};
     const Notification stopped{DragNotifications::dragStopped, nullptr, {}};
+    PlainDragRead plain(world.db->file(), world.dragged);
+    std::vector<double> starts, references;
+    std::size_t links = 0;
     for (auto _ : state) {
-        world.tracker->dragStarted(started);
+        starts.push_back(milliseconds([&] { world.tracker->dragStarted(started); }));
         state.PauseTiming();
         if (world.views->marked != draggedFaces || world.views->state != TagDraggingAction::collected)
             throw std::runtime_error("the drag did not find every font in the target tag");
         world.tracker->dragStopped(stopped);
+        references.push_back(milliseconds([&] { links = plain.read(); }));
         state.ResumeTiming();
     }
     state.counters["faces"] = libraryFaces;
     state.counters["dragged"] = draggedFaces;
+    state.counters["plain_rows"] = double(links);
+    state.counters["median_ms"] = median(starts);
+    state.counters["plain_read_ms"] = median(references);
+    state.counters["x_plain_read"] = median(starts) / std::max(median(references), 1e-6);
 }
 
 // Its three parts apart, and the whole records for comparison with the keys.

@@ -4,10 +4,10 @@
 // made as the overview benchmarks make theirs (synthetic records whose files
 // are hard links to fixture fonts), and the whole screen is grabbed over and
 // over from the moment the program is started. The screen is finished once it
-// stays the same for three seconds; the figure is the time from the start to
-// the first grab that already shows that settled screen. A first start, not
-// counted, answers what only a first start asks; each start ends with SIGTERM,
-// the program's regular quit. No reference exists for a whole program: the
+// stays the same for three seconds and differs from the empty display; the
+// figure is the time from the start to the first grab that already shows
+// that settled screen. A first start, not counted, answers what only a first
+// start asks; each start ends with SIGTERM, the program's regular quit. No reference exists for a whole program: the
 // grab interval, printed beside the figures, is their resolution.
 //
 //     bench_first_screen [faces] [runs]
@@ -172,6 +172,11 @@ Run startOnce(const Screen& screen, const std::vector<std::string>& program, con
     };
     std::vector<Grab> grabs;
     std::string last;
+    // The display before the program draws on it: a program that shows
+    // nothing for a while leaves it unchanged, and that is never its screen.
+    const auto before = screen.grab();
+    const bool knowsEmpty = before.has_value();
+    const std::uint64_t empty = knowsEmpty ? hashOf(*before) : 0;
     const auto start = Clock::now();
     const pid_t child = spawn(program, environment, log);
     Clock::time_point changedAt = start;
@@ -188,7 +193,7 @@ Run startOnce(const Screen& screen, const std::vector<std::string>& program, con
             current = hash;
             changedAt = at;
             last = std::move(*pixels);
-        } else if (at - changedAt >= settleTime) {
+        } else if (at - changedAt >= settleTime && !(knowsEmpty && hash == empty)) {
             run.settled = true;
             break;
         }

@@ -214,6 +214,9 @@ BENCHMARK_CAPTURE(BM_FilterChange, quotedPrefix, [] { return Filters{words("\"fa
 BENCHMARK_CAPTURE(BM_FilterChange, trait, [] { return Filters{bold()}; })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FilterChange, feature, [] { return Filters{ligatures()}; })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FilterChange, tagToken, [] { return Filters{clients()}; })->Unit(benchmark::kMillisecond);
+// A word in every font beside a tag token: the tag's fonts tested for the word.
+BENCHMARK_CAPTURE(BM_FilterChange, commonWordAndTag, [] { return Filters{words("face"), clients()}; })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FilterChange, allTogether, [] { return Filters{words("face"), bold(), ligatures(), clients()}; })
     ->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // Opening a library of 10,000 and of 100,000 faces, made as the import fills
 // it (ImportRuns.h):
-//  - the check of its pages, SQLite's quick_check, as the store runs it;
+//  - the check of its pages, SQLite's quick_check, as the store runs it,
+//    beside the bare quick_check over the same file;
 //  - the opening as the main thread sees it, while the check runs beside it;
 //  - the opening up to the end of its first write, which waits for the check.
 // Every opening is the first of the file in the process, so each checks again.
@@ -64,16 +65,41 @@ void removeTag(Database& db, ObjectKey key)
     db.write([&] { db.remove<ManagedTag>(key); });
 }
 
+// The store's check beside its reference in the same run: SQLite's page
+// check alone over the same file, which the store's check must not exceed by
+// much (reading the whole search index doubles it).
 void BM_QuickCheck(benchmark::State& state)
 {
     const fs::path& file = library(state.range(0));
+    std::vector<double> checks, references;
     for (auto _ : state) {
-        sqlite::Connection connection(file, sqlite::Connection::Mode::readOnly);
-        auto findings = FileIntegrity::quickCheck(connection);
-        if (!findings.empty())
-            state.SkipWithError("the library is damaged");
+        auto start = Clock::now();
+        {
+            sqlite::Connection connection(file, sqlite::Connection::Mode::readOnly);
+            auto findings = FileIntegrity::quickCheck(connection);
+            if (!findings.empty())
+                state.SkipWithError("the library is damaged");
+        }
+        checks.push_back(secondsSince(start));
+        state.PauseTiming();
+        start = Clock::now();
+        {
+            sqlite::Connection connection(file, sqlite::Connection::Mode::readOnly);
+            auto pages = connection.prepare("PRAGMA quick_check");
+            while (pages.step()) {
+            }
+        }
+        references.push_back(secondsSince(start));
+        state.ResumeTiming();
     }
     setCounters(state, file);
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["median_ms"] = 1000 * median(checks);
+    state.counters["page_check_ms"] = 1000 * median(references);
+    state.counters["x_page_check"] = median(checks) / std::max(median(references), 1e-9);
 }
 BENCHMARK(BM_QuickCheck)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

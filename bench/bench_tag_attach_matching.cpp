@@ -3,13 +3,22 @@
 // per keystroke; run with --benchmark_repetitions=9 and read the medians.
 // The first keystroke after the popover opens also prepares the tags' ids
 // for scoring (FirstKeystroke); later ones reuse them (KeystrokeMatching).
+// Beside each keystroke, in the same run over the same tags, its reference:
+// the plainest match of the same text (PlainTagMatch.h), or for the empty
+// field the attached tags sorted by their bytes; the counters give both
+// medians and their ratio.
 
 #include "sidebar/TagAttachState.h"
 
+#include "PlainTagMatch.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,17 +47,65 @@ TagAttachState tenThousandTags()
     return state;
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename F>
+double milliseconds(F&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The reference's answer to the typed text, in the shape of the real one.
+std::vector<Tag> plainAnswer(const glyphora::bench::PlainTagMatch& plain, const TagAttachState& state,
+                             std::string_view typed)
+{
+    if (typed.empty()) {
+        std::vector<Tag> attached(state.attachedTags.begin(), state.attachedTags.end());
+        std::sort(attached.begin(), attached.end(), [](const Tag& a, const Tag& b) { return a.id() < b.id(); });
+        return attached;
+    }
+    if (typed.front() != '!')
+        return plain.matching(typed);
+    std::vector<Tag> inverses;
+    for (Tag& tag : plain.matching(typed.substr(1)))
+        inverses.push_back(Tag::inverse(std::move(tag)));
+    return inverses;
+}
+
 void BM_KeystrokeMatching(benchmark::State& bench, const char* typed)
 {
     const TagAttachState state = tenThousandTags();
+    const glyphora::bench::PlainTagMatch plain(state.availableTags);
     state.matchingTags("x"); // the popover's first keystroke
-    std::size_t found = 0;
+    std::size_t found = 0, plainFound = 0;
+    std::vector<double> keystrokes, references;
     for (auto _ : bench) {
-        auto tags = state.matchingTags(typed);
-        found = tags.size();
-        benchmark::DoNotOptimize(tags);
+        keystrokes.push_back(milliseconds([&] {
+            auto tags = state.matchingTags(typed);
+            found = tags.size();
+            benchmark::DoNotOptimize(tags);
+        }));
+        bench.PauseTiming();
+        references.push_back(milliseconds([&] {
+            auto tags = plainAnswer(plain, state, typed);
+            plainFound = tags.size();
+            benchmark::DoNotOptimize(tags);
+        }));
+        bench.ResumeTiming();
     }
     bench.counters["matches"] = double(found);
+    bench.counters["plain_matches"] = double(plainFound);
+    bench.counters["median_ms"] = median(keystrokes);
+    bench.counters["plain_ms"] = median(references);
+    bench.counters["x_plain"] = median(keystrokes) / std::max(median(references), 1e-6);
 }
 
 void BM_FirstKeystroke(benchmark::State& bench)

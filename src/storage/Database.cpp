@@ -325,6 +325,8 @@ struct Database::Impl {
     std::uint64_t markCount = 0;
     std::uint64_t writeMark = 0;
     std::unordered_map<const ClassSchema*, std::uint64_t> deletionMarks;
+    // The classes whose search index this write has paused (pauseSearchIndex).
+    std::set<const ClassSchema*> pausedSearches;
     std::unordered_map<const ClassSchema*, std::string> insertStatements; // the SQL, by class
     // The file's log held changes from before this instance opened it.
     bool hadLog = false;
@@ -653,11 +655,16 @@ void Database::write(const std::function<void()>& body)
             return;
         }
         impl.requireWrite();
+        // A pause never outlives its write: other connections would skip
+        // indexing their rows.
+        while (!impl.pausedSearches.empty())
+            resumeSearchIndex(**impl.pausedSearches.begin());
         transaction.commit();
     } catch (...) {
         impl.transaction = nullptr;
         impl.changes.clear();
         impl.afterCommit.clear();
+        impl.pausedSearches.clear(); // rolled back with the rest
         throw; // the transaction's destructor rolls back
     }
     impl.transaction = nullptr;
@@ -673,6 +680,38 @@ void Database::cancelWrite()
     impl_->transaction->rollback();
     impl_->changes.clear();
     impl_->afterCommit.clear();
+    impl_->pausedSearches.clear();
+}
+
+void Database::pauseSearchIndex(const ClassSchema& cls)
+{
+    impl_->requireWrite();
+    const std::string pause = cls.searchPauseTable();
+    if (pause.empty() || !impl_->pausedSearches.insert(&cls).second)
+        return;
+    // Keys only grow (AUTOINCREMENT): every row added from now on lies above the mark.
+    impl_->connection->execute("INSERT INTO " + sqlName(pause) + " (\"after\") SELECT coalesce(max(" +
+                               sqlName(keyColumn) + "), 0) FROM " + sqlName(cls.table));
+}
+
+void Database::resumeSearchIndex(const ClassSchema& cls)
+{
+    impl_->requireWrite();
+    if (impl_->pausedSearches.erase(&cls) == 0)
+        return;
+    std::string columns, values;
+    for (const auto& column : cls.columns)
+        if (column.wordSearched) {
+            columns += ", " + sqlName(column.foldedName());
+            values += ", o." + sqlName(column.foldedName());
+        }
+    const std::string pause = sqlName(cls.searchPauseTable());
+    // The rows added during the pause as they are now: the triggers left
+    // them alone however they changed since.
+    impl_->connection->execute("INSERT INTO " + sqlName(cls.searchTable()) + " (rowid" + columns + ") SELECT o." +
+                               sqlName(keyColumn) + values + " FROM " + sqlName(cls.table) + " AS o WHERE o." +
+                               sqlName(keyColumn) + " > (SELECT max(\"after\") FROM " + pause + ")");
+    impl_->connection->execute("DELETE FROM " + pause);
 }
 
 void Database::afterCommit(std::function<void()> action)

@@ -111,6 +111,23 @@ public:
     // logged and the others still run.
     void afterCommit(std::function<void()> action);
 
+    // Inside write(): the objects of T added from now on are put into T's
+    // search table in one statement by resumeSearchIndex(), or when the
+    // write commits, rather than one by one as they are added: each of those
+    // writes the index's pending terms out again. Until then a word search
+    // in this write does not find them (no other connection sees them
+    // anyway). Objects that were indexed before are kept in step as usual.
+    template <StoredClass T>
+    void pauseSearchIndex()
+    {
+        pauseSearchIndex(schemaOf<T>());
+    }
+    template <StoredClass T>
+    void resumeSearchIndex()
+    {
+        resumeSearchIndex(schemaOf<T>());
+    }
+
     // Brings this thread's observed live collections up to date with every
     // commit so far and tells their observers now, rather than on a later turn
     // of the main queue: waits for the notifier thread to finish with those
@@ -454,6 +471,8 @@ private:
     void runAfterCommit();
     std::uint64_t deletionMarkOf(const ClassSchema& cls) const;
     ObjectKey insertRow(const ClassSchema& cls, const StoredRow& row);
+    void pauseSearchIndex(const ClassSchema& cls);
+    void resumeSearchIndex(const ClassSchema& cls);
     ObjectKey upsertRow(const ClassSchema& cls, const StoredRow& row, bool replace);
     bool updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow& row, bool writeAll);
     std::optional<StoredRow> readRow(const ClassSchema& cls, ObjectKey key);

@@ -9,7 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <map>
+#include <system_error>
 
 namespace glyphora {
 
@@ -127,6 +129,61 @@ void FileIntegrity::setBeforeBackgroundCheckForTesting(std::function<void()> hoo
     beforeBackgroundCheck().setValue(std::move(hook));
 }
 
+namespace {
+
+std::int64_t integerValue(sqlite::Connection& connection, std::string_view sql)
+{
+    const StoredValue value = connection.queryValue(sql);
+    const auto* integer = std::get_if<std::int64_t>(&value);
+    return integer ? *integer : -1;
+}
+
+// Whether the file itself holds every page the database has, each whole. A
+// page cut short reads as zeros, which quick_check accepts where a blob
+// spills over pages of its own, as the search tables' index does. When the
+// log holds pages the file lacks, this cannot tell.
+bool holdsEveryPage(sqlite::Connection& connection)
+{
+    const char* name = sqlite3_db_filename(connection.handle(), "main");
+    if (!name || !*name)
+        return false;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(name, error);
+    const std::int64_t pageSize = integerValue(connection, "PRAGMA page_size"),
+                       pageCount = integerValue(connection, "PRAGMA page_count");
+    if (error || pageSize <= 0 || pageCount < 0)
+        return false;
+    return size % static_cast<std::uintmax_t>(pageSize) == 0 &&
+           size / static_cast<std::uintmax_t>(pageSize) >= static_cast<std::uintmax_t>(pageCount);
+}
+
+// Reads every term of each search table's index, which parses every blob of
+// it: what quick_check does not look inside. Throws the database's error.
+void readSearchIndexes(sqlite::Connection& connection)
+{
+    for (const auto& cls : LibrarySchema::shared().classes()) {
+        const std::string search = cls.searchTable();
+        if (search.empty())
+            continue;
+        auto present = connection.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+        present.bind(1, search);
+        if (!present.step())
+            continue;
+        const std::string terms = sqlName("glyphora_check_" + search);
+        connection.execute("CREATE VIRTUAL TABLE IF NOT EXISTS temp." + terms + " USING fts5vocab(main, " +
+                           sqlName(search) + ", 'row')");
+        try {
+            connection.queryValue("SELECT count(*) FROM temp." + terms);
+        } catch (...) {
+            connection.execute("DROP TABLE temp." + terms);
+            throw;
+        }
+        connection.execute("DROP TABLE temp." + terms);
+    }
+}
+
+} // namespace
+
 std::vector<std::string> FileIntegrity::quickCheck(sqlite::Connection& connection)
 {
     std::vector<std::string> findings;
@@ -138,28 +195,11 @@ std::vector<std::string> FileIntegrity::quickCheck(sqlite::Connection& connectio
             if (!text || *text != "ok")
                 findings.push_back(text ? *text : "?");
         }
-        // quick_check walks the pages but not what the search tables keep in
-        // their blobs: reading every term of each index parses them all.
-        if (findings.empty())
-            for (const auto& cls : LibrarySchema::shared().classes()) {
-                const std::string search = cls.searchTable();
-                if (search.empty())
-                    continue;
-                auto present = connection.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
-                present.bind(1, search);
-                if (!present.step())
-                    continue;
-                const std::string terms = sqlName("glyphora_check_" + search);
-                connection.execute("CREATE VIRTUAL TABLE IF NOT EXISTS temp." + terms + " USING fts5vocab(main, " +
-                                   sqlName(search) + ", 'row')");
-                try {
-                    connection.queryValue("SELECT count(*) FROM temp." + terms);
-                } catch (...) {
-                    connection.execute("DROP TABLE temp." + terms);
-                    throw;
-                }
-                connection.execute("DROP TABLE temp." + terms);
-            }
+        // Reading the whole search index costs as much again as quick_check
+        // on a large library: only a file that lacks pages, or whose log the
+        // size cannot be judged without, is read through.
+        if (findings.empty() && !holdsEveryPage(connection))
+            readSearchIndexes(connection);
     } catch (const Error<DbError>& error) {
         if (error.code != DbError::damaged)
             throw;

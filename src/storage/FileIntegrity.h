@@ -63,9 +63,10 @@ public:
     // the file counts as unchecked again. For the holder that lets go last.
     void stop();
 
-    // The findings of SQLite's quick_check over the connection, and of a read
-    // of every term of the search tables' indexes: empty when the file is
-    // sound. Damage that stops the check itself is one finding. Throws
+    // The findings of SQLite's quick_check over the connection, and, when the
+    // file lacks some of its pages or may (its log holds pages beyond it), of
+    // a read of every term of the search tables' indexes: empty when the file
+    // is sound. Damage that stops the check itself is one finding. Throws
     // the database's error for any other failure.
     static std::vector<std::string> quickCheck(sqlite::Connection& connection);
 

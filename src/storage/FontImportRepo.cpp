@@ -108,6 +108,8 @@ void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<M
                               std::int64_t migration, StoreResult& result)
 {
     pending_.emplace();
+    // The batch's new faces go into the search index together at its end.
+    realm_->pauseSearchIndex<ManagedFont>();
     prefetch(files);
     // A bookmark shared by the faces of a file is written with its first face.
     std::unordered_set<const ManagedBookmark*> written;
@@ -142,6 +144,7 @@ void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<M
         }
     }
     appendPending();
+    realm_->resumeSearchIndex<ManagedFont>();
 }
 
 std::optional<ManagedMissing> FontImportRepo::missingRecord(const ManagedFont& font)

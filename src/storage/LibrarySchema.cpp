@@ -75,6 +75,12 @@ std::string ClassSchema::searchTable() const
     return {};
 }
 
+std::string ClassSchema::searchPauseTable() const
+{
+    const std::string search = searchTable();
+    return search.empty() ? search : search + "_pause";
+}
+
 namespace {
 
 template <typename T>
@@ -237,17 +243,18 @@ std::string createIndex(const std::string& name, const std::string& table, const
     return sql + ")";
 }
 
-// The search table of a class over the folded copies of its word-searched
-// columns, the triggers that keep it in step with the class's rows, and its
-// first filling from the rows already stored. The trigram tokenizer indexes
-// every run of three characters, so a term of three or more characters is
-// found anywhere inside a value, as instr() would find it; the copies are
-// folded already, so it compares them as they are (case_sensitive 1). The
-// table holds only the index: its content is the class's own table.
-std::vector<std::string> createSearchTable(const ClassSchema& cls)
+// The triggers that keep the search table of a class in step with the
+// class's rows, and the table that pauses them. A row of the pause table
+// holds the class's highest key when a write paused the index: the rows
+// above it are left to Database::resumeSearchIndex(), which puts them into
+// the index in one statement before the transaction ends (no other
+// connection ever sees the pause). The trigger of every other statement
+// ends the search table's statement and writes its pending terms out, which
+// for an import of hundreds of faces costs more than the rest of its write.
+std::vector<std::string> createSearchTriggers(const ClassSchema& cls)
 {
     const std::string search = sqlName(cls.searchTable()), table = sqlName(cls.table),
-                      key = sqlName(LibrarySchema::keyColumn);
+                      key = sqlName(LibrarySchema::keyColumn), pause = sqlName(cls.searchPauseTable());
     std::vector<std::string> names;
     for (const auto& column : cls.columns)
         if (column.wordSearched)
@@ -261,28 +268,50 @@ std::vector<std::string> createSearchTable(const ClassSchema& cls)
     std::string changed;
     for (const auto& name : names)
         changed += std::string(changed.empty() ? "" : " OR ") + "old." + name + " IS NOT new." + name;
+    auto unpaused = [&](const char* row) {
+        return "NOT EXISTS (SELECT 1 FROM " + pause + " WHERE " + row + "." + key + " > \"after\")";
+    };
     const std::string trigger = "CREATE TRIGGER IF NOT EXISTS ";
     const std::string insertNew = "INSERT INTO " + search + "(rowid" + joined("") + ") VALUES (new." + key +
                                   joined("new.") + "); ";
     // An external-content index forgets a row through the values it indexed.
     const std::string deleteOld = "INSERT INTO " + search + "(" + search + ", rowid" + joined("") +
                                   ") VALUES ('delete', old." + key + joined("old.") + "); ";
+    return {
+        "CREATE TABLE IF NOT EXISTS " + pause + " (\"after\" INTEGER NOT NULL) STRICT",
+        trigger + sqlName(cls.searchTable() + "_insert") + " AFTER INSERT ON " + table + " WHEN " + unpaused("new") +
+            " BEGIN " + insertNew + "END",
+        trigger + sqlName(cls.searchTable() + "_delete") + " AFTER DELETE ON " + table + " WHEN " + unpaused("old") +
+            " BEGIN " + deleteOld + "END",
+        // Most updates of a row leave its names alone: those cost nothing here.
+        trigger + sqlName(cls.searchTable() + "_update") + " AFTER UPDATE ON " + table + " WHEN (" + changed +
+            ") AND " + unpaused("old") + " BEGIN " + deleteOld + insertNew + "END",
+    };
+}
+
+// The search table of a class over the folded copies of its word-searched
+// columns, its triggers, and its first filling from the rows already stored.
+// The trigram tokenizer indexes every run of three characters, so a term of
+// three or more characters is found anywhere inside a value, as instr()
+// would find it; the copies are folded already, so it compares them as they
+// are (case_sensitive 1). The table holds only the index: its content is the
+// class's own table.
+std::vector<std::string> createSearchTable(const ClassSchema& cls)
+{
+    const std::string search = sqlName(cls.searchTable()), table = sqlName(cls.table),
+                      key = sqlName(LibrarySchema::keyColumn);
     std::string columns;
-    for (const auto& name : names)
-        columns += name + ", ";
+    for (const auto& column : cls.columns)
+        if (column.wordSearched)
+            columns += sqlName(column.foldedName()) + ", ";
     // The triggers first: the table's own statements, made when it is
     // created, would otherwise be made again after each later change of the
     // schema (and SQLite would log each time).
-    return {
-        trigger + sqlName(cls.searchTable() + "_insert") + " AFTER INSERT ON " + table + " BEGIN " + insertNew + "END",
-        trigger + sqlName(cls.searchTable() + "_delete") + " AFTER DELETE ON " + table + " BEGIN " + deleteOld + "END",
-        // Most updates of a row leave its names alone: those cost nothing here.
-        trigger + sqlName(cls.searchTable() + "_update") + " AFTER UPDATE ON " + table + " WHEN " + changed +
-            " BEGIN " + deleteOld + insertNew + "END",
-        "CREATE VIRTUAL TABLE " + search + " USING fts5(" + columns + "content=" + table + ", content_rowid=" + key +
-            ", tokenize='trigram case_sensitive 1')",
-        "INSERT INTO " + search + "(" + search + ") VALUES ('rebuild')",
-    };
+    auto statements = createSearchTriggers(cls);
+    statements.push_back("CREATE VIRTUAL TABLE " + search + " USING fts5(" + columns + "content=" + table +
+                         ", content_rowid=" + key + ", tokenize='trigram case_sensitive 1')");
+    statements.push_back("INSERT INTO " + search + "(" + search + ") VALUES ('rebuild')");
+    return statements;
 }
 
 } // namespace
@@ -394,10 +423,21 @@ std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::
         index(list->joinTable, "target", {list->targetColumn, list->ownerColumn});
     }
     // Last, after every other change of the schema (see createSearchTable).
-    for (const auto& cls : classes_)
-        if (const std::string search = cls.searchTable(); !search.empty() && !tables.count(search))
+    for (const auto& cls : classes_) {
+        const std::string search = cls.searchTable();
+        if (search.empty())
+            continue;
+        if (!tables.count(search)) {
             for (auto& statement : createSearchTable(cls))
                 statements.push_back(std::move(statement));
+        } else if (!tables.count(cls.searchPauseTable())) {
+            // A search table of the version before the pause: its triggers never pause.
+            for (const char* trigger : {"_insert", "_delete", "_update"})
+                statements.push_back("DROP TRIGGER IF EXISTS " + sqlName(search + trigger));
+            for (auto& statement : createSearchTriggers(cls))
+                statements.push_back(std::move(statement));
+        }
+    }
     return statements;
 }
 

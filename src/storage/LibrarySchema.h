@@ -71,11 +71,14 @@ struct ClassSchema {
     // triggers in the same writes; empty when no column is word-searched. Its
     // columns bear the folded copies' names.
     std::string searchTable() const;
+    // The table that pauses the search table's triggers within a write (see
+    // Database::pauseSearchIndex()); empty when there is no search table.
+    std::string searchPauseTable() const;
 };
 
 class LibrarySchema {
 public:
-    static constexpr std::int64_t version = 13;
+    static constexpr std::int64_t version = 14;
     // Marks a file as a Glyphora library ("GLYP").
     static constexpr std::int32_t applicationId = 0x474C5950;
     // The hidden INTEGER PRIMARY KEY of every class table.

@@ -458,6 +458,31 @@ std::optional<std::string> PredicateCompiler::searchQuery(const StorePredicate& 
     return query + ")";
 }
 
+// Whether the rows that match are found through the index of a list's or a
+// back link's elements (ANY over it, or such tests all joined by OR, or one
+// of them in an AND), rather than by reading each row.
+bool PredicateCompiler::findsOwnersThroughList(const StorePredicate& predicate) const
+{
+    using Kind = StorePredicate::Kind;
+    const auto& parts = predicate.subpredicates();
+    auto throughList = [&](const StorePredicate& part) { return findsOwnersThroughList(part); };
+    switch (predicate.kind()) {
+    case Kind::comparison: {
+        if (predicate.quantifier() != StorePredicate::Quantifier::any)
+            return false;
+        const std::string& keyPath = predicate.keyPath();
+        const std::string first = keyPath.substr(0, keyPath.find('.'));
+        return (cls_.list(first) || cls_.backLink(first)) && keyPath.find("@count") == std::string::npos;
+    }
+    case Kind::conjunction: return std::any_of(parts.begin(), parts.end(), throughList);
+    case Kind::disjunction: return !parts.empty() && std::all_of(parts.begin(), parts.end(), throughList);
+    case Kind::negation:
+    case Kind::truePredicate:
+    case Kind::falsePredicate: break;
+    }
+    return false;
+}
+
 // The rows that the search table finds for a query of searchQuery().
 std::string PredicateCompiler::searched(std::string query, std::vector<StoredValue>& bindings)
 {
@@ -477,13 +502,29 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
     case Kind::negation: return "(NOT " + compileInto(predicate.subpredicates().front(), bindings) + ")";
     case Kind::conjunction:
     case Kind::disjunction: {
-        if (auto query = searchQuery(predicate))
-            return searched(std::move(*query), bindings);
+        if (!wordsRowByRow_)
+            if (auto query = searchQuery(predicate))
+                return searched(std::move(*query), bindings);
+        const auto& subpredicates = predicate.subpredicates();
+        // A word beside a test whose rows come from a list's index (a tag, a
+        // feature): the rows of the list are tested for the word one by one.
+        // The search table would first hand over every row that holds the
+        // word, all of them for a common one, only for most to be dropped
+        // by the list; the list's rows are few enough to sort as well.
+        const bool byList = predicate.kind() == Kind::conjunction && relations_ == Relations::owners &&
+                            std::any_of(subpredicates.begin(), subpredicates.end(),
+                                        [&](const StorePredicate& part) { return findsOwnersThroughList(part); });
         std::string sql = "(";
         const char* joiner = predicate.kind() == Kind::conjunction ? " AND " : " OR ";
-        const auto& subpredicates = predicate.subpredicates();
-        for (std::size_t i = 0; i < subpredicates.size(); ++i)
+        for (std::size_t i = 0; i < subpredicates.size(); ++i) {
+            const bool saved = wordsRowByRow_;
+            if (byList && !findsOwnersThroughList(subpredicates[i]) && searchQuery(subpredicates[i])) {
+                wordsRowByRow_ = true;
+                searchesText_ = true;
+            }
             sql += (i ? joiner : "") + compileInto(subpredicates[i], bindings);
+            wordsRowByRow_ = saved;
+        }
         return sql + ")";
     }
     case Kind::comparison: break;
@@ -495,7 +536,7 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
     std::string test;
     switch (path.shape) {
     case Path::Shape::column:
-        if (auto query = searchQuery(predicate)) {
+        if (auto query = wordsRowByRow_ ? std::nullopt : searchQuery(predicate)) {
             test = searched(std::move(*query), bindings);
             break;
         }

@@ -73,6 +73,7 @@ private:
     std::optional<std::pair<std::string, const ColumnSchema*>> searchedWord(const StorePredicate& predicate) const;
     std::optional<std::string> searchQuery(const StorePredicate& predicate) const;
     std::string searched(std::string query, std::vector<StoredValue>& bindings);
+    bool findsOwnersThroughList(const StorePredicate& predicate) const;
     std::string relationRows(const Path& path, const std::string& alias);
     std::string relationOwners(const Path& path, const std::string& alias);
     std::string alias();
@@ -82,6 +83,9 @@ private:
     int aliases_ = 0;
     // The compiled predicate searches names ([cd] or ==[c]): see orderBy().
     bool searchesText_ = false;
+    // Words are tested on each row rather than looked up in the search
+    // table: see compileInto().
+    bool wordsRowByRow_ = false;
 };
 
 } // namespace glyphora

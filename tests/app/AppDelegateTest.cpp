@@ -12,6 +12,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
+#include "storage/LibrarySchema.h"
 #include "storage/PersistentStore.h"
 #include "storage/TerminationNotification.h"
 #include "platform/notify/NotificationCenter.h"
@@ -255,7 +256,8 @@ protected:
         }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 14", nullptr, nullptr, nullptr), SQLITE_OK);
+        const std::string newer = "PRAGMA user_version = " + std::to_string(LibrarySchema::version + 1);
+        ASSERT_EQ(sqlite3_exec(db, newer.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
 

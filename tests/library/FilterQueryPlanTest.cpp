@@ -143,6 +143,19 @@ TEST(FilterQueryPlans, FiltersLookTheirFontsUpThroughIndexes)
         // A trait reads every font, in the order's own index: nothing to sort.
         {"a trait in name order", FontTrait::Weight(FontTrait::Weight::bold).predicate(), byName,
          {"USING INDEX font_name"}, {"TEMP B-TREE"}, {"b", "c"}},
+        // A word beside a tag and a feature: the fonts come from the lists'
+        // indexes and each is tested for the word; the search table, which
+        // would hand over every font holding a common word first, is left out.
+        {"a word beside a tag and a feature",
+         StorePredicate::allOf({names("face"), FeatureFilter("liga", false).predicate(),
+                                Tag::custom("Clients").predicate()}),
+         byName,
+         {"font_feature_target (feature=?)", "font_tag_target (tag=?)", "SEARCH o USING INTEGER PRIMARY KEY"},
+         {"font_search", "SCAN o"},
+         {"a"}},
+        // Beside a test that reads each font anyway, the word is still looked up.
+        {"a word beside a trait", StorePredicate::allOf({names("face"), FontTrait::Weight(FontTrait::Weight::bold).predicate()}),
+         byName, {"SCAN font_search VIRTUAL TABLE", "SEARCH o USING INTEGER PRIMARY KEY"}, {"SCAN o"}, {"b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ std::string dropSearchTable()
     std::string sql;
     for (const char* trigger : {"_insert", "_update", "_delete"})
         sql += "DROP TRIGGER " + sqlName(search + trigger) + ";";
-    return sql + "DROP TABLE " + sqlName(search) + ";";
+    return sql + "DROP TABLE " + sqlName(search) + "; DROP TABLE IF EXISTS " +
+           sqlName(LibrarySchema::shared().classNamed("ManagedFont").searchPauseTable()) + ";";
 }
 
 } // namespace
@@ -507,4 +509,145 @@ TEST(WordSearch, ALibraryWithoutTheSearchTableGetsItFilledWhenOpened)
     EXPECT_EQ(foldedSearchIds(*db, StorePredicate::compare("name", Op::containsCaseInsensitive, "muhle")),
               (std::set<std::string>{"f", "g"}));
     EXPECT_EQ(glyphora::testing::userVersion(file), LibrarySchema::version);
+}
+
+namespace {
+
+std::set<std::string> wordIds(Database& db, const std::string& word)
+{
+    return foldedSearchIds(db, StorePredicate::compare("name", Op::containsCaseInsensitive, word));
+}
+
+// FTS5's own check of the index against the rows it was built from; throws when they disagree.
+void checkSearchIndex(const std::filesystem::path& file)
+{
+    sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+    raw.execute("INSERT INTO font_search(font_search, rank) VALUES ('integrity-check', 1)");
+}
+
+std::int64_t pauseRows(const std::filesystem::path& file)
+{
+    sqlite::Connection raw(file, sqlite::Connection::Mode::readOnly);
+    return std::get<std::int64_t>(raw.queryValue("SELECT count(*) FROM font_search_pause"));
+}
+
+} // namespace
+
+// A write that pauses the index: faces added meanwhile go in when it resumes,
+// whatever became of them in between (renamed, deleted), and faces indexed
+// before are kept in step all along. The index agrees with the rows after.
+TEST(WordSearch, PausedFacesGoIntoTheIndexAsTheyAreWhenItResumes)
+{
+    auto db = glyphora::testing::scratchDatabase();
+    db->write([&] {
+        for (const char* name : {"Earlier Serif", "Earlier Doomed"}) {
+            auto font = foldedNamesFont(name, name);
+            db->add(font);
+        }
+    });
+    db->write([&] {
+        db->pauseSearchIndex<ManagedFont>();
+        for (const char* name : {"Paused Sans", "Paused Renamed", "Paused Doomed"}) {
+            auto font = foldedNamesFont(name, name);
+            db->add(font);
+        }
+        auto renamed = *db->objectForPrimaryKey<ManagedFont>(std::string("Paused Renamed"));
+        renamed.name = "Paused Mono";
+        db->update(renamed);
+        db->remove<ManagedFont>(db->objectForPrimaryKey<ManagedFont>(std::string("Paused Doomed"))->key);
+        auto earlier = *db->objectForPrimaryKey<ManagedFont>(std::string("Earlier Serif"));
+        earlier.name = "Earlier Slab";
+        db->update(earlier);
+        db->remove<ManagedFont>(db->objectForPrimaryKey<ManagedFont>(std::string("Earlier Doomed"))->key);
+        EXPECT_EQ(wordIds(*db, "paused"), std::set<std::string>{}); // not in the index yet
+        db->resumeSearchIndex<ManagedFont>();
+    });
+    EXPECT_EQ(wordIds(*db, "paused"), (std::set<std::string>{"Paused Sans", "Paused Renamed"}));
+    EXPECT_EQ(wordIds(*db, "mono"), std::set<std::string>{"Paused Renamed"});
+    EXPECT_EQ(wordIds(*db, "renamed"), std::set<std::string>{});
+    EXPECT_EQ(wordIds(*db, "earlier"), std::set<std::string>{"Earlier Serif"});
+    EXPECT_EQ(wordIds(*db, "slab"), std::set<std::string>{"Earlier Serif"});
+    EXPECT_EQ(wordIds(*db, "doomed"), std::set<std::string>{});
+    EXPECT_NO_THROW(checkSearchIndex(db->file()));
+    EXPECT_EQ(pauseRows(db->file()), 0);
+}
+
+// A pause never outlives its write: one that commits without resuming
+// resumes first, one that fails takes its pause with it; either way the
+// next faces of any connection are indexed as they are added.
+TEST(WordSearch, APauseEndsWithItsWrite)
+{
+    auto db = glyphora::testing::scratchDatabase();
+    db->write([&] {
+        db->pauseSearchIndex<ManagedFont>();
+        auto font = foldedNamesFont("committed", "Committed Grotesk");
+        db->add(font);
+    });
+    EXPECT_EQ(wordIds(*db, "grotesk"), std::set<std::string>{"committed"});
+    EXPECT_THROW(db->write([&] {
+        db->pauseSearchIndex<ManagedFont>();
+        auto font = foldedNamesFont("failed", "Failed Grotesk");
+        db->add(font);
+        throw std::runtime_error("the write fails");
+    }),
+                 std::runtime_error);
+    db->write([&] {
+        auto font = foldedNamesFont("later", "Later Grotesk");
+        db->add(font);
+    });
+    EXPECT_EQ(wordIds(*db, "grotesk"), (std::set<std::string>{"committed", "later"}));
+    EXPECT_EQ(pauseRows(db->file()), 0);
+    EXPECT_NO_THROW(checkSearchIndex(db->file()));
+}
+
+// A library of the version before the pause (its triggers index every row
+// at once, and it has no pause table) gets the pausing triggers when it is
+// opened, keeps its index, and indexes paused faces from then on.
+TEST(WordSearch, ALibraryOfThePreviousVersionGetsThePausingTriggers)
+{
+    const auto file = glyphora::testing::makeTempDir("words") / "library.sqlite";
+    const std::string search = "\"font_search\"";
+    const std::string names = "\"name:folded\", \"displayName:folded\", \"localizedDisplayName:folded\", "
+                              "\"notes:folded\"";
+    auto values = [&](const char* row) {
+        return std::string(row) + ".\"_key\", " + row + ".\"name:folded\", " + row + ".\"displayName:folded\", " +
+               row + ".\"localizedDisplayName:folded\", " + row + ".\"notes:folded\"";
+    };
+    const std::string insertNew = "INSERT INTO " + search + "(rowid, " + names + ") VALUES (" + values("new") + "); ";
+    const std::string deleteOld = "INSERT INTO " + search + "(" + search + ", rowid, " + names +
+                                  ") VALUES ('delete', " + values("old") + "); ";
+    // The triggers as that version made them.
+    const std::string previousTriggers =
+        "DROP TRIGGER font_search_insert; DROP TRIGGER font_search_delete; DROP TRIGGER font_search_update; "
+        "DROP TABLE font_search_pause; "
+        "CREATE TRIGGER font_search_insert AFTER INSERT ON font BEGIN " + insertNew + "END; "
+        "CREATE TRIGGER font_search_delete AFTER DELETE ON font BEGIN " + deleteOld + "END; "
+        "CREATE TRIGGER font_search_update AFTER UPDATE ON font WHEN old.\"name:folded\" IS NOT "
+        "new.\"name:folded\" BEGIN " + deleteOld + insertNew + "END;";
+    glyphora::testing::makeOldLibrary(
+        file, LibrarySchema::version - 1,
+        [](Database& db) {
+            auto font = foldedNamesFont("old", "Stored Antiqua");
+            db.add(font);
+        },
+        previousTriggers);
+    ASSERT_FALSE(glyphora::testing::tablesOf(file).count("font_search_pause"));
+
+    DatabaseConfiguration configuration;
+    configuration.file = file;
+    auto db = Database::open(configuration);
+    EXPECT_EQ(glyphora::testing::userVersion(file), LibrarySchema::version);
+    EXPECT_TRUE(glyphora::testing::tablesOf(file).count("font_search_pause"));
+    EXPECT_EQ(wordIds(*db, "antiqua"), std::set<std::string>{"old"});
+    db->write([&] {
+        db->pauseSearchIndex<ManagedFont>();
+        auto font = foldedNamesFont("new", "Paused Antiqua");
+        db->add(font);
+        auto old = *db->objectForPrimaryKey<ManagedFont>(std::string("old"));
+        old.name = "Renamed Fraktur";
+        db->update(old);
+    });
+    EXPECT_EQ(wordIds(*db, "antiqua"), std::set<std::string>{"new"});
+    EXPECT_EQ(wordIds(*db, "fraktur"), std::set<std::string>{"old"});
+    EXPECT_NO_THROW(checkSearchIndex(file));
 }

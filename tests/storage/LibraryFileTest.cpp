@@ -224,6 +224,30 @@ TEST(LibraryFile, ADamagedLibraryKeepsTheChangesOfItsLogUnfolded)
 
 }
 
+// A sound library whose log holds pages beyond the end of the file (its last
+// writer grew it and ended without folding the log in): the file's length
+// cannot vouch for it, so the check reads it through, finds it sound, and
+// the library is written as usual.
+TEST(LibraryFile, ASoundLibraryGrownInItsUnfoldedLogIsWritten)
+{
+    LibraryFixture fixture;
+    makeLibrary(fixture.file);
+    {
+        sqlite::Connection writer(fixture.file, sqlite::Connection::Mode::readWriteCreate);
+        sqlite3_db_config(writer.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        writer.execute("UPDATE font SET notes = hex(randomblob(3000))");
+    }
+    {
+        sqlite::Connection reader(fixture.file, sqlite::Connection::Mode::readOnly);
+        const StoredValue pages = reader.queryValue("PRAGMA page_count");
+        ASSERT_GT(std::get<std::int64_t>(pages), static_cast<std::int64_t>(fs::file_size(fixture.file) / 4096));
+        EXPECT_THAT(FileIntegrity::quickCheck(reader), ::testing::IsEmpty());
+    }
+    const Outcome outcome = openAndWrite(fixture);
+    EXPECT_TRUE(outcome.written) << outcome.message;
+    EXPECT_FALSE(fixture.logged("The library file is damaged"));
+}
+
 // The check runs beside the reads: the library reads at once, and a write on
 // any thread waits for the verdict. After a verdict of damage, the file is not
 // opened again in this process.

@@ -59,7 +59,7 @@ TEST(PersistentStore, CreatesANewLibraryAtTheCurrentSchemaVersion)
         ManagedTag tag("kept", true, {});
         opened->realm()->write([&] { opened->realm()->add(tag); });
     }
-    EXPECT_EQ(pragma(fixture.file, "user_version"), 13);
+    EXPECT_EQ(pragma(fixture.file, "user_version"), LibrarySchema::version);
     EXPECT_EQ(pragma(fixture.file, "application_id"), LibrarySchema::applicationId);
     auto reopened = fixture.store.create();
     EXPECT_EQ(reopened->realm()->count<ManagedTag>(), 1);
@@ -97,7 +97,7 @@ TEST(PersistentStore, CreateIfNeededOpensNothingWhenTheFileExists)
 {
     StoreFixture fixture;
     fixture.store.createIfNeeded();
-    EXPECT_EQ(pragma(fixture.file, "user_version"), 13);
+    EXPECT_EQ(pragma(fixture.file, "user_version"), LibrarySchema::version);
     EXPECT_FALSE(fs::exists(fixture.file.string() + "-wal")); // released at once
 
     StoreFixture occupied;
@@ -129,10 +129,10 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
              writeFile(file, text);
          },
          StoreError::couldNotInitialise, "Could not load realm", "The library file is damaged."},
-        {"schema version 13",
+        {"a newer schema version",
          [](const fs::path& file) {
              makeLibrary(file);
-             setPragma(file, "user_version = 14");
+             setPragma(file, "user_version = " + std::to_string(LibrarySchema::version + 1));
          },
          StoreError::unsupportedVersion, "Could not load newer realm schema version", ""},
         {"a newer file format",
@@ -273,7 +273,7 @@ TEST(DatabaseOpen, AnOlderLibraryIsMigratedOnceInsideTheOpening)
         EXPECT_EQ(db->count<ManagedFont>(), 300);
     }
     EXPECT_EQ(migratedFrom, std::vector<std::int64_t>{11});
-    EXPECT_EQ(pragma(configuration.file, "user_version"), 13);
+    EXPECT_EQ(pragma(configuration.file, "user_version"), LibrarySchema::version);
     Database::open(configuration);
     EXPECT_EQ(migratedFrom.size(), 1u);
 }

@@ -133,8 +133,9 @@ TEST(RealmMigrator, EachOlderVersionRunsTheStepsFromItsOwnOn)
             EXPECT_TRUE(file.isContainer);
         }
         EXPECT_EQ(tablesOf(file).count("class_Bookmark") == 1, !c.deletesOldBookmarks && c.version <= 2);
-        EXPECT_EQ(userVersion(file), 13);
-        auto done = log.linesStartingWith("Migrated realm " + std::to_string(c.version) + " => 13");
+        EXPECT_EQ(userVersion(file), LibrarySchema::version);
+        auto done = log.linesStartingWith("Migrated realm " + std::to_string(c.version) + " => " +
+                                             std::to_string(LibrarySchema::version));
         ASSERT_EQ(done.size(), 1u);
         EXPECT_EQ(done[0].level, LogLines::Level::info);
         EXPECT_EQ(done[0].items.size(), 1u);
@@ -202,12 +203,14 @@ TEST(RealmMigrator, Version2BookmarksTakeTheKindTheirPathsShow)
 
 TEST(RealmMigrator, ACurrentLibraryIsNotMigrated)
 {
-    fs::path file = makeLibraryAtVersion(13);
+    fs::path file = makeLibraryAtVersion(LibrarySchema::version);
     LogLines log;
     Migrated migrated = openWithStore(file);
     EXPECT_EQ(migrated.font().notes, "font notes");
     EXPECT_EQ(migrated.bookmark("file").migration, 7);
-    EXPECT_TRUE(log.linesStartingWith("Migrated realm 13 => 13").empty());
+    EXPECT_TRUE(log.linesStartingWith("Migrated realm " + std::to_string(LibrarySchema::version) + " => " +
+                                     std::to_string(LibrarySchema::version))
+                    .empty());
 }
 
 // A version above the current one never reaches the migrator (the store
@@ -223,5 +226,5 @@ TEST(RealmMigrator, AHigherVersionRunsNoStep)
     };
     auto db = Database::open(configuration);
     EXPECT_EQ(db->objectForPrimaryKey<ManagedFont>(std::string("f"))->notes, "font notes");
-    EXPECT_EQ(log.linesStartingWith("Migrated realm 1099511627776 => 13").size(), 1u);
+    EXPECT_EQ(log.linesStartingWith("Migrated realm 1099511627776 => " + std::to_string(LibrarySchema::version)).size(), 1u);
 }

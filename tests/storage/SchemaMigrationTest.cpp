@@ -93,7 +93,7 @@ TEST(SchemaMigration, TheMigrationReadsOldValuesAndWritesNewOnesByName)
     EXPECT_EQ(a->notes, "bold-a");
     EXPECT_EQ(a->digest2, std::nullopt);
     EXPECT_EQ(db->objectForPrimaryKey<ManagedMissing>(std::string("gone"))->notes, "kept");
-    EXPECT_EQ(userVersion(file), 13);
+    EXPECT_EQ(userVersion(file), LibrarySchema::version);
     db.reset();
     // The obsolete column went with its index; the class that the migration
     // did not delete stays.
