@@ -51,7 +51,7 @@ constexpr auto noText = nullptr;
 constexpr auto noSorter = nullptr;
 
 // clang-format off
-const std::array<ListKey, 18> rows = {{
+const ListKey rows[] = {
     {Key::activation, "activation",
      [] { return tr("context.activate.title", "Activation"); },
      byFamily, true, false, noText,
@@ -150,7 +150,7 @@ const std::array<ListKey, 18> rows = {{
      [] { return tr("view.sort.random", "Random", "View menu sort randomly"); },
      [](bool) -> Descriptors { return {{"imported", true}}; }, false, false, noText, noSorter,
      noTags, ListKey::none, FamilyArrangement::storeOrder},
-}};
+};
 // clang-format on
 
 // The row of each key, by the key's value.

@@ -57,7 +57,7 @@ constexpr auto badge = nullptr;
 // cells: its minimum holds the longest kind, "PostScript Type 1", whole in
 // the interface font, as a cut kind ("T…", "O…") tells nothing apart.
 // clang-format off
-const std::array<ColumnRow, 17> rows = {{
+const ColumnRow rows[] = {
     {FontTableColumn::activation, 30, 30, 30, fixed, "bulletMiniOpenTemplate", false, false, badge},
     {FontTableColumn::name, 200, 100, 2000, text, "", false, true,
      [](const Source& s) { return plainCell(s.item.managed.localizedDisplayName.value_or(s.item.managed.displayName)); }},
@@ -104,12 +104,12 @@ const std::array<ColumnRow, 17> rows = {{
     {FontTableColumn::notes, 200, 60, 2000, text, "", true, true,
      [](const Source& s) { return plainCell(TableViewBuilder::shortened(s.item.managed.notes, 300)); }},
     {FontTableColumn::quickCollection, 30, 30, 30, fixed, "collectionMiniTemplate", false, false, badge},
-}};
+};
 // clang-format on
 
-const std::array<FontTableColumn, rows.size()> kinds = [] {
-    std::array<FontTableColumn, rows.size()> made{};
-    for (std::size_t i = 0; i < rows.size(); ++i)
+const std::array<FontTableColumn, std::size(rows)> kinds = [] {
+    std::array<FontTableColumn, std::size(rows)> made{};
+    for (std::size_t i = 0; i < std::size(rows); ++i)
         made[i] = rows[i].kind;
     return made;
 }();
