@@ -3,6 +3,7 @@
 #include "foundation/TextHelpers.h"
 #include "library/FontSource.h"
 #include "library/ImportedDirectoryFinder.h"
+#include "library/ListKeys.h"
 #include "library/PropSorters.h"
 #include "library/TagMembers.h"
 #include "storage/Database.h"
@@ -120,52 +121,37 @@ std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base,
                                                 std::shared_ptr<Database> database, TagChecker carriesTag,
                                                 OrderingSources sources)
 {
-    using Key = Ordering::Key;
-    const bool ascending = ordering.ascending;
+    const ListKey& row = listKey(ordering.key);
+    if (row.storeSorted)
+        return base; // the store returns these in order
     auto familySortName = [database](const ManagedFont& font) {
         auto family = database->object(font.family);
         return family ? family->sortName : std::string();
     };
-    auto wrap = [&](std::unique_ptr<IndexRemapper> remapper) -> std::shared_ptr<Container> {
-        return OrderingContainer::make(base, std::move(remapper), ordering, familySortName);
-    };
-    switch (ordering.key) {
-    case Key::name:
-    case Key::path:
-    case Key::imported: return base; // the store returns these in order
-    case Key::random:
-        return wrap(std::make_unique<ShufflingIndexRemapper>(
-            randomOrderSeed(base->providingTags(), Ordering::randomSeed())));
-    case Key::postScriptName:
-    case Key::family:
-    case Key::manufacturer:
-    case Key::designer:
-    case Key::file:
-    case Key::notes: {
-        const Key key = ordering.key;
-        StringPropSorter sorter{ascending, [key, database](const ManagedFont& font) {
-                                    return Ordering::textValue(key, font, *database);
-                                }};
-        return wrap(std::make_unique<SortingIndexRemapper<StringPropSorter>>(std::move(sorter)));
+    if (row.isRandom())
+        return OrderingContainer::make(
+            base,
+            std::make_unique<ShufflingIndexRemapper>(randomOrderSeed(base->providingTags(), Ordering::randomSeed())),
+            ordering, familySortName);
+
+    SortContext context;
+    context.database = database;
+    context.ascending = ordering.ascending;
+    context.carries = std::move(carriesTag);
+    if (row.tags) {
+        // Asking the tag storage font by font costs a query per font and tag;
+        // a whole sort reads the members of the key's tags once instead.
+        auto members = std::make_shared<TagMembers>(database, std::move(context.carries), row.tags());
+        context.carries = [members](const ManagedFont& font, const Tag& tag) { return members->carries(font, tag); };
+        context.readTags = [members] { members->read(); };
     }
-    case Key::weight: return wrap(std::make_unique<SortingIndexRemapper<WeightPropSorter>>(WeightPropSorter{ascending}));
-    case Key::lastActivated:
-        return wrap(std::make_unique<SortingIndexRemapper<LastActivatedPropSorter>>(LastActivatedPropSorter{ascending}));
-    case Key::fontVariant:
-        return wrap(std::make_unique<SortingIndexRemapper<StyleRangePropSorter>>(StyleRangePropSorter{ascending}));
-    case Key::fontType:
-        return wrap(std::make_unique<SortingIndexRemapper<FontTypePropSorter>>(FontTypePropSorter{ascending}));
-    case Key::version:
-        return wrap(std::make_unique<SortingIndexRemapper<VersionPropSorter>>(VersionPropSorter{ascending}));
-    case Key::quickCollection:
-        return wrap(std::make_unique<SortingIndexRemapper<TagPropSorter>>(
-            TagPropSorter{std::move(carriesTag), Tag::quickCollection(), ascending}));
-    case Key::activation: {
+    if (row.needs & ListKey::systemFonts) {
         if (!sources.isSystemFile)
-            break;
+            throw std::invalid_argument("no in-memory order for the key " + std::string(row.rawValue) +
+                                        " without a system-font test");
         // Protection is a property of the folder: ask once per folder.
         auto byFolder = std::make_shared<std::unordered_map<std::string, bool>>();
-        auto isSystemFont = [database, byFolder, test = std::move(sources.isSystemFile)](const ManagedFont& font) {
+        context.isSystemFont = [database, byFolder, test = std::move(sources.isSystemFile)](const ManagedFont& font) {
             const auto url = font.fileURL(*database);
             if (!url)
                 return false;
@@ -175,31 +161,25 @@ std::shared_ptr<Container> makeOrderedContainer(std::shared_ptr<Container> base,
                 known = byFolder->emplace(folder, test(*url)).first;
             return known->second;
         };
-        // Asking the tag storage font by font costs a query per font and tag;
-        // a whole sort reads the members of both tags once instead.
-        auto members = std::make_shared<TagMembers>(database, std::move(carriesTag),
-                                                     std::vector<Tag>{Tag::active(), Tag::tempActive()});
-        return wrap(std::make_unique<SortingIndexRemapper<ActivationPropSorter>>(ActivationPropSorter{
-            [members](const ManagedFont& font, const Tag& tag) { return members->carries(font, tag); },
-            std::move(isSystemFont), ascending, [members] { members->read(); }}));
     }
-    case Key::location: {
+    if (row.needs & ListKey::sources) {
         if (!sources.dirFinder)
-            break;
+            throw std::invalid_argument("no in-memory order for the key " + std::string(row.rawValue) +
+                                        " without the linked folders");
         auto finder = sources.dirFinder;
-        LocationPropSorter sorter{
-            [finder, database](const ManagedFont& font) { return findSource(*finder, font, *database).tag; },
-            [finder](const Tag& tag) -> std::optional<std::size_t> {
-                const auto& places = finder->tagSort();
-                auto found = places.find(tag.id());
-                return found == places.end() ? std::nullopt : std::optional(found->second);
-            },
-            ascending};
-        return wrap(std::make_unique<SortingIndexRemapper<LocationPropSorter>>(std::move(sorter)));
+        context.source = [finder, database](const ManagedFont& font) { return findSource(*finder, font, *database).tag; };
+        context.place = [finder](const Tag& tag) -> std::optional<std::size_t> {
+            const auto& places = finder->tagSort();
+            auto found = places.find(tag.id());
+            return found == places.end() ? std::nullopt : std::optional(found->second);
+        };
     }
-    }
-    throw std::invalid_argument("no in-memory order for the key " + std::string(Ordering::rawValue(ordering.key)) +
-                                " without its sources");
+    auto remapper = std::visit(
+        [](auto sorter) -> std::unique_ptr<IndexRemapper> {
+            return std::make_unique<SortingIndexRemapper<decltype(sorter)>>(std::move(sorter));
+        },
+        *row.makeSorter(context));
+    return OrderingContainer::make(base, std::move(remapper), ordering, familySortName);
 }
 
 } // namespace glyphora

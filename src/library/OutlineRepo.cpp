@@ -4,7 +4,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "foundation/TextHelpers.h"
-#include "library/PropSorters.h"
+#include "library/ListKeys.h"
 #include "library/StyleGroups.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
@@ -126,25 +126,12 @@ OutlineRepo::Group OutlineRepo::makeUnfamiliedGroup(const std::vector<ManagedFon
 
 void OutlineRepo::arrange(std::vector<Item>& items)
 {
-    using Key = Ordering::Key;
     const Ordering& ordering = container_->ordering();
     const bool ascending = ordering.ascending;
-    switch (ordering.key) {
-    case Key::postScriptName:
-    case Key::fontVariant:
-    case Key::weight:
-    case Key::location:
-    case Key::file:
-    case Key::path:
-    case Key::imported:
-    case Key::random: return;
-    case Key::activation:
-    case Key::name:
-    case Key::family:
-    case Key::manufacturer:
-    case Key::designer:
-    case Key::notes:
-    case Key::quickCollection: {
+    const ListKey& key = listKey(ordering.key);
+    switch (key.inFamily) {
+    case FamilyArrangement::storeOrder: return;
+    case FamilyArrangement::bySource: {
         const auto& places = dirFinder_->tagSort();
         auto rank = [&](const Tag& tag) {
             auto found = places.find(tag.id());
@@ -155,14 +142,15 @@ void OutlineRepo::arrange(std::vector<Item>& items)
         });
         return;
     }
-    case Key::fontType: {
-        const FontTypePropSorter sorter{ascending};
-        std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-            return sorter.compare(sorter.prop({a.managed}), sorter.prop({b.managed})) < 0;
-        });
+    case FamilyArrangement::bySorter: {
+        SortContext context;
+        context.database = database_;
+        context.ascending = ascending;
+        if (auto sorter = key.makeSorter(context))
+            sortByProp(items, *sorter, [](const Item& item) -> const ManagedFont& { return item.managed; });
         return;
     }
-    case Key::version: {
+    case FamilyArrangement::byShownVersion: {
         const bool allSame = std::all_of(items.begin(), items.end(), [&](const Item& item) {
             return item.managed.version == items.front().managed.version;
         });
@@ -175,13 +163,6 @@ void OutlineRepo::arrange(std::vector<Item>& items)
             if (va.empty() != vb.empty())
                 return ascending ? vb.empty() : va.empty();
             return !va.empty() && (ascending ? localizedStandardCompare(va, vb) < 0 : localizedStandardCompare(vb, va) < 0);
-        });
-        return;
-    }
-    case Key::lastActivated: {
-        const LastActivatedPropSorter sorter{ascending};
-        std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-            return sorter.compare(a.managed.activated, b.managed.activated) < 0;
         });
         return;
     }

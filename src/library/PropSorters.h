@@ -91,6 +91,20 @@ struct FontTypePropSorter {
     int compare(int a, int b) const;
 };
 
+// The import date of a row's first font, earlier first when ascending. The
+// store sorts lists by it; the table sorts the rows of a group with it.
+struct ImportedPropSorter {
+    bool ascending = true;
+
+    Date prop(const std::vector<ManagedFont>& fonts) const { return fonts.empty() ? Date{} : fonts.front().imported; }
+    int compare(const Date& a, const Date& b) const
+    {
+        if (a == b)
+            return 0;
+        return (a < b) == ascending ? -1 : 1;
+    }
+};
+
 // Whether every font of a row carries a tag (true for a row without fonts);
 // rows that do go first when ascending and last otherwise. `carries` answers
 // for one font, as the tag storage does.

@@ -1,33 +1,54 @@
 #include "window/FontTableColumn.h"
 
-#include "library/Ordering.h"
+#include "library/ListKeys.h"
+#include "library/StyleGroups.h"
 
 #include <array>
+#include <filesystem>
 
 namespace glyphora {
 
 namespace {
 
-constexpr std::array<FontTableColumn, 17> kinds = {
-    FontTableColumn::activation,   FontTableColumn::name,         FontTableColumn::postScriptName,
-    FontTableColumn::fontVariant,  FontTableColumn::weight,       FontTableColumn::family,
-    FontTableColumn::manufacturer, FontTableColumn::designer,     FontTableColumn::fontType,
-    FontTableColumn::version,      FontTableColumn::location,     FontTableColumn::file,
-    FontTableColumn::path,         FontTableColumn::imported,     FontTableColumn::lastActivated,
-    FontTableColumn::notes,        FontTableColumn::quickCollection,
-};
+using Variant = TableCellText::Variant;
+using Source = FontTableCellSource;
 
-static_assert(static_cast<Ordering::Key>(FontTableColumn::quickCollection) == Ordering::Key::quickCollection &&
-                  static_cast<Ordering::Key>(FontTableColumn::activation) == Ordering::Key::activation,
-              "the column kinds are the first sort keys");
+std::vector<std::string> present(const std::optional<std::string>& value)
+{
+    if (!value || value->empty())
+        return {};
+    return {*value};
+}
 
-struct Geometry {
+TableCellText plainCell(const std::optional<std::string>& text, Variant variant = Variant::regular)
+{
+    TableCellText cell;
+    if (!text || text->empty()) {
+        cell.text = std::string(TableViewBuilder::empty);
+        return cell;
+    }
+    cell.text = *text;
+    cell.variant = variant;
+    return cell;
+}
+
+struct ColumnRow {
+    FontTableColumn kind;
     double width;
     double minWidth;
     double maxWidth;
     ColumnResizing resizing;
+    // The asset name of the header's template image; "" shows the title.
     const char* headerImage;
+    bool hiddenInOverview;
+    bool hiddenInDetailStyles;
+    // Null for the badge columns, whose cells the delegate paints.
+    TableCellText (*cellText)(const Source&);
 };
+
+constexpr ColumnResizing text = ColumnResizing::both;
+constexpr ColumnResizing fixed = ColumnResizing::none;
+constexpr auto badge = nullptr;
 
 // The two icon columns hold one small image each and keep their width;
 // the text columns follow the table's width and the user's drags, within
@@ -35,29 +56,70 @@ struct Geometry {
 // the table. The kind column has an image in its header but a text in its
 // cells: its minimum holds the longest kind, "PostScript Type 1", whole in
 // the interface font, as a cut kind ("T…", "O…") tells nothing apart.
-Geometry geometry(FontTableColumn kind)
+// clang-format off
+const ColumnRow rows[] = {
+    {FontTableColumn::activation, 30, 30, 30, fixed, "bulletMiniOpenTemplate", false, false, badge},
+    {FontTableColumn::name, 200, 100, 2000, text, "", false, true,
+     [](const Source& s) { return plainCell(s.item.managed.localizedDisplayName.value_or(s.item.managed.displayName)); }},
+    {FontTableColumn::postScriptName, 200, 80, 2000, text, "", true, true,
+     [](const Source& s) { return s.builder.namesCell({s.item.managed.name}, std::nullopt, true); }},
+    {FontTableColumn::fontVariant, 100, 60, 600, text, "", false, false,
+     [](const Source& s) {
+         const ManagedFont& f = s.item.managed;
+         return plainCell(f.localizedSubFamilyName ? f.localizedSubFamilyName : f.subFamilyName);
+     }},
+    {FontTableColumn::weight, 80, 50, 200, text, "", false, false,
+     [](const Source& s) { return s.builder.rangeCell({s.item.managed.weight}); }},
+    {FontTableColumn::family, 160, 60, 1000, text, "", true, true,
+     [](const Source& s) { return s.builder.listCell(present(s.item.managed.familyName), Variant::value, false, true); }},
+    {FontTableColumn::manufacturer, 140, 60, 1000, text, "", false, false,
+     [](const Source& s) { return s.builder.listCell(present(s.item.managed.manufacturer), Variant::value, false, false); }},
+    {FontTableColumn::designer, 140, 60, 1000, text, "", true, true,
+     [](const Source& s) { return s.builder.listCell(present(s.item.managed.designer), Variant::value, false, false); }},
+    {FontTableColumn::fontType, 130, 124, 300, text, "kindMixedTemplate", false, false,
+     [](const Source& s) { return plainCell(StyleGroups::formatName(StyleGroups::formatRank(s.item.managed))); }},
+    {FontTableColumn::version, 80, 50, 400, text, "", false, false,
+     [](const Source& s) {
+         return s.builder.listCell(present(s.item.managed.displayVersion()), Variant::techValue, false, false);
+     }},
+    {FontTableColumn::location, 140, 60, 1000, text, "", false, false,
+     [](const Source& s) { return plainCell(s.item.sourceTag.displayName()); }},
+    {FontTableColumn::file, 160, 60, 1000, text, "", false, false,
+     [](const Source& s) {
+         const auto path = s.filePath();
+         if (!path)
+             return plainCell(std::nullopt);
+         return s.builder.namesCell({std::filesystem::path(*path).filename().string()}, std::nullopt, true);
+     }},
+    {FontTableColumn::path, 240, 80, 2000, text, "", true, true,
+     [](const Source& s) {
+         const auto path = s.filePath();
+         return plainCell(path ? std::optional(std::filesystem::path(*path).parent_path().string()) : std::nullopt,
+                          Variant::techValue);
+     }},
+    {FontTableColumn::imported, 110, 80, 250, text, "", false, true,
+     [](const Source& s) { return s.builder.dateCell(s.item.managed.imported); }},
+    {FontTableColumn::lastActivated, 110, 80, 250, text, "", true, true,
+     [](const Source& s) { return s.builder.lastActivatedCell(s.item.managed.activated); }},
+    {FontTableColumn::notes, 200, 60, 2000, text, "", true, true,
+     [](const Source& s) { return plainCell(TableViewBuilder::shortened(s.item.managed.notes, 300)); }},
+    {FontTableColumn::quickCollection, 30, 30, 30, fixed, "collectionMiniTemplate", false, false, badge},
+};
+// clang-format on
+
+const std::array<FontTableColumn, std::size(rows)> kinds = [] {
+    std::array<FontTableColumn, std::size(rows)> made{};
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        made[i] = rows[i].kind;
+    return made;
+}();
+
+const ColumnRow* rowOf(FontTableColumn kind)
 {
-    constexpr ColumnResizing text = ColumnResizing::both;
-    switch (kind) {
-    case FontTableColumn::activation: return {30, 30, 30, ColumnResizing::none, "bulletMiniOpenTemplate"};
-    case FontTableColumn::name: return {200, 100, 2000, text, ""};
-    case FontTableColumn::postScriptName: return {200, 80, 2000, text, ""};
-    case FontTableColumn::fontVariant: return {100, 60, 600, text, ""};
-    case FontTableColumn::weight: return {80, 50, 200, text, ""};
-    case FontTableColumn::family: return {160, 60, 1000, text, ""};
-    case FontTableColumn::manufacturer: return {140, 60, 1000, text, ""};
-    case FontTableColumn::designer: return {140, 60, 1000, text, ""};
-    case FontTableColumn::fontType: return {130, 124, 300, text, "kindMixedTemplate"};
-    case FontTableColumn::version: return {80, 50, 400, text, ""};
-    case FontTableColumn::location: return {140, 60, 1000, text, ""};
-    case FontTableColumn::file: return {160, 60, 1000, text, ""};
-    case FontTableColumn::path: return {240, 80, 2000, text, ""};
-    case FontTableColumn::imported: return {110, 80, 250, text, ""};
-    case FontTableColumn::lastActivated: return {110, 80, 250, text, ""};
-    case FontTableColumn::notes: return {200, 60, 2000, text, ""};
-    case FontTableColumn::quickCollection: return {30, 30, 30, ColumnResizing::none, "collectionMiniTemplate"};
-    }
-    return {100, 50, 1000, text, ""};
+    for (const ColumnRow& row : rows)
+        if (row.kind == kind)
+            return &row;
+    return nullptr;
 }
 
 } // namespace
@@ -69,9 +131,7 @@ std::span<const FontTableColumn> allFontTableColumns() noexcept
 
 std::string_view rawValue(FontTableColumn kind) noexcept
 {
-    // The first 17 sort keys are the column kinds, in the same order and
-    // with the same names.
-    return Ordering::rawValue(static_cast<Ordering::Key>(kind));
+    return Ordering::rawValue(kind);
 }
 
 std::optional<FontTableColumn> fontTableColumnFromRawValue(std::string_view text) noexcept
@@ -85,22 +145,51 @@ std::optional<FontTableColumn> fontTableColumnFromRawValue(std::string_view text
 
 std::string columnTitle(FontTableColumn kind)
 {
-    return Ordering::menuTitle(static_cast<Ordering::Key>(kind));
+    return Ordering::menuTitle(kind);
+}
+
+bool hiddenByDefault(FontTableColumn kind, FontTableList list)
+{
+    const ColumnRow* row = rowOf(kind);
+    if (!row)
+        return true;
+    return list == FontTableList::overview ? row->hiddenInOverview : row->hiddenInDetailStyles;
+}
+
+bool showsBadge(FontTableColumn kind)
+{
+    const ColumnRow* row = rowOf(kind);
+    return row && !row->cellText;
+}
+
+TableCellText cellText(FontTableColumn kind, const FontTableCellSource& source)
+{
+    const ColumnRow* row = rowOf(kind);
+    if (!row || !row->cellText)
+        return {};
+    return row->cellText(source);
 }
 
 FontTableColumnDefaults makeTableColumn(FontTableColumn kind)
 {
-    const Geometry g = geometry(kind);
+    const ColumnRow* row = rowOf(kind);
     FontTableColumnDefaults column;
     column.kind = kind;
     column.identifier = std::string(rawValue(kind));
     column.title = columnTitle(kind);
     column.headerToolTip = column.title;
-    column.headerImage = g.headerImage;
-    column.width = g.width;
-    column.minWidth = g.minWidth;
-    column.maxWidth = g.maxWidth;
-    column.resizing = g.resizing;
+    if (!row) {
+        column.width = 100;
+        column.minWidth = 50;
+        column.maxWidth = 1000;
+        column.resizing = text;
+        return column;
+    }
+    column.headerImage = row->headerImage;
+    column.width = row->width;
+    column.minWidth = row->minWidth;
+    column.maxWidth = row->maxWidth;
+    column.resizing = row->resizing;
     return column;
 }
 

@@ -465,11 +465,12 @@ std::shared_ptr<TagStorage> DesktopCoordinatorFactory::makeTagStorage(const Pers
 std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator(
     std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
 {
+    std::weak_ptr<FontDelegate> fonts = fontDelegate;
     auto member = CoordinatorFactory::makeSidebarCoordinator(storage, std::move(fontDelegate));
     makeMainWindow();
     sidebarBridge_ = std::make_shared<SidebarAppBridge>(member);
     auto sidebar = SidebarCoordinator::make(storage, tagStorage_, sidebarBridge_, sidebarBridge_);
-    toolbarDrop_ = ToolbarTagDrop::make(mainWindow_->tools(), std::move(storage), sidebar, sidebarBridge_);
+    toolbarDrop_ = ToolbarTagDrop::make(mainWindow_->tools(), std::move(storage), sidebar, sidebarBridge_, fonts);
     sidebar->setAppCommands(sidebarBridge_);
     sidebarBridge_->setFileCommands(fileCommands_);
     sidebarBridge_->onAddFilterTokens = [this](const std::vector<Tag>& tags) {

@@ -1,10 +1,11 @@
 #include "app/qt/ToolbarTagDrop.h"
 
+#include "fileops/FontDelegate.h"
+#include "fileops/qt/FontMenuView.h"
 #include "foundation/Preferences.h"
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
 #include "sidebar/SidebarCoordinator.h"
-#include "sidebar/qt/QuickAttach.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "storage/Database.h"
@@ -14,11 +15,11 @@
 namespace glyphora {
 
 ToolbarTagDrop::ToolbarTagDrop(std::shared_ptr<MainStorage> storage, std::weak_ptr<SidebarCoordinator> sidebar,
-                               std::weak_ptr<SidebarFontActions> fontActions)
+                               std::weak_ptr<SidebarFontActions> fontActions, std::weak_ptr<FontDelegate> fontDelegate)
     : storage_(std::move(storage)),
       sidebar_(std::move(sidebar)),
       fontActions_(std::move(fontActions)),
-      quickAttach_(std::make_unique<QuickAttach>(storage_))
+      fontDelegate_(std::move(fontDelegate))
 {
 }
 
@@ -28,10 +29,11 @@ TagDragSinkView* ToolbarTagDrop::view() const { return view_.data(); }
 
 std::shared_ptr<ToolbarTagDrop> ToolbarTagDrop::make(ToolsBar& tools, std::shared_ptr<MainStorage> storage,
                                                      std::weak_ptr<SidebarCoordinator> sidebar,
-                                                     std::weak_ptr<SidebarFontActions> fontActions)
+                                                     std::weak_ptr<SidebarFontActions> fontActions,
+                                                     std::weak_ptr<FontDelegate> fontDelegate)
 {
-    std::shared_ptr<ToolbarTagDrop> drop(
-        new ToolbarTagDrop(std::move(storage), std::move(sidebar), std::move(fontActions)));
+    std::shared_ptr<ToolbarTagDrop> drop(new ToolbarTagDrop(std::move(storage), std::move(sidebar),
+                                                            std::move(fontActions), std::move(fontDelegate)));
     drop->view_ = new TagDragSinkView(Preferences::shared());
     drop->view_->sink().delegate = drop;
     tools.setDropTarget(drop->view_);
@@ -57,7 +59,8 @@ void ToolbarTagDrop::attach(const Tag& tag, const std::vector<std::string>& font
 bool ToolbarTagDrop::showTagAttach(const std::vector<std::string>& fontIDs,
                                    std::function<void(const std::set<Tag>&)> completion)
 {
-    if (!view_ || sidebar_.expired())
+    auto delegate = fontDelegate_.lock();
+    if (!view_ || sidebar_.expired() || !delegate)
         return false;
     std::vector<ManagedFont> fonts;
     try {
@@ -67,10 +70,12 @@ bool ToolbarTagDrop::showTagAttach(const std::vector<std::string>& fontIDs,
     }
     if (fonts.empty())
         return false;
-    quickAttach_->showTagAttach(fonts, *view_, view_->rect());
-    const auto& popover = quickAttach_->current();
+    // The font menus' quick attach: the same tags offered and ticked, the
+    // changes written in one request through the font delegate.
+    const auto popover = quickAttach(delegate, fonts, FontDelegate::Origin{});
     if (!popover)
         return false;
+    popover->show(view_->rect(), *view_, PopoverEdge::bottom);
     popover->completionHandlers.push_back([completion = std::move(completion)](const TagSet& changes) {
         std::set<Tag> attached;
         for (const auto& tag : changes)

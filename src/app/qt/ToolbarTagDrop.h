@@ -3,7 +3,9 @@
 // overview onto it get the target tag chosen in its menu (Alt: lose it), or
 // go to the quick attach popover when no target is chosen. This object is
 // the drop target's delegate: its menu lists the user's tags as the sidebar
-// nests them, attaching and removing go through the sidebar's font actions.
+// nests them, attaching and removing go through the sidebar's font actions,
+// and the quick attach is the font menus' own (its changes written in one
+// request by the font delegate).
 // Main thread only.
 
 #include "sidebar/TagDropSink.h"
@@ -14,8 +16,8 @@
 
 namespace glyphora {
 
+class FontDelegate;
 class MainStorage;
-class QuickAttach;
 class SidebarCoordinator;
 class SidebarFontActions;
 class TagDragSinkView;
@@ -23,11 +25,12 @@ class ToolsBar;
 
 class ToolbarTagDrop final : public TagDropSinkDelegate, public std::enable_shared_from_this<ToolbarTagDrop> {
 public:
-    // Puts the drop target into the toolbar; the coordinator and the font
-    // actions are held weakly.
+    // Puts the drop target into the toolbar; the coordinator, the font
+    // actions and the font delegate are held weakly.
     static std::shared_ptr<ToolbarTagDrop> make(ToolsBar& tools, std::shared_ptr<MainStorage> storage,
                                                 std::weak_ptr<SidebarCoordinator> sidebar,
-                                                std::weak_ptr<SidebarFontActions> fontActions);
+                                                std::weak_ptr<SidebarFontActions> fontActions,
+                                                std::weak_ptr<FontDelegate> fontDelegate);
     ~ToolbarTagDrop() override;
 
     TagDragSinkView* view() const;
@@ -41,12 +44,12 @@ public:
 
 private:
     ToolbarTagDrop(std::shared_ptr<MainStorage> storage, std::weak_ptr<SidebarCoordinator> sidebar,
-                   std::weak_ptr<SidebarFontActions> fontActions);
+                   std::weak_ptr<SidebarFontActions> fontActions, std::weak_ptr<FontDelegate> fontDelegate);
 
     std::shared_ptr<MainStorage> storage_;
     std::weak_ptr<SidebarCoordinator> sidebar_;
     std::weak_ptr<SidebarFontActions> fontActions_;
-    std::unique_ptr<QuickAttach> quickAttach_;
+    std::weak_ptr<FontDelegate> fontDelegate_;
     QPointer<TagDragSinkView> view_;
 };
 

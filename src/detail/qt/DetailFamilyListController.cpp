@@ -36,9 +36,13 @@ void DetailFamilyListController::setFadeInDuration(double seconds)
 
 const std::set<FontTableColumn>& DetailFamilyListController::hiddenByDefault()
 {
-    using C = FontTableColumn;
-    static const std::set<FontTableColumn> hidden{C::name,     C::postScriptName, C::designer, C::imported,
-                                                  C::lastActivated, C::family,    C::path,     C::notes};
+    static const std::set<FontTableColumn> hidden = [] {
+        std::set<FontTableColumn> made;
+        for (FontTableColumn kind : allFontTableColumns())
+            if (glyphora::hiddenByDefault(kind, FontTableList::detailStyles))
+                made.insert(kind);
+        return made;
+    }();
     return hidden;
 }
 

@@ -17,6 +17,8 @@
 #include "detail/qt/DetailTextController.h"
 #include "pairing/PairingActions.h"
 #include "pairing/PairingModel.h"
+#include "pairing/qt/PairingSidebar.h"
+#include "pairing/qt/PairingToolbar.h"
 #include "pairing/qt/PairingViews.h"
 #include "pairing/qt/ThemeWrapper.h"
 #include "platform/notify/NotificationCenter.h"

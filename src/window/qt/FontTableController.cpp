@@ -24,30 +24,6 @@
 
 namespace glyphora {
 
-namespace {
-
-std::vector<std::string> present(const std::optional<std::string>& value)
-{
-    if (!value || value->empty())
-        return {};
-    return {*value};
-}
-
-TableCellText plainCell(const std::optional<std::string>& text,
-                        TableCellText::Variant variant = TableCellText::Variant::regular)
-{
-    TableCellText cell;
-    if (!text || text->empty()) {
-        cell.text = std::string(TableViewBuilder::empty);
-        return cell;
-    }
-    cell.text = *text;
-    cell.variant = variant;
-    return cell;
-}
-
-} // namespace
-
 std::vector<FontTableColumn> FontTableController::defaultColumns()
 {
     std::vector<FontTableColumn> shown;
@@ -456,6 +432,8 @@ QVariant FontTableController::itemData(const OutlineRepo::Item& font, FontTableC
         return role == activationRole ? QVariant::fromValue(activation({font.managed})) : QVariant();
     if (shown == FontTableColumn::quickCollection)
         return role == collectedRole ? QVariant(isCollected(font.managed)) : QVariant();
+    if (showsBadge(shown))
+        return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != supplementRole && role != variantRole)
         return {};
     const TableCellText cell = cellText(font, shown);
@@ -470,48 +448,17 @@ QVariant FontTableController::itemData(const OutlineRepo::Item& font, FontTableC
 
 TableCellText FontTableController::cellText(const OutlineRepo::Item& font, FontTableColumn shown) const
 {
-    using Variant = TableCellText::Variant;
-    const ManagedFont& f = font.managed;
-    auto filePath = [&]() -> const std::optional<std::string>& {
+    auto filePath = [this, &font]() -> std::optional<std::string> {
         auto known = paths_.find(font.id);
         if (known == paths_.end()) {
             std::optional<std::string> path;
-            if (auto url = f.fileURL(*database_))
+            if (auto url = font.managed.fileURL(*database_))
                 path = url->string();
             known = paths_.emplace(font.id, std::move(path)).first;
         }
         return known->second;
     };
-    switch (shown) {
-    case FontTableColumn::name: return plainCell(f.localizedDisplayName.value_or(f.displayName));
-    case FontTableColumn::postScriptName: return builder_.namesCell({f.name}, std::nullopt, true);
-    case FontTableColumn::fontVariant:
-        return plainCell(f.localizedSubFamilyName ? f.localizedSubFamilyName : f.subFamilyName);
-    case FontTableColumn::weight: return builder_.rangeCell({f.weight});
-    case FontTableColumn::family: return builder_.listCell(present(f.familyName), Variant::value, false, true);
-    case FontTableColumn::manufacturer: return builder_.listCell(present(f.manufacturer), Variant::value, false, false);
-    case FontTableColumn::designer: return builder_.listCell(present(f.designer), Variant::value, false, false);
-    case FontTableColumn::fontType: return plainCell(StyleGroups::formatName(StyleGroups::formatRank(f)));
-    case FontTableColumn::version: return builder_.listCell(present(f.displayVersion()), Variant::techValue, false, false);
-    case FontTableColumn::location: return plainCell(font.sourceTag.displayName());
-    case FontTableColumn::file: {
-        const auto& path = filePath();
-        if (!path)
-            return plainCell(std::nullopt);
-        return builder_.namesCell({std::filesystem::path(*path).filename().string()}, std::nullopt, true);
-    }
-    case FontTableColumn::path: {
-        const auto& path = filePath();
-        return plainCell(path ? std::optional(std::filesystem::path(*path).parent_path().string()) : std::nullopt,
-                         Variant::techValue);
-    }
-    case FontTableColumn::imported: return builder_.dateCell(f.imported);
-    case FontTableColumn::lastActivated: return builder_.lastActivatedCell(f.activated);
-    case FontTableColumn::notes: return plainCell(TableViewBuilder::shortened(f.notes, 300));
-    case FontTableColumn::activation:
-    case FontTableColumn::quickCollection: return {};
-    }
-    return {};
+    return glyphora::cellText(shown, FontTableCellSource{font, builder_, filePath});
 }
 
 CellConfig::Activation FontTableController::activation(const std::vector<ManagedFont>& fonts) const

@@ -15,12 +15,16 @@
 #include "library/OutlineRepo.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
+#include "ui/qt/TableHeaderView.h"
+#include "ui/qt/UiText.h"
 #include "window/qt/FontTableController.h"
 #include "window/qt/OutlineView.h"
+#include "window/qt/TableColumnManager.h"
 #include "window/qt/OverviewTableView.h"
 #include "window/qt/PreviewCellHandle.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -74,9 +78,13 @@ private:
 
 const std::set<FontTableColumn>& OverviewTableController::defaultHiddenColumns()
 {
-    static const std::set<FontTableColumn> hidden{FontTableColumn::postScriptName, FontTableColumn::designer,
-                                                  FontTableColumn::family,         FontTableColumn::path,
-                                                  FontTableColumn::lastActivated,  FontTableColumn::notes};
+    static const std::set<FontTableColumn> hidden = [] {
+        std::set<FontTableColumn> made;
+        for (FontTableColumn kind : allFontTableColumns())
+            if (hiddenByDefault(kind, FontTableList::overview))
+                made.insert(kind);
+        return made;
+    }();
     return hidden;
 }
 
@@ -156,12 +164,9 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     auto repo = std::make_shared<OutlineRepo>(std::move(container), storage_->store()->realm());
     auto table = std::make_unique<FontTableController>(repo, storage_->store()->realm());
     std::vector<FontTableColumn> shown;
-    std::vector<int> widths;
     for (const auto& column : columnStorage_.tableColumns())
-        if (!column.hidden) {
+        if (!column.hidden)
             shown.push_back(column.kind);
-            widths.push_back(static_cast<int>(column.width));
-        }
     table->setColumns(shown);
     // The badges and drags of the table act through the coordinator.
     table->setActivationHandler([this](const std::vector<ManagedFont>& fonts, bool activate) {
@@ -176,16 +181,37 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     table->reload();
     OutlineView* view = table->outlineView();
     tableView_->setTable(view);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        view->header()->resizeSection(table->column(shown[i]), widths[i]);
 
     if (tableController_)
         delete tableController_->outlineView();
     tableController_ = std::move(table);
     repo_ = std::move(repo);
+    applyColumnWidths();
 
-    QObject::connect(view->header(), &QHeaderView::sectionResized, view, [this] { saveColumns(); });
-    QObject::connect(view->header(), &QHeaderView::sectionMoved, view, [this] { saveColumns(); });
+    QHeaderView* header = view->header();
+    QObject::connect(header, &QHeaderView::sectionResized, view, [this] {
+        if (!applyingColumns_)
+            saveColumns();
+    });
+    QObject::connect(header, &QHeaderView::sectionMoved, view, [this] {
+        if (!applyingColumns_)
+            saveColumns();
+    });
+    // A click on a column's header sorts the list by the column's key, the
+    // other way round when it sorts by it already; the whole list follows,
+    // as when the key is chosen from the View menu's Sort by.
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    showSortIndicator();
+    QObject::connect(header, &QHeaderView::sectionClicked, view, [this](int logical) { sortByColumn(logical); });
+    // A right click on the header opens the column menu.
+    if (auto* themed = qobject_cast<TableHeaderView*>(header))
+        themed->setMenuProvider([this, view](int) -> QMenu* {
+            if (columnMenu_)
+                columnMenu_->deleteLater();
+            columnMenu_ = makeColumnMenu(view);
+            return columnMenu_;
+        });
     // The row the user moves to becomes the main font of the preview row.
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
                      [this](const QModelIndex& current) {
@@ -237,6 +263,69 @@ void OverviewTableController::saveColumns()
         if (column.hidden)
             states.push_back({column.identifier, column.width, true});
     columnStorage_.save(states);
+}
+
+void OverviewTableController::applyColumnWidths()
+{
+    applyingColumns_ = true;
+    QHeaderView* header = tableController_->outlineView()->header();
+    for (const auto& column : columnStorage_.tableColumns()) {
+        const int logical = tableController_->column(column.kind);
+        if (!column.hidden && logical >= 0)
+            header->resizeSection(logical, static_cast<int>(column.width));
+    }
+    applyingColumns_ = false;
+}
+
+QMenu* OverviewTableController::makeColumnMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setTitle(uiText("list.columns", "Columns", "Context menu item for table view to adjust columns."));
+    TableColumnManager::addColumnItems(
+        *menu, [this](FontTableColumn kind) { return tableController_->column(kind) >= 0; },
+        [this](FontTableColumn kind) { toggleColumn(kind); });
+    return menu;
+}
+
+void OverviewTableController::toggleColumn(FontTableColumn kind)
+{
+    std::vector<TableColumnStorage::TableColumnState> states;
+    for (const auto& column : columnStorage_.tableColumns())
+        states.push_back({column.identifier, column.width, column.kind == kind ? !column.hidden : column.hidden});
+    columnStorage_.save(states);
+    // The table shows the stored layout's columns, in its order and widths.
+    std::vector<FontTableColumn> shown;
+    for (const auto& column : columnStorage_.tableColumns())
+        if (!column.hidden)
+            shown.push_back(column.kind);
+    applyingColumns_ = true;
+    tableController_->setColumns(shown);
+    applyingColumns_ = false;
+    applyColumnWidths();
+    showSortIndicator();
+}
+
+void OverviewTableController::showSortIndicator()
+{
+    const Ordering& ordering = tableController_->repo()->container()->ordering();
+    // The random order and keys without a shown column show no indicator.
+    tableController_->outlineView()->header()->setSortIndicator(
+        tableController_->column(ordering.key), ordering.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void OverviewTableController::sortByColumn(int logical)
+{
+    const auto kind = tableController_->kind(logical);
+    if (!kind) {
+        showSortIndicator();
+        return;
+    }
+    const Ordering shown = tableController_->repo()->container()->ordering();
+    const Ordering next{*kind, shown.key == *kind ? !shown.ascending : true};
+    tableController_->outlineView()->header()->setSortIndicator(
+        logical, next.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // The overview reloads its list when the saved ordering changes.
+    next.save();
 }
 
 void OverviewTableController::applyChanges(const CollectionChange& change)

@@ -11,8 +11,11 @@
 #include "window/TableColumnStorage.h"
 #include "window/qt/OverviewContent.h"
 
+#include <QPointer>
+
 #include <memory>
 
+class QMenu;
 class QModelIndex;
 
 namespace glyphora {
@@ -49,6 +52,16 @@ private:
     void displayConfigChanged(const DisplayConfig& config) override;
     void clearFonts() override { setContainer(std::make_shared<EmptyContainer>(), GridReveal::instant()); }
     void saveColumns();
+    // The stored widths of the shown columns, set on the table's sections.
+    void applyColumnWidths();
+    // The header's menu: every column kind with a check mark where it is shown.
+    QMenu* makeColumnMenu(QWidget* parent);
+    // Shows a hidden column or hides a shown one, and stores the layout.
+    void toggleColumn(FontTableColumn kind);
+    // The header's sort arrow on the column of the shown list's ordering key.
+    void showSortIndicator();
+    // A click on a section's header: the list sorts by the column's key.
+    void sortByColumn(int logicalIndex);
     void openDetail(const QModelIndex& row);
     void showMainFont();
 
@@ -59,6 +72,11 @@ private:
     OverviewTableView* tableView_;
     std::optional<FontItem> mainFontItem_;
     std::optional<ManagedFont> mainFont_;
+    // The column menu the header shows, replaced at the next request.
+    QPointer<QMenu> columnMenu_;
+    // Set while the table's sections are laid out from the stored layout:
+    // those are no user's resizes.
+    bool applyingColumns_ = false;
 };
 
 } // namespace glyphora

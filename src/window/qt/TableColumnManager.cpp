@@ -265,15 +265,29 @@ QMenu* TableColumnManager::makeMenu(QWidget* parent)
         connect(fit, &QAction::triggered, this, [this] { onToggleFit(); });
         menu->addSeparator();
     }
+    addColumnItems(
+        *menu,
+        [this](FontTableColumn kind) {
+            const int logical = sectionOf(kind);
+            return logical >= 0 && !table_->header()->isSectionHidden(logical);
+        },
+        [self = QPointer<TableColumnManager>(this)](FontTableColumn kind) {
+            if (self)
+                self->onToggleColumn(toQString(rawValue(kind)));
+        });
+    return menu;
+}
+
+void TableColumnManager::addColumnItems(QMenu& menu, const std::function<bool(FontTableColumn)>& isShown,
+                                        std::function<void(FontTableColumn)> toggle)
+{
     for (FontTableColumn kind : allFontTableColumns()) {
-        QAction* item = menu->addAction(toQString(columnTitle(kind)));
+        QAction* item = menu.addAction(toQString(columnTitle(kind)));
         item->setCheckable(true);
         item->setData(toQString(rawValue(kind)));
-        const int logical = sectionOf(kind);
-        item->setChecked(logical >= 0 && !table_->header()->isSectionHidden(logical));
-        connect(item, &QAction::triggered, this, [this, item] { onToggleColumn(item->data()); });
+        item->setChecked(isShown(kind));
+        QObject::connect(item, &QAction::triggered, &menu, [toggle, kind] { toggle(kind); });
     }
-    return menu;
 }
 
 void TableColumnManager::onToggleColumn(const QVariant& representedObject)

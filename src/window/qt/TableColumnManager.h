@@ -82,6 +82,11 @@ public:
     void toggle(FontTableColumn column);
     // A new menu of column switches, titled "Columns"; the caller owns it.
     QMenu* makeMenu(QWidget* parent = nullptr);
+    // One checkable item per kind, in canonical order, titled with the kind's
+    // title, its data the kind's raw value: checked when `isShown` says so,
+    // calling `toggle` with the kind when chosen. Every column menu is made so.
+    static void addColumnItems(QMenu& menu, const std::function<bool(FontTableColumn)>& isShown,
+                               std::function<void(FontTableColumn)> toggle);
     // The action of a column item: toggles the kind its data names; anything else does nothing.
     void onToggleColumn(const QVariant& representedObject);
     // The action of "Auto Size to Fit Window": flips the preference, resets

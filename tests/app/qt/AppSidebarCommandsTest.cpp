@@ -13,6 +13,8 @@
 #include "sidebar/qt/NewTagDropContainer.h"
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/SidebarDelegate.h"
+#include "sidebar/qt/TagAttachController.h"
+#include "ui/qt/TextField.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "storage/Database.h"
@@ -40,7 +42,9 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <set>
@@ -551,6 +555,55 @@ TEST(AppToolbarDrop, FontsDroppedOnTheToolbarTargetGetItsTagAndLoseItWithAlt)
     drop(Qt::AltModifier);
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::custom("Display")) == 0; }));
     Preferences::shared().set(std::nullopt, Preferences::dragSinkTargetTag());
+}
+
+// Without a target tag, a drop opens the font menus' own quick attach beside
+// the target: the same tags offered, and the chosen ones written to every
+// dropped font in one request.
+TEST(AppToolbarDrop, FontsDroppedWithoutATargetTagGoToTheFontMenusQuickAttach)
+{
+    SidebarCommandWorld w;
+    TagDragSinkView* target = w.factory->toolbarDrop()->view();
+    ASSERT_TRUE(target);
+    QObject dragOwner;
+    target->dragSourceOf = [&dragOwner](const QDropEvent&) -> QObject* { return &dragOwner; };
+    Preferences::shared().set(std::nullopt, Preferences::dragSinkTargetTag());
+    w.coordinator->tagStorage()->create(Tag::custom("Display"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Display")) >= 0; }));
+
+    const auto fonts = w.library.fonts();
+    ASSERT_GE(fonts.size(), 2u);
+    auto data = std::make_unique<QMimeData>();
+    FontItemDescriptor item;
+    item.fontIDs = {fonts[0].id, fonts[1].id};
+    item.primaryID = fonts[0].id;
+    setFontItems(*data, {item});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+
+    TagAttachController* editor = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        // The popover's frame: a window of its own beside the main window.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top != &w.window())
+                if (auto* found = top->findChild<TagAttachController*>())
+                    editor = found;
+        return editor != nullptr;
+    }));
+    EXPECT_TRUE(editor->state().isTargetingMultiple);
+    EXPECT_TRUE(std::find(editor->state().availableTags.begin(), editor->state().availableTags.end(),
+                          Tag::custom("Display")) != editor->state().availableTags.end());
+    // Return takes the suggested tag, Return on the empty field ends the
+    // edit; the popover (and its editor) may go as soon as it ends.
+    QPointer<TagAttachController> held(editor);
+    QTest::keyClicks(&editor->inputField(), QStringLiteral("disp"));
+    QTest::keyClick(&editor->inputField(), Qt::Key_Return);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->state().attachedTags.contains(Tag::custom("Display")));
+    QTest::keyClick(&held->inputField(), Qt::Key_Return);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::custom("Display")) == 2; }));
 }
 
 } // namespace glyphora

@@ -2,6 +2,8 @@
 // any edge of the window or the screen it would cross, and tall enough for
 // its whole text.
 
+#include "pairing/qt/PairingSidebar.h"
+#include "pairing/qt/PairingToolbar.h"
 #include "pairing/qt/PairingViews.h"
 
 #include <QLabel>

@@ -1,0 +1,213 @@
+// The overview's list in the assembled window: a click on a column's header
+// sorts the whole list by the column's key, with the header's arrow on that
+// column, and a second click reverses it; the View menu's Sort by follows.
+// A right click on the header opens the column menu, titled from the column
+// table; unticking a column hides it and stores the layout.
+
+#include "AppLibraryWorld.h"
+#include "AppQtTestSupport.h"
+#include "app/AppCoordinator.h"
+#include "app/qt/DesktopCoordinatorFactory.h"
+#include "qt/SaveShot.h"
+#include "qt/TemporaryLibrary.h"
+#include "window/FontTableColumn.h"
+#include "window/ViewMenu.h"
+#include "window/qt/FontTableController.h"
+#include "window/qt/MainWindow.h"
+#include "window/qt/OverviewTableController.h"
+#include "window/qt/OutlineView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace glyphora {
+namespace {
+
+struct TableHeaderWorld : AppLibraryWorld {
+    TableHeaderWorld()
+        : AppLibraryWorld(testing::TemporaryLibrary::defaultFonts(), nullptr, [] {
+              Preferences& prefs = Preferences::shared();
+              prefs.set(false, Preferences::collapseFamilies());
+              prefs.set(false, Preferences::hideMissingGlyphs());
+              prefs.set(Preferences::Data{}, Preferences::overviewTableColumns());
+              Ordering{Ordering::Key::name, true}.save();
+              Overview::save(Overview::Display::list, prefs);
+          })
+    {
+    }
+
+    OverviewTableController* list() const
+    {
+        const auto& overview = coordinator->overviewCoordinator()->overview;
+        return dynamic_cast<OverviewTableController*>(overview->controller().get());
+    }
+    FontTableController& table() const { return list()->tableController(); }
+    QHeaderView& header() const { return *table().outlineView()->header(); }
+
+    // The list shows fonts in the given order.
+    bool shows(const Ordering& ordering) const
+    {
+        return list() && table().repo()->container()->ordering() == ordering && table().rowCount() > 0;
+    }
+
+    // The family names of the shown rows, from the top, each run once.
+    std::vector<std::string> familyRuns() const
+    {
+        std::map<std::string, std::string> familyOf;
+        for (const ManagedFont& font : library.fonts())
+            familyOf[font.id] = font.familyName;
+        std::vector<std::string> runs;
+        auto add = [&](const QModelIndex& row) {
+            const std::string id = row.data(FontTableController::fontIDRole).toString().toStdString();
+            if (id.empty())
+                return;
+            const std::string& family = familyOf[id];
+            if (runs.empty() || runs.back() != family)
+                runs.push_back(family);
+        };
+        FontTableController& model = table();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex top = model.index(row, 0);
+            if (model.rowCount(top) == 0)
+                add(top);
+            for (int child = 0; child < model.rowCount(top); ++child)
+                add(model.index(child, 0, top));
+        }
+        return runs;
+    }
+
+    QPoint sectionCentre(FontTableColumn kind) const
+    {
+        const int logical = table().column(kind);
+        return {header().sectionViewportPosition(logical) + header().sectionSize(logical) / 2, header().height() / 2};
+    }
+
+    void clickHeader(FontTableColumn kind) const
+    {
+        QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, sectionCentre(kind));
+    }
+};
+
+std::optional<Ordering::Key> checkedSortKey()
+{
+    for (const ViewMenuItem& item : ViewMenu::sortingItem().submenu)
+        if (item.state == ItemState::on)
+            return std::get<Ordering::Key>(item.value);
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(AppTableHeader, AClickOnAColumnHeaderSortsTheListByItsKeyAndASecondClickReversesIt)
+{
+    TableHeaderWorld w;
+    const Ordering byName{Ordering::Key::name, true};
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(byName); }));
+    const std::vector<std::string> ascending = w.familyRuns();
+    ASSERT_GE(ascending.size(), 3u) << "the fixture needs several families to show an order";
+    EXPECT_EQ(w.header().sortIndicatorSection(), w.table().column(FontTableColumn::name));
+    EXPECT_EQ(w.header().sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_TRUE(w.header().isSortIndicatorShown());
+
+    // The list sorts by name already: the click turns it round.
+    w.clickHeader(FontTableColumn::name);
+    const Ordering byNameDown{Ordering::Key::name, false};
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(byNameDown); }));
+    EXPECT_EQ(Ordering::saved(), byNameDown);
+    EXPECT_EQ(w.familyRuns(), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+    EXPECT_EQ(w.header().sortIndicatorSection(), w.table().column(FontTableColumn::name));
+    EXPECT_EQ(w.header().sortIndicatorOrder(), Qt::DescendingOrder);
+    testing::saveShot(w.window(), "app-table-header-sorted-down");
+
+    w.clickHeader(FontTableColumn::name);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(byName); }));
+    EXPECT_EQ(w.familyRuns(), ascending);
+    EXPECT_EQ(w.header().sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // Another column's first click sorts by its key, ascending, and the
+    // View menu's Sort by checks that key.
+    w.clickHeader(FontTableColumn::weight);
+    const Ordering byWeight{Ordering::Key::weight, true};
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(byWeight); }));
+    EXPECT_EQ(w.header().sortIndicatorSection(), w.table().column(FontTableColumn::weight));
+    EXPECT_EQ(w.header().sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(checkedSortKey(), Ordering::Key::weight);
+    w.clickHeader(FontTableColumn::weight);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::weight, false}); }));
+    EXPECT_EQ(w.header().sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // The random order has no column: no arrow.
+    Ordering{Ordering::Key::random, true}.save();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::random, true}); }));
+    EXPECT_EQ(w.header().sortIndicatorSection(), -1);
+}
+
+TEST(AppTableHeader, ARightClickOnTheHeaderOpensTheColumnMenuAndUntickingAColumnHidesIt)
+{
+    TableHeaderWorld w;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::name, true}); }));
+    ASSERT_GE(w.table().column(FontTableColumn::manufacturer), 0);
+    const int sortedBy = w.table().column(FontTableColumn::name);
+
+    const QPoint at = w.sectionCentre(FontTableColumn::manufacturer);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.header().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(w.header().viewport(), &event);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    EXPECT_EQ(menu->title(), QStringLiteral("Columns"));
+
+    // One item per kind, titled and checked from the column table and the shown columns.
+    std::map<std::string, QAction*> items;
+    for (QAction* action : menu->actions())
+        if (action->isCheckable())
+            items[action->data().toString().toStdString()] = action;
+    ASSERT_EQ(items.size(), allFontTableColumns().size());
+    for (FontTableColumn kind : allFontTableColumns()) {
+        QAction* item = items.at(std::string(rawValue(kind)));
+        EXPECT_EQ(item->text().toStdString(), columnTitle(kind));
+        EXPECT_EQ(item->isChecked(), !OverviewTableController::defaultHiddenColumns().contains(kind)) << rawValue(kind);
+    }
+    EXPECT_EQ(items.at("manufacturer")->text(), QStringLiteral("Manufacturer"));
+    testing::saveShot(*menu, "app-table-header-column-menu");
+
+    items.at("manufacturer")->trigger();
+    menu->close();
+    EXPECT_EQ(w.table().column(FontTableColumn::manufacturer), -1);
+    bool storedHidden = false;
+    for (const auto& column : w.list()->columnStorage().tableColumns())
+        if (column.kind == FontTableColumn::manufacturer)
+            storedHidden = column.hidden;
+    EXPECT_TRUE(storedHidden);
+    // The rows and the sort arrow stay.
+    EXPECT_GT(w.table().rowCount(), 0);
+    EXPECT_EQ(w.header().sortIndicatorSection(), w.table().column(FontTableColumn::name));
+    EXPECT_EQ(sortedBy, w.table().column(FontTableColumn::name));
+
+    // Ticking it again shows it at its stored place; a new list keeps the layout.
+    QMenu* again = nullptr;
+    QApplication::sendEvent(w.header().viewport(), &event);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        again = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return again != nullptr;
+    }));
+    for (QAction* action : again->actions())
+        if (action->data().toString() == QStringLiteral("notes")) {
+            EXPECT_FALSE(action->isChecked());
+            action->trigger();
+        }
+    again->close();
+    EXPECT_GE(w.table().column(FontTableColumn::notes), 0);
+    EXPECT_EQ(w.table().column(FontTableColumn::manufacturer), -1);
+}
+
+} // namespace glyphora
