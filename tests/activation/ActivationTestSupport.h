@@ -4,6 +4,7 @@
 // activation tags, and an Activator over the real registrar.
 
 #include "FontRegistryTestSupport.h"
+#include "ScriptedAlerts.h"
 
 #include "activation/ActivationAction.h"
 #include "activation/ActivationTags.h"
@@ -41,61 +42,6 @@ T waitFor(std::future<T>& future)
         throw std::runtime_error("the callback never came");
     return future.get();
 }
-
-// Answers every alert on the main queue as scripted (the first button, box
-// unticked, when nothing is scripted) and keeps what it was shown.
-class ScriptedAlerter final : public Alerting {
-public:
-    void show(
-        const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
-    {
-        AlertResponse response;
-        {
-            std::lock_guard lock(mutex_);
-            shown_.push_back(alert);
-            if (!script_.empty()) {
-                response = script_.front();
-                script_.erase(script_.begin());
-            }
-        }
-        onResponse(response);
-    }
-    void showProgress(const std::optional<std::string>& title, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable> progression) override
-    {
-        std::lock_guard lock(mutex_);
-        progressTitles_.push_back(title.value_or(""));
-        progressions_.push_back(std::move(progression));
-    }
-    // The progressions handed over, in order.
-    std::vector<std::shared_ptr<ProgressUpdatable>> progressions()
-    {
-        std::lock_guard lock(mutex_);
-        return progressions_;
-    }
-    std::vector<std::string> progressTitles()
-    {
-        std::lock_guard lock(mutex_);
-        return progressTitles_;
-    }
-    void answer(int code, bool suppressionChecked = false)
-    {
-        std::lock_guard lock(mutex_);
-        script_.push_back({code, suppressionChecked});
-    }
-    std::vector<Alert> shown()
-    {
-        std::lock_guard lock(mutex_);
-        return shown_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<AlertResponse> script_;
-    std::vector<Alert> shown_;
-    std::vector<std::string> progressTitles_;
-    std::vector<std::shared_ptr<ProgressUpdatable>> progressions_;
-};
 
 // Pumps the main queue until the flag is set (or two minutes have passed).
 inline bool pumpUntil(const std::atomic<bool>& flag)
@@ -229,7 +175,7 @@ protected:
     std::shared_ptr<StoredBookmarkAccessor> accessor;
     std::shared_ptr<Activator> activator;
     std::shared_ptr<ActivationRecorder> tagger;
-    std::shared_ptr<ScriptedAlerter> alerter = std::make_shared<ScriptedAlerter>();
+    std::shared_ptr<ScriptedAlerts> alerter = std::make_shared<ScriptedAlerts>();
     int counter = 0;
 };
 

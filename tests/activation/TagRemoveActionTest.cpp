@@ -54,7 +54,7 @@ protected:
 
     DatabaseConfiguration configuration;
     std::shared_ptr<Database> realm;
-    std::shared_ptr<ScriptedAlerter> alerter = std::make_shared<ScriptedAlerter>();
+    std::shared_ptr<ScriptedAlerts> alerter = std::make_shared<ScriptedAlerts>();
     std::atomic<bool> finished{false};
     bool failed = false;
 };

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::LogCapture;
 using testing::ManualTimedQueue;
-using testing::RecordingAlerts;
+using glyphora::testing::ScriptedAlerts;
 using testing::RecordingAppManager;
 using testing::RecordingShell;
 
@@ -57,7 +57,7 @@ protected:
     }
 
     RecordingShell shell;
-    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
+    std::shared_ptr<ScriptedAlerts> alerts = std::make_shared<ScriptedAlerts>();
     std::shared_ptr<RecordingAppManager> manager = std::make_shared<RecordingAppManager>();
     std::shared_ptr<ManualTimedQueue> clock = std::make_shared<ManualTimedQueue>();
     std::vector<fs::path> restored;
@@ -279,14 +279,14 @@ TEST_F(LaunchFailureTest, ALibraryOfANewerVersionAsksForAnUpdateAndQuitsAfterThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        alerts->shown.clear();
-        alerts->answers = {c.answer};
+        alerts->clearShown();
+        alerts->answer(c.answer);
         shell.terminations = 0;
         launch();
         EXPECT_EQ(delegate->appManager(), nullptr);
         clock->runDue();
         EXPECT_EQ(alerts->titles(), c.titles);
-        EXPECT_EQ(alerts->shown.front().buttons, (std::vector<std::string>{"Check for updates", "Quit"}));
+        EXPECT_EQ(alerts->shown().front().buttons, (std::vector<std::string>{"Check for updates", "Quit"}));
         EXPECT_EQ(shell.terminations, 1);
     }
 }
@@ -298,11 +298,11 @@ TEST_F(LaunchFailureTest, AnUnreadableLibraryCannotLaunch)
     for (int i = 0; i < 200; ++i)
         text += "This is a text file, not a library. ";
     testing::writeFile(file, text);
-    alerts->answers = {AlertResponse::secondButton};
+    alerts->answer(AlertResponse::secondButton);
     launch();
     clock->runDue();
     EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Could not launch Glyphora"});
-    EXPECT_EQ(alerts->shown.front().buttons, (std::vector<std::string>{"Contact Support", "Quit"}));
+    EXPECT_EQ(alerts->shown().front().buttons, (std::vector<std::string>{"Contact Support", "Quit"}));
     EXPECT_EQ(log.count("Could not launch app"), 1u);
     EXPECT_EQ(shell.terminations, 1);
     // Files handed over now wait: there is nothing to open them.

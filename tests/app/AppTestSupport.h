@@ -1,7 +1,6 @@
 #pragma once
 // Fakes of the views' side of the application for the tests of the
-// coordinator and the delegate: alerts that record and answer from a script,
-// a window and a shell that record what they are asked, and a factory that
+// coordinator and the delegate: a window and a shell that record what they are asked, and a factory that
 // records which member it makes, in order.
 
 #include "app/AppManager.h"
@@ -10,6 +9,8 @@
 #include "app/MainWindowPresenting.h"
 #include "foundation/Alerting.h"
 
+#include "ScriptedAlerts.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -17,43 +18,6 @@
 #include <vector>
 
 namespace glyphora::testing {
-
-class RecordingAlerts final : public Alerting {
-public:
-    // The answers to give, in order; the first button once they run out.
-    std::deque<int> answers;
-    std::vector<Alert> shown;
-    // When set, questions stay open in `open` until the test answers them.
-    bool holding = false;
-    std::vector<std::function<void(AlertResponse)>> open;
-
-    void show(const Alert& alert, const std::optional<std::string>&,
-              std::function<void(AlertResponse)> onResponse) override
-    {
-        shown.push_back(alert);
-        if (holding) {
-            open.push_back(std::move(onResponse));
-            return;
-        }
-        AlertResponse response;
-        if (!answers.empty()) {
-            response.code = answers.front();
-            answers.pop_front();
-        }
-        onResponse(response);
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-    std::vector<std::string> titles() const
-    {
-        std::vector<std::string> found;
-        for (const auto& alert : shown)
-            found.push_back(alert.messageText);
-        return found;
-    }
-};
 
 class RecordingWindow final : public MainWindowPresenting {
 public:
@@ -107,7 +71,7 @@ public:
 class RecordingFactory : public CoordinatorFactory {
 public:
     std::vector<std::string> built;
-    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
+    std::shared_ptr<ScriptedAlerts> alerts = std::make_shared<ScriptedAlerts>();
     std::shared_ptr<RecordingWindow> window = std::make_shared<RecordingWindow>();
 
     std::shared_ptr<Alerting> makeAlerter(AlertWindow) override

@@ -104,7 +104,7 @@ protected:
     DatabaseConfiguration previous;
     fs::path root;
     std::shared_ptr<StorageManager> manager;
-    std::shared_ptr<testing::RecordingAlerts> alerts = std::make_shared<testing::RecordingAlerts>();
+    std::shared_ptr<glyphora::testing::ScriptedAlerts> alerts = std::make_shared<glyphora::testing::ScriptedAlerts>();
     std::shared_ptr<testing::CountingFileAccess> access = std::make_shared<testing::CountingFileAccess>();
     std::shared_ptr<RecordingRevealer> revealer = std::make_shared<RecordingRevealer>();
     std::shared_ptr<LocationFlows> flows;
@@ -137,13 +137,13 @@ TEST_F(LocationFlowsTest, TheConfirmationDependsOnWhatIsDropped)
     std::vector<bool> answers;
     flows->confirmImport({a, b, c, d}, [&](bool answer) { answers.push_back(answer); });
     ASSERT_EQ(alerts->titles(), std::vector<std::string>{"Are you sure you want to import multiple folders?"});
-    EXPECT_EQ(alerts->shown[0].buttons, (std::vector<std::string>{"Import", "Cancel"}));
+    EXPECT_EQ(alerts->shown()[0].buttons, (std::vector<std::string>{"Import", "Cancel"}));
     flows->confirmImport({a, b, c, d}, [&](bool answer) { answers.push_back(answer); });
-    EXPECT_EQ(alerts->shown.size(), 1u);
+    EXPECT_EQ(alerts->shown().size(), 1u);
     // The other question is still asked; Cancel answers no and stores nothing.
-    alerts->answers = {AlertResponse::secondButton};
+    alerts->answer(AlertResponse::secondButton);
     flows->confirmImport({file}, [&](bool answer) { answers.push_back(answer); });
-    EXPECT_EQ(alerts->shown.size(), 2u);
+    EXPECT_EQ(alerts->shown().size(), 2u);
     EXPECT_EQ(answers, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(Preferences::shared().stringArray(Preferences::suppressed()), std::vector<std::string>{"import.dirs"});
 }
@@ -152,7 +152,7 @@ TEST_F(LocationFlowsTest, CancellingClosesEveryAccessAndImportsNothing)
 {
     const fs::path a = folder("A");
     const fs::path file = a / "GlyphoraTest-Regular.ttf";
-    alerts->answers = {AlertResponse::secondButton};
+    alerts->answer(AlertResponse::secondButton);
     flows->open({a, file}, std::nullopt);
     settle();
     EXPECT_TRUE(access->held.empty());
@@ -163,25 +163,25 @@ TEST_F(LocationFlowsTest, RepeatedOpensOfTheSameFilesShareOneQuestion)
 {
     const fs::path a = folder("A", {"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf"});
     const fs::path regular = a / "GlyphoraTest-Regular.ttf", cff = a / "GlyphoraTestCFF-Regular.otf";
-    alerts->holding = true;
+    alerts->setAnswering(glyphora::testing::ScriptedAlerts::Answering::holding);
     for (int i = 0; i < 30; ++i)
         flows->open({regular}, std::nullopt);
     flows->open({regular, regular}, std::nullopt); // the same files, named twice
-    EXPECT_EQ(alerts->shown.size(), 1u);
+    EXPECT_EQ(alerts->shown().size(), 1u);
     // Other files get their own question.
     flows->open({cff}, std::nullopt);
-    ASSERT_EQ(alerts->open.size(), 2u);
+    ASSERT_EQ(alerts->openCount(), 2u);
 
     AlertResponse cancel;
     cancel.code = AlertResponse::secondButton;
-    alerts->open[0](cancel);
+    alerts->openQuestion(0)(cancel);
     settle();
     EXPECT_TRUE(selections.empty());
     // Once answered, the same files may be asked about again.
     flows->open({regular}, std::nullopt);
-    EXPECT_EQ(alerts->open.size(), 3u);
-    alerts->open[2](AlertResponse{});
-    alerts->open[1](cancel);
+    EXPECT_EQ(alerts->openCount(), 3u);
+    alerts->openQuestion(2)(AlertResponse{});
+    alerts->openQuestion(1)(cancel);
     settle();
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_TRUE(access->held.empty());
@@ -191,7 +191,7 @@ TEST_F(LocationFlowsTest, DroppedFoldersSelectTheirLocationsAndReleaseTheirAcces
 {
     const fs::path a = folder("A"), b = folder("B", {"GlyphoraTestWide-Regular.ttf"});
     flows->open({a, b}, std::nullopt);
-    EXPECT_TRUE(alerts->shown.empty()); // two folders import without a question
+    EXPECT_TRUE(alerts->shown().empty()); // two folders import without a question
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_EQ(selections[0], (std::vector<Tag>{Tag::fromDirectoryPath(a.string()), Tag::fromDirectoryPath(b.string())}));
     EXPECT_TRUE(access->held.empty());
@@ -245,8 +245,8 @@ TEST_F(LocationFlowsTest, FailureAlertsListTheirLines)
     flows->showImportReport(whole, ImportedFrom::files);
     ASSERT_EQ(alerts->titles(),
               (std::vector<std::string>{"Could not import location", "Some files were not imported"}));
-    EXPECT_EQ(alerts->shown[0].listAccessory, (std::vector<std::string>{"🚫 Taken already exists", "🚫 Gone"}));
-    EXPECT_EQ(alerts->shown[1].listAccessory,
+    EXPECT_EQ(alerts->shown()[0].listAccessory, (std::vector<std::string>{"🚫 Taken already exists", "🚫 Gone"}));
+    EXPECT_EQ(alerts->shown()[1].listAccessory,
               (std::vector<std::string>{"⏭ a.ttf (duplicate)", "⏭ b.ttf (duplicate)", "🚫 c.ttf (failed)"}));
 }
 
@@ -256,7 +256,7 @@ TEST_F(LocationFlowsTest, AFolderImportSaysWhatItAddedSkippedAndFailed)
     // of it are duplicates while Skip Duplicates is on.
     flows->importDirectory(folder("Library"), DirectoryOptions(3), std::nullopt);
     settle();
-    ASSERT_TRUE(alerts->shown.empty());
+    ASSERT_TRUE(alerts->shown().empty());
     Preferences::shared().set(false, Preferences::importDuplicates());
 
     struct Case {
@@ -283,7 +283,7 @@ TEST_F(LocationFlowsTest, AFolderImportSaysWhatItAddedSkippedAndFailed)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        alerts->shown.clear();
+        alerts->clearShown();
         const fs::path dir = folder(folders[i], c.fonts);
         fs::create_directories(dir);
         if (c.brokenFile)
@@ -292,13 +292,13 @@ TEST_F(LocationFlowsTest, AFolderImportSaysWhatItAddedSkippedAndFailed)
         settle();
         // The report follows the job's promise, a turn or two after the job.
         if (!c.expected.empty())
-            drainMainQueue([&] { return !alerts->shown.empty(); }, 30000ms);
+            drainMainQueue([&] { return !alerts->shown().empty(); }, 30000ms);
         if (c.expected.empty()) {
-            EXPECT_TRUE(alerts->shown.empty());
+            EXPECT_TRUE(alerts->shown().empty());
             continue;
         }
-        ASSERT_EQ(alerts->shown.size(), 1u);
-        const Alert& alert = alerts->shown.front();
+        ASSERT_EQ(alerts->shown().size(), 1u);
+        const Alert alert = alerts->shown().front();
         EXPECT_EQ(alert.messageText, c.expected[0]);
         EXPECT_NE(alert.informativeText.find(c.expected[1]), std::string::npos) << alert.informativeText;
         if (c.expected.size() > 2) {
@@ -321,11 +321,11 @@ TEST_F(LocationFlowsTest, ASyncFailureBlamesTheNetworkOnlyWhenTheCatalogueIsSetU
     Preferences::shared().set(std::string("https://fonts.example.org/"), Preferences::remoteCatalogueURL());
     flows->showSyncFailed();
     Preferences::shared().set(std::string(), Preferences::remoteCatalogueURL());
-    ASSERT_EQ(alerts->shown.size(), 2u);
-    const std::string& unset = alerts->shown[0].informativeText;
+    ASSERT_EQ(alerts->shown().size(), 2u);
+    const std::string unset = alerts->shown()[0].informativeText;
     EXPECT_NE(unset.find("\u201CremoteCatalogueURL\u201D"), std::string::npos) << unset;
     EXPECT_EQ(unset.find("internet"), std::string::npos) << unset;
-    EXPECT_NE(alerts->shown[1].informativeText.find("internet connection"), std::string::npos);
+    EXPECT_NE(alerts->shown()[1].informativeText.find("internet connection"), std::string::npos);
 }
 
 TEST_F(LocationFlowsTest, RefreshFailuresAreRoutedToTheirAlerts)
@@ -358,10 +358,10 @@ TEST_F(LocationFlowsTest, RefreshFailuresAreRoutedToTheirAlerts)
         {std::make_exception_ptr(std::runtime_error("other")), directory, "Could not refresh location", "", 0},
     };
     for (const Case& entry : cases) {
-        alerts->shown.clear();
+        alerts->clearShown();
         flows->handleRefreshError(entry.error, entry.tag);
-        ASSERT_EQ(alerts->shown.size(), 1u) << entry.title;
-        const Alert& alert = alerts->shown[0];
+        ASSERT_EQ(alerts->shown().size(), 1u) << entry.title;
+        const Alert alert = alerts->shown()[0];
         EXPECT_EQ(alert.messageText, entry.title);
         EXPECT_NE(alert.informativeText.find(entry.messagePart), std::string::npos) << alert.informativeText;
         EXPECT_EQ(alert.buttons.size(), entry.buttons) << entry.title;
@@ -371,7 +371,8 @@ TEST_F(LocationFlowsTest, RefreshFailuresAreRoutedToTheirAlerts)
     }
 
     // "Relink Location" asks the import chooser for the new folder; "Continue" does nothing more.
-    alerts->answers = {AlertResponse::firstButton, AlertResponse::secondButton};
+    alerts->answer(AlertResponse::firstButton);
+    alerts->answer(AlertResponse::secondButton);
     flows->handleRefreshError(missingBookmark, directory);
     EXPECT_TRUE(relocationsAsked.empty());
     flows->handleRefreshError(missingBookmark, directory);
@@ -387,18 +388,18 @@ TEST_F(LocationFlowsTest, RelocatingOntoIntoOrAroundAnotherLocationIsRefused)
     const Tag tagA = Tag::fromDirectoryPath(a.string());
     for (const fs::path& target : {b, b / "deeper", outer}) {
         fs::create_directories(target);
-        alerts->shown.clear();
+        alerts->clearShown();
         flows->relocate(tagA, target);
-        drainMainQueue([&] { return !alerts->shown.empty(); }, 30000ms);
+        drainMainQueue([&] { return !alerts->shown().empty(); }, 30000ms);
         ASSERT_EQ(alerts->titles(), std::vector<std::string>{"Cannot relocate to an already imported location"})
             << target;
     }
     // A successful relink selects the location's tag, which keeps its name.
     const fs::path copy = folder("Copy");
-    alerts->shown.clear();
+    alerts->clearShown();
     selections.clear();
     flows->relocate(tagA, copy);
-    drainMainQueue([&] { return !alerts->shown.empty() || !selections.empty(); }, 30000ms);
+    drainMainQueue([&] { return !alerts->shown().empty() || !selections.empty(); }, 30000ms);
     EXPECT_EQ(alerts->titles(), std::vector<std::string>{});
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_EQ(selections[0], std::vector<Tag>{tagA});
@@ -413,15 +414,15 @@ TEST_F(LocationFlowsTest, RevealShowsTheFolderOrSaysItIsMissing)
     flows->revealInFinder(Tag::fromDirectoryPath(a.string()));
     flows->revealInFinder(Tag::subdir(a.string(), "/Sub"));
     EXPECT_EQ(revealer->shown, (std::vector<fs::path>{a, a / "Sub"}));
-    EXPECT_TRUE(alerts->shown.empty());
+    EXPECT_TRUE(alerts->shown().empty());
 
     // Gone from disk: the path in the message; unknown: the tag's id.
     fs::remove_all(a);
     flows->revealInFinder(Tag::fromDirectoryPath(a.string()));
     flows->revealInFinder(Tag::fromDirectoryPath("/nowhere/at/all"));
     ASSERT_EQ(alerts->titles(), (std::vector<std::string>{"Could not find location", "Could not find location"}));
-    EXPECT_NE(alerts->shown[0].informativeText.find(a.string()), std::string::npos);
-    EXPECT_NE(alerts->shown[1].informativeText.find(Tag::fromDirectoryPath("/nowhere/at/all").id()),
+    EXPECT_NE(alerts->shown()[0].informativeText.find(a.string()), std::string::npos);
+    EXPECT_NE(alerts->shown()[1].informativeText.find(Tag::fromDirectoryPath("/nowhere/at/all").id()),
               std::string::npos);
     EXPECT_THROW(flows->revealInFinder(a), LocationFlows::FileNotFound);
 }
@@ -433,12 +434,12 @@ TEST_F(LocationFlowsTest, AChosenFolderImportsAsALocationOrSaysWhyNot)
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_EQ(selections[0], std::vector<Tag>{Tag::fromDirectoryPath(a.string())});
     settle();
-    EXPECT_TRUE(alerts->shown.empty());
+    EXPECT_TRUE(alerts->shown().empty());
 
     flows->importDirectory(root / "Missing", DirectoryOptions::defaultOptions, std::nullopt);
-    drainMainQueue([&] { return !alerts->shown.empty(); }, 30000ms);
+    drainMainQueue([&] { return !alerts->shown().empty(); }, 30000ms);
     ASSERT_EQ(alerts->titles(), std::vector<std::string>{"Could not import location"});
-    EXPECT_EQ(alerts->shown[0].listAccessory, std::vector<std::string>{"🚫 Missing"});
+    EXPECT_EQ(alerts->shown()[0].listAccessory, std::vector<std::string>{"🚫 Missing"});
 }
 
 } // namespace

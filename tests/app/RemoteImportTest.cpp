@@ -148,7 +148,7 @@ protected:
     fs::path root;
     std::shared_ptr<RemoteManager> remotes;
     std::shared_ptr<StorageManager> manager;
-    std::shared_ptr<testing::RecordingAlerts> alerts = std::make_shared<testing::RecordingAlerts>();
+    std::shared_ptr<glyphora::testing::ScriptedAlerts> alerts = std::make_shared<glyphora::testing::ScriptedAlerts>();
     std::shared_ptr<LocationFlows> flows;
     std::vector<std::vector<Tag>> selections;
 };
@@ -164,7 +164,7 @@ TEST_F(RemoteImportTest, ImportingTheRemoteSelectsItAndImportsTheFontsWithTheirS
 
     ASSERT_TRUE(drainMainQueue([&] { return fontStyles().size() == 2; }, 30000ms));
     settle();
-    EXPECT_TRUE(alerts->shown.empty()) << (alerts->shown.empty() ? "" : alerts->shown[0].messageText);
+    EXPECT_TRUE(alerts->shown().empty()) << (alerts->shown().empty() ? "" : alerts->shown()[0].messageText);
     EXPECT_EQ(fontStyles(), (std::map<std::string, std::set<std::string>>{
                                 {"GlyphoraTest-Regular.ttf", {Tag::style(FontTrait::Style::monospaced).id()}},
                                 {"GlyphoraTestWide-Regular.ttf", {Tag::style(FontTrait::Style::serif).id()}}}));
@@ -178,12 +178,12 @@ TEST_F(RemoteImportTest, TwoFailingFamiliesGiveThePartlyFailedAlertWithTwo)
 {
     serve({{"Alpha", "monospace", "GlyphoraTest-Regular.ttf"}, {"Gone One", "serif", ""}, {"Gone Two", "serif", ""}});
     importRemote(root / "Google Fonts");
-    ASSERT_TRUE(drainMainQueue([&] { return !alerts->shown.empty(); }, 30000ms));
+    ASSERT_TRUE(drainMainQueue([&] { return !alerts->shown().empty(); }, 30000ms));
     settle();
-    ASSERT_EQ(alerts->shown.size(), 1u);
-    EXPECT_EQ(alerts->shown[0].messageText, "Some fonts could not be downloaded");
-    EXPECT_TRUE(alerts->shown[0].informativeText.starts_with("While synchronizing 2 fonts"))
-        << alerts->shown[0].informativeText;
+    ASSERT_EQ(alerts->shown().size(), 1u);
+    EXPECT_EQ(alerts->shown()[0].messageText, "Some fonts could not be downloaded");
+    EXPECT_TRUE(alerts->shown()[0].informativeText.starts_with("While synchronizing 2 fonts"))
+        << alerts->shown()[0].informativeText;
     // What was downloaded is in the library all the same.
     EXPECT_EQ(fontStyles().size(), 1u);
 }
@@ -192,7 +192,7 @@ TEST_F(RemoteImportTest, ACatalogueThatCannotBeReachedGivesTheFailedAlert)
 {
     server.route("/remotes/google-fonts-v2", LoopbackHttpServer::Answer(500, "down"));
     importRemote(root / "Google Fonts");
-    ASSERT_TRUE(drainMainQueue([&] { return !alerts->shown.empty(); }, 30000ms));
+    ASSERT_TRUE(drainMainQueue([&] { return !alerts->shown().empty(); }, 30000ms));
     EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Could not download fonts"});
     EXPECT_EQ(selections.size(), 1u);
 }

@@ -7,6 +7,8 @@
 #include "storage/DirRepo.h"
 #include "storage/ManagedFamily.h"
 
+#include "ScriptedAlerts.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,23 +39,6 @@ public:
     std::vector<TagBackup> shown;
 };
 
-class CountingAlerter final : public Alerting {
-public:
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
-    {
-        titles.push_back(alert.messageText);
-        texts.push_back(alert.informativeText);
-        onResponse({answer});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-    std::vector<std::string> titles;
-    std::vector<std::string> texts;
-    int answer = AlertResponse::firstButton;
-};
-
 // A tag repository whose import fails after it has done its work.
 class FailingImportRepo final : public TagRepo {
 public:
@@ -78,7 +63,7 @@ ManagedFont restoreFont(const std::string& name, std::int64_t digest, const std:
 struct RestoreWorld {
     TagTestLibrary library;
     std::shared_ptr<RecordingActivator> activator = std::make_shared<RecordingActivator>();
-    std::shared_ptr<CountingAlerter> alerter = std::make_shared<CountingAlerter>();
+    std::shared_ptr<glyphora::testing::ScriptedAlerts> alerter = std::make_shared<glyphora::testing::ScriptedAlerts>();
     std::shared_ptr<AnsweringConfirmation> confirmation = std::make_shared<AnsweringConfirmation>();
 
     RestoreWorld()
@@ -194,21 +179,21 @@ TEST(BackupImporterFlow, ReadsConfirmsAndReportsFailures)
     ASSERT_EQ(world.confirmation->shown.size(), 1u);
     EXPECT_EQ(glyphora::testing::sortedNames(world.userTags()), (Names{"New", "Old"}));
     // The restore ends with what it did.
-    ASSERT_EQ(world.alerter->titles, std::vector<std::string>{"Backup restored"});
-    EXPECT_NE(world.alerter->texts[0].find("1 tag restored on 1 font."), std::string::npos) << world.alerter->texts[0];
+    ASSERT_EQ(world.alerter->titles(), std::vector<std::string>{"Backup restored"});
+    EXPECT_NE(world.alerter->texts()[0].find("1 tag restored on 1 font."), std::string::npos) << world.alerter->texts()[0];
 
     for (const auto& path : {bad, folder / "missing.glyphora-backup"}) {
         importBackup(path);
         EXPECT_EQ(world.confirmation->shown.size(), 1u);
     }
-    EXPECT_EQ(world.alerter->titles.size(), 3u);
+    EXPECT_EQ(world.alerter->titles().size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.glyphora-backup"));
 
     // A cancelled dialog changes nothing.
     world.confirmation->answer = {};
     importBackup(good);
     EXPECT_EQ(world.confirmation->shown.size(), 2u);
-    EXPECT_EQ(world.alerter->titles.size(), 3u);
+    EXPECT_EQ(world.alerter->titles().size(), 3u);
 
     // An importer let go before its read ends does nothing.
     {
@@ -239,11 +224,11 @@ TEST(BackupImporterFlow, FailuresNameTheirCause)
     };
     for (const auto& c : {Case{large, "too large"}, Case{damaged, "damaged"},
                           Case{folder / "missing.glyphora-backup", "could not be read"}}) {
-        world.alerter->texts.clear();
+        world.alerter->clearShown();
         importer.importBackup(c.file);
         drainMainQueue();
-        ASSERT_EQ(world.alerter->texts.size(), 1u) << c.says;
-        EXPECT_NE(world.alerter->texts[0].find(c.says), std::string::npos) << world.alerter->texts[0];
+        ASSERT_EQ(world.alerter->texts().size(), 1u) << c.says;
+        EXPECT_NE(world.alerter->texts()[0].find(c.says), std::string::npos) << world.alerter->texts()[0];
     }
     EXPECT_TRUE(world.confirmation->shown.empty());
 }
@@ -282,11 +267,11 @@ TEST(BackupImporterFlow, ReplacingWithNothingAsksAgainAndKeepsTheStyleTags)
         const auto file = glyphora::testing::makeTempDir("restore") / "backup.glyphora-backup";
         std::ofstream(file) << c.document;
         world.confirmation->answer = c.options;
-        world.alerter->answer = c.answer;
+        world.alerter->answerOtherwise(c.answer);
         auto importer = world.importer();
         importer.importBackup(file);
         drainMainQueue();
-        EXPECT_EQ(static_cast<int>(world.alerter->titles.size()), c.alerts);
+        EXPECT_EQ(static_cast<int>(world.alerter->titles().size()), c.alerts);
         EXPECT_EQ(glyphora::testing::sortedNames(world.userTags()), c.userTags);
         EXPECT_EQ(world.library.tagNamesOf("s"), (Names{"style/Serif"}));
     }

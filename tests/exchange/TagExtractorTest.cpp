@@ -3,6 +3,8 @@
 
 #include "ExtractorTestSupport.h"
 
+#include "ScriptedAlerts.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,19 +20,14 @@ using Type = TagExtractor::ExtractorType;
 
 namespace {
 
-class ExtractionAlerter final : public Alerting {
-public:
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
-    {
-        shown.push_back(alert.messageText + " | " + alert.informativeText);
-        onResponse({});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-    Names shown;
-};
+// Each alert as its two texts on one line.
+Names alertLines(glyphora::testing::ScriptedAlerts& alerter)
+{
+    Names lines;
+    for (const Alert& alert : alerter.shown())
+        lines.push_back(alert.messageText + " | " + alert.informativeText);
+    return lines;
+}
 
 class PanelAnswer final : public TagExtractor::LibraryChoosing {
 public:
@@ -75,7 +72,7 @@ private:
 };
 
 struct ExtractionHarness {
-    std::shared_ptr<ExtractionAlerter> alerter = std::make_shared<ExtractionAlerter>();
+    std::shared_ptr<glyphora::testing::ScriptedAlerts> alerter = std::make_shared<glyphora::testing::ScriptedAlerts>();
     std::shared_ptr<PanelAnswer> chooser = std::make_shared<PanelAnswer>();
     std::shared_ptr<ConfirmationAnswer> confirmation = std::make_shared<ConfirmationAnswer>();
     std::vector<TagBackup> applied;
@@ -165,7 +162,7 @@ TEST(TagExtractor, TheFailureNamesTheRequestedKindAfterAWarning)
     harness.chooser->answer = folder / "RightFont";
     harness.make(/*realReaders*/ true)->extract(Type::Suitcase);
     drainMainQueue();
-    EXPECT_EQ(harness.alerter->shown, (Names{suitcaseFailure}));
+    EXPECT_EQ(alertLines(*harness.alerter), (Names{suitcaseFailure}));
     EXPECT_TRUE(harness.confirmation->shown.empty());
 
     // A reader that throws: its error is logged as a warning before the alert.
@@ -177,7 +174,7 @@ TEST(TagExtractor, TheFailureNamesTheRequestedKindAfterAWarning)
     const auto messages = lines.messages();
     const auto warning = std::find(messages.begin(), messages.end(), "Could not extract sets");
     ASSERT_NE(warning, messages.end());
-    EXPECT_EQ(throwing.alerter->shown, (Names{suitcaseFailure}));
+    EXPECT_EQ(alertLines(*throwing.alerter), (Names{suitcaseFailure}));
 }
 
 TEST(TagExtractor, PanelsAndWhatTheyAsk)
@@ -191,7 +188,7 @@ TEST(TagExtractor, PanelsAndWhatTheyAsk)
                                                " | https://glyphora.app/help/articles/migrate/fontbase"}));
     // Cancelled: nothing read, nothing shown.
     EXPECT_TRUE(harness.readers.empty());
-    EXPECT_TRUE(harness.alerter->shown.empty());
+    EXPECT_TRUE(alertLines(*harness.alerter).empty());
 
     for (const Type type : {Type::FontBook, Type::Directories}) {
         ExtractionHarness noPanel;
@@ -242,7 +239,7 @@ TEST(TagExtractor, ConfirmationAndImport)
         for (const auto& backup : harness.applied)
             firstTags.push_back(backup.tags.front().tag.id());
         EXPECT_EQ(firstTags, c.appliedFirstTags) << c.label;
-        EXPECT_EQ(harness.alerter->shown.size(), c.alerts) << c.label;
+        EXPECT_EQ(alertLines(*harness.alerter).size(), c.alerts) << c.label;
         EXPECT_EQ(logged.count({"Could not import extracted tags"}), c.failingSize ? 1u : 0u) << c.label;
     }
 }

@@ -7,6 +7,8 @@
 #include "ExportTestSupport.h"
 #include "LocationsTestSupport.h"
 
+#include "ScriptedAlerts.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -23,29 +25,11 @@ using ::testing::SizeIs;
 
 namespace {
 
-// Records alerts and progress sheets; answers each alert at once.
-class ExportRecordingAlerter final : public Alerting {
-public:
-    std::vector<Alert> alerts;
-    std::vector<std::string> progressTitles;
-    void show(const Alert& alert, const std::optional<std::string>&,
-              std::function<void(AlertResponse)> onResponse) override
-    {
-        alerts.push_back(alert);
-        onResponse({});
-    }
-    void showProgress(const std::optional<std::string>& title, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-        progressTitles.push_back(title.value_or(""));
-    }
-};
-
 class ExportActionTest : public ::testing::Test {
 protected:
     AccessFixture access;
     StoreFixture store;
-    std::shared_ptr<ExportRecordingAlerter> alerter = std::make_shared<ExportRecordingAlerter>();
+    std::shared_ptr<glyphora::testing::ScriptedAlerts> alerter = std::make_shared<glyphora::testing::ScriptedAlerts>();
     fs::path sources = canonicalTempDir("export-action-sources");
     fs::path destination = canonicalTempDir("export-action-destination");
     std::shared_ptr<glyphora::testing::FailingCopies> files = std::make_shared<glyphora::testing::FailingCopies>();
@@ -98,8 +82,8 @@ TEST_F(ExportActionTest, ExportsEachFileOnceToTheChosenFolderAndShowsTheCopies)
     action()->start(fonts);
     settle();
 
-    EXPECT_THAT(alerter->alerts, IsEmpty());
-    EXPECT_THAT(alerter->progressTitles, IsEmpty());
+    EXPECT_THAT(alerter->shown(), IsEmpty());
+    EXPECT_THAT(alerter->progressTitles(), IsEmpty());
     ASSERT_THAT(revealed, SizeIs(1));
     EXPECT_THAT(revealed[0], ElementsAre(destination / "Family.ttc", destination / "Sans.otf"));
 }
@@ -110,7 +94,7 @@ TEST_F(ExportActionTest, ACancelledPanelStartsNothing)
     action()->start(fonts);
     settle();
     EXPECT_TRUE(fs::is_empty(destination));
-    EXPECT_THAT(alerter->alerts, IsEmpty());
+    EXPECT_THAT(alerter->shown(), IsEmpty());
     EXPECT_THAT(revealed, IsEmpty());
 }
 
@@ -120,7 +104,7 @@ TEST_F(ExportActionTest, FontsWithoutFilesCopyNothingAndReportNothing)
     action()->start({fontWithoutBookmark("a"), fontWithoutBookmark("b")});
     settle();
     EXPECT_TRUE(fs::is_empty(destination));
-    EXPECT_THAT(alerter->alerts, IsEmpty());
+    EXPECT_THAT(alerter->shown(), IsEmpty());
     EXPECT_THAT(revealed, IsEmpty());
 }
 
@@ -138,8 +122,8 @@ TEST_F(ExportActionTest, APartialFailureListsEveryFailedFileThenShowsWhatWasCopi
     // A partial failure completes without an error.
     ASSERT_TRUE(completed.has_value());
     EXPECT_EQ(*completed, nullptr);
-    ASSERT_THAT(alerter->alerts, SizeIs(1));
-    const Alert& alert = alerter->alerts[0];
+    ASSERT_THAT(alerter->shown(), SizeIs(1));
+    const Alert alert = alerter->shown()[0];
     EXPECT_EQ(alert.messageText, "Could not export some fonts");
     EXPECT_EQ(alert.style, Alert::Style::warning);
     EXPECT_THAT(alert.listAccessory, ::testing::Optional(ElementsAre("\u2753 " + (sources / "Gone.otf").string())));
@@ -158,8 +142,8 @@ TEST_F(ExportActionTest, CopyFailuresComeBeforeMissingFilesInTheList)
     action()->exportBookmarks(ExportAction::bookmarkList(fonts, *db), folder, true, nullptr);
     settle();
 
-    ASSERT_THAT(alerter->alerts, SizeIs(1));
-    EXPECT_THAT(alerter->alerts[0].listAccessory,
+    ASSERT_THAT(alerter->shown(), SizeIs(1));
+    EXPECT_THAT(alerter->shown()[0].listAccessory,
                 ::testing::Optional(ElementsAre(::testing::AllOf(::testing::StartsWith("\u26D4\uFE0F "),
                                                                ::testing::EndsWith((folder / "A.otf").string())),
                                                 ::testing::EndsWith((folder / "B.otf").string()),
@@ -192,11 +176,11 @@ TEST_F(ExportActionTest, SummaryLinesCarryTheMarkerOfTheirFailure)
 TEST_F(ExportActionTest, AProgressSheetShowsOnlyAboveAHundredFiles)
 {
     EXPECT_EQ(action()->makeProgression(100), nullptr);
-    EXPECT_THAT(alerter->progressTitles, IsEmpty());
+    EXPECT_THAT(alerter->progressTitles(), IsEmpty());
     auto progression = action()->makeProgression(101);
     ASSERT_NE(progression, nullptr);
     EXPECT_EQ(progression->total(), 101);
-    EXPECT_THAT(alerter->progressTitles, ElementsAre("Exporting Fonts"));
+    EXPECT_THAT(alerter->progressTitles(), ElementsAre("Exporting Fonts"));
 }
 
 TEST_F(ExportActionTest, AWholeFailureShowsTheFileErrorAndHandsItToTheCompletion)
@@ -210,10 +194,10 @@ TEST_F(ExportActionTest, AWholeFailureShowsTheFileErrorAndHandsItToTheCompletion
     settle();
     ASSERT_TRUE(completed.has_value());
     EXPECT_THROW(std::rethrow_exception(*completed), std::system_error);
-    ASSERT_THAT(alerter->alerts, SizeIs(1));
-    EXPECT_EQ(alerter->alerts[0].messageText, "Could not export fonts");
-    EXPECT_EQ(alerter->alerts[0].style, Alert::Style::critical);
-    EXPECT_THAT(alerter->alerts[0].informativeText, ::testing::HasSubstr("a-file"));
+    ASSERT_THAT(alerter->shown(), SizeIs(1));
+    EXPECT_EQ(alerter->shown()[0].messageText, "Could not export fonts");
+    EXPECT_EQ(alerter->shown()[0].style, Alert::Style::critical);
+    EXPECT_THAT(alerter->shown()[0].informativeText, ::testing::HasSubstr("a-file"));
 }
 
 TEST_F(ExportActionTest, AProvidedFolderReceivesTheFontsByIdWithoutShowingThem)

@@ -9,6 +9,8 @@
 #include "ExportTestSupport.h"
 #include "LocationsTestSupport.h"
 
+#include "ScriptedAlerts.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -166,20 +168,6 @@ protected:
     }
 };
 
-class DragAlerts final : public Alerting {
-public:
-    std::vector<Alert> alerts;
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
-    {
-        alerts.push_back(alert);
-        done({});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-};
-
 TEST_F(FontDragPromiseTest, AskingForTheFilesLeavesAFontExportFolderWithThemInTheStaging)
 {
     for (const char* name : {"Sans.otf", "Serif.otf"}) {
@@ -187,7 +175,7 @@ TEST_F(FontDragPromiseTest, AskingForTheFilesLeavesAFontExportFolderWithThemInTh
         auto bookmark = store.add(bookmarkRecord(sources / name, StorableBookmarkType::explicitlyImportedFile));
         store.addFont(name, bookmark.key);
     }
-    auto alerts = std::make_shared<DragAlerts>();
+    auto alerts = std::make_shared<glyphora::testing::ScriptedAlerts>();
     files->fail(sources / "Serif.otf", std::errc::permission_denied);
     FontDragPromise promise(action(alerts));
 
@@ -197,10 +185,10 @@ TEST_F(FontDragPromiseTest, AskingForTheFilesLeavesAFontExportFolderWithThemInTh
     EXPECT_EQ(folder->parent_path().parent_path(), DragStaging::root());
     EXPECT_TRUE(fs::exists(*folder / "Sans.otf"));
     // The failure is shown after the answer.
-    EXPECT_THAT(alerts->alerts, IsEmpty());
+    EXPECT_THAT(alerts->shown(), IsEmpty());
     drainMainQueue();
-    ASSERT_EQ(alerts->alerts.size(), 1u);
-    EXPECT_THAT(alerts->alerts[0].listAccessory,
+    ASSERT_EQ(alerts->shown().size(), 1u);
+    EXPECT_THAT(alerts->shown()[0].listAccessory,
                 ::testing::Optional(ElementsAre(::testing::EndsWith((*folder / "Serif.otf").string()))));
 }
 

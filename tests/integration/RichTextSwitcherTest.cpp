@@ -3,6 +3,8 @@
 
 #include "LogFileCapture.h"
 
+#include "ScriptedAlerts.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -217,20 +219,6 @@ private:
     RtManualClock& clock_;
 };
 
-class RtRecordingAlerter final : public Alerting {
-public:
-    std::vector<Alert> shown;
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
-    {
-        shown.push_back(alert);
-        done(AlertResponse{});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-};
-
 class RichTextSwitcherTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -258,7 +246,7 @@ protected:
     RtManualClock clock;
     std::shared_ptr<RtFakeClipboard> clipboard = std::make_shared<RtFakeClipboard>();
     std::shared_ptr<RtFakeTarget> target = std::make_shared<RtFakeTarget>(*clipboard, clock);
-    std::shared_ptr<RtRecordingAlerter> alerter = std::make_shared<RtRecordingAlerter>();
+    std::shared_ptr<glyphora::testing::ScriptedAlerts> alerter = std::make_shared<glyphora::testing::ScriptedAlerts>();
     RichTextSwitcher::Options options{"Fixture-Bold", 4242, "Writer", true, RichTextSwitcher::PasteType::standard, 0ms};
     std::vector<std::string> outcomes;
     std::vector<std::chrono::milliseconds> completedAt;
@@ -350,10 +338,10 @@ TEST_F(RichTextSwitcherTest, WithoutKeystrokesTheUserIsToldAndNothingIsTouched)
     EXPECT_TRUE(target->typed.empty());
     EXPECT_TRUE(clipboard->restored.empty());
     EXPECT_EQ(clipboard->held, backup);
-    ASSERT_EQ(alerter->shown.size(), 1u);
-    EXPECT_EQ(alerter->shown[0].messageText, "Glyphora cannot switch fonts in Writer.");
-    EXPECT_THAT(alerter->shown[0].informativeText, HasSubstr("XTEST"));
-    EXPECT_THAT(alerter->shown[0].informativeText, Not(HasSubstr("Mac")));
+    ASSERT_EQ(alerter->shown().size(), 1u);
+    EXPECT_EQ(alerter->shown()[0].messageText, "Glyphora cannot switch fonts in Writer.");
+    EXPECT_THAT(alerter->shown()[0].informativeText, HasSubstr("XTEST"));
+    EXPECT_THAT(alerter->shown()[0].informativeText, Not(HasSubstr("Mac")));
     EXPECT_EQ(RichTextSwitcher::accessibilityAlert("").messageText, "Glyphora cannot switch fonts in other programs.");
 }
 

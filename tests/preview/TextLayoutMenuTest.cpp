@@ -8,6 +8,8 @@
 #include "platform/trash/Trash.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include "ScriptedAlerts.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,20 +18,6 @@ using namespace glyphora;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct AnsweringAlerter : Alerting {
-    int answer = AlertResponse::firstButton;
-    std::vector<Alert> shown;
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
-    {
-        shown.push_back(alert);
-        done(AlertResponse{answer, false});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-};
 
 struct MenuFixture : ::testing::Test {
     // The program's logger, installed before anything logs.
@@ -50,7 +38,7 @@ struct MenuFixture : ::testing::Test {
                                     };
                                     return options;
                                 }()};
-    AnsweringAlerter alerter;
+    glyphora::testing::ScriptedAlerts alerter;
     std::vector<std::string> shownLayouts;
     std::vector<fs::path> revealed;
     TextLayoutMenu menu{provider, alerter,
@@ -130,16 +118,16 @@ TEST_F(MenuFixture, RemoveAsksFirstAndReportsFailure)
 {
     addLayoutFile("Mine");
     auto remove = menu.makeRevertItem({"Mine", std::nullopt, std::nullopt}).submenu[1];
-    alerter.answer = AlertResponse::secondButton;
+    alerter.answerOtherwise(AlertResponse::secondButton);
     menu.perform(remove);
     EXPECT_TRUE(trashed.empty());
-    EXPECT_EQ(alerter.shown.size(), 1u);
+    EXPECT_EQ(alerter.shown().size(), 1u);
 
     failTrash = true;
-    alerter.answer = AlertResponse::firstButton;
+    alerter.answerOtherwise(AlertResponse::firstButton);
     menu.perform(remove);
-    ASSERT_EQ(alerter.shown.size(), 3u);
-    EXPECT_EQ(alerter.shown[2].messageText, "Could not remove layout");
+    ASSERT_EQ(alerter.shown().size(), 3u);
+    EXPECT_EQ(alerter.shown()[2].messageText, "Could not remove layout");
     EXPECT_TRUE(shownLayouts.empty());
     EXPECT_TRUE(fs::exists(folder / "Mine.txt"));
     EXPECT_EQ(log.count("Could not remove layout"), 1u);

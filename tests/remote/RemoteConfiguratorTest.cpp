@@ -11,6 +11,8 @@
 #include "remote/RemoteDownloader.h"
 #include "remote/RemoteManager.h"
 
+#include "ScriptedAlerts.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -27,26 +29,6 @@ void writeInto(const fs::path& file, const std::string& content)
     fs::create_directories(file.parent_path());
     testing::writeWholeFile(file, content);
 }
-
-struct ScriptedAlerts final : Alerting {
-    std::deque<int> answers;
-    std::vector<Alert> shown;
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
-    {
-        shown.push_back(alert);
-        AlertResponse response;
-        if (!answers.empty()) {
-            response.code = answers.front();
-            answers.pop_front();
-        }
-        if (onResponse)
-            onResponse(response);
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-};
 
 struct RecordingImporter final : RemoteImporter {
     std::vector<std::pair<Remote, fs::path>> imported;
@@ -106,7 +88,7 @@ protected:
     fs::path root, remoteFolder, plainFolder;
     std::shared_ptr<testing::MemoryLocations> locations = std::make_shared<testing::MemoryLocations>();
     std::shared_ptr<RemoteManager> manager;
-    std::shared_ptr<ScriptedAlerts> alerts = std::make_shared<ScriptedAlerts>();
+    std::shared_ptr<glyphora::testing::ScriptedAlerts> alerts = std::make_shared<glyphora::testing::ScriptedAlerts>();
     std::shared_ptr<RecordingImporter> importer = std::make_shared<RecordingImporter>();
     std::shared_ptr<RemoteConfigurator> configurator;
 };
@@ -134,14 +116,15 @@ TEST_F(RemoteConfiguratorTest, TheMenuShowsTheMarkersOptionsAndOnlyForTheRemoteL
 TEST_F(RemoteConfiguratorTest, CancelLeavesTheMarkerByteForByteAndContinueChangesOneOption)
 {
     const std::string before = marker();
-    alerts->answers = {AlertResponse::secondButton, AlertResponse::secondButton};
+    alerts->answer(AlertResponse::secondButton);
+    alerts->answer(AlertResponse::secondButton);
     configurator->choose(googleTag, row("format:full"));
     configurator->choose(googleTag, row("includeForeign"));
     EXPECT_EQ(marker(), before);
     EXPECT_TRUE(importer->refreshed.empty());
-    ASSERT_EQ(alerts->shown.size(), 2u);
-    EXPECT_EQ(alerts->shown[0].messageText, "Are you sure you want to change the sync options?");
-    EXPECT_EQ(alerts->shown[0].buttons, (std::vector<std::string>{"Continue", "Cancel"}));
+    ASSERT_EQ(alerts->shown().size(), 2u);
+    EXPECT_EQ(alerts->shown()[0].messageText, "Are you sure you want to change the sync options?");
+    EXPECT_EQ(alerts->shown()[0].buttons, (std::vector<std::string>{"Continue", "Cancel"}));
 
     struct Case {
         const char* data;
@@ -176,8 +159,8 @@ TEST_F(RemoteConfiguratorTest, AnOptionThatCannotBeWrittenIsToldAndNothingSyncs)
     const MenuItemDescriptor chosen = row("format:static");
     fs::remove_all(remoteFolder);
     configurator->choose(googleTag, chosen);
-    ASSERT_EQ(alerts->shown.size(), 2u);
-    EXPECT_EQ(alerts->shown[1].messageText, "Could not change the sync options");
+    ASSERT_EQ(alerts->shown().size(), 2u);
+    EXPECT_EQ(alerts->shown()[1].messageText, "Could not change the sync options");
     EXPECT_TRUE(importer->refreshed.empty());
     EXPECT_FALSE(fs::exists(remoteFolder));
 }

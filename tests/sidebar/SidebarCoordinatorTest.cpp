@@ -15,6 +15,8 @@
 #include "storage/DirRepo.h"
 #include "storage/ManagedDirectory.h"
 
+#include "ScriptedAlerts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,21 +139,6 @@ public:
     TagHighlight value;
 };
 
-// Confirms every alert with its first button.
-class SbcConfirmingAlerter : public Alerting {
-public:
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
-    {
-        titles.push_back(alert.messageText);
-        onResponse(AlertResponse{});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-    Names titles;
-};
-
 // The view controller: a reload builds the tree as the real one does.
 class SbcController : public SidebarControlling {
 public:
@@ -175,7 +162,7 @@ public:
     int reloads = 0;
     int applies = 0;
     std::vector<SbcCell> cells;
-    std::shared_ptr<SbcConfirmingAlerter> alerts = std::make_shared<SbcConfirmingAlerter>();
+    std::shared_ptr<glyphora::testing::ScriptedAlerts> alerts = std::make_shared<glyphora::testing::ScriptedAlerts>();
 };
 
 struct SbcSidebar : TagTestLibrary {
@@ -646,7 +633,7 @@ TEST(SidebarCoordinator, RemovingTagsTakesThemOutOfTheSelectionFirst)
     drainMainQueue([&] { return lib.userTagNames() == Names{"Home"}; }, 2000ms);
     EXPECT_EQ(lib.userTagNames(), Names{"Home"});
     EXPECT_EQ(sbcIds(coordinator.selection()), TagSet{"glyphora/all"});
-    EXPECT_EQ(lib.controller.alerts->titles.size(), 1u);
+    EXPECT_EQ(lib.controller.alerts->titles().size(), 1u);
 }
 
 TEST(SidebarCoordinator, ClearAndRefreshReachTheirActions)

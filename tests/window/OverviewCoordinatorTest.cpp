@@ -12,6 +12,8 @@
 #include "platform/dispatch/MainQueue.h"
 #include "window/OverviewCoordinator.h"
 
+#include "ScriptedAlerts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,18 +125,6 @@ struct OverviewFakeDetail final : DetailOpening {
     void openDetail(const Request& request) override { opened.push_back(request); }
 };
 
-struct OverviewFakeAlerter final : Alerting {
-    std::vector<Alert> shown;
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)>) override
-    {
-        shown.push_back(alert);
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-};
-
 struct OverviewFakeLoader final : OverviewLoader {
     Overview::Source source;
     GridReveal revealed;
@@ -174,7 +164,7 @@ struct OverviewFixture : testing::LibraryFixture {
     std::shared_ptr<OverviewFakeRouter> router = std::make_shared<OverviewFakeRouter>();
     std::shared_ptr<OverviewFakeViews> views = std::make_shared<OverviewFakeViews>();
     std::shared_ptr<OverviewFakeDetail> detail = std::make_shared<OverviewFakeDetail>();
-    std::shared_ptr<OverviewFakeAlerter> alerter = std::make_shared<OverviewFakeAlerter>();
+    std::shared_ptr<glyphora::testing::ScriptedAlerts> alerter = std::make_shared<glyphora::testing::ScriptedAlerts>(glyphora::testing::ScriptedAlerts::Answering::never);
     // Owned by the coordinator, which lets go of them only through the main
     // queue, drained when the fixture ends.
     std::vector<OverviewFakeLoader*> loaders;
@@ -508,7 +498,7 @@ TEST(OverviewCoordinator, DetailOfAFontNotOnScreenMakesADetachedCell)
         ASSERT_EQ(f.detail->opened.size(), 1u);
         EXPECT_FALSE(f.detail->opened[0].tab);
         EXPECT_EQ(f.detail->opened[0].cell->fontItem()->id(), "cff-0");
-        EXPECT_TRUE(f.alerter->shown.empty());
+        EXPECT_TRUE(f.alerter->shown().empty());
     }
 }
 
@@ -520,17 +510,17 @@ TEST(OverviewCoordinator, FontThatCannotBeLoadedShowsTheLoadErrorAlert)
     auto& coordinator = f.make();
 
     coordinator.showDetail("no-such-id");
-    ASSERT_EQ(f.alerter->shown.size(), 1u);
-    EXPECT_EQ(f.alerter->shown[0].messageText, "Could not load font");
-    EXPECT_FALSE(f.alerter->shown[0].informativeText.empty());
+    ASSERT_EQ(f.alerter->shown().size(), 1u);
+    EXPECT_EQ(f.alerter->shown()[0].messageText, "Could not load font");
+    EXPECT_FALSE(f.alerter->shown()[0].informativeText.empty());
     // An unknown id has no file to name.
-    EXPECT_FALSE(f.alerter->shown[0].listAccessory);
+    EXPECT_FALSE(f.alerter->shown()[0].listAccessory);
 
     coordinator.showDetail("gone-0");
-    ASSERT_EQ(f.alerter->shown.size(), 2u);
-    ASSERT_TRUE(f.alerter->shown[1].listAccessory);
-    ASSERT_EQ(f.alerter->shown[1].listAccessory->size(), 1u);
-    EXPECT_NE(f.alerter->shown[1].listAccessory->front().find("GlyphoraTestCFF-Regular.otf"), std::string::npos);
+    ASSERT_EQ(f.alerter->shown().size(), 2u);
+    ASSERT_TRUE(f.alerter->shown()[1].listAccessory);
+    ASSERT_EQ(f.alerter->shown()[1].listAccessory->size(), 1u);
+    EXPECT_NE(f.alerter->shown()[1].listAccessory->front().find("GlyphoraTestCFF-Regular.otf"), std::string::npos);
 
     EXPECT_TRUE(f.detail->opened.empty());
     EXPECT_TRUE(f.views->detached.empty());

@@ -20,6 +20,8 @@
 #include "ui/qt/ViewAnimations.h"
 #include "qt/TemporaryLibrary.h"
 
+#include "ScriptedAlerts.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -34,36 +36,11 @@ using namespace glyphora;
 
 namespace {
 
-// Keeps the alerts and answers each with the scripted button.
-class InfoTabAlerts final : public Alerting {
-public:
-    void show(const Alert& alert, const std::optional<std::string>&,
-              std::function<void(AlertResponse)> onResponse) override
-    {
-        shown.push_back(alert);
-        pending = std::move(onResponse);
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-    void answer(int code)
-    {
-        auto respond = std::move(pending);
-        pending = nullptr;
-        AlertResponse response;
-        response.code = code;
-        respond(response);
-    }
-    std::vector<Alert> shown;
-    std::function<void(AlertResponse)> pending;
-};
-
 struct InfoTabWorld {
     glyphora::testing::TemporaryLibrary library{{"GlyphoraTest-Regular.ttf", "GlyphoraTestCFF-Regular.otf",
                                        "GlyphoraTestNames-Regular.ttf", "GlyphoraTestFacts-BoldItalic.ttf"}};
     std::vector<ManagedFont> fonts = library.fonts();
-    InfoTabAlerts alerts;
+    glyphora::testing::ScriptedAlerts alerts{glyphora::testing::ScriptedAlerts::Answering::holding};
     std::vector<Tag> tags;
     std::vector<Tag> detached;
     std::vector<std::pair<std::string, std::string>> stored;
@@ -285,19 +262,19 @@ TEST(DetailInfoTabTest, DetachingAsksFirst)
     // A system token does nothing when clicked.
     auto* activeToken = tab->systemTagList()->findChildren<TokenSuggestionView*>().front();
     QTest::mouseClick(activeToken, Qt::LeftButton);
-    EXPECT_TRUE(world.alerts.shown.empty());
+    EXPECT_TRUE(world.alerts.shown().empty());
 
     auto* custom = tab->userTagList()->findChildren<TokenSuggestionView*>().front();
     QTest::mouseClick(custom, Qt::LeftButton);
-    ASSERT_EQ(world.alerts.shown.size(), 1u);
+    ASSERT_EQ(world.alerts.shown().size(), 1u);
     EXPECT_TRUE(custom->token()->isTargeted);
     EXPECT_TRUE(world.detached.empty()) << "nothing detached before the answer";
-    world.alerts.answer(AlertResponse::secondButton);
+    world.alerts.answerLatest(AlertResponse::secondButton);
     EXPECT_TRUE(world.detached.empty());
     EXPECT_FALSE(custom->token()->isTargeted);
 
     QTest::mouseClick(custom, Qt::LeftButton);
-    world.alerts.answer(AlertResponse::firstButton);
+    world.alerts.answerLatest(AlertResponse::firstButton);
     ASSERT_EQ(world.detached.size(), 1u);
     EXPECT_EQ(world.detached[0], Tag::custom("Display"));
 }

@@ -15,6 +15,8 @@
 #include "qt/SaveShot.h"
 #include "ui/qt/ViewAnimations.h"
 
+#include "ScriptedAlerts.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -30,25 +32,10 @@ using namespace glyphora;
 
 namespace {
 
-class TextTabAlerts final : public Alerting {
-public:
-    void show(const Alert& alert, const std::optional<std::string>&,
-              std::function<void(AlertResponse)> onResponse) override
-    {
-        shown.push_back(alert);
-        onResponse(AlertResponse{});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-    std::vector<Alert> shown;
-};
-
 struct TextTabWorld {
     std::filesystem::path folder = glyphora::testing::makeTempDir("layouts");
     Preferences& prefs = Preferences::shared();
-    TextTabAlerts alerts;
+    glyphora::testing::ScriptedAlerts alerts;
     TextLayoutProvider provider{prefs, Preferences::lastDetailTextLayout(), {folder, {}, {}}};
     int layoutChanges = 0;
 
@@ -159,14 +146,14 @@ TEST(DetailTextTabTest, FailingSaveShowsAlertAndKeepsTheChange)
     std::filesystem::remove_all(world.folder);
     glyphora::testing::writeFile(world.folder, "not a folder");
     tab->perform(DetailTextController::Command::duplicate, tab->model()->blocks.front());
-    ASSERT_EQ(world.alerts.shown.size(), 1u);
-    EXPECT_EQ(world.alerts.shown[0].messageText, "Could not save layout");
-    EXPECT_FALSE(world.alerts.shown[0].informativeText.empty());
+    ASSERT_EQ(world.alerts.shown().size(), 1u);
+    EXPECT_EQ(world.alerts.shown()[0].messageText, "Could not save layout");
+    EXPECT_FALSE(world.alerts.shown()[0].informativeText.empty());
     EXPECT_EQ(tab->model()->blocks.size(), before + 1);
     EXPECT_EQ(tab->blockControllers().size(), before + 1);
 
     tab->perform(DetailTextController::Command::remove, tab->model()->blocks.front());
-    EXPECT_EQ(world.alerts.shown.size(), 2u);
+    EXPECT_EQ(world.alerts.shown().size(), 2u);
     EXPECT_EQ(tab->blockControllers().size(), before);
 }
 
@@ -234,7 +221,7 @@ TEST(DetailTextTabTest, DeletingTheOnlyBlockLeavesAnEmptyList)
     tab->perform(DetailTextController::Command::remove, tab->model()->blocks.front());
     EXPECT_TRUE(tab->model()->blocks.empty());
     EXPECT_TRUE(tab->blockControllers().empty());
-    EXPECT_TRUE(world.alerts.shown.empty());
+    EXPECT_TRUE(world.alerts.shown().empty());
 }
 
 // A layout far longer than a screen, in a scroll area: the views are made

@@ -3,6 +3,8 @@
 #include "LogFileCapture.h"
 #include "qt/SaveShot.h"
 
+#include "ScriptedAlerts.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -38,15 +40,6 @@ std::vector<ManagedFont> someFonts(std::size_t count)
     return fonts;
 }
 
-class NoAlerts final : public Alerting {
-public:
-    void show(const Alert&, const std::optional<std::string>&, std::function<void(AlertResponse)>) override {}
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-};
-
 class ExportChooserTest : public ::testing::Test {
 protected:
     QMainWindow window;
@@ -65,7 +58,7 @@ protected:
         desktop.chooseDestination = [this](const std::string& prompt, std::function<void(std::filesystem::path)>) {
             prompts.push_back(prompt);
         };
-        chooser = std::make_unique<ExportChooser>(targets, std::make_shared<NoAlerts>(), desktop);
+        chooser = std::make_unique<ExportChooser>(targets, std::make_shared<glyphora::testing::ScriptedAlerts>(glyphora::testing::ScriptedAlerts::Answering::never), desktop);
         chooser->installMenu(slot);
         window.resize(400, 300);
         window.show();

@@ -11,6 +11,8 @@
 #include "LocationsTestSupport.h"
 #include "LogFileCapture.h"
 
+#include "ScriptedAlerts.h"
+
 #include <QCoreApplication>
 #include <QDrag>
 #include <QKeyEvent>
@@ -26,18 +28,6 @@ namespace gt = glyphora::testing;
 using ::testing::ElementsAre;
 
 namespace {
-
-class DraggerNoAlerts final : public Alerting {
-public:
-    void show(const Alert&, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
-    {
-        done({});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-};
 
 // The font delegate's removals, recorded.
 class DraggerRecordingDelegate final : public FontDelegate {
@@ -60,7 +50,7 @@ protected:
     std::shared_ptr<FontDragger> dragger = FontDragger::make(
         [this] {
             ++actionsMade;
-            return std::make_shared<ExportAction>(std::make_shared<DraggerNoAlerts>(), ExportAction::Desktop{},
+            return std::make_shared<ExportAction>(std::make_shared<glyphora::testing::ScriptedAlerts>(), ExportAction::Desktop{},
                                                   store.configuration, [this] {
                                                       return FontExporter(std::make_shared<FileRelationManager>(),
                                                                           std::make_shared<gt::FailingCopies>(),

@@ -9,6 +9,8 @@
 #include "../TextLayoutTestFonts.h"
 #include "foundation/Error.h"
 
+#include "ScriptedAlerts.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -29,16 +31,7 @@ struct BlockControllerSaver : TextLayoutSaver {
 };
 
 struct BlockControllerOwner : TextBlockControllerDelegate {
-    struct NoAlerts : Alerting {
-        void show(const Alert&, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
-        {
-            done({});
-        }
-        void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                          std::shared_ptr<ProgressUpdatable>) override
-        {
-        }
-    } alerts;
+    glyphora::testing::ScriptedAlerts alerts;
     int selected = 0;
     int menus = 0;
     std::vector<std::string> events;

@@ -8,6 +8,8 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 
+#include "ScriptedAlerts.h"
+
 #include <QDoubleSpinBox>
 #include <QUndoStack>
 
@@ -29,19 +31,6 @@ struct CountingSaver : TextLayoutSaver {
     }
 };
 
-struct RecordingAlerter : Alerting {
-    std::vector<Alert> shown;
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
-    {
-        shown.push_back(alert);
-        done({});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-};
-
 } // namespace
 
 TEST(TextBlockPopoverTest, LiveEditsAndOneSaveOnClose)
@@ -49,7 +38,7 @@ TEST(TextBlockPopoverTest, LiveEditsAndOneSaveOnClose)
     for (bool failing : {false, true}) {
         CountingSaver saver;
         saver.fail = failing;
-        RecordingAlerter alerter;
+        glyphora::testing::ScriptedAlerts alerter;
         auto model = TextLayoutModel::make(TextLayout::quote(), {"f", glyphora::testing::textLayoutReadableItem()},
                                            DisplayConfig{}, saver, true);
         auto block = model->blocks[1];
@@ -79,11 +68,11 @@ TEST(TextBlockPopoverTest, LiveEditsAndOneSaveOnClose)
         delete popover;
         EXPECT_EQ(block->committedBlock.size, 40);
         if (failing) {
-            ASSERT_EQ(alerter.shown.size(), 1u);
-            EXPECT_EQ(alerter.shown[0].messageText, "Could not save layout");
+            ASSERT_EQ(alerter.shown().size(), 1u);
+            EXPECT_EQ(alerter.shown()[0].messageText, "Could not save layout");
         } else {
             EXPECT_EQ(saver.saves, 1);
-            EXPECT_TRUE(alerter.shown.empty());
+            EXPECT_TRUE(alerter.shown().empty());
         }
     }
 }

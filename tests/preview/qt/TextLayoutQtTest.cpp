@@ -9,6 +9,8 @@
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include "ScriptedAlerts.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,17 +25,6 @@ using namespace glyphora;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct QtMenuAlerter : Alerting {
-    void show(const Alert&, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
-    {
-        done(AlertResponse{AlertResponse::secondButton, false});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-};
 
 struct QtPrintSaver : TextLayoutSaver {
     void save(const TextLayout&) override {}
@@ -123,7 +114,8 @@ TEST(TextLayoutQMenuTest, PlaceholderOrderAndAlternates)
     TextLayoutProvider::Options options;
     options.folder = root / "layouts";
     TextLayoutProvider provider(prefs, Preferences::lastDetailTextLayout(), options);
-    QtMenuAlerter alerter;
+    glyphora::testing::ScriptedAlerts alerter;
+    alerter.answerOtherwise(AlertResponse::secondButton);
     std::vector<std::string> shown;
     TextLayoutMenu model(provider, alerter, {{}, {}, [&](const TextLayout::ID& id) { shown.push_back(id.name); }, {}});
 

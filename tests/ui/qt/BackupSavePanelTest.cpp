@@ -4,6 +4,8 @@
 #include "qt/SaveShot.h"
 #include "TestEnvironment.h"
 
+#include "ScriptedAlerts.h"
+
 #include <QApplication>
 #include <QLineEdit>
 
@@ -26,20 +28,6 @@ public:
         document.tags = {{Tag::custom("Display"), {"A-Regular"}}};
         return document;
     }
-};
-
-class RecordingAlerter final : public Alerting {
-public:
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
-    {
-        titles.push_back(alert.messageText);
-        done({});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-    std::vector<std::string> titles;
 };
 
 BackupSavePanel* openPanel()
@@ -84,7 +72,7 @@ TEST(BackupSavePanelView, WritesTheChosenFileOrSaysItCouldNot)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen.string());
         Preferences::shared().set(std::optional<std::string>(), Preferences::lastBackupSaveDirectory());
-        auto alerter = std::make_shared<RecordingAlerter>();
+        auto alerter = std::make_shared<glyphora::testing::ScriptedAlerts>();
         BackupSavePanel::chooseAndWrite(std::make_shared<BackupExporter>(false, std::make_shared<FixedBackup>()), "",
                                         nullptr, alerter);
         BackupSavePanel* panel = openPanel();
@@ -98,9 +86,9 @@ TEST(BackupSavePanelView, WritesTheChosenFileOrSaysItCouldNot)
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             EXPECT_EQ(TagBackup::decoded(bytes).tags.front().tag, Tag::custom("Display"));
             EXPECT_EQ(Preferences::shared().optionalString(Preferences::lastBackupSaveDirectory()), folder.string());
-            EXPECT_TRUE(alerter->titles.empty());
+            EXPECT_TRUE(alerter->titles().empty());
         } else {
-            EXPECT_EQ(alerter->titles, std::vector<std::string>{"Could not export tags"});
+            EXPECT_EQ(alerter->titles(), std::vector<std::string>{"Could not export tags"});
             EXPECT_EQ(Preferences::shared().optionalString(Preferences::lastBackupSaveDirectory()), std::nullopt);
         }
         QApplication::processEvents();

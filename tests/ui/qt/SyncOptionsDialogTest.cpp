@@ -16,6 +16,8 @@
 #include "ui/qt/SyncOptionsDialog.h"
 #include "ui/qt/MenuHelpers.h"
 
+#include "ScriptedAlerts.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -38,26 +40,6 @@ void writeInto(const fs::path& file, const std::string& content)
     fs::create_directories(file.parent_path());
     testing::writeWholeFile(file, content);
 }
-
-struct AnsweringAlerts final : Alerting {
-    std::deque<int> answers;
-    std::vector<Alert> shown;
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> onResponse) override
-    {
-        shown.push_back(alert);
-        AlertResponse response;
-        if (!answers.empty()) {
-            response.code = answers.front();
-            answers.pop_front();
-        }
-        if (onResponse)
-            onResponse(response);
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-};
 
 struct HandedOver final : RemoteImporter {
     std::vector<std::pair<Remote, fs::path>> imported;
@@ -94,7 +76,7 @@ protected:
     fs::path root;
     std::shared_ptr<testing::MemoryLocations> locations = std::make_shared<testing::MemoryLocations>();
     std::shared_ptr<RemoteManager> manager;
-    std::shared_ptr<AnsweringAlerts> alerts = std::make_shared<AnsweringAlerts>();
+    std::shared_ptr<glyphora::testing::ScriptedAlerts> alerts = std::make_shared<glyphora::testing::ScriptedAlerts>();
     std::shared_ptr<HandedOver> importer = std::make_shared<HandedOver>();
     std::shared_ptr<RemoteConfigurator> configurator;
 };
@@ -240,7 +222,7 @@ TEST_F(SyncOptionsDialogTest, TheSyncOptionsSubmenuShowsAndChangesTheMarker)
     testing::saveShot(*menu, "sync-options-menu");
 
     const std::string before = testing::readWholeFile(DirMetaManager().url(folder));
-    alerts->answers = {AlertResponse::secondButton};
+    alerts->answer(AlertResponse::secondButton);
     menu->actions()[2]->trigger(); // "Download All", then Cancel
     EXPECT_EQ(testing::readWholeFile(DirMetaManager().url(folder)), before);
     EXPECT_TRUE(importer->refreshed.empty());

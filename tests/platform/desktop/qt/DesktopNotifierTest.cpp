@@ -3,6 +3,8 @@
 #include "platform/desktop/qt/DesktopNotifier.h"
 #include "platform/desktop/qt/SleepMonitor.h"
 
+#include "ScriptedAlerts.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -17,21 +19,6 @@
 using namespace glyphora;
 
 namespace {
-
-class RecordingAlerter : public Alerting {
-public:
-    void show(const Alert& alert, const std::optional<std::string>&, std::function<void(AlertResponse)> done) override
-    {
-        alerts.push_back(alert);
-        if (done)
-            done(AlertResponse{});
-    }
-    void showProgress(const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::shared_ptr<ProgressUpdatable>) override
-    {
-    }
-    std::vector<Alert> alerts;
-};
 
 class DesktopNotifierTest : public ::testing::Test {
 protected:
@@ -57,7 +44,7 @@ protected:
     }
 
     PrivateBus bus_;
-    RecordingAlerter alerter_;
+    glyphora::testing::ScriptedAlerts alerter_;
 };
 
 TEST_F(DesktopNotifierTest, ANotificationOfTheSameKindReplacesTheLastOne)
@@ -84,7 +71,7 @@ TEST_F(DesktopNotifierTest, ANotificationOfTheSameKindReplacesTheLastOne)
     EXPECT_EQ(calls[2].replacesId, 0u) << "another kind replaces nothing";
     QTRY_COMPARE_WITH_TIMEOUT(notifier->notificationId("another.kind"), std::optional<std::uint32_t>(42), 20000);
     EXPECT_EQ(notifier->notificationId(kind), 41u);
-    EXPECT_TRUE(alerter_.alerts.empty());
+    EXPECT_TRUE(alerter_.shown().empty());
 }
 
 TEST_F(DesktopNotifierTest, WithoutAServiceThatShowsABodyNothingIsShownAndTheRefusalIsLogged)
@@ -115,10 +102,10 @@ TEST_F(DesktopNotifierTest, WhileTheApplicationIsActiveTheMessageIsAnAlertInstea
     auto server = startServer({QStringLiteral("body")});
     auto notifier = makeNotifier(true);
     notifier->notify("Could not switch font", "Font A is missing", "kind");
-    QTRY_COMPARE_WITH_TIMEOUT(alerter_.alerts.size(), size_t(1), 20000);
-    EXPECT_EQ(alerter_.alerts[0].messageText, "Could not switch font");
-    EXPECT_EQ(alerter_.alerts[0].informativeText, "Font A is missing");
-    EXPECT_EQ(alerter_.alerts[0].style, Alert::Style::informational);
+    QTRY_COMPARE_WITH_TIMEOUT(alerter_.shown().size(), size_t(1), 20000);
+    EXPECT_EQ(alerter_.shown()[0].messageText, "Could not switch font");
+    EXPECT_EQ(alerter_.shown()[0].informativeText, "Font A is missing");
+    EXPECT_EQ(alerter_.shown()[0].style, Alert::Style::informational);
     EXPECT_TRUE(server->calls.empty());
 }
 
