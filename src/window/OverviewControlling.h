@@ -55,6 +55,17 @@ public:
     virtual std::optional<FontItem> fontItem() const = 0;
 };
 
+// A preview cell made apart from the grid, for a font that is not on screen.
+struct DetachedCellSpec {
+    FontItem item;
+    std::string title;
+    DisplayConfig config;
+    Size size;
+    // 2 when the font is in the Quick Collection, 0 when not; none when the
+    // cells do not show the collection (the primary action is not collecting).
+    std::optional<int> collectedState;
+};
+
 // What a controller shows in place of fonts while there are none to show:
 // the loader is still reading (with the import progress, when an import is
 // running), or the source has no fonts.

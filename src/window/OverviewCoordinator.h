@@ -44,17 +44,6 @@ public:
     virtual void replaceRoot(std::shared_ptr<OverviewControlling> controller, std::function<void()> completion) = 0;
 };
 
-// A preview cell made apart from the grid, for a font that is not on screen.
-struct DetachedCellSpec {
-    FontItem item;
-    std::string title;
-    DisplayConfig config;
-    Size size;
-    // 2 when the font is in the Quick Collection, 0 when not; none when the
-    // cells do not show the collection (the primary action is not collecting).
-    std::optional<int> collectedState;
-};
-
 // The views the coordinator builds: the two overview controllers, with the
 // coordinator as their delegate (held weakly: it outlives them), and
 // detached preview cells.

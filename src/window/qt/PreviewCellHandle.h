@@ -5,7 +5,7 @@
 // by the handle). Main thread only.
 
 #include "preview/qt/PreviewCell.h"
-#include "window/OverviewCoordinator.h"
+#include "window/OverviewControlling.h"
 
 #include <QPointer>
 
