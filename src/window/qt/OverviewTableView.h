@@ -11,14 +11,13 @@
 #include "preview/DisplayConfig.h"
 #include "ui/CellConfig.h"
 
+#include <QAbstractScrollArea>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 #include <string>
-
-class QAbstractScrollArea;
 
 namespace glyphora {
 
