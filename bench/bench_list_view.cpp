@@ -16,7 +16,7 @@
 
 #include "storage/Database.h"
 #include "window/Overview.h"
-#include "window/qt/OutlineView.h"
+#include "lists/qt/OutlineView.h"
 
 #include "LinkedLibrary.h"
 #include "LoadAverage.h"

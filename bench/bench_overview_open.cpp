@@ -27,13 +27,13 @@
 #include "ui/qt/GridView.h"
 #include "ui/qt/MainQueuePump.h"
 #include "window/OverviewCoordinator.h"
-#include "window/qt/FontTableController.h"
-#include "window/qt/GridController.h"
+#include "lists/qt/FontTableController.h"
+#include "lists/qt/GridController.h"
 #include "window/qt/OverviewContent.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"
 #include "window/qt/OverviewViewFactory.h"
-#include "window/qt/OutlineView.h"
+#include "lists/qt/OutlineView.h"
 
 #include "BenchScratch.h"
 #include "ImportRuns.h"
@@ -157,7 +157,7 @@ bool benchRename(int renames, const std::vector<Overview::Display>& displays, in
         }
         std::printf("rename: the %s shows the library\n", isList ? "list" : "grid");
         settle();
-        auto database = run.storage->store()->realm();
+        auto database = run.storage->store()->db();
         // The faces on screen: a rename of a face out of sight asks no repaint.
         std::vector<std::string> shownIDs;
         if (isList) {

@@ -7,7 +7,7 @@
 // Main thread only, unless a member says otherwise.
 
 #include "activation/Activator.h"
-#include "app/MainWindowPresenting.h"
+#include "window/MainWindowPresenting.h"
 #include "fileops/FontDelegate.h"
 #include "foundation/Alerting.h"
 #include "foundation/Preferences.h"

@@ -4,7 +4,7 @@
 // Deactivate rows run, so the library's activation tags, the registered
 // files and every report agree whichever control the user took.
 
-#include "window/FontActing.h"
+#include "lists/FontActing.h"
 
 #include <memory>
 

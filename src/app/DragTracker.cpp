@@ -88,7 +88,7 @@ TagDraggingAction DragTracker::sinkState(const FontKeys& fonts, const std::optio
 {
     if (!target || fonts.empty())
         return TagDraggingAction::regular;
-    Database& database = *tagStorage.repo()->realm();
+    Database& database = *tagStorage.repo()->db();
     if (target->kind() == Tag::Kind::quickCollection) {
         const auto first = fonts.first ? database.object<ManagedFont>(*fonts.first) : std::nullopt;
         return first && tagStorage.font(*first, *target) ? TagDraggingAction::collected : TagDraggingAction::regular;

@@ -54,10 +54,10 @@ ImportSummary LibraryImportRun::run(const ImportRequest& request, const ImportRu
     std::shared_ptr<Source> source;
     switch (request.source) {
     case ImportRequest::Source::directories: {
-        auto realm = Database::open();
+        auto db = Database::open();
         std::vector<ManagedDirectory> dirs;
         for (ObjectKey key : request.directories) {
-            if (auto dir = realm->object<ManagedDirectory>(key))
+            if (auto dir = db->object<ManagedDirectory>(key))
                 dirs.push_back(*dir);
             else if (!request.skipMissing)
                 raise(DirSource::DirError::couldNotFindDirectory, "the linked folder is no longer stored");

@@ -13,24 +13,24 @@ namespace glyphora {
 
 namespace {
 
-std::optional<LocationStoring::Location> describe(Database& realm, const std::optional<ManagedDirectory>& dir)
+std::optional<LocationStoring::Location> describe(Database& db, const std::optional<ManagedDirectory>& dir)
 {
     if (!dir)
         return std::nullopt;
     LocationStoring::Location location;
     location.key = dir->key;
-    if (auto bookmark = realm.object(dir->bookmark))
+    if (auto bookmark = db.object(dir->bookmark))
         location.url = bookmark->path;
-    if (auto tag = realm.object(dir->tag))
+    if (auto tag = db.object(dir->tag))
         location.tagName = tag->name;
     return location;
 }
 
 std::optional<ManagedBookmark> folderBookmark(ObjectKey key)
 {
-    auto realm = Database::open();
-    auto dir = realm->object<ManagedDirectory>(key);
-    return dir ? realm->object(dir->bookmark) : std::nullopt;
+    auto db = Database::open();
+    auto dir = db->object<ManagedDirectory>(key);
+    return dir ? db->object(dir->bookmark) : std::nullopt;
 }
 
 } // namespace
@@ -51,9 +51,9 @@ LocationStoring::StoreOutcome LinkedLocations::storeLocations(const std::vector<
     DirRepo::StoreResult stored = DirStorage::storeLocations(dirs);
     StoreOutcome outcome;
     outcome.failed = std::move(stored.failed);
-    auto realm = Database::open();
+    auto db = Database::open();
     for (const auto& [url, dir] : stored.stored) {
-        auto location = describe(*realm, dir);
+        auto location = describe(*db, dir);
         location->url = url;
         outcome.stored.push_back(*location);
     }
@@ -63,19 +63,19 @@ LocationStoring::StoreOutcome LinkedLocations::storeLocations(const std::vector<
 std::optional<LocationStoring::Location> LinkedLocations::location(const std::string& tagName)
 {
     DirRepo repo;
-    return describe(*repo.realm(), repo.directoryTagNamed(tagName));
+    return describe(*repo.db(), repo.directoryTagNamed(tagName));
 }
 
 std::optional<LocationStoring::Location> LinkedLocations::location(const std::filesystem::path& folder)
 {
     DirRepo repo;
-    return describe(*repo.realm(), repo.directory(folder));
+    return describe(*repo.db(), repo.directory(folder));
 }
 
 std::optional<LocationStoring::Location> LinkedLocations::location(ObjectKey key)
 {
-    auto realm = Database::open();
-    return describe(*realm, realm->object<ManagedDirectory>(key));
+    auto db = Database::open();
+    return describe(*db, db->object<ManagedDirectory>(key));
 }
 
 std::optional<std::filesystem::path> LinkedLocations::resolvedURL(const Location& location)

@@ -78,8 +78,8 @@ StorageManager::Services makeStorageServices()
     };
     services.relocate = [](ObjectKey key, const std::filesystem::path& to,
                            const std::optional<std::string>& remoteName) {
-        auto realm = Database::open();
-        auto directory = realm->object<ManagedDirectory>(key);
+        auto db = Database::open();
+        auto directory = db->object<ManagedDirectory>(key);
         if (!directory)
             raise(Relocator::RelocateError::couldNotFindDirectory, "the linked folder is no longer stored");
         // The other locations where they are now, resolved and renewed.
@@ -89,7 +89,7 @@ StorageManager::Services makeStorageServices()
                 folders.push_back(resource.res.url);
             return folders;
         };
-        Relocator relocator(realm, std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()),
+        Relocator relocator(db, std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()),
                             BookmarkCreator{}, locationFolders);
         relocator.relocate(*directory, to, remoteName);
     };

@@ -4,7 +4,7 @@
 // the program ends at once when asked. Main thread only.
 
 #include "app/AppManager.h"
-#include "app/MainWindowPresenting.h"
+#include "window/MainWindowPresenting.h"
 
 #include <memory>
 

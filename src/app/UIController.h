@@ -12,7 +12,7 @@
 // go through the given queue (the main queue in the program).
 
 #include "ui/TimedQueue.h"
-#include "window/FontListDelegate.h"
+#include "lists/FontListDelegate.h"
 
 #include <cstdint>
 #include <functional>

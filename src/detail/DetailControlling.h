@@ -16,7 +16,7 @@
 #include "storage/ManagedFont.h"
 #include "ui/CellConfig.h"
 #include "ui/KeyScrolling.h"
-#include "window/FontListDelegate.h"
+#include "lists/FontListDelegate.h"
 #include "window/ToolsDelegate.h"
 
 #include <array>
@@ -31,7 +31,7 @@ namespace glyphora {
 struct DisplayConfig;
 
 // ---------------------------------------------------------------------------
-// The tabs. DetailTab (window/FontListDelegate.h) is the one enumeration the
+// The tabs. DetailTab (lists/FontListDelegate.h) is the one enumeration the
 // View menu, the overview and the pane share; its raw values are stored in
 // the preferences "lastDetailView", "lastDetailContentView" and
 // "preferredDetailContentView".

@@ -12,7 +12,7 @@
 #include "library/Container.h"
 #include "library/FontItem.h"
 #include "storage/Notifier.h"
-#include "window/FontListDelegate.h"
+#include "lists/FontListDelegate.h"
 #include "window/Routable.h"
 
 #include <functional>

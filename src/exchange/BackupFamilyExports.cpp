@@ -11,7 +11,7 @@ namespace glyphora::exchange {
 std::vector<FamilyDescriptor> StoredFamilyExports::exportCustomFamilies()
 {
     Storage::FamilyRepo repo;
-    Database& database = *repo.realm();
+    Database& database = *repo.db();
     std::vector<FamilyDescriptor> families;
     for (const auto& family : repo.customFamilies()->objects()) {
         FamilyDescriptor descriptor{family.name, {}};

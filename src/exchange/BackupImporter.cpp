@@ -45,7 +45,7 @@ std::pair<std::set<std::string>, std::set<std::string>> libraryActivationState(c
     try {
         TagStorage storage(std::make_shared<TagRepo>(), std::make_shared<DirRepo>());
         if (auto tag = storage.getManagedTag(Tag::active()))
-            for (const auto& font : storage.repo()->realm()->backLinks(ManagedTag::fonts, tag->key))
+            for (const auto& font : storage.repo()->db()->backLinks(ManagedTag::fonts, tag->key))
                 active.insert(font.name);
         FontRepo fonts;
         for (const auto& font : fonts.fontsNamed(names)->objects())
@@ -210,7 +210,7 @@ BackupImporter::Outcome BackupImporter::apply(const TagBackup& backup, const Res
     const auto versions = backup.meta.digestVersions();
 
     const bool removeTags = chosen(RestoreOption::removeExistingTags);
-    const auto db = storage->repo()->realm();
+    const auto db = storage->repo()->db();
     // Tags, families and notes in one write transaction: a restore killed or
     // failing halfway leaves the library as it was, never the new tags with
     // the old families.

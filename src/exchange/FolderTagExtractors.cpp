@@ -36,20 +36,20 @@ bool localizedLess(const std::string& a, const std::string& b)
 
 } // namespace
 
-RealmDirExtractor::RealmDirExtractor(std::shared_ptr<DirRepo> repo) : repo_(std::move(repo)) {}
+DatabaseDirExtractor::DatabaseDirExtractor(std::shared_ptr<DirRepo> repo) : repo_(std::move(repo)) {}
 
-std::vector<TagDescriptor> RealmDirExtractor::tagDescriptors()
+std::vector<TagDescriptor> DatabaseDirExtractor::tagDescriptors()
 {
-    Database& realm = *repo_->realm();
+    Database& db = *repo_->db();
     std::map<std::string, std::vector<std::string>> byKey;
     for (const auto& directory : repo_->allDirectories(false)->objects()) {
-        const auto bookmark = realm.object(directory.bookmark);
-        const auto tag = realm.object(directory.tag);
+        const auto bookmark = db.object(directory.bookmark);
+        const auto tag = db.object(directory.tag);
         if (!bookmark || !tag || tag->name == "//Google" || tag->name == "//Adobe")
             continue;
         const std::string base = containingFolder(bookmark->path);
-        for (const auto& font : realm.backLinks(ManagedTag::fonts, tag->key)) {
-            const auto fontBookmark = realm.object(font.bookmark);
+        for (const auto& font : db.backLinks(ManagedTag::fonts, tag->key)) {
+            const auto fontBookmark = db.object(font.bookmark);
             if (!fontBookmark)
                 continue;
             const std::string folder = containingFolder(fontBookmark->path);
@@ -73,7 +73,7 @@ ImportedDirectoryExtractor::ImportedDirectoryExtractor(RepoFactory makeRepo) : m
 
 std::vector<ExtractedTags> ImportedDirectoryExtractor::extract()
 {
-    const auto descriptors = RealmDirExtractor(makeRepo_()).tagDescriptors();
+    const auto descriptors = DatabaseDirExtractor(makeRepo_()).tagDescriptors();
     std::map<std::string, std::vector<TagDescriptor>> groups;
     for (const auto& descriptor : descriptors) {
         const std::string& id = descriptor.tag.id();

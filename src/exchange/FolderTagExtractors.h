@@ -18,9 +18,9 @@ namespace glyphora::exchange {
 // One descriptor per folder holding fonts, named by its path from the linked
 // folder's own name down ("Type/Serif"). The remote catalogue's and Adobe
 // Fonts' locations are skipped. Never throws.
-class RealmDirExtractor : public TagExtracting {
+class DatabaseDirExtractor : public TagExtracting {
 public:
-    explicit RealmDirExtractor(std::shared_ptr<DirRepo> repo);
+    explicit DatabaseDirExtractor(std::shared_ptr<DirRepo> repo);
     std::vector<TagDescriptor> tagDescriptors() override;
 
 private:

@@ -86,7 +86,7 @@ DuplicateSelector::DuplicateSelector(std::shared_ptr<Database> database) : datab
 
 std::shared_ptr<Database> DuplicateSelector::database()
 {
-    return database_ ? database_ : FontRepo().realm();
+    return database_ ? database_ : FontRepo().db();
 }
 
 DuplicateSelector::Rule DuplicateSelector::rule(const Selector& selector)
@@ -192,7 +192,7 @@ std::set<std::string> DuplicateSelector::autoSelect(const std::vector<DuplicateR
     for (auto& font : FontRepo(db).fonts(ids))
         byId.try_emplace(font.id, std::move(font));
     // The rule's questions about these fonts' keys read them all at once.
-    if (auto features = features_.lock(); features && features->repo().realm() == db) {
+    if (auto features = features_.lock(); features && features->repo().db() == db) {
         std::vector<ManagedFont> all;
         all.reserve(byId.size());
         for (const auto& [id, font] : byId)

@@ -106,7 +106,7 @@ std::vector<DuplicateRow> makeDuplicateRows(const std::vector<DuplicateRepo::Dup
         count += group.members.size();
     std::vector<DuplicateRow> rows;
     rows.reserve(count);
-    FeatureStorage features{FeatureRepo(finder.repo()->realm())};
+    FeatureStorage features{FeatureRepo(finder.repo()->db())};
     // Every copy's format keys and axes in one read.
     std::vector<ManagedFont> all;
     all.reserve(count);
@@ -172,7 +172,7 @@ DuplicateWindowState::~DuplicateWindowState()
 
 std::shared_ptr<Database> DuplicateWindowState::database()
 {
-    return services_.database ? services_.database() : FontRepo().realm();
+    return services_.database ? services_.database() : FontRepo().db();
 }
 
 void DuplicateWindowState::changed()
@@ -193,7 +193,7 @@ void DuplicateWindowState::reload()
     services_.background([this, exact, databaseOf, isProtected, main, alive] {
         SearchResult result;
         try {
-            std::shared_ptr<Database> db = databaseOf ? databaseOf() : FontRepo().realm();
+            std::shared_ptr<Database> db = databaseOf ? databaseOf() : FontRepo().db();
             const auto groups = DuplicateRepo(db).duplicates(exact);
             ImportedDirectoryFinder finder(std::make_shared<DirRepo>(db));
             result.rows = makeDuplicateRows(groups, exact, *db, finder, isProtected);

@@ -65,7 +65,7 @@ void TagDispatch::apply(const Tag& tag, FontsResolvable fonts, bool quiet, std::
 void TagDispatch::applyToIDs(const Tag& tag, std::vector<std::string> fontIDs, bool quiet,
                              std::function<void()> completion) const
 {
-    apply(tag, RealmIDResolver<ManagedFont>(std::move(fontIDs), configuration_), quiet, std::move(completion));
+    apply(tag, DatabaseIDResolver<ManagedFont>(std::move(fontIDs), configuration_), quiet, std::move(completion));
 }
 
 } // namespace glyphora

@@ -62,7 +62,7 @@ public:
 
     // The same for every resolvable form of stored fonts: fonts read on this
     // thread (ModelResolver), the fonts of some tags (FontTagResolver), font
-    // ids taken from a drag (RealmIDResolver).
+    // ids taken from a drag (DatabaseIDResolver).
     template <typename Fonts>
         requires std::derived_from<Fonts, Resolvable<StoredCollection<ManagedFont>>> &&
                  (!std::same_as<Fonts, FontsResolvable>)

@@ -26,11 +26,11 @@ std::unique_ptr<DirSource> DirSource::make(const ManagedDirectory& dir)
 
 void DirSource::load(const Body& body)
 {
-    auto realm = Database::open();
+    auto db = Database::open();
     std::vector<ManagedBookmark> bookmarks;
     for (ObjectKey key : dirKeys_) {
-        auto dir = realm->object<ManagedDirectory>(key);
-        auto bookmark = dir && dir->bookmark ? realm->object<ManagedBookmark>(dir->bookmark) : std::nullopt;
+        auto dir = db->object<ManagedDirectory>(key);
+        auto bookmark = dir && dir->bookmark ? db->object<ManagedBookmark>(dir->bookmark) : std::nullopt;
         if (!bookmark)
             raise(DirError::couldNotFindDirectory);
         bookmarks.push_back(std::move(*bookmark));
@@ -67,10 +67,10 @@ void DirSource::load(const std::vector<ManagedBookmark>& bookmarks, const Body& 
 
 std::unique_ptr<DirectoryScanner> DirSource::scanner(const ManagedBookmark& bookmark, const fs::path& url)
 {
-    auto realm = Database::open();
-    auto dirs = realm->backLinks(ManagedBookmark::dir, bookmark.key);
+    auto db = Database::open();
+    auto dirs = db->backLinks(ManagedBookmark::dir, bookmark.key);
     if (dirs.empty()) {
-        const auto fonts = realm->backLinks(ManagedBookmark::fonts, bookmark.key);
+        const auto fonts = db->backLinks(ManagedBookmark::fonts, bookmark.key);
         Support::logger().warning({"Could not find dir", bookmark.path, "fonts", fonts.size(), "expl",
                                    bookmark.isExplicit, "writ", bookmark.isWritable});
         raise(DirError::couldNotFindResolvedDir, bookmark.path);

@@ -208,11 +208,11 @@ Importer::ImportResult Importer::import(const std::vector<PreCandidate>& candida
 
     ImportResult result;
     result.newFonts = std::move(stored.stored);
-    auto& realm = *fontImportRepo_->realm();
+    auto& db = *fontImportRepo_->db();
     for (const auto& known : sorted.known) {
-        if (!realm.isValid<ManagedBookmark>(known.bookmark.key))
+        if (!db.isValid<ManagedBookmark>(known.bookmark.key))
             continue;
-        auto fonts = realm.backLinks(ManagedBookmark::fonts, known.bookmark.key);
+        auto fonts = db.backLinks(ManagedBookmark::fonts, known.bookmark.key);
         result.existing.insert(result.existing.end(), fonts.begin(), fonts.end());
     }
     for (const auto& error : errors)
@@ -529,10 +529,10 @@ Importer::rescanChunk(const std::vector<std::string>& ids, ProgressUpdatable* pr
     auto& logger = Support::logger();
     auto repo = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>());
     std::vector<ManagedBookmark> bookmarks;
-    std::shared_ptr<Database> realm;
+    std::shared_ptr<Database> db;
     try {
         // This worker's own connection: the run's records stay on the run's thread.
-        realm = Database::open();
+        db = Database::open();
         bookmarks = repo->bookmarks(ids);
     } catch (const std::exception& error) {
         logger.warning({"Could not load font chunk", error.what()});
@@ -547,11 +547,11 @@ Importer::rescanChunk(const std::vector<std::string>& ids, ProgressUpdatable* pr
     std::vector<std::pair<std::string, std::vector<FaceLoader::Item>>> pairs;
     manager.bookmarker()->withAccess(BookmarkManager::resources(changes), [&](bool, const auto&) {
         auto read = [&](const ManagedBookmark& bookmark, const std::filesystem::path& url) {
-            if (!realm->isValid<ManagedBookmark>(bookmark.key)) {
+            if (!db->isValid<ManagedBookmark>(bookmark.key)) {
                 logger.warning({"Bookmark invalidated on font load", url.string()});
                 return;
             }
-            auto stored = realm->backLinks(ManagedBookmark::fonts, bookmark.key);
+            auto stored = db->backLinks(ManagedBookmark::fonts, bookmark.key);
             auto items = loader_->createFontItems(url, &stored);
             if (!items.empty())
                 pairs.emplace_back(bookmark.id, std::move(items));

@@ -59,7 +59,7 @@ std::vector<std::shared_ptr<ImportProgress>> ProgressManager::progress(const std
                 dirRepo_ = std::make_shared<DirRepo>();
             for (const auto& path : locationPaths)
                 if (auto dir = dirRepo_->directory(path); dir && dir->tag)
-                    if (auto stored = dirRepo_->realm()->object<ManagedTag>(dir->tag))
+                    if (auto stored = dirRepo_->db()->object<ManagedTag>(dir->tag))
                         locationTags->push_back(stored->name);
         }
         return std::ranges::find(*locationTags, tag) != locationTags->end();

@@ -3,7 +3,7 @@
 #include "library/GroupingContainer.h"
 #include "library/MainStorage.h"
 #include "library/ResultsContainer.h"
-#include "storage/RealmNotifier.h"
+#include "storage/DatabaseNotifier.h"
 
 namespace glyphora {
 
@@ -44,7 +44,7 @@ std::shared_ptr<Container> ContainerLoader::startLoading(const ContainerRequest&
         base = std::make_shared<ResultsContainer>(request.sources, request.ordering, results->notifier(), results,
                                                   storage_->fontProvider(), carries);
     }
-    auto ordered = makeOrderedContainer(base, request.ordering, storage_->store()->realm(), carries, orderingSources_);
+    auto ordered = makeOrderedContainer(base, request.ordering, storage_->store()->db(), carries, orderingSources_);
     auto shown = storage_->makeHidingContainer(ordered, request.hidingText);
     // The family list starts reading once every list over it listens, so
     // that each of them receives its first rows.

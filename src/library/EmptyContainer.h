@@ -44,7 +44,7 @@ public:
     StoredCollection<ManagedFont> primaries() const override { return primaries_; }
     AnyResolvable<StoredCollection<ManagedFont>> resolver() const override
     {
-        return AnyResolvable<StoredCollection<ManagedFont>>(RealmObjectResolver<ManagedFont>({}));
+        return AnyResolvable<StoredCollection<ManagedFont>>(DatabaseObjectResolver<ManagedFont>({}));
     }
     // A new, unsaved font for any row: callers respect count(), and one that
     // does not gets a record that matches nothing stored.

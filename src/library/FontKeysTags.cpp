@@ -13,7 +13,7 @@ std::unordered_set<Tag> tagsCarriedByAll(const FontKeys& fonts, const std::vecto
     std::unordered_set<Tag> carried;
     if (fonts.empty() || tags.empty())
         return carried;
-    Database& database = *tagStorage.repo()->realm();
+    Database& database = *tagStorage.repo()->db();
     const auto everyFont = static_cast<std::int64_t>(fonts.keys.size());
 
     std::unordered_map<ObjectKey, std::vector<Tag>> stored;

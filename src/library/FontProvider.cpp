@@ -49,14 +49,14 @@ FontItem FontProvider::current(FontItem cached, const ManagedFont& font)
 
 std::optional<FontItem> FontProvider::getFontItem(const ManagedFont& font)
 {
-    auto realm = loader_.database();
-    if (!realm->isValid<ManagedFont>(font.key)) {
+    auto db = loader_.database();
+    if (!db->isValid<ManagedFont>(font.key)) {
         Support::logger().error({"Loading invalidated managed font"}, true);
         return std::nullopt;
     }
     if (auto cached = cache_->item(font.id))
         return current(std::move(*cached), font);
-    auto bookmark = realm->object<ManagedBookmark>(font.bookmark);
+    auto bookmark = db->object<ManagedBookmark>(font.bookmark);
     if (!bookmark) {
         Support::logger().error({"Can't get bookmark for managed font", font.id});
         return std::nullopt;
@@ -71,16 +71,16 @@ std::optional<FontItem> FontProvider::getFontItem(const ManagedFont& font)
 
 std::vector<FontItem> FontProvider::getFontItems(const ManagedFont& font)
 {
-    auto realm = loader_.database();
-    if (!realm->isValid<ManagedFont>(font.key)) {
+    auto db = loader_.database();
+    if (!db->isValid<ManagedFont>(font.key)) {
         Support::logger().error({"Loading invalidated managed font"}, true);
         return {};
     }
-    auto bookmark = realm->object<ManagedBookmark>(font.bookmark);
+    auto bookmark = db->object<ManagedBookmark>(font.bookmark);
     if (bookmark) {
         std::vector<FontItem> siblings;
         std::set<std::string> uncached;
-        for (const auto& sibling : realm->backLinks(ManagedBookmark::fonts, bookmark->key)) {
+        for (const auto& sibling : db->backLinks(ManagedBookmark::fonts, bookmark->key)) {
             if (auto item = cache_->item(sibling.id))
                 siblings.push_back(current(std::move(*item), sibling));
             else
@@ -117,12 +117,12 @@ void FontProvider::preload(const std::vector<ManagedFont>& fonts, Completion the
 
     std::vector<std::string> bookmarkIDs;
     {
-        auto realm = loader_.database();
+        auto db = loader_.database();
         std::unordered_set<ObjectKey> seen;
         for (const ManagedFont* font : toLoad) {
             if (!font->bookmark || !seen.insert(*font->bookmark).second)
                 continue;
-            if (auto bookmark = realm->object<ManagedBookmark>(font->bookmark))
+            if (auto bookmark = db->object<ManagedBookmark>(font->bookmark))
                 bookmarkIDs.push_back(bookmark->id);
         }
     }

@@ -18,7 +18,7 @@ void FontTagSet::change(const std::vector<ManagedFont>& fonts, bool attach)
     const auto stored = storage->tagStorage()->storedTag(tag_);
     if (!stored)
         return;
-    TagAttachRepo repo(storage->store()->realm());
+    TagAttachRepo repo(storage->store()->db());
     if (attach)
         repo.attach(*stored, fonts);
     else

@@ -46,10 +46,10 @@ bool ImportedDirectoryFinder::isInImportedDirectory(const fs::path& url)
 
 std::vector<fs::path> ImportedDirectoryFinder::allDirectoryURLs()
 {
-    Database& realm = *repo_->realm();
+    Database& db = *repo_->db();
     std::vector<fs::path> urls;
-    for (const auto& directory : realm.objects<ManagedDirectory>()) {
-        if (auto bookmark = realm.object(directory.bookmark))
+    for (const auto& directory : db.objects<ManagedDirectory>()) {
+        if (auto bookmark = db.object(directory.bookmark))
             urls.push_back(bookmark->url());
     }
     return urls;
@@ -95,11 +95,11 @@ ManagedDirectory ImportedDirectoryFinder::getDir(const Tag& tag)
 
 ManagedBookmark ImportedDirectoryFinder::getBookmark(const ManagedDirectory& dir)
 {
-    Database& realm = *repo_->realm();
-    if (auto bookmark = realm.object(dir.bookmark))
+    Database& db = *repo_->db();
+    if (auto bookmark = db.object(dir.bookmark))
         return std::move(*bookmark);
     std::optional<std::string> tagName;
-    if (auto tag = realm.object(dir.tag))
+    if (auto tag = db.object(dir.tag))
         tagName = tag->name;
     Support::logger().warning({"Could not get bookmark for dir", tagName});
     raise(DirError::couldNotGetDirectoryBookmark, tagName.value_or(""));

@@ -48,10 +48,10 @@ fs::path LocationFolders::currentURL(const ManagedBookmark& bookmark) const
 std::optional<fs::path> LocationFolders::directoryURL(const Tag& tag)
 {
     try {
-        Database& realm = *repo_->realm();
+        Database& db = *repo_->db();
         if (tag.kind() == Tag::Kind::directory) {
             auto dir = repo_->directoryTagNamed(tag.text());
-            auto bookmark = dir ? realm.object(dir->bookmark) : std::nullopt;
+            auto bookmark = dir ? db.object(dir->bookmark) : std::nullopt;
             if (!bookmark)
                 return std::nullopt;
             return currentURL(*bookmark);
@@ -61,7 +61,7 @@ std::optional<fs::path> LocationFolders::directoryURL(const Tag& tag)
             if (!base || base->empty())
                 return subdirURL(std::nullopt, tag.relativePath());
             auto dir = repo_->directory(*base);
-            auto bookmark = dir ? realm.object(dir->bookmark) : std::nullopt;
+            auto bookmark = dir ? db.object(dir->bookmark) : std::nullopt;
             if (!bookmark)
                 return subdirURL(fs::path(*base), tag.relativePath());
             return subdirURL(currentURL(*bookmark), tag.relativePath());

@@ -15,7 +15,7 @@
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
-#include "storage/RealmNotifier.h"
+#include "storage/DatabaseNotifier.h"
 
 #include <mutex>
 
@@ -76,7 +76,7 @@ std::shared_ptr<MainStorage> MainStorage::make(std::shared_ptr<PersistentStore::
     storage->tags_ = tags ? std::move(tags) : std::make_shared<LibraryTagQueries>(*storage->store_);
     storage->fontRepo_ = storage->store_->fontRepo();
     storage->fontCache_ = std::make_shared<FontCache>();
-    const DatabaseConfiguration config = storage->store_->realm()->configuration();
+    const DatabaseConfiguration config = storage->store_->db()->configuration();
     if (!bookmarkManager)
         bookmarkManager = std::make_shared<BookmarkManager>(BookmarkManager::make(
             std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), config),
@@ -141,7 +141,7 @@ std::shared_ptr<Container> MainStorage::makeHidingContainer(std::shared_ptr<Cont
 {
     if (text.empty())
         return container;
-    return HidingContainer::make(std::move(container), fontProvider_, drawsText(text), store_->realm());
+    return HidingContainer::make(std::move(container), fontProvider_, drawsText(text), store_->db());
 }
 
 std::function<bool(const ManagedFont&)> MainStorage::drawsText(std::string text) const

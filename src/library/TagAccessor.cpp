@@ -57,7 +57,7 @@ bool TagAccessor::isReadable(const Tag& tag) const
     auto managed = tagStorage_->getManagedTag(tag);
     if (!managed)
         return false;
-    Database& database = *tagStorage_->repo()->realm();
+    Database& database = *tagStorage_->repo()->db();
     auto directories = database.backLinks(ManagedTag::directory, managed->key);
     if (directories.empty())
         return false;

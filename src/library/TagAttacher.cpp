@@ -39,7 +39,7 @@ std::vector<Tag> TagAttacher::tags(const std::string& fontID) const
         auto font = repo.font(fontID);
         if (!font)
             return {};
-        Database& database = *repo.realm();
+        Database& database = *repo.db();
 
         std::vector<Tag> found;
         for (const auto& stored : database.listObjects(ManagedFont::tags, font->key))

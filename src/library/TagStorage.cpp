@@ -48,21 +48,21 @@ TagStorage::TagStorage(std::shared_ptr<TagRepo> repo, std::shared_ptr<DirRepo> d
 
 // --- Live lists
 
-std::shared_ptr<RealmNotifier> TagStorage::tagNotifier()
+std::shared_ptr<DatabaseNotifier> TagStorage::tagNotifier()
 {
     if (!tagNotifier_)
         tagNotifier_ = repo_->userTagResults();
     return tagNotifier_;
 }
 
-std::shared_ptr<RealmNotifier> TagStorage::directoryNotifier()
+std::shared_ptr<DatabaseNotifier> TagStorage::directoryNotifier()
 {
     if (!directoryNotifier_)
         directoryNotifier_ = dirRepo_->directoryNotifier();
     return directoryNotifier_;
 }
 
-std::shared_ptr<RealmNotifier> TagStorage::manualImportsNotifier()
+std::shared_ptr<DatabaseNotifier> TagStorage::manualImportsNotifier()
 {
     if (!manualImportsNotifier_)
         manualImportsNotifier_ = repo_->fontResults(Tag::manual());
@@ -88,7 +88,7 @@ std::shared_ptr<LiveResults<ManagedDirectory>> TagStorage::managedDirectories()
 std::optional<ManagedTag> TagStorage::getManagedTag(const Tag& tag)
 {
     if (auto cached = managedTagCache_.find(tag); cached != managedTagCache_.end()) {
-        if (repo_->realm()->isValid<ManagedTag>(cached->second.key))
+        if (repo_->db()->isValid<ManagedTag>(cached->second.key))
             return cached->second;
     }
     if (tag.kind() == Tag::Kind::all || tag.kind() == Tag::Kind::tagged)
@@ -104,7 +104,7 @@ std::optional<ManagedTag> TagStorage::getManagedTag(const Tag& tag)
 std::vector<Tag> TagStorage::getDirectoryTags()
 {
     std::vector<Tag> tags;
-    Database& database = *dirRepo_->realm();
+    Database& database = *dirRepo_->db();
     for (const auto& directory : managedDirectories()->objects())
         if (auto tag = database.object(directory.tag))
             tags.push_back(Tag::directory(tag->name));
@@ -140,7 +140,7 @@ std::vector<Tag> TagStorage::getPinnedTags()
 
 bool TagStorage::font(const ManagedFont& font, const Tag& tag)
 {
-    Database& database = *repo_->realm();
+    Database& database = *repo_->db();
     if (!database.isValid<ManagedFont>(font.key))
         return false;
     if (auto managed = getManagedTag(tag)) {
@@ -161,7 +161,7 @@ std::vector<TagDescriptor> TagStorage::tagDescriptors(const std::vector<Tag>& ta
                 stored.push_back(std::move(*managed));
     }
 
-    Database& database = *repo_->realm();
+    Database& database = *repo_->db();
     // Each font goes with its record's id and its file, so that a restore
     // finds the very copy that was tagged when the library holds several.
     std::unordered_map<ObjectKey, std::string> paths;
@@ -249,7 +249,7 @@ void TagStorage::importTagDescriptors(const std::vector<TagDescriptor>& descript
 
 void TagStorage::replaceTagDescriptors(const std::vector<TagDescriptor>& descriptors, bool removeExisting)
 {
-    repo_->realm()->write([&] { replaceTagDescriptorsStep(descriptors, removeExisting); });
+    repo_->db()->write([&] { replaceTagDescriptorsStep(descriptors, removeExisting); });
 }
 
 TagRepo::ImportOutcome TagStorage::replaceTagDescriptorsStep(const std::vector<TagDescriptor>& descriptors,
@@ -281,7 +281,7 @@ void TagStorage::saveQuickCollection()
         Logger::error({"Could not get quick collection"});
         return;
     }
-    Database& database = *repo_->realm();
+    Database& database = *repo_->db();
     const auto collected = distinct(database.backLinks(ManagedTag::fonts, quickCollection->key));
     if (collected.empty())
         return;

@@ -17,7 +17,7 @@
 #include "storage/ManagedDirectory.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
-#include "storage/RealmNotifier.h"
+#include "storage/DatabaseNotifier.h"
 #include "storage/SanitizedTag.h"
 #include "storage/TagRepo.h"
 
@@ -52,11 +52,11 @@ public:
     // --- Live lists, made on first use and kept; their notifiers deliver on the main queue.
 
     // The user's tags, by name.
-    virtual std::shared_ptr<RealmNotifier> tagNotifier();
+    virtual std::shared_ptr<DatabaseNotifier> tagNotifier();
     // Every linked folder, by the name of its tag.
-    virtual std::shared_ptr<RealmNotifier> directoryNotifier();
+    virtual std::shared_ptr<DatabaseNotifier> directoryNotifier();
     // The fonts imported one by one.
-    virtual std::shared_ptr<RealmNotifier> manualImportsNotifier();
+    virtual std::shared_ptr<DatabaseNotifier> manualImportsNotifier();
     virtual std::shared_ptr<LiveResults<ManagedTag>> managedUserTags();
     virtual std::shared_ptr<LiveResults<ManagedDirectory>> managedDirectories();
 
@@ -123,9 +123,9 @@ private:
     std::shared_ptr<TagRepo> repo_;
     std::shared_ptr<DirRepo> dirRepo_;
     std::shared_ptr<const SystemFontCollections> systemCollections_;
-    std::shared_ptr<RealmNotifier> tagNotifier_;
-    std::shared_ptr<RealmNotifier> directoryNotifier_;
-    std::shared_ptr<RealmNotifier> manualImportsNotifier_;
+    std::shared_ptr<DatabaseNotifier> tagNotifier_;
+    std::shared_ptr<DatabaseNotifier> directoryNotifier_;
+    std::shared_ptr<DatabaseNotifier> manualImportsNotifier_;
     std::shared_ptr<LiveResults<ManagedTag>> managedUserTags_;
     std::shared_ptr<LiveResults<ManagedDirectory>> managedDirectories_;
     std::unordered_map<Tag, ManagedTag> managedTagCache_;

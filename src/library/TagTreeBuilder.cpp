@@ -187,7 +187,7 @@ std::vector<Tag> TagTreeBuilder::subfolders(const Tag& tag)
             Logger::warning({"Could not get dir from tag", tag.id()});
             return {};
         }
-        auto bookmark = repo.realm()->object(directory->bookmark);
+        auto bookmark = repo.db()->object(directory->bookmark);
         if (!bookmark)
             return {};
         auto resolved = bookmarker_->resolve(bookmark->data, bookmark->scope(), true);

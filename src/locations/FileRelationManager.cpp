@@ -65,11 +65,11 @@ std::vector<fs::path> FileRelationManager::companionFiles(const fs::path& url, c
     if (classicType_(url) != ClassicFileType::suitcase)
         return {};
     try {
-        auto realm = Database::open();
-        auto bookmark = realm->objectForPrimaryKey<ManagedBookmark>(bookmarkID);
+        auto db = Database::open();
+        auto bookmark = db->objectForPrimaryKey<ManagedBookmark>(bookmarkID);
         if (!bookmark)
             return {};
-        return outlineFiles(url, realm->backLinks(ManagedBookmark::fonts, bookmark->key));
+        return outlineFiles(url, db->backLinks(ManagedBookmark::fonts, bookmark->key));
     } catch (const std::exception&) {
         return {};
     }

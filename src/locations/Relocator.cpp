@@ -27,9 +27,9 @@ std::string folderKey(const std::filesystem::path& path)
 
 } // namespace
 
-Relocator::Relocator(std::shared_ptr<Database> realm, std::shared_ptr<BookmarkStoring> store, BookmarkCreator creator,
+Relocator::Relocator(std::shared_ptr<Database> db, std::shared_ptr<BookmarkStoring> store, BookmarkCreator creator,
                      LocationFolders locationFolders)
-    : realm_(std::move(realm)), store_(std::move(store)), creator_(std::move(creator)),
+    : db_(std::move(db)), store_(std::move(store)), creator_(std::move(creator)),
       locationFolders_(std::move(locationFolders))
 {
 }
@@ -59,8 +59,8 @@ bool Relocator::fitsRemote(const std::optional<std::string>& tagName,
 void Relocator::relocate(const ManagedDirectory& directory, const std::filesystem::path& to,
                          const std::optional<std::string>& remoteName)
 {
-    std::optional<ManagedBookmark> folder = realm_->object(directory.bookmark);
-    std::optional<ManagedTag> tag = realm_->object(directory.tag);
+    std::optional<ManagedBookmark> folder = db_->object(directory.bookmark);
+    std::optional<ManagedTag> tag = db_->object(directory.tag);
     if (!fitsRemote(tag ? std::optional<std::string>(tag->name) : std::nullopt, remoteName))
         raise(RelocateError::remoteMismatch, "Cannot relocate to different remote");
     if (!folder || !tag) {
@@ -79,8 +79,8 @@ void Relocator::relocate(const ManagedDirectory& directory, const std::filesyste
     // Each file once, in the order of the tag's fonts.
     std::vector<Package> packages;
     std::set<ObjectKey> seen;
-    for (const auto& font : realm_->backLinks(ManagedTag::fonts, tag->key)) {
-        std::optional<ManagedBookmark> bookmark = realm_->object(font.bookmark);
+    for (const auto& font : db_->backLinks(ManagedTag::fonts, tag->key)) {
+        std::optional<ManagedBookmark> bookmark = db_->object(font.bookmark);
         if (!bookmark || !seen.insert(bookmark->key).second)
             continue;
         packages.push_back({*bookmark, bookmark->path, bookmark->scope()});
@@ -116,8 +116,8 @@ bool Relocator::canRelocate(const std::filesystem::path& from, const std::filesy
     if (locationFolders_) {
         folders = locationFolders_();
     } else {
-        for (const auto& directory : realm_->objects<ManagedDirectory>())
-            if (auto bookmark = realm_->object(directory.bookmark))
+        for (const auto& directory : db_->objects<ManagedDirectory>())
+            if (auto bookmark = db_->object(directory.bookmark))
                 folders.push_back(bookmark->path);
     }
     for (const auto& folder : folders) {

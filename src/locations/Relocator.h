@@ -55,7 +55,7 @@ public:
     using LocationFolders = std::function<std::vector<std::filesystem::path>()>;
 
     // Without a list of location folders, the stored paths of the linked folders' bookmarks are used.
-    Relocator(std::shared_ptr<Database> realm, std::shared_ptr<BookmarkStoring> store, BookmarkCreator creator = {},
+    Relocator(std::shared_ptr<Database> db, std::shared_ptr<BookmarkStoring> store, BookmarkCreator creator = {},
               LocationFolders locationFolders = nullptr);
 
     // Relinks the folder record to the new folder; remoteName is the remote
@@ -75,7 +75,7 @@ public:
 private:
     bool fitsRemote(const std::optional<std::string>& tagName, const std::optional<std::string>& remoteName) const;
 
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
     std::shared_ptr<BookmarkStoring> store_;
     BookmarkCreator creator_;
     LocationFolders locationFolders_;

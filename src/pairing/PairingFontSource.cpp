@@ -22,8 +22,8 @@ std::vector<PairingFont> StoragePairingFontSource::fonts(const std::vector<std::
     FontRepo& repo = *storage_->fontRepo();
     for (ManagedFont& font : repo.fonts(ids)) {
         PairingFont entry{std::move(font), std::nullopt, {}};
-        if (entry.font.family && repo.realm()) {
-            if (auto family = repo.realm()->object(entry.font.family)) {
+        if (entry.font.family && repo.db()) {
+            if (auto family = repo.db()->object(entry.font.family)) {
                 entry.familyName = family->name;
                 entry.familyDisplayName = family->displayName();
             }

@@ -14,7 +14,7 @@
 #include "locations/DirMetaManager.h"
 #include "locations/GoogleSourceState.h"
 #include "remote/RemoteImporter.h"
-#include "ui/MenuDescriptor.h"
+#include "foundation/MenuDescriptor.h"
 
 #include <filesystem>
 #include <functional>

@@ -5,7 +5,7 @@
 // ("format:static", "format:variable", "format:full", "includeForeign").
 
 #include "locations/GoogleSourceState.h"
-#include "ui/MenuDescriptor.h"
+#include "foundation/MenuDescriptor.h"
 
 #include <optional>
 #include <string>

@@ -11,7 +11,7 @@
 #include "storage/DirRepo.h"
 #include "storage/TagRepo.h"
 #include "ui/ThemeManager.h"
-#include "window/TableColumnStorage.h"
+#include "lists/TableColumnStorage.h"
 
 #include <algorithm>
 #include <exception>

@@ -176,7 +176,7 @@ void SidebarCoordinator::updateTree(TagTreeBuilder& builder)
         return;
     auto results = tagStorage_->managedUserTags();
     std::vector<ManagedTag> userTags = results->objects();
-    builder.build(appTags_, sourceTags_, userTags, *tagStorage_->repo()->realm());
+    builder.build(appTags_, sourceTags_, userTags, *tagStorage_->repo()->db());
 }
 
 SidebarCoordinator::TagsMenuSource SidebarCoordinator::tagsMenu()
@@ -229,7 +229,7 @@ std::unordered_set<Tag> SidebarCoordinator::sharedTags(const FontKeys& fonts)
         return {};
     // The first font's usable tags are the candidates: a tag the others
     // share and it lacks is not shared.
-    Database& database = *tagStorage_->repo()->realm();
+    Database& database = *tagStorage_->repo()->db();
     std::vector<Tag> candidates;
     if (database.isValid<ManagedFont>(*fonts.first)) {
         for (const auto& stored : database.objects<ManagedTag>(database.listKeys(ManagedFont::tags, *fonts.first))) {

@@ -20,9 +20,9 @@ double secondsSinceReference(Date date) { return stored::toSeconds(date) - refer
 
 Date fromSecondsSinceReference(double seconds) { return stored::fromSeconds(seconds + referenceSeconds); }
 
-ManagedTag requireTag(const std::shared_ptr<Database>& realm, const std::string& name)
+ManagedTag requireTag(const std::shared_ptr<Database>& db, const std::string& name)
 {
-    auto tag = TagRepo(realm).tag(name);
+    auto tag = TagRepo(db).tag(name);
     if (!tag)
         raise(ActivationRepo::ActivationRepoError::missingActivationTags, "no tag is named " + name);
     return std::move(*tag);
@@ -62,11 +62,11 @@ ActivationRepo::ActivationRepo(const std::string& activatedTagName, const std::s
 {
 }
 
-ActivationRepo::ActivationRepo(std::shared_ptr<Database> realm, const std::string& activatedTagName,
+ActivationRepo::ActivationRepo(std::shared_ptr<Database> db, const std::string& activatedTagName,
                                const std::string& tempActivatedTagName, Deactivatable isDeactivatable)
-    : realm_(std::move(realm)),
-      activatedTag_(requireTag(realm_, activatedTagName)),
-      tempActivatedTag_(requireTag(realm_, tempActivatedTagName)),
+    : db_(std::move(db)),
+      activatedTag_(requireTag(db_, activatedTagName)),
+      tempActivatedTag_(requireTag(db_, tempActivatedTagName)),
       isDeactivatable_(std::move(isDeactivatable))
 {
 }
@@ -81,25 +81,25 @@ Date ActivationRepo::dateToStore(const ManagedFont& font, const ActivationMeta& 
 void ActivationRepo::setActivated(const std::vector<ManagedFont>& activated, const ActivationMeta& meta,
                                   const std::vector<ManagedFont>& deactivated)
 {
-    realm_->write([&] {
+    db_->write([&] {
         if (!activated.empty()) {
             for (const auto& given : activated) {
-                auto font = realm_->object<ManagedFont>(given.key);
+                auto font = db_->object<ManagedFont>(given.key);
                 if (!font)
                     continue;
-                auto held = realm_->listKeys(ManagedFont::tags, font->key);
+                auto held = db_->listKeys(ManagedFont::tags, font->key);
                 if (std::find(held.begin(), held.end(), activatedTag_.key) != held.end())
                     continue; // already active: keeps its date
-                realm_->appendToList(ManagedFont::tags, font->key, activatedTag_.key);
+                db_->appendToList(ManagedFont::tags, font->key, activatedTag_.key);
                 font->activated = dateToStore(*font, meta);
-                realm_->update(*font);
+                db_->update(*font);
             }
             if (meta.isTemporary)
-                TagAttachRepo::attachStep(*realm_, tempActivatedTag_, activated);
+                TagAttachRepo::attachStep(*db_, tempActivatedTag_, activated);
         }
         if (!deactivated.empty()) {
-            TagAttachRepo::detachStep(*realm_, activatedTag_, deactivated);
-            TagAttachRepo::detachStep(*realm_, tempActivatedTag_, deactivated);
+            TagAttachRepo::detachStep(*db_, activatedTag_, deactivated);
+            TagAttachRepo::detachStep(*db_, tempActivatedTag_, deactivated);
         }
     });
 }
@@ -107,12 +107,12 @@ void ActivationRepo::setActivated(const std::vector<ManagedFont>& activated, con
 void ActivationRepo::fillMissingActivationDates()
 {
     const ActivationMeta meta = ActivationMeta::approximateNow();
-    realm_->write([&] {
-        for (auto& font : realm_->backLinks(ManagedTag::fonts, activatedTag_.key)) {
+    db_->write([&] {
+        for (auto& font : db_->backLinks(ManagedTag::fonts, activatedTag_.key)) {
             if (font.activated)
                 continue;
             font.activated = dateToStore(font, meta);
-            realm_->update(font);
+            db_->update(font);
         }
     });
 }
@@ -120,10 +120,10 @@ void ActivationRepo::fillMissingActivationDates()
 void ActivationRepo::updateActivationDates()
 {
     const ActivationMeta meta = ActivationMeta::approximateNow();
-    realm_->write([&] {
-        for (auto& font : realm_->backLinks(ManagedTag::fonts, activatedTag_.key)) {
+    db_->write([&] {
+        for (auto& font : db_->backLinks(ManagedTag::fonts, activatedTag_.key)) {
             font.activated = dateToStore(font, meta);
-            realm_->update(font);
+            db_->update(font);
         }
     });
 }

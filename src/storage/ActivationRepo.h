@@ -63,10 +63,10 @@ public:
     // missingActivationTags when either is not stored.
     ActivationRepo(const std::string& activatedTagName, const std::string& tempActivatedTagName,
                    Deactivatable isDeactivatable);
-    ActivationRepo(std::shared_ptr<Database> realm, const std::string& activatedTagName,
+    ActivationRepo(std::shared_ptr<Database> db, const std::string& activatedTagName,
                    const std::string& tempActivatedTagName, Deactivatable isDeactivatable);
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
     const ManagedTag& activatedTag() const { return activatedTag_; }
     const ManagedTag& tempActivatedTag() const { return tempActivatedTag_; }
 
@@ -91,7 +91,7 @@ private:
     // The sentinel for an approximate meta of a font that cannot be deactivated, else the meta's date.
     Date dateToStore(const ManagedFont& font, const ActivationMeta& meta) const;
 
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
     ManagedTag activatedTag_;
     ManagedTag tempActivatedTag_;
     Deactivatable isDeactivatable_;

@@ -28,9 +28,9 @@ BookmarkMigrator::BookmarkMigrator(DatabaseConfiguration config) : config_(std::
 void BookmarkMigrator::update(const ManagedBookmark& bookmark, const std::string& path, const Bytes& data,
                               StorableBookmarkType type, BookmarkScope scope)
 {
-    auto realm = TagRepo::openDatabase(config_);
-    realm->write([&] {
-        realm->modify<ManagedBookmark>(bookmark.key, [&](ManagedBookmark& stored) {
+    auto db = TagRepo::openDatabase(config_);
+    db->write([&] {
+        db->modify<ManagedBookmark>(bookmark.key, [&](ManagedBookmark& stored) {
             stored.path = path;
             stored.data = data;
             stored.setStorableType(type);
@@ -41,12 +41,12 @@ void BookmarkMigrator::update(const ManagedBookmark& bookmark, const std::string
 
 void BookmarkMigrator::replace(const std::vector<std::pair<ManagedBookmark, ManagedBookmark>>& pairs)
 {
-    auto realm = TagRepo::openDatabase(config_);
-    realm->write([&] {
+    auto db = TagRepo::openDatabase(config_);
+    db->write([&] {
         for (const auto& [target, given] : pairs) {
             // The source as stored now, when it is.
-            const ManagedBookmark source = realm->object<ManagedBookmark>(given.key).value_or(given);
-            realm->modify<ManagedBookmark>(target.key, [&](ManagedBookmark& stored) {
+            const ManagedBookmark source = db->object<ManagedBookmark>(given.key).value_or(given);
+            db->modify<ManagedBookmark>(target.key, [&](ManagedBookmark& stored) {
                 stored.path = source.path;
                 stored.data = source.data;
                 if (auto type = source.storableType())
@@ -59,13 +59,13 @@ void BookmarkMigrator::replace(const std::vector<std::pair<ManagedBookmark, Mana
 
 void BookmarkMigrator::resetContainers()
 {
-    auto realm = TagRepo::openDatabase(config_);
-    realm->write([&] {
-        const auto keys = realm->keys<ManagedBookmark>(
+    auto db = TagRepo::openDatabase(config_);
+    db->write([&] {
+        const auto keys = db->keys<ManagedBookmark>(
             {flag("isImported", true) && flag("isDirectory", false) && flag("isContainer", true) &&
              StorePredicate::compare("fonts.@count", Op::less, std::int64_t{2})});
         for (ObjectKey key : keys)
-            realm->modify<ManagedBookmark>(key, [](ManagedBookmark& stored) { stored.isContainer = false; });
+            db->modify<ManagedBookmark>(key, [](ManagedBookmark& stored) { stored.isContainer = false; });
     });
 }
 
@@ -73,7 +73,7 @@ std::vector<std::string> BookmarkMigrator::removeSystemFonts(std::int64_t below)
 {
     auto relationManager = std::make_shared<BookmarkRelationManager>();
     BookmarkRepo repo(relationManager, config_);
-    auto realm = TagRepo::openDatabase(config_);
+    auto db = TagRepo::openDatabase(config_);
 
     std::vector<ManagedBookmark> kept;
     std::vector<std::string> lines;
@@ -82,7 +82,7 @@ std::vector<std::string> BookmarkMigrator::removeSystemFonts(std::int64_t below)
             continue;
         std::string line = bookmark.path + " - ";
         bool first = true;
-        for (const auto& font : realm->backLinks(ManagedBookmark::fonts, bookmark.key)) {
+        for (const auto& font : db->backLinks(ManagedBookmark::fonts, bookmark.key)) {
             line += (first ? "" : ", ") + font.name;
             first = false;
         }
@@ -92,7 +92,7 @@ std::vector<std::string> BookmarkMigrator::removeSystemFonts(std::int64_t below)
     if (kept.empty())
         return {};
 
-    if (realm->isInWriteTransaction())
+    if (db->isInWriteTransaction())
         raise(BookmarkRepo::RecursiveWriteError::recursiveWrite,
               "unmigrated system fonts cannot be removed inside a write transaction");
     std::exception_ptr failure;

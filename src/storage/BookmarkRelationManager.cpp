@@ -23,54 +23,54 @@ bool beginsWith(const std::string& text, const char* prefix) { return text.rfind
 } // namespace
 
 std::vector<std::string> BookmarkRelationManager::removeOrphans(bool markMissing,
-                                                                const std::shared_ptr<Database>& realm)
+                                                                const std::shared_ptr<Database>& db)
 {
-    const auto directories = realm->objects<ManagedDirectory>({withoutBookmark()});
+    const auto directories = db->objects<ManagedDirectory>({withoutBookmark()});
     std::vector<ObjectKey> directoryKeys;
     for (const auto& directory : directories) {
         if (directory.tag)
-            realm->remove<ManagedTag>(*directory.tag);
+            db->remove<ManagedTag>(*directory.tag);
         directoryKeys.push_back(directory.key);
     }
-    realm->remove<ManagedDirectory>(directoryKeys);
+    db->remove<ManagedDirectory>(directoryKeys);
 
-    const auto fonts = realm->objects<ManagedFont>({withoutBookmark()});
+    const auto fonts = db->objects<ManagedFont>({withoutBookmark()});
     if (markMissing)
-        MissingRepo(realm).saveMissing(fonts);
+        MissingRepo(db).saveMissing(fonts);
     std::vector<std::string> ids;
     std::vector<ObjectKey> fontKeys;
     for (const auto& font : fonts) {
         ids.push_back(font.id);
         fontKeys.push_back(font.key);
     }
-    realm->remove<ManagedFont>(fontKeys);
-    realm->removeAll<ManagedFamily>(StorePredicate::compare("fonts.@count", Op::equal, std::int64_t{0}));
+    db->remove<ManagedFont>(fontKeys);
+    db->removeAll<ManagedFamily>(StorePredicate::compare("fonts.@count", Op::equal, std::int64_t{0}));
     return ids;
 }
 
 void BookmarkRelationManager::renewFolderTags(const std::vector<ManagedBookmark>& bookmarks,
-                                              const std::shared_ptr<Database>& realm)
+                                              const std::shared_ptr<Database>& db)
 {
-    DirFinder finder(std::make_shared<DirRepo>(realm));
+    DirFinder finder(std::make_shared<DirRepo>(db));
     for (const auto& bookmark : bookmarks) {
-        auto directories = realm->backLinks(ManagedBookmark::dir, bookmark.key);
+        auto directories = db->backLinks(ManagedBookmark::dir, bookmark.key);
         if (!directories.empty()) {
             const auto& directory = directories.front();
             if (directory.tag)
-                realm->modify<ManagedTag>(*directory.tag, [&](ManagedTag& tag) {
+                db->modify<ManagedTag>(*directory.tag, [&](ManagedTag& tag) {
                     if (!beginsWith(tag.name, "//"))
                         tag.name = bookmark.path;
                 });
             continue;
         }
         const std::vector<ObjectKey> folderTags = keysOf(finder.tags(bookmark.url()));
-        for (ObjectKey font : realm->backLinkKeys(ManagedBookmark::fonts, bookmark.key)) {
+        for (ObjectKey font : db->backLinkKeys(ManagedBookmark::fonts, bookmark.key)) {
             std::vector<ObjectKey> kept;
-            for (const auto& tag : realm->listObjects(ManagedFont::tags, font))
+            for (const auto& tag : db->listObjects(ManagedFont::tags, font))
                 if (!beginsWith(tag.name, "/"))
                     kept.push_back(tag.key);
             kept.insert(kept.end(), folderTags.begin(), folderTags.end());
-            realm->setList(ManagedFont::tags, font, kept);
+            db->setList(ManagedFont::tags, font, kept);
         }
     }
 }

@@ -30,13 +30,13 @@ public:
     // fonts without a bookmark (recorded first as missing fonts when
     // markMissing and they carry user data), then the families without fonts,
     // custom ones included. Returns the deleted fonts' ids in the database's order.
-    virtual std::vector<std::string> removeOrphans(bool markMissing, const std::shared_ptr<Database>& realm);
+    virtual std::vector<std::string> removeOrphans(bool markMissing, const std::shared_ptr<Database>& db);
 
     // For bookmarks whose path just changed: a linked folder's tag takes the
     // new path as its name (a tag named "//..." keeps its name); the fonts of
     // a file lose their folder tags (names beginning with "/") and take those
     // of the linked folders that now contain the file.
-    virtual void renewFolderTags(const std::vector<ManagedBookmark>& bookmarks, const std::shared_ptr<Database>& realm);
+    virtual void renewFolderTags(const std::vector<ManagedBookmark>& bookmarks, const std::shared_ptr<Database>& db);
 
     // Posts "didRemovedFonts" with the ids on the default notification centre,
     // without a sender, on the calling thread.

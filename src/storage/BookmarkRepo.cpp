@@ -101,10 +101,10 @@ std::shared_ptr<LiveResults<ManagedBookmark>> BookmarkRepo::bookmarksUnder(const
 
 std::vector<ManagedBookmark> BookmarkRepo::bookmarks(const std::vector<std::string>& ids)
 {
-    auto realm = open();
+    auto db = open();
     std::vector<ManagedBookmark> found;
     for (const auto& id : ids)
-        if (auto stored = realm->objectForPrimaryKey<ManagedBookmark>(id))
+        if (auto stored = db->objectForPrimaryKey<ManagedBookmark>(id))
             found.push_back(std::move(*stored));
     return found;
 }
@@ -149,11 +149,11 @@ void BookmarkRepo::save(const std::vector<BookmarkUpdate>& updates, const std::v
 void BookmarkRepo::remove(const std::vector<std::string>& ids, bool markMissing, const Completion& completion)
 {
     writeAndAnnounce(completion, [&] {
-        auto realm = open();
+        auto db = open();
         std::vector<std::string> removed;
-        realm->write([&] {
-            realm->removeAll<ManagedBookmark>(StorePredicate::compare("id", Op::in, scalars(ids)));
-            removed = relationManager_->removeOrphans(markMissing, realm);
+        db->write([&] {
+            db->removeAll<ManagedBookmark>(StorePredicate::compare("id", Op::in, scalars(ids)));
+            removed = relationManager_->removeOrphans(markMissing, db);
         });
         return removed;
     });
@@ -169,29 +169,29 @@ void BookmarkRepo::guardedWrite(const std::vector<ManagedBookmark>& adding,
         return;
     }
     writeAndAnnounce(completion, [&] {
-        auto realm = open();
-        if (realm->isInWriteTransaction())
+        auto db = open();
+        if (db->isInWriteTransaction())
             raise(RecursiveWriteError::recursiveWrite, "a bookmark write was asked for inside a write transaction");
         std::vector<std::string> removed;
-        realm->write([&] {
-            realm->remove<ManagedBookmark>(keysOf(removing));
+        db->write([&] {
+            db->remove<ManagedBookmark>(keysOf(removing));
 
-            removed = relationManager_->removeOrphans(markMissing, realm);
+            removed = relationManager_->removeOrphans(markMissing, db);
 
             for (auto bookmark : adding)
-                realm->addOrUpdate(bookmark);
+                db->addOrUpdate(bookmark);
 
             std::vector<ManagedBookmark> moved;
             for (const auto& update : updates) {
-                auto stored = realm->object<ManagedBookmark>(update.bookmark.key);
+                auto stored = db->object<ManagedBookmark>(update.bookmark.key);
                 if (!stored)
                     continue; // deleted meanwhile, or in this very write
                 stored->path = update.newPath;
                 stored->data = update.newData;
-                realm->update(*stored);
+                db->update(*stored);
                 moved.push_back(std::move(*stored));
             }
-            relationManager_->renewFolderTags(moved, realm);
+            relationManager_->renewFolderTags(moved, db);
         });
         return removed;
     });

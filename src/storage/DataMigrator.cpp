@@ -88,7 +88,7 @@ bool DataMigrator::needsMigration()
 std::int64_t DataMigrator::estimatedWork()
 {
     // Opening it here makes a database that cannot be opened fail the estimate.
-    auto realm = Database::open(configuration());
+    auto db = Database::open(configuration());
     BookmarkRepo repo(std::make_shared<BookmarkRelationManager>(), configuration());
     std::int64_t work = currentVersion_ <= 1 ? 2 * repo.count() : 0;
     work += static_cast<std::int64_t>(repo.importedFilesNeedingMigration(currentDataVersion)->count());
@@ -178,15 +178,15 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
     });
     add(14, 14, "Migrating languages", [this](ProgressUpdatable&) { LanguageMigrator(configuration()).migrate(); });
     add(15, 15, "Migrating activation dates", [this](ProgressUpdatable&) {
-        auto realm = Database::open(configuration());
+        auto db = Database::open(configuration());
         // Without the activation tags no font has been recorded active yet.
-        TagRepo tags(realm);
+        TagRepo tags(db);
         if (!tags.tag(activeTag) || !tags.tag(tempActiveTag)) {
             Logger::debug({"No activation tags to date"});
             return;
         }
-        std::weak_ptr<Database> weak = realm;
-        ActivationRepo repo(realm, activeTag, tempActiveTag, [this, weak](const ManagedFont& font) {
+        std::weak_ptr<Database> weak = db;
+        ActivationRepo repo(db, activeTag, tempActiveTag, [this, weak](const ManagedFont& font) {
             auto database = weak.lock();
             if (!outside_.isProtected || !database)
                 return true;
@@ -201,10 +201,10 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
         FontDataMigration(configuration()).migrate(currentDataVersion, &progression);
     });
     add(18, 12, "Migrating Font Neutral Values", [this](ProgressUpdatable&) {
-        auto realm = Database::open(configuration());
-        FeatureStorage featureStorage{FeatureRepo(realm)};
+        auto db = Database::open(configuration());
+        FeatureStorage featureStorage{FeatureRepo(db)};
         // From 10 on only the families' primary faces were ranked differently.
-        PrimaryFontRepo(realm).recomputeNeutral(currentVersion_ > 9, [&](const ManagedFont& font) {
+        PrimaryFontRepo(db).recomputeNeutral(currentVersion_ > 9, [&](const ManagedFont& font) {
             return fontNeutralValue(font, featureStorage);
         });
     });
@@ -255,8 +255,8 @@ void DataMigrator::migrateAdobeLocation()
 
 void DataMigrator::migrateTempActiveTag()
 {
-    auto realm = Database::open(configuration());
-    TagRepo repo(realm);
+    auto db = Database::open(configuration());
+    TagRepo repo(db);
     const auto old = repo.tag(oldTempActiveTag);
     if (!old) {
         Logger::debug({"Old temp active tag not available"});
@@ -270,7 +270,7 @@ void DataMigrator::migrateTempActiveTag()
     // The tag becomes the program's before it takes the new name, so that a
     // failed rename leaves it to the next run rather than a user's tag
     // holding the program's name.
-    realm->write([&] { realm->modify<ManagedTag>(old->key, [](ManagedTag& tag) { tag.isOwnedByUser = false; }); });
+    db->write([&] { db->modify<ManagedTag>(old->key, [](ManagedTag& tag) { tag.isOwnedByUser = false; }); });
     repo.rename(*old, SanitizedTag(tempActiveTag, false));
 }
 

@@ -12,11 +12,11 @@ DirFinder::DirFinder(std::shared_ptr<DirRepo> repo) : repo_(std::move(repo)) {}
 const std::vector<DirFinder::Dir>& DirFinder::cache()
 {
     if (!cache_) {
-        Database& realm = *repo_->realm();
+        Database& db = *repo_->db();
         std::vector<Dir> dirs;
-        for (const auto& directory : realm.objects<ManagedDirectory>()) {
-            auto bookmark = realm.object(directory.bookmark);
-            auto tag = realm.object(directory.tag);
+        for (const auto& directory : db.objects<ManagedDirectory>()) {
+            auto bookmark = db.object(directory.bookmark);
+            auto tag = db.object(directory.tag);
             if (!bookmark || !tag)
                 continue;
             std::string prefix = bookmark->path;

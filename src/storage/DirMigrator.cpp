@@ -12,16 +12,16 @@ DirMigrator::DirMigrator(DatabaseConfiguration dbConfig) : dbConfig_(std::move(d
 
 void DirMigrator::migrate()
 {
-    auto realm = TagRepo::openDatabase(dbConfig_);
-    realm->write([&] {
-        for (const auto& directory : realm->objects<ManagedDirectory>()) {
-            auto tag = realm->object(directory.tag);
-            auto bookmark = realm->object(directory.bookmark);
+    auto db = TagRepo::openDatabase(dbConfig_);
+    db->write([&] {
+        for (const auto& directory : db->objects<ManagedDirectory>()) {
+            auto tag = db->object(directory.tag);
+            auto bookmark = db->object(directory.bookmark);
             if (!tag || !bookmark || tag->name.rfind("//", 0) == 0)
                 continue;
             if (tag->name != bookmark->path) {
                 tag->name = bookmark->path;
-                realm->update(*tag);
+                db->update(*tag);
             }
         }
     });

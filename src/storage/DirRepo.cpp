@@ -18,30 +18,30 @@ const std::vector<SortDescriptor> byTagName{{"tag.name", true}};
 
 DirRepo::DirRepo() : DirRepo(Database::open()) {}
 
-DirRepo::DirRepo(std::shared_ptr<Database> realm)
-    : realm_(std::move(realm)),
+DirRepo::DirRepo(std::shared_ptr<Database> db)
+    : db_(std::move(db)),
       pathPredicate_(StorePredicate::compare("bookmark.path", Op::equal, PredicateVariable{"path"}))
 {
 }
 
 std::optional<ManagedDirectory> DirRepo::directory(const std::filesystem::path& url)
 {
-    return realm_->first<ManagedDirectory>({pathPredicate_.substituting({{"path", ManagedBookmark::pathOf(url)}})});
+    return db_->first<ManagedDirectory>({pathPredicate_.substituting({{"path", ManagedBookmark::pathOf(url)}})});
 }
 
 std::optional<ManagedDirectory> DirRepo::directoryTagNamed(const std::string& tagName)
 {
-    return realm_->first<ManagedDirectory>({StorePredicate::compare("tag.name", Op::equal, tagName)});
+    return db_->first<ManagedDirectory>({StorePredicate::compare("tag.name", Op::equal, tagName)});
 }
 
 std::shared_ptr<LiveResults<ManagedDirectory>> DirRepo::allDirectories(bool sorted)
 {
-    return LiveResults<ManagedDirectory>::make(realm_, {{}, sorted ? byTagName : std::vector<SortDescriptor>{}});
+    return LiveResults<ManagedDirectory>::make(db_, {{}, sorted ? byTagName : std::vector<SortDescriptor>{}});
 }
 
-std::shared_ptr<RealmNotifier> DirRepo::directoryNotifier()
+std::shared_ptr<DatabaseNotifier> DirRepo::directoryNotifier()
 {
-    return std::make_shared<RealmNotifier>(allDirectories(true));
+    return std::make_shared<DatabaseNotifier>(allDirectories(true));
 }
 
 DirRepo::StoreResult DirRepo::store(const std::vector<StorableDir>& dirs)
@@ -50,14 +50,14 @@ DirRepo::StoreResult DirRepo::store(const std::vector<StorableDir>& dirs)
     if (dirs.empty())
         return result;
     try {
-        realm_->write([&] {
-            TagRepo tags(realm_);
+        db_->write([&] {
+            TagRepo tags(db_);
             TagCreator creator(tags);
             for (const auto& dir : dirs) {
                 const std::filesystem::path url = dir.bm.url();
                 if (auto existing = directory(url)) {
                     if (existing->bookmark) {
-                        realm_->modify<ManagedBookmark>(*existing->bookmark, [&](ManagedBookmark& stored) {
+                        db_->modify<ManagedBookmark>(*existing->bookmark, [&](ManagedBookmark& stored) {
                             stored.path = dir.bm.path;
                             stored.data = dir.bm.data;
                             if (auto type = dir.bm.storableType())
@@ -75,10 +75,10 @@ DirRepo::StoreResult DirRepo::store(const std::vector<StorableDir>& dirs)
                 }
                 const ManagedTag tag = creator.tag(dir.tag);
                 ManagedBookmark bookmark = dir.bm;
-                if (bookmark.key == 0 || !realm_->isValid<ManagedBookmark>(bookmark.key))
-                    realm_->add(bookmark);
+                if (bookmark.key == 0 || !db_->isValid<ManagedBookmark>(bookmark.key))
+                    db_->add(bookmark);
                 ManagedDirectory record(bookmark.key, tag.key, dir.opts);
-                realm_->add(record);
+                db_->add(record);
                 result.stored.emplace_back(url, record);
             }
         });

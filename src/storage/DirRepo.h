@@ -9,7 +9,7 @@
 #include "storage/LiveResults.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedDirectory.h"
-#include "storage/RealmNotifier.h"
+#include "storage/DatabaseNotifier.h"
 #include "storage/SanitizedTag.h"
 
 #include <exception>
@@ -45,10 +45,10 @@ public:
 
     // This thread's instance of the default configuration; its open error passes on.
     DirRepo();
-    explicit DirRepo(std::shared_ptr<Database> realm);
+    explicit DirRepo(std::shared_ptr<Database> db);
     virtual ~DirRepo() = default;
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     // The folder whose bookmark has exactly this path.
     virtual std::optional<ManagedDirectory> directory(const std::filesystem::path& url);
@@ -57,7 +57,7 @@ public:
     // Every linked folder, in the database's order or by tag name.
     virtual std::shared_ptr<LiveResults<ManagedDirectory>> allDirectories(bool sorted);
     // Every linked folder by tag name, for observers on the main thread.
-    virtual std::shared_ptr<RealmNotifier> directoryNotifier();
+    virtual std::shared_ptr<DatabaseNotifier> directoryNotifier();
     // In one write transaction: a folder already linked at its path takes the
     // new bookmark's path, data, kind and writability and keeps its tag and
     // options; a new folder is stored with its bookmark and its tag (found or
@@ -66,7 +66,7 @@ public:
     virtual StoreResult store(const std::vector<StorableDir>& dirs);
 
 private:
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
     StorePredicate pathPredicate_;
 };
 

@@ -17,35 +17,35 @@ using Op = StorePredicate::Operator;
 
 } // namespace
 
-FamilyRepo::FamilyRepo() : realm_(Database::open()) {}
+FamilyRepo::FamilyRepo() : db_(Database::open()) {}
 
-FamilyRepo::FamilyRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+FamilyRepo::FamilyRepo(std::shared_ptr<Database> db) : db_(std::move(db)) {}
 
 std::optional<ManagedFamily> FamilyRepo::family(const std::string& name)
 {
-    return realm_->objectForPrimaryKey<ManagedFamily>(name);
+    return db_->objectForPrimaryKey<ManagedFamily>(name);
 }
 
 std::shared_ptr<LiveResults<ManagedFamily>> FamilyRepo::allFamilies()
 {
-    return LiveResults<ManagedFamily>::make(realm_);
+    return LiveResults<ManagedFamily>::make(db_);
 }
 
 std::vector<ManagedFamily> FamilyRepo::families(const std::vector<std::string>& fontIDs)
 {
     if (fontIDs.empty())
-        return realm_->objects<ManagedFamily>();
+        return db_->objects<ManagedFamily>();
     std::vector<ObjectKey> keys;
-    for (const auto& font : FontRepo(realm_).fonts(fontIDs))
+    for (const auto& font : FontRepo(db_).fonts(fontIDs))
         if (font.family && std::find(keys.begin(), keys.end(), *font.family) == keys.end())
             keys.push_back(*font.family);
-    return realm_->objects<ManagedFamily>(keys);
+    return db_->objects<ManagedFamily>(keys);
 }
 
 std::vector<ManagedFamily> FamilyRepo::families(const std::vector<std::string>& fontIDs, bool isCustom)
 {
     if (fontIDs.empty())
-        return realm_->objects<ManagedFamily>({StorePredicate::compare("isCustom", Op::equal, isCustom)});
+        return db_->objects<ManagedFamily>({StorePredicate::compare("isCustom", Op::equal, isCustom)});
     auto found = families(fontIDs);
     std::erase_if(found, [&](const ManagedFamily& family) { return family.isCustom != isCustom; });
     return found;
@@ -53,12 +53,12 @@ std::vector<ManagedFamily> FamilyRepo::families(const std::vector<std::string>& 
 
 std::shared_ptr<LiveResults<ManagedFamily>> FamilyRepo::customFamilies()
 {
-    return LiveResults<ManagedFamily>::make(realm_, {StorePredicate::compare("isCustom", Op::equal, true)});
+    return LiveResults<ManagedFamily>::make(db_, {StorePredicate::compare("isCustom", Op::equal, true)});
 }
 
 bool FamilyRepo::hasForeignFonts(const ManagedFamily& family)
 {
-    return realm_->count<ManagedFont>(StorePredicate::compare("family", Op::equal, family.key) &&
+    return db_->count<ManagedFont>(StorePredicate::compare("family", Op::equal, family.key) &&
                                       StorePredicate::compare("familyName", Op::notEqual, family.name)) > 0;
 }
 
@@ -70,7 +70,7 @@ std::vector<ManagedFamily> FamilyRepo::move(const std::vector<ManagedFont>& font
     // The fonts as they are now: an earlier move of the same write may have changed them.
     std::vector<ManagedFont> current;
     for (const auto& font : fonts)
-        if (auto stored = realm_->object<ManagedFont>(font.key))
+        if (auto stored = db_->object<ManagedFont>(font.key))
             current.push_back(std::move(*stored));
 
     auto target = family(familyName);
@@ -89,22 +89,22 @@ std::vector<ManagedFamily> FamilyRepo::move(const std::vector<ManagedFont>& font
         if (target->key != 0 && font.family == Link<ManagedFamily>(target->key))
             continue;
         if (target->key == 0)
-            realm_->add(*target);
+            db_->add(*target);
         if (font.family)
             leftKeys.push_back(*font.family);
         font.family = target->key;
         if (clearsMarks && PrimaryFontRepo::isPrimary(font))
             font.neutral += PrimaryFontRepo::primaryShift;
-        realm_->update(font);
+        db_->update(font);
     }
     if (!leftKeys.empty()) {
         const bool isCustom = hasForeignFonts(*target);
         if (target->isCustom != isCustom) {
             target->isCustom = isCustom;
-            realm_->update(*target);
+            db_->update(*target);
         }
     }
-    return realm_->objects<ManagedFamily>(leftKeys);
+    return db_->objects<ManagedFamily>(leftKeys);
 }
 
 void FamilyRepo::removeIfEmpty(const std::vector<ManagedFamily>& families)
@@ -113,25 +113,25 @@ void FamilyRepo::removeIfEmpty(const std::vector<ManagedFamily>& families)
     for (const auto& given : families) {
         if (!seen.insert(given.key).second)
             continue;
-        auto family = realm_->object<ManagedFamily>(given.key);
+        auto family = db_->object<ManagedFamily>(given.key);
         if (!family)
             continue;
-        if (realm_->count<ManagedFont>(StorePredicate::compare("family", Op::equal, family->key)) == 0) {
-            realm_->remove<ManagedFamily>(family->key);
+        if (db_->count<ManagedFont>(StorePredicate::compare("family", Op::equal, family->key)) == 0) {
+            db_->remove<ManagedFamily>(family->key);
             continue;
         }
         const bool isCustom = hasForeignFonts(*family);
         if (family->isCustom != isCustom) {
             family->isCustom = isCustom;
-            realm_->update(*family);
+            db_->update(*family);
         }
     }
 }
 
 void FamilyRepo::store(const std::vector<StorableFamily>& families)
 {
-    realm_->write([&] {
-        FontRepo fonts(realm_);
+    db_->write([&] {
+        FontRepo fonts(db_);
         std::vector<ManagedFamily> left;
         for (const auto& family : families) {
             auto moved = move(fonts.fonts(family.fonts), family.name);
@@ -143,7 +143,7 @@ void FamilyRepo::store(const std::vector<StorableFamily>& families)
 
 void FamilyRepo::resetFamily(const std::string& fontID)
 {
-    auto font = FontRepo(realm_).font(fontID);
+    auto font = FontRepo(db_).font(fontID);
     if (!font)
         raise(FamilyError::fontNotFound, "no font has the id " + fontID);
     store({{font->familyName, {font->id}}});
@@ -158,13 +158,13 @@ void FamilyRepo::resetFamilies(const std::vector<std::string>& names)
 
     std::map<std::string, std::vector<ManagedFont>> byOwnName;
     for (const auto& family : families)
-        for (auto& font : realm_->backLinks(ManagedFamily::fonts, family.key))
+        for (auto& font : db_->backLinks(ManagedFamily::fonts, family.key))
             if (font.familyName != family.name)
                 byOwnName[font.familyName].push_back(std::move(font));
     if (byOwnName.empty())
         return;
 
-    realm_->write([&] {
+    db_->write([&] {
         for (const auto& [name, fonts] : byOwnName)
             move(fonts, name);
         removeIfEmpty(families);
@@ -176,7 +176,7 @@ void FamilyRepo::restore(const std::vector<FamilyDescriptor>& families, const st
 {
     if (families.empty() && primaries.empty())
         return;
-    realm_->write([&] { restoreStep(families, primaries, versions); });
+    db_->write([&] { restoreStep(families, primaries, versions); });
 }
 
 void FamilyRepo::restoreStep(const std::vector<FamilyDescriptor>& families, const std::vector<FontDescriptor>& primaries,
@@ -185,7 +185,7 @@ void FamilyRepo::restoreStep(const std::vector<FamilyDescriptor>& families, cons
     if (families.empty() && primaries.empty())
         return;
     {
-        FontRepo repo(realm_);
+        FontRepo repo(db_);
         FontRepo::ExactFontLookup fonts(repo, versions);
         auto fontsOf = [&](const FontDescriptor& descriptor) -> const std::vector<ManagedFont>* {
             auto found = fonts.lookup.find(descriptor);
@@ -207,10 +207,10 @@ void FamilyRepo::restoreStep(const std::vector<FamilyDescriptor>& families, cons
             auto found = fontsOf(descriptor);
             if (!found || found->empty())
                 continue;
-            auto font = realm_->object<ManagedFont>(found->front().key); // as the moves left it
+            auto font = db_->object<ManagedFont>(found->front().key); // as the moves left it
             if (!font)
                 continue;
-            PrimaryFontRepo::mark(*realm_, *font);
+            PrimaryFontRepo::mark(*db_, *font);
         }
     }
 }

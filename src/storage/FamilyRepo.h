@@ -42,9 +42,9 @@ public:
 
     // This thread's instance of the default configuration; its open error passes on.
     FamilyRepo();
-    explicit FamilyRepo(std::shared_ptr<Database> realm);
+    explicit FamilyRepo(std::shared_ptr<Database> db);
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     std::optional<ManagedFamily> family(const std::string& name);
     std::shared_ptr<LiveResults<ManagedFamily>> allFamilies();
@@ -87,7 +87,7 @@ private:
     // Whether a font of the family names another family in its own file.
     bool hasForeignFonts(const ManagedFamily& family);
 
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
 };
 
 } // namespace Storage

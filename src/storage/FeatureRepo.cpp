@@ -7,9 +7,9 @@
 
 namespace glyphora {
 
-FeatureRepo::FeatureRepo() : realm_(Database::open()) {}
+FeatureRepo::FeatureRepo() : db_(Database::open()) {}
 
-FeatureRepo::FeatureRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+FeatureRepo::FeatureRepo(std::shared_ptr<Database> db) : db_(std::move(db)) {}
 
 std::vector<ManagedFeature> FeatureRepo::features(const std::vector<std::string>& names)
 {
@@ -18,10 +18,10 @@ std::vector<ManagedFeature> FeatureRepo::features(const std::vector<std::string>
     for (const auto& name : names)
         if (seen.insert(name).second)
             unique.push_back(name);
-    return cache_.findOrAdd(*realm_, unique, [this](const std::vector<std::string>& missing) { return add(missing); });
+    return cache_.findOrAdd(*db_, unique, [this](const std::vector<std::string>& missing) { return add(missing); });
 }
 
-std::optional<ManagedFeature> FeatureRepo::existingFeature(const std::string& name) { return cache_.find(*realm_, name); }
+std::optional<ManagedFeature> FeatureRepo::existingFeature(const std::string& name) { return cache_.find(*db_, name); }
 
 std::vector<ManagedFeature> FeatureRepo::add(const std::vector<std::string>& names)
 {
@@ -30,7 +30,7 @@ std::vector<ManagedFeature> FeatureRepo::add(const std::vector<std::string>& nam
     for (const auto& name : names) {
         ManagedFeature record;
         record.name = name;
-        realm_->add(record);
+        db_->add(record);
         records.push_back(std::move(record));
     }
     return records;
@@ -41,7 +41,7 @@ bool FeatureRepo::hasFeature(const ManagedFont& font, const std::string& name)
     auto record = existingFeature(name);
     if (!record)
         return false;
-    auto keys = realm_->listKeys(ManagedFont::features, font.key);
+    auto keys = db_->listKeys(ManagedFont::features, font.key);
     return std::find(keys.begin(), keys.end(), record->key) != keys.end();
 }
 

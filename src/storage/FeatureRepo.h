@@ -25,9 +25,9 @@ class FeatureRepo {
 public:
     // This thread's instance of the default configuration; its open error passes on.
     FeatureRepo();
-    explicit FeatureRepo(std::shared_ptr<Database> realm);
+    explicit FeatureRepo(std::shared_ptr<Database> db);
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     // The record of every name, repeats dropped (first place kept): the records
     // created for names not stored yet come first, then the stored ones, each
@@ -42,7 +42,7 @@ public:
     bool hasFeature(const ManagedFont& font, const std::string& name);
 
 private:
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
     RecordCache<ManagedFeature, std::string> cache_;
 };
 

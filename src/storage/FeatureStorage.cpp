@@ -71,7 +71,7 @@ void FeatureStorage::prefetch(const std::vector<ManagedFont>& fonts)
     keys.reserve(fonts.size());
     for (const auto& font : fonts)
         keys.push_back(font.key);
-    Database& database = *repo_.realm();
+    Database& database = *repo_.db();
     auto features = database.listKeysOf(ManagedFont::features, keys);
     const auto axes = database.listKeysOf(ManagedFont::variationAxes, keys);
     for (const auto key : keys) {
@@ -86,7 +86,7 @@ const std::vector<ObjectKey>& FeatureStorage::heldKeys(const ManagedFont& font, 
 {
     if (auto found = held_.find(font.key); found != held_.end())
         return found->second;
-    scratch = repo_.realm()->listKeys(ManagedFont::features, font.key);
+    scratch = repo_.db()->listKeys(ManagedFont::features, font.key);
     return scratch;
 }
 
@@ -120,7 +120,7 @@ bool FeatureStorage::isVariable(const ManagedFont& font)
 {
     if (auto found = variable_.find(font.key); found != variable_.end())
         return found->second;
-    return !repo_.realm()->listKeys(ManagedFont::variationAxes, font.key).empty();
+    return !repo_.db()->listKeys(ManagedFont::variationAxes, font.key).empty();
 }
 
 int FeatureStorage::featureCount(const ManagedFont& font)

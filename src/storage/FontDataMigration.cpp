@@ -43,8 +43,8 @@ std::vector<std::vector<std::string>> FontDataMigration::pieces(const std::vecto
 
 FontDataMigration::Result FontDataMigration::migrate(std::int64_t level, ProgressUpdatable* progression)
 {
-    const auto realm = config_ ? Database::open(*config_) : Database::open();
-    BookmarkRepo bookmarks(std::make_shared<BookmarkRelationManager>(), realm->configuration());
+    const auto db = config_ ? Database::open(*config_) : Database::open();
+    BookmarkRepo bookmarks(std::make_shared<BookmarkRelationManager>(), db->configuration());
     std::vector<std::string> ids;
     for (const auto& bookmark : bookmarks.importedFilesNeedingMigration(level)->objects())
         ids.push_back(bookmark.id);
@@ -54,12 +54,12 @@ FontDataMigration::Result FontDataMigration::migrate(std::int64_t level, Progres
         return result;
     Logger::info({"Migrating Font Data", std::to_string(ids.size())});
 
-    FontMigrator migrator(realm->configuration());
-    PartialFontUpdaterV2 v2(std::make_shared<FeatureRepo>(realm));
-    PartialFontUpdaterV4 v4(realm->configuration());
-    PartialFontUpdaterV7 v7(std::make_shared<LanguageRepo>(realm));
-    PartialFontUpdaterV8 v8(std::make_shared<VariationRepo>(realm), "variableDisplay");
-    PartialFontUpdaterV10 v10(realm->configuration());
+    FontMigrator migrator(db->configuration());
+    PartialFontUpdaterV2 v2(std::make_shared<FeatureRepo>(db));
+    PartialFontUpdaterV4 v4(db->configuration());
+    PartialFontUpdaterV7 v7(std::make_shared<LanguageRepo>(db));
+    PartialFontUpdaterV8 v8(std::make_shared<VariationRepo>(db), "variableDisplay");
+    PartialFontUpdaterV10 v10(db->configuration());
     PartialFontUpdaterV17 v17;
     const FontDataRereader::Updaters all{&v2, &v4, &v7, &v8, &v10, &v17};
 
@@ -74,7 +74,7 @@ FontDataMigration::Result FontDataMigration::migrate(std::int64_t level, Progres
         std::vector<std::vector<Work>> work(slices.size());
         for (std::size_t s = 0; s < slices.size(); ++s)
             for (auto& bookmark : bookmarks.bookmarks(slices[s])) {
-                auto fonts = realm->backLinks(ManagedBookmark::fonts, bookmark.key);
+                auto fonts = db->backLinks(ManagedBookmark::fonts, bookmark.key);
                 work[s].push_back({std::move(bookmark), std::move(fonts)});
             }
 

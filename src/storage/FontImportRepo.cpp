@@ -27,18 +27,18 @@ bool holds(const std::vector<ObjectKey>& keys, ObjectKey key)
 
 FontImportRepo::FontImportRepo() : FontImportRepo(Database::open()) {}
 
-FontImportRepo::FontImportRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) { makeHelpers(); }
+FontImportRepo::FontImportRepo(std::shared_ptr<Database> db) : db_(std::move(db)) { makeHelpers(); }
 
 void FontImportRepo::makeHelpers()
 {
-    dirFinder_ = std::make_unique<DirFinder>(std::make_shared<DirRepo>(realm_));
+    dirFinder_ = std::make_unique<DirFinder>(std::make_shared<DirRepo>(db_));
     tagCreator_.reset(); // before the repository it uses
-    tagRepo_ = std::make_unique<TagRepo>(realm_);
+    tagRepo_ = std::make_unique<TagRepo>(db_);
     tagCreator_ = std::make_unique<TagCreator>(*tagRepo_);
-    languageRepo_ = std::make_unique<LanguageRepo>(realm_);
-    featureRepo_ = std::make_unique<FeatureRepo>(realm_);
-    variationRepo_ = std::make_unique<VariationRepo>(realm_);
-    missingRepo_ = std::make_unique<MissingRepo>(realm_);
+    languageRepo_ = std::make_unique<LanguageRepo>(db_);
+    featureRepo_ = std::make_unique<FeatureRepo>(db_);
+    variationRepo_ = std::make_unique<VariationRepo>(db_);
+    missingRepo_ = std::make_unique<MissingRepo>(db_);
 }
 
 FontImportRepo::~FontImportRepo() = default;
@@ -63,13 +63,13 @@ FontImportRepo::StoreResult FontImportRepo::store(const BatchSource& fonts, cons
     // Every file handed in, so that a rollback can forget the keys it gave them.
     std::vector<StorableFont> received;
     try {
-        realm_->write([&] {
+        db_->write([&] {
             bool first = true;
             fonts([&](std::vector<StorableFont> batch) {
                 if (first) {
                     first = false;
                     for (const auto& tag : emptied)
-                        realm_->removeFromEveryList(ManagedFont::tags, tag.key);
+                        db_->removeFromEveryList(ManagedFont::tags, tag.key);
                 }
                 // Kept before they are stored, for a rollback in the middle of the batch.
                 const std::size_t start = received.size();
@@ -91,7 +91,7 @@ FontImportRepo::StoreResult FontImportRepo::store(const BatchSource& fonts, cons
         makeHelpers();
         for (auto& file : received)
             for (auto& instance : file.instances)
-                if (instance.bookmark && !realm_->isValid<ManagedBookmark>(instance.bookmark->key))
+                if (instance.bookmark && !db_->isValid<ManagedBookmark>(instance.bookmark->key))
                     instance.bookmark->key = 0;
         throw;
     }
@@ -109,7 +109,7 @@ void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<M
 {
     pending_.emplace();
     // The batch's new faces go into the search index together at its end.
-    realm_->pauseSearchIndex<ManagedFont>();
+    db_->pauseSearchIndex<ManagedFont>();
     prefetch(files);
     // A bookmark shared by the faces of a file is written with its first face.
     std::unordered_set<const ManagedBookmark*> written;
@@ -129,11 +129,11 @@ void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<M
                 if (written.insert(bookmark.get()).second) {
                     bookmark->migration = migration;
                     if (bookmark->key == 0 && storedBookmarkIds_.insert(bookmark->id).second)
-                        realm_->add(*bookmark);
+                        db_->add(*bookmark);
                     else if (bookmark->key == 0)
-                        realm_->addOrUpdate(*bookmark);
+                        db_->addOrUpdate(*bookmark);
                     else
-                        realm_->modify<ManagedBookmark>(
+                        db_->modify<ManagedBookmark>(
                             bookmark->key, [&](ManagedBookmark& stored) { stored.migration = migration; });
                 }
                 face.bookmark = bookmark->key;
@@ -144,7 +144,7 @@ void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<M
         }
     }
     appendPending();
-    realm_->resumeSearchIndex<ManagedFont>();
+    db_->resumeSearchIndex<ManagedFont>();
 }
 
 std::optional<ManagedMissing> FontImportRepo::missingRecord(const ManagedFont& font)
@@ -153,7 +153,7 @@ std::optional<ManagedMissing> FontImportRepo::missingRecord(const ManagedFont& f
     const auto stored = [&](const std::string& key) -> std::optional<ManagedMissing> {
         if (!storedMissingKeys_.contains(key))
             return std::nullopt;
-        return realm_->objectForPrimaryKey<ManagedMissing>(key);
+        return db_->objectForPrimaryKey<ManagedMissing>(key);
     };
     if (font.digest2)
         if (auto found = stored(MissingRepo::fontKey(font)))
@@ -164,7 +164,7 @@ std::optional<ManagedMissing> FontImportRepo::missingRecord(const ManagedFont& f
 void FontImportRepo::prefetch(std::span<StorableFont> files)
 {
     std::vector<std::string> bookmarkIds, missingKeys, familyNames;
-    const std::uint64_t mark = realm_->deletionMark<ManagedFamily>();
+    const std::uint64_t mark = db_->deletionMark<ManagedFamily>();
     if (mark == 0 || mark != familiesMark_)
         families_.clear();
     familiesMark_ = mark;
@@ -183,28 +183,28 @@ void FontImportRepo::prefetch(std::span<StorableFont> files)
         }
     }
     storedBookmarkIds_.clear();
-    for (auto& [id, key] : realm_->keysForPrimaryKeys<ManagedBookmark>(bookmarkIds))
+    for (auto& [id, key] : db_->keysForPrimaryKeys<ManagedBookmark>(bookmarkIds))
         storedBookmarkIds_.insert(id);
     storedMissingKeys_.clear();
-    for (auto& [name, key] : realm_->keysForPrimaryKeys<ManagedMissing>(missingKeys))
+    for (auto& [name, key] : db_->keysForPrimaryKeys<ManagedMissing>(missingKeys))
         storedMissingKeys_.insert(name);
     std::vector<ObjectKey> familyKeys;
-    for (auto& [name, key] : realm_->keysForPrimaryKeys<ManagedFamily>(familyNames))
+    for (auto& [name, key] : db_->keysForPrimaryKeys<ManagedFamily>(familyNames))
         familyKeys.push_back(key);
-    for (auto& family : realm_->objects<ManagedFamily>(familyKeys))
+    for (auto& family : db_->objects<ManagedFamily>(familyKeys))
         rememberFamily(family);
 }
 
 std::optional<ManagedFamily> FontImportRepo::storedFamily(const std::string& name)
 {
-    const std::uint64_t mark = realm_->deletionMark<ManagedFamily>();
+    const std::uint64_t mark = db_->deletionMark<ManagedFamily>();
     if (mark == 0 || mark != familiesMark_) {
         families_.clear();
         familiesMark_ = mark;
     }
     if (auto found = families_.find(name); found != families_.end())
         return found->second;
-    auto stored = realm_->objectForPrimaryKey<ManagedFamily>(name);
+    auto stored = db_->objectForPrimaryKey<ManagedFamily>(name);
     if (stored)
         rememberFamily(*stored);
     return stored;
@@ -225,7 +225,7 @@ void FontImportRepo::appendLacking(ObjectKey font, std::vector<ObjectKey>& held,
         lacking.push_back(tag);
         held.push_back(tag);
     }
-    realm_->appendToList(ManagedFont::tags, font, lacking);
+    db_->appendToList(ManagedFont::tags, font, lacking);
 }
 
 void FontImportRepo::applyRelations(const StorableFontRelations& relations, ManagedFont& font,
@@ -240,19 +240,19 @@ void FontImportRepo::applyRelations(const StorableFontRelations& relations, Mana
         font.notes = missing->notes;
     const bool isNew = font.key == 0;
     if (isNew)
-        realm_->add(font);
+        db_->add(font);
     else
-        realm_->update(font);
+        db_->update(font);
 
     // Tags the face lacks only: a re-read file gives its relation tags again.
-    std::vector<ObjectKey> held = isNew ? std::vector<ObjectKey>() : realm_->listKeys(ManagedFont::tags, font.key);
+    std::vector<ObjectKey> held = isNew ? std::vector<ObjectKey>() : db_->listKeys(ManagedFont::tags, font.key);
     std::vector<ObjectKey> tags;
     for (const auto& value : relations.tags)
         tags.push_back(tagCreator_->tag(value).key);
     for (const auto& tag : extraTags)
         tags.push_back(tag.key);
     if (missing)
-        for (ObjectKey tag : realm_->listKeys(ManagedMissing::tags, missing->key))
+        for (ObjectKey tag : db_->listKeys(ManagedMissing::tags, missing->key))
             tags.push_back(tag);
     auto features = keysOf(featureRepo_->features(relations.features));
     auto languages = keysOf(languageRepo_->languages(relations.languages));
@@ -268,13 +268,13 @@ void FontImportRepo::applyRelations(const StorableFontRelations& relations, Mana
         pending_->variationAxes.push_back({font.key, std::move(axes)});
     } else {
         appendLacking(font.key, held, tags);
-        realm_->appendToList(ManagedFont::features, font.key, features);
-        realm_->appendToList(ManagedFont::languages, font.key, languages);
-        realm_->appendToList(ManagedFont::variationAxes, font.key, axes);
+        db_->appendToList(ManagedFont::features, font.key, features);
+        db_->appendToList(ManagedFont::languages, font.key, languages);
+        db_->appendToList(ManagedFont::variationAxes, font.key, axes);
     }
 
     if (missing)
-        realm_->remove<ManagedMissing>(missing->key);
+        db_->remove<ManagedMissing>(missing->key);
 }
 
 void FontImportRepo::appendPending()
@@ -283,10 +283,10 @@ void FontImportRepo::appendPending()
         return;
     PendingLists pending = std::move(*pending_);
     pending_.reset();
-    realm_->appendToLists(ManagedFont::tags, pending.tags);
-    realm_->appendToLists(ManagedFont::features, pending.features);
-    realm_->appendToLists(ManagedFont::languages, pending.languages);
-    realm_->appendToLists(ManagedFont::variationAxes, pending.variationAxes);
+    db_->appendToLists(ManagedFont::tags, pending.tags);
+    db_->appendToLists(ManagedFont::features, pending.features);
+    db_->appendToLists(ManagedFont::languages, pending.languages);
+    db_->appendToLists(ManagedFont::variationAxes, pending.variationAxes);
 }
 
 ManagedFamily FontImportRepo::family(const std::string& name, const std::optional<std::string>& localizedName)
@@ -297,12 +297,12 @@ ManagedFamily FontImportRepo::family(const std::string& name, const std::optiona
         made.name = name;
         made.localizedName = localizedName;
         made.updateSortName();
-        realm_->add(made);
+        db_->add(made);
         rememberFamily(made);
         return made;
     }
     if (localizedName && stored->narrowLocalizedName(*localizedName)) {
-        realm_->update(*stored);
+        db_->update(*stored);
         rememberFamily(*stored);
     }
     return std::move(*stored);
@@ -314,7 +314,7 @@ ManagedFamily FontImportRepo::customFamily(const std::string& name)
     if (stored) {
         if (!stored->isCustom) {
             stored->isCustom = true;
-            realm_->update(*stored);
+            db_->update(*stored);
             rememberFamily(*stored);
         }
         return std::move(*stored);
@@ -323,7 +323,7 @@ ManagedFamily FontImportRepo::customFamily(const std::string& name)
     made.name = name;
     made.updateSortName();
     made.isCustom = true;
-    realm_->add(made);
+    db_->add(made);
     rememberFamily(made);
     return made;
 }
@@ -335,13 +335,13 @@ std::vector<std::string> FontImportRepo::update(const std::vector<StorableFontUp
     for (const auto& file : updates) {
         if (file.instances.empty())
             continue;
-        auto bookmark = realm_->object<ManagedBookmark>(file.bookmark.key);
+        auto bookmark = db_->object<ManagedBookmark>(file.bookmark.key);
         if (!bookmark)
             continue; // deleted meanwhile
         bookmark->migration = migration;
-        realm_->update(*bookmark);
+        db_->update(*bookmark);
 
-        auto faces = realm_->backLinks(ManagedBookmark::fonts, bookmark->key);
+        auto faces = db_->backLinks(ManagedBookmark::fonts, bookmark->key);
         if (file.instances.size() == 1 && faces.size() == 1) {
             // A file of one face that still has one: the same face, whatever its id.
             update(faces.front(), file.instances.front());
@@ -378,16 +378,16 @@ std::vector<std::string> FontImportRepo::update(const std::vector<StorableFontUp
                 if (left == index.end())
                     continue;
                 left->second.bookmark = std::nullopt;
-                realm_->update(left->second);
+                db_->update(left->second);
             }
             bookmark->isContainer = file.instances.size() >= 2;
-            realm_->update(*bookmark);
+            db_->update(*bookmark);
             droppedFaces = true;
         }
         ids.insert(ids.end(), before.begin(), before.end());
     }
     if (droppedFaces) {
-        auto removed = BookmarkRelationManager().removeOrphans(true, realm_);
+        auto removed = BookmarkRelationManager().removeOrphans(true, db_);
         if (!removedFontIds_)
             removedFontIds_.emplace();
         removedFontIds_->insert(removedFontIds_->end(), removed.begin(), removed.end());
@@ -398,24 +398,24 @@ std::vector<std::string> FontImportRepo::update(const std::vector<StorableFontUp
 void FontImportRepo::update(ManagedFont& font, const StorableFontUpdate::Instance& instance)
 {
     font.update(instance.props);
-    realm_->clearList(ManagedFont::features, font.key);
-    realm_->clearList(ManagedFont::languages, font.key);
-    realm_->clearList(ManagedFont::variationAxes, font.key);
+    db_->clearList(ManagedFont::features, font.key);
+    db_->clearList(ManagedFont::languages, font.key);
+    db_->clearList(ManagedFont::variationAxes, font.key);
     applyRelations(instance.relations, font, std::nullopt, {});
 
-    auto family = realm_->object(font.family);
+    auto family = db_->object(font.family);
     if (!family)
         return;
     if (font.familyName != family->name) {
         // The face stays in a family whose name is no longer its own.
         if (!family->isCustom) {
             family->isCustom = true;
-            realm_->update(*family);
+            db_->update(*family);
             families_.erase(family->name);
         }
     } else if (instance.relations.localizedFamilyName &&
                family->narrowLocalizedName(*instance.relations.localizedFamilyName)) {
-        realm_->update(*family);
+        db_->update(*family);
         families_.erase(family->name);
     }
 }
@@ -423,7 +423,7 @@ void FontImportRepo::update(ManagedFont& font, const StorableFontUpdate::Instanc
 void FontImportRepo::attachTags(const std::vector<Retag>& retags, bool withFolderTags)
 {
     for (const auto& [file, values] : retags) {
-        auto bookmark = realm_->object<ManagedBookmark>(file.key);
+        auto bookmark = db_->object<ManagedBookmark>(file.key);
         if (!bookmark)
             continue; // deleted meanwhile
         std::vector<ObjectKey> tags;
@@ -431,8 +431,8 @@ void FontImportRepo::attachTags(const std::vector<Retag>& retags, bool withFolde
             tags = keysOf(dirFinder_->tags(bookmark->url()));
         for (const auto& value : values)
             tags.push_back(tagCreator_->tag(value).key);
-        for (ObjectKey face : realm_->backLinkKeys(ManagedBookmark::fonts, bookmark->key)) {
-            auto held = realm_->listKeys(ManagedFont::tags, face);
+        for (ObjectKey face : db_->backLinkKeys(ManagedBookmark::fonts, bookmark->key)) {
+            auto held = db_->listKeys(ManagedFont::tags, face);
             appendLacking(face, held, tags);
         }
     }

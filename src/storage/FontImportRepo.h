@@ -61,12 +61,12 @@ public:
 
     // This thread's instance of the default configuration; its open error passes on.
     FontImportRepo();
-    explicit FontImportRepo(std::shared_ptr<Database> realm);
+    explicit FontImportRepo(std::shared_ptr<Database> db);
     ~FontImportRepo();
     FontImportRepo(const FontImportRepo&) = delete;
     FontImportRepo& operator=(const FontImportRepo&) = delete;
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     // Stores one run in one write transaction that notifies every observer:
     // new files (every new face also gets `tags`), re-read files, and files
@@ -142,7 +142,7 @@ private:
     };
     void appendPending();
 
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
     std::optional<PendingLists> pending_; // while a batch of new faces is stored
     std::unique_ptr<DirFinder> dirFinder_;
     std::unique_ptr<TagRepo> tagRepo_;

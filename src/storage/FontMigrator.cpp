@@ -24,27 +24,27 @@ FontMigrator::FontMigrator(std::optional<DatabaseConfiguration> dbConfig) : dbCo
 
 void FontMigrator::printGenericProps()
 {
-    auto realm = TagRepo::openDatabase(dbConfig_);
-    auto first = realm->first<ManagedFont>();
+    auto db = TagRepo::openDatabase(dbConfig_);
+    auto first = db->first<ManagedFont>();
     std::cout << "Library store generic properties " << (first ? first->digest : 0) << std::endl;
 }
 
 void FontMigrator::fixNegativeDescenders()
 {
-    auto realm = TagRepo::openDatabase(dbConfig_);
-    realm->write([&] {
-        for (auto& font : realm->objects<ManagedFont>({StorePredicate::compare("descender", Op::less, 0.0)})) {
+    auto db = TagRepo::openDatabase(dbConfig_);
+    db->write([&] {
+        for (auto& font : db->objects<ManagedFont>({StorePredicate::compare("descender", Op::less, 0.0)})) {
             font.descender = std::fabs(font.descender);
-            realm->update(font);
+            db->update(font);
         }
     });
 }
 
 void FontMigrator::removeEmptyMissing()
 {
-    auto realm = TagRepo::openDatabase(dbConfig_);
-    realm->write([&] {
-        realm->removeAll<ManagedMissing>(StorePredicate::compare("tags.@count", Op::equal, std::int64_t{0}) &&
+    auto db = TagRepo::openDatabase(dbConfig_);
+    db->write([&] {
+        db->removeAll<ManagedMissing>(StorePredicate::compare("tags.@count", Op::equal, std::int64_t{0}) &&
                                          StorePredicate::compare("family", Op::equal, std::monostate{}) &&
                                          StorePredicate::compare("notes", Op::equal, std::string()));
     });
@@ -52,17 +52,17 @@ void FontMigrator::removeEmptyMissing()
 
 void FontMigrator::update(const std::vector<BookmarkUpdate>& updates, std::int64_t migration)
 {
-    auto realm = TagRepo::openDatabase(dbConfig_);
+    auto db = TagRepo::openDatabase(dbConfig_);
     std::vector<std::string> removed;
-    realm->write([&] {
+    db->write([&] {
         std::vector<ObjectKey> emptied;
         for (const auto& entry : updates) {
-            auto bookmark = realm->objectForPrimaryKey<ManagedBookmark>(entry.bookmark);
+            auto bookmark = db->objectForPrimaryKey<ManagedBookmark>(entry.bookmark);
             if (!bookmark)
                 continue;
             if (entry.needsUpdate) {
                 std::map<std::string, ManagedFont> fonts;
-                for (auto& font : realm->backLinks(ManagedBookmark::fonts, bookmark->key))
+                for (auto& font : db->backLinks(ManagedBookmark::fonts, bookmark->key))
                     fonts.emplace(font.id, std::move(font));
                 for (const auto& update : entry.updates) {
                     auto found = fonts.find(update.font);
@@ -73,25 +73,25 @@ void FontMigrator::update(const std::vector<BookmarkUpdate>& updates, std::int64
                     for (const auto& partial : update.partials)
                         if (partial.apply)
                             partial.apply(font);
-                    realm->update(font);
+                    db->update(font);
                 }
                 if (!fonts.empty()) {
                     // The file no longer holds these faces.
                     for (auto& [id, font] : fonts)
-                        realm->modify<ManagedFont>(font.key, [](ManagedFont& f) { f.bookmark = {}; });
-                    bookmark->isContainer = realm->backLinkKeys(ManagedBookmark::fonts, bookmark->key).size() >= 2;
+                        db->modify<ManagedFont>(font.key, [](ManagedFont& f) { f.bookmark = {}; });
+                    bookmark->isContainer = db->backLinkKeys(ManagedBookmark::fonts, bookmark->key).size() >= 2;
                     emptied.push_back(bookmark->key);
                 }
             }
             bookmark->migration = migration;
-            realm->update(*bookmark);
+            db->update(*bookmark);
         }
         std::vector<ObjectKey> withoutFonts;
         for (ObjectKey key : emptied)
-            if (realm->backLinkKeys(ManagedBookmark::fonts, key).empty())
+            if (db->backLinkKeys(ManagedBookmark::fonts, key).empty())
                 withoutFonts.push_back(key);
-        realm->remove<ManagedBookmark>(withoutFonts);
-        removed = BookmarkRelationManager().removeOrphans(true, realm);
+        db->remove<ManagedBookmark>(withoutFonts);
+        removed = BookmarkRelationManager().removeOrphans(true, db);
     });
     try {
         BookmarkRelationManager::announceRemovedFonts(removed);

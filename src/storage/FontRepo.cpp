@@ -27,11 +27,11 @@ bool contains(const std::vector<FontDescriptor::DigestVersion>& versions, FontDe
 
 } // namespace
 
-FontRepo::FontRepo() : realm_(Database::open()) {}
+FontRepo::FontRepo() : db_(Database::open()) {}
 
-FontRepo::FontRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+FontRepo::FontRepo(std::shared_ptr<Database> db) : db_(std::move(db)) {}
 
-std::optional<ManagedFont> FontRepo::font(const std::string& id) { return realm_->objectForPrimaryKey<ManagedFont>(id); }
+std::optional<ManagedFont> FontRepo::font(const std::string& id) { return db_->objectForPrimaryKey<ManagedFont>(id); }
 
 // One IN query (a single bound parameter) rather than a lookup per id: a
 // drag of 10,000 fonts reads them at once.
@@ -44,7 +44,7 @@ std::vector<ManagedFont> FontRepo::fonts(const std::vector<std::string>& ids)
             return {std::move(*stored)};
         return {};
     }
-    std::vector<ManagedFont> stored = realm_->objects<ManagedFont>({StorePredicate::compare("id", Op::in, scalars(ids))});
+    std::vector<ManagedFont> stored = db_->objects<ManagedFont>({StorePredicate::compare("id", Op::in, scalars(ids))});
     std::unordered_map<std::string_view, std::size_t> byID;
     byID.reserve(stored.size());
     for (std::size_t i = 0; i < stored.size(); ++i)
@@ -75,7 +75,7 @@ FontKeys FontRepo::keys(const std::vector<std::string>& ids)
 {
     FontKeys found;
     found.ids = ids;
-    const auto byID = realm_->keysForPrimaryKeys<ManagedFont>(ids);
+    const auto byID = db_->keysForPrimaryKeys<ManagedFont>(ids);
     found.keys.reserve(byID.size());
     std::unordered_set<ObjectKey> seen;
     for (const auto& id : ids)
@@ -87,91 +87,91 @@ FontKeys FontRepo::keys(const std::vector<std::string>& ids)
     return found;
 }
 
-std::shared_ptr<LiveResults<ManagedFont>> FontRepo::allFonts() { return LiveResults<ManagedFont>::make(realm_); }
+std::shared_ptr<LiveResults<ManagedFont>> FontRepo::allFonts() { return LiveResults<ManagedFont>::make(db_); }
 
 std::shared_ptr<LiveResults<ManagedFont>> FontRepo::fonts(const FontPredicatable& filter)
 {
-    return LiveResults<ManagedFont>::make(realm_, {filter.predicate()});
+    return LiveResults<ManagedFont>::make(db_, {filter.predicate()});
 }
 
 bool FontRepo::hasFontsWithoutDigest2()
 {
-    return realm_->count<ManagedFont>(StorePredicate::compare("digest2", Op::equal, std::monostate{})) > 0;
+    return db_->count<ManagedFont>(StorePredicate::compare("digest2", Op::equal, std::monostate{})) > 0;
 }
 
 // One IN over the names selects what "name = $name" made for each name and
 // joined with OR would, and stays one parameter for any number of names.
 std::shared_ptr<LiveResults<ManagedFont>> FontRepo::fontsNamed(const std::vector<std::string>& names)
 {
-    return LiveResults<ManagedFont>::make(realm_, {StorePredicate::compare("name", Op::in, scalars(names))});
+    return LiveResults<ManagedFont>::make(db_, {StorePredicate::compare("name", Op::in, scalars(names))});
 }
 
 std::shared_ptr<LiveResults<ManagedFont>> FontRepo::fontsInBookmarkPaths(const std::vector<std::string>& paths)
 {
-    return LiveResults<ManagedFont>::make(realm_, {StorePredicate::compare("bookmark.path", Op::in, scalars(paths))});
+    return LiveResults<ManagedFont>::make(db_, {StorePredicate::compare("bookmark.path", Op::in, scalars(paths))});
 }
 
 std::shared_ptr<FontResults> FontRepo::results(const std::string& id)
 {
     return std::make_shared<FontResults>(
-        LiveResults<ManagedFont>::make(realm_, {StorePredicate::compare("id", Op::equal, id)}));
+        LiveResults<ManagedFont>::make(db_, {StorePredicate::compare("id", Op::equal, id)}));
 }
 
 std::shared_ptr<FontResults> FontRepo::familyResults(const std::string& fontID, std::vector<SortDescriptor> sortedBy)
 {
     auto stored = font(fontID);
-    if (!stored || !stored->family || !realm_->isValid<ManagedFamily>(*stored->family))
+    if (!stored || !stored->family || !db_->isValid<ManagedFamily>(*stored->family))
         return nullptr;
     return std::make_shared<FontResults>(
-        LiveResults<ManagedFont>::backLink(realm_, ManagedFamily::fonts, *stored->family, std::move(sortedBy)));
+        LiveResults<ManagedFont>::backLink(db_, ManagedFamily::fonts, *stored->family, std::move(sortedBy)));
 }
 
 std::shared_ptr<FontResults> FontRepo::results(const std::optional<StorePredicate>& matching,
                                                std::vector<SortDescriptor> sortedBy)
 {
     return std::make_shared<FontResults>(
-        LiveResults<ManagedFont>::make(realm_, {matching.value_or(StorePredicate()), std::move(sortedBy)}));
+        LiveResults<ManagedFont>::make(db_, {matching.value_or(StorePredicate()), std::move(sortedBy)}));
 }
 
 std::shared_ptr<FontTagResults> FontRepo::results(const ManagedTag& tag)
 {
-    return std::make_shared<FontTagResults>(realm_, tag);
+    return std::make_shared<FontTagResults>(db_, tag);
 }
 
 void FontRepo::setNotes(const std::string& notes, const std::string& fontID)
 {
-    realm_->write([&] {
+    db_->write([&] {
         auto stored = font(fontID);
         if (!stored)
             raise(UpdateError::fontNotFound, "no font has the id " + fontID);
         stored->notes = notes;
-        realm_->update(*stored);
+        db_->update(*stored);
     });
 }
 
 std::vector<FontDataDescriptor> FontRepo::userData()
 {
     std::vector<FontDataDescriptor> records;
-    for (const auto& font : realm_->objects<ManagedFont>({StorePredicate::compare("notes", Op::notEqual, "")}))
+    for (const auto& font : db_->objects<ManagedFont>({StorePredicate::compare("notes", Op::notEqual, "")}))
         records.push_back({FontDescriptor(font.name, font.descriptorDigest()), font.notes});
     return records;
 }
 
 FontRepo::ExactFontLookup::ExactFontLookup(FontRepo& repo, const std::vector<FontDescriptor::DigestVersion>& versions)
 {
-    Database& realm = *repo.realm();
+    Database& db = *repo.db();
     if (contains(versions, FontDescriptor::DigestVersion::v2))
-        for (auto& font : realm.objects<ManagedFont>({StorePredicate::compare("digest2", Op::notEqual, std::monostate{})}))
+        for (auto& font : db.objects<ManagedFont>({StorePredicate::compare("digest2", Op::notEqual, std::monostate{})}))
             lookup[FontDescriptor::withDigest2(font.name, *font.digest2)].push_back(std::move(font));
     if (contains(versions, FontDescriptor::DigestVersion::v1))
-        for (auto& font : realm.objects<ManagedFont>())
+        for (auto& font : db.objects<ManagedFont>())
             lookup[FontDescriptor(font.name, font.digest)].push_back(std::move(font));
 }
 
 void FontRepo::restoreNotes(const std::vector<FontDataDescriptor>& records,
                             const std::vector<FontDescriptor::DigestVersion>& versions)
 {
-    realm_->write([&] { restoreNotesStep(records, versions); });
+    db_->write([&] { restoreNotesStep(records, versions); });
 }
 
 void FontRepo::restoreNotesStep(const std::vector<FontDataDescriptor>& records,
@@ -187,7 +187,7 @@ void FontRepo::restoreNotesStep(const std::vector<FontDataDescriptor>& records,
         std::string notes = *record.notes;
         notes.erase(std::remove(notes.begin(), notes.end(), '\0'), notes.end());
         font.notes = std::move(notes);
-        realm_->update(font);
+        db_->update(font);
     }
 }
 

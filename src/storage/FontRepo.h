@@ -43,9 +43,9 @@ public:
 
     // This thread's instance of the default configuration; its open error passes on.
     FontRepo();
-    explicit FontRepo(std::shared_ptr<Database> realm);
+    explicit FontRepo(std::shared_ptr<Database> db);
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     std::optional<ManagedFont> font(const std::string& id);
     // The fonts found, in the order of the ids; ids without a font are skipped.
@@ -89,7 +89,7 @@ public:
                           const std::vector<FontDescriptor::DigestVersion>& versions);
 
 private:
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
 };
 
 } // namespace glyphora

@@ -1,6 +1,6 @@
 #include "storage/FontResultSet.h"
 
-#include "storage/RealmNotifier.h"
+#include "storage/DatabaseNotifier.h"
 
 namespace glyphora {
 
@@ -46,9 +46,9 @@ std::vector<ManagedFont> FontResultSet::fontsWithIDs(const std::unordered_set<st
 
 AnyResolvable<StoredCollection<ManagedFont>> FontResultSet::resolver() const
 {
-    return AnyResolvable<StoredCollection<ManagedFont>>(RealmCollectionResolver<ManagedFont>(results_->source()));
+    return AnyResolvable<StoredCollection<ManagedFont>>(DatabaseCollectionResolver<ManagedFont>(results_->source()));
 }
 
-std::shared_ptr<RealmNotifier> FontResultSet::notifier() const { return std::make_shared<RealmNotifier>(results_); }
+std::shared_ptr<DatabaseNotifier> FontResultSet::notifier() const { return std::make_shared<DatabaseNotifier>(results_); }
 
 } // namespace glyphora

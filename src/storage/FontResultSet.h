@@ -19,7 +19,7 @@
 
 namespace glyphora {
 
-class RealmNotifier;
+class DatabaseNotifier;
 
 class FontResultSet {
 public:
@@ -46,7 +46,7 @@ public:
     // The whole set, to be resolved on another thread against the default configuration.
     AnyResolvable<StoredCollection<ManagedFont>> resolver() const;
     // A new notifier over the set; each one observes on its own.
-    std::shared_ptr<RealmNotifier> notifier() const;
+    std::shared_ptr<DatabaseNotifier> notifier() const;
 
     const std::shared_ptr<LiveResults<ManagedFont>>& results() const { return results_; }
 

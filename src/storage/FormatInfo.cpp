@@ -67,7 +67,7 @@ void FormatInfo::readBookmark() const
         return;
     std::optional<ManagedBookmark> bookmark;
     if (font_.bookmark)
-        bookmark = features_->repo().realm()->object(font_.bookmark);
+        bookmark = features_->repo().db()->object(font_.bookmark);
     isExplicitlyImported_ = bookmark && bookmark->isExplicit;
     isContainer_ = bookmark && bookmark->isContainer;
     path_ = bookmark ? bookmark->path : std::string();

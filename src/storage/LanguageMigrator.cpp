@@ -43,9 +43,9 @@ LanguageMigrator::LanguageMigrator(DatabaseConfiguration config) : config_(std::
 
 void LanguageMigrator::migrate()
 {
-    auto realm = TagRepo::openDatabase(config_);
-    realm->write([&] {
-        const auto records = realm->objects<ManagedLanguage>();
+    auto db = TagRepo::openDatabase(config_);
+    db->write([&] {
+        const auto records = db->objects<ManagedLanguage>();
         std::unordered_set<std::string> codes;
         for (const auto& record : records)
             codes.insert(record.name);
@@ -69,12 +69,12 @@ void LanguageMigrator::migrate()
                 continue;
             // Redundant only when every font that lists the code also lists the shorter one.
             const auto alone =
-                realm->count<ManagedFont>(StorePredicate::any("languages.name", Op::equal, record.name) &&
+                db->count<ManagedFont>(StorePredicate::any("languages.name", Op::equal, record.name) &&
                                           StorePredicate::none("languages.name", Op::equal, *shorter));
             if (alone == 0)
                 rejected.push_back(record.key);
         }
-        realm->remove<ManagedLanguage>(rejected);
+        db->remove<ManagedLanguage>(rejected);
     });
 }
 

@@ -5,14 +5,14 @@
 
 namespace glyphora {
 
-LanguageRepo::LanguageRepo() : realm_(Database::open()) {}
+LanguageRepo::LanguageRepo() : db_(Database::open()) {}
 
-LanguageRepo::LanguageRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+LanguageRepo::LanguageRepo(std::shared_ptr<Database> db) : db_(std::move(db)) {}
 
 std::vector<std::string> LanguageRepo::languageNames()
 {
     std::vector<std::string> names;
-    for (auto& record : realm_->objects<ManagedLanguage>())
+    for (auto& record : db_->objects<ManagedLanguage>())
         names.push_back(std::move(record.name));
     return names;
 }
@@ -21,7 +21,7 @@ std::vector<ManagedLanguage> LanguageRepo::languages(const std::vector<std::stri
 {
     // Significant codes only, each once, in their first order.
     const auto significant = FontLanguage::filterRedundant(codes, false);
-    return cache_.findOrAdd(*realm_, significant,
+    return cache_.findOrAdd(*db_, significant,
                             [this](const std::vector<std::string>& missing) { return add(missing); });
 }
 
@@ -32,7 +32,7 @@ std::vector<ManagedLanguage> LanguageRepo::add(const std::vector<std::string>& c
     for (const auto& code : codes) {
         ManagedLanguage record;
         record.name = code;
-        realm_->add(record);
+        db_->add(record);
         records.push_back(std::move(record));
     }
     return records;

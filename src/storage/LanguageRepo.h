@@ -21,9 +21,9 @@ class LanguageRepo {
 public:
     // This thread's instance of the default configuration; its open error passes on.
     LanguageRepo();
-    explicit LanguageRepo(std::shared_ptr<Database> realm);
+    explicit LanguageRepo(std::shared_ptr<Database> db);
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     // The codes of every stored language record, in the database's order.
     std::vector<std::string> languageNames();
@@ -36,7 +36,7 @@ public:
     std::vector<ManagedLanguage> add(const std::vector<std::string>& codes);
 
 private:
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
     RecordCache<ManagedLanguage, std::string> cache_;
 };
 

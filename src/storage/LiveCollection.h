@@ -54,7 +54,7 @@ class NotificationToken;
 class LiveCollection : public std::enable_shared_from_this<LiveCollection> {
 public:
     // What the collection holds; it can be sent to another thread and opened
-    // there again (see RealmCollectionResolver).
+    // there again (see DatabaseCollectionResolver).
     struct Source {
         std::string className;
         StorePredicate predicate = {};

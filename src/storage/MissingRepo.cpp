@@ -8,9 +8,9 @@
 
 namespace glyphora {
 
-MissingRepo::MissingRepo() : realm_(Database::open()) {}
+MissingRepo::MissingRepo() : db_(Database::open()) {}
 
-MissingRepo::MissingRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+MissingRepo::MissingRepo(std::shared_ptr<Database> db) : db_(std::move(db)) {}
 
 std::string MissingRepo::fontKey(const ManagedFont& font)
 {
@@ -22,12 +22,12 @@ std::string MissingRepo::fontKey(const ManagedFont& font)
 std::optional<MissingRepo::MissingFont> MissingRepo::missingRecord(const ManagedFont& font)
 {
     std::vector<ObjectKey> userTags;
-    for (const auto& tag : realm_->listObjects(ManagedFont::tags, font.key))
+    for (const auto& tag : db_->listObjects(ManagedFont::tags, font.key))
         if (tag.isOwnedByUser)
             userTags.push_back(tag.key);
 
     std::optional<std::string> customFamily;
-    if (auto family = realm_->object(font.family); family && family->isCustom && family->name != font.familyName)
+    if (auto family = db_->object(font.family); family && family->isCustom && family->name != font.familyName)
         customFamily = family->name;
 
     if (userTags.empty() && !customFamily && font.notes.empty())
@@ -48,14 +48,14 @@ void MissingRepo::saveMissing(const std::vector<ManagedFont>& fonts)
             auto missing = missingRecord(font);
             if (!missing)
                 continue;
-            realm_->addOrReplace(missing->record);
-            realm_->setList(ManagedMissing::tags, missing->record.key, missing->tags);
+            db_->addOrReplace(missing->record);
+            db_->setList(ManagedMissing::tags, missing->record.key, missing->tags);
         }
     };
-    if (realm_->isInWriteTransaction())
+    if (db_->isInWriteTransaction())
         save();
     else
-        realm_->write(save);
+        db_->write(save);
 }
 
 } // namespace glyphora

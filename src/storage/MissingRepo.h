@@ -25,9 +25,9 @@ public:
 
     // This thread's instance of the default configuration; its open error passes on.
     MissingRepo();
-    explicit MissingRepo(std::shared_ptr<Database> realm);
+    explicit MissingRepo(std::shared_ptr<Database> db);
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     // The PostScript name, then "//" and the second digest, or "/" and the
     // first digest when the font has no second one: "Serif-Bold//42".
@@ -43,7 +43,7 @@ public:
     void saveMissing(const std::vector<ManagedFont>& fonts);
 
 private:
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
 };
 
 } // namespace glyphora

@@ -23,14 +23,14 @@ public:
 
     const std::optional<DatabaseConfiguration>& config() const { return config_; }
 
-    virtual RealmObjectResolver<ManagedFont> resolvable(const std::vector<ManagedFont>& fonts) const;
-    virtual RealmIDResolver<ManagedFont> resolvableFontIDs(std::vector<std::string> fontIDs) const;
-    virtual RealmSingleIDResolver<ManagedFont> resolvableFontID(std::string fontID) const;
-    virtual RealmObjectResolver<ManagedBookmark> resolvable(const std::vector<ManagedBookmark>& bookmarks) const;
-    virtual RealmIDResolver<ManagedBookmark> resolvableBookmarkIDs(std::vector<std::string> bookmarkIDs) const;
-    virtual RealmSingleIDResolver<ManagedBookmark> resolvableBookmarkID(std::string bookmarkID) const;
-    virtual RealmObjectResolver<ManagedDirectory> resolvable(const std::vector<ManagedDirectory>& directories) const;
-    virtual RealmSingleIDResolver<ManagedFamily> resolvableFamilyName(std::string familyName) const;
+    virtual DatabaseObjectResolver<ManagedFont> resolvable(const std::vector<ManagedFont>& fonts) const;
+    virtual DatabaseIDResolver<ManagedFont> resolvableFontIDs(std::vector<std::string> fontIDs) const;
+    virtual DatabaseSingleIDResolver<ManagedFont> resolvableFontID(std::string fontID) const;
+    virtual DatabaseObjectResolver<ManagedBookmark> resolvable(const std::vector<ManagedBookmark>& bookmarks) const;
+    virtual DatabaseIDResolver<ManagedBookmark> resolvableBookmarkIDs(std::vector<std::string> bookmarkIDs) const;
+    virtual DatabaseSingleIDResolver<ManagedBookmark> resolvableBookmarkID(std::string bookmarkID) const;
+    virtual DatabaseObjectResolver<ManagedDirectory> resolvable(const std::vector<ManagedDirectory>& directories) const;
+    virtual DatabaseSingleIDResolver<ManagedFamily> resolvableFamilyName(std::string familyName) const;
 
 private:
     std::optional<DatabaseConfiguration> config_;

@@ -26,21 +26,21 @@ StorePredicate countIsZero(const char* keyPath)
 
 } // namespace
 
-MigratableFonts::MigratableFonts(Database& realm, const StorePredicate& fonts)
+MigratableFonts::MigratableFonts(Database& db, const StorePredicate& fonts)
 {
     std::vector<ObjectKey> bookmarks;
     std::unordered_set<ObjectKey> seen;
-    for (const auto& font : realm.objects<ManagedFont>({fonts}))
+    for (const auto& font : db.objects<ManagedFont>({fonts}))
         if (font.bookmark && seen.insert(*font.bookmark).second)
             bookmarks.push_back(*font.bookmark);
-    for (const auto& bookmark : realm.objects<ManagedBookmark>(bookmarks))
+    for (const auto& bookmark : db.objects<ManagedBookmark>(bookmarks))
         migratables_.insert(bookmark.id);
 }
 
 // --- V2
 
 PartialFontUpdaterV2::PartialFontUpdaterV2(std::shared_ptr<FeatureRepo> featureRepo)
-    : MigratableFonts(*featureRepo->realm(), StorePredicate::compare("xRatio", Op::equal, 0.0) &&
+    : MigratableFonts(*featureRepo->db(), StorePredicate::compare("xRatio", Op::equal, 0.0) &&
                                                  isNil("manufacturer") && isNil("designer")),
       featureRepo_(std::move(featureRepo))
 {
@@ -55,15 +55,15 @@ FontApplier PartialFontUpdaterV2::applier(const Data& data) const
         font.manufacturer = data.manufacturer;
         font.designer = data.designer;
 
-        Database& realm = *featureRepo->realm();
-        if (realm.listKeys(ManagedFont::features, font.key).empty())
-            realm.appendToList(ManagedFont::features, font.key, keysOf(featureRepo->features(data.features)));
+        Database& db = *featureRepo->db();
+        if (db.listKeys(ManagedFont::features, font.key).empty())
+            db.appendToList(ManagedFont::features, font.key, keysOf(featureRepo->features(data.features)));
 
         if (!data.localizedFamilyName)
             return;
-        auto family = realm.object(font.family);
+        auto family = db.object(font.family);
         if (family && family->narrowLocalizedName(*data.localizedFamilyName))
-            realm.update(*family);
+            db.update(*family);
     };
 }
 
@@ -82,7 +82,7 @@ FontApplier PartialFontUpdaterV4::applier(const Data& data) const
 // --- V7
 
 PartialFontUpdaterV7::PartialFontUpdaterV7(std::shared_ptr<LanguageRepo> languageRepo)
-    : MigratableFonts(*languageRepo->realm(), StorePredicate::compare("familyName", Op::equal, std::string())),
+    : MigratableFonts(*languageRepo->db(), StorePredicate::compare("familyName", Op::equal, std::string())),
       languageRepo_(std::move(languageRepo))
 {
 }
@@ -90,14 +90,14 @@ PartialFontUpdaterV7::PartialFontUpdaterV7(std::shared_ptr<LanguageRepo> languag
 FontApplier PartialFontUpdaterV7::applier(const Data& data) const
 {
     return [data, languageRepo = languageRepo_](ManagedFont& font) {
-        Database& realm = *languageRepo->realm();
-        if (auto family = realm.object(font.family))
+        Database& db = *languageRepo->db();
+        if (auto family = db.object(font.family))
             font.familyName = family->name;
         else
             Logger::error({"Could not find family for font", loggableText(font.name)}, "Storage/FontMigrator", "applier(data:)",
                           __LINE__);
-        if (realm.listKeys(ManagedFont::languages, font.key).empty())
-            realm.appendToList(ManagedFont::languages, font.key, keysOf(languageRepo->languages(data.languages)));
+        if (db.listKeys(ManagedFont::languages, font.key).empty())
+            db.appendToList(ManagedFont::languages, font.key, keysOf(languageRepo->languages(data.languages)));
     };
 }
 
@@ -105,7 +105,7 @@ FontApplier PartialFontUpdaterV7::applier(const Data& data) const
 
 PartialFontUpdaterV8::PartialFontUpdaterV8(std::shared_ptr<VariationRepo> variationRepo,
                                            const std::string& featureName)
-    : MigratableFonts(*variationRepo->realm(),
+    : MigratableFonts(*variationRepo->db(),
                       countIsZero("variationAxes.@count") &&
                           (StorePredicate::any("features.name", Op::equal, featureName) ||
                            countIsZero("features.@count"))),
@@ -116,10 +116,10 @@ PartialFontUpdaterV8::PartialFontUpdaterV8(std::shared_ptr<VariationRepo> variat
 FontApplier PartialFontUpdaterV8::applier(const Data& data) const
 {
     return [data, variationRepo = variationRepo_](ManagedFont& font) {
-        Database& realm = *variationRepo->realm();
-        if (data.variationAxes.empty() || !realm.listKeys(ManagedFont::variationAxes, font.key).empty())
+        Database& db = *variationRepo->db();
+        if (data.variationAxes.empty() || !db.listKeys(ManagedFont::variationAxes, font.key).empty())
             return;
-        realm.appendToList(ManagedFont::variationAxes, font.key, keysOf(variationRepo->axes(data.variationAxes)));
+        db.appendToList(ManagedFont::variationAxes, font.key, keysOf(variationRepo->axes(data.variationAxes)));
     };
 }
 

@@ -44,7 +44,7 @@ public:
     const std::unordered_set<std::string>& migratables() const { return migratables_; }
 
 protected:
-    MigratableFonts(Database& realm, const StorePredicate& fonts);
+    MigratableFonts(Database& db, const StorePredicate& fonts);
 
 private:
     std::unordered_set<std::string> migratables_;

@@ -7,7 +7,7 @@
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/FontRepo.h"
-#include "storage/RealmMigrator.h"
+#include "storage/DatabaseMigrator.h"
 #include "storage/TagRepo.h"
 #include "storage/Sqlite.h"
 
@@ -21,7 +21,7 @@ PersistentStore::PersistentStore(std::optional<std::filesystem::path> userScript
     config_.file = std::move(file);
     // A library of an older schema version is brought up to date while it opens.
     config_.migration = [userScriptsDir = userScriptsDir_](SchemaMigration& migration, std::int64_t oldVersion) {
-        RealmMigrator(userScriptsDir).migrate(migration, static_cast<std::uint64_t>(oldVersion));
+        DatabaseMigrator(userScriptsDir).migrate(migration, static_cast<std::uint64_t>(oldVersion));
     };
     DatabaseConfiguration::setDefaultConfiguration(config_);
     // SQLite's own messages, each as one item on the channel of its level,
@@ -98,10 +98,10 @@ std::unique_ptr<PersistentStore::Store> PersistentStore::create()
     }
 }
 
-std::shared_ptr<FontRepo> PersistentStore::Store::fontRepo() const { return std::make_shared<FontRepo>(realm_); }
-std::shared_ptr<TagRepo> PersistentStore::Store::tagRepo() const { return std::make_shared<TagRepo>(realm_); }
-std::shared_ptr<DirRepo> PersistentStore::Store::dirRepo() const { return std::make_shared<DirRepo>(realm_); }
+std::shared_ptr<FontRepo> PersistentStore::Store::fontRepo() const { return std::make_shared<FontRepo>(db_); }
+std::shared_ptr<TagRepo> PersistentStore::Store::tagRepo() const { return std::make_shared<TagRepo>(db_); }
+std::shared_ptr<DirRepo> PersistentStore::Store::dirRepo() const { return std::make_shared<DirRepo>(db_); }
 
-void PersistentStore::Store::refresh() const { realm_->refresh(); }
+void PersistentStore::Store::refresh() const { db_->refresh(); }
 
 } // namespace glyphora

@@ -31,8 +31,8 @@ public:
     // and the repositories over it, which share that instance.
     class Store {
     public:
-        explicit Store(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
-        const std::shared_ptr<Database>& realm() const { return realm_; }
+        explicit Store(std::shared_ptr<Database> db) : db_(std::move(db)) {}
+        const std::shared_ptr<Database>& db() const { return db_; }
 
         // New repositories over the store's instance.
         std::shared_ptr<FontRepo> fontRepo() const;
@@ -43,7 +43,7 @@ public:
         void refresh() const;
 
     private:
-        std::shared_ptr<Database> realm_;
+        std::shared_ptr<Database> db_;
     };
 
     // userScriptsDir is kept for the migration of older libraries; file is the

@@ -16,13 +16,13 @@ const StorePredicate& marked()
 
 } // namespace
 
-PrimaryFontRepo::PrimaryFontRepo() : realm_(Database::open()) {}
+PrimaryFontRepo::PrimaryFontRepo() : db_(Database::open()) {}
 
-PrimaryFontRepo::PrimaryFontRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+PrimaryFontRepo::PrimaryFontRepo(std::shared_ptr<Database> db) : db_(std::move(db)) {}
 
 std::shared_ptr<LiveResults<ManagedFont>> PrimaryFontRepo::primaryFonts()
 {
-    return LiveResults<ManagedFont>::make(realm_, {marked()});
+    return LiveResults<ManagedFont>::make(db_, {marked()});
 }
 
 double PrimaryFontRepo::neutralValue(const ManagedFont& font)
@@ -30,53 +30,53 @@ double PrimaryFontRepo::neutralValue(const ManagedFont& font)
     return isPrimary(font) ? font.neutral + primaryShift : font.neutral;
 }
 
-void PrimaryFontRepo::clearMarks(Database& realm, ObjectKey family)
+void PrimaryFontRepo::clearMarks(Database& db, ObjectKey family)
 {
-    auto fonts = realm.objects<ManagedFont>(
+    auto fonts = db.objects<ManagedFont>(
         {StorePredicate::compare("family", Op::equal, family) && marked()});
     for (auto& font : fonts) {
         font.neutral += primaryShift;
-        realm.update(font);
+        db.update(font);
     }
 }
 
-void PrimaryFontRepo::mark(Database& realm, const ManagedFont& font)
+void PrimaryFontRepo::mark(Database& db, const ManagedFont& font)
 {
     if (font.family)
-        clearMarks(realm, *font.family);
+        clearMarks(db, *font.family);
     // As the family's marks left it: a face still marked has no family and
     // keeps its one mark; it is never marked twice over.
-    auto stored = realm.object<ManagedFont>(font.key);
+    auto stored = db.object<ManagedFont>(font.key);
     if (!stored || isPrimary(*stored))
         return;
     stored->neutral -= primaryShift;
-    realm.update(*stored);
+    db.update(*stored);
 }
 
 void PrimaryFontRepo::setPrimary(const ManagedFont& font)
 {
-    realm_->write([&] {
-        if (auto stored = realm_->object<ManagedFont>(font.key))
-            mark(*realm_, *stored);
+    db_->write([&] {
+        if (auto stored = db_->object<ManagedFont>(font.key))
+            mark(*db_, *stored);
     });
 }
 
 void PrimaryFontRepo::resetPrimary(const ManagedFamily& family)
 {
-    realm_->write([&] {
-        if (realm_->isValid<ManagedFamily>(family.key))
-            clearMarks(*realm_, family.key);
+    db_->write([&] {
+        if (db_->isValid<ManagedFamily>(family.key))
+            clearMarks(*db_, family.key);
     });
 }
 
 void PrimaryFontRepo::recomputeNeutral(bool onlyPrimaries, const std::function<double(const ManagedFont&)>& neutral)
 {
-    realm_->write([&] {
-        auto fonts = onlyPrimaries ? realm_->objects<ManagedFont>({marked()}) : realm_->objects<ManagedFont>();
+    db_->write([&] {
+        auto fonts = onlyPrimaries ? db_->objects<ManagedFont>({marked()}) : db_->objects<ManagedFont>();
         for (auto& font : fonts) {
             const double value = neutral(font);
             font.neutral = isPrimary(font) ? value - primaryShift : value;
-            realm_->update(font);
+            db_->update(font);
         }
     });
 }

@@ -27,9 +27,9 @@ public:
 
     // This thread's instance of the default configuration; its open error passes on.
     PrimaryFontRepo();
-    explicit PrimaryFontRepo(std::shared_ptr<Database> realm);
+    explicit PrimaryFontRepo(std::shared_ptr<Database> db);
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     // The marked faces, live, in the database's order.
     std::shared_ptr<LiveResults<ManagedFont>> primaryFonts();
@@ -46,12 +46,12 @@ public:
     static double neutralValue(const ManagedFont& font);
     static bool isPrimary(const ManagedFont& font) { return font.neutral < 0; }
     // Inside a write: clears the mark of every marked face of the family.
-    static void clearMarks(Database& realm, ObjectKey family);
+    static void clearMarks(Database& db, ObjectKey family);
     // Inside a write: marks the stored face as its family's only primary face.
-    static void mark(Database& realm, const ManagedFont& font);
+    static void mark(Database& db, const ManagedFont& font);
 
 private:
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
 };
 
 } // namespace glyphora

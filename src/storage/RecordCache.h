@@ -23,16 +23,16 @@ class RecordCache {
 public:
     // The stored record of each key, in the order of the keys; none where no
     // record has the key.
-    std::vector<std::optional<T>> find(Database& realm, const std::vector<Key>& keys)
+    std::vector<std::optional<T>> find(Database& db, const std::vector<Key>& keys)
     {
-        const std::uint64_t mark = realm.deletionMark<T>();
+        const std::uint64_t mark = db.deletionMark<T>();
         std::vector<ObjectKey> uncheckedKeys;
         for (const auto& key : keys)
             if (auto entry = entries_.find(key); entry != entries_.end() && !isCurrent(entry->second, mark))
                 uncheckedKeys.push_back(entry->second.record.key);
         std::unordered_set<ObjectKey> stillStored;
         if (!uncheckedKeys.empty())
-            for (const auto& record : realm.objects<T>(uncheckedKeys))
+            for (const auto& record : db.objects<T>(uncheckedKeys))
                 stillStored.insert(record.key);
 
         std::vector<std::optional<T>> found;
@@ -46,7 +46,7 @@ public:
                     continue;
                 }
             }
-            auto stored = realm.objectForPrimaryKey<T>(StoredValue(key));
+            auto stored = db.objectForPrimaryKey<T>(StoredValue(key));
             if (stored)
                 entries_[key] = {*stored, mark};
             else
@@ -56,16 +56,16 @@ public:
         return found;
     }
 
-    std::optional<T> find(Database& realm, const Key& key) { return std::move(find(realm, std::vector<Key>{key}).front()); }
+    std::optional<T> find(Database& db, const Key& key) { return std::move(find(db, std::vector<Key>{key}).front()); }
 
     // The record of every key, made by `add` for the keys that have none: the
     // made records first, then the stored ones, each group in the order of
     // the keys. `add` takes the keys without a record, in order, and returns
     // one new record per key.
     template <typename Add>
-    std::vector<T> findOrAdd(Database& realm, const std::vector<Key>& keys, Add&& add)
+    std::vector<T> findOrAdd(Database& db, const std::vector<Key>& keys, Add&& add)
     {
-        auto records = find(realm, keys);
+        auto records = find(db, keys);
         std::vector<T> found;
         std::vector<Key> missing;
         for (std::size_t i = 0; i < keys.size(); ++i) {

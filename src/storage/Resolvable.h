@@ -65,9 +65,9 @@ Result<R> capture(F&& body)
 // A live collection (a query or a back link): resolved, the same collection
 // on the receiving thread's instance; empty when the back link's owner is gone.
 template <StoredClass T>
-class RealmCollectionResolver final : public Resolvable<StoredCollection<T>> {
+class DatabaseCollectionResolver final : public Resolvable<StoredCollection<T>> {
 public:
-    RealmCollectionResolver(LiveCollection::Source ref, std::optional<DatabaseConfiguration> config = std::nullopt)
+    DatabaseCollectionResolver(LiveCollection::Source ref, std::optional<DatabaseConfiguration> config = std::nullopt)
         : ref(std::move(ref)), config(std::move(config)) {}
 
     Result<StoredCollection<T>> resolve() const override
@@ -84,9 +84,9 @@ public:
 
 // Objects by their keys: resolved, those still stored, in the order given.
 template <StoredClass T>
-class RealmObjectResolver final : public Resolvable<StoredCollection<T>> {
+class DatabaseObjectResolver final : public Resolvable<StoredCollection<T>> {
 public:
-    RealmObjectResolver(std::vector<ObjectKey> objects, std::optional<DatabaseConfiguration> config = std::nullopt)
+    DatabaseObjectResolver(std::vector<ObjectKey> objects, std::optional<DatabaseConfiguration> config = std::nullopt)
         : objects(std::move(objects)), config(std::move(config)) {}
 
     Result<StoredCollection<T>> resolve() const override
@@ -103,9 +103,9 @@ public:
 
 // Objects by primary key: resolved, those found, in the order of the ids.
 template <StoredClass T>
-class RealmIDResolver final : public Resolvable<StoredCollection<T>> {
+class DatabaseIDResolver final : public Resolvable<StoredCollection<T>> {
 public:
-    RealmIDResolver(std::vector<std::string> ids, std::optional<DatabaseConfiguration> config = std::nullopt)
+    DatabaseIDResolver(std::vector<std::string> ids, std::optional<DatabaseConfiguration> config = std::nullopt)
         : ids(std::move(ids)), config(std::move(config)) {}
 
     Result<StoredCollection<T>> resolve() const override
@@ -126,9 +126,9 @@ public:
 
 // One object by primary key: resolved, the object, or a NilError when none has the key.
 template <StoredClass T>
-class RealmSingleIDResolver final : public Resolvable<T> {
+class DatabaseSingleIDResolver final : public Resolvable<T> {
 public:
-    RealmSingleIDResolver(std::string id, std::optional<DatabaseConfiguration> config = std::nullopt)
+    DatabaseSingleIDResolver(std::string id, std::optional<DatabaseConfiguration> config = std::nullopt)
         : id(std::move(id)), config(std::move(config)) {}
 
     Result<T> resolve() const override

@@ -13,9 +13,9 @@ namespace glyphora {
 namespace {
 
 // The first position of the tag in the font's list.
-std::optional<std::size_t> positionOf(Database& realm, ObjectKey font, ObjectKey tag)
+std::optional<std::size_t> positionOf(Database& db, ObjectKey font, ObjectKey tag)
 {
-    auto tags = realm.listKeys(ManagedFont::tags, font);
+    auto tags = db.listKeys(ManagedFont::tags, font);
     auto found = std::find(tags.begin(), tags.end(), tag);
     if (found == tags.end())
         return std::nullopt;
@@ -24,31 +24,31 @@ std::optional<std::size_t> positionOf(Database& realm, ObjectKey font, ObjectKey
 
 } // namespace
 
-TagAttachRepo::TagAttachRepo() : realm_(Database::open()) {}
+TagAttachRepo::TagAttachRepo() : db_(Database::open()) {}
 
-TagAttachRepo::TagAttachRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+TagAttachRepo::TagAttachRepo(std::shared_ptr<Database> db) : db_(std::move(db)) {}
 
-void TagAttachRepo::attachStep(Database& realm, const ManagedTag& tag, const std::vector<ManagedFont>& fonts)
+void TagAttachRepo::attachStep(Database& db, const ManagedTag& tag, const std::vector<ManagedFont>& fonts)
 {
     for (const auto& font : fonts)
-        if (realm.isValid<ManagedFont>(font.key) && !positionOf(realm, font.key, tag.key))
-            realm.appendToList(ManagedFont::tags, font.key, tag.key);
+        if (db.isValid<ManagedFont>(font.key) && !positionOf(db, font.key, tag.key))
+            db.appendToList(ManagedFont::tags, font.key, tag.key);
 }
 
-void TagAttachRepo::detachStep(Database& realm, const ManagedTag& tag, const std::vector<ManagedFont>& fonts)
+void TagAttachRepo::detachStep(Database& db, const ManagedTag& tag, const std::vector<ManagedFont>& fonts)
 {
     for (const auto& font : fonts) {
-        if (!realm.isValid<ManagedFont>(font.key))
+        if (!db.isValid<ManagedFont>(font.key))
             continue;
-        if (auto position = positionOf(realm, font.key, tag.key))
-            realm.removeFromList(ManagedFont::tags, font.key, *position);
+        if (auto position = positionOf(db, font.key, tag.key))
+            db.removeFromList(ManagedFont::tags, font.key, *position);
     }
 }
 
 void TagAttachRepo::attach(const std::vector<AttachableTag>& tags, const std::vector<ManagedFont>& fonts)
 {
-    realm_->write([&] {
-        TagRepo repo(realm_);
+    db_->write([&] {
+        TagRepo repo(db_);
         std::vector<std::pair<ObjectKey, bool>> resolved;
         for (const auto& attachable : tags) {
             auto tag = repo.tag(attachable.name);
@@ -57,14 +57,14 @@ void TagAttachRepo::attach(const std::vector<AttachableTag>& tags, const std::ve
             resolved.emplace_back(tag->key, attachable.shouldBeAttached);
         }
         for (const auto& font : fonts) {
-            if (!realm_->isValid<ManagedFont>(font.key))
+            if (!db_->isValid<ManagedFont>(font.key))
                 continue;
             for (const auto& [tag, shouldBeAttached] : resolved) {
-                auto position = positionOf(*realm_, font.key, tag);
+                auto position = positionOf(*db_, font.key, tag);
                 if (position && !shouldBeAttached)
-                    realm_->removeFromList(ManagedFont::tags, font.key, *position);
+                    db_->removeFromList(ManagedFont::tags, font.key, *position);
                 else if (!position && shouldBeAttached)
-                    realm_->appendToList(ManagedFont::tags, font.key, tag);
+                    db_->appendToList(ManagedFont::tags, font.key, tag);
             }
         }
     });
@@ -72,12 +72,12 @@ void TagAttachRepo::attach(const std::vector<AttachableTag>& tags, const std::ve
 
 void TagAttachRepo::attach(const ManagedTag& tag, const std::vector<ManagedFont>& fonts)
 {
-    realm_->write([&] { attachStep(*realm_, tag, fonts); });
+    db_->write([&] { attachStep(*db_, tag, fonts); });
 }
 
 void TagAttachRepo::detach(const ManagedTag& tag, const std::vector<ManagedFont>& fonts)
 {
-    realm_->write([&] { detachStep(*realm_, tag, fonts); });
+    db_->write([&] { detachStep(*db_, tag, fonts); });
 }
 
 } // namespace glyphora

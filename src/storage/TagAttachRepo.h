@@ -29,10 +29,10 @@ public:
 
     // This thread's instance of the default configuration; its open error passes on.
     TagAttachRepo();
-    explicit TagAttachRepo(std::shared_ptr<Database> realm);
+    explicit TagAttachRepo(std::shared_ptr<Database> db);
     virtual ~TagAttachRepo() = default;
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     // Every font gets the tags to give that it lacks and loses one copy of
     // each tag to take away. A name without a tag throws
@@ -42,12 +42,12 @@ public:
     virtual void detach(const ManagedTag& tag, const std::vector<ManagedFont>& fonts);
 
     // Inside a write transaction: appends the tag to each font that does not carry it yet.
-    static void attachStep(Database& realm, const ManagedTag& tag, const std::vector<ManagedFont>& fonts);
+    static void attachStep(Database& db, const ManagedTag& tag, const std::vector<ManagedFont>& fonts);
     // Inside a write transaction: removes the first copy of the tag from each font that carries it.
-    static void detachStep(Database& realm, const ManagedTag& tag, const std::vector<ManagedFont>& fonts);
+    static void detachStep(Database& db, const ManagedTag& tag, const std::vector<ManagedFont>& fonts);
 
 private:
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
 };
 
 } // namespace glyphora

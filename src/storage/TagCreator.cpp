@@ -10,7 +10,7 @@ TagCreator::TagCreator(TagRepo& repo) : repo_(repo) {}
 const ManagedTag* TagCreator::validCached(const std::string& name)
 {
     auto found = cache_.find(name);
-    const std::uint64_t mark = repo_.realm()->deletionMark<ManagedTag>();
+    const std::uint64_t mark = repo_.db()->deletionMark<ManagedTag>();
     if (found == cache_.end() || mark == 0 || found->second.mark != mark)
         return nullptr;
     return &found->second.tag;
@@ -18,7 +18,7 @@ const ManagedTag* TagCreator::validCached(const std::string& name)
 
 void TagCreator::remember(const std::string& name, const ManagedTag& tag)
 {
-    cache_[name] = {tag, repo_.realm()->deletionMark<ManagedTag>()};
+    cache_[name] = {tag, repo_.db()->deletionMark<ManagedTag>()};
 }
 
 ManagedTag TagCreator::tag(const SanitizedTag& value)
@@ -30,7 +30,7 @@ ManagedTag TagCreator::tag(const SanitizedTag& value)
         return *stored;
     }
 
-    Database& realm = *repo_.realm();
+    Database& db = *repo_.db();
     ManagedTag current;
     Link<ManagedTag> parent;
     for (const auto& path : value.paths()) {
@@ -41,7 +41,7 @@ ManagedTag TagCreator::tag(const SanitizedTag& value)
             remember(path, current);
         } else {
             current = ManagedTag(path, value.isOwnedByUser, parent);
-            realm.add(current);
+            db.add(current);
             ++madeCount_;
             remember(path, current);
         }

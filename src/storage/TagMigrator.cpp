@@ -27,10 +27,10 @@ bool beginsWithReservedCharacter(const std::string& name)
 
 // A font that carries the tag twice is listed twice by the tag's back link,
 // and once by a query for the fonts carrying a tag of its name.
-bool hasDuplicateAttachments(Database& realm, const ManagedTag& tag)
+bool hasDuplicateAttachments(Database& db, const ManagedTag& tag)
 {
-    const auto carrying = realm.count<ManagedFont>(StorePredicate::any("tags.name", Op::equal, tag.name));
-    return carrying != static_cast<std::int64_t>(realm.backLinkKeys(ManagedTag::fonts, tag.key).size());
+    const auto carrying = db.count<ManagedFont>(StorePredicate::any("tags.name", Op::equal, tag.name));
+    return carrying != static_cast<std::int64_t>(db.backLinkKeys(ManagedTag::fonts, tag.key).size());
 }
 
 } // namespace
@@ -39,14 +39,14 @@ TagMigrator::TagMigrator(DatabaseConfiguration dbConfig) : dbConfig_(std::move(d
 
 void TagMigrator::fixInvalidTags()
 {
-    auto realm = TagRepo::openDatabase(dbConfig_);
-    for (const auto& old : realm->objects<ManagedTag>()) {
-        if (!realm->isValid<ManagedTag>(old.key))
+    auto db = TagRepo::openDatabase(dbConfig_);
+    for (const auto& old : db->objects<ManagedTag>()) {
+        if (!db->isValid<ManagedTag>(old.key))
             continue;
-        const std::int64_t invalid = realm->danglingBackLinkCount(ManagedTag::fonts, old.key);
+        const std::int64_t invalid = db->danglingBackLinkCount(ManagedTag::fonts, old.key);
         if (invalid == 0)
             continue;
-        const auto validFonts = realm->backLinkKeys(ManagedTag::fonts, old.key);
+        const auto validFonts = db->backLinkKeys(ManagedTag::fonts, old.key);
         Logger::warning({"Found invalid tag", loggableText(old.name), static_cast<std::int64_t>(validFonts.size()) + invalid,
                          invalid});
 
@@ -57,20 +57,20 @@ void TagMigrator::fixInvalidTags()
         // linked folder would no longer be found by its path.
         rebuilt.isPinned = old.isPinned;
         std::vector<ObjectKey> children;
-        for (ObjectKey child : realm->backLinkKeys(ManagedTag::children, old.key))
+        for (ObjectKey child : db->backLinkKeys(ManagedTag::children, old.key))
             if (child != old.key)
                 children.push_back(child);
-        const auto directories = realm->backLinkKeys(ManagedTag::directory, old.key);
+        const auto directories = db->backLinkKeys(ManagedTag::directory, old.key);
 
-        realm->write([&] {
-            realm->remove<ManagedTag>(old.key);
-            realm->add(rebuilt);
+        db->write([&] {
+            db->remove<ManagedTag>(old.key);
+            db->add(rebuilt);
             for (ObjectKey font : validFonts)
-                realm->appendToList(ManagedFont::tags, font, rebuilt.key);
+                db->appendToList(ManagedFont::tags, font, rebuilt.key);
             for (ObjectKey child : children)
-                realm->modify<ManagedTag>(child, [&](ManagedTag& tag) { tag.parent = rebuilt.key; });
+                db->modify<ManagedTag>(child, [&](ManagedTag& tag) { tag.parent = rebuilt.key; });
             for (ObjectKey directory : directories)
-                realm->modify<ManagedDirectory>(directory,
+                db->modify<ManagedDirectory>(directory,
                                                 [&](ManagedDirectory& record) { record.tag = rebuilt.key; });
         });
     }
@@ -78,32 +78,32 @@ void TagMigrator::fixInvalidTags()
 
 void TagMigrator::fixRecursiveTags()
 {
-    auto realm = TagRepo::openDatabase(dbConfig_);
-    TagRepo repo(realm);
+    auto db = TagRepo::openDatabase(dbConfig_);
+    TagRepo repo(db);
     TagCreator creator(repo);
     for (const auto& tag : repo.sortedUserTags()->objects()) {
         if (!tag.parent)
             continue;
-        auto parent = realm->object(tag.parent);
+        auto parent = db->object(tag.parent);
         if (!parent || parent->name != tag.name)
             continue;
         Logger::error({"Found recursive tag", loggableText(tag.name)});
 
-        realm->write([&] {
+        db->write([&] {
             Link<ManagedTag> proper;
             if (auto sanitized = SanitizedTag::fromText(tag.name))
                 if (auto parentName = sanitized->parent())
                     proper = creator.tag(*parentName).key;
-            realm->modify<ManagedTag>(tag.key, [&](ManagedTag& stored) { stored.parent = proper; });
+            db->modify<ManagedTag>(tag.key, [&](ManagedTag& stored) { stored.parent = proper; });
         });
     }
 }
 
 void TagMigrator::fixReservedTagNames()
 {
-    auto realm = TagRepo::openDatabase(dbConfig_);
-    realm->write([&] {
-        const auto tags = realm->objects<ManagedTag>();
+    auto db = TagRepo::openDatabase(dbConfig_);
+    db->write([&] {
+        const auto tags = db->objects<ManagedTag>();
         std::unordered_set<std::string> names;
         std::vector<ManagedTag> reserved;
         for (const auto& tag : tags) {
@@ -121,40 +121,40 @@ void TagMigrator::fixReservedTagNames()
                 name += "_2";
             names.insert(name);
             tag.name = name;
-            realm->update(tag);
+            db->update(tag);
         }
     });
 }
 
 void TagMigrator::fixDuplicateAttachedTags()
 {
-    auto realm = TagRepo::openDatabase(dbConfig_);
-    const auto tags = realm->objects<ManagedTag>();
+    auto db = TagRepo::openDatabase(dbConfig_);
+    const auto tags = db->objects<ManagedTag>();
     auto firstDuplicate = std::find_if(tags.begin(), tags.end(),
-                                       [&](const ManagedTag& tag) { return hasDuplicateAttachments(*realm, tag); });
+                                       [&](const ManagedTag& tag) { return hasDuplicateAttachments(*db, tag); });
     if (firstDuplicate == tags.end())
         return;
     std::vector<std::string> names;
     for (const auto& tag : tags)
-        if (hasDuplicateAttachments(*realm, tag))
+        if (hasDuplicateAttachments(*db, tag))
             names.push_back(tag.name);
     Logger::warning({"Found tags with dup fonts", loggableList(names)});
 
-    realm->write([&] {
+    db->write([&] {
         for (const auto& tag : tags) {
-            if (!hasDuplicateAttachments(*realm, tag))
+            if (!hasDuplicateAttachments(*db, tag))
                 continue;
             std::unordered_set<ObjectKey> seen;
-            for (const auto& font : realm->backLinks(ManagedTag::fonts, tag.key)) {
+            for (const auto& font : db->backLinks(ManagedTag::fonts, tag.key)) {
                 if (seen.insert(font.key).second)
                     continue;
-                const auto list = realm->listKeys(ManagedFont::tags, font.key);
+                const auto list = db->listKeys(ManagedFont::tags, font.key);
                 auto copy = std::find(list.begin(), list.end(), tag.key);
                 if (copy == list.end()) {
                     Logger::error({"Could not find tag in font attached to tag", loggableText(tag.name), loggableText(font.name)});
                     continue;
                 }
-                realm->removeFromList(ManagedFont::tags, font.key, static_cast<std::size_t>(copy - list.begin()));
+                db->removeFromList(ManagedFont::tags, font.key, static_cast<std::size_t>(copy - list.begin()));
             }
         }
     });

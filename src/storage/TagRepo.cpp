@@ -31,9 +31,9 @@ const std::vector<SortDescriptor> byName{{"name", true}};
 
 } // namespace
 
-TagRepo::TagRepo() : realm_(Database::open()) {}
+TagRepo::TagRepo() : db_(Database::open()) {}
 
-TagRepo::TagRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+TagRepo::TagRepo(std::shared_ptr<Database> db) : db_(std::move(db)) {}
 
 std::shared_ptr<Database> TagRepo::openDatabase(const std::optional<DatabaseConfiguration>& configuration)
 {
@@ -42,11 +42,11 @@ std::shared_ptr<Database> TagRepo::openDatabase(const std::optional<DatabaseConf
 
 // --- Queries
 
-std::optional<ManagedTag> TagRepo::tag(const std::string& name) { return realm_->first<ManagedTag>({nameIs(name)}); }
+std::optional<ManagedTag> TagRepo::tag(const std::string& name) { return db_->first<ManagedTag>({nameIs(name)}); }
 
 std::shared_ptr<LiveResults<ManagedTag>> TagRepo::allTags(bool sorted)
 {
-    return LiveResults<ManagedTag>::make(realm_, {{}, sorted ? byName : std::vector<SortDescriptor>{}});
+    return LiveResults<ManagedTag>::make(db_, {{}, sorted ? byName : std::vector<SortDescriptor>{}});
 }
 
 std::shared_ptr<LiveResults<ManagedTag>> TagRepo::userTags() { return sortedUserTags(); }
@@ -54,22 +54,22 @@ std::shared_ptr<LiveResults<ManagedTag>> TagRepo::userTags() { return sortedUser
 std::shared_ptr<LiveResults<ManagedTag>> TagRepo::pinnedTags()
 {
     return LiveResults<ManagedTag>::make(
-        realm_, {userOwned() && StorePredicate::compare("isPinned", Op::equal, true), byName});
+        db_, {userOwned() && StorePredicate::compare("isPinned", Op::equal, true), byName});
 }
 
 std::shared_ptr<LiveResults<ManagedTag>> TagRepo::sortedUserTags()
 {
-    return LiveResults<ManagedTag>::make(realm_, {userOwned(), byName});
+    return LiveResults<ManagedTag>::make(db_, {userOwned(), byName});
 }
 
-std::shared_ptr<RealmNotifier> TagRepo::userTagResults() { return std::make_shared<RealmNotifier>(sortedUserTags()); }
+std::shared_ptr<DatabaseNotifier> TagRepo::userTagResults() { return std::make_shared<DatabaseNotifier>(sortedUserTags()); }
 
-std::shared_ptr<RealmNotifier> TagRepo::fontResults(const FontPredicatable& filter)
+std::shared_ptr<DatabaseNotifier> TagRepo::fontResults(const FontPredicatable& filter)
 {
-    return std::make_shared<RealmNotifier>(LiveResults<ManagedFont>::make(realm_, {filter.predicate()}));
+    return std::make_shared<DatabaseNotifier>(LiveResults<ManagedFont>::make(db_, {filter.predicate()}));
 }
 
-bool TagRepo::isEmpty(const FontPredicatable& filter) { return realm_->count<ManagedFont>(filter.predicate()) == 0; }
+bool TagRepo::isEmpty(const FontPredicatable& filter) { return db_->count<ManagedFont>(filter.predicate()) == 0; }
 
 std::vector<ManagedTag> TagRepo::descendants(const ManagedTag& tag, bool recursive)
 {
@@ -84,7 +84,7 @@ std::vector<ManagedTag> TagRepo::descendants(const ManagedTag& tag, bool recursi
 void TagRepo::collectDescendants(ObjectKey tag, bool recursive, std::vector<ManagedTag>& into,
                                  std::vector<ObjectKey>& visited)
 {
-    for (auto& child : realm_->backLinks(ManagedTag::children, tag)) {
+    for (auto& child : db_->backLinks(ManagedTag::children, tag)) {
         if (std::find(visited.begin(), visited.end(), child.key) != visited.end())
             continue;
         visited.push_back(child.key);
@@ -100,12 +100,12 @@ void TagRepo::collectDescendants(ObjectKey tag, bool recursive, std::vector<Mana
 std::vector<ManagedTag> TagRepo::create(const std::vector<SanitizedTag>& values)
 {
     std::vector<ManagedTag> tags;
-    realm_->write([&] {
+    db_->write([&] {
         TagCreator creator(*this);
         for (const auto& value : values)
             tags.push_back(creator.tag(value));
         if (creator.madeCount() == 0)
-            realm_->cancelWrite();
+            db_->cancelWrite();
     });
     return tags;
 }
@@ -113,7 +113,7 @@ std::vector<ManagedTag> TagRepo::create(const std::vector<SanitizedTag>& values)
 TagRepo::ImportOutcome TagRepo::import(const std::vector<TagDescriptor>& tagDescriptors)
 {
     ImportOutcome outcome;
-    realm_->write([&] { outcome = importStep(tagDescriptors); });
+    db_->write([&] { outcome = importStep(tagDescriptors); });
     return outcome;
 }
 
@@ -127,7 +127,7 @@ TagRepo::ImportOutcome TagRepo::importStep(const std::vector<TagDescriptor>& tag
     };
     std::unordered_map<std::string, std::vector<Stored>> fontsByName;
     std::unordered_map<std::string, ObjectKey> fontsByID;
-    for (const auto& font : realm_->objects<ManagedFont>()) {
+    for (const auto& font : db_->objects<ManagedFont>()) {
         fontsByName[font.name].push_back({font.key, font.id, font.bookmark.key});
         fontsByID.emplace(font.id, font.key);
     }
@@ -135,7 +135,7 @@ TagRepo::ImportOutcome TagRepo::importStep(const std::vector<TagDescriptor>& tag
     std::unordered_map<ObjectKey, std::string> paths;
     if (std::any_of(tagDescriptors.begin(), tagDescriptors.end(),
                     [](const TagDescriptor& descriptor) { return !descriptor.places.empty(); }))
-        for (const auto& bookmark : realm_->objects<ManagedBookmark>())
+        for (const auto& bookmark : db_->objects<ManagedBookmark>())
             paths.emplace(bookmark.key, bookmark.path);
 
     // Each font's tags are read once and then kept up to date here: reading
@@ -145,7 +145,7 @@ TagRepo::ImportOutcome TagRepo::importStep(const std::vector<TagDescriptor>& tag
     const auto tagsOf = [&](ObjectKey font) -> std::unordered_set<ObjectKey>& {
         auto found = tagsByFont.find(font);
         if (found == tagsByFont.end()) {
-            const auto keys = realm_->listKeys(ManagedFont::tags, font);
+            const auto keys = db_->listKeys(ManagedFont::tags, font);
             found = tagsByFont.emplace(font, std::unordered_set<ObjectKey>(keys.begin(), keys.end())).first;
         }
         return found->second;
@@ -210,7 +210,7 @@ TagRepo::ImportOutcome TagRepo::importStep(const std::vector<TagDescriptor>& tag
             for (ObjectKey font : fonts) {
                 tagged.insert(font);
                 if (tagsOf(font).insert(tag.key).second)
-                    realm_->appendToList(ManagedFont::tags, font, tag.key);
+                    db_->appendToList(ManagedFont::tags, font, tag.key);
             }
         }
     }
@@ -235,7 +235,7 @@ std::string TagRepo::rename(const ManagedTag& tag, const std::string& newName)
 
 void TagRepo::rename(const ManagedTag& tag, const SanitizedTag& newName)
 {
-    auto current = realm_->object<ManagedTag>(tag.key);
+    auto current = db_->object<ManagedTag>(tag.key);
     if (!current)
         raise(Database::DatabaseError::objectNotFound, "the tag " + tag.name + " was deleted");
     if (current->name == newName.name)
@@ -263,28 +263,28 @@ void TagRepo::rename(const ManagedTag& tag, const SanitizedTag& newName)
         renamed.emplace_back(descendant.key, std::move(name));
     }
     if (!newNames.empty()) {
-        for (ObjectKey holder : realm_->keys<ManagedTag>({StorePredicate::compare("name", Op::in, newNames)}))
+        for (ObjectKey holder : db_->keys<ManagedTag>({StorePredicate::compare("name", Op::in, newNames)}))
             if (!subtree.count(holder))
                 raise(RenameError::duplicate, "a renamed descendant of " + oldName + " would take a name in use");
     }
 
-    realm_->write([&] {
-        realm_->modify<ManagedTag>(current->key, [&](ManagedTag& stored) { stored.name = newName.name; });
+    db_->write([&] {
+        db_->modify<ManagedTag>(current->key, [&](ManagedTag& stored) { stored.name = newName.name; });
         for (const auto& [key, name] : renamed)
-            realm_->modify<ManagedTag>(key, [&](ManagedTag& stored) { stored.name = name; });
+            db_->modify<ManagedTag>(key, [&](ManagedTag& stored) { stored.name = name; });
         Link<ManagedTag> parent;
         if (auto parentName = newName.parent()) {
             TagCreator creator(*this);
             parent = creator.tag(*parentName).key;
         }
-        realm_->modify<ManagedTag>(current->key, [&](ManagedTag& stored) { stored.parent = parent; });
+        db_->modify<ManagedTag>(current->key, [&](ManagedTag& stored) { stored.parent = parent; });
     });
 }
 
 void TagRepo::togglePinned(const ManagedTag& tag)
 {
-    realm_->write([&] {
-        realm_->modify<ManagedTag>(tag.key, [](ManagedTag& stored) { stored.isPinned = !stored.isPinned; });
+    db_->write([&] {
+        db_->modify<ManagedTag>(tag.key, [](ManagedTag& stored) { stored.isPinned = !stored.isPinned; });
     });
 }
 
@@ -292,14 +292,14 @@ void TagRepo::togglePinned(const ManagedTag& tag)
 
 void TagRepo::removeAllUserTags()
 {
-    realm_->write([&] { removeAllUserTagsStep(); });
+    db_->write([&] { removeAllUserTagsStep(); });
 }
 
 void TagRepo::removeAllUserTagsStep()
 {
     // The style classification is computed from the fonts at import and
     // nothing recomputes it: it stays.
-    realm_->removeAll<ManagedTag>(
+    db_->removeAll<ManagedTag>(
         userOwned() && !StorePredicate::compare("name", Op::equal, std::string(styleTagPrefix)) &&
         !StorePredicate::compare("name", Op::beginsWith, std::string(styleTagPrefix) + "/"));
 }
@@ -307,7 +307,7 @@ void TagRepo::removeAllUserTagsStep()
 std::vector<std::string> TagRepo::remove(const std::vector<RemovableTag>& tags)
 {
     std::vector<std::string> ids;
-    realm_->write([&] {
+    db_->write([&] {
         for (const auto& value : tags) {
             auto removed = remove(value);
             ids.insert(ids.end(), removed.begin(), removed.end());
@@ -327,7 +327,7 @@ std::vector<std::string> TagRepo::remove(const RemovableTag& value)
         Logger::warning({"Could not find tag to remove", name});
         return {};
     }
-    auto directories = realm_->backLinks(ManagedTag::directory, found->key);
+    auto directories = db_->backLinks(ManagedTag::directory, found->key);
     if (!directories.empty())
         return removeFolder(directories.front(), *found);
     if (!found->isOwnedByUser) {
@@ -342,15 +342,15 @@ std::vector<std::string> TagRepo::removeFolder(const ManagedDirectory& directory
 {
     // Renamed first, so that this tag no longer counts as a folder tag (a name
     // beginning with "/") among the tags of its own fonts.
-    realm_->modify<ManagedTag>(tag.key, [](ManagedTag& stored) { stored.name = "\\" + stored.name; });
+    db_->modify<ManagedTag>(tag.key, [](ManagedTag& stored) { stored.name = "\\" + stored.name; });
 
     auto ids = deleteFonts(StorePredicate::any("tags", Op::equal, tag.key) &&
                            StorePredicate::compare("bookmark.isExplicit", Op::equal, false) &&
                            StorePredicate::none("tags.name", Op::beginsWith, "/"));
-    realm_->remove<ManagedTag>(tag.key);
+    db_->remove<ManagedTag>(tag.key);
     if (directory.bookmark)
-        realm_->remove<ManagedBookmark>(*directory.bookmark);
-    realm_->remove<ManagedDirectory>(directory.key);
+        db_->remove<ManagedBookmark>(*directory.bookmark);
+    db_->remove<ManagedDirectory>(directory.key);
     return ids;
 }
 
@@ -363,7 +363,7 @@ void TagRepo::deleteRecursively(const ManagedTag& tag)
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
         keys.push_back(it->key);
     keys.push_back(tag.key);
-    realm_->remove<ManagedTag>(keys);
+    db_->remove<ManagedTag>(keys);
 }
 
 // Deletes the fonts that match, then the imported files and the families that
@@ -372,15 +372,15 @@ std::vector<std::string> TagRepo::deleteFonts(const StorePredicate& predicate)
 {
     std::vector<std::string> ids;
     std::vector<ObjectKey> keys;
-    for (const auto& font : realm_->objects<ManagedFont>({predicate})) {
+    for (const auto& font : db_->objects<ManagedFont>({predicate})) {
         ids.push_back(font.id);
         keys.push_back(font.key);
     }
-    realm_->remove<ManagedFont>(keys);
-    realm_->removeAll<ManagedBookmark>(StorePredicate::compare("isImported", Op::equal, true) &&
+    db_->remove<ManagedFont>(keys);
+    db_->removeAll<ManagedBookmark>(StorePredicate::compare("isImported", Op::equal, true) &&
                                        StorePredicate::compare("isDirectory", Op::equal, false) &&
                                        StorePredicate::compare("fonts.@count", Op::equal, std::int64_t{0}));
-    realm_->removeAll<ManagedFamily>(StorePredicate::compare("fonts.@count", Op::equal, std::int64_t{0}));
+    db_->removeAll<ManagedFamily>(StorePredicate::compare("fonts.@count", Op::equal, std::int64_t{0}));
     return ids;
 }
 

@@ -16,7 +16,7 @@
 #include "storage/ManagedDirectory.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
-#include "storage/RealmNotifier.h"
+#include "storage/DatabaseNotifier.h"
 #include "storage/SanitizedTag.h"
 
 #include <memory>
@@ -84,13 +84,13 @@ public:
 
     // This thread's instance of the default configuration; its open error passes on.
     TagRepo();
-    explicit TagRepo(std::shared_ptr<Database> realm);
+    explicit TagRepo(std::shared_ptr<Database> db);
     virtual ~TagRepo() = default;
 
     // This thread's instance of the configuration, or of the default one.
     static std::shared_ptr<Database> openDatabase(const std::optional<DatabaseConfiguration>& configuration);
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     // --- Queries
 
@@ -104,9 +104,9 @@ public:
     // The user's tags, by name.
     virtual std::shared_ptr<LiveResults<ManagedTag>> sortedUserTags();
     // The user's tags, by name, for observers on the main thread.
-    virtual std::shared_ptr<RealmNotifier> userTagResults();
+    virtual std::shared_ptr<DatabaseNotifier> userTagResults();
     // The fonts that the filter selects, for observers on the main thread.
-    virtual std::shared_ptr<RealmNotifier> fontResults(const FontPredicatable& filter);
+    virtual std::shared_ptr<DatabaseNotifier> fontResults(const FontPredicatable& filter);
     // True when no stored font matches the filter.
     virtual bool isEmpty(const FontPredicatable& filter);
     // The tag's children in the database's order; with recursive, each child
@@ -165,7 +165,7 @@ private:
                             std::vector<ObjectKey>& visited);
     std::vector<std::string> deleteFonts(const StorePredicate& predicate);
 
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
 };
 
 } // namespace glyphora

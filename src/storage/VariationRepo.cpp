@@ -26,9 +26,9 @@ std::int64_t lineHere(SourceLocation where = SourceLocation::current()) { return
 
 } // namespace
 
-VariationRepo::VariationRepo() : realm_(Database::open()) {}
+VariationRepo::VariationRepo() : db_(Database::open()) {}
 
-VariationRepo::VariationRepo(std::shared_ptr<Database> realm) : realm_(std::move(realm)) {}
+VariationRepo::VariationRepo(std::shared_ptr<Database> db) : db_(std::move(db)) {}
 
 void VariationRepo::applyNamingRule(const StorableVarAxis& axis, ManagedVarAxis& record)
 {
@@ -38,7 +38,7 @@ void VariationRepo::applyNamingRule(const StorableVarAxis& axis, ManagedVarAxis&
         Logger::info({"Updated axis name", tagText(axis.id), loggableText(record.name), loggableText(*axis.preferredName)}, logFile, "",
                      lineHere());
         record.name = *axis.preferredName;
-        realm_->update(record);
+        db_->update(record);
         cache_.update(axis.id, record);
     } else if (record.name != axis.name) {
         Logger::warning({"Axis name mismatch", tagText(axis.id), loggableText(axis.name), loggableText(record.name)}, logFile, "", lineHere());
@@ -56,7 +56,7 @@ std::vector<ManagedVarAxis> VariationRepo::axes(const std::vector<StorableVarAxi
             ids.push_back(axis.id);
         }
     }
-    auto records = cache_.find(*realm_, ids);
+    auto records = cache_.find(*db_, ids);
     for (std::size_t i = 0; i < unique.size(); ++i) {
         if (records[i])
             applyNamingRule(unique[i], *records[i]);
@@ -80,7 +80,7 @@ std::vector<ManagedVarAxis> VariationRepo::add(const std::vector<StorableVarAxis
         ManagedVarAxis record;
         record.id = axis.id;
         record.name = axis.preferredName.value_or(axis.name);
-        realm_->add(record);
+        db_->add(record);
         records.push_back(std::move(record));
     }
     return records;

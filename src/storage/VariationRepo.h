@@ -24,9 +24,9 @@ class VariationRepo {
 public:
     // This thread's instance of the default configuration; its open error passes on.
     VariationRepo();
-    explicit VariationRepo(std::shared_ptr<Database> realm);
+    explicit VariationRepo(std::shared_ptr<Database> db);
 
-    const std::shared_ptr<Database>& realm() const { return realm_; }
+    const std::shared_ptr<Database>& db() const { return db_; }
 
     // The record of every axis, axes repeating an earlier id dropped, in the
     // order of the axes, created where none is stored. Inside a write transaction.
@@ -38,7 +38,7 @@ public:
 private:
     void applyNamingRule(const StorableVarAxis& axis, ManagedVarAxis& record);
 
-    std::shared_ptr<Database> realm_;
+    std::shared_ptr<Database> db_;
     RecordCache<ManagedVarAxis, std::int64_t> cache_;
 };
 

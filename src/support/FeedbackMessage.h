@@ -3,7 +3,7 @@
 // contact, the crash event's identifier for an issue report, and a profile
 // of the machine, the settings and today's log. Only ever written.
 
-#include "app/SystemInfo.h"
+#include "support/SystemInfo.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "support/Tracker.h"
 
-#include "app/SystemInfo.h"
+#include "support/SystemInfo.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"

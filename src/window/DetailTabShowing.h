@@ -3,7 +3,7 @@
 // request: the detail screen. The scripted interface driver switches the
 // tab of the screen on top through it. Main thread only.
 
-#include "window/FontListDelegate.h"
+#include "lists/FontListDelegate.h"
 
 #include <optional>
 

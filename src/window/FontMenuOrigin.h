@@ -7,7 +7,7 @@
 // selected ones (FontDelegate::menu looks it up).
 
 #include "sidebar/TagMenu.h"
-#include "window/FontMenuClick.h"
+#include "lists/FontMenuClick.h"
 
 namespace glyphora {
 

@@ -20,9 +20,9 @@
 #include "foundation/Preferences.h"
 #include "library/MainStorage.h"
 #include "sidebar/TagDisplayHistory.h"
-#include "window/FontListDelegate.h"
+#include "lists/FontListDelegate.h"
 #include "window/Overview.h"
-#include "window/OverviewControlling.h"
+#include "lists/OverviewControlling.h"
 #include "window/OverviewLoader.h"
 
 #include <functional>

@@ -131,7 +131,7 @@ OverviewLoader::SourcesFactory OverviewLoader::librarySources(std::shared_ptr<Ma
         sources.isSystemFile = guarded;
         try {
             sources.dirFinder =
-                std::make_shared<ImportedDirectoryFinder>(std::make_shared<DirRepo>(storage->store()->realm()));
+                std::make_shared<ImportedDirectoryFinder>(std::make_shared<DirRepo>(storage->store()->db()));
         } catch (const std::exception& error) {
             Support::logger().error({"Could not create dir finder", error.what()});
         }

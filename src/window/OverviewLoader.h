@@ -12,7 +12,7 @@
 
 #include "library/ContainerLoader.h"
 #include "window/Overview.h"
-#include "window/OverviewControlling.h"
+#include "lists/OverviewControlling.h"
 
 #include <filesystem>
 #include <functional>

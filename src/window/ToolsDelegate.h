@@ -12,7 +12,7 @@
 #include "preview/DisplayOptions.h"
 #include "preview/DisplayTheme.h"
 #include "ui/MagnificationGesture.h"
-#include "ui/MenuDescriptor.h"
+#include "foundation/MenuDescriptor.h"
 #include "window/ViewMenu.h"
 
 #include <optional>

@@ -13,7 +13,7 @@
 #include "parsing/DisplayFeature.h"
 #include "preview/DisplayConfig.h"
 #include "preview/DisplayOptions.h"
-#include "window/FontListDelegate.h"
+#include "lists/FontListDelegate.h"
 #include "window/Overview.h"
 
 #include <optional>

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         configuration.file = std::filesystem::canonical(makeTempDir("tag-remove")) / "library.db";
-        realm = Database::open(configuration);
+        db = Database::open(configuration);
         Preferences::shared().set(true, Preferences::importClassificationTags());
         Preferences::shared().set(true, Preferences::importSystemFonts());
     }
@@ -37,11 +37,11 @@ protected:
     }
     void addUserTag(const std::string& name)
     {
-        realm->write([&] {
+        db->write([&] {
             ManagedTag tag;
             tag.name = name;
             tag.isOwnedByUser = true;
-            realm->add(tag);
+            db->add(tag);
         });
     }
     std::set<std::string> tagNames()
@@ -53,7 +53,7 @@ protected:
     }
 
     DatabaseConfiguration configuration;
-    std::shared_ptr<Database> realm;
+    std::shared_ptr<Database> db;
     std::shared_ptr<ScriptedAlerts> alerter = std::make_shared<ScriptedAlerts>();
     std::atomic<bool> finished{false};
     bool failed = false;

@@ -6,7 +6,7 @@
 #include "app/AppManager.h"
 #include "app/ApplicationShell.h"
 #include "app/CoordinatorFactory.h"
-#include "app/MainWindowPresenting.h"
+#include "window/MainWindowPresenting.h"
 #include "foundation/Alerting.h"
 
 #include "ScriptedAlerts.h"

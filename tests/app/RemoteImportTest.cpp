@@ -129,14 +129,14 @@ protected:
     // Each stored font's file name with the names of its style tags.
     std::map<std::string, std::set<std::string>> fontStyles()
     {
-        auto realm = Database::open();
+        auto db = Database::open();
         std::map<std::string, std::set<std::string>> styles;
-        for (const auto& font : realm->objects<ManagedFont>()) {
-            auto bookmark = realm->object(font.bookmark);
+        for (const auto& font : db->objects<ManagedFont>()) {
+            auto bookmark = db->object(font.bookmark);
             if (!bookmark)
                 continue;
             auto& names = styles[fs::path(bookmark->path).filename().string()];
-            for (const auto& tag : realm->listObjects(ManagedFont::tags, font.key))
+            for (const auto& tag : db->listObjects(ManagedFont::tags, font.key))
                 if (tag.name.starts_with("style/"))
                     names.insert(tag.name);
         }

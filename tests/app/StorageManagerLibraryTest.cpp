@@ -70,10 +70,10 @@ protected:
     }
     std::set<std::string> fontFiles()
     {
-        auto realm = Database::open();
+        auto db = Database::open();
         std::set<std::string> files;
-        for (const auto& font : realm->objects<ManagedFont>())
-            if (auto bookmark = realm->object(font.bookmark))
+        for (const auto& font : db->objects<ManagedFont>())
+            if (auto bookmark = db->object(font.bookmark))
                 files.insert(fs::path(bookmark->path).filename().string());
         return files;
     }

@@ -37,7 +37,7 @@ Names entryNames(const std::vector<ExtractedTags>& entries)
 
 } // namespace
 
-TEST(RealmDirExtractor, FoldersHoldingFontsBecomeTags)
+TEST(DatabaseDirExtractor, FoldersHoldingFontsBecomeTags)
 {
     TagTestLibrary library;
     linkFolderWithFonts(library, "/vol/Fonts", "//vol/Fonts",
@@ -51,7 +51,7 @@ TEST(RealmDirExtractor, FoldersHoldingFontsBecomeTags)
     linkFolderWithFonts(library, "/cache/google", "//Google", {{"Remote-Regular", "/cache/google/r.ttf"}});
     linkFolderWithFonts(library, "/vol/Empty", "//vol/Empty", {});
 
-    auto descriptors = RealmDirExtractor(std::make_shared<DirRepo>(library.db)).tagDescriptors();
+    auto descriptors = DatabaseDirExtractor(std::make_shared<DirRepo>(library.db)).tagDescriptors();
     for (auto& descriptor : descriptors)
         std::sort(descriptor.fonts.begin(), descriptor.fonts.end());
     std::sort(descriptors.begin(), descriptors.end(),

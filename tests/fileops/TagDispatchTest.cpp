@@ -52,7 +52,7 @@ TEST(TagDispatch, EachTagGoesToItsCommand)
     for (const Case& entry : cases) {
         std::vector<DispatchRecord> records;
         TagDispatch dispatch(nullptr, nullptr, std::nullopt, recordingRunners(records));
-        dispatch.apply(entry.tag, RealmIDResolver<ManagedFont>({"f1"}), false, [] {});
+        dispatch.apply(entry.tag, DatabaseIDResolver<ManagedFont>({"f1"}), false, [] {});
         ASSERT_EQ(records.size(), 1u) << entry.tag.id();
         EXPECT_EQ(records[0].command, entry.command) << entry.tag.id();
         EXPECT_TRUE(records[0].hasCompletion) << entry.tag.id();
@@ -63,8 +63,8 @@ TEST(TagDispatch, QuietSuppressesTheActivationQuestions)
 {
     std::vector<DispatchRecord> records;
     TagDispatch dispatch(nullptr, nullptr, std::nullopt, recordingRunners(records));
-    dispatch.apply(Tag::active(), RealmIDResolver<ManagedFont>({}), true);
-    dispatch.apply(Tag::tempActive(), RealmIDResolver<ManagedFont>({}), false);
+    dispatch.apply(Tag::active(), DatabaseIDResolver<ManagedFont>({}), true);
+    dispatch.apply(Tag::tempActive(), DatabaseIDResolver<ManagedFont>({}), false);
     ASSERT_EQ(records.size(), 2u);
     // The tag's name tells a permanent from a session activation.
     EXPECT_EQ(records[0].tagName, Tag::active().name());

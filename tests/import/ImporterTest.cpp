@@ -325,9 +325,9 @@ DuplicateRun importCopies(const Strings& files, const std::string& folderName)
     library.link(folder);
     auto result = importFolder(folder, nullptr, {.importDuplicates = false});
     DuplicateRun run;
-    auto realm = library.db();
+    auto db = library.db();
     for (const auto& font : result.newFonts)
-        run.stored.push_back(fs::path(realm->object(font.bookmark)->path).filename().string());
+        run.stored.push_back(fs::path(db->object(font.bookmark)->path).filename().string());
     for (const auto& url : result.skipped)
         run.skipped.push_back(url.filename().string());
     return run;
@@ -386,9 +386,9 @@ TEST(ImporterTest, aStoredCopyOfAFaceStaysAndNewCopiesAreSkippedWhateverTheirFor
     EXPECT_EQ(result.skipped[0].filename(), "b.ttf");
     EXPECT_EQ(result.skipped[1].filename(), "a.otf");
     std::set<std::string> files;
-    auto realm = library.db();
+    auto db = library.db();
     for (const auto& font : library.fonts())
-        files.insert(fs::path(realm->object(font.bookmark)->path).filename().string());
+        files.insert(fs::path(db->object(font.bookmark)->path).filename().string());
     EXPECT_EQ(files, std::set<std::string>{"Cafe.woff"});
 }
 
@@ -669,11 +669,11 @@ TEST(ImporterTest, theFixtureFontsFolderImportsEveryFileOnce)
     for (auto family : {"Glyphora Test Café", "Glyphora Test CFF", "Glyphora Test Facts", "Glyphora Test Variable"})
         EXPECT_TRUE(families.contains(family)) << family;
     // The variable face keeps its axes.
-    auto realm = library.db();
+    auto db = library.db();
     bool hasAxes = false;
-    for (const auto& font : realm->objects<ManagedFont>())
+    for (const auto& font : db->objects<ManagedFont>())
         if (font.name.starts_with("GlyphoraTestVariable-"))
-            hasAxes |= !realm->listObjects(ManagedFont::variationAxes, font.key).empty();
+            hasAxes |= !db->listObjects(ManagedFont::variationAxes, font.key).empty();
     EXPECT_TRUE(hasAxes);
 }
 
@@ -730,15 +730,15 @@ public:
 Strings libraryContents(TestLibrary& library)
 {
     Strings lines;
-    auto realm = library.db();
-    for (const auto& font : realm->objects<ManagedFont>()) {
-        std::string line = font.name + " @" + (font.bookmark ? realm->object(font.bookmark)->path : "-") + " in " +
-                           realm->object(font.family)->name + " tags";
-        for (const auto& tag : realm->listObjects(ManagedFont::tags, font.key))
+    auto db = library.db();
+    for (const auto& font : db->objects<ManagedFont>()) {
+        std::string line = font.name + " @" + (font.bookmark ? db->object(font.bookmark)->path : "-") + " in " +
+                           db->object(font.family)->name + " tags";
+        for (const auto& tag : db->listObjects(ManagedFont::tags, font.key))
             line += " " + tag.name;
-        line += " features " + std::to_string(realm->listKeys(ManagedFont::features, font.key).size());
-        line += " languages " + std::to_string(realm->listKeys(ManagedFont::languages, font.key).size());
-        line += " axes " + std::to_string(realm->listKeys(ManagedFont::variationAxes, font.key).size());
+        line += " features " + std::to_string(db->listKeys(ManagedFont::features, font.key).size());
+        line += " languages " + std::to_string(db->listKeys(ManagedFont::languages, font.key).size());
+        line += " axes " + std::to_string(db->listKeys(ManagedFont::variationAxes, font.key).size());
         lines.push_back(line);
     }
     return lines;

@@ -32,7 +32,7 @@ protected:
         root = fs::canonical(testing::makeTempDir("relocate"));
         configuration.file = root / "library.db";
         DatabaseConfiguration::setDefaultConfiguration(configuration);
-        realm = Database::open(configuration);
+        db = Database::open(configuration);
         store = std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), configuration);
     }
     void TearDown() override { DatabaseConfiguration::setDefaultConfiguration(previous); }
@@ -47,11 +47,11 @@ protected:
             folder, FileBookmark::create(folder, creationOptions(BookmarkScope::secureWritable)),
             StorableBookmarkType::importedDirectory, BookmarkScope::secureWritable);
         const std::string name = tagName.empty() ? "//" + folder.string().substr(1) : tagName;
-        DirRepo repo(realm);
+        DirRepo repo(db);
         auto stored = repo.store({{SanitizedTag(name, false), bookmark, DirectoryOptions::defaultOptions}});
         EXPECT_FALSE(stored.stored.empty());
         const ManagedDirectory directory = stored.stored.front().second;
-        realm->write([&] {
+        db->write([&] {
             std::map<std::string, ObjectKey> fileBookmarks;
             for (const auto& file : files) {
                 const fs::path path = folder / file;
@@ -60,15 +60,15 @@ protected:
                     auto record = store->makeBookmark(
                         path, FileBookmark::create(path, creationOptions(BookmarkScope::regular)),
                         StorableBookmarkType::implicitlyImportedFile, BookmarkScope::regular);
-                    realm->add(record);
+                    db->add(record);
                     fileBookmarks[file] = record.key;
                 }
                 ManagedFont font;
                 font.id = file + "-" + std::to_string(nextFont++);
                 font.name = font.id;
                 font.bookmark = fileBookmarks[file];
-                realm->add(font);
-                realm->setList(ManagedFont::tags, font.key, {*directory.tag});
+                db->add(font);
+                db->setList(ManagedFont::tags, font.key, {*directory.tag});
             }
         });
         return directory;
@@ -85,7 +85,7 @@ protected:
     DatabaseConfiguration previous;
     DatabaseConfiguration configuration;
     fs::path root;
-    std::shared_ptr<Database> realm;
+    std::shared_ptr<Database> db;
     std::shared_ptr<BookmarkRepo> store;
     int nextFont = 0;
 };

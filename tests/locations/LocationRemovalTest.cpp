@@ -53,7 +53,7 @@ TEST_F(LocationRemovalTest, ALocationLeavesWithItsFontsAndBookmarksAndTheIdsAreA
     EXPECT_EQ(announced[0], job.value().removedFontIds);
     const std::string keep = (root / "Keep").string();
     EXPECT_EQ(paths(), (std::set<std::string>{keep, keep + "/k.otf"}));
-    EXPECT_EQ(realm->objects<ManagedFont>().size(), 1u);
+    EXPECT_EQ(db->objects<ManagedFont>().size(), 1u);
     EXPECT_TRUE(fs::exists(root / "Gone" / "a.otf")); // the files stay on disk
 }
 
@@ -66,7 +66,7 @@ TEST_F(LocationRemovalTest, AFailedAccessRenewalStillAnnouncesWhatTheWriteRemove
     EXPECT_TRUE(job.value().accessError);
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced[0].size(), 1u);
-    EXPECT_TRUE(realm->objects<ManagedFont>().empty());
+    EXPECT_TRUE(db->objects<ManagedFont>().empty());
 }
 
 TEST_F(LocationRemovalTest, AFailedRemovalIsReportedAndAnnouncesNothing)
@@ -81,17 +81,17 @@ TEST_F(LocationRemovalTest, AFailedRemovalIsReportedAndAnnouncesNothing)
     ASSERT_TRUE(drainMainQueue([&] { return job.isSettled(); }, 5000ms));
     EXPECT_TRUE(job.isRejected());
     EXPECT_TRUE(announced.empty());
-    EXPECT_EQ(realm->objects<ManagedFont>().size(), 1u);
+    EXPECT_EQ(db->objects<ManagedFont>().size(), 1u);
 }
 
 TEST_F(LocationRemovalTest, AUserTagGoesWhileItsFontsStayAndNothingIsAnnounced)
 {
     link(root / "Fonts", {"a.otf"});
-    realm->write([&] {
+    db->write([&] {
         ManagedTag tag;
         tag.name = "Work";
         tag.isOwnedByUser = true;
-        realm->add(tag);
+        db->add(tag);
     });
     LocationRemoval removal(actionQueue, nullptr, configuration);
     auto job = removal.remove({TagRepo::RemovableTag::named("Work")}, false);
@@ -99,8 +99,8 @@ TEST_F(LocationRemovalTest, AUserTagGoesWhileItsFontsStayAndNothingIsAnnounced)
     ASSERT_TRUE(job.isFulfilled());
     EXPECT_TRUE(job.value().removedFontIds.empty());
     EXPECT_TRUE(announced.empty());
-    EXPECT_EQ(realm->objects<ManagedFont>().size(), 1u);
-    for (const auto& tag : realm->objects<ManagedTag>())
+    EXPECT_EQ(db->objects<ManagedFont>().size(), 1u);
+    for (const auto& tag : db->objects<ManagedTag>())
         EXPECT_NE(tag.name, "Work");
 }
 

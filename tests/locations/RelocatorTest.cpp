@@ -37,13 +37,13 @@ TEST_F(RelocatorTest, AMovedFolderIsRelinkedAndFontsMissingThereLeaveTheLibraryA
         BookmarkRelationManager::didRemovedFonts, nullptr, [&](const Notification& notification) {
             announced = std::get<std::vector<std::string>>(notification.userInfo.at("ids"));
         });
-    Relocator relocator(realm, store);
+    Relocator relocator(db, store);
     relocator.relocate(directory, root / "Moved", std::nullopt);
 
     const std::string moved = (root / "Moved").string();
     EXPECT_EQ(paths(), (std::set<std::string>{moved, moved + "/a.otf", moved + "/b.otf"}));
     std::set<std::string> fonts;
-    for (const auto& font : realm->objects<ManagedFont>())
+    for (const auto& font : db->objects<ManagedFont>())
         fonts.insert(font.id);
     EXPECT_EQ(fonts.size(), 3u); // a, and both faces of b, whose file was relinked once
     ASSERT_EQ(announced.size(), 1u);
@@ -55,7 +55,7 @@ TEST_F(RelocatorTest, RemoteKindsMustFit)
     const auto plain = link(root / "Plain", {});
     const auto google = link(root / "Remote", {}, "//Google");
     fs::create_directories(root / "Elsewhere");
-    Relocator relocator(realm, store);
+    Relocator relocator(db, store);
     struct Case {
         const ManagedDirectory* directory;
         std::optional<std::string> remoteName;
@@ -86,7 +86,7 @@ TEST_F(RelocatorTest, ANewFolderOverlappingAnotherLocationIsRefusedBeforeAnythin
     const auto fonts = link(root / "Fonts", {"a.otf"});
     link(root / "Other", {});
     link(root / "Nest" / "Inner", {});
-    Relocator relocator(realm, store);
+    Relocator relocator(db, store);
     const auto before = paths();
     for (const fs::path& target : {root / "Other", root / "Other" / "sub", root / "Nest"}) {
         SCOPED_TRACE(target.string());
@@ -110,7 +110,7 @@ TEST_F(RelocatorTest, AFolderWhoseBookmarkCannotBeMadeWritesNothing)
 {
     const auto fonts = link(root / "Fonts", {"a.otf"});
     const auto before = paths();
-    Relocator relocator(realm, store);
+    Relocator relocator(db, store);
     EXPECT_THROW(relocator.relocate(fonts, root / "does-not-exist", std::nullopt), ErrorBase);
     EXPECT_EQ(paths(), before);
 }

@@ -6,7 +6,7 @@
 #include "MemoryLocations.h"
 #include "TestEnvironment.h"
 #include "ZipFixture.h"
-#include "remote/FolderHold.h"
+#include "foundation/FolderHold.h"
 #include "remote/RemoteConfigurator.h"
 #include "remote/RemoteDownloader.h"
 #include "remote/RemoteManager.h"

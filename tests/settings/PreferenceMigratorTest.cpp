@@ -8,7 +8,7 @@
 #include "storage/SanitizedTag.h"
 #include "storage/TagRepo.h"
 #include "ui/ThemeManager.h"
-#include "window/TableColumnStorage.h"
+#include "lists/TableColumnStorage.h"
 
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"

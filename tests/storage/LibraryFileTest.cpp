@@ -86,8 +86,8 @@ Outcome openAndWrite(LibraryFixture& fixture, const std::function<void(Database&
     try {
         auto opened = fixture.store.create();
         if (read)
-            read(*opened->realm());
-        addTag(*opened->realm(), "new");
+            read(*opened->db());
+        addTag(*opened->db(), "new");
         outcome.written = true;
     } catch (const Error<StoreError>& error) {
         EXPECT_EQ(error.code, StoreError::couldNotInitialise);
@@ -263,7 +263,7 @@ TEST(LibraryFile, ReadsGoAheadWhileTheCheckRunsAndWritesWaitForIt)
         HeldCheck held;
         auto opened = fixture.store.create();
         held.awaitStart();
-        EXPECT_EQ(opened->realm()->count<ManagedFont>(), 300);
+        EXPECT_EQ(opened->db()->count<ManagedFont>(), 300);
 
         std::atomic<bool> ended{false};
         std::optional<DbError> failure;
@@ -279,13 +279,13 @@ TEST(LibraryFile, ReadsGoAheadWhileTheCheckRunsAndWritesWaitForIt)
         EXPECT_FALSE(ended); // it cannot end before the check has
         held.release();
         writer.join();
-        EXPECT_EQ(opened->realm()->count<ManagedTag>(), damaged ? 0 : 1);
+        EXPECT_EQ(opened->db()->count<ManagedTag>(), damaged ? 0 : 1);
         if (!damaged) {
             EXPECT_FALSE(failure);
             continue;
         }
         EXPECT_EQ(failure, DbError::damaged);
-        EXPECT_TRUE(failsWith(DbError::damaged, [&] { addTag(*opened->realm(), "from the main thread"); }));
+        EXPECT_TRUE(failsWith(DbError::damaged, [&] { addTag(*opened->db(), "from the main thread"); }));
         std::thread opener([&] {
             EXPECT_TRUE(failsWith(DbError::damaged, [&] { Database::open(fixture.configuration()); }));
         });
@@ -361,7 +361,7 @@ TEST(LibraryFile, OnAFullDiskAWriteFailsAndTheLibraryStaysAsItWas)
     // SQLite takes a connection's file system when it opens.
     std::optional<glyphora::testing::FullDisk> full(fixture.folder);
     auto opened = fixture.store.create();
-    Database& db = *opened->realm();
+    Database& db = *opened->db();
     {
         try {
             addTag(db, "lost");

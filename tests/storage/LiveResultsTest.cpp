@@ -6,7 +6,7 @@
 #include "storage/LiveResults.h"
 #include "storage/ManagedMissing.h"
 #include "storage/PersistentStore.h"
-#include "storage/RealmNotifier.h"
+#include "storage/DatabaseNotifier.h"
 #include "storage/Sqlite.h"
 #include "storage/TerminationNotification.h"
 
@@ -434,13 +434,13 @@ TEST(LiveResults, AFailingQueryEndsTheObservationWithItsError)
     EXPECT_EQ(recorder.changes.size(), 2u);
 }
 
-// --- Subscribers of a RealmNotifier
+// --- Subscribers of a DatabaseNotifier
 
-TEST(RealmNotifier, EverySubscriberGetsOneInitialAndLateOnesGetTheirOwn)
+TEST(DatabaseNotifier, EverySubscriberGetsOneInitialAndLateOnesGetTheirOwn)
 {
     LogLines log;
     SmallLibrary lib;
-    RealmNotifier notifier(byName(lib.db));
+    DatabaseNotifier notifier(byName(lib.db));
     ChangeRecorder first, early, late;
     auto a = notifier.subscribe(first.callback());
     auto b = notifier.subscribe(early.callback()); // before the initial arrives
@@ -466,11 +466,11 @@ TEST(RealmNotifier, EverySubscriberGetsOneInitialAndLateOnesGetTheirOwn)
 // A change delivered between a late subscription and its replayed initial
 // must not reach the late subscriber first: it loads the collection whole,
 // that change included, when its initial arrives.
-TEST(RealmNotifier, ALateSubscriberNeverSeesAChangeBeforeItsInitial)
+TEST(DatabaseNotifier, ALateSubscriberNeverSeesAChangeBeforeItsInitial)
 {
     SmallLibrary lib;
     auto results = byName(lib.db);
-    RealmNotifier notifier(results);
+    DatabaseNotifier notifier(results);
     ChangeRecorder first, late;
     auto a = notifier.subscribe(first.callback());
     settle();
@@ -532,16 +532,16 @@ TEST(CollectionChangeNotifier, AReleasedSubscriptionReceivesNothingFurther)
 }
 
 // Each notifier registers for the name it finds at its first subscription.
-TEST(RealmNotifier, StopsForGoodOnTheTerminationNotification)
+TEST(DatabaseNotifier, StopsForGoodOnTheTerminationNotification)
 {
     SmallLibrary lib;
     setTerminationNotificationName("");
-    RealmNotifier startedBefore(byName(lib.db));
+    DatabaseNotifier startedBefore(byName(lib.db));
     ChangeRecorder unaffected;
     auto a = startedBefore.subscribe(unaffected.callback());
 
     setTerminationNotificationName("appTerminationCleanupNotification");
-    RealmNotifier notifier(byName(lib.db));
+    DatabaseNotifier notifier(byName(lib.db));
     ChangeRecorder recorder;
     auto b = notifier.subscribe(recorder.callback());
     settle();
@@ -562,7 +562,7 @@ TEST(RealmNotifier, StopsForGoodOnTheTerminationNotification)
     setTerminationNotificationName("");
 }
 
-TEST(RealmNotifier, ReleasingTheTokenOrTheNotifierEndsTheObservation)
+TEST(DatabaseNotifier, ReleasingTheTokenOrTheNotifierEndsTheObservation)
 {
     SmallLibrary lib;
     auto results = byName(lib.db);
@@ -592,7 +592,7 @@ TEST(RealmNotifier, ReleasingTheTokenOrTheNotifierEndsTheObservation)
 
     // A notifier released with live subscriptions stops delivering to them.
     ChangeRecorder orphan;
-    auto notifier = std::make_unique<RealmNotifier>(results);
+    auto notifier = std::make_unique<DatabaseNotifier>(results);
     auto subscription = notifier->subscribe(orphan.callback());
     settle();
     notifier.reset();
@@ -601,11 +601,11 @@ TEST(RealmNotifier, ReleasingTheTokenOrTheNotifierEndsTheObservation)
     EXPECT_EQ(orphan.kinds(), std::vector<std::string>{"initial"});
 }
 
-TEST(RealmNotifier, TwoNotifiersOfOneSetShareItsPositions)
+TEST(DatabaseNotifier, TwoNotifiersOfOneSetShareItsPositions)
 {
     SmallLibrary lib;
     auto results = byName(lib.db);
-    RealmNotifier one(results), two(results);
+    DatabaseNotifier one(results), two(results);
     ChangeRecorder first, second;
     auto a = one.subscribe(first.callback());
     auto b = two.subscribe(second.callback());

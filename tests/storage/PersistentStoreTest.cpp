@@ -50,19 +50,19 @@ TEST(PersistentStore, CreatesANewLibraryAtTheCurrentSchemaVersion)
     ASSERT_FALSE(fs::exists(fixture.file));
     {
         auto opened = fixture.store.create();
-        ASSERT_TRUE(opened && opened->realm());
-        EXPECT_EQ(opened->realm()->count<ManagedFont>(), 0);
-        EXPECT_EQ(Database::open(), opened->realm()); // the default configuration, on this thread
+        ASSERT_TRUE(opened && opened->db());
+        EXPECT_EQ(opened->db()->count<ManagedFont>(), 0);
+        EXPECT_EQ(Database::open(), opened->db()); // the default configuration, on this thread
         EXPECT_EQ(std::get<std::string>(sqlite::Connection(fixture.file, sqlite::Connection::Mode::readWriteCreate)
                                             .queryValue("PRAGMA journal_mode")),
                   "wal");
         ManagedTag tag("kept", true, {});
-        opened->realm()->write([&] { opened->realm()->add(tag); });
+        opened->db()->write([&] { opened->db()->add(tag); });
     }
     EXPECT_EQ(pragma(fixture.file, "user_version"), LibrarySchema::version);
     EXPECT_EQ(pragma(fixture.file, "application_id"), LibrarySchema::applicationId);
     auto reopened = fixture.store.create();
-    EXPECT_EQ(reopened->realm()->count<ManagedTag>(), 1);
+    EXPECT_EQ(reopened->db()->count<ManagedTag>(), 1);
     // Nothing to tell a user or a developer; SQLite's notes on statements it
     // made again after the new schema are for debugging only.
     for (const auto& line : fixture.log.lines())
@@ -75,13 +75,13 @@ TEST(PersistentStore, TheStoreHandsOutRepositoriesOverItsOwnInstance)
     auto opened = fixture.store.create();
     auto repo = opened->fontRepo();
     ASSERT_TRUE(repo);
-    EXPECT_EQ(repo->realm(), opened->realm());
+    EXPECT_EQ(repo->db(), opened->db());
     EXPECT_NE(opened->fontRepo(), repo); // a new repository each time
-    EXPECT_EQ(opened->tagRepo()->realm(), opened->realm());
-    EXPECT_EQ(opened->dirRepo()->realm(), opened->realm());
+    EXPECT_EQ(opened->tagRepo()->db(), opened->db());
+    EXPECT_EQ(opened->dirRepo()->db(), opened->db());
     ManagedFont font;
     font.id = "f";
-    opened->realm()->write([&] { opened->realm()->add(font); });
+    opened->db()->write([&] { opened->db()->add(font); });
     EXPECT_EQ(repo->font("f")->key, font.key);
 }
 

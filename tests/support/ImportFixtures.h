@@ -105,10 +105,10 @@ public:
     std::set<std::string> tagsOf(const std::string& postScriptName)
     {
         std::set<std::string> names;
-        auto realm = db();
-        for (const auto& font : realm->objects<ManagedFont>())
+        auto db = this->db();
+        for (const auto& font : db->objects<ManagedFont>())
             if (font.name == postScriptName)
-                for (const auto& tag : realm->listObjects(ManagedFont::tags, font.key))
+                for (const auto& tag : db->listObjects(ManagedFont::tags, font.key))
                     names.insert(tag.name);
         return names;
     }
@@ -116,10 +116,10 @@ public:
     std::multiset<std::string> fontsTagged(const std::string& tagName)
     {
         std::multiset<std::string> names;
-        auto realm = db();
-        for (const auto& tag : realm->objects<ManagedTag>())
+        auto db = this->db();
+        for (const auto& tag : db->objects<ManagedTag>())
             if (tag.name == tagName)
-                for (const auto& font : realm->backLinks(ManagedTag::fonts, tag.key))
+                for (const auto& font : db->backLinks(ManagedTag::fonts, tag.key))
                     names.insert(font.name);
         return names;
     }

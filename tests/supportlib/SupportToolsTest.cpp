@@ -55,7 +55,7 @@ struct ScratchLibrary {
     ScratchLibrary()
     {
         auto opened = store.create();
-        const auto& db = opened->realm();
+        const auto& db = opened->db();
         const auto work = TagRepo(db).create({SanitizedTag("Work", true)}).front();
         db->write([&] {
             for (const char* id : {"kept", "lost"}) {

@@ -1,4 +1,4 @@
-#include "ui/MenuDescriptor.h"
+#include "foundation/MenuDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "window/FamilyNameLookup.h"
 #include "window/OverviewCoordinator.h"
 #include "window/Router.h"
-#include "window/qt/GridController.h"
+#include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
 
 #include <QEasingCurve>
@@ -48,7 +48,7 @@ std::int64_t MainWindowScript::gridIndex(const std::string& sortName) const
     const std::shared_ptr<Container>& container = shown->gridController().container();
     if (!container)
         return 0;
-    return static_cast<std::int64_t>(indexOfFamilySortName(*container, *storage->fontRepo()->realm(), sortName));
+    return static_cast<std::int64_t>(indexOfFamilySortName(*container, *storage->fontRepo()->db(), sortName));
 }
 
 void MainWindowScript::scroll(std::int64_t index, double remainder, double seconds, std::function<void()> done)

@@ -1,6 +1,6 @@
 #include "app/qt/SearchFieldWidth.h"
 
-#include "lists/SearchModel.h"
+#include "search/SearchModel.h"
 #include "sidebar/qt/TokenSearchField.h"
 #include "ui/qt/AnimationCurves.h"
 

@@ -5,7 +5,7 @@
 // stack is the coordinator's router. The application's own commands end the
 // action router's chain here.
 
-#include "app/MainWindowPresenting.h"
+#include "window/MainWindowPresenting.h"
 #include "ui/DisplayTheme.h"
 #include "platform/notify/NotificationCenter.h"
 #include "window/ActionRouting.h"

@@ -1,7 +1,7 @@
 #include "app/qt/ToolbarSearch.h"
 
 #include "app/qt/SearchFieldWidth.h"
-#include "lists/qt/SearchController.h"
+#include "search/qt/SearchController.h"
 #include "window/ToolsController.h"
 #include "window/qt/ToolsBar.h"
 

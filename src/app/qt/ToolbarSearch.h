@@ -5,7 +5,7 @@
 // library, and the filters its content makes handed on (to the overview),
 // debounced by the search model. Main thread only; every callback runs there.
 
-#include "lists/SearchModel.h"
+#include "search/SearchModel.h"
 
 #include <QPointer>
 

@@ -21,7 +21,7 @@
 #include "window/Router.h"
 #include "window/ViewMenu.h"
 #include "window/qt/DetailFooterView.h"
-#include "window/qt/PreviewCellHandle.h"
+#include "lists/qt/PreviewCellHandle.h"
 
 #include "platform/fonts/FontFace.h"
 

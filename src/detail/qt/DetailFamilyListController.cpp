@@ -6,9 +6,9 @@
 #include "storage/Database.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/ViewAnimations.h"
-#include "window/qt/FontTableController.h"
-#include "window/qt/OutlineView.h"
-#include "window/qt/TableColumnManager.h"
+#include "lists/qt/FontTableController.h"
+#include "lists/qt/OutlineView.h"
+#include "lists/qt/TableColumnManager.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

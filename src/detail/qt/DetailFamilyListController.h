@@ -8,7 +8,7 @@
 // modifies fonts refreshes just their rows.
 
 #include "detail/DetailControlling.h"
-#include "window/TableColumnStorage.h"
+#include "lists/TableColumnStorage.h"
 
 #include <QObject>
 #include <QPointer>

@@ -8,8 +8,8 @@
 #include "ui/ReducedMotion.h"
 #include "ui/qt/Slider.h"
 #include "ui/qt/ViewAnimations.h"
-#include "window/GridSelection.h"
-#include "window/qt/GridController.h"
+#include "lists/GridSelection.h"
+#include "lists/qt/GridController.h"
 
 #include <QHBoxLayout>
 

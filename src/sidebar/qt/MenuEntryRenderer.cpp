@@ -1,7 +1,7 @@
 #include "sidebar/qt/MenuEntryRenderer.h"
 
 #include "ui/ImageResource.h"
-#include "ui/MenuDescriptor.h"
+#include "foundation/MenuDescriptor.h"
 #include "ui/qt/MenuHelpers.h"
 #include "ui/qt/MenuItemView.h"
 #include "ui/qt/QtConversions.h"

@@ -4,7 +4,7 @@
 // The three destructive tools ask first; only the first button goes on.
 // Main thread only.
 
-#include "app/MainWindowPresenting.h"
+#include "window/MainWindowPresenting.h"
 #include "platform/desktop/ItemRevealing.h"
 #include "storage/DatabaseConfiguration.h"
 #include "support/SupportTools.h"

@@ -8,7 +8,7 @@
 // location as it is shows a warning in place of the folder icon, in the
 // tool tip and as a disabled menu row. Main thread.
 
-#include "remote/FolderHold.h"
+#include "foundation/FolderHold.h"
 
 #include <QWidget>
 

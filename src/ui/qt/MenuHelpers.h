@@ -1,12 +1,12 @@
 #pragma once
-// Menus made from descriptors (ui/MenuDescriptor.h) on QMenu and QAction.
+// Menus made from descriptors (foundation/MenuDescriptor.h) on QMenu and QAction.
 // Plain rows are plain actions; a header (bold, with an optional count
 // badge), a row with a secondary suffix or with icons after its title is a
 // QWidgetAction whose row widget draws those parts. Every action carries its
 // descriptor's data (QAction::data() as a string) and keeps the descriptor
 // readable through descriptorOf(). Main thread.
 
-#include "ui/MenuDescriptor.h"
+#include "foundation/MenuDescriptor.h"
 
 #include <QList>
 #include <QPoint>

@@ -4,7 +4,7 @@
 // and the list answers the rest (details, quick attach). Main thread.
 
 #include "fileops/FontDelegate.h"
-#include "window/FontListDelegate.h"
+#include "lists/FontListDelegate.h"
 
 #include <QPoint>
 

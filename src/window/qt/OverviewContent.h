@@ -6,9 +6,9 @@
 // the zoom target the toolbar's pinch drives, and the one source of the
 // font drags out of either with the dragger that makes their data. Main thread only.
 
-#include "window/FontListDelegate.h"
+#include "lists/FontListDelegate.h"
 #include "window/Overview.h"
-#include "window/OverviewControlling.h"
+#include "lists/OverviewControlling.h"
 #include "window/ToolsDelegate.h"
 
 #include <QWidget>

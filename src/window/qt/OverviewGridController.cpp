@@ -8,11 +8,11 @@
 #include "library/EmptyContainer.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "preview/qt/PreviewGridCell.h"
-#include "window/GridSelection.h"
+#include "lists/GridSelection.h"
 #include "window/FontMenuOrigin.h"
 #include "window/qt/FontContextMenus.h"
-#include "window/qt/GridController.h"
-#include "window/qt/PreviewCellHandle.h"
+#include "lists/qt/GridController.h"
+#include "lists/qt/PreviewCellHandle.h"
 
 #include <QPointer>
 

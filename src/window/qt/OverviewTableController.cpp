@@ -17,11 +17,11 @@
 #include "preview/qt/PreviewCell.h"
 #include "ui/qt/TableHeaderView.h"
 #include "ui/qt/UiText.h"
-#include "window/qt/FontTableController.h"
-#include "window/qt/OutlineView.h"
-#include "window/qt/TableColumnManager.h"
+#include "lists/qt/FontTableController.h"
+#include "lists/qt/OutlineView.h"
+#include "lists/qt/TableColumnManager.h"
 #include "window/qt/OverviewTableView.h"
-#include "window/qt/PreviewCellHandle.h"
+#include "lists/qt/PreviewCellHandle.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -161,8 +161,8 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     const int previousOffset = tableController_ ? tableController_->outlineView()->verticalScrollBar()->value() : 0;
 
     // A new list is a new outline: its model and view replace the old ones.
-    auto repo = std::make_shared<OutlineRepo>(std::move(container), storage_->store()->realm());
-    auto table = std::make_unique<FontTableController>(repo, storage_->store()->realm());
+    auto repo = std::make_shared<OutlineRepo>(std::move(container), storage_->store()->db());
+    auto table = std::make_unique<FontTableController>(repo, storage_->store()->db());
     std::vector<FontTableColumn> shown;
     for (const auto& column : columnStorage_.tableColumns())
         if (!column.hidden)

@@ -8,7 +8,7 @@
 
 #include "library/EmptyContainer.h"
 #include "library/MainStorage.h"
-#include "window/TableColumnStorage.h"
+#include "lists/TableColumnStorage.h"
 #include "window/qt/OverviewContent.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "window/qt/OverviewViewFactory.h"
 
-#include "window/qt/GridController.h"
+#include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"
-#include "window/qt/PreviewCellHandle.h"
+#include "lists/qt/PreviewCellHandle.h"
 
 namespace glyphora {
 
@@ -22,7 +22,7 @@ std::shared_ptr<OverviewControlling> OverviewViewFactory::makeGridController(Ove
     // In collection mode the grid selects into the Quick Collection itself.
     auto controller = std::make_shared<OverviewGridController>(delegate, prefs_, delegate.quickCollection());
     // The badges of a screen of cells: one read of the store.
-    controller->gridController().dataSource().setTagStore(storage_->store()->realm());
+    controller->gridController().dataSource().setTagStore(storage_->store()->db());
     return controller;
 }
 

@@ -11,8 +11,8 @@
 #include "library/Tag.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
-#include "window/qt/FontTableController.h"
-#include "window/qt/GridController.h"
+#include "lists/qt/FontTableController.h"
+#include "lists/qt/GridController.h"
 #include "window/qt/OverviewTableController.h"
 
 #include <QMenu>

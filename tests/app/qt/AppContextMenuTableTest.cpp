@@ -13,9 +13,9 @@
 #include "library/Tag.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
-#include "window/qt/FontTableController.h"
-#include "window/qt/GridController.h"
-#include "window/qt/OutlineView.h"
+#include "lists/qt/FontTableController.h"
+#include "lists/qt/GridController.h"
+#include "lists/qt/OutlineView.h"
 #include "window/qt/OverviewTableController.h"
 
 #include <QApplication>

@@ -23,7 +23,7 @@
 #include "window/qt/MainContentMenus.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
-#include "window/qt/GridController.h"
+#include "lists/qt/GridController.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/ToolsBar.h"

@@ -20,10 +20,10 @@
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
 #include "window/Router.h"
-#include "window/qt/GridController.h"
+#include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
-#include "window/qt/FontTableController.h"
-#include "window/qt/OutlineView.h"
+#include "lists/qt/FontTableController.h"
+#include "lists/qt/OutlineView.h"
 #include "window/qt/OverviewTableController.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "qt/SaveShot.h"
 #include "window/MainMenuLayout.h"
 #include "window/OverviewCoordinator.h"
-#include "window/qt/GridController.h"
+#include "lists/qt/GridController.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/OverviewGridController.h"
 #include "platform/dispatch/DispatchQueue.h"

@@ -18,7 +18,7 @@
 #include "ui/qt/ModalController.h"
 #include "ui/qt/TextField.h"
 #include "window/ToolsController.h"
-#include "window/qt/GridController.h"
+#include "lists/qt/GridController.h"
 #include "window/qt/MainContentMenus.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/PreviewOptionsController.h"

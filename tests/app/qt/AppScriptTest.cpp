@@ -16,7 +16,7 @@
 #include "ui/qt/GridView.h"
 #include "window/DetailTabShowing.h"
 #include "window/Router.h"
-#include "window/qt/GridController.h"
+#include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/RoutableView.h"
 

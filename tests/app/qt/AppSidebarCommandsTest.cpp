@@ -19,7 +19,7 @@
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
-#include "ui/qt/BackupSavePanel.h"
+#include "exchange/qt/BackupSavePanel.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/PopoverController.h"
@@ -31,7 +31,7 @@
 #include "foundation/Preferences.h"
 #include "platform/fontreg/FontRegistry.h"
 #include "sidebar/qt/TokenSearchField.h"
-#include "lists/qt/SearchController.h"
+#include "search/qt/SearchController.h"
 
 #include <QAbstractButton>
 #include <QApplication>

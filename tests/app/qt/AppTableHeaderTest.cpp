@@ -10,12 +10,12 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
-#include "window/FontTableColumn.h"
+#include "lists/FontTableColumn.h"
 #include "window/ViewMenu.h"
-#include "window/qt/FontTableController.h"
+#include "lists/qt/FontTableController.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewTableController.h"
-#include "window/qt/OutlineView.h"
+#include "lists/qt/OutlineView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -6,7 +6,7 @@
 #include "app/qt/ToolbarSearch.h"
 
 #include "TestEnvironment.h"
-#include "lists/qt/SearchController.h"
+#include "search/qt/SearchController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"

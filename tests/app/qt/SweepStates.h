@@ -5,7 +5,7 @@
 // pane on one tab or the sidebar hidden.
 
 #include "AppLibraryWorld.h"
-#include "window/FontListDelegate.h"
+#include "lists/FontListDelegate.h"
 
 #include <memory>
 #include <optional>

@@ -18,9 +18,9 @@
 #include "storage/Database.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/ViewAnimations.h"
-#include "window/qt/FontTableController.h"
-#include "window/qt/OutlineView.h"
-#include "window/qt/TableColumnManager.h"
+#include "lists/qt/FontTableController.h"
+#include "lists/qt/OutlineView.h"
+#include "lists/qt/TableColumnManager.h"
 
 #include <QAction>
 #include <QFontMetricsF>

@@ -13,8 +13,8 @@
 #include "qt/TemporaryLibrary.h"
 #include "ui/qt/GridView.h"
 #include "ui/qt/Slider.h"
-#include "window/GridSelection.h"
-#include "window/qt/GridController.h"
+#include "lists/GridSelection.h"
+#include "lists/qt/GridController.h"
 
 #include <gtest/gtest.h>
 

@@ -63,7 +63,7 @@ TemporaryLibrary::~TemporaryLibrary()
 std::vector<ManagedFont> TemporaryLibrary::fonts() const
 {
     store_->refresh();
-    auto fonts = store_->realm()->objects<ManagedFont>();
+    auto fonts = store_->db()->objects<ManagedFont>();
     std::ranges::sort(fonts, {}, &ManagedFont::name);
     return fonts;
 }

@@ -12,8 +12,8 @@
 #include "qt/TemporaryLibrary.h"
 #include "ui/qt/GridView.h"
 #include "window/ToolsController.h"
-#include "window/qt/FontTableController.h"
-#include "window/qt/GridController.h"
+#include "lists/qt/FontTableController.h"
+#include "lists/qt/GridController.h"
 #include "window/qt/OverviewTableView.h"
 
 #include <QHeaderView>

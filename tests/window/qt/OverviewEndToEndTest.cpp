@@ -14,8 +14,8 @@
 #include "qt/TemporaryLibrary.h"
 #include "storage/Database.h"
 #include "ui/qt/GridView.h"
-#include "window/qt/FontTableController.h"
-#include "window/qt/GridController.h"
+#include "lists/qt/FontTableController.h"
+#include "lists/qt/GridController.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -166,7 +166,7 @@ TEST(OverviewEndToEnd, GridColumnAndListShowEveryFaceAndARenameChangesOneRow)
     QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
     QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
     const ManagedFont renamed = w.library.fonts().front();
-    auto database = w.library.storage()->store()->realm();
+    auto database = w.library.storage()->store()->db();
     database->write([&] {
         database->modify<ManagedFont>(renamed.key, [](ManagedFont& font) { font.displayName = "Renamed Face"; });
     });

@@ -1,0 +1,65 @@
+#include "lists/qt/ActivationButton.h"
+
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/TemplateImages.h"
+
+#include <QPainter>
+
+namespace glyphora {
+
+namespace {
+
+bool showsActive(const CellConfig::Activation& activation)
+{
+    using Kind = CellConfig::Activation::Kind;
+    return activation.kind == Kind::full || activation.kind == Kind::half;
+}
+
+} // namespace
+
+ActivationButton::ActivationButton(QWidget* parent) : ColorButton(parent)
+{
+    setBordered(false);
+    setFocusPolicy(Qt::NoFocus);
+    updateImage();
+}
+
+void ActivationButton::setActivation(const CellConfig::Activation& activation)
+{
+    if (activation == activation_)
+        return;
+    activation_ = activation;
+    updateImage();
+}
+
+QColor ActivationButton::badgeColor(const CellConfig::Activation& activation)
+{
+    const Theme& theme = Theme::current();
+    if (!showsActive(activation))
+        return toQColor(theme.LabelAction);
+    return toQColor(activation.alternate ? theme.Secondary : theme.Primary);
+}
+
+void ActivationButton::paintBadge(QPainter& painter, const QRectF& rect, const CellConfig::Activation& activation)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage badge = tintedTemplateImage(QString::fromStdString(activation.image(Theme::current().isHighContrast)),
+                                             badgeColor(activation), ratio);
+    if (badge.isNull())
+        return;
+    const QSizeF size = badge.deviceIndependentSize();
+    const QPointF origin(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2);
+    painter.drawImage(QRectF(origin, size), badge);
+}
+
+void ActivationButton::updateImage()
+{
+    const QImage badge =
+        glyphora::templateImage(QString::fromStdString(activation_.image(Theme::current().isHighContrast)), devicePixelRatioF());
+    setImage(badge, true);
+    setNormalColor(badgeColor(activation_));
+    update();
+}
+
+} // namespace glyphora

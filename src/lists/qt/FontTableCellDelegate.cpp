@@ -1,0 +1,274 @@
+#include "lists/qt/FontTableCellDelegate.h"
+
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/Label.h"
+#include "ui/qt/TemplateImages.h"
+#include "lists/TableViewBuilder.h"
+#include "lists/qt/ActivationButton.h"
+#include "lists/qt/FontTableController.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace glyphora {
+
+namespace {
+
+QRectF toQRectF(const Rect& r) { return {r.origin.x, r.origin.y, r.size.width, r.size.height}; }
+
+Label::Variant labelVariant(int cellVariant)
+{
+    switch (TableCellText::Variant(cellVariant)) {
+    case TableCellText::Variant::value: return Label::Variant::value;
+    case TableCellText::Variant::techValue: return Label::Variant::techValue;
+    case TableCellText::Variant::regular: break;
+    }
+    return Label::Variant::regular;
+}
+
+Size textSize(const QFont& font, const QString& text)
+{
+    const QFontMetricsF metrics(font);
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+// Text in a box, elided at its end, on one line.
+void drawLine(QPainter& painter, const QRectF& box, const QString& text, Qt::TextElideMode elide,
+              Qt::Alignment alignment)
+{
+    const QFontMetricsF metrics(painter.font());
+    painter.drawText(box, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine),
+                     metrics.elidedText(text, elide, box.width()));
+}
+
+// The space between the text cells of neighbouring columns, on each side.
+constexpr int cellPadding = 3;
+
+QRect textArea(const QRect& cell) { return cell.adjusted(cellPadding, 0, -cellPadding, 0); }
+
+} // namespace
+
+FontTableCellDelegate::FontTableCellDelegate(FontTableController& controller, QObject* parent)
+    : QStyledItemDelegate(parent), controller_(controller)
+{
+}
+
+bool FontTableCellDelegate::isRightToLeft() const
+{
+    return controller_.outlineView() && controller_.outlineView()->layoutDirection() == Qt::RightToLeft;
+}
+
+QSize FontTableCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.data(FontTableController::groupRole).toBool())
+        return {option.rect.width(), headerRowHeight};
+    // The tree view asks every row's height with a width of -1 (it reads
+    // only the height): the row's kind decides it, and measuring the text of
+    // every cell of a large library (reading the values it shows) would hold
+    // the window for seconds when the list opens.
+    if (option.rect.width() < 0)
+        return {option.rect.width(), fontRowHeight};
+    // A font cell is as wide as its text and supplement, so that columns
+    // sized to their content show them whole.
+    const QFont font = Label::variantFont(labelVariant(index.data(FontTableController::variantRole).toInt()));
+    double width = QFontMetricsF(font).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    const QVariant supplement = index.data(FontTableController::supplementRole);
+    if (supplement.isValid())
+        width += QFontMetricsF(Label::variantFont(Label::Variant::count)).horizontalAdvance(supplement.toString()) +
+                 2 * cellPadding;
+    return {static_cast<int>(std::ceil(width)) + 2 * cellPadding, fontRowHeight};
+}
+
+GroupHeaderLayout::Frames FontTableCellDelegate::headerFrames(const QRect& cell, const QModelIndex& index) const
+{
+    GroupHeaderLayout::Input input;
+    input.row = {double(cell.width()), double(cell.height())};
+    input.title = textSize(Label::variantFont(Label::Variant::header), index.data(Qt::DisplayRole).toString());
+    const QVariant supplement = index.data(FontTableController::supplementRole);
+    const bool family = controller_.repo()->grouping() == OutlineRepo::Grouping::family;
+    if (supplement.isValid())
+        input.supplement =
+            textSize(Label::variantFont(family ? Label::Variant::title : Label::Variant::regular), supplement.toString());
+    input.rightToLeft = isRightToLeft();
+    // Folder and format groups are plain group headers; families carry their badge.
+    if (!family)
+        return GroupHeaderLayout::groupHeader(input);
+    return GroupHeaderLayout::familyHeader(input, makeTableColumn(FontTableColumn::activation).width, badgeSize);
+}
+
+IconLabelLayout::Frames FontTableCellDelegate::cellFrames(const QRect& cell, const QModelIndex& index) const
+{
+    IconLabelLayout::Input input;
+    input.cell = {double(cell.width()), double(cell.height())};
+    const QFont font = Label::variantFont(labelVariant(index.data(FontTableController::variantRole).toInt()));
+    input.text = textSize(font, index.data(Qt::DisplayRole).toString());
+    const QVariant supplement = index.data(FontTableController::supplementRole);
+    if (supplement.isValid())
+        input.supplement = textSize(Label::variantFont(Label::Variant::count), supplement.toString());
+    input.rightToLeft = isRightToLeft();
+    return IconLabelLayout::layout(input);
+}
+
+QRect FontTableCellDelegate::badgeRect(const QRect& cell, const QModelIndex& index) const
+{
+    if (index.data(FontTableController::groupRole).toBool()) {
+        const auto frames = headerFrames(cell, index);
+        if (!frames.button)
+            return {};
+        return toQRectF(*frames.button).translated(cell.topLeft()).toAlignedRect();
+    }
+    const QRect badge(0, 0, badgeSize, badgeSize);
+    return badge.translated(cell.center() - badge.center());
+}
+
+void FontTableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+    painter->save();
+    painter->setClipRect(option.rect);
+    if (index.data(FontTableController::groupRole).toBool())
+        paintHeader(*painter, option.rect, index);
+    else
+        paintCell(*painter, option.rect, index);
+    painter->restore();
+}
+
+void FontTableCellDelegate::paintHeader(QPainter& painter, const QRect& rect, const QModelIndex& index) const
+{
+    const auto frames = headerFrames(rect, index);
+    const QPointF origin = rect.topLeft();
+    painter.fillRect(toQRectF(frames.line).translated(origin), toQColor(Theme::current().Interface));
+    if (frames.button)
+        ActivationButton::paintBadge(painter, toQRectF(*frames.button).translated(origin),
+                                     index.data(FontTableController::activationRole).value<CellConfig::Activation>());
+    const Qt::Alignment leading = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
+    painter.setFont(Label::variantFont(Label::Variant::header));
+    painter.setPen(Label::variantColor(Label::Variant::header));
+    const QRectF title = toQRectF(frames.title).translated(origin);
+    drawLine(painter, title, index.data(Qt::DisplayRole).toString(), Qt::ElideRight, leading);
+    if (frames.supplement) {
+        // On the title's baseline, cut in the middle: a family's in the
+        // label colour, a plain group's (its folder and format) in the accent colour.
+        const bool family = frames.button.has_value();
+        const QFont font = Label::variantFont(family ? Label::Variant::title : Label::Variant::regular);
+        const QFontMetricsF titleMetrics(Label::variantFont(Label::Variant::header));
+        const QFontMetricsF metrics(font);
+        const QRectF box = toQRectF(*frames.supplement).translated(origin);
+        const qreal baseline = title.center().y() - titleMetrics.height() / 2 + titleMetrics.ascent();
+        painter.setFont(font);
+        painter.setPen(toQColor(family ? Theme::current().Label : Theme::current().Action));
+        const QString text =
+            metrics.elidedText(index.data(FontTableController::supplementRole).toString(), Qt::ElideMiddle, box.width());
+        const qreal x = isRightToLeft() ? box.right() - metrics.horizontalAdvance(text) : box.left();
+        painter.drawText(QPointF(x, baseline), text);
+    }
+}
+
+void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index) const
+{
+    const auto kind = controller_.kind(index.column());
+    if (!kind)
+        return;
+    if (*kind == FontTableColumn::activation) {
+        ActivationButton::paintBadge(painter, badgeRect(rect, index),
+                                     index.data(FontTableController::activationRole).value<CellConfig::Activation>());
+        return;
+    }
+    if (*kind == FontTableColumn::quickCollection) {
+        if (!index.data(FontTableController::collectedRole).toBool())
+            return;
+        const QRect badge = badgeRect(rect, index);
+        const QImage mark =
+            tintedTemplateImage(QStringLiteral("bulletMiniTemplate"), toQColor(Theme::current().Primary),
+                                painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+        if (!mark.isNull()) {
+            const QSizeF size = mark.deviceIndependentSize();
+            painter.drawImage(QRectF(QPointF(badge.center()) - QPointF(size.width() / 2, size.height() / 2), size), mark);
+        }
+        return;
+    }
+    const QRect area = textArea(rect);
+    const auto frames = cellFrames(area, index);
+    const QPointF origin = area.topLeft();
+    const Label::Variant variant = labelVariant(index.data(FontTableController::variantRole).toInt());
+    const Qt::Alignment leading = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
+    painter.setFont(Label::variantFont(variant));
+    painter.setPen(Label::variantColor(variant));
+    drawLine(painter, toQRectF(frames.text).translated(origin).adjusted(0, 0, 1, 0), index.data().toString(),
+             Qt::ElideRight, leading);
+    if (frames.supplement) {
+        painter.setFont(Label::variantFont(Label::Variant::count));
+        painter.setPen(Label::variantColor(Label::Variant::count));
+        drawLine(painter, toQRectF(*frames.supplement).translated(origin),
+                 index.data(FontTableController::supplementRole).toString(), Qt::ElideRight,
+                 isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight);
+    }
+}
+
+bool FontTableCellDelegate::isTextCut(const QRect& cell, const QModelIndex& index) const
+{
+    if (index.data(FontTableController::groupRole).toBool())
+        return false;
+    const auto kind = controller_.kind(index.column());
+    if (!kind || *kind == FontTableColumn::activation || *kind == FontTableColumn::quickCollection)
+        return false;
+    const QString text = index.data().toString();
+    if (text.isEmpty())
+        return false;
+    const QRect area = textArea(cell);
+    const double width = toQRectF(cellFrames(area, index).text).adjusted(0, 0, 1, 0).width();
+    const Label::Variant variant = labelVariant(index.data(FontTableController::variantRole).toInt());
+    return QFontMetricsF(Label::variantFont(variant)).elidedText(text, Qt::ElideRight, width) != text;
+}
+
+bool FontTableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid() && !index.data(Qt::ToolTipRole).isValid()
+        && isTextCut(option.rect, index)) {
+        QToolTip::showText(event->globalPos(), index.data().toString(), view, option.rect);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+bool FontTableCellDelegate::hitsContent(const QRect& cell, const QModelIndex& index, const QPoint& point) const
+{
+    if (index.data(FontTableController::groupRole).toBool())
+        return true;
+    const auto kind = controller_.kind(index.column());
+    if (!kind)
+        return false;
+    if (*kind == FontTableColumn::activation || *kind == FontTableColumn::quickCollection)
+        return badgeRect(cell, index).contains(point);
+    const QRect area = textArea(cell);
+    const QPoint local = point - area.topLeft();
+    return IconLabelLayout::hitsContent(cellFrames(area, index), !index.data().toString().isEmpty(),
+                                        {double(local.x()), double(local.y())}, isRightToLeft());
+}
+
+bool FontTableCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool header = index.data(FontTableController::groupRole).toBool();
+        const bool activationCell = controller_.kind(index.column()) == FontTableColumn::activation;
+        if (mouse->button() == Qt::LeftButton && (header || activationCell) &&
+            badgeRect(option.rect, index).contains(mouse->position().toPoint())) {
+            controller_.toggleActivation(index);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+} // namespace glyphora

@@ -1,0 +1,625 @@
+#include "lists/qt/FontTableController.h"
+
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "library/GroupingContainer.h"
+#include "library/StyleGroups.h"
+#include "storage/Database.h"
+#include "ui/FontItemDescriptor.h"
+#include "ui/qt/InternalDragSource.h"
+#include "ui/qt/QtConversions.h"
+#include "ui/qt/TableHeaderView.h"
+#include "lists/FontRowOrder.h"
+#include "lists/FontTableRows.h"
+#include "lists/qt/FontTableCellDelegate.h"
+#include "lists/qt/TableColumnManager.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QPalette>
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+
+namespace glyphora {
+
+std::vector<FontTableColumn> FontTableController::defaultColumns()
+{
+    std::vector<FontTableColumn> shown;
+    for (FontTableColumn kind : allFontTableColumns())
+        if (!makeTableColumn(kind).hidden)
+            shown.push_back(kind);
+    return shown;
+}
+
+FontTableController::FontTableController(std::shared_ptr<OutlineRepo> repo, std::shared_ptr<Database> database,
+                                         QObject* parent)
+    : LiveListModel(repo->grouping() == OutlineRepo::Grouping::none ? RowOperations::Shape::flat
+                                                                   : RowOperations::Shape::grouped,
+                    parent),
+      repo_(std::move(repo)), database_(std::move(database)),
+      columns_(defaultColumns()), view_(new OutlineView),
+      tagStates_(database_,
+                 [repo = repo_](const ManagedFont& font, const Tag& tag) {
+                     return repo->container()->isTagged(font, tag);
+                 },
+                 {Tag::active(), Tag::tempActive(), Tag::quickCollection()})
+{
+    view_->setHeader(new TableHeaderView(Qt::Horizontal, view_));
+    view_->setIndentation(outlineColumnWidth);
+    view_->setItemDelegate(new FontTableCellDelegate(*this, view_));
+    view_->setOutlineDelegate(this);
+    // The rows paint their own selection band (OutlineView::drawRow).
+    QPalette palette = view_->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, Qt::transparent);
+        palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+    }
+    view_->setPalette(palette);
+    view_->setModel(this);
+    view_->header()->setStretchLastSection(false);
+    view_->header()->setSectionsMovable(true);
+    view_->header()->setFirstSectionMovable(false);
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { expandAll(); });
+    // A family that goes takes what the view was shown of it along.
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex& parent, int first, int last) {
+        if (parent.isValid() || !isFamilies())
+            return;
+        for (int row = first; row <= last; ++row)
+            families_.erase(rowKey(std::size_t(row)));
+    });
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (parent.isValid() || !view_ || isFlat())
+            return;
+        for (int row = first; row <= last; ++row) {
+            view_->setFirstColumnSpanned(row, {}, true);
+            view_->expand(index(row, 0));
+        }
+    });
+}
+
+FontTableController::~FontTableController()
+{
+    if (view_) {
+        view_->setOutlineDelegate(nullptr);
+        if (!view_->parent())
+            delete view_.data();
+    }
+}
+
+void FontTableController::setColumns(std::vector<FontTableColumn> columns)
+{
+    beginResetModel();
+    columns_ = std::move(columns);
+    endResetModel();
+}
+
+std::optional<FontTableColumn> FontTableController::kind(int column) const
+{
+    if (column < 1 || column > int(columns_.size()))
+        return std::nullopt;
+    return columns_[column - 1];
+}
+
+int FontTableController::column(FontTableColumn kind) const
+{
+    const auto found = std::find(columns_.begin(), columns_.end(), kind);
+    return found == columns_.end() ? -1 : int(found - columns_.begin()) + 1;
+}
+
+void FontTableController::reload() { reloadRows(); }
+
+void FontTableController::setSortOrdering(std::optional<Ordering> ordering)
+{
+    if (ordering == sortOrdering_)
+        return;
+    sortOrdering_ = std::move(ordering);
+    // The groups are taken from the repository again, in the new order.
+    reloadRows();
+}
+
+OutlineRepo::Group FontTableController::arranged(OutlineRepo::Group group) const
+{
+    if (!sortOrdering_)
+        return group;
+    using Key = Ordering::Key;
+    if (sortOrdering_->key == Key::activation || sortOrdering_->key == Key::quickCollection)
+        tagStates_.read(group.managedFonts());
+    FontRowOrder::Sources sources;
+    sources.carries = [this](const ManagedFont& font, const Tag& tag) { return tagStates_.carries(font, tag); };
+    sources.place = [this](const Tag& tag) { return repo_->sourcePlace(tag); };
+    FontRowOrder::sort(group.items, *sortOrdering_, *database_, sources);
+    return group;
+}
+
+void FontTableController::expandAll()
+{
+    if (!view_)
+        return;
+    QHeaderView* header = view_->header();
+    header->resizeSection(0, outlineColumnWidth);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const FontTableColumnDefaults defaults = makeTableColumn(columns_[i]);
+        header->resizeSection(int(i) + 1, int(defaults.width));
+    }
+    if (isFlat())
+        return;
+    for (int row = 0; row < rowCount(); ++row)
+        view_->setFirstColumnSpanned(row, {}, true);
+    view_->expandAll();
+}
+
+const OutlineRepo::Group* FontTableController::group(std::size_t row) const
+{
+    if (isFlat())
+        return nullptr;
+    if (!isFamilies()) {
+        const auto source = rowOperations().sourceRow(row);
+        return source && *source < outline_.size() ? &outline_[*source] : nullptr;
+    }
+    if (row >= rowOperations().count())
+        return nullptr;
+    const RowKey& family = rowKey(row);
+    if (const auto known = families_.find(family); known != families_.end())
+        return &known->second;
+    const auto source = rowOperations().sourceRow(row);
+    if (!source || family.empty())
+        return nullptr;
+    return storeGroup(*source);
+}
+
+const OutlineRepo::Group* FontTableController::storeGroup(std::size_t row) const
+{
+    if (row >= repo_->groupCount())
+        return nullptr;
+    const RowKey family = GroupingContainer::familyKey(repo_->container()->managed(row));
+    auto known = families_.find(family);
+    if (known == families_.end())
+        known = families_.emplace(family, arranged(repo_->group(row))).first;
+    return &known->second;
+}
+
+const OutlineRepo::Item* FontTableController::item(const QModelIndex& index) const
+{
+    if (!index.isValid() || isHeader(index))
+        return nullptr;
+    if (isFlat()) {
+        const OutlineRepo::Group* all = allFonts();
+        const auto row = storeRow(index);
+        return all && row && *row < all->items.size() ? &all->items[*row] : nullptr;
+    }
+    const OutlineRepo::Group* owner = group(std::size_t(index.parent().row()));
+    const auto face = faceRow(index);
+    if (!owner || !face || *face >= owner->items.size())
+        return nullptr;
+    return &owner->items[*face];
+}
+
+std::size_t FontTableController::count()
+{
+    if (isFamilies())
+        return repo_->groupCount();
+    if (isFlat())
+        return allFonts() ? allFonts()->items.size() : 0;
+    return outline_.size();
+}
+
+RowKey FontTableController::key(std::size_t row)
+{
+    if (isFamilies())
+        return GroupingContainer::familyKey(repo_->container()->managed(row));
+    if (isFlat())
+        return allFonts()->items.at(row).id;
+    return outline_.at(row).id;
+}
+
+std::size_t FontTableController::faceCount(std::size_t row)
+{
+    if (!isFamilies())
+        return row < outline_.size() ? outline_[row].items.size() : 0;
+    // An outline opened whole counts every family: one not shown yet is
+    // counted without being made.
+    const auto known = families_.find(key(row));
+    return known != families_.end() ? known->second.items.size() : repo_->itemCount(row);
+}
+
+RowOperations::Reader::Faces FontTableController::compared(const std::optional<OutlineRepo::Group>& before,
+                                                          const OutlineRepo::Group& after)
+{
+    Faces faces;
+    auto everything = [&] {
+        faces.headerChanged = true;
+        faces.changed.insert(faces.keys.begin(), faces.keys.end());
+    };
+    for (const auto& item : after.items) {
+        faces.keys.push_back(item.id);
+        paths_.erase(item.id);
+    }
+    if (!before) {
+        everything();
+        return faces;
+    }
+    faces.before.emplace();
+    std::unordered_map<std::string, const OutlineRepo::Item*> shown;
+    for (const auto& item : before->items) {
+        faces.before->push_back(item.id);
+        shown.emplace(item.id, &item);
+    }
+    const FontTableRows::GroupChange change = FontTableRows::compare(*before, after);
+    faces.headerChanged = change.headerChanged;
+    for (const auto& item : after.items)
+        if (const auto found = shown.find(item.id); found != shown.end() && !FontTableRows::sameShown(*found->second, item))
+            faces.changed.insert(item.id);
+    // Something the rows do not mirror changed (the fonts' tags: their
+    // activation or Quick Collection): the group's rows repaint.
+    if (!change.headerChanged && !change.shapeChanged && faces.changed.empty())
+        everything();
+    return faces;
+}
+
+RowOperations::Reader::Faces FontTableController::faces(std::size_t row)
+{
+    const RowKey family = key(row);
+    std::optional<OutlineRepo::Group> before;
+    if (auto shown = families_.find(family); shown != families_.end())
+        before = std::move(shown->second);
+    OutlineRepo::Group now = arranged(repo_->group(row));
+    Faces made = compared(before, now);
+    families_.insert_or_assign(family, std::move(now));
+    return made;
+}
+
+std::optional<std::vector<RowOperations::OutlineGroup>>
+FontTableController::outline(const std::vector<std::size_t>& modifiedRows)
+{
+    if (isFamilies())
+        return std::nullopt;
+    // The fonts a change modified repaint even when nothing they show changed (their tags).
+    std::unordered_set<std::string> modified;
+    for (std::size_t row : modifiedRows)
+        if (row < repo_->container()->count())
+            modified.insert(repo_->container()->managed(row).id);
+    std::unordered_map<std::string, OutlineRepo::Group> before;
+    for (auto& group : outline_)
+        before.emplace(group.id, std::move(group));
+    outline_.clear();
+    for (std::size_t row = 0; row < repo_->groupCount(); ++row)
+        outline_.push_back(arranged(repo_->group(row)));
+
+    std::vector<RowOperations::OutlineGroup> made;
+    auto compare = [&](const OutlineRepo::Group& group) {
+        const auto shown = before.find(group.id);
+        Faces faces = compared(shown == before.end() ? std::nullopt : std::optional(shown->second), group);
+        if (shown != before.end()) {
+            // Groups made whole: a group that shows the same is not repainted.
+            faces.changed.clear();
+            std::unordered_map<std::string, const OutlineRepo::Item*> old;
+            for (const auto& item : shown->second.items)
+                old.emplace(item.id, &item);
+            for (const auto& item : group.items)
+                if (const auto found = old.find(item.id);
+                    modified.count(item.id) || (found != old.end() && !FontTableRows::sameShown(*found->second, item)))
+                    faces.changed.insert(item.id);
+            faces.headerChanged = FontTableRows::compare(shown->second, group).headerChanged;
+        }
+        return faces;
+    };
+    if (isFlat()) {
+        // One row per font: a row repaints when its font shows other values.
+        if (const OutlineRepo::Group* all = allFonts()) {
+            const Faces faces = compare(*all);
+            for (const auto& item : all->items)
+                made.push_back({item.id, {{}, {}, faces.changed.count(item.id) > 0, std::nullopt}});
+        }
+        return made;
+    }
+    for (const auto& group : outline_)
+        made.push_back({group.id, compare(group)});
+    return made;
+}
+
+void FontTableController::rowsWillReset()
+{
+    // Everything is shown anew: groups are made again as they show.
+    families_.clear();
+    paths_.clear();
+}
+
+void FontTableController::rowsWillChange()
+{
+    // Any font's tags may have changed: the shown rows read them again, a
+    // range at a time, when they repaint.
+    tagStates_.clear();
+    repo_->reload();
+}
+
+int FontTableController::columnCount(const QModelIndex&) const { return int(columns_.size()) + 1; }
+
+Qt::ItemFlags FontTableController::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+QVariant FontTableController::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    const auto shown = kind(section);
+    if (!shown)
+        return role == OutlineView::columnIdentifierRole ? QVariant(QString()) : QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return *shown == FontTableColumn::activation ? QString() : toQString(columnTitle(*shown));
+    case Qt::ToolTipRole: {
+        const auto defaults = makeTableColumn(*shown);
+        return toQString(defaults.headerToolTip.empty() ? defaults.title : defaults.headerToolTip);
+    }
+    case OutlineView::columnIdentifierRole:
+    case fontTableColumnRole: return toQString(rawValue(*shown));
+    default: return {};
+    }
+}
+
+QVariant FontTableController::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (isHeader(index)) {
+        const OutlineRepo::Group* shown = group(index.row());
+        if (!shown)
+            return {};
+        switch (role) {
+        case groupRole: return true;
+        case Qt::DisplayRole: return index.column() == 0 ? toQString(shown->interfaceName) : QVariant();
+        case supplementRole:
+            return shown->interfaceSupplement.empty() ? QVariant() : QVariant(toQString(shown->interfaceSupplement));
+        case activationRole:
+            readTagStates(index);
+            return QVariant::fromValue(activation(shown->managedFonts()));
+        default: return {};
+        }
+    }
+    const OutlineRepo::Item* font = item(index);
+    if (!font)
+        return {};
+    if (role == groupRole)
+        return false;
+    if (role == fontIDRole)
+        return toQString(font->id);
+    const auto shown = kind(index.column());
+    if (!shown)
+        return {};
+    if ((role == activationRole && *shown == FontTableColumn::activation) ||
+        (role == collectedRole && *shown == FontTableColumn::quickCollection))
+        readTagStates(index);
+    return itemData(*font, *shown, role);
+}
+
+void FontTableController::readTagStates(const QModelIndex& index) const
+{
+    const std::vector<ManagedFont> asked = fonts(index);
+    if (std::all_of(asked.begin(), asked.end(), [this](const ManagedFont& font) { return tagStates_.knows(font); }))
+        return;
+    // The rows from this one down to the end of the view's height (the view
+    // paints from the top): one read for what is on screen.
+    std::size_t page = 64;
+    if (view_ && view_->viewport()->height() > 0)
+        page = std::max<std::size_t>(16, std::size_t(view_->viewport()->height() / 12) + 1);
+    std::vector<ManagedFont> batch = asked;
+    if (isFlat()) {
+        const OutlineRepo::Group* all = allFonts();
+        for (std::size_t row = std::size_t(std::max(index.row(), 0)); all && row < std::size_t(rowCount()) && batch.size() < page;
+             ++row)
+            if (const auto source = rowOperations().sourceRow(row); source && *source < all->items.size())
+                batch.push_back(all->items[*source].managed);
+    } else {
+        const std::size_t first = std::size_t(isHeader(index) ? index.row() : index.parent().row());
+        for (std::size_t row = first; row < std::size_t(rowCount()) && batch.size() < page; ++row)
+            if (const OutlineRepo::Group* shown = group(row))
+                for (const auto& member : shown->items)
+                    batch.push_back(member.managed);
+    }
+    tagStates_.read(batch);
+}
+
+QVariant FontTableController::itemData(const OutlineRepo::Item& font, FontTableColumn shown, int role) const
+{
+    if (shown == FontTableColumn::activation)
+        return role == activationRole ? QVariant::fromValue(activation({font.managed})) : QVariant();
+    if (shown == FontTableColumn::quickCollection)
+        return role == collectedRole ? QVariant(isCollected(font.managed)) : QVariant();
+    if (showsBadge(shown))
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != supplementRole && role != variantRole)
+        return {};
+    const TableCellText cell = cellText(font, shown);
+    switch (role) {
+    case Qt::DisplayRole: return toQString(cell.text);
+    case Qt::ToolTipRole: return cell.toolTip ? QVariant(toQString(*cell.toolTip)) : QVariant();
+    case supplementRole: return cell.supplement ? QVariant(toQString(*cell.supplement)) : QVariant();
+    case variantRole: return int(cell.variant);
+    default: return {};
+    }
+}
+
+TableCellText FontTableController::cellText(const OutlineRepo::Item& font, FontTableColumn shown) const
+{
+    auto filePath = [this, &font]() -> std::optional<std::string> {
+        auto known = paths_.find(font.id);
+        if (known == paths_.end()) {
+            std::optional<std::string> path;
+            if (auto url = font.managed.fileURL(*database_))
+                path = url->string();
+            known = paths_.emplace(font.id, std::move(path)).first;
+        }
+        return known->second;
+    };
+    return glyphora::cellText(shown, FontTableCellSource{font, builder_, filePath});
+}
+
+CellConfig::Activation FontTableController::activation(const std::vector<ManagedFont>& fonts) const
+{
+    std::size_t active = 0;
+    bool session = false;
+    for (const ManagedFont& font : fonts) {
+        const bool lasting = tagStates_.carries(font, Tag::active());
+        const bool temporary = tagStates_.carries(font, Tag::tempActive());
+        if (lasting || temporary)
+            ++active;
+        session = session || temporary;
+    }
+    return CellConfig::Activation::forFonts(fonts.size(), active, session);
+}
+
+bool FontTableController::isCollected(const ManagedFont& font) const
+{
+    return tagStates_.carries(font, Tag::quickCollection());
+}
+
+std::vector<ManagedFont> FontTableController::fonts(const QModelIndex& row) const
+{
+    if (isHeader(row)) {
+        const OutlineRepo::Group* shown = group(row.row());
+        return shown ? shown->managedFonts() : std::vector<ManagedFont>{};
+    }
+    if (const OutlineRepo::Item* font = item(row))
+        return {font->managed};
+    return {};
+}
+
+std::vector<ManagedFont> FontTableController::targetFonts(const QModelIndex& row) const
+{
+    return fonts(view_ ? view_->proposedSelection(row) : std::vector<QModelIndex>{row.siblingAtColumn(0)});
+}
+
+std::vector<ManagedFont> FontTableController::fonts(const std::vector<QModelIndex>& rows) const
+{
+    std::vector<ManagedFont> result;
+    std::set<std::string> seen;
+    for (const QModelIndex& row : rows)
+        for (ManagedFont& font : fonts(row))
+            if (seen.insert(font.id).second)
+                result.push_back(std::move(font));
+    return result;
+}
+
+QModelIndex FontTableController::groupIndex(const std::string& groupID) const
+{
+    if (isFlat())
+        return {};
+    for (int row = 0; row < rowCount(); ++row)
+        if (const OutlineRepo::Group* shown = group(std::size_t(row)); shown && shown->id == groupID)
+            return index(row, 0);
+    return {};
+}
+
+QModelIndex FontTableController::fontIndex(const std::string& fontID) const
+{
+    if (isFlat()) {
+        const OutlineRepo::Group* all = allFonts();
+        for (std::size_t i = 0; all && i < all->items.size(); ++i)
+            if (all->items[i].id == fontID)
+                return indexOfStoreRow(i);
+        return {};
+    }
+    // Only the groups shown so far: a font of another is not on screen.
+    for (int row = 0; row < rowCount(); ++row) {
+        const OutlineRepo::Group* shown = nullptr;
+        if (isFamilies()) {
+            const auto known = families_.find(rowKey(std::size_t(row)));
+            shown = known == families_.end() ? nullptr : &known->second;
+        } else {
+            shown = group(std::size_t(row));
+        }
+        if (!shown)
+            continue;
+        const QModelIndex header = index(row, 0);
+        for (std::size_t i = 0; i < shown->items.size(); ++i)
+            if (shown->items[i].id == fontID)
+                for (int face = 0; face < rowCount(header); ++face)
+                    if (faceRow(index(face, 0, header)) == i)
+                        return index(face, 0, header);
+    }
+    return {};
+}
+
+void FontTableController::toggleActivation(const QModelIndex& row)
+{
+    if (!activationHandler_)
+        return;
+    const std::vector<ManagedFont> chosen = targetFonts(row);
+    if (chosen.empty())
+        return;
+    // Fonts all active are deactivated; any other state activates them.
+    const bool allActive = activation(chosen).kind == CellConfig::Activation::Kind::full;
+    activationHandler_(chosen, !allActive);
+}
+
+QMenu* FontTableController::menuForRow(const QModelIndex& row)
+{
+    if (!menuProvider_)
+        return nullptr;
+    const QModelIndex clicked = row.siblingAtColumn(0);
+    const std::vector<QModelIndex> rows =
+        view_ ? view_->proposedSelection(clicked) : std::vector<QModelIndex>{clicked};
+    const std::vector<ManagedFont> chosen = fonts(rows);
+    FontMenuClick click;
+    click.fontCount = chosen.size();
+    if (isHeader(clicked)) {
+        // A family row stands for its family unless other rows are chosen with it.
+        click.familyRowAlone = std::all_of(rows.begin(), rows.end(), [&](const QModelIndex& shown) {
+            return shown.siblingAtColumn(0) == clicked || shown.parent() == clicked;
+        });
+    } else if (const OutlineRepo::Item* font = item(clicked)) {
+        click.clickedFontID = font->managed.id;
+    }
+    return menuProvider_(chosen, click);
+}
+
+bool FontTableController::dragRows(OutlineView& view, const std::vector<QModelIndex>& rows,
+                                   std::function<void()> ended)
+{
+    if (!dragSource_ || rows.empty())
+        return false;
+    const std::vector<ManagedFont> dragged = fonts(rows);
+    if (dragged.empty())
+        return false;
+    // The font the drag stands for: the first of the first row (a family's
+    // primary face comes first). A copy: the row's fonts are a temporary.
+    const std::vector<ManagedFont> firstRow = fonts(rows.front());
+    const ManagedFont primary = firstRow.empty() ? dragged.front() : firstRow.front();
+    FontItemDescriptor descriptor;
+    for (const ManagedFont& font : dragged)
+        descriptor.fontIDs.push_back(font.id);
+    descriptor.primaryID = primary.id;
+    descriptor.primaryTitle = primary.localizedDisplayName.value_or(primary.displayName);
+    descriptor.allTitle = isHeader(rows.front()) ? group(rows.front().row())->interfaceName : primary.familyName;
+    descriptor.allBadge = dragged.size() > 1 ? std::to_string(dragged.size()) : std::string();
+    const QRect shown = view.visualRect(rows.front()).united(view.visualRect(rows.front().siblingAtColumn(columnCount() - 1)));
+    const QPixmap image = view.viewport()->grab(shown.intersected(view.viewport()->rect()));
+    dragSource_->drag({descriptor}, image, Qt::CopyAction | Qt::MoveAction);
+    ended();
+    return true;
+}
+
+std::vector<QModelIndex> FontTableController::rowsToSelect(const std::vector<QModelIndex>& proposed, bool modifying)
+{
+    // A click on an open family row takes its fonts with it.
+    if (!modifying && proposed.size() == 1 && isHeader(proposed.front()) && view_ &&
+        view_->isExpanded(proposed.front())) {
+        std::vector<QModelIndex> rows{proposed.front()};
+        const int members = rowCount(proposed.front());
+        for (int i = 0; i < members; ++i)
+            rows.push_back(index(i, 0, proposed.front()));
+        return rows;
+    }
+    return proposed;
+}
+
+bool FontTableController::isGroupRow(const QModelIndex& row) const { return isHeader(row); }
+
+} // namespace glyphora

@@ -1,0 +1,312 @@
+#include "lists/qt/GridRepo.h"
+
+#include "preview/PreviewCellSize.h"
+#include "preview/qt/EngineImageSource.h"
+#include "preview/qt/PreviewGridCell.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace glyphora {
+
+GridRepo::GridRepo(std::shared_ptr<Container> container, std::shared_ptr<GridSelection> selection,
+                   DisplayConfig displayConfig, ImageSourceFactory imageSources)
+    : container_(std::move(container)), selection_(std::move(selection)), displayConfig_(std::move(displayConfig)),
+      imageSources_(std::move(imageSources))
+{
+    if (!imageSources_)
+        imageSources_ = [] { return std::make_unique<EngineImageSource>(); };
+}
+
+GridRepo::~GridRepo() = default;
+
+void GridRepo::setTagStore(std::shared_ptr<Database> database)
+{
+    tagStates_.reset();
+    if (!database)
+        return;
+    // Fonts not read are asked of the container, as without a store.
+    tagStates_.emplace(
+        std::move(database),
+        [this](const ManagedFont& font, const Tag& tag) { return container_ && container_->isTagged(font, tag); },
+        std::vector<Tag>{Tag::active(), Tag::tempActive()});
+}
+
+void GridRepo::setContainer(std::shared_ptr<Container> container)
+{
+    container_ = std::move(container);
+    if (tagStates_)
+        tagStates_->clear();
+    items_.clear();
+    pending_.clear();
+    ++generation_;
+}
+
+const FontItem* GridRepo::item(std::int64_t row) const
+{
+    const auto found = items_.find(row);
+    return found == items_.end() ? nullptr : &found->second;
+}
+
+void GridRepo::forgetTagStates()
+{
+    // The rows read them again as they fill.
+    if (tagStates_)
+        tagStates_->clear();
+}
+
+void GridRepo::moveItems(const std::function<std::optional<std::int64_t>(std::int64_t)>& place)
+{
+    std::map<std::int64_t, FontItem> moved;
+    for (auto& [row, item] : items_)
+        if (const auto now = place(row))
+            moved.emplace(*now, std::move(item));
+    items_ = std::move(moved);
+    // Answers for the rows as they were are let go.
+    pending_.clear();
+    ++generation_;
+}
+
+void GridRepo::rowsRemoved(std::int64_t first, std::int64_t last)
+{
+    const std::int64_t count = last - first + 1;
+    moveItems([&](std::int64_t row) -> std::optional<std::int64_t> {
+        if (row < first)
+            return row;
+        if (row <= last)
+            return std::nullopt;
+        return row - count;
+    });
+}
+
+void GridRepo::rowsInserted(std::int64_t first, std::int64_t last)
+{
+    const std::int64_t count = last - first + 1;
+    moveItems([&](std::int64_t row) -> std::optional<std::int64_t> { return row < first ? row : row + count; });
+}
+
+void GridRepo::rowMoved(std::int64_t from, std::int64_t to)
+{
+    moveItems([&](std::int64_t row) -> std::optional<std::int64_t> {
+        if (row == from)
+            return to;
+        if (from < to && row > from && row <= to)
+            return row - 1;
+        if (to < from && row >= to && row < from)
+            return row + 1;
+        return row;
+    });
+}
+
+void GridRepo::rowsUpdated(std::int64_t first, std::int64_t last)
+{
+    items_.erase(items_.lower_bound(first), items_.upper_bound(last));
+}
+
+std::int64_t GridRepo::numberOfCells(GridView&) { return container_ ? static_cast<std::int64_t>(container_->count()) : 0; }
+
+QSize GridRepo::cellSize(std::int64_t, GridView& grid)
+{
+    const PreviewCellSize size = PreviewCellSize::forGrid(displayConfig_, false, grid.viewport()->width());
+    // One column: every cell as wide as the grid inside its paddings, so
+    // that no second column fits.
+    if (grid.gridLayout() == GridLayoutMode::single)
+        return {std::max(1, grid.viewport()->width() - 2 * grid.padding()), size.height};
+    return {size.width, size.height};
+}
+
+GridCell* GridRepo::newCell(GridView&) { return new PreviewGridCell(imageSources_()); }
+
+GridCell* GridRepo::configure(GridCell& cell, GridView&)
+{
+    auto& preview = static_cast<PreviewGridCell&>(cell);
+    if (const FontItem* found = item(cell.index)) {
+        fill(preview, *found);
+    } else {
+        // Until the item arrives.
+        preview.reset("");
+        preview.configure(displayConfig_, std::nullopt);
+    }
+    updateSelectionLook(preview);
+    if (showsReveal_ && std::find(revealed_.begin(), revealed_.end(), &preview) == revealed_.end())
+        revealed_.emplace_back(&preview);
+    return &cell;
+}
+
+void GridRepo::didPlace(GridCell& cell, bool, GridView&)
+{
+    auto& preview = static_cast<PreviewGridCell&>(cell);
+    if (preview.fontItem())
+        preview.renderIfNeeded({}, true);
+}
+
+void GridRepo::setShowsRevealAnimation(bool on, GridView& grid)
+{
+    if (on == showsReveal_)
+        return;
+    showsReveal_ = on;
+    if (on)
+        return;
+    std::vector<PreviewGridCell*> cells;
+    for (const auto& cell : std::exchange(revealed_, {}))
+        if (cell && cell->isValid)
+            cells.push_back(cell.data());
+    std::sort(cells.begin(), cells.end(), [](const PreviewGridCell* a, const PreviewGridCell* b) {
+        return a->index < b->index;
+    });
+    if (cells.empty())
+        return;
+    grid.revealOnMainQueue(std::vector<AnimatableCell*>(cells.begin(), cells.end()));
+}
+
+void GridRepo::fill(PreviewGridCell& cell, const FontItem& item) const
+{
+    cell.setFontItem(item);
+    cell.configure(displayConfig_, std::nullopt);
+    const FontItem::CachedFontProps& names = item.cached();
+    cell.setTitle(names.localizedDisplayName.value_or(names.displayName));
+    cell.setActivationState(activation(cell.index));
+    // A cell that stands for a family (families grouped) shows their number.
+    const bool shown = container_ && cell.index >= 0 && static_cast<std::size_t>(cell.index) < container_->count();
+    cell.setFamilyCount(shown ? static_cast<int>(container_->managedList(static_cast<std::size_t>(cell.index)).size())
+                              : 0);
+    cell.renderIfNeeded({}, true);
+}
+
+CellConfig::Activation GridRepo::activation(std::int64_t row) const
+{
+    if (!container_ || row < 0 || static_cast<std::size_t>(row) >= container_->count())
+        return CellConfig::Activation::hidden();
+    const std::vector<ManagedFont> fonts = container_->managedList(static_cast<std::size_t>(row));
+    readTagStates(row, fonts);
+    auto carries = [this](const ManagedFont& font, const Tag& tag) {
+        return tagStates_ ? tagStates_->carries(font, tag) : container_->isTagged(font, tag);
+    };
+    std::size_t active = 0;
+    bool session = false;
+    for (const ManagedFont& font : fonts) {
+        const bool temporary = carries(font, Tag::tempActive());
+        if (temporary || carries(font, Tag::active()))
+            ++active;
+        session = session || temporary;
+    }
+    return CellConfig::Activation::forFonts(fonts.size(), active, session);
+}
+
+void GridRepo::readTagStates(std::int64_t row, const std::vector<ManagedFont>& fonts) const
+{
+    if (!tagStates_ ||
+        std::all_of(fonts.begin(), fonts.end(), [this](const ManagedFont& font) { return tagStates_->knows(font); }))
+        return;
+    // The cells fill one after another: the first one reads for the screen.
+    constexpr std::int64_t rowsAfter = 64;
+    std::int64_t first = row, last = row + rowsAfter;
+    if (shownRange_ && shownRange_->start <= row && row <= shownRange_->end) {
+        first = shownRange_->start;
+        last = shownRange_->end;
+    }
+    last = std::min(last, static_cast<std::int64_t>(container_->count()) - 1);
+    std::vector<ManagedFont> batch = fonts;
+    for (std::int64_t other = first; other <= last; ++other)
+        if (other != row)
+            for (ManagedFont& font : container_->managedList(static_cast<std::size_t>(other)))
+                batch.push_back(std::move(font));
+    tagStates_->read(batch);
+}
+
+void GridRepo::updateSelectionLook(PreviewGridCell& cell) const
+{
+    const bool selected = selection_ && cell.index >= 0 && selection_->isSelected(static_cast<std::size_t>(cell.index));
+    const auto look = selected ? CellConfig::Selection::full : CellConfig::Selection::none;
+    if (cell.selection() != look) {
+        cell.setSelection(look);
+        cell.updateBorder();
+    }
+    // The quick action: collecting is in effect while the cell is selected
+    // (in collection mode: while it is in the Quick Collection).
+    CellConfig::Action action = CellConfig::Action::primary();
+    action.isActive = action.type == CellConfig::Action::ActionType::collect && selected;
+    cell.setAction(action);
+}
+
+void GridRepo::updateSelectionLooks(GridView& grid) const
+{
+    for (GridCell* cell : grid.visibleCells())
+        updateSelectionLook(static_cast<PreviewGridCell&>(cell->view()));
+}
+
+void GridRepo::prepare(const std::vector<std::int64_t>& indices, int, GridView& grid)
+{
+    shownRange_ = grid.displayedIndices();
+    forgetFarItems(grid);
+    std::vector<std::int64_t> missing;
+    for (const std::int64_t row : indices)
+        if (!items_.contains(row))
+            missing.push_back(row);
+    if (!missing.empty())
+        request(missing, grid);
+}
+
+void GridRepo::reloadRows(const std::vector<std::int64_t>& rows, GridView& grid)
+{
+    for (const std::int64_t row : rows)
+        items_.erase(row);
+    request(rows, grid, true);
+}
+
+void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bool again)
+{
+    if (!container_)
+        return;
+    const auto count = static_cast<std::int64_t>(container_->count());
+    // The answer comes in no particular order: rows are found by font id.
+    std::unordered_map<std::string, std::vector<std::int64_t>> rowsByID;
+    std::vector<std::size_t> asked;
+    for (const std::int64_t row : rows) {
+        if (row < 0 || row >= count || (!pending_.insert(row).second && !again))
+            continue;
+        rowsByID[container_->managed(static_cast<std::size_t>(row)).id].push_back(row);
+        asked.push_back(static_cast<std::size_t>(row));
+    }
+    if (asked.empty())
+        return;
+    std::weak_ptr<int> alive = alive_;
+    QPointer<GridView> view = &grid;
+    const std::uint64_t generation = generation_;
+    container_->fontItem(asked, [this, alive, view, generation, asked, rowsByID = std::move(rowsByID)](std::vector<FontItem> items) {
+        // On the main queue.
+        if (alive.expired() || generation != generation_)
+            return;
+        for (const std::size_t row : asked)
+            pending_.erase(static_cast<std::int64_t>(row));
+        for (FontItem& item : items) {
+            const auto found = rowsByID.find(item.id());
+            if (found == rowsByID.end())
+                continue;
+            for (const std::int64_t row : found->second) {
+                items_.insert_or_assign(row, item);
+                if (!view)
+                    continue;
+                if (GridCell* cell = view->cellAt(row))
+                    fill(static_cast<PreviewGridCell&>(cell->view()), item);
+            }
+        }
+    });
+}
+
+void GridRepo::forgetFarItems(const GridView& grid)
+{
+    const std::optional<GridIndexRange>& range = grid.displayedIndices();
+    if (!range)
+        return;
+    // Rows within a displayed range's length of it stay: a scroll back finds them.
+    const std::int64_t span = range->end - range->start + 1;
+    items_.erase(items_.begin(), items_.lower_bound(range->start - span));
+    items_.erase(items_.upper_bound(range->end + span), items_.end());
+}
+
+} // namespace glyphora

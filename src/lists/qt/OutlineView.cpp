@@ -1,0 +1,295 @@
+#include "lists/qt/OutlineView.h"
+
+#include "ui/RowSelectionBand.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "lists/FontTableColumn.h"
+#include "lists/qt/OutlineSelectionModel.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace glyphora {
+
+namespace {
+
+std::vector<QModelIndex> sortedTopToBottom(const OutlineView& view, QModelIndexList rows)
+{
+    std::vector<QModelIndex> sorted(rows.begin(), rows.end());
+    std::sort(sorted.begin(), sorted.end(), [&view](const QModelIndex& a, const QModelIndex& b) {
+        return view.visualRect(a).y() < view.visualRect(b).y();
+    });
+    return sorted;
+}
+
+bool containsRow(const std::vector<QPersistentModelIndex>& rows, const QModelIndex& row)
+{
+    return std::find(rows.begin(), rows.end(), QPersistentModelIndex(row)) != rows.end();
+}
+
+} // namespace
+
+OutlineView::OutlineView(QWidget* parent)
+    : QTreeView(parent),
+      highlighter_(7, std::make_shared<TableHighlightDecorator::HighlightDrawer>(4.0, 1.0)),
+      modifiers_([] { return QGuiApplication::keyboardModifiers(); })
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setUniformRowHeights(false);
+    setAllColumnsShowFocus(true);
+}
+
+void OutlineView::setModel(QAbstractItemModel* model)
+{
+    QTreeView::setModel(model);
+    if (!model)
+        return;
+    // Every selection change, whoever asks for it, goes through the delegate's
+    // rule: the plain selection model the view just made gives way to ours.
+    QItemSelectionModel* plain = selectionModel();
+    setSelectionModel(new OutlineSelectionModel(model, *this));
+    if (plain)
+        plain->deleteLater();
+}
+
+std::vector<QModelIndex> OutlineView::selectedRows() const
+{
+    if (!selectionModel())
+        return {};
+    return sortedTopToBottom(*this, selectionModel()->selectedRows(0));
+}
+
+std::vector<QModelIndex> OutlineView::proposedSelection(const QModelIndex& row) const
+{
+    const QModelIndex first = row.siblingAtColumn(0);
+    if (selectionModel() && selectionModel()->isRowSelected(first.row(), first.parent()))
+        return selectedRows();
+    return {first};
+}
+
+std::vector<QModelIndex> OutlineView::filtered(const std::vector<QModelIndex>& proposed, bool modifying) const
+{
+    return delegate_ ? delegate_->rowsToSelect(proposed, modifying) : proposed;
+}
+
+void OutlineView::selectRows(const std::vector<QModelIndex>& rows, bool extending)
+{
+    if (!selectionModel())
+        return;
+    QItemSelection selection;
+    for (const QModelIndex& row : rows)
+        selection.select(row.siblingAtColumn(0), row.siblingAtColumn(0));
+    selectionModel()->select(selection, (extending ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                                            QItemSelectionModel::Rows);
+}
+
+bool OutlineView::isActivationColumn(int column) const
+{
+    if (!model() || column < 0 || column >= model()->columnCount())
+        return false;
+    const QString identifier = model()->headerData(column, Qt::Horizontal, columnIdentifierRole).toString();
+    return fontTableColumnFromRawValue(identifier.toStdString()) == FontTableColumn::activation;
+}
+
+QRect OutlineView::visualRect(const QModelIndex& index) const
+{
+    QRect rect = QTreeView::visualRect(index);
+    if (index.isValid() && rect.isValid() && isActivationColumn(index.column()))
+        rect.adjust(-activationOutset, 0, activationOutset, 0);
+    return rect;
+}
+
+QRect OutlineView::outlineCellRect(const QModelIndex& index) const
+{
+    const QRect item = QTreeView::visualRect(index.siblingAtColumn(0));
+    if (!item.isValid())
+        return {};
+    const int shift = layoutDirection() == Qt::RightToLeft ? -outlineShift : outlineShift;
+    const int x = layoutDirection() == Qt::RightToLeft ? item.right() + 1 : item.left() - indentation();
+    return QRect(x + shift, item.top(), indentation(), item.height());
+}
+
+void OutlineView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    const int shift = layoutDirection() == Qt::RightToLeft ? -outlineShift : outlineShift;
+    QTreeView::drawBranches(painter, rect.translated(shift, 0), index);
+}
+
+void OutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QItemSelectionModel* selection = selectionModel();
+    auto isSelected = [selection](const QModelIndex& row) {
+        return row.isValid() && selection->isRowSelected(row.row(), row.parent());
+    };
+    if (selection && isSelected(index)) {
+        const QRect row = option.rect;
+        const RowSelectionBand::Style style{selectionRadius, selectionInset, false};
+        const RowSelectionBand::Neighbours neighbours{isSelected(indexAbove(index)), isSelected(indexBelow(index))};
+        const QColor colour = toQColor(Theme::current().Interface);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        for (const auto& fill : RowSelectionBand::fills({{0, 0}, {double(row.width()), double(row.height())}}, style,
+                                                        neighbours)) {
+            const QRectF shape(row.x() + fill.rect.origin.x, row.y() + fill.rect.origin.y, fill.rect.size.width,
+                               fill.rect.size.height);
+            if (fill.cornerRadius > 0)
+                painter->drawRoundedRect(shape, fill.cornerRadius, fill.cornerRadius);
+            else
+                painter->drawRect(shape);
+        }
+        painter->restore();
+    }
+    QTreeView::drawRow(painter, option, index);
+}
+
+QItemSelectionModel::SelectionFlags OutlineView::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    const auto command = QTreeView::selectionCommand(index, event);
+    // Whether a release on a row reduces a multiple selection is decided by
+    // mouseReleaseEvent alone; other releases (Ctrl toggling a row, a click
+    // on empty space clearing) keep their effect.
+    if (event && event->type() == QEvent::MouseButtonRelease && index.isValid() &&
+        (command & QItemSelectionModel::Clear))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+void OutlineView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    pressSelection_.clear();
+    for (const QModelIndex& row : selectedRows())
+        pressSelection_.emplace_back(row);
+    pressRow_ = indexAt(point).siblingAtColumn(0);
+    pressPoint_ = point;
+    pressModifiers_ = event->modifiers();
+
+    // A right click only asks for the context menu; the rows it acts on are
+    // outlined, not selected.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && pressRow_.isValid() && model()->hasChildren(pressRow_) &&
+        outlineCellRect(pressRow_).contains(point)) {
+        setExpanded(pressRow_, !isExpanded(pressRow_));
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void OutlineView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || canDoubleClickMultiSelection_ || pressSelection_.size() < 2 ||
+        (pressModifiers_ & (Qt::ControlModifier | Qt::ShiftModifier)))
+        return;
+    const QModelIndex row = indexAt(event->position().toPoint()).siblingAtColumn(0);
+    if (row.isValid() && QPersistentModelIndex(row) == pressRow_ && containsRow(pressSelection_, row))
+        selectRows({row});
+    pressSelection_.clear();
+}
+
+void OutlineView::keyPressEvent(QKeyEvent* event)
+{
+    // Space (Quick Look's key) and Escape belong to the controllers behind
+    // the table: ignored, they travel on to the parent widgets.
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    auto* selection = static_cast<OutlineSelectionModel*>(selectionModel());
+    if (selection)
+        selection->setInKeyPress(true);
+    QTreeView::keyPressEvent(event);
+    if (selection)
+        selection->setInKeyPress(false);
+}
+
+void OutlineView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    const QModelIndex row = indexAt(event->pos()).siblingAtColumn(0);
+    if (!row.isValid() || !delegate_)
+        return;
+    if (QMenu* menu = delegate_->menuForRow(row))
+        contextMenu_.popup(menu, row, *this, event->globalPos());
+}
+
+void OutlineView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (auto row = contextMenu_.row()) {
+        QPainter painter(viewport());
+        drawContextHighlight(painter, *row);
+    }
+}
+
+void OutlineView::drawContextHighlight(QPainter& painter, const QModelIndex& row) const
+{
+    const auto rows = proposedSelection(row);
+    highlighter_.drawer()->draw(painter, highlighter_.highlightRects(rows, *this), viewport()->rect());
+}
+
+bool OutlineView::viewportEvent(QEvent* event)
+{
+    // Views added to the rows (editors, index widgets) stay below the drag outline.
+    if (event->type() == QEvent::ChildAdded)
+        highlighter_.keepOverlayOnTop(*viewport());
+    return QTreeView::viewportEvent(event);
+}
+
+bool OutlineView::canDragRows(const std::vector<QModelIndex>& rows, const QPoint& point,
+                              Qt::KeyboardModifiers modifiers) const
+{
+    const bool allSelected =
+        !rows.empty() && std::all_of(rows.begin(), rows.end(), [this](const QModelIndex& row) {
+            return selectionModel() && selectionModel()->isRowSelected(row.row(), row.parent());
+        });
+    if (allSelected && !(modifiers & Qt::ControlModifier))
+        return true;
+    const QModelIndex under = indexAt(point);
+    if (!under.isValid())
+        return false;
+    if (delegate_ && delegate_->isGroupRow(under.siblingAtColumn(0)))
+        return true;
+    if (const auto* hitTest = dynamic_cast<const CellContentHitTest*>(itemDelegateForIndex(under)))
+        return hitTest->hitsContent(QTreeView::visualRect(under), under, point);
+    return false;
+}
+
+void OutlineView::startDrag(Qt::DropActions supportedActions)
+{
+    std::vector<QModelIndex> dragged = selectedRows();
+    if (!canDragRows(dragged, pressPoint_, modifiers_()))
+        return;
+    if (pressRow_.isValid())
+        dragged = proposedSelection(pressRow_);
+    highlighter_.attach(dragged, *this);
+    QPointer<OutlineView> self(this);
+    bool handled = false;
+    if (delegate_)
+        handled = delegate_->dragRows(*this, dragged, [self] {
+            if (self)
+                self->highlighter_.detach();
+        });
+    if (!handled)
+        QTreeView::startDrag(supportedActions);
+    if (self)
+        highlighter_.detach();
+}
+
+} // namespace glyphora

@@ -1,0 +1,370 @@
+// The font table over a real library of fixture fonts: family header rows
+// with their faces, a renamed face repainting only its own row, a removed
+// face leaving its family row in place, the click on an open family taking
+// its faces with it, the context menu and activation badge acting on the
+// row's fonts, and the list overview's preview above the table.
+
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "qt/TemporaryLibrary.h"
+
+#include "library/GroupingContainer.h"
+#include "library/OutlineRepo.h"
+#include "preview/qt/PreviewImageSource.h"
+#include "preview/qt/PreviewCell.h"
+#include "storage/Database.h"
+#include "storage/FontRepo.h"
+#include "storage/ManagedTag.h"
+#include "ui/qt/FloatScroller.h"
+#include "lists/qt/FontTableCellDelegate.h"
+#include "lists/qt/FontTableController.h"
+#include "window/qt/OverviewTableView.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Three faces of one family, a face of another, a collection of two.
+const std::vector<std::string> tableFixtureFonts{"GlyphoraTestFacts-BoldItalic.ttf", "GlyphoraTestFacts-LightItalic.ttf",
+                                                 "GlyphoraTestFacts-Condensed.ttf", "GlyphoraTestCFF-Regular.otf",
+                                                 "GlyphoraTest.ttc"};
+
+struct TableFixture {
+    glyphora::testing::TemporaryLibrary library{tableFixtureFonts};
+    std::shared_ptr<Database> database = library.storage()->store()->db();
+    std::shared_ptr<GroupingContainer> container;
+    Notifier::SubscriptionPtr subscription;
+    std::vector<CollectionChange> changes;
+    std::unique_ptr<FontTableController> controller;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    QWidget window;
+    // How often the container was asked for one font's tag.
+    std::shared_ptr<int> tagAsks = std::make_shared<int>(0);
+
+    TableFixture()
+    {
+        auto results = FontRepo(database).results(std::nullopt, {{"id", true}});
+        container = std::make_shared<GroupingContainer>(
+            std::vector<Tag>{}, Ordering{}, nullptr,
+            GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
+            [asks = tagAsks](const ManagedFont&, const Tag&) {
+                ++*asks;
+                return false;
+            },
+            results);
+        subscription = container->notifier()->subscribe([this](const CollectionChange& change) {
+            changes.push_back(change);
+            if (controller)
+                controller->applyChanges(change);
+        });
+        GroupingContainer::observe(container);
+        glyphora::testing::waitUntil([this] { return !changes.empty(); });
+
+        auto repo = std::make_shared<OutlineRepo>(container, database);
+        controller = std::make_unique<FontTableController>(repo, database);
+        tester = std::make_unique<QAbstractItemModelTester>(controller.get(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        controller->reload();
+        OutlineView* view = controller->outlineView();
+        view->setParent(&window);
+        window.resize(900, 420);
+        view->setGeometry(window.rect());
+        window.show();
+    }
+    ~TableFixture() { subscription.reset(); }
+
+    int familyRow(const std::string& groupID) const { return controller->groupIndex(groupID).row(); }
+    QModelIndex header(int row) const { return controller->index(row, 0); }
+    // The group with the most faces.
+    QModelIndex largestFamily() const
+    {
+        QModelIndex largest;
+        for (int row = 0; row < controller->rowCount(); ++row)
+            if (!largest.isValid() || controller->rowCount(header(row)) > controller->rowCount(largest))
+                largest = header(row);
+        return largest;
+    }
+    ManagedFont storedFont(const QModelIndex& row) const { return controller->fonts(row).front(); }
+    // Lets the store's delivery reach the table.
+    void settle(std::size_t changesBefore)
+    {
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return changes.size() > changesBefore; }));
+        glyphora::testing::waitUntil([] { return false; }, 100ms);
+    }
+};
+
+} // namespace
+
+TEST(FontTableController, FamiliesAreHeaderRowsOverTheirFacesAndCellsShowTheStoredValues)
+{
+    TableFixture f;
+    const QModelIndex family = f.largestFamily();
+    ASSERT_TRUE(family.isValid());
+    EXPECT_TRUE(family.data(FontTableController::groupRole).toBool());
+    EXPECT_EQ(f.controller->rowCount(family), 3);
+    EXPECT_TRUE(f.controller->outlineView()->isExpanded(family));
+    EXPECT_TRUE(f.controller->outlineView()->isFirstColumnSpanned(family.row(), {}));
+    // The Facts faces, the collection's two faces of one family, the CFF face.
+    ASSERT_EQ(f.controller->rowCount(), 3);
+    int faces = 0;
+    for (int row = 0; row < 3; ++row)
+        faces += f.controller->rowCount(f.header(row));
+    EXPECT_EQ(faces, 6);
+
+    // Columns: the disclosure column, then the kinds by their raw values.
+    const int nameColumn = f.controller->column(FontTableColumn::name);
+    ASSERT_GT(nameColumn, 0);
+    EXPECT_EQ(f.controller->headerData(nameColumn, Qt::Horizontal, OutlineView::columnIdentifierRole).toString(),
+              QStringLiteral("name"));
+    EXPECT_EQ(f.controller->headerData(0, Qt::Horizontal, OutlineView::columnIdentifierRole).toString(), QString());
+
+    const QModelIndex face = f.controller->index(0, nameColumn, family);
+    const ManagedFont stored = f.storedFont(face);
+    EXPECT_EQ(face.data().toString().toStdString(), stored.localizedDisplayName.value_or(stored.displayName));
+    EXPECT_EQ(face.data(FontTableController::fontIDRole).toString().toStdString(), stored.id);
+    const int psColumn = f.controller->column(FontTableColumn::postScriptName);
+    if (psColumn > 0) {
+        EXPECT_EQ(f.controller->index(0, psColumn, family).data().toString().toStdString(), stored.name);
+    }
+    EXPECT_EQ(f.controller->fontIndex(stored.id).siblingAtColumn(nameColumn), face);
+
+    glyphora::testing::saveShot(f.window, QStringLiteral("font-table-families"));
+}
+
+TEST(FontTableController, RenamingOneStoredFaceRepaintsOnlyItsRow)
+{
+    TableFixture f;
+    const QModelIndex family = f.largestFamily();
+    const QModelIndex second = f.controller->index(1, 0, family);
+    ManagedFont renamed = f.storedFont(second);
+
+    QSignalSpy changed(f.controller.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(f.controller.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(f.controller.get(), &QAbstractItemModel::rowsRemoved);
+    const auto before = f.changes.size();
+    renamed.displayName = "Renamed Face";
+    renamed.localizedDisplayName.reset();
+    f.database->write([&] { f.database->update(renamed); });
+    f.settle(before);
+
+    ASSERT_EQ(changed.count(), 1);
+    const QModelIndex topLeft = changed.front().at(0).value<QModelIndex>();
+    const QModelIndex bottomRight = changed.front().at(1).value<QModelIndex>();
+    EXPECT_EQ(topLeft, f.controller->fontIndex(renamed.id));
+    EXPECT_EQ(bottomRight.row(), topLeft.row());
+    EXPECT_EQ(bottomRight.column(), f.controller->columnCount() - 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+    const int nameColumn = f.controller->column(FontTableColumn::name);
+    EXPECT_EQ(f.controller->fontIndex(renamed.id).siblingAtColumn(nameColumn).data().toString(),
+              QStringLiteral("Renamed Face"));
+}
+
+TEST(FontTableController, RemovingAFaceTakesOnlyItsRowsAwayWithoutAReset)
+{
+    TableFixture f;
+    const QModelIndex family = f.largestFamily();
+    const std::string familyID = family.data(Qt::DisplayRole).toString().toStdString();
+    const int familyCount = f.controller->rowCount();
+    const ManagedFont gone = f.storedFont(f.controller->index(0, 0, family));
+
+    QSignalSpy reset(f.controller.get(), &QAbstractItemModel::modelReset);
+    const auto before = f.changes.size();
+    f.database->write([&] { f.database->remove<ManagedFont>(gone.key); });
+    f.settle(before);
+
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(f.controller->rowCount(), familyCount);
+    const QModelIndex after = f.largestFamily();
+    EXPECT_EQ(f.controller->rowCount(after), 2);
+    EXPECT_FALSE(f.controller->fontIndex(gone.id).isValid());
+    EXPECT_TRUE(f.controller->outlineView()->isExpanded(after));
+}
+
+TEST(FontTableController, AClickOnAnOpenFamilySelectsItsFacesAndTheMenuActsOnThem)
+{
+    TableFixture f;
+    OutlineView* view = f.controller->outlineView();
+    const QModelIndex family = f.largestFamily();
+    const QPoint onFamily(300, view->visualRect(family).center().y());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onFamily);
+    EXPECT_EQ(view->selectedRows().size(), 4u);
+
+    std::vector<std::string> menuFonts;
+    FontMenuClick menuClick;
+    f.controller->setMenuProvider([&](const std::vector<ManagedFont>& fonts, const FontMenuClick& click) {
+        for (const auto& font : fonts)
+            menuFonts.push_back(font.id);
+        menuClick = click;
+        return static_cast<QMenu*>(nullptr);
+    });
+    // On an unselected face: that face alone, named, so the menu takes its one-font form.
+    const QModelIndex loneFace = f.controller->index(0, 0, f.header(family.row() == 0 ? 1 : 0));
+    EXPECT_EQ(view->proposedSelection(loneFace).size(), 1u);
+    f.controller->menuForRow(loneFace);
+    ASSERT_EQ(menuFonts.size(), 1u);
+    EXPECT_EQ(menuClick.fontCount, 1u);
+    EXPECT_EQ(menuClick.clickedFontID, menuFonts.front());
+    EXPECT_FALSE(menuClick.familyRowAlone);
+    // On a face of the selected family: its three faces, once each, with the
+    // face under the pointer named (the menu's info is about that face).
+    menuFonts.clear();
+    const QModelIndex secondFace = f.controller->index(1, 0, family);
+    f.controller->menuForRow(secondFace);
+    EXPECT_EQ(menuFonts.size(), 3u);
+    EXPECT_EQ(menuClick.fontCount, 3u);
+    ASSERT_TRUE(menuClick.clickedFontID);
+    EXPECT_EQ(f.controller->fontIndex(*menuClick.clickedFontID), secondFace);
+    EXPECT_FALSE(menuClick.familyRowAlone);
+    // On the selected family's own row: the family, no face named.
+    menuFonts.clear();
+    f.controller->menuForRow(family);
+    EXPECT_EQ(menuFonts.size(), 3u);
+    EXPECT_TRUE(menuClick.familyRowAlone);
+    EXPECT_EQ(menuClick.clickedFontID, std::nullopt);
+    // The family row within a wider selection stands for the selection.
+    view->selectRows({family, loneFace}, true);
+    menuFonts.clear();
+    f.controller->menuForRow(family);
+    EXPECT_EQ(menuFonts.size(), 4u);
+    EXPECT_FALSE(menuClick.familyRowAlone);
+}
+
+TEST(FontTableController, TheFamilyBadgeAsksToActivateTheFamily)
+{
+    TableFixture f;
+    std::vector<std::size_t> asked;
+    bool activate = false;
+    f.controller->setActivationHandler([&](const std::vector<ManagedFont>& fonts, bool on) {
+        asked.push_back(fonts.size());
+        activate = on;
+    });
+    OutlineView* view = f.controller->outlineView();
+    const QModelIndex family = f.largestFamily();
+    auto* delegate = static_cast<FontTableCellDelegate*>(view->itemDelegate());
+    const QRect badge = delegate->badgeRect(view->visualRect(family), family);
+    // A press on an unselected family selects it; the release on the badge toggles.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, badge.center());
+    EXPECT_EQ(asked, (std::vector<std::size_t>{3}));
+    EXPECT_TRUE(activate);
+    // A click beside the badge toggles nothing.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, badge.center() + QPoint(200, 0));
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+// Painting the table reads the activation and Quick Collection states of the
+// shown fonts together, not font by font through the container; a change of
+// a font's tags shows after the next paint.
+TEST(FontTableController, TagStatesOfTheShownRowsAreReadTogether)
+{
+    TableFixture f;
+    ASSERT_GT(f.controller->column(FontTableColumn::activation), 0);
+    ASSERT_GT(f.controller->column(FontTableColumn::quickCollection), 0);
+    const QModelIndex family = f.largestFamily();
+    const ManagedFont first = f.storedFont(f.controller->index(0, 0, family));
+    ManagedTag active(Tag::active().id(), false, std::nullopt);
+    ManagedTag collected(Tag::quickCollection().id(), false, std::nullopt);
+    auto before = f.changes.size();
+    f.database->write([&] {
+        f.database->add(active);
+        f.database->add(collected);
+        f.database->appendToList(ManagedFont::tags, first.key, active.key);
+        f.database->appendToList(ManagedFont::tags, first.key, collected.key);
+    });
+    f.settle(before);
+
+    *f.tagAsks = 0;
+    f.window.grab();
+    EXPECT_EQ(*f.tagAsks, 0);
+    auto activationOf = [&](const QModelIndex& row) {
+        const QModelIndex cell = row.siblingAtColumn(f.controller->column(FontTableColumn::activation));
+        return cell.data(FontTableController::activationRole).value<CellConfig::Activation>().kind;
+    };
+    auto collectedOf = [&](const QModelIndex& row) {
+        return row.siblingAtColumn(f.controller->column(FontTableColumn::quickCollection))
+            .data(FontTableController::collectedRole)
+            .toBool();
+    };
+    using Kind = CellConfig::Activation::Kind;
+    const QModelIndex firstRow = f.controller->fontIndex(first.id);
+    EXPECT_EQ(activationOf(firstRow), Kind::full);
+    EXPECT_TRUE(collectedOf(firstRow));
+    EXPECT_EQ(activationOf(f.controller->index(1, 0, family)), Kind::none);
+    EXPECT_FALSE(collectedOf(f.controller->index(1, 0, family)));
+    EXPECT_EQ(family.siblingAtColumn(0).data(FontTableController::activationRole).value<CellConfig::Activation>().kind,
+              Kind::half);
+    EXPECT_EQ(*f.tagAsks, 0);
+
+    // The font leaves the Quick Collection: the row shows it once repainted.
+    before = f.changes.size();
+    f.database->write([&] { f.database->removeAllFromList(ManagedFont::tags, first.key, collected.key); });
+    f.settle(before);
+    f.window.grab();
+    EXPECT_FALSE(collectedOf(f.controller->fontIndex(first.id)));
+    EXPECT_EQ(activationOf(f.controller->fontIndex(first.id)), Kind::full);
+    EXPECT_EQ(*f.tagAsks, 0);
+}
+
+TEST(FontTableController, ACtrlDragStartsOnTheDrawnTextOfACellOnly)
+{
+    TableFixture f;
+    OutlineView* view = f.controller->outlineView();
+    const int styleColumn = f.controller->column(FontTableColumn::fontVariant);
+    ASSERT_GT(styleColumn, 0);
+    const QModelIndex family = f.largestFamily();
+    const QModelIndex cell = f.controller->index(0, styleColumn, family);
+    const QRect rect = view->visualRect(cell);
+    const std::vector<QModelIndex> none;
+    // Ctrl held and nothing selected: only the drawn content counts.
+    EXPECT_TRUE(view->canDragRows(none, QPoint(rect.left() + 6, rect.center().y()), Qt::ControlModifier));
+    EXPECT_FALSE(view->canDragRows(none, QPoint(rect.right() - 2, rect.center().y()), Qt::ControlModifier));
+    // A family row is always a drag.
+    EXPECT_TRUE(view->canDragRows(none, QPoint(300, view->visualRect(family).center().y()), Qt::ControlModifier));
+}
+
+namespace {
+
+class TableSilentImageSource : public PreviewImageSource {
+public:
+    void request(const Request&, std::function<void(PreviewImage)>) override {}
+    void cancel() override {}
+};
+
+} // namespace
+
+TEST(OverviewTableView, ThePreviewRowIsAsTallAsTheSampleNeeds)
+{
+    QWidget window;
+    auto* overview = new OverviewTableView(std::make_unique<TableSilentImageSource>(), &window);
+    auto* table = new QTreeView;
+    overview->setTable(table);
+    window.resize(600, 500);
+    overview->setGeometry(window.rect());
+    window.show();
+    struct Case {
+        double pointSize;
+        int height;
+    };
+    for (const Case& c : {Case{12, 84}, Case{48, 130}, Case{100, 203}}) {
+        DisplayConfig config;
+        config.pointSize = c.pointSize;
+        overview->updatePreview(config);
+        EXPECT_EQ(overview->previewHeight(), c.height) << c.pointSize;
+        EXPECT_EQ(overview->preview().geometry(), QRect(7, 7, 600 - 14, c.height)) << c.pointSize;
+        EXPECT_EQ(table->geometry(), QRect(0, c.height + 14, 600, 500 - c.height - 14)) << c.pointSize;
+    }
+    auto* scroller = qobject_cast<FloatScroller*>(table->verticalScrollBar());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->preferenceKey(), std::optional<std::string>("overview"));
+    overview->reset(std::string("No Main Font"));
+    glyphora::testing::saveShot(window, QStringLiteral("overview-table-preview"));
+}

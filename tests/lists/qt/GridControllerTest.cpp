@@ -1,0 +1,474 @@
+#include "lists/qt/GridController.h"
+
+#include "library/EmptyContainer.h"
+#include "library/FontSet.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "preview/PreviewCellState.h"
+#include "preview/qt/PreviewGridCell.h"
+#include "qt/EventWaits.h"
+#include "qt/SaveShot.h"
+#include "qt/TemporaryLibrary.h"
+#include "storage/CollectionChangeNotifier.h"
+#include "storage/Database.h"
+#include "storage/ManagedTag.h"
+#include "ui/qt/CellRevealEffect.h"
+
+#include <QCursor>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace glyphora;
+using Reveal = GridReveal;
+
+namespace {
+
+// Renders nothing: the cells here are about titles and places.
+class SilentImageSource final : public PreviewImageSource {
+public:
+    void request(const Request&, std::function<void(PreviewImage)>) override {}
+    void cancel() override {}
+};
+
+FontItem gridItem(const std::string& id, const std::string& name)
+{
+    FontItem::Descriptor descriptor;
+    descriptor.file = id + ".otf";
+    FontItem::CachedFontProps names;
+    names.postScriptName = id;
+    names.displayName = name;
+    return FontItem(id, nullptr, descriptor, id + ".otf", names);
+}
+
+// Fonts whose rows and names a test sets, delivering their items on the
+// main queue in reverse order, as a background load may.
+class ScriptedFontRows final : public Container {
+public:
+    std::vector<std::string> ids;
+    std::map<std::string, std::string> names;
+    std::shared_ptr<Notifier> changes = std::make_shared<CollectionChangeNotifier>();
+    mutable int loads = 0;
+    mutable std::vector<std::size_t> loadedRows;
+    // Fonts carrying the active and the session-active tag.
+    std::set<std::string> active, sessionActive;
+    // Stored records of the rows' fonts (their keys), by id; others carry only their id.
+    std::map<std::string, ManagedFont> stored;
+
+    void deliver(const CollectionChange& change) { static_cast<CollectionChangeNotifier&>(*changes).notify(change); }
+
+    std::size_t count() const override { return ids.size(); }
+    const std::vector<Tag>& providingTags() const override { return empty_.providingTags(); }
+    const Ordering& ordering() const override { return empty_.ordering(); }
+    bool isGrouping() const override { return false; }
+    const std::shared_ptr<Notifier>& notifier() const override { return changes; }
+    std::optional<FontItem> item(std::size_t row) const override { return gridItem(ids.at(row), names.at(ids.at(row))); }
+    std::vector<FontItem> items() const override { return {}; }
+    StoredCollection<ManagedFont> managedFonts() const override
+    {
+        std::vector<ManagedFont> fonts;
+        for (std::size_t row = 0; row < ids.size(); ++row)
+            fonts.push_back(managed(row));
+        return StoredCollection<ManagedFont>(fonts);
+    }
+    StoredCollection<ManagedFont> primaries() const override { return managedFonts(); }
+    AnyResolvable<StoredCollection<ManagedFont>> resolver() const override { return empty_.resolver(); }
+    ManagedFont managed(std::size_t row) const override
+    {
+        if (auto found = stored.find(ids.at(row)); found != stored.end())
+            return found->second;
+        ManagedFont font;
+        font.id = ids.at(row);
+        return font;
+    }
+    std::vector<ManagedFont> managedList(std::size_t row) const override { return {managed(row)}; }
+    Match tagMatch(std::size_t, const Tag&) const override { return Match::none; }
+    bool isTagged(const ManagedFont& font, const Tag& tag) const override
+    {
+        if (tag == Tag::active())
+            return active.contains(font.id);
+        if (tag == Tag::tempActive())
+            return sessionActive.contains(font.id);
+        return false;
+    }
+    std::optional<std::size_t> index(const std::string&) const override { return std::nullopt; }
+    void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override
+    {
+        ++loads;
+        std::vector<FontItem> loaded;
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            loaded.push_back(*item(*row));
+            loadedRows.push_back(*row);
+        }
+        DispatchQueue::main().async([completion = std::move(completion), loaded] { completion(loaded); });
+    }
+    std::vector<ManagedFont> count(const Tag&) const override { return {}; }
+    std::vector<ManagedFont> filtered(const std::unordered_set<std::string>&) const override { return {}; }
+
+private:
+    EmptyContainer empty_;
+};
+
+// Six rows "f0".."f5" named "Face 0".."Face 5".
+std::shared_ptr<ScriptedFontRows> sixScriptedFaces()
+{
+    auto rows = std::make_shared<ScriptedFontRows>();
+    for (int i = 0; i < 6; ++i) {
+        rows->ids.push_back("f" + std::to_string(i));
+        rows->names["f" + std::to_string(i)] = "Face " + std::to_string(i);
+    }
+    return rows;
+}
+
+// A shown grid over scripted rows that follows their changes.
+struct ScriptedGrid {
+    std::shared_ptr<GridSelection> selection;
+    GridController controller;
+    explicit ScriptedGrid(const std::shared_ptr<ScriptedFontRows>& rows)
+        : selection(std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false)),
+          controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
+                     [] { return std::make_unique<SilentImageSource>(); })
+    {
+        controller.gridView().resize(700, 500);
+        controller.gridView().show();
+        controller.observeContainer();
+        controller.reload(Reveal::instant());
+    }
+};
+
+PreviewGridCell& shownGridCell(GridController& controller, std::int64_t index)
+{
+    GridCell* cell = controller.gridView().cellAt(index);
+    if (!cell)
+        throw std::runtime_error("no cell at " + std::to_string(index));
+    return static_cast<PreviewGridCell&>(cell->view());
+}
+
+std::vector<std::string> gridCellTitles(GridController& controller)
+{
+    std::vector<std::string> titles;
+    for (GridCell* cell : controller.gridView().visibleCells())
+        titles.push_back(static_cast<PreviewGridCell&>(cell->view()).title().value_or("-"));
+    return titles;
+}
+
+std::set<QWidget*> gridCellWidgets(GridController& controller)
+{
+    std::set<QWidget*> widgets;
+    for (GridCell* cell : controller.gridView().visibleCells())
+        widgets.insert(&cell->view());
+    return widgets;
+}
+
+// The rows whose cells show as selected.
+std::vector<std::int64_t> selectedGridRows(GridController& controller)
+{
+    std::vector<std::int64_t> rows;
+    for (GridCell* cell : controller.gridView().visibleCells())
+        if (static_cast<PreviewGridCell&>(cell->view()).selection() == CellConfig::Selection::full)
+            rows.push_back(cell->index);
+    return rows;
+}
+
+// A click on the sample of a cell, the pointer resting there first as a
+// person's would.
+void clickGridCell(PreviewGridCell& cell, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint sample(cell.width() / 2, cell.height() / 2);
+    QCursor::setPos(cell.mapToGlobal(sample));
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(10));
+    cell.hoverManager().updateHover(modifiers);
+    QTest::mouseClick(&cell, Qt::LeftButton, modifiers, sample);
+}
+
+} // namespace
+
+TEST(GridController, ShowsTheFixtureFontsAndSelectsByClicks)
+{
+    glyphora::testing::TemporaryLibrary library;
+    std::shared_ptr<Container> container = library.storage()->makeContainer(Tag::all());
+    auto selection = std::make_shared<GridSelection>(container, std::make_shared<FontSet>(), false);
+    DisplayConfig config = PreviewCellState::initialConfig();
+    config.content = DisplayContent::text("Hamburg");
+    config.pointSize = 40;
+    GridController controller(container, config, GridLayoutMode::fill, selection);
+    controller.gridView().resize(760, 460);
+    controller.gridView().show();
+    controller.observeContainer();
+    controller.reload(Reveal::instant());
+
+    const std::size_t faces = library.fonts().size();
+    ASSERT_GE(faces, 5u);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] {
+        const auto cells = controller.gridView().visibleCells();
+        return cells.size() == faces && std::all_of(cells.begin(), cells.end(), [](GridCell* cell) {
+                   auto& preview = static_cast<PreviewGridCell&>(cell->view());
+                   return preview.fontItem() && preview.hasRendered() && preview.image();
+               });
+    })) << "every face has a titled, rendered cell";
+    for (const std::string& title : gridCellTitles(controller))
+        EXPECT_NE(title, "");
+    glyphora::testing::saveShot(controller.gridView(), "grid-preview-cells");
+
+    struct Step {
+        std::int64_t row;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::int64_t> selected;
+    };
+    const std::vector<Step> steps = {
+        {0, Qt::NoModifier, {0}},
+        {2, Qt::ControlModifier, {0, 2}},
+        {4, Qt::ShiftModifier, {0, 2, 3, 4}},
+        {0, Qt::ControlModifier, {2, 3, 4}},
+        {1, Qt::NoModifier, {1}},
+    };
+    int changes = 0;
+    QObject::connect(&controller, &GridController::selectionChanged, [&] { ++changes; });
+    for (const Step& step : steps) {
+        clickGridCell(shownGridCell(controller, step.row), step.modifiers);
+        EXPECT_EQ(selectedGridRows(controller), step.selected) << "after a click on " << step.row;
+    }
+    EXPECT_EQ(changes, static_cast<int>(steps.size()));
+    EXPECT_EQ(controller.lastTargetedIndex(), 1u);
+    glyphora::testing::saveShot(controller.gridView(), "grid-preview-cells-selected");
+
+    // Collection mode: the Quick Collection is the selection.
+    controller.setCollectionMode(true);
+    EXPECT_TRUE(selectedGridRows(controller).empty());
+    clickGridCell(shownGridCell(controller, 3), Qt::NoModifier);
+    EXPECT_EQ(selectedGridRows(controller), (std::vector<std::int64_t>{3}));
+    EXPECT_TRUE(selection->qc->contains(container->managed(3)));
+}
+
+TEST(GridController, AChangedFontRefillsOnlyItsCellAndRowChangesKeepTheWidgets)
+{
+    auto rows = sixScriptedFaces();
+    ScriptedGrid grid(rows);
+    GridController& controller = grid.controller;
+    const std::vector<std::string> names = {"Face 0", "Face 1", "Face 2", "Face 3", "Face 4", "Face 5"};
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return gridCellTitles(controller) == names; }));
+    EXPECT_EQ(rows->loads, 1) << "one batch for the rows shown";
+
+    // One font renamed: its cell alone is filled again, in place.
+    const std::set<QWidget*> widgets = gridCellWidgets(controller);
+    const int sequence = controller.gridView().sequenceID();
+    rows->loadedRows.clear();
+    rows->names["f1"] = "Renamed";
+    rows->deliver(CollectionChange::update({{}, {}, {1}}));
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shownGridCell(controller, 1).title() == "Renamed"; }));
+    EXPECT_EQ(rows->loadedRows, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(controller.gridView().sequenceID(), sequence) << "no relayout";
+    EXPECT_EQ(gridCellWidgets(controller), widgets);
+    EXPECT_EQ(gridCellTitles(controller),
+              (std::vector<std::string>{"Face 0", "Renamed", "Face 2", "Face 3", "Face 4", "Face 5"}));
+
+    // A font inserted at the top: the rows below keep their items and their
+    // widgets; only the new row is loaded.
+    clickGridCell(shownGridCell(controller, 2), Qt::NoModifier);
+    rows->loadedRows.clear();
+    rows->ids.insert(rows->ids.begin(), "new");
+    rows->names["new"] = "New";
+    rows->deliver(CollectionChange::update({{}, {0}, {}}));
+    EXPECT_EQ(shownGridCell(controller, 2).title(), "Renamed") << "moved with its row at once";
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shownGridCell(controller, 0).title() == "New"; }));
+    EXPECT_EQ(rows->loadedRows, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(controller.gridView().sequenceID(), sequence + 1);
+    const std::set<QWidget*> after = gridCellWidgets(controller);
+    EXPECT_TRUE(std::includes(after.begin(), after.end(), widgets.begin(), widgets.end()));
+    EXPECT_EQ(controller.lastTargetedIndex(), 3u) << "the target moved with its row";
+    EXPECT_EQ(selectedGridRows(controller), (std::vector<std::int64_t>{3}));
+
+    // The top font deleted again: its cell fades out, then the rows move up.
+    rows->ids.erase(rows->ids.begin());
+    rows->deliver(CollectionChange::update({{0}, {}, {}}));
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] {
+        return gridCellTitles(controller) ==
+               std::vector<std::string>{"Face 0", "Renamed", "Face 2", "Face 3", "Face 4", "Face 5"};
+    }));
+    EXPECT_EQ(controller.gridView().visibleCells().size(), 6u);
+}
+
+TEST(GridController, NavigationKeysMoveTheSelectedTargetAndShiftExtends)
+{
+    glyphora::testing::TemporaryLibrary library;
+    std::shared_ptr<Container> container = library.storage()->makeContainer(Tag::all());
+    auto selection = std::make_shared<GridSelection>(container, std::make_shared<FontSet>(), false);
+    DisplayConfig config = PreviewCellState::initialConfig();
+    config.pointSize = 40;
+    GridController controller(container, config, GridLayoutMode::fill, selection);
+    GridView& grid = controller.gridView();
+    grid.resize(330, 460);
+    grid.show();
+    controller.reload(Reveal::instant());
+    const auto faces = static_cast<std::int64_t>(library.fonts().size());
+    ASSERT_GE(faces, 5);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return grid.visibleCells().size() == std::size_t(faces); }));
+    // Narrow: a cell lies below the third one.
+    const std::int64_t cols = grid.cols();
+    ASSERT_LE(2 + cols, faces - 1) << cols << " columns";
+
+    int changes = 0;
+    QObject::connect(&controller, &GridController::selectionChanged, [&] { ++changes; });
+    struct Step {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t target;
+        std::vector<std::int64_t> selected;
+    };
+    const std::int64_t below = 2 + cols;
+    const std::vector<Step> steps = {
+        {"the first key starts at the first cell", Qt::Key_Right, Qt::NoModifier, 0, {0}},
+        {"right", Qt::Key_Right, Qt::NoModifier, 1, {1}},
+        {"shift extends", Qt::Key_Right, Qt::ShiftModifier, 2, {1, 2}},
+        {"down selects alone", Qt::Key_Down, Qt::NoModifier, std::size_t(below), {below}},
+        {"end", Qt::Key_End, Qt::NoModifier, std::size_t(faces - 1), {faces - 1}},
+        {"home", Qt::Key_Home, Qt::NoModifier, 0, {0}},
+        {"left at the first cell stays", Qt::Key_Left, Qt::NoModifier, 0, {0}},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(&grid, Qt::Key(step.key), step.modifiers);
+        EXPECT_EQ(controller.lastTargetedIndex(), step.target) << step.name;
+        EXPECT_EQ(selectedGridRows(controller), step.selected) << step.name;
+    }
+    EXPECT_EQ(changes, static_cast<int>(steps.size()));
+
+    // A letter is no navigation key: nothing moves.
+    QTest::keyClick(&grid, Qt::Key_A);
+    EXPECT_EQ(controller.lastTargetedIndex(), 0u);
+
+    // Collection mode: keys only scroll; nothing is collected.
+    controller.setCollectionMode(true);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(controller.lastTargetedIndex(), 0u);
+    EXPECT_TRUE(selection->qc->fonts(*container).empty());
+}
+
+TEST(GridController, CellsShowTheirFontsActivationOnceLoaded)
+{
+    auto rows = std::make_shared<ScriptedFontRows>();
+    for (const char* id : {"on", "session", "off"}) {
+        rows->ids.push_back(id);
+        rows->names[id] = id;
+    }
+    rows->active = {"on"};
+    rows->sessionActive = {"session"};
+    ScriptedGrid grid(rows);
+    GridController& controller = grid.controller;
+    // Before the items arrive the slots show no badge (no question mark).
+    for (GridCell* cell : controller.gridView().visibleCells())
+        EXPECT_EQ(static_cast<PreviewGridCell&>(cell->view()).activationState(), CellConfig::Activation::hidden());
+    ASSERT_TRUE(glyphora::testing::waitUntil(
+        [&] { return gridCellTitles(controller) == std::vector<std::string>{"on", "session", "off"}; }));
+    EXPECT_EQ(shownGridCell(controller, 0).activationState(), CellConfig::Activation::full(false));
+    EXPECT_EQ(shownGridCell(controller, 1).activationState(), CellConfig::Activation::full(true));
+    EXPECT_EQ(shownGridCell(controller, 2).activationState(), CellConfig::Activation::inactive());
+
+    // Activated later: the refilled cell follows.
+    rows->active.insert("off");
+    rows->deliver(CollectionChange::update({{}, {}, {2}}));
+    ASSERT_TRUE(glyphora::testing::waitUntil(
+        [&] { return shownGridCell(controller, 2).activationState() == CellConfig::Activation::full(false); }));
+}
+
+TEST(GridController, CellsReadTheirActivationFromTheStoreWhenGivenOne)
+{
+    glyphora::testing::TemporaryLibrary library;
+    auto database = library.storage()->store()->db();
+    const std::vector<ManagedFont> fonts = library.fonts();
+    ASSERT_GE(fonts.size(), 3u);
+    auto rows = std::make_shared<ScriptedFontRows>();
+    for (const ManagedFont& font : fonts) {
+        rows->ids.push_back(font.id);
+        rows->names[font.id] = font.name;
+        rows->stored[font.id] = font;
+    }
+    // The container knows nothing: what the cells show comes from the store.
+    auto attach = [&](const Tag& tag, const ManagedFont& font) {
+        database->write([&] {
+            auto found = database->first<ManagedTag>({StorePredicate::compare("name", StorePredicate::Operator::equal,
+                                                                             tag.id())});
+            ObjectKey key = 0;
+            if (found) {
+                key = found->key;
+            } else {
+                ManagedTag made(tag.id(), false, std::nullopt);
+                key = database->add(made);
+            }
+            database->appendToList(ManagedFont::tags, font.key, key);
+        });
+    };
+    // Whatever the import attached goes first.
+    database->write([&] {
+        for (const Tag& tag : {Tag::active(), Tag::tempActive()})
+            if (auto found = database->first<ManagedTag>(
+                    {StorePredicate::compare("name", StorePredicate::Operator::equal, tag.id())}))
+                for (const ManagedFont& font : fonts)
+                    database->removeAllFromList(ManagedFont::tags, font.key, found->key);
+    });
+    attach(Tag::active(), fonts[0]);
+    attach(Tag::tempActive(), fonts[1]);
+    ScriptedGrid grid(rows);
+    GridController& controller = grid.controller;
+    controller.dataSource().setTagStore(database);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return gridCellTitles(controller).size() == fonts.size() &&
+                                                          shownGridCell(controller, 0).title().has_value(); }));
+    ASSERT_TRUE(glyphora::testing::waitUntil(
+        [&] { return shownGridCell(controller, 0).activationState() == CellConfig::Activation::full(false); }));
+    EXPECT_EQ(shownGridCell(controller, 1).activationState(), CellConfig::Activation::full(true));
+    EXPECT_EQ(shownGridCell(controller, 2).activationState(), CellConfig::Activation::inactive());
+
+    // Activated later: the modified row is read again.
+    attach(Tag::active(), fonts[2]);
+    rows->deliver(CollectionChange::update({{}, {}, {2}}));
+    ASSERT_TRUE(glyphora::testing::waitUntil(
+        [&] { return shownGridCell(controller, 2).activationState() == CellConfig::Activation::full(false); }));
+    EXPECT_EQ(shownGridCell(controller, 0).activationState(), CellConfig::Activation::full(false));
+}
+
+TEST(GridController, AnimatedReloadsRevealTheShownCellsAndDeletedCellsFadeBeforeTheRowsMove)
+{
+    auto rows = sixScriptedFaces();
+    ScriptedGrid grid(rows);
+    GridController& controller = grid.controller;
+    controller.gridView().setReducedMotionReader([] { return false; });
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return gridCellTitles(controller).size() == 6; }));
+    // The rows of each cell fading in now.
+    auto revealedRows = [&] {
+        std::vector<std::int64_t> revealed;
+        for (GridCell* cell : controller.gridView().visibleCells())
+            if (isRevealing(&cell->view()))
+                revealed.push_back(cell->index);
+        std::sort(revealed.begin(), revealed.end());
+        return revealed;
+    };
+
+    // An instant reload reveals nothing; an animated one every cell shown.
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(revealedRows().empty());
+    controller.reload(Reveal::top());
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] {
+        return revealedRows() == std::vector<std::int64_t>{0, 1, 2, 3, 4, 5};
+    }));
+    glyphora::testing::saveShot(controller.gridView(), "grid-reveal");
+    controller.gridView().stopCellAnimations();
+    ASSERT_TRUE(revealedRows().empty());
+
+    // A deleted font: its cell still shows it while it fades; then the rows
+    // below move up and slide in.
+    rows->ids.erase(rows->ids.begin() + 2);
+    rows->deliver(CollectionChange::update({{2}, {}, {}}));
+    EXPECT_EQ(shownGridCell(controller, 2).title(), "Face 2");
+    EXPECT_NE(shownGridCell(controller, 2).graphicsEffect(), nullptr);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] {
+        return gridCellTitles(controller) == std::vector<std::string>{"Face 0", "Face 1", "Face 3", "Face 4", "Face 5"};
+    }));
+    EXPECT_EQ(revealedRows(), (std::vector<std::int64_t>{2, 3, 4}));
+}

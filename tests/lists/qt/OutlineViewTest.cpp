@@ -1,0 +1,321 @@
+// The font table's outline view over a plain model of ten rows: a click
+// reduces a multiple selection only on release on the same row, Space and
+// Escape reach the widgets behind it, the activation column's cells are
+// wider, the context menu outlines the rows it acts on, every selection
+// passes the delegate's rule, and drags start only where the rules allow.
+
+#include "qt/SaveShot.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
+#include "lists/qt/OutlineView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace glyphora;
+
+namespace {
+
+// Records the keys that reach it, as the controllers behind the table would.
+class KeyRecordingParent : public QWidget {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+};
+
+class RecordingOutlineDelegate : public OutlineViewDelegate {
+public:
+    std::vector<int> menuRows;
+    std::vector<bool> modifyingFlags;
+    // Rows that are group headers.
+    std::set<int> groups;
+    // A click on this row selects the next one too.
+    int widening = -1;
+
+    QMenu* menuForRow(const QModelIndex& row) override
+    {
+        menuRows.push_back(row.row());
+        auto* menu = new QMenu;
+        menu->addAction(QStringLiteral("Item"));
+        return menu;
+    }
+    bool dragRows(OutlineView&, const std::vector<QModelIndex>&, std::function<void()>) override { return true; }
+    std::vector<QModelIndex> rowsToSelect(const std::vector<QModelIndex>& proposed, bool modifying) override
+    {
+        modifyingFlags.push_back(modifying);
+        if (proposed.size() == 1 && proposed.front().row() == widening)
+            return {proposed.front(), proposed.front().siblingAtRow(widening + 1)};
+        return proposed;
+    }
+    bool isGroupRow(const QModelIndex& row) const override { return groups.count(row.row()) > 0; }
+};
+
+struct OutlineFixture {
+    KeyRecordingParent parent;
+    QStandardItemModel model{10, 3};
+    OutlineView* view = new OutlineView(&parent);
+    RecordingOutlineDelegate delegate;
+
+    explicit OutlineFixture(bool withDelegate = true)
+    {
+        model.setHeaderData(0, Qt::Horizontal, QString(), OutlineView::columnIdentifierRole);
+        model.setHeaderData(1, Qt::Horizontal, QStringLiteral("activation"), OutlineView::columnIdentifierRole);
+        model.setHeaderData(2, Qt::Horizontal, QStringLiteral("name"), OutlineView::columnIdentifierRole);
+        model.setHeaderData(2, Qt::Horizontal, QStringLiteral("Name"), Qt::DisplayRole);
+        for (int row = 0; row < 10; ++row)
+            model.setItem(row, 2, new QStandardItem(QStringLiteral("Font %1").arg(row)));
+        view->setModel(&model);
+        view->setRootIsDecorated(false);
+        view->header()->resizeSection(0, 14);
+        view->header()->resizeSection(1, 30);
+        view->header()->resizeSection(2, 200);
+        if (withDelegate)
+            view->setOutlineDelegate(&delegate);
+        parent.resize(300, 400);
+        view->setGeometry(parent.rect());
+        parent.show();
+        view->setFocus();
+    }
+    QPoint centre(int row) const { return view->visualRect(model.index(row, 2)).center(); }
+    // Empty space below the last row.
+    QPoint below() const { return {100, view->viewport()->height() - 5}; }
+    void selectRows(std::initializer_list<int> rows)
+    {
+        std::vector<QModelIndex> indexes;
+        for (int row : rows)
+            indexes.push_back(model.index(row, 0));
+        view->selectRows(indexes);
+    }
+    std::vector<int> selected() const
+    {
+        std::vector<int> rows;
+        for (const QModelIndex& row : view->selectedRows())
+            rows.push_back(row.row());
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST(OutlineView, APlainClickReducesAMultipleSelectionOnlyWhenReleasedOnTheSameRow)
+{
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        int releaseRow;
+        bool canDoubleClickMultiSelection;
+        std::vector<int> afterRelease;
+    };
+    const Case cases[] = {
+        {"released on the clicked row", Qt::NoModifier, 3, false, {3}},
+        {"released on another row", Qt::NoModifier, 5, false, {2, 3, 4}},
+        {"double clicks keep the selection", Qt::NoModifier, 3, true, {2, 3, 4}},
+        {"Ctrl toggles the row off", Qt::ControlModifier, 3, false, {2, 4}},
+    };
+    for (const auto& c : cases) {
+        OutlineFixture f;
+        f.view->setCanDoubleClickMultiSelection(c.canDoubleClickMultiSelection);
+        f.selectRows({2, 3, 4});
+        QTest::mousePress(f.view->viewport(), Qt::LeftButton, c.keys, f.centre(3));
+        if (!(c.keys & Qt::ControlModifier)) {
+            EXPECT_EQ(f.selected(), (std::vector<int>{2, 3, 4})) << c.name << ": while the button is down";
+        }
+        QTest::mouseRelease(f.view->viewport(), Qt::LeftButton, c.keys, f.centre(c.releaseRow));
+        EXPECT_EQ(f.selected(), c.afterRelease) << c.name;
+    }
+}
+
+TEST(OutlineView, ShiftClickNeverReducesToTheClickedRow)
+{
+    OutlineFixture f;
+    f.selectRows({2, 3, 4});
+    f.view->selectionModel()->setCurrentIndex(f.model.index(2, 0), QItemSelectionModel::NoUpdate);
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::ShiftModifier, f.centre(3));
+    EXPECT_NE(f.selected(), (std::vector<int>{3}));
+    EXPECT_EQ(f.selected().size(), 2u); // the range from the current row
+}
+
+TEST(OutlineView, SpaceAndEscapeReachTheWidgetsBehindTheTable)
+{
+    OutlineFixture f;
+    f.selectRows({4});
+    f.view->selectionModel()->setCurrentIndex(f.model.index(4, 0), QItemSelectionModel::NoUpdate);
+    QTest::keyClick(f.view, Qt::Key_Space);
+    QTest::keyClick(f.view, Qt::Key_Escape);
+    EXPECT_EQ(f.parent.keys, (std::vector<int>{Qt::Key_Space, Qt::Key_Escape}));
+    EXPECT_EQ(f.selected(), (std::vector<int>{4}));
+    // Other keys stay with the table: Down moves the selection.
+    QTest::keyClick(f.view, Qt::Key_Down);
+    EXPECT_EQ(f.selected(), (std::vector<int>{5}));
+    EXPECT_EQ(f.parent.keys.size(), 2u);
+}
+
+TEST(OutlineView, TheActivationColumnsCellsAre14Wider)
+{
+    OutlineFixture f;
+    const QModelIndex activation = f.model.index(1, 1);
+    const QModelIndex name = f.model.index(1, 2);
+    EXPECT_EQ(f.view->visualRect(activation).width(), f.view->columnWidth(1) + 14);
+    EXPECT_EQ(f.view->visualRect(activation).left(), f.view->columnViewportPosition(1) - 7);
+    EXPECT_EQ(f.view->visualRect(name).width(), f.view->columnWidth(2));
+}
+
+TEST(OutlineView, EverySelectionPassesTheDelegatesRule)
+{
+    OutlineFixture f;
+    f.delegate.widening = 6;
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.centre(6));
+    EXPECT_EQ(f.selected(), (std::vector<int>{6, 7}));
+    ASSERT_FALSE(f.delegate.modifyingFlags.empty());
+    EXPECT_FALSE(f.delegate.modifyingFlags.back());
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::ShiftModifier, f.centre(8));
+    EXPECT_TRUE(f.delegate.modifyingFlags.back());
+    // A click on empty space tells the rule of an empty, plain selection.
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.below());
+    EXPECT_TRUE(f.selected().empty());
+    EXPECT_FALSE(f.delegate.modifyingFlags.back());
+}
+
+TEST(OutlineView, TheContextMenuOutlinesTheRowsItActsOnAsOneShape)
+{
+    OutlineFixture f;
+    f.selectRows({2, 3, 4});
+    auto contextClick = [&](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(f.view->viewport(), &event);
+    };
+    // Empty space below the last row: no menu, no outline.
+    contextClick(f.below());
+    EXPECT_TRUE(f.delegate.menuRows.empty());
+    EXPECT_FALSE(f.view->contextRow());
+
+    contextClick(f.centre(3));
+    ASSERT_EQ(f.delegate.menuRows, (std::vector<int>{3}));
+    ASSERT_TRUE(f.view->contextRow());
+    const QImage shot = f.view->viewport()->grab().toImage();
+    glyphora::testing::saveShot(*f.view, QStringLiteral("outline-view-context-highlight"));
+    const QColor highlight = toQColor(Theme::current().Highlight);
+    auto isHighlight = [&](QPoint p) {
+        const QColor c = shot.pixelColor(p * shot.devicePixelRatio());
+        return std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green()) +
+                   std::abs(c.blue() - highlight.blue()) < 60;
+    };
+    const QRect row2 = f.view->visualRect(f.model.index(2, 2));
+    const QRect row3 = f.view->visualRect(f.model.index(3, 2));
+    const QRect row4 = f.view->visualRect(f.model.index(4, 2));
+    // One outline around the three rows, 7 in from the sides: its top and
+    // bottom edges and its left side, but no line between the rows.
+    EXPECT_TRUE(isHighlight({150, row2.top()}));
+    EXPECT_TRUE(isHighlight({150, row4.bottom()}));
+    EXPECT_TRUE(isHighlight({7, row3.center().y()}));
+    EXPECT_FALSE(isHighlight({150, row3.top()}));
+    EXPECT_FALSE(isHighlight({3, row3.center().y()}));
+
+    // Closing the menu removes the outline.
+    auto* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    EXPECT_FALSE(f.view->contextRow());
+}
+
+TEST(OutlineView, DragsStartFromSelectedRowsOrWithCtrlFromGroupRowsOnly)
+{
+    OutlineFixture f;
+    f.delegate.groups = {0};
+    f.selectRows({2, 3});
+    const std::vector<QModelIndex> selected{f.model.index(2, 0), f.model.index(3, 0)};
+    EXPECT_TRUE(f.view->canDragRows(selected, f.centre(3), Qt::NoModifier));
+    // Ctrl-drag of a selected row: refused unless it starts on a group row
+    // (the plain model's cells say nothing about their content).
+    EXPECT_FALSE(f.view->canDragRows(selected, f.centre(3), Qt::ControlModifier));
+    EXPECT_TRUE(f.view->canDragRows({f.model.index(0, 0)}, f.centre(0), Qt::ControlModifier));
+    EXPECT_FALSE(f.view->canDragRows(selected, f.below(), Qt::ControlModifier));
+    // A row that is not selected is no drag by itself.
+    EXPECT_FALSE(f.view->canDragRows({f.model.index(6, 0)}, f.centre(6), Qt::NoModifier));
+}
+
+namespace {
+
+// Reaches the view's drag start, as a mouse drag would.
+class DragProbeView : public OutlineView {
+public:
+    using OutlineView::OutlineView;
+    using OutlineView::startDrag;
+};
+
+class DragRecordingDelegate : public RecordingOutlineDelegate {
+public:
+    std::vector<int> draggedRows;
+    bool outlinedDuringDrag = false;
+    bool dragRows(OutlineView& view, const std::vector<QModelIndex>& rows, std::function<void()> ended) override
+    {
+        for (const auto& row : rows)
+            draggedRows.push_back(row.row());
+        outlinedDuringDrag = view.highlighter().overlay() != nullptr;
+        ended();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(OutlineView, TheDraggedRowsAreOutlinedWhileTheDragLasts)
+{
+    OutlineFixture f(false);
+    auto* view = new DragProbeView(&f.parent);
+    view->setModel(&f.model);
+    view->setGeometry(f.parent.rect());
+    view->show();
+    DragRecordingDelegate delegate;
+    view->setOutlineDelegate(&delegate);
+    view->selectRows({f.model.index(2, 0), f.model.index(3, 0)});
+    // The press that starts the drag is on a selected row.
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(f.model.index(3, 2)).center());
+    view->startDrag(Qt::CopyAction);
+    EXPECT_EQ(delegate.draggedRows, (std::vector<int>{2, 3}));
+    EXPECT_TRUE(delegate.outlinedDuringDrag);
+    EXPECT_EQ(view->highlighter().overlay(), nullptr);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        view->visualRect(f.model.index(3, 2)).center());
+}
+
+TEST(OutlineView, TheDragOverlayStaysOnTopAndDetachesOnce)
+{
+    OutlineFixture f;
+    TableHighlightDecorator& highlighter = f.view->highlighter();
+    highlighter.attach({f.model.index(2, 0), f.model.index(3, 0)}, *f.view);
+    ASSERT_NE(highlighter.overlay(), nullptr);
+    // A view added to the rows afterwards goes below the overlay.
+    auto* added = new QWidget(f.view->viewport());
+    added->show();
+    EXPECT_EQ(f.view->viewport()->children().last(), highlighter.overlay());
+    const QImage shot = f.view->viewport()->grab().toImage();
+    const QColor highlight = toQColor(Theme::current().Highlight);
+    EXPECT_EQ(shot.pixelColor(QPoint(150, f.view->visualRect(f.model.index(2, 2)).top()) * shot.devicePixelRatio())
+                  .rgb(),
+              highlight.rgb());
+    // Attaching again replaces the overlay: only one is ever shown.
+    QPointer<QWidget> first = highlighter.overlay();
+    highlighter.attach({f.model.index(5, 0)}, *f.view);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    highlighter.detach();
+    highlighter.detach();
+    EXPECT_EQ(highlighter.overlay(), nullptr);
+
+    // An overlay for no rows draws nothing.
+    highlighter.attach({}, *f.view);
+    const QImage empty = f.view->viewport()->grab().toImage();
+    EXPECT_NE(empty.pixelColor(QPoint(150, f.view->visualRect(f.model.index(2, 2)).top()) * empty.devicePixelRatio())
+                  .rgb(),
+              highlight.rgb());
+    highlighter.detach();
+}
