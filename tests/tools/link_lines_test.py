@@ -144,6 +144,67 @@ class LinkLineCheck(unittest.TestCase):
         self.assertTrue(faults[0].startswith(
             "glyphora_platform_paths (src/platform/paths) links glyphora_foundation, but the base platform layers"))
 
+    def test_an_include_from_a_floor_below_fails(self):
+        # A facility layer that reaches up into the store: its link line
+        # tells the truth, the floor does not hold.
+        self.edit("CMakeLists.txt", "DEPS glyphora_foundation PkgConfig::FREETYPE",
+                  "DEPS glyphora_foundation glyphora_storage PkgConfig::FREETYPE")
+        self.write("platform/fonts/FontFace.cpp", FILES["platform/fonts/FontFace.cpp"] + '#include "storage/Database.h"\n')
+        self.assertEqual(check_link_lines.check(self.root), [
+            'src/platform/fonts/FontFace.cpp: includes "storage/Database.h" of src/storage, '
+            "a floor above src/platform/fonts (storage is over platform/fonts)"])
+        result = self.run_checker()
+        self.assertEqual(result.returncode, 1)
+
+    def test_view_floors(self):
+        # (including folder, included folder, fault expected): a qt/ half is on
+        # its folder's floor unless it is a floor itself; the known upward
+        # pairs pass until they are resolved.
+        cases = [
+            ("window", "lists", False),
+            ("lists", "window", True),
+            ("ui", "preview", True),
+            ("lists/qt", "lists", False),
+            ("lists", "lists/qt", False),
+            ("exchange/qt", "ui/qt", False),
+            ("ui/qt", "exchange/qt", True),
+            ("exchange", "exchange/qt", True),
+            ("remote/qt", "support", False),
+            ("support", "remote/qt", True),
+            ("lists", "sidebar", False),
+            ("lists", "fileops", False),
+            ("fileops", "lists", True),
+        ]
+        for including, included, fails in cases:
+            with self.subTest(f"{including} -> {included}"):
+                self.make_tree()
+                libraries = ""
+                for folder in (including, included):
+                    name = folder.replace("/", "_")
+                    libraries += f"glyphora_library({name} DIR {folder} DEPS glyphora_foundation)\n"
+                    self.write(f"{folder}/Thing.h", '#pragma once\n#include "foundation/Log.h"\n')
+                self.edit("CMakeLists.txt", "add_executable", libraries + "add_executable")
+                self.write(f"{including}/Thing.cpp", f'#include "{including}/Thing.h"\n#include "{included}/Thing.h"\n')
+                self.edit("CMakeLists.txt", f"glyphora_library({including.replace('/', '_')} DIR {including} DEPS",
+                          f"glyphora_library({including.replace('/', '_')} DIR {including} DEPS "
+                          f"glyphora_{included.replace('/', '_')}")
+                faults = check_link_lines.check(self.root)
+                if fails:
+                    # (An engine folder including its own qt/ half is also
+                    # told that it is free of Qt.)
+                    floor = (f'src/{including}/Thing.cpp: includes "{included}/Thing.h" of src/{included}, '
+                             f"a floor above src/{including}")
+                    self.assertEqual(len([f for f in faults if f.startswith(floor)]), 1, faults)
+                else:
+                    self.assertEqual(faults, [])
+
+    def test_a_folder_on_no_floor_fails(self):
+        self.edit("CMakeLists.txt", "add_executable", "glyphora_library(gadgets DEPS glyphora_foundation)\nadd_executable")
+        self.write("gadgets/Gadget.cpp", '#include "foundation/Log.h"\n')
+        faults = check_link_lines.check(self.root)
+        self.assertEqual(len(faults), 1, faults)
+        self.assertTrue(faults[0].startswith("src/gadgets is on no floor: add it to FLOORS"), faults)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -8,9 +8,10 @@ there is declared with add_executable() and target_link_libraries(). A file
 that includes "storage/Database.h" uses the folder storage, so its own
 library must link glyphora_storage; a glyphora_* dependency that no file of
 the folder includes must go. Third-party dependencies are not compared.
-Two layering rules of the architecture are checked on the way: the engine's
-folders neither include Qt nor link it, and the base platform layers, which
-sit under foundation, link only one another.
+Three layering rules of the architecture are checked on the way: the
+engine's folders neither include Qt nor link it, the base platform layers,
+which sit under foundation, link only one another, and no file includes a
+folder on a higher floor than its own (FLOORS below).
 
 Usage: check_link_lines.py [SOURCE_DIR]  (the folder holding src/; default:
 this script's repository). Prints one line per fault and exits with 1 if
@@ -29,6 +30,42 @@ QT_FREE = {
 }
 # The platform layers below foundation: they may link only one another.
 BASE_LAYERS = {"platform/dispatch", "platform/notify", "platform/paths", "platform/defaults", "platform/support"}
+
+# The floors, from the bottom up: a folder builds on its own floor and the
+# ones below, never on one above. A folder's qt/ half is on the folder's
+# floor unless it is named here itself. The views' floors are those of the
+# architecture: ui, preview, fileops, lists, sidebar, detail, window, then the
+# windows of families, settings, pairing, support, remote, integration, and
+# app on top; the engine under them in the order its link lines build it.
+FLOORS = [
+    ["platform/dispatch", "platform/notify", "platform/paths", "platform/defaults", "platform/support"],
+    ["foundation"],
+    ["platform/fonts", "platform/bookmarks", "platform/trash", "platform/fontreg", "platform/net",
+     "platform/fontrequests", "platform/scripting", "platform/desktop"],
+    ["parsing"], ["storage"], ["locations"], ["library"], ["activation"], ["import"], ["exchange"], ["remote"],
+    ["ui"],
+    # The backup, restore and extraction dialogs: plain dialogs over ui/qt,
+    # opened from the export menu (fileops) and the settings.
+    ["exchange/qt"],
+    ["preview"], ["fileops"], ["lists"], ["sidebar"],
+    # The search field and the filter bar, built on the sidebar's token field.
+    ["search"],
+    ["detail"], ["window"],
+    ["families"], ["settings"], ["pairing"], ["support"], ["remote/qt"], ["integration"], ["app"],
+]
+# Includes that go up a floor today, by folder pair: each is a design
+# question still open, not a pattern to follow. Any other upward include
+# fails.
+UPWARD_TODAY = {
+    # The font delegate's menus hold the sidebar's tag menu entries.
+    ("fileops", "sidebar"),
+    # The drag of a font onto another program's window starts the switcher.
+    ("fileops", "integration"),
+    # The overview's controlling interface carries the sidebar's display history.
+    ("lists", "sidebar"),
+    # The detail pane routes its actions and prints through the main window's.
+    ("detail", "window"),
+}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
@@ -146,12 +183,39 @@ def is_qt(dep):
     return dep.startswith(("Qt5::", "Qt6::", "Qt::")) or (dep.startswith("glyphora_") and dep.endswith("_qt"))
 
 
+def floor_of(folder):
+    """The floor of a folder relative to src/ and the name it has there
+    ("lists/qt" is on the floor of "lists" unless named itself), or None
+    when it is on none."""
+    parts = folder.split("/")
+    for length in range(len(parts), 0, -1):
+        name = "/".join(parts[:length])
+        for index, floor in enumerate(FLOORS):
+            if name in floor:
+                return index, name
+    return None
+
+
+def upward(name, include, folder, included_folder):
+    """The fault of a file of `folder` that includes a file of a folder on a
+    higher floor; None for any other include. The base platform layers have
+    their own stricter rule."""
+    here, there = floor_of(folder), floor_of(included_folder)
+    if here is None or there is None or here[0] >= there[0] or here[1] in BASE_LAYERS:
+        return None
+    if (here[1], there[1]) in UPWARD_TODAY:
+        return None
+    return (f'src/{name}: includes "{include}" of src/{included_folder}, a floor above src/{folder} '
+            f"({there[1]} is over {here[1]})")
+
+
 def check(source_dir):
     """Returns the faults of the tree at source_dir, one message each."""
     src = Path(source_dir) / "src"
     targets = read_targets(src)
     libraries = {t.folder: t for t in targets.values() if t.name.startswith("glyphora_")}
-    faults = []
+    faults = [f"src/{folder} is on no floor: add it to FLOORS in {Path(__file__).name}"
+              for folder in sorted({t.folder for t in libraries.values()}) if floor_of(folder) is None]
     for target in sorted(targets.values(), key=lambda t: t.name):
         where = f"src/{target.folder}" if target.folder else "src"
         declared = [dep for dep in target.deps if dep.startswith("glyphora_") and dep in targets]
@@ -168,6 +232,9 @@ def check(source_dir):
                 if owner is None or owner is target:
                     continue
                 used.add(owner.name)
+                fault = upward(name, include, target.folder, owner.folder)
+                if fault:
+                    faults.append(fault)
                 if owner.name not in declared:
                     faults.append(f'src/{name}: includes "{include}" of src/{owner.folder}, '
                                   f"but {target.name} ({where}) does not link {owner.name}")
