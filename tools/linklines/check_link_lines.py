@@ -44,9 +44,6 @@ FLOORS = [
      "platform/fontrequests", "platform/scripting", "platform/desktop"],
     ["parsing"], ["storage"], ["locations"], ["library"], ["activation"], ["import"], ["exchange"], ["remote"],
     ["ui"],
-    # The backup, restore and extraction dialogs: plain dialogs over ui/qt,
-    # opened from the export menu (fileops) and the settings.
-    ["exchange/qt"],
     ["preview"], ["fileops"], ["lists"], ["sidebar"],
     # The search field and the filter bar, built on the sidebar's token field.
     ["search"],

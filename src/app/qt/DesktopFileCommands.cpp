@@ -11,7 +11,7 @@
 #include "foundation/Support.h"
 #include "library/FontTagResolver.h"
 #include "platform/dispatch/DispatchQueue.h"
-#include "exchange/qt/BackupSavePanel.h"
+#include "fileops/qt/BackupSavePanel.h"
 #include "window/OverviewCoordinator.h"
 
 #include <QApplication>

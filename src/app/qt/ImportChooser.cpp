@@ -9,7 +9,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "parsing/FontExtension.h"
-#include "exchange/qt/ExtractionDialog.h"
+#include "fileops/qt/ExtractionDialog.h"
 #include "remote/RemoteConfigurator.h"
 #include "remote/qt/SyncOptionsDialog.h"
 #include "ui/qt/QtConversions.h"

@@ -35,7 +35,7 @@
 #include "library/TagStorage.h"
 #include "settings/qt/PreferencesWindowController.h"
 #include "qt/ScriptedDialogs.h"
-#include "exchange/qt/BackupSavePanel.h"
+#include "fileops/qt/BackupSavePanel.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/GridView.h"

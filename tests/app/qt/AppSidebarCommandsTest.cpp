@@ -19,7 +19,7 @@
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
-#include "exchange/qt/BackupSavePanel.h"
+#include "fileops/qt/BackupSavePanel.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/PopoverController.h"

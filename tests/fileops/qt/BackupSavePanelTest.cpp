@@ -1,4 +1,4 @@
-#include "exchange/qt/BackupSavePanel.h"
+#include "fileops/qt/BackupSavePanel.h"
 
 #include "foundation/Preferences.h"
 #include "qt/SaveShot.h"

@@ -1,4 +1,4 @@
-#include "exchange/qt/ExtractionDialog.h"
+#include "fileops/qt/ExtractionDialog.h"
 
 #include "qt/SaveShot.h"
 #include "ui/qt/ListCheckbox.h"

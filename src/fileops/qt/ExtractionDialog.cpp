@@ -1,4 +1,4 @@
-#include "exchange/qt/ExtractionDialog.h"
+#include "fileops/qt/ExtractionDialog.h"
 
 #include "ui/qt/Alerter.h"
 #include "ui/qt/HelpButton.h"

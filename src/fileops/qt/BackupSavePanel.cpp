@@ -1,4 +1,4 @@
-#include "exchange/qt/BackupSavePanel.h"
+#include "fileops/qt/BackupSavePanel.h"
 
 #include "foundation/Error.h"
 #include "foundation/Localization.h"

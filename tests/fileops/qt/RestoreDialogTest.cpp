@@ -1,4 +1,4 @@
-#include "exchange/qt/RestoreDialog.h"
+#include "fileops/qt/RestoreDialog.h"
 
 #include "qt/SaveShot.h"
 #include "ui/qt/ListCheckbox.h"
