@@ -5,7 +5,7 @@
 #include "library/GroupingContainer.h"
 #include "library/StyleGroups.h"
 #include "storage/Database.h"
-#include "ui/FontItemDescriptor.h"
+#include "lists/FontDragDescriptor.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/TableHeaderView.h"
@@ -592,13 +592,8 @@ bool FontTableController::dragRows(OutlineView& view, const std::vector<QModelIn
     // primary face comes first). A copy: the row's fonts are a temporary.
     const std::vector<ManagedFont> firstRow = fonts(rows.front());
     const ManagedFont primary = firstRow.empty() ? dragged.front() : firstRow.front();
-    FontItemDescriptor descriptor;
-    for (const ManagedFont& font : dragged)
-        descriptor.fontIDs.push_back(font.id);
-    descriptor.primaryID = primary.id;
-    descriptor.primaryTitle = primary.localizedDisplayName.value_or(primary.displayName);
-    descriptor.allTitle = isHeader(rows.front()) ? group(rows.front().row())->interfaceName : primary.familyName;
-    descriptor.allBadge = dragged.size() > 1 ? std::to_string(dragged.size()) : std::string();
+    const FontItemDescriptor descriptor = fontDragDescriptor(
+        dragged, primary, isHeader(rows.front()) ? group(rows.front().row())->interfaceName : primary.familyName);
     const QRect shown = view.visualRect(rows.front()).united(view.visualRect(rows.front().siblingAtColumn(columnCount() - 1)));
     const QPixmap image = view.viewport()->grab(shown.intersected(view.viewport()->rect()));
     dragSource_->drag({descriptor}, image, Qt::CopyAction | Qt::MoveAction);

@@ -4,7 +4,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
-#include "ui/FontItemDescriptor.h"
+#include "lists/FontDragDescriptor.h"
 #include "ui/Theme.h"
 #include "preview/qt/PreviewCell.h"
 #include "ui/qt/ColorResolution.h"
@@ -343,14 +343,8 @@ void GridController::gridCellDragStarted(GridCell& cell)
     if (dragged.empty())
         return;
     const ManagedFont primary = shown->managed(row);
-    FontItemDescriptor descriptor;
-    for (const ManagedFont& font : dragged)
-        descriptor.fontIDs.push_back(font.id);
-    descriptor.primaryID = primary.id;
-    descriptor.primaryTitle = primary.localizedDisplayName.value_or(primary.displayName);
-    descriptor.allTitle = primary.familyName;
-    descriptor.allBadge = dragged.size() > 1 ? std::to_string(dragged.size()) : std::string();
-    dragSource_->drag({descriptor}, preview->grab(), Qt::CopyAction | Qt::MoveAction);
+    dragSource_->drag({fontDragDescriptor(dragged, primary, primary.familyName)}, preview->grab(),
+                      Qt::CopyAction | Qt::MoveAction);
 }
 
 void GridController::selectionDidChange()
