@@ -128,6 +128,7 @@ void WindowJanitor::answer(QPointer<QWidget> window)
 
 bool WindowJanitor::closeAll(int limitMs)
 {
+    const qint64 limit = static_cast<qint64>(limitMs) * waitScale();
     QElapsedTimer timer;
     timer.start();
     while (true) {
@@ -139,7 +140,7 @@ bool WindowJanitor::closeAll(int limitMs)
                 open.emplace_back(widget);
         if (open.empty())
             return true;
-        if (timer.elapsed() > limitMs)
+        if (timer.elapsed() > limit)
             return false;
         for (const QPointer<QWidget>& widget : open)
             answer(widget);
