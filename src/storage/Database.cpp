@@ -1118,7 +1118,7 @@ std::unordered_map<ObjectKey, std::int64_t> Database::listHolderCounts(const Cla
         return counts;
     const std::string ownerColumn = "j." + sqlName(list.ownerColumn);
     const std::string targetColumn = "j." + sqlName(list.targetColumn);
-    // The owners' rows through the join table's owner index, grouped by
+    // The owners' rows through the join table's key (owner first), grouped by
     // target; entries of owners no longer stored (a file changed without its
     // foreign keys) are not counted.
     auto statement = impl_->connection->prepare(
@@ -1166,7 +1166,7 @@ void Database::listAppendMany(const ClassSchema& owner, std::string_view name, c
     const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
 
     // Where each owner's list ends: one statement for all of them, through the
-    // owner index (an import appends to the lists of hundreds of new faces).
+    // table's key (an import appends to the lists of hundreds of new faces).
     std::unordered_map<ObjectKey, std::int64_t> nextPositions;
     std::vector<ObjectKey> owners;
     std::size_t rowCount = 0;
