@@ -7,6 +7,8 @@ namespace glyphora {
 void ChangeSet::Builder::recordRow(const std::string& className, ObjectKey key, RowChange change)
 {
     rows_.push_back({&className, key, change});
+    if (change == RowChange::inserted)
+        inserted_[className].insert(key);
 }
 
 void ChangeSet::Builder::recordList(const std::string& ownerClass, const std::string& list, ObjectKey owner,
@@ -25,6 +27,7 @@ void ChangeSet::Builder::clear()
 {
     rows_.clear();
     lists_.clear();
+    inserted_.clear();
 }
 
 ChangeSet ChangeSet::Builder::take(std::filesystem::path database)

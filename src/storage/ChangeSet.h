@@ -3,7 +3,10 @@
 // objects it inserted, modified and deleted (net over the transaction, each
 // list ascending and the three disjoint), and every change of a list's
 // elements. An object whose list changed counts as modified; a target whose
-// back link changed does not, but the list change names it.
+// back link changed does not, but the list change names it. The changes
+// that a write makes to the lists of objects it inserted itself are not
+// listed element by element: those objects are reported as inserted, which
+// says it (an import gives its new faces tens of thousands of languages).
 
 #include "storage/StoredObject.h"
 
@@ -13,6 +16,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace glyphora {
@@ -50,6 +55,16 @@ public:
     public:
         void recordRow(const std::string& className, ObjectKey key, RowChange change);
         void recordList(const std::string& ownerClass, const std::string& list, ObjectKey owner, ObjectKey target);
+        // Whether the object was inserted by this transaction, so that the
+        // changes of its lists need no record. An insertion whose
+        // statement failed may still answer true: its key is given to no
+        // other object, so nothing can be appended to that key's lists
+        // unless an object inserted later takes it.
+        bool wasInserted(std::string_view className, ObjectKey key) const
+        {
+            auto found = inserted_.find(className);
+            return found != inserted_.end() && found->second.contains(key);
+        }
         // Makes room for `count` more list elements, recorded next.
         void reserveLists(std::size_t count)
         {
@@ -77,6 +92,8 @@ public:
         // An import records hundreds of thousands of these (every language of
         // every face): they go into the change set as they are, uncopied.
         std::vector<ListChange> lists_;
+        // The keys of the objects inserted, by class (the schema's names).
+        std::unordered_map<std::string_view, std::unordered_set<ObjectKey>> inserted_;
     };
 
     ChangeSet() = default;

@@ -83,8 +83,7 @@ std::string backLinkQuery(const ClassSchema& source, const BackLinkSchema& backL
         return "SELECT " + selectList(source, "o", withValues) + (byTarget ? ", " + targetColumn : "") + " FROM " +
                sqlName(list.joinTable) + " AS j JOIN " + sqlName(source.table) + " AS o ON o." + sqlName(keyColumn) +
                " = j." + sqlName(list.ownerColumn) + " WHERE " + targetColumn + " " + match + " ORDER BY " +
-               (byTarget ? targetColumn + ", " : "") + "j." + sqlName(list.ownerColumn) + ", j.\"position\", j." +
-               sqlName(keyColumn);
+               (byTarget ? targetColumn + ", " : "") + "j." + sqlName(list.ownerColumn) + ", j.\"position\"";
     }
     const std::string targetColumn = "o." + sqlName(backLink.sourceProperty);
     return "SELECT " + selectList(source, "o", withValues) + (byTarget ? ", " + targetColumn : "") + " FROM " +
@@ -375,6 +374,8 @@ struct Database::Impl {
     // Records the elements that a statement which ran has inserted into a list, in their order.
     void recordInserted(const ListSchema& list, ObjectKey owner, const std::vector<ObjectKey>& targets)
     {
+        if (changes.wasInserted(list.ownerClass, owner))
+            return;
         for (ObjectKey target : targets)
             changes.recordList(list.ownerClass, list.name, owner, target);
     }
@@ -415,8 +416,9 @@ struct Database::Impl {
         auto index = static_cast<std::size_t>(sqlite3_value_int64(arguments[0]));
         if (index < self->lists.size()) {
             const ListSchema* list = self->lists[index];
-            self->changes.recordList(list->ownerClass, list->name, sqlite3_value_int64(arguments[1]),
-                                     sqlite3_value_int64(arguments[2]));
+            const ObjectKey owner = sqlite3_value_int64(arguments[1]);
+            if (!self->changes.wasInserted(list->ownerClass, owner))
+                self->changes.recordList(list->ownerClass, list->name, owner, sqlite3_value_int64(arguments[2]));
         }
         sqlite3_result_null(context);
     }
@@ -453,12 +455,15 @@ struct Database::Impl {
             const ListSchema& list = *lists[i];
             const std::string owner = sqlName(list.ownerColumn), target = sqlName(list.targetColumn);
             for (const char* event : {"UPDATE", "DELETE"}) {
-                const char* row = std::strcmp(event, "DELETE") == 0 ? "OLD" : "NEW";
+                const bool isDelete = std::strcmp(event, "DELETE") == 0;
+                const char* row = isDelete ? "OLD" : "NEW";
+                // An element that listInsert() parks below zero on its way up is reported once, when it arrives.
+                const std::string when = isDelete ? "" : " WHEN NEW.\"position\" >= 0";
                 connection->execute("CREATE TEMP TRIGGER IF NOT EXISTS " +
                                     sqlName("glyphora_" + list.joinTable + "_" + event) + " AFTER " + event +
-                                    " ON main." + sqlName(list.joinTable) + " BEGIN SELECT glyphora_list_changed(" +
-                                    std::to_string(i) + ", " + row + "." + owner + ", " + row + "." + target +
-                                    "); END");
+                                    " ON main." + sqlName(list.joinTable) + when +
+                                    " BEGIN SELECT glyphora_list_changed(" + std::to_string(i) + ", " + row + "." +
+                                    owner + ", " + row + "." + target + "); END");
             }
         }
         listTriggers = true;
@@ -1074,7 +1079,7 @@ std::vector<ObjectKey> Database::listTargets(const ClassSchema& owner, std::stri
     const ListSchema& list = listNamed(owner, name);
     auto statement = impl_->connection->prepare("SELECT " + sqlName(list.targetColumn) + " FROM " +
                                                 sqlName(list.joinTable) + " WHERE " + sqlName(list.ownerColumn) +
-                                                " = ? ORDER BY \"position\", " + sqlName(keyColumn));
+                                                " = ? ORDER BY \"position\"");
     statement.bind(1, ownerKey);
     std::vector<ObjectKey> keys;
     while (statement.step())
@@ -1095,7 +1100,7 @@ std::unordered_map<ObjectKey, std::vector<ObjectKey>> Database::listTargetsOf(co
     auto statement = impl_->connection->prepare(
         "SELECT " + sqlName(list.ownerColumn) + ", " + sqlName(list.targetColumn) + " FROM " + sqlName(list.joinTable) +
         " WHERE " + sqlName(list.ownerColumn) + " IN (SELECT value FROM json_each(?)) ORDER BY " +
-        sqlName(list.ownerColumn) + ", \"position\", " + sqlName(keyColumn));
+        sqlName(list.ownerColumn) + ", \"position\"");
     statement.bind(1, keysAsJSON(owners));
     while (statement.step())
         lists[statement.columnInt(0)].push_back(statement.columnInt(1));
@@ -1113,7 +1118,7 @@ std::unordered_map<ObjectKey, std::int64_t> Database::listHolderCounts(const Cla
         return counts;
     const std::string ownerColumn = "j." + sqlName(list.ownerColumn);
     const std::string targetColumn = "j." + sqlName(list.targetColumn);
-    // The owners' rows through the join table's owner index, grouped by
+    // The owners' rows through the join table's key (owner first), grouped by
     // target; entries of owners no longer stored (a file changed without its
     // foreign keys) are not counted.
     auto statement = impl_->connection->prepare(
@@ -1136,7 +1141,7 @@ std::vector<Database::KeyedRow> Database::listRows(const ClassSchema& owner, std
     auto statement = impl_->connection->prepare(
         "SELECT " + selectList(target, "t") + " FROM " + sqlName(list.joinTable) + " AS j JOIN " +
         sqlName(target.table) + " AS t ON t." + sqlName(keyColumn) + " = j." + sqlName(list.targetColumn) + " WHERE j." +
-        sqlName(list.ownerColumn) + " = ? ORDER BY j.\"position\", j." + sqlName(keyColumn));
+        sqlName(list.ownerColumn) + " = ? ORDER BY j.\"position\"");
     statement.bind(1, ownerKey);
     std::vector<KeyedRow> rows;
     while (statement.step()) {
@@ -1161,7 +1166,7 @@ void Database::listAppendMany(const ClassSchema& owner, std::string_view name, c
     const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
 
     // Where each owner's list ends: one statement for all of them, through the
-    // owner index (an import appends to the lists of hundreds of new faces).
+    // table's key (an import appends to the lists of hundreds of new faces).
     std::unordered_map<ObjectKey, std::int64_t> nextPositions;
     std::vector<ObjectKey> owners;
     std::size_t rowCount = 0;
@@ -1194,18 +1199,27 @@ void Database::listAppendMany(const ClassSchema& owner, std::string_view name, c
     };
     std::vector<Row> rows;
     rows.reserve(rowCount);
+    // Whether each row is to be recorded: not those of owners this write inserted (see ChangeSet).
+    std::vector<bool> recorded;
+    recorded.reserve(rowCount);
+    std::size_t recordedCount = 0;
     for (const auto& append : appends) {
         if (append.targets.empty())
             continue;
         std::int64_t& next = nextPositions[append.owner];
-        for (ObjectKey target : append.targets)
+        const bool record = !impl_->changes.wasInserted(list.ownerClass, append.owner);
+        for (ObjectKey target : append.targets) {
             rows.push_back({append.owner, target, next++});
+            recorded.push_back(record);
+        }
+        if (record)
+            recordedCount += append.targets.size();
     }
 
     // Rows go in statements of a few fixed sizes, so that each is prepared
     // once per connection and reused for the rest of its life: 256 rows, then
     // powers of two for the rest.
-    impl_->changes.reserveLists(rows.size());
+    impl_->changes.reserveLists(recordedCount);
     constexpr std::size_t chunk = 256;
     const std::string insert =
         "INSERT INTO " + table + " (" + ownerColumn + ", " + sqlName(list.targetColumn) + ", \"position\") VALUES ";
@@ -1233,14 +1247,16 @@ void Database::listAppendMany(const ClassSchema& owner, std::string_view name, c
             break; // SQLite undid the statement; the rest goes row by row
         }
         for (std::size_t i = done; i < done + count; ++i)
-            impl_->changes.recordList(list.ownerClass, list.name, rows[i].owner, rows[i].target);
+            if (recorded[i])
+                impl_->changes.recordList(list.ownerClass, list.name, rows[i].owner, rows[i].target);
         done += count;
     }
     for (; done < rows.size(); ++done) {
         auto statement = impl_->connection->prepare(insert + "(?,?,?)");
         statement.bind({rows[done].owner, rows[done].target, rows[done].position});
         impl_->runChange(statement);
-        impl_->changes.recordList(list.ownerClass, list.name, rows[done].owner, rows[done].target);
+        if (recorded[done])
+            impl_->changes.recordList(list.ownerClass, list.name, rows[done].owner, rows[done].target);
     }
 }
 
@@ -1253,7 +1269,7 @@ void Database::listInsert(const ClassSchema& owner, std::string_view name, Objec
     std::vector<std::int64_t> positions;
     {
         auto statement = impl_->connection->prepare("SELECT \"position\" FROM " + table + " WHERE " + ownerColumn +
-                                                    " = ? ORDER BY \"position\", " + sqlName(keyColumn));
+                                                    " = ? ORDER BY \"position\"");
         statement.bind(1, ownerKey);
         while (statement.step())
             positions.push_back(statement.columnInt(0));
@@ -1266,10 +1282,18 @@ void Database::listInsert(const ClassSchema& owner, std::string_view name, Objec
         return;
     }
     const std::int64_t position = positions[index];
-    auto shift = impl_->connection->prepare("UPDATE " + table + " SET \"position\" = \"position\" + 1 WHERE " +
-                                            ownerColumn + " = ? AND \"position\" >= ?");
-    shift.bind({ownerKey, position});
-    impl_->runChange(shift);
+    // The elements from the position on move up one. Positions are unique and
+    // SQLite checks that row by row, so they go below zero first, each to
+    // -1 - its position, and then to their new places; only that second step
+    // is reported (the join tables' update triggers pass over negative ones).
+    auto away = impl_->connection->prepare("UPDATE " + table + " SET \"position\" = -1 - \"position\" WHERE " +
+                                           ownerColumn + " = ? AND \"position\" >= ?");
+    away.bind({ownerKey, position});
+    impl_->runChange(away);
+    auto back = impl_->connection->prepare("UPDATE " + table + " SET \"position\" = -\"position\" WHERE " +
+                                           ownerColumn + " = ? AND \"position\" < 0");
+    back.bind(1, ownerKey);
+    impl_->runChange(back);
     auto insert = impl_->connection->prepare("INSERT INTO " + table + " (" + ownerColumn + ", " +
                                              sqlName(list.targetColumn) + ", \"position\") VALUES (?, ?, ?)");
     insert.bind({ownerKey, target, position});
@@ -1282,19 +1306,20 @@ void Database::listRemoveAt(const ClassSchema& owner, std::string_view name, Obj
     impl_->requireWrite();
     const ListSchema& list = listNamed(owner, name);
     const std::string table = sqlName(list.joinTable);
-    std::optional<ObjectKey> row;
+    std::optional<std::int64_t> position;
     {
-        auto statement = impl_->connection->prepare("SELECT " + sqlName(keyColumn) + " FROM " + table + " WHERE " +
-                                                    sqlName(list.ownerColumn) + " = ? ORDER BY \"position\", " +
-                                                    sqlName(keyColumn) + " LIMIT 1 OFFSET ?");
+        auto statement = impl_->connection->prepare("SELECT \"position\" FROM " + table + " WHERE " +
+                                                    sqlName(list.ownerColumn) +
+                                                    " = ? ORDER BY \"position\" LIMIT 1 OFFSET ?");
         statement.bind({ownerKey, static_cast<std::int64_t>(index)});
         if (statement.step())
-            row = statement.columnInt(0);
+            position = statement.columnInt(0);
     }
-    if (!row)
+    if (!position)
         raise(DbError::indexOutOfRange, "no element at position " + std::to_string(index));
-    auto statement = impl_->connection->prepare("DELETE FROM " + table + " WHERE " + sqlName(keyColumn) + " = ?");
-    statement.bind(1, *row);
+    auto statement = impl_->connection->prepare("DELETE FROM " + table + " WHERE " + sqlName(list.ownerColumn) +
+                                                " = ? AND \"position\" = ?");
+    statement.bind({ownerKey, *position});
     impl_->runChange(statement);
 }
 

@@ -224,15 +224,45 @@ std::string createClassTable(const ClassSchema& cls, const LibrarySchema& schema
     return sql + ") STRICT";
 }
 
-std::string createJoinTable(const ListSchema& list, const LibrarySchema& schema)
+// A list's elements, clustered by owner and position: appending to the
+// lists of new faces writes the table and one index (of targets) rather
+// than a table of row keys and two indexes, and an owner's elements are read
+// in order straight from the table. Positions are unique within a list.
+// The key's columns come first, in the key's order: SQLite 3.40 finds NULL
+// values that are not there when its integrity check reads a table without
+// row keys whose columns are declared in another order than they are stored.
+std::string createJoinTable(const ListSchema& list, const LibrarySchema& schema, const std::string& table)
 {
     auto reference = [&](const std::string& className) {
         return " INTEGER NOT NULL REFERENCES " + sqlName(schema.classNamed(className).table) + "(" +
                sqlName(LibrarySchema::keyColumn) + ") ON DELETE CASCADE";
     };
-    return "CREATE TABLE " + sqlName(list.joinTable) + " (" + sqlName(LibrarySchema::keyColumn) +
-           " INTEGER PRIMARY KEY, " + sqlName(list.ownerColumn) + reference(list.ownerClass) + ", " +
-           sqlName(list.targetColumn) + reference(list.targetClass) + ", \"position\" INTEGER NOT NULL) STRICT";
+    return "CREATE TABLE " + sqlName(table) + " (" + sqlName(list.ownerColumn) + reference(list.ownerClass) +
+           ", \"position\" INTEGER NOT NULL, " + sqlName(list.targetColumn) + reference(list.targetClass) +
+           ", PRIMARY KEY (" + sqlName(list.ownerColumn) + ", \"position\")) STRICT, WITHOUT ROWID";
+}
+
+// A join table of an older version, whose rows had keys of their own (and
+// positions that could tie, the key deciding): its elements move into a
+// table of the current shape, numbered 0, 1, 2... in their list order.
+// Elements of objects that are no longer stored (left by a file changed
+// without its foreign keys) are left behind: no list shows them.
+std::vector<std::string> rebuildJoinTable(const ListSchema& list, const LibrarySchema& schema)
+{
+    const std::string table = sqlName(list.joinTable), rebuilt = list.joinTable + "_rebuilt";
+    const std::string owner = sqlName(list.ownerColumn), target = sqlName(list.targetColumn),
+                      key = sqlName(LibrarySchema::keyColumn);
+    auto stored = [&](const std::string& column, const std::string& className) {
+        return column + " IN (SELECT " + key + " FROM " + sqlName(schema.classNamed(className).table) + ")";
+    };
+    return {
+        createJoinTable(list, schema, rebuilt),
+        "INSERT INTO " + sqlName(rebuilt) + " (" + owner + ", " + target + ", \"position\") SELECT " + owner + ", " +
+            target + ", row_number() OVER (PARTITION BY " + owner + " ORDER BY \"position\", " + key + ") - 1 FROM " +
+            table + " WHERE " + stored(owner, list.ownerClass) + " AND " + stored(target, list.targetClass),
+        "DROP TABLE " + table,
+        "ALTER TABLE " + sqlName(rebuilt) + " RENAME TO " + table,
+    };
 }
 
 std::string createIndex(const std::string& name, const std::string& table, const std::vector<std::string>& columns)
@@ -417,9 +447,18 @@ std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::
         }
     }
     for (const ListSchema* list : lists()) {
-        if (!tables.count(list->joinTable))
-            statements.push_back(createJoinTable(*list, *this));
-        index(list->joinTable, "owner", {list->ownerColumn, "position"});
+        auto table = tables.find(list->joinTable);
+        if (table == tables.end()) {
+            statements.push_back(createJoinTable(*list, *this, list->joinTable));
+        } else if (table->second.count(std::string(keyColumn))) {
+            for (auto& statement : rebuildJoinTable(*list, *this))
+                statements.push_back(std::move(statement));
+            // Its indexes went with the old table.
+            statements.push_back(createIndex(list->joinTable + "_target", list->joinTable,
+                                             {list->targetColumn, list->ownerColumn}));
+            continue;
+        }
+        // The owner's elements in order come from the table's own key.
         index(list->joinTable, "target", {list->targetColumn, list->ownerColumn});
     }
     // Last, after every other change of the schema (see createSearchTable).

@@ -78,7 +78,7 @@ struct ClassSchema {
 
 class LibrarySchema {
 public:
-    static constexpr std::int64_t version = 14;
+    static constexpr std::int64_t version = 15;
     // Marks a file as a Glyphora library ("GLYP").
     static constexpr std::int32_t applicationId = 0x474C5950;
     // The hidden INTEGER PRIMARY KEY of every class table.

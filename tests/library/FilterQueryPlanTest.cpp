@@ -12,7 +12,9 @@
 #include "library/NameFilter.h"
 #include "library/Tag.h"
 #include "parsing/FontTrait.h"
+#include "foundation/FontLanguage.h"
 #include "storage/ManagedFeature.h"
+#include "storage/ManagedLanguage.h"
 #include "storage/ManagedTag.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,11 @@ struct FilterWorld {
             ManagedFeature ligatures;
             ligatures.name = "liga";
             db.add(ligatures);
+            ManagedLanguage german, welsh;
+            german.name = "de";
+            welsh.name = "cy";
+            db.add(german);
+            db.add(welsh);
             ManagedTag clients("Clients", true, std::nullopt);
             db.add(clients);
             ManagedTag clientsSub("Clients/Acme", true, std::nullopt);
@@ -71,6 +78,10 @@ struct FilterWorld {
                     db.appendToList(ManagedFont::tags, font.key, tag);
                 if (face.ligatures)
                     db.appendToList(ManagedFont::features, font.key, ligatures.key);
+                // Welsh beside German on the faces with ligatures, German alone on the others.
+                db.appendToList(ManagedFont::languages, font.key,
+                                face.ligatures ? std::vector<ObjectKey>{german.key, welsh.key}
+                                               : std::vector<ObjectKey>{german.key});
                 ids.push_back(face.id);
             }
         });
@@ -140,6 +151,9 @@ TEST(FilterQueryPlans, FiltersLookTheirFontsUpThroughIndexes)
          {"SCAN o", "SCAN j1", "SCAN j2", "SCAN t1", "SCAN t2"}, {"b", "c"}},
         {"a feature", FeatureFilter("liga", false).predicate(), byName, {"font_feature_target (feature=?)"},
          {"SCAN o", "SCAN j1"}, {"a", "c"}},
+        // A language: its key by the name's index, its fonts by the join table's index of targets.
+        {"a language", FontLanguage("cy").predicate(), byName, {"font_language_target (language=?)"},
+         {"SCAN o", "SCAN j1", "SCAN t1"}, {"a", "c"}},
         // A trait reads every font, in the order's own index: nothing to sort.
         {"a trait in name order", FontTrait::Weight(FontTrait::Weight::bold).predicate(), byName,
          {"USING INDEX font_name"}, {"TEMP B-TREE"}, {"b", "c"}},
@@ -179,7 +193,8 @@ TEST(FilterQueryPlans, TheBadgesOfAFewRowsAreReadThroughTheirOwnTags)
         SCOPED_TRACE(predicate.description());
         const std::string plan = glyphora::testing::fontRowsPlan(world.f.database->file(), predicate);
         EXPECT_TRUE(has(plan, "SEARCH o USING INTEGER PRIMARY KEY")) << plan;
-        EXPECT_TRUE(has(plan, "font_tag_owner (font=?)")) << plan;
+        // The join table's own key: its elements clustered by owner.
+        EXPECT_TRUE(has(plan, "USING PRIMARY KEY (font=?)")) << plan;
         EXPECT_FALSE(has(plan, "SCAN o")) << plan;
         EXPECT_FALSE(has(plan, "SCAN j1")) << plan;
         EXPECT_FALSE(has(plan, "SCAN j2")) << plan;

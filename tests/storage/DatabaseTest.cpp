@@ -325,9 +325,57 @@ TEST(Database, CommitHandsOverExactlyTheChangesMade)
     EXPECT_EQ(changes.changes<ManagedTag>(), (ChangeSet::ClassChanges{{added.key}, {}, {doomedTag.key}}));
     EXPECT_TRUE(changes.changes<ManagedFamily>().isEmpty());
     EXPECT_TRUE(changes.changes<ManagedBookmark>().isEmpty());
-    EXPECT_TRUE(hasListChange(changes, {"ManagedFont", "tags", addedFont.key, added.key}));
+    // The font the write added is reported as added: its list's elements are not listed.
+    EXPECT_FALSE(hasListChange(changes, {"ManagedFont", "tags", addedFont.key, added.key}));
     EXPECT_TRUE(hasListChange(changes, {"ManagedFont", "tags", doomed.key, tag.key}));
     EXPECT_TRUE(hasListChange(changes, {"ManagedFont", "tags", kept.key, doomedTag.key}));
+}
+
+// A write that changes the lists of objects it inserted records those
+// objects once, as insertions, and each element only for objects stored
+// before it; an element inserted into the middle of such a list moves those
+// after it, each reported once. What a list holds is the same either way.
+TEST(Database, ListElementsAreRecordedForObjectsStoredBeforeTheWrite)
+{
+    auto db = scratchDatabase();
+    ManagedTag a("a", true, {}), b("b", true, {}), c("c", true, {});
+    auto earlier = makeFont("earlier");
+    db->write([&] {
+        for (ManagedTag* tag : {&a, &b, &c})
+            db->add(*tag);
+        db->add(earlier);
+        db->appendToList(ManagedFont::tags, earlier.key, Keys{a.key, b.key});
+    });
+
+    ChangeRecorder recorder(*db);
+    auto fresh = makeFont("fresh"), single = makeFont("single");
+    db->write([&] {
+        db->add(fresh);
+        db->add(single);
+        db->appendToLists(ManagedFont::tags, {{fresh.key, {a.key, b.key, a.key}}, {earlier.key, {c.key}}});
+        db->appendToList(ManagedFont::tags, single.key, Keys{c.key});
+        db->insertIntoList(ManagedFont::tags, fresh.key, 0, c.key);
+    });
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    const ChangeSet& changes = recorder.sets.front();
+    EXPECT_EQ(changes.changes<ManagedFont>(), (ChangeSet::ClassChanges{{fresh.key, single.key}, {earlier.key}, {}}));
+    EXPECT_EQ(changes.listChanges(),
+              (std::vector<ChangeSet::ListChange>{{"ManagedFont", "tags", earlier.key, c.key}}));
+    EXPECT_EQ(db->listKeys(ManagedFont::tags, fresh.key), (Keys{c.key, a.key, b.key, a.key}));
+    EXPECT_EQ(db->listKeys(ManagedFont::tags, earlier.key), (Keys{a.key, b.key, c.key}));
+    EXPECT_EQ(db->listKeys(ManagedFont::tags, single.key), Keys{c.key});
+
+    // In a later write the same font is one stored before it: each element counts.
+    recorder.sets.clear();
+    db->write([&] {
+        db->insertIntoList(ManagedFont::tags, fresh.key, 1, b.key);
+        db->appendToList(ManagedFont::tags, fresh.key, Keys{c.key});
+    });
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    EXPECT_EQ(recorder.sets[0].changes<ManagedFont>(), (ChangeSet::ClassChanges{{}, {fresh.key}, {}}));
+    EXPECT_EQ(recorder.sets[0].listChanges().size(), 5u); // three moved, two added
+    EXPECT_TRUE(hasListChange(recorder.sets[0], {"ManagedFont", "tags", fresh.key, c.key}));
+    EXPECT_EQ(db->listKeys(ManagedFont::tags, fresh.key), (Keys{c.key, b.key, a.key, b.key, a.key, c.key}));
 }
 
 TEST(Database, ClearedLinksCountAsModifications)
