@@ -1,7 +1,8 @@
 #pragma once
 // Every font reader over untrusted bytes: once as a whole font file (through
-// the face handle, which also exercises FreeType and the WOFF decoders) and
-// once as the bytes of each table that a reader takes directly. A reader may
+// the face handle, which also exercises FreeType and the WOFF decoders, and
+// the painter of colour glyph graphs) and once as the bytes of each table
+// that a reader takes directly. A reader may
 // throw its documented errors (the Error template); anything else escapes.
 // The fuzzer feeds it arbitrary bytes, and the parsing tests replay the
 // inputs it once failed on.
@@ -20,13 +21,18 @@
 #include "parsing/OpenType.h"
 #include "parsing/Parser.h"
 #include "parsing/ReverseCharLookup.h"
+#include "platform/fonts/ColorGlyphPainter.h"
 #include "platform/fonts/FontFace.h"
+#include "platform/fonts/FreeTypeLibrary.h"
+
+#include FT_MULTIPLE_MASTERS_H
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace glyphora::fuzzing {
@@ -48,6 +54,15 @@ inline constexpr std::size_t maxTableBytes = std::size_t(1) << 16;
 // table: a CJK font's GSUB spends the panel's whole budget (2^24) in some
 // 12 s under the sanitizers.
 inline constexpr std::int64_t maxTracingWork = std::int64_t(1) << 18;
+
+// Colour glyphs painted from a 'COLR' graph: the first few of its base
+// glyphs, at the default axis values and at each axis's far end, onto a
+// small canvas. The painter's own bounds stay as previews use them but for
+// the pixels visited and the variation terms, which sixteen drawings of a
+// small canvas must share within the fuzzer's timeout.
+inline constexpr std::size_t maxPaintedGlyphs = 8;
+inline constexpr std::int64_t maxPaintedPixels = std::int64_t(1) << 22;
+inline constexpr std::int64_t maxVariationTerms = std::int64_t(1) << 18;
 
 template <typename F>
 inline void tolerate(F&& read)
@@ -135,6 +150,60 @@ inline void readFace(const FontFace& face)
     FeatureExtractor::transformFeatures(face);
 }
 
+inline void paintColorGlyphs(const std::filesystem::path& path, int index)
+{
+    const std::shared_ptr<FreeTypeLibrary> library = FreeTypeLibrary::forThisThread();
+    FT_Face face = nullptr;
+    {
+        std::lock_guard hold(library->faceLifecycleLock());
+        if (FT_New_Face(library->handle(), path.c_str(), index, &face))
+            return;
+    }
+    const std::vector<std::uint8_t> table = ColorGlyphPainter::readTable(face);
+    // The glyphs of the base glyph list, read as the painter reads it.
+    std::vector<unsigned> glyphs;
+    const auto u32 = [&](std::size_t at) -> std::size_t {
+        if (at > table.size() || table.size() - at < 4)
+            return 0;
+        return std::size_t(table[at]) << 24 | std::size_t(table[at + 1]) << 16 | std::size_t(table[at + 2]) << 8
+               | table[at + 3];
+    };
+    const std::size_t list = u32(14);
+    for (std::size_t i = 0; list != 0 && i < u32(list) && i < maxPaintedGlyphs; ++i) {
+        const std::size_t at = list + 4 + i * 6;
+        if (at + 2 > table.size())
+            break;
+        glyphs.push_back(unsigned(table[at]) << 8 | table[at + 1]);
+    }
+    FT_Color palette[] = {{0, 0, 255, 255}, {0, 255, 0, 128}, {255, 0, 0, 255}};
+    const ColorGlyphPainter::Colors colors{palette, {0, 0, 0, 1}};
+    ColorGlyphPainter::Limits limits;
+    limits.pixelVisits = maxPaintedPixels;
+    limits.variationTerms = maxVariationTerms;
+    const auto paint = [&] {
+        const ColorGlyphPainter painter(library->handle(), face, table, colors, limits);
+        for (unsigned glyph : glyphs) {
+            auto canvas = RasterCanvas::make(48, 48, 1);
+            if (canvas && painter.hasPaint(glyph))
+                painter.draw(glyph, 4, 40, 40, *canvas);
+        }
+    };
+    if (!glyphs.empty()) {
+        paint();
+        FT_MM_Var* axes = nullptr;
+        if (FT_HAS_MULTIPLE_MASTERS(face) && !FT_Get_MM_Var(face, &axes)) {
+            std::vector<FT_Fixed> far(axes->num_axis);
+            for (FT_UInt i = 0; i < axes->num_axis; ++i)
+                far[i] = i % 2 ? axes->axis[i].minimum : axes->axis[i].maximum;
+            FT_Done_MM_Var(library->handle(), axes);
+            if (!FT_Set_Var_Design_Coordinates(face, FT_UInt(far.size()), far.data()))
+                paint();
+        }
+    }
+    std::lock_guard hold(library->faceLifecycleLock());
+    FT_Done_Face(face);
+}
+
 // Every face of the font file at `path`, as the importer and the detail
 // views read it. Each face is opened once: FreeType takes over a second to
 // open a face whose directory lists 65,535 tables.
@@ -148,6 +217,7 @@ inline void readFontFile(const std::filesystem::path& path)
             if (index > 0)
                 face = std::make_shared<const FontFace>(path, index);
             tolerate([&] { readFace(*face); });
+            paintColorGlyphs(path, index);
             // Everything the importer reads of a face; the extractor never throws.
             const FontDataExtractor extractor(face);
             extractor.displayName();

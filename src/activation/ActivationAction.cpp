@@ -359,7 +359,7 @@ void ActivationAction::showReport(const std::vector<std::string>& failed, const 
     if (t)
         paragraphs.push_back(tr("activation.ps1.description",
                                 "Older PostScript Type 1 fonts are activated but may not show up in all "
-                                "applications. Adobe has dropped support for these fonts.",
+                                "programs: many programs no longer support them.",
                                 "Explains PostScript Type 1 fonts"));
     alert.informativeText = joinParagraphs(paragraphs);
     alert.style = Alert::Style::warning;

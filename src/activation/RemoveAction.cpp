@@ -109,7 +109,7 @@ void RemoveAction::failWriteAccess(const std::exception_ptr& failure, const Comp
         std::rethrow_exception(failure);
     } catch (const WritableLocationsMigrator::NotWritable& error) {
         alert.informativeText = tr("trash.fail.notwritable",
-                                   "You may not change the folders of these files:",
+                                   "You do not have permission to change the folders of these files:",
                                    "Says that files cannot be moved to the Trash for lack of write access");
         alert.listAccessory = error.paths();
     } catch (...) {

@@ -208,7 +208,7 @@ void FontSwitcher::notifySelectionFailure(const SwitchTarget& target, bool unkno
     const std::string name = nameOrQuestionMark(target);
     const std::string message =
         unknownApp ? formatLocalized(tr("dragging.switch.fail.unknown.message",
-                                        "Select some text in %@ and try again. If it continues to fail %@ may not "
+                                        "Select some text in %@ and try again. If it keeps failing, %@ may not "
                                         "support font switching.",
                                         "A font switch in an unknown program failed; %@ is its name (twice)"),
                                      {name, name})

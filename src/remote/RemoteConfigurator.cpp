@@ -18,7 +18,7 @@ RemoteConfigurator::RemoteConfigurator(std::shared_ptr<RemoteManager> manager, s
 std::string RemoteConfigurator::additionalLanguageDescription()
 {
     return formatLocalized(tr("import.google.additionalLanguage.description",
-                              "Download Google fonts that are created for non-latin scripts, including the full Noto "
+                              "Download Google fonts that are created for non-Latin scripts, including the full Noto "
                               "font collection. This requires an additional %@GB of free disk space.",
                               "Tool tip of the additional language fonts option; the placeholder is a number"),
                            {"1"});
@@ -57,7 +57,7 @@ void RemoteConfigurator::choose(const Tag& location, const MenuItemDescriptor& r
     alert.style = Alert::Style::warning;
     alert.messageText = tr("import.google.format.title", "Are you sure you want to change the sync options?");
     alert.informativeText = tr("import.google.format.message",
-                               "Glyphora will redownload the necessary fonts and replace the currently downloaded "
+                               "Glyphora will download the necessary fonts again and replace the currently downloaded "
                                "files.");
     alert.buttons = {tr("confirm.ok", "Continue"), tr("confirm.cancel", "Cancel")};
     if (!alerter_) {

@@ -220,7 +220,7 @@ MenuEntry SidebarContextMenu::exportFontsItem(const Tag& tag)
 
 MenuEntry SidebarContextMenu::backupTagItem(const Tag& tag)
 {
-    return commandItem(tr("export.menu.tag.title", "Backup Tag...", "Menu item title for exporting a single tag backup"),
+    return commandItem(tr("export.menu.tag.title", "Back Up Tag...", "Menu item title for exporting a single tag backup"),
                        "onExportTag:", tag, MenuImage::symbol("square.and.arrow.up.badge.clock"));
 }
 

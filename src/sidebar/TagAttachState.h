@@ -28,13 +28,13 @@ using TagSet = std::unordered_set<Tag>;
 
 // The lines of the info strip, in the order they are shown.
 enum class TagAttachInfoLine {
-    attach,       // "Press tab to toggle, return to attach."
+    attach,       // "Press Tab to toggle, Enter to attach."
     emptyResults, // "No tags found."
-    detach,       // "Press tab to detach."
+    detach,       // "Press Tab to detach."
     empty,        // "No tags attached."
-    emptyMulti,   // "No (common) tags attached."
+    emptyMulti,   // "No tag is attached to all of these fonts."
     searchComment,// "Type to start searching."
-    apply,        // "Press return/esc to apply changes."
+    apply,        // "Press Enter or Esc to apply changes."
 };
 
 // The editing keys of the field, as the field reports them.

@@ -89,7 +89,7 @@ const std::vector<UiString> table = {
     {"detail.text.save.fail", "Could not save layout", "Saving a layout failed"},
     {"load.error.generic.title", "Could not load font", "A font could not be opened"},
     // Support tools.
-    {"support.cache.fail.title", "Failed clearing font cache", "Clearing the font cache failed"},
+    {"support.cache.fail.title", "Could not clear the font cache", "Clearing the font cache failed"},
     {"support.cache.success.title", "Font cache cleared", "The font cache was cleared"},
     {"support.database.confirm.title", "Are you sure you want to reset the Glyphora database?",
      "Question before resetting the library"},
@@ -101,7 +101,7 @@ const std::vector<UiString> table = {
     {"support.preferences.confirm.cancel", "Keep Settings", "Button that keeps the preferences"},
     {"support.cache.confirm.title", "Are you sure you want to clear the font cache?",
      "Question before clearing the font cache"},
-    {"support.cache.confirm.continue", "Clear cache", "Button that clears the font cache"},
+    {"support.cache.confirm.continue", "Clear Cache", "Button that clears the font cache"},
     // Further alerts of the removing, exporting and extracting components.
     {"trash.confirm.title", "Are you sure you want to move the following file to Trash?",
      "Question before moving one file to the Trash"},
@@ -124,8 +124,8 @@ const std::vector<UiString> table = {
      "Skipped fonts were not activated due to another duplicate font being activated instead.",
      "Explains skipped duplicates"},
     {"activation.ps1.description",
-     "Older PostScript Type 1 fonts are activated but may not show up in all applications. Adobe has dropped "
-     "support for these fonts.",
+     "Older PostScript Type 1 fonts are activated but may not show up in all programs: many programs no longer "
+     "support them.",
      "Explains Type 1 fonts"},
     {"activation.confirm.message",
      "Activated fonts take up some system resources and having too many fonts active at once may slow down your "
@@ -187,8 +187,8 @@ const std::vector<UiString> table = {
      "The backup could not be restored. The file may be damaged or not a backup.",
      "Explains a failed restore"},
     {"backup.export.fail.message",
-     "The backup file could not be created. Please check if the selected folder has write permissions or select a "
-     "different folder and try again.",
+     "The backup file could not be created. Check that you may write to the selected folder, or choose another "
+     "folder, and try again.",
      "Explains a failed backup"},
     {"extract.fail.message",
      "Glyphora couldn't import the sets from your %@ data. Make sure the correct config is selected and try again.",
@@ -206,7 +206,7 @@ const std::vector<UiString> table = {
      "client. Make sure the Adobe Creative Cloud client is running and fonts are synced to your computer.",
      "Explains the missing Adobe Fonts folder"},
     {"import.google.format.message",
-     "Glyphora will redownload the necessary fonts and replace the currently downloaded files.",
+     "Glyphora will download the necessary fonts again and replace the currently downloaded files.",
      "Explains changing a remote's options"},
     {"switch.accessibility.message",
      "To switch the font, Glyphora presses Copy and Paste in the other program for you. That works only in an X11 "

@@ -255,8 +255,8 @@ TEST_F(FontSwitcherTest, FailuresAreToldOnceEachAndQuietCasesStayQuiet)
     richTextError = RichTextSwitcher::SwitchError::copyError;
     drop("font-1", unknown);
     EXPECT_THAT(notifier->posted,
-                ElementsAre("Could not switch font | Select some text in Writer and try again. If it continues to "
-                            "fail Writer may not support font switching. | com.tallowmere.glyphora.switch.fail"));
+                ElementsAre("Could not switch font | Select some text in Writer and try again. If it keeps "
+                            "failing, Writer may not support font switching. | com.tallowmere.glyphora.switch.fail"));
 
     notifier->posted.clear();
     installed = false;

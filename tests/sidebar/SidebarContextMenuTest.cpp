@@ -194,7 +194,7 @@ TEST_F(SidebarContextMenuTest, ItemsCarryWhatTheirCommandsTake)
             exportEntry = &entry;
     ASSERT_TRUE(exportEntry);
     EXPECT_EQ(menuLines(exportEntry->submenu),
-              (std::vector<std::string>{"Export Fonts... -> onExportFonts:", "Backup Tag... -> onExportTag:"}));
+              (std::vector<std::string>{"Export Fonts... -> onExportFonts:", "Back Up Tag... -> onExportTag:"}));
 
     // Every item but the headers and separators has an image.
     for (const auto& entry : menu) {

@@ -167,7 +167,8 @@ void DetailHeaderView::updateFamilyCountButton()
     familyCountButton_->setImage(
         DraggingImageFactory().badgeImage(count, toQColor(Theme::current().Label), devicePixelRatioF()));
     familyCountButton_->setToolTip(
-        uiText("detail.switcher.styles", "%1 Styles", "switcher family styles view button").arg(familyCount_));
+        familyCount_ == 1 ? uiText("detail.switcher.styles.one", "1 Style", "switcher family styles view button, one style")
+                          : uiText("detail.switcher.styles", "%1 Styles", "switcher family styles view button").arg(familyCount_));
 }
 
 void DetailHeaderView::setAvailableTabs(const std::vector<Detail>& tabs)

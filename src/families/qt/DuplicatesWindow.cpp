@@ -333,8 +333,11 @@ void DuplicatesWindow::showSearchResult()
             table_->setFirstColumnSpanned(row, QModelIndex(), true);
     }
     table_->scrollToTop();
-    totalLabel_->setText(uiText("duplicates.total", "%d duplicate(s) found", "Number of duplicates found, numeric parameter")
-                             .replace(QStringLiteral("%d"), QLocale().toString(qulonglong(state_->totalCount()))));
+    const std::size_t total = state_->totalCount();
+    totalLabel_->setText((total == 1 ? uiText("duplicates.total.one", "1 duplicate found", "One duplicate found")
+                                     : uiText("duplicates.total", "%d duplicates found",
+                                              "Number of duplicates found (not 1), numeric parameter"))
+                             .replace(QStringLiteral("%d"), QLocale().toString(qulonglong(total))));
     searchProgress_.reset();
     switch (state_->phase()) {
     case Phase::searching: break;
@@ -375,7 +378,9 @@ void DuplicatesWindow::updateSelectedCount()
     removeButton_->setEnabled(count > 0 && !state_->isRemoving() &&
                               state_->phase() != DuplicateWindowState::Phase::searching);
     const QString quantity =
-        uiText("duplicates.selected.quantity", "%d font(s)", "Number of selected duplicates for removal, numeric parameter")
+        (count == 1 ? uiText("duplicates.selected.quantity.one", "1 font", "One selected duplicate for removal")
+                    : uiText("duplicates.selected.quantity", "%d fonts",
+                             "Number of selected duplicates for removal (not 1), numeric parameter"))
             .replace(QStringLiteral("%d"), QLocale().toString(qulonglong(count)));
     const QString text = uiText("duplicates.selected", "%@ selected for removal",
                                 "Number of selected fonts, uses duplicates.selected.quantity");

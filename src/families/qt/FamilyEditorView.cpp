@@ -453,8 +453,10 @@ void FamilyEditorView::showState()
                                                           : QString());
 
     const auto checked = state_->checkedIDs();
-    const QString quantity = uiText("families.selected.quantity", "%d selected font(s)",
-                                    "Family editor number of selected fonts")
+    const QString quantity = (checked.size() == 1 ? uiText("families.selected.quantity.one", "1 selected font",
+                                                           "Family editor: one selected font")
+                                                    : uiText("families.selected.quantity", "%d selected fonts",
+                                                           "Family editor number of selected fonts (not 1)"))
                                  .replace("%d", QString::number(checked.size()));
     selectedLabel_->setText(emphasizing(
         uiText("families.selected", "Group %@ into family:", "Family editor label before the name field"), quantity));

@@ -34,8 +34,8 @@ std::string BackupSavePanel::failureMessage(const std::exception& error)
                             "The disk is full. Free some space or select a folder on another disk and try again.",
                             "Message of a backup that could not be written because the disk is full");
     return glyphora::tr("backup.export.fail.message",
-                        "The backup file could not be created. Please check if the selected folder has write "
-                        "permissions or select a different folder and try again.",
+                        "The backup file could not be created. Check that you may write to the selected folder, "
+                        "or choose another folder, and try again.",
                         "Message of a backup that could not be written");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The save panel of a backup the user writes by hand ("Backup Library",
-// "Backup Tag"): proposes a safe file name in the folder last used for
+// "Back Up Tag"): proposes a safe file name in the folder last used for
 // backups, shows only backup files, writes the document there and remembers
 // the folder (only after a successful write); a failed write shows "Could
 // not export tags" with what to do. Window-modal on the given window, else

@@ -25,9 +25,12 @@ ExportChooser::ExportChooser(std::weak_ptr<TargetFontsProviding> provider, std::
 
 QString ExportChooser::exportTitle(std::optional<std::size_t> count)
 {
-    if (count && *count >= 1)
-        return uiText("export.menu.fonts.title.count", "Export %d Font(s)...",
-                      "Menu item exporting the files of the target fonts, with their number")
+    if (count && *count == 1)
+        return uiText("export.menu.fonts.title.count.one", "Export 1 Font...",
+                      "Menu item exporting the file of the one target font");
+    if (count && *count > 1)
+        return uiText("export.menu.fonts.title.count", "Export %d Fonts...",
+                      "Menu item exporting the files of the target fonts, with their number (more than 1)")
             .replace(QStringLiteral("%d"), QLocale().toString(qulonglong(*count)));
     return uiText("export.menu.fonts.title", "Export Fonts...", "Menu item exporting the files of the target fonts");
 }
@@ -45,7 +48,7 @@ QMenu* ExportChooser::makeMenu(bool isMain, QWidget* parent)
     connect(exportItem, &QAction::triggered, this, [this] { exportFonts(); });
 
     QAction* backupItem = menu->addAction(
-        uiText("export.menu.tags.title", "Backup Tags...", "Menu item writing a backup of the whole library"));
+        uiText("export.menu.tags.title", "Back Up Tags...", "Menu item writing a backup of the whole library"));
     backupItem->setObjectName(QString::fromUtf8(backupItemName));
     connect(backupItem, &QAction::triggered, this, [this] { backupLibrary(); });
 

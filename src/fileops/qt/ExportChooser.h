@@ -1,7 +1,7 @@
 #pragma once
-// The export submenu of the File menu: "Export 250 Font(s)..." (Ctrl+Shift+E)
+// The export submenu of the File menu: "Export 250 Fonts..." (Ctrl+Shift+E)
 // exports the files of the fonts the front window works on, to a folder the
-// user chooses; "Backup Tags..." saves a backup of the whole library. Each time the menu opens, the first item's title counts the
+// user chooses; "Back Up Tags..." saves a backup of the whole library. Each time the menu opens, the first item's title counts the
 // target fonts and the item is disabled when there are none; between openings
 // it stays enabled so that its shortcut reaches exportFonts(), which then
 // only logs. Main thread only.
@@ -44,7 +44,7 @@ public:
     // menu's export item); nothing without a slot.
     void installMenu(QAction* slot);
 
-    // "Export %d Font(s)..." for a count of one or more, else "Export Fonts...".
+    // "Export 1 Font..." or "Export %d Fonts..." for a count of one or more, else "Export Fonts...".
     static QString exportTitle(std::optional<std::size_t> count);
 
     // Exports the target fonts; logs "No fonts to export" without any.

@@ -1,12 +1,15 @@
 #include "platform/fonts/ColorGlyphPainter.h"
 
+#include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace glyphora {
@@ -156,6 +159,8 @@ public:
     std::size_t baseGlyphList() const { return u32(14); }
     std::size_t layerList() const { return u32(18); }
     std::size_t clipList() const { return u32(22); }
+    std::size_t varIndexMap() const { return u32(26); }
+    std::size_t variationStore() const { return u32(30); }
 
     // The root paint of a glyph, by a binary search of the base glyph records.
     std::optional<std::size_t> rootPaint(unsigned glyph) const
@@ -219,11 +224,140 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
+// The deltas of variable paints at the face's axis values: each field of a
+// variable paint has a variation index (its paint's base + the field's
+// number), which the delta-set index map (or, without one, its two halves)
+// turns into an item of the variation store; the item's deltas, weighed by
+// how far the axis values lie inside each of their regions, add up to the
+// field's delta. Region weights and deltas read, all paints together, are
+// bounded, as a hostile store can make each item list 65,535 regions.
+class Variations {
+public:
+    Variations(const Table& table, std::vector<double> coordinates, std::int64_t budget)
+        : table_(table), coordinates_(std::move(coordinates)), budget_(budget)
+    {
+        active_ = std::any_of(coordinates_.begin(), coordinates_.end(), [](double c) { return c != 0; });
+    }
+
+    // The delta, in the field's own units, of field `field` of a paint
+    // whose variation indices start at `base`.
+    double delta(std::uint32_t base, unsigned field)
+    {
+        if (!active_ || base == noVariation || base > noVariation - field)
+            return 0;
+        const std::size_t store = table_.variationStore();
+        if (store == 0)
+            return 0;
+        const auto [outer, inner] = mapped(base + field);
+        if (table_.u16(store) != 1 || outer >= table_.u16(store + 6))
+            return 0;
+        const std::size_t data = store + table_.u32(store + 8 + std::size_t(outer) * 4);
+        const std::size_t items = table_.u16(data);
+        if (inner >= items)
+            return 0;
+        const std::uint16_t words = table_.u16(data + 2);
+        const bool longWords = (words & 0x8000) != 0;
+        const std::size_t wordCount = words & 0x7FFF;
+        const std::size_t regions = table_.u16(data + 4);
+        if (wordCount > regions)
+            throw Stop(Failure::unreadable);
+        const std::size_t wordSize = longWords ? 4 : 2, shortSize = longWords ? 2 : 1;
+        const std::size_t rowSize = wordCount * wordSize + (regions - wordCount) * shortSize;
+        const std::size_t row = data + 6 + regions * 2 + std::size_t(inner) * rowSize;
+        double sum = 0;
+        for (std::size_t r = 0; r < regions; ++r) {
+            spend(1);
+            const double weight = scalar(store, table_.u16(data + 6 + r * 2));
+            if (weight == 0)
+                continue;
+            double value = 0;
+            if (r < wordCount)
+                value = longWords ? table_.s32(row + r * 4) : table_.s16(row + r * 2);
+            else if (const std::size_t at = row + wordCount * wordSize + (r - wordCount) * shortSize; longWords)
+                value = table_.s16(at);
+            else
+                value = std::int8_t(table_.u8(at));
+            sum += weight * value;
+        }
+        return sum;
+    }
+
+private:
+    static constexpr std::uint32_t noVariation = 0xFFFFFFFF;
+
+    void spend(std::int64_t work)
+    {
+        budget_ -= work;
+        if (budget_ < 0)
+            throw Stop(Failure::tooLarge);
+    }
+
+    // The store item (outer, inner) of a variation index.
+    std::pair<std::uint32_t, std::uint32_t> mapped(std::uint32_t index) const
+    {
+        const std::size_t map = table_.varIndexMap();
+        if (map == 0)
+            return {index >> 16, index & 0xFFFF};
+        const std::uint8_t format = table_.u8(map);
+        if (format > 1)
+            throw Stop(Failure::unreadable);
+        const std::uint8_t entryFormat = table_.u8(map + 1);
+        const std::uint32_t count = format == 0 ? table_.u16(map + 2) : table_.u32(map + 2);
+        if (count == 0)
+            return {0xFFFF, 0xFFFF};
+        const std::size_t entrySize = ((entryFormat >> 4) & 3) + 1;
+        const unsigned innerBits = (entryFormat & 0x0F) + 1;
+        // Indices past the map take its last entry.
+        const std::size_t at = (format == 0 ? map + 4 : map + 6) + std::min(index, count - 1) * entrySize;
+        std::uint32_t entry = 0;
+        for (std::size_t i = 0; i < entrySize; ++i)
+            entry = (entry << 8) | table_.u8(at + i);
+        return {entry >> innerBits, entry & ((std::uint32_t{1} << innerBits) - 1)};
+    }
+
+    // How much of a region's delta applies at the face's axis values.
+    double scalar(std::size_t store, std::size_t region)
+    {
+        if (region < scalars_.size() && !std::isnan(scalars_[region]))
+            return scalars_[region];
+        const std::size_t list = store + table_.u32(store + 2);
+        const std::size_t axes = table_.u16(list);
+        if (region >= table_.u16(list + 2))
+            throw Stop(Failure::unreadable);
+        spend(std::int64_t(axes));
+        double weight = 1;
+        for (std::size_t axis = 0; axis < axes && weight != 0; ++axis) {
+            const std::size_t at = list + 4 + (region * axes + axis) * 6;
+            const double start = table_.f2dot14(at), peak = table_.f2dot14(at + 2), end = table_.f2dot14(at + 4);
+            const double value = axis < coordinates_.size() ? coordinates_[axis] : 0.0;
+            // Malformed ranges, and a peak of zero, leave the axis out.
+            if (start > peak || peak > end || (start < 0 && end > 0 && peak != 0) || peak == 0 || value == peak)
+                continue;
+            if (value <= start || value >= end)
+                weight = 0;
+            else if (value < peak)
+                weight *= (value - start) / (peak - start);
+            else
+                weight *= (end - value) / (end - peak);
+        }
+        if (scalars_.size() <= region)
+            scalars_.resize(region + 1, std::numeric_limits<double>::quiet_NaN());
+        scalars_[region] = weight;
+        return weight;
+    }
+
+    const Table& table_;
+    std::vector<double> coordinates_;
+    std::int64_t budget_;
+    bool active_ = false;
+    std::vector<double> scalars_;
+};
+
 class Walker {
 public:
     Walker(FT_Face face, const Table& table, const ColorGlyphPainter::Colors& colors,
-           const ColorGlyphPainter::Limits& limits)
-        : face_(face), table_(table), colors_(colors), limits_(limits)
+           const ColorGlyphPainter::Limits& limits, Variations& variations)
+        : face_(face), table_(table), colors_(colors), limits_(limits), variations_(variations)
     {
     }
 
@@ -287,7 +421,13 @@ private:
             if (++visited_ > limits_.paints)
                 throw Stop(Failure::tooManyPaints);
             const std::size_t stop = *at + 3 + i * size;
-            line.stops.push_back({table_.f2dot14(stop), resolve(table_.u16(stop + 2), table_.f2dot14(stop + 4))});
+            double offset = table_.f2dot14(stop), alpha = table_.f2dot14(stop + 4);
+            if (variable) {
+                const std::uint32_t base = table_.u32(stop + 6);
+                offset += variations_.delta(base, 0) / 16384;
+                alpha += variations_.delta(base, 1) / 16384;
+            }
+            line.stops.push_back({offset, resolve(table_.u16(stop + 2), alpha)});
         }
         std::stable_sort(line.stops.begin(), line.stops.end(),
                          [](const auto& x, const auto& y) { return x.offset < y.offset; });
@@ -355,6 +495,20 @@ private:
         const bool variable = format >= 3 && format <= 31 && format % 2 == 1 && format != 11;
         const std::uint8_t base = variable ? format - 1 : format;
         const auto next = [&] { return t.offset24(p, p + 1); };
+        // A field's delta, in its own units, for a variable paint whose
+        // variation indices start at the one read at `at`.
+        const auto delta = [&](std::size_t at, unsigned field) {
+            return variable ? variations_.delta(t.u32(at), field) : 0.0;
+        };
+        const auto f2dot14 = [&](std::size_t at, std::size_t indices, unsigned field) {
+            return t.f2dot14(at) + delta(indices, field) / 16384;
+        };
+        const auto fword = [&](std::size_t at, std::size_t indices, unsigned field) {
+            return t.s16(at) + delta(indices, field);
+        };
+        const auto ufword = [&](std::size_t at, std::size_t indices, unsigned field) {
+            return t.u16(at) + delta(indices, field);
+        };
         switch (base) {
         case 1: { // layers
             const std::size_t count = t.u8(p + 1);
@@ -367,15 +521,16 @@ private:
         case 2: { // solid
             Node node;
             node.kind = Node::Kind::solid;
-            node.color = resolve(t.u16(p + 1), t.f2dot14(p + 3));
+            node.color = resolve(t.u16(p + 1), f2dot14(p + 3, p + 5, 0));
             return add(std::move(node));
         }
         case 4: { // linear gradient
-            const double x0 = t.s16(p + 4), y0 = t.s16(p + 6);
-            double dx = t.s16(p + 8) - x0, dy = t.s16(p + 10) - y0;
+            const std::size_t v = p + 16;
+            const double x0 = fword(p + 4, v, 0), y0 = fword(p + 6, v, 1);
+            double dx = fword(p + 8, v, 2) - x0, dy = fword(p + 10, v, 3) - y0;
             // The gradient runs along p0p1 projected onto the normal of p0p2,
             // which turns it.
-            const double nx = -(t.s16(p + 14) - y0), ny = t.s16(p + 12) - x0;
+            const double nx = -(fword(p + 14, v, 5) - y0), ny = fword(p + 12, v, 4) - x0;
             if (const double nn = nx * nx + ny * ny; nn > 0) {
                 const double along = (dx * nx + dy * ny) / nn;
                 dx = nx * along, dy = ny * along;
@@ -384,12 +539,12 @@ private:
         }
         case 6: // radial gradient
             return fill(Node::Kind::radial, m, readLine(p, variable),
-                        {double(t.s16(p + 4)), double(t.s16(p + 6)), double(t.u16(p + 8)), double(t.s16(p + 10)),
-                         double(t.s16(p + 12)), double(t.u16(p + 14))});
+                        {fword(p + 4, p + 16, 0), fword(p + 6, p + 16, 1), ufword(p + 8, p + 16, 2),
+                         fword(p + 10, p + 16, 3), fword(p + 12, p + 16, 4), ufword(p + 14, p + 16, 5)});
         case 8: // sweep gradient: angles in half turns, stored less one so that a whole turn fits
             return fill(Node::Kind::sweep, m, readLine(p, variable),
-                        {double(t.s16(p + 4)), double(t.s16(p + 6)), (t.f2dot14(p + 8) + 1) * 180,
-                         (t.f2dot14(p + 10) + 1) * 180, 0, 0});
+                        {fword(p + 4, p + 12, 0), fword(p + 6, p + 12, 1), (f2dot14(p + 8, p + 12, 2) + 1) * 180,
+                         (f2dot14(p + 10, p + 12, 3) + 1) * 180, 0, 0});
         case 10: // glyph
             return clip(t.u16(p + 4), next(), m);
         case 11: { // colour glyph
@@ -401,37 +556,43 @@ private:
             if (!affine)
                 return empty();
             const std::size_t a = *affine;
-            return child(next(), m * Affine{t.fixed(a), t.fixed(a + 4), t.fixed(a + 8), t.fixed(a + 12),
-                                            t.fixed(a + 16), t.fixed(a + 20)});
+            const auto fixed = [&](unsigned field) { return t.fixed(a + field * 4) + delta(a + 24, field) / 65536; };
+            return child(next(), m * Affine{fixed(0), fixed(1), fixed(2), fixed(3), fixed(4), fixed(5)});
         }
         case 14: // translate
-            return child(next(), m * Affine::translate(t.s16(p + 4), t.s16(p + 6)));
+            return child(next(), m * Affine::translate(fword(p + 4, p + 8, 0), fword(p + 6, p + 8, 1)));
         case 16: // scale
         case 18: // scale about a centre
         case 20: // uniform scale
         case 22: { // uniform scale about a centre
             const bool uniform = base >= 20;
-            const double sx = t.f2dot14(p + 4), sy = uniform ? sx : t.f2dot14(p + 6);
-            const std::size_t centre = p + (uniform ? 6 : 8);
             const bool centred = base == 18 || base == 22;
-            const double cx = centred ? t.s16(centre) : 0, cy = centred ? t.s16(centre + 2) : 0;
+            const std::size_t centre = p + (uniform ? 6 : 8);
+            // The variation indices follow the last field.
+            const std::size_t v = centre + (centred ? 4 : 0);
+            const unsigned scales = uniform ? 1 : 2;
+            const double sx = f2dot14(p + 4, v, 0), sy = uniform ? sx : f2dot14(p + 6, v, 1);
+            const double cx = centred ? fword(centre, v, scales) : 0;
+            const double cy = centred ? fword(centre + 2, v, scales + 1) : 0;
             return child(next(), m * Affine::around(Affine{sx, 0, 0, sy, 0, 0}, cx, cy));
         }
         case 24: // rotate
         case 26: { // rotate about a centre
             const bool centred = base == 26;
-            return child(next(), m * rotation(t.f2dot14(p + 4), centred ? t.s16(p + 6) : 0,
-                                              centred ? t.s16(p + 8) : 0));
+            const std::size_t v = p + (centred ? 10 : 6);
+            return child(next(), m * rotation(f2dot14(p + 4, v, 0), centred ? fword(p + 6, v, 1) : 0,
+                                              centred ? fword(p + 8, v, 2) : 0));
         }
         case 28: // skew
         case 30: { // skew about a centre
             // Counter-clockwise angles in half turns: a positive x skew leans
             // the vertical axis to the left.
             const bool centred = base == 30;
-            const double x = std::tan(t.f2dot14(p + 4) * std::numbers::pi);
-            const double y = std::tan(t.f2dot14(p + 6) * std::numbers::pi);
-            return child(next(), m * Affine::around(Affine{1, y, -x, 1, 0, 0}, centred ? t.s16(p + 8) : 0,
-                                                    centred ? t.s16(p + 10) : 0));
+            const std::size_t v = p + (centred ? 12 : 8);
+            const double x = std::tan(f2dot14(p + 4, v, 0) * std::numbers::pi);
+            const double y = std::tan(f2dot14(p + 6, v, 1) * std::numbers::pi);
+            return child(next(), m * Affine::around(Affine{1, y, -x, 1, 0, 0}, centred ? fword(p + 8, v, 2) : 0,
+                                                    centred ? fword(p + 10, v, 3) : 0));
         }
         case 32: { // composite
             const std::size_t source = child(next(), m);
@@ -453,6 +614,7 @@ private:
     const Table& table_;
     const ColorGlyphPainter::Colors& colors_;
     const ColorGlyphPainter::Limits& limits_;
+    Variations& variations_;
     std::size_t visited_ = 0;
     std::vector<std::size_t> path_;
 };
@@ -810,6 +972,19 @@ ColorGlyphPainter::ColorGlyphPainter(FT_Library library, FT_Face face, std::span
                                      Colors colors, Limits limits)
     : library_(library), face_(face), table_(table), colors_(colors), limits_(limits)
 {
+    // The axis values the face is set to, normalised (-1..1, after 'avar'),
+    // as the variation store's regions speak of them.
+    if (!face_ || !FT_HAS_MULTIPLE_MASTERS(face_))
+        return;
+    FT_MM_Var* axes = nullptr;
+    if (FT_Get_MM_Var(face_, &axes))
+        return;
+    std::vector<FT_Fixed> normalised(axes->num_axis);
+    FT_Done_MM_Var(library_, axes);
+    if (normalised.empty() || FT_Get_Var_Blend_Coordinates(face_, FT_UInt(normalised.size()), normalised.data()))
+        return;
+    for (FT_Fixed value : normalised)
+        coordinates_.push_back(std::clamp(value / 65536.0, -1.0, 1.0));
 }
 
 bool ColorGlyphPainter::hasPaint(unsigned glyph) const
@@ -834,7 +1009,8 @@ std::optional<ColorGlyphPainter::Failure> ColorGlyphPainter::draw(unsigned glyph
     const double scale = pixelsPerEm / units;
     // Font units (y up) to the canvas's pixels (y down).
     const Affine toDevice{scale, 0, 0, -scale, x, y};
-    Walker walker(face_, table, colors_, limits_);
+    Variations variations(table, coordinates_, limits_.variationTerms);
+    Walker walker(face_, table, colors_, limits_, variations);
     std::size_t top = 0;
     std::optional<std::array<double, 4>> clipBox;
     try {

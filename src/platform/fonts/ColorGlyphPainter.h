@@ -6,7 +6,8 @@
 // the FreeType of Debian 12 does not even read it), so the painter reads the
 // table's bytes itself, walks the graph into premultiplied pixels of its own
 // and composites them onto a RasterCanvas, as the bitmap of any other colour
-// glyph is. Variable paints are drawn at their default values.
+// glyph is. Variable paints are drawn at the axis values the face is set to
+// when the painter is made.
 //
 // A font is outside input: every offset and count is checked against the
 // table, the walk is bounded in depth, in the number of paints visited (a
@@ -37,7 +38,7 @@ public:
         cycle,         // a paint reached again from inside itself
         tooDeep,       // more nested paints than the depth bound
         tooManyPaints, // more paints visited than the count bound
-        tooLarge,      // the layers would need more pixel memory, or more pixel visits, than the bounds
+        tooLarge,      // more pixel memory, pixel visits or variation terms than the bounds
         unreadable,    // a paint or an outline lies outside the table or is malformed
     };
     struct Limits {
@@ -46,6 +47,8 @@ public:
         std::int64_t layerBytes = std::int64_t{256} << 20;
         // Pixels visited by fills, clips and composites, all paints together.
         std::int64_t pixelVisits = std::int64_t{1} << 26;
+        // Region weights and deltas read for variable paints, all together.
+        std::int64_t variationTerms = std::int64_t{1} << 22;
     };
     // The colours a graph names: the entries of the chosen palette (with the
     // user's overrides already in them) and the text colour, for the entry
@@ -59,7 +62,8 @@ public:
     // most 64 MiB); empty otherwise.
     static std::vector<std::uint8_t> readTable(FT_Face face);
 
-    // `table` is the face's table as readTable gave it; it must outlive the painter.
+    // `table` is the face's table as readTable gave it; it must outlive the
+    // painter. The painter takes the face's axis values as they are now.
     ColorGlyphPainter(FT_Library library, FT_Face face, std::span<const std::uint8_t> table, Colors colors);
     ColorGlyphPainter(FT_Library library, FT_Face face, std::span<const std::uint8_t> table, Colors colors,
                       Limits limits);
@@ -80,6 +84,7 @@ private:
     std::span<const std::uint8_t> table_;
     Colors colors_;
     Limits limits_;
+    std::vector<double> coordinates_; // normalised axis values
 };
 
 } // namespace glyphora

@@ -48,7 +48,7 @@ GeneralSettingsController::GeneralSettingsController(Preferences& prefs, std::sh
         {[model] { return model->launchAtLogin(); }, [model](const bool& on) { model->setLaunchAtLogin(on); }}, s));
     layout->addWidget(new Settings::Toggle(
         std::nullopt, uiText("settings.general.background", "Run app in background", ""),
-        uiText("settings.general.background.info", "Keeps app in the tray when all windows are closed.", ""),
+        uiText("settings.general.background.info", "Keeps Glyphora running in the system tray when all its windows are closed.", ""),
         preferenceBinding(prefs, Preferences::backgroundMode(), s), s));
     layout->addWidget(new Settings::Options<std::int64_t>(
         uiText("settings.general.onlaunch", "On Launch:", ""), GeneralSettingsModel::quickCollectionOptions(),

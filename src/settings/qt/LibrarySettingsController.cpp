@@ -37,7 +37,7 @@ LibrarySettingsController::LibrarySettingsController(Preferences& prefs, Library
     layout->addWidget(new Settings::Toggle(
         std::nullopt, uiText("settings.library.missing", "Remove Missing Fonts", ""),
         uiText("settings.library.missing.info",
-               "Automatically remove fonts that are inaccessible. When disabled missing fonts will stay imported.",
+               "Automatically remove fonts that are inaccessible. When this is off, missing fonts stay in the library.",
                ""),
         preferenceBinding(prefs, Preferences::removeMissing(), s), s));
     languageRow_ = new Settings::Toggle(

@@ -72,17 +72,17 @@ QString infoLineText(TagAttachInfoLine line)
 {
     switch (line) {
     case TagAttachInfoLine::attach:
-        return uiText("tools.attach.attach", "Press tab to toggle, return to attach.",
+        return uiText("tools.attach.attach", "Press Tab to toggle, Enter to attach.",
                       "Quick attach hint while text is typed and there are results");
     case TagAttachInfoLine::emptyResults:
         return uiText("tools.attach.empty.results", "No tags found.", "Quick attach: no tag matches the typed text");
     case TagAttachInfoLine::detach:
-        return uiText("tools.attach.detach", "Press tab to detach.",
+        return uiText("tools.attach.detach", "Press Tab to detach.",
                       "Quick attach hint while the field is empty and a tag is selected");
     case TagAttachInfoLine::empty:
         return uiText("tools.attach.empty", "No tags attached.", "Quick attach: empty list for one font");
     case TagAttachInfoLine::emptyMulti:
-        return uiText("tools.attach.empty.multi", "No (common) tags attached.",
+        return uiText("tools.attach.empty.multi", "No tag is attached to all of these fonts.",
                       "Quick attach: empty list for several fonts");
     case TagAttachInfoLine::searchComment:
         return uiText("tools.attach.searchComment", "Type to start searching.",
@@ -90,7 +90,7 @@ QString infoLineText(TagAttachInfoLine line)
     case TagAttachInfoLine::apply:
         break;
     }
-    return uiText("tools.attach.apply", "Press return/esc to apply changes.",
+    return uiText("tools.attach.apply", "Press Enter or Esc to apply changes.",
                   "Quick attach: second line while there are changes");
 }
 

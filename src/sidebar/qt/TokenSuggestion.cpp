@@ -7,10 +7,12 @@
 #include "ui/qt/KitFonts.h"
 #include "ui/qt/QtConversions.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace glyphora {
 
@@ -91,8 +93,12 @@ void TokenSuggestion::updateColors()
 QSize TokenSuggestion::sizeHint() const
 {
     if (!cachedSize_) {
-        const QFontMetrics metrics(font());
-        cachedSize_ = QSize(metrics.horizontalAdvance(text_) + 8, metrics.height() + 1);
+        // The text's exact width, rounded up: with the light hinting of many
+        // desktops advances are fractional, and a width rounded down made
+        // the row a fraction of a pixel too narrow, so that the text lost
+        // its middle when drawn.
+        const QFontMetricsF metrics(font());
+        cachedSize_ = QSize(int(std::ceil(metrics.horizontalAdvance(text_))) + 8, QFontMetrics(font()).height() + 1);
     }
     return *cachedSize_;
 }

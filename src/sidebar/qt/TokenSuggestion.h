@@ -67,8 +67,8 @@ public:
     std::optional<QColor> fillColor() const { return fill_; }
     QColor textColor() const { return textColor_; }
 
-    // The text's size in the tokens' font, 8 wider and 1 taller; measured
-    // once per text.
+    // The text's size in the tokens' font (its exact width rounded up), 8
+    // wider and 1 taller; measured once per text.
     QSize sizeHint() const;
 
     // A click on the token's row view: answers whether the token took it;

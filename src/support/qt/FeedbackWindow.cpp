@@ -65,7 +65,7 @@ FeedbackWindow::FeedbackWindow(QWidget* parent)
     title_->setFont(heading);
     subtitle_->setWordWrap(true);
     nameField_->setPlaceholderText(uiText("feedback.name", "Name", "Feedback reporter name field placeholder"));
-    emailField_->setPlaceholderText(uiText("feedback.email", "E-mail", "Feedback reporter e-mail field placeholder"));
+    emailField_->setPlaceholderText(uiText("feedback.email", "Email", "Feedback reporter email field placeholder"));
     nameField_->installEventFilter(this);
     emailField_->installEventFilter(this);
     contentField_->installEventFilter(this);
@@ -332,8 +332,8 @@ void FeedbackWindow::showResult(std::exception_ptr error)
     } else {
         // The address follows the translated text, so that every language names it.
         informative = uiText("feedback.fail.message",
-                             "Please make sure your email is filled in correctly, your computer is connected to "
-                             "the internet and try again. If this keeps happening please send a mail to",
+                             "Please check that your email address is correct and that your computer is connected "
+                             "to the internet, then try again. If this keeps happening, please send an email to",
                              "Sending feedback failed message")
                           .toStdString();
         informative.append(" ").append(supportAddress).append(" ");

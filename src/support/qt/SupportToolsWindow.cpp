@@ -61,7 +61,7 @@ Confirmation confirmationFor(const std::string& tool)
                    "Programs will look for fonts afresh. Your fonts, tags, imported locations and font meta info will "
                    "remain untouched and will not be removed. Restart your programs after clearing the cache.",
                    "Confirm clearing the font cache message").toStdString(),
-            uiText("support.cache.confirm.continue", "Clear cache", "Continue clearing the font cache").toStdString(),
+            uiText("support.cache.confirm.continue", "Clear Cache", "Continue clearing the font cache").toStdString(),
             uiText("confirm.cancel", "Cancel", "Cancel button").toStdString()};
 }
 
@@ -97,7 +97,7 @@ SupportToolsWindow::SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> al
     warning_->setAlignment(Qt::AlignHCenter);
     backup_ = toolButton(uiText("support.backup", "Create Tag Backup", "Advanced tools tag backup button"), this);
     showConfig_ =
-        toolButton(uiText("support.config.directory", "Show Config Directory", "Advanced tools show config directory button"),
+        toolButton(uiText("support.config.directory", "Show Data Folder", "Advanced tools show config directory button"),
                    this);
     resetSettings_ =
         toolButton(uiText("support.reset.preferences", "Reset Settings", "Advanced tools reset preferences button"), this);
@@ -210,7 +210,7 @@ void SupportToolsWindow::doClearFontCache(bool clearSystem)
                 Support::logger().error({"Failed clearing font cache", *failure});
                 alert.style = Alert::Style::critical;
                 alert.messageText =
-                    uiText("support.cache.fail.title", "Failed clearing font cache", "Clearing cache failed title")
+                    uiText("support.cache.fail.title", "Could not clear the font cache", "Clearing cache failed title")
                         .toStdString();
                 alert.informativeText = *failure;
                 alerts_->show(alert, std::nullopt, [](AlertResponse) {});
@@ -254,7 +254,7 @@ void SupportToolsWindow::reportFolderUnavailable(const std::filesystem::path& fo
     Alert alert;
     alert.style = Alert::Style::warning;
     alert.messageText =
-        uiText("support.config.unavailable", "The config directory could not be shown", "Alert title").toStdString();
+        uiText("support.config.unavailable", "The data folder could not be shown", "Alert title").toStdString();
     alert.informativeText =
         formatLocalized(uiText("support.config.unavailable.message",
                                "No file manager or folder handler answered. The folder is %@",

@@ -31,7 +31,7 @@ public:
         // Writes a tag backup, choosing its file in the given window: the
         // library's, through the backup save panel, unless replaced.
         std::function<void(QWidget* window)> backup = [](QWidget* window) { createTagBackup(window); };
-        // "Show Config Directory" selects this folder in the file manager;
+        // "Show Data Folder" selects this folder in the file manager;
         // without a folder (or a revealer) it says the folder is unavailable.
         std::filesystem::path configFolder;
         std::shared_ptr<ItemRevealing> revealer;
@@ -70,7 +70,7 @@ public:
     QAction* integrityCheckAction() const { return integrityCheck_; }
     // Repairs the library's tags and reports the outcome in an alert.
     void checkIntegrity();
-    // "Show Config Directory": the folder in the file manager, or an alert
+    // "Show Data Folder": the folder in the file manager, or an alert
     // naming it when it cannot be shown.
     void showConfigDirectory();
     // The alert that says the folder cannot be shown, with its path.

@@ -11,6 +11,7 @@
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "app/qt/OverviewRoute.h"
+#include "app/qt/ShellMainWindow.h"
 #include "app/qt/ToolbarSearch.h"
 #include "search/qt/SearchController.h"
 #include "sidebar/qt/SuggestionsController.h"
@@ -25,6 +26,8 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/GridView.h"
 #include "ui/qt/SizeSliderController.h"
+#include "ui/qt/SplitView.h"
+#include "ui/qt/SplitViewController.h"
 #include "ui/qt/QtConversions.h"
 #include "window/MainMenuLayout.h"
 #include "lists/qt/FontTableController.h"
@@ -224,6 +227,40 @@ TEST(AppOverview, AnEmptyLibraryShowsTheEmptyMessage)
     };
     EXPECT_TRUE(testing::processEventsUntil(emptyMessageShown));
     testing::saveShot(w.window(), "appOverviewEmpty");
+}
+
+TEST(AppOverview, AnEmptySourceKeepsItsMessageAcrossTheContentWhenTheSidebarHides)
+{
+    // Hiding the sidebar over an empty source gives the room to the
+    // message as to a list: no strip of the window stays blank, and the
+    // message sits in the middle of the window.
+    AppOverviewWorld w(Overview::Display::grid, {});
+    ASSERT_TRUE(w.route());
+    QLabel* message = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        for (QLabel* label : w.route()->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == QStringLiteral("No Fonts"))
+                message = label;
+        return message != nullptr;
+    }));
+    QWidget& window = w.window();
+    const auto frameOf = [&](const QWidget& widget) { return QRect(widget.mapTo(&window, QPoint()), widget.size()); };
+    SplitView& split = w.factory->mainWindow()->splitViewController().view();
+    const int windowWidth = window.width();
+    split.toggleSidebar();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return split.paneWidth() == 0 && frameOf(*w.route()).left() <= 1; }));
+    QApplication::processEvents();
+    EXPECT_EQ(window.width(), windowWidth);
+    const QRect route = frameOf(*w.route());
+    EXPECT_GE(route.right(), window.width() - 2);
+    // The message's panel covers the route, and its title is centred in it.
+    const QRect panel = frameOf(*message->parentWidget());
+    EXPECT_LE(panel.left(), route.left());
+    EXPECT_GE(panel.right(), route.right());
+    EXPECT_NEAR(frameOf(*message).center().x(), route.center().x(), 2);
+    testing::saveShot(window, "appOverviewEmptySidebarHidden");
+    split.toggleSidebar();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return split.paneWidth() > 0; }));
 }
 
 TEST(AppOverview, TheViewMenuActsOnTheOverview)

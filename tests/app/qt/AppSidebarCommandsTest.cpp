@@ -347,7 +347,7 @@ TEST(AppSidebarCommands, FileCommandsGoToTheirHandler)
     EXPECT_GT(w.log.count("No handler for sidebar command"), 0);
 }
 
-// Backup Tag... on a nested tag's row offers a file named after the whole
+// Back Up Tag... on a nested tag's row offers a file named after the whole
 // tag, in the folder of the last backup.
 TEST(AppSidebarCommands, BackupTagSuggestsTheTagsFullNameInTheLastBackupFolder)
 {

@@ -189,9 +189,9 @@ TEST(DuplicatesWindow, ShowsGroupsAndCopiesWithTheirCount)
     EXPECT_EQ(w.size(), QSize(700, 600));
     EXPECT_FALSE(w.toolbar()->isMovable());
     ASSERT_EQ(w.state().phase(), Phase::results);
-    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("5 duplicate(s) found"));
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("5 duplicates found"));
     EXPECT_FALSE(w.removeButton()->isEnabled());
-    EXPECT_EQ(w.selectedLabel()->text(), QStringLiteral("<b>0 font(s)</b> selected for removal"));
+    EXPECT_EQ(w.selectedLabel()->text(), QStringLiteral("<b>0 fonts</b> selected for removal"));
 
     // Header, then the copies by path; badges, makers and versions.
     ASSERT_EQ(f.model().rowCount(), 7);
@@ -257,7 +257,7 @@ TEST(DuplicatesWindow, SearchingPanelRotatesItsMessagesAndWaitsForItsFadeIn)
     // Then the rows, the count, and the panel fades out of the window.
     f.settle(w);
     EXPECT_EQ(f.model().rowCount(), 7);
-    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("5 duplicate(s) found"));
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("5 duplicates found"));
     EXPECT_EQ(w.messagePanel()->parentWidget(), nullptr);
     EXPECT_FALSE(w.message().isRotating());
 
@@ -293,7 +293,7 @@ TEST(DuplicatesWindow, TickingChoosesTheWholeFileAndWarnsForProtectedCopies)
     EXPECT_TRUE(f.ticked(6));
     EXPECT_EQ(PopoverController::shown(), nullptr);
     EXPECT_TRUE(w.removeButton()->isEnabled());
-    EXPECT_EQ(w.selectedLabel()->text(), QStringLiteral("<b>2 font(s)</b> selected for removal"));
+    EXPECT_EQ(w.selectedLabel()->text(), QStringLiteral("<b>2 fonts</b> selected for removal"));
 
     // The protected copy: ticked, with the note on why it is only forgotten.
     w.clickCheck(3);
@@ -445,7 +445,7 @@ TEST(DuplicatesWindow, PrecisionSwitchAndDeselectAll)
     f.settle(w);
     // Every copy has its own digest here: no exact duplicates.
     EXPECT_EQ(w.state().phase(), Phase::empty);
-    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("0 duplicate(s) found"));
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("0 duplicates found"));
     f.shot("exact-empty");
 }
 

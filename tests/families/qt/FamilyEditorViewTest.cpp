@@ -197,8 +197,8 @@ TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.view));
     EXPECT_EQ(QApplication::focusWidget(), w.view.nameField());
     EXPECT_EQ(w.view.countLabel()->text(), "3 families");
-    EXPECT_EQ(plainText(*w.view.selectedLabel()), "Group 2 selected font(s) into family:");
-    EXPECT_EQ(boldRuns(*w.view.selectedLabel()), QStringList{"2 selected font(s)"});
+    EXPECT_EQ(plainText(*w.view.selectedLabel()), "Group 2 selected fonts into family:");
+    EXPECT_EQ(boldRuns(*w.view.selectedLabel()), QStringList{"2 selected fonts"});
     EXPECT_EQ(w.view.size(), QSize(540, 540));
     testing::saveShot(w.view, "family-editor-all");
 

@@ -86,13 +86,13 @@ TEST_F(ExportChooserTest, TheExportItemCountsTheTargetFontsEachTimeTheMenuOpens)
 
     targets->targets = someFonts(1);
     open();
-    EXPECT_EQ(exportItem().text(), QStringLiteral("Export 1 Font(s)..."));
+    EXPECT_EQ(exportItem().text(), QStringLiteral("Export 1 Font..."));
     EXPECT_TRUE(exportItem().isEnabled());
     close();
 
     targets->targets = someFonts(250);
     open();
-    EXPECT_EQ(exportItem().text(), QStringLiteral("Export 250 Font(s)..."));
+    EXPECT_EQ(exportItem().text(), QStringLiteral("Export 250 Fonts..."));
     glyphora::testing::saveShot(exportMenu(), QStringLiteral("export-menu-250"));
     close();
 

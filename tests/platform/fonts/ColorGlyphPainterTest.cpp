@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include FT_MULTIPLE_MASTERS_H
+
 #include <cstdlib>
 #include <string>
 
@@ -198,4 +200,108 @@ TEST(ColorGlyphPainterTest, TheLinesPaletteChoicesReachThePaints)
     // B's gradient runs from entry 0 (now blue) to entry 2 (blue).
     EXPECT_TRUE(near(at(*canvas, 111, 60), blue, 2));
     EXPECT_TRUE(near(at(*canvas, 209, 60), blue, 2));
+}
+
+TEST(ColorGlyphPainterTest, VariablePaintsFollowTheLinesAxisValues)
+{
+    // GlyphoraTestCOLRv1Var-Regular: weight 400..700. A is the left half in
+    // red moved 500 units right at 700; B the square in red at alpha 1, half
+    // at 700. Their deltas are found through the table's index map, which
+    // reverses the store's items.
+    const std::string varFont = "fonts/GlyphoraTestCOLRv1Var-Regular.ttf";
+    struct Probe {
+        int x, y;
+        RGBA colour;
+    };
+    struct Case {
+        const char* letter;
+        double weight;
+        std::vector<Probe> probes;
+    };
+    // The square covers x 10..110 at 100 pixels per em; the half moves 0,
+    // 25 and 50 pixels.
+    const RGBA halfRed{255, 0, 0, 128}, threeQuarterRed{255, 0, 0, 191};
+    const Case cases[] = {
+        {"A", 400, {{30, 60, red}, {85, 60, clear}}},
+        {"A", 550, {{30, 60, clear}, {45, 60, red}, {70, 60, red}, {95, 60, clear}}},
+        {"A", 700, {{30, 60, clear}, {85, 60, red}}},
+        {"B", 400, {{60, 60, red}}},
+        {"B", 550, {{60, 60, threeQuarterRed}}},
+        {"B", 700, {{60, 60, halfRed}, {5, 60, clear}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.letter) + " at weight " + std::to_string(c.weight));
+        TextLine::Settings settings;
+        settings.variations = {{0x77676874 /* wght */, c.weight}};
+        auto line = TextLine::shape({fixture(varFont), 0}, c.letter, 100, settings);
+        ASSERT_TRUE(line);
+        auto canvas = RasterCanvas::make(120, 120, 1);
+        line->draw(*canvas, 10, 110, {});
+        for (const Probe& probe : c.probes) {
+            // The canvas holds premultiplied pixels.
+            const RGBA wanted{probe.colour.r * probe.colour.a / 255, probe.colour.g * probe.colour.a / 255,
+                              probe.colour.b * probe.colour.a / 255, probe.colour.a};
+            EXPECT_TRUE(near(at(*canvas, probe.x, probe.y), wanted, 2)) << "at " << probe.x << "," << probe.y;
+        }
+    }
+}
+
+TEST(ColorGlyphPainterTest, HostileVariationDataStopsWithAFailure)
+{
+    // The variable face's table with its variation data spoilt, one fault at
+    // a time, drawn at full weight: a failure or a drawing, never a read
+    // past the table.
+    const std::string varFont = "fonts/GlyphoraTestCOLRv1Var-Regular.ttf";
+    std::shared_ptr<FreeTypeLibrary> library = FreeTypeLibrary::forThisThread();
+    FT_Face face = nullptr;
+    {
+        std::lock_guard hold(library->faceLifecycleLock());
+        ASSERT_EQ(FT_New_Face(library->handle(), fixture(varFont).c_str(), 0, &face), 0);
+    }
+    FT_Fixed full = 700 << 16;
+    ASSERT_EQ(FT_Set_Var_Design_Coordinates(face, 1, &full), 0);
+    const std::vector<std::uint8_t> good = ColorGlyphPainter::readTable(face);
+    ASSERT_FALSE(good.empty());
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t(good[at]) << 24 | std::uint32_t(good[at + 1]) << 16 | std::uint32_t(good[at + 2]) << 8
+               | good[at + 3];
+    };
+    const std::size_t map = u32(26), store = u32(30);
+    ASSERT_NE(map, 0u);
+    ASSERT_NE(store, 0u);
+    const unsigned glyphA = FT_Get_Char_Index(face, 'A');
+    using F = ColorGlyphPainter::Failure;
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::vector<std::uint8_t> bytes;
+        std::optional<F> failure;
+    };
+    const Case cases[] = {
+        {"the store's offset past the table", 30, {0x7F, 0xFF, 0xFF, 0xF0}, F::unreadable},
+        {"the index map's offset past the table", 26, {0x7F, 0xFF, 0xFF, 0xF0}, F::unreadable},
+        {"an index map of an unknown format", map, {9}, F::unreadable},
+        {"the region list's offset past the table", store + 2, {0x7F, 0xFF, 0xFF, 0xF0}, F::unreadable},
+        {"the item data's offset past the table", store + 8, {0x7F, 0xFF, 0xFF, 0xF0}, F::unreadable},
+        {"an item store of another format: no deltas", store, {0, 7}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes = good;
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + std::ptrdiff_t(c.at));
+        const ColorGlyphPainter painter(library->handle(), face, bytes, {palette, {0, 0, 0, 1}});
+        auto canvas = RasterCanvas::make(120, 120, 1);
+        EXPECT_EQ(painter.draw(glyphA, 10, 110, 100, *canvas), c.failure);
+    }
+    // Terms past the bound stop the walk too.
+    const ColorGlyphPainter tight(library->handle(), face, good, {palette, {0, 0, 0, 1}}, {.variationTerms = 1});
+    auto canvas = RasterCanvas::make(120, 120, 1);
+    EXPECT_EQ(tight.draw(glyphA, 10, 110, 100, *canvas), F::tooLarge);
+    // And with room, the half is drawn moved.
+    const ColorGlyphPainter painter(library->handle(), face, good, {palette, {0, 0, 0, 1}});
+    EXPECT_EQ(painter.draw(glyphA, 10, 110, 100, *canvas), std::nullopt);
+    EXPECT_TRUE(near(at(*canvas, 85, 60), red, 0));
+    EXPECT_TRUE(near(at(*canvas, 30, 60), clear, 0));
+    std::lock_guard hold(library->faceLifecycleLock());
+    FT_Done_Face(face);
 }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTest>
 
@@ -103,7 +106,7 @@ TEST(TokenSuggestion, TextSizeToolTipAndTagColours)
     const int narrow = token.sizeHint().width();
     token.setText(QStringLiteral("a much longer text"));
     EXPECT_GT(token.sizeHint().width(), narrow);
-    EXPECT_EQ(token.sizeHint().width(), QFontMetrics(token.font()).horizontalAdvance(token.text()) + 8);
+    EXPECT_GE(token.sizeHint().width(), QFontMetricsF(token.font()).horizontalAdvance(token.text()) + 8);
     EXPECT_EQ(token.toolTip(), QStringLiteral("a much longer text"));
 
     for (const Theme* theme : {&Theme::day(), &Theme::night()}) {
@@ -121,6 +124,44 @@ TEST(TokenSuggestion, TextSizeToolTipAndTagColours)
         EXPECT_EQ(inverse.fillColor(), toQColor(theme->Secondary));
         EXPECT_EQ(inverse.textColor(), toQColor(theme->Base));
     }
+}
+
+TEST(SuggestionsController, RowsHoldTheirWholeTextAtFractionalAdvances)
+{
+    // Under X11 the desktop's light hinting leaves glyph advances
+    // fractional, and a text whose width was rounded down to measure its
+    // row lost its middle when drawn ("#s\u2026if" for "#serif") while a
+    // longer one, rounded up, showed whole. Unhinted text here has the same
+    // fractional advances.
+    const QFont before = QApplication::font();
+    QFont unhinted = before;
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(unhinted);
+    {
+        SuggestionsController list;
+        list.resize(400, 600);
+        std::vector<TokenSuggestion*> tokens;
+        for (const char* name : {"serif", "sans", "script", "ornamental", "monospaced", "symbolic", "Clients",
+                                 "Acme", "display", "handwriting", "icons", "mono", "italic", "wide", "ff", "il",
+                                 "Wi", "AV", "rounded", "slab serif", "blackletter"})
+            tokens.push_back(new TagSuggestion(Tag::custom(name)));
+        list.setSuggestions(tokens);
+        list.show();
+        QApplication::processEvents();
+        int fractional = 0;
+        for (const TokenSuggestion* token : list.suggestions()) {
+            const TokenSuggestionView* view = list.viewFor(token);
+            ASSERT_NE(view, nullptr) << token->text().toStdString();
+            const double advance = QFontMetricsF(view->font()).horizontalAdvance(token->text());
+            fractional += advance != std::floor(advance);
+            EXPECT_EQ(QFontMetrics(view->font()).elidedText(token->text(), Qt::ElideMiddle, view->width() - 8),
+                      token->text())
+                << "row of " << view->width() << " px for " << advance << " px of text";
+        }
+        // The case needs fractional advances to show anything.
+        EXPECT_GT(fractional, 0);
+    }
+    QApplication::setFont(before);
 }
 
 TEST(SuggestionsController, RowsAndEmptyMessage)

@@ -190,10 +190,10 @@ TEST(TagAttachController, InfoStripAndTitle)
     EXPECT_EQ(f.editor().titleLabel().textFormat(), Qt::PlainText);
     EXPECT_EQ(f.editor().infoLabel().text(), QStringLiteral("Type to start searching."));
     f.type("ser");
-    EXPECT_EQ(f.editor().infoLabel().text(), QStringLiteral("Press tab to toggle, return to attach."));
+    EXPECT_EQ(f.editor().infoLabel().text(), QStringLiteral("Press Tab to toggle, Enter to attach."));
     f.key(Qt::Key_Escape);
     f.key(Qt::Key_Down);
-    EXPECT_EQ(f.editor().infoLabel().text(), QStringLiteral("Press tab to detach."));
+    EXPECT_EQ(f.editor().infoLabel().text(), QStringLiteral("Press Tab to detach."));
     // Detaching both tags of the one font empties the list.
     f.key(Qt::Key_Tab);
     glyphora::testing::saveShot(*f.popover->frame(), QStringLiteral("quick-attach-detach"));
@@ -202,7 +202,7 @@ TEST(TagAttachController, InfoStripAndTitle)
     f.key(Qt::Key_Tab);
     f.answerDetach(true);
     EXPECT_TRUE(f.editor().suggestions().suggestions().empty());
-    EXPECT_EQ(f.editor().infoLabel().text(), QStringLiteral("No tags attached.\nPress return/esc to apply changes."));
+    EXPECT_EQ(f.editor().infoLabel().text(), QStringLiteral("No tags attached.\nPress Enter or Esc to apply changes."));
     EXPECT_TRUE(f.editor().suggestions().emptyMessageLabel().text().isEmpty());
     f.type("zz");
     EXPECT_EQ(f.editor().infoLabel().text(), QStringLiteral("No tags found."));

@@ -94,7 +94,7 @@ TEST(SupportToolsWindow, ShowsNineControlsInOrder)
     SupportToolsWindow window(world.tools());
     window.showWindow();
     const std::vector<std::pair<QWidget*, QString>> controls{
-        {window.backupButton(), "Create Tag Backup"},     {window.showConfigButton(), "Show Config Directory"},
+        {window.backupButton(), "Create Tag Backup"},     {window.showConfigButton(), "Show Data Folder"},
         {window.resetSettingsButton(), "Reset Settings"}, {window.resetDatabaseButton(), "Reset Database"},
         {window.clearCacheButton(), "Clear Font Cache"},  {window.debugCheckbox(), "Enable debug logging"},
         {window.reportButton(), "Send Issue Report"},     {window.launchButton(), "Launch App"},
@@ -145,7 +145,7 @@ TEST(SupportToolsWindow, EachDestructiveToolAsksFirst)
     };
     for (const Case& each : std::vector<Case>{{"settings", "Destroy Settings", "Keep Settings"},
                                               {"database", "Destroy Data", "Keep Data"},
-                                              {"cache", "Clear cache", "Cancel"}}) {
+                                              {"cache", "Clear Cache", "Cancel"}}) {
         for (const bool proceed : {false, true}) {
             ToolsWorld world;
             glyphora::testing::writeFile(world.store, "db");
@@ -248,7 +248,7 @@ TEST(SupportToolsWindow, LaunchAppQuitsOnlyWhenTheNewInstanceStarted)
     }
 }
 
-// Show Config Directory never does nothing: when the folder cannot be shown
+// Show Data Folder never does nothing: when the folder cannot be shown
 // (no folder, nothing on the desktop to show it, or a file manager that
 // failed after it was asked) an alert names it.
 TEST(SupportToolsWindow, ShowConfigDirectorySaysSoWhenTheFolderCannotBeShown)
@@ -289,7 +289,7 @@ TEST(SupportToolsWindow, ShowConfigDirectorySaysSoWhenTheFolderCannotBeShown)
     dialogs.press(QStringLiteral("OK"));
     window.reportFolderUnavailable(world.configFolder);
     ASSERT_EQ(dialogs.seen().size(), 1u);
-    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("The config directory could not be shown")));
+    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("The data folder could not be shown")));
 }
 
 TEST(SupportToolsWindow, TheIntegrityCheckKeyReportsTheOutcome)
