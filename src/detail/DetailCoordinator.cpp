@@ -59,13 +59,13 @@ const std::shared_ptr<DetailViewing>& DetailCoordinator::controller()
         std::weak_ptr<DetailCoordinator> weak = weak_from_this();
         subscription_ = request_.container->notifier()->subscribe([weak](const CollectionChange& change) {
             if (auto self = weak.lock())
-                self->followViewedFont(change);
+                self->handle(change);
         });
     }
     return controller_;
 }
 
-void DetailCoordinator::followViewedFont(const CollectionChange& change)
+void DetailCoordinator::handle(const CollectionChange& change)
 {
     auto controller = controller_;
     if (!controller)
@@ -84,8 +84,10 @@ void DetailCoordinator::followViewedFont(const CollectionChange& change)
         const auto& container = request_.container;
         if (container && !container->isEmpty()) {
             auto first = services_.makeItem ? services_.makeItem(container->managed(0)) : container->item(0);
-            if (first)
+            if (first) {
                 controller->setFontItem(*first, std::nullopt);
+                controller->applyContainerChanges(*update);
+            }
             return;
         }
         // The family is gone: close the pane once this delivery is over, so
@@ -109,6 +111,7 @@ void DetailCoordinator::followViewedFont(const CollectionChange& change)
     } else {
         controller->refreshHeader();
     }
+    controller->applyContainerChanges(*update);
 }
 
 std::optional<FontItem> DetailCoordinator::itemForID(const std::string& fontID,

@@ -192,6 +192,8 @@ void OverviewCoordinator::presentContainer(std::shared_ptr<Container> container,
 
 void OverviewCoordinator::presentMessage(const OverviewMessage& message) { controller_->showMessage(message); }
 
+void OverviewCoordinator::presentChanges(const CollectionChange& change) { controller_->applyChanges(change); }
+
 std::string OverviewCoordinator::title() const
 {
     if (tags_.empty())

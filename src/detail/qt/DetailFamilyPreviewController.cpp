@@ -76,8 +76,6 @@ DetailFamilyPreviewController::DetailFamilyPreviewController(std::shared_ptr<Con
     grid_->setDelegate(delegate);
     grid_->setHasBackground(false);
     grid_->updateBackground();
-    // The family's cells follow its fonts as they change.
-    grid_->observeContainer();
     magnifier_.setOnChange([this](double size) { sizeChanged(size); });
     slider();
 }
@@ -311,6 +309,11 @@ void DetailFamilyPreviewController::highlight(CellConfig::Highlight highlight, c
         if (preview && preview->highlight() != CellConfig::Highlight::none)
             preview->setHighlight(highlight, duration);
     }
+}
+
+void DetailFamilyPreviewController::applyChanges(const CollectionChange::Update& change)
+{
+    grid_->rows().applyChanges(CollectionChange::update(change));
 }
 
 } // namespace glyphora

@@ -17,7 +17,7 @@ ContainerListModel::~ContainerListModel() = default;
 void ContainerListModel::setContainer(std::shared_ptr<Container> container)
 {
     const bool observing = isObserving();
-    stopFollowing();
+    subscription_.reset();
     container_ = std::move(container);
     reloadRows();
     if (observing)
@@ -26,10 +26,14 @@ void ContainerListModel::setContainer(std::shared_ptr<Container> container)
 
 void ContainerListModel::observe()
 {
-    stopFollowing();
-    if (container_)
-        follow(*container_->notifier());
+    subscription_.reset();
+    if (!container_)
+        return;
+    // On the main queue; the subscription ends with this model.
+    subscription_ = container_->notifier()->subscribe([this](const CollectionChange& change) { applyChanges(change); });
 }
+
+void ContainerListModel::stopObserving() { subscription_.reset(); }
 
 int ContainerListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
 

@@ -110,11 +110,6 @@ int FontTableController::column(FontTableColumn kind) const
 
 void FontTableController::reload() { reloadRows(); }
 
-void FontTableController::observeContainer()
-{
-    follow(*repo_->container()->notifier());
-}
-
 void FontTableController::setSortOrdering(std::optional<Ordering> ordering)
 {
     if (ordering == sortOrdering_)

@@ -48,13 +48,6 @@ void LiveListModel::reloadRows()
     endResetModel();
 }
 
-void LiveListModel::follow(Notifier& notifier)
-{
-    subscription_.reset();
-    // On the main queue; the subscription ends with this model.
-    subscription_ = notifier.subscribe([this](const CollectionChange& change) { applyChanges(change); });
-}
-
 void LiveListModel::applyChanges(const CollectionChange& change)
 {
     if (change.isInitial()) {

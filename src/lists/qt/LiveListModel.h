@@ -19,7 +19,6 @@
 
 #include "lists/RowOperations.h"
 #include "storage/CollectionChange.h"
-#include "storage/Notifier.h"
 
 #include <QAbstractItemModel>
 
@@ -37,13 +36,6 @@ public:
 
     // Follows one delivery of the shown rows' live collection.
     void applyChanges(const CollectionChange& change);
-    // Follows every delivery of the live collection's notifier from the next
-    // one on (in place of any notifier followed before), until
-    // stopFollowing() or the model goes. The one subscription of a list to
-    // its rows' collection.
-    void follow(Notifier& notifier);
-    void stopFollowing() { subscription_.reset(); }
-    bool isFollowing() const { return subscription_ != nullptr; }
     // Shows the rows anew (a reset).
     void reloadRows();
 
@@ -91,7 +83,6 @@ private:
 
     // Reading a key or counting faces as the view asks changes no row the view knows.
     mutable RowOperations rows_;
-    Notifier::SubscriptionPtr subscription_;
 };
 
 } // namespace glyphora

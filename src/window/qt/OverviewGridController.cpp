@@ -135,7 +135,11 @@ void OverviewGridController::setContainer(std::shared_ptr<Container> container, 
     Support::logger().debug({"Set new container"});
     hideMessage();
     gridController_->setContainer(std::move(container), reveal);
-    gridController_->observeContainer();
+}
+
+void OverviewGridController::applyChanges(const CollectionChange& change)
+{
+    gridController_->rows().applyChanges(change);
 }
 
 void OverviewGridController::clearFonts()
