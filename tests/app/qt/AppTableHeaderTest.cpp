@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace glyphora {
@@ -274,7 +275,8 @@ TEST(AppTableHeader, TheColumnMenusFitSwitchTurnsTheFitOfTheColumnsIntoTheListsW
     fit->trigger();
     menu->close();
     EXPECT_FALSE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
-    EXPECT_EQ(w.width(FontTableColumn::activation), 30);
+    // (As wide as the header lets a section be: Qt's smallest section may be wider.)
+    EXPECT_EQ(w.width(FontTableColumn::activation), std::max(30, w.header().minimumSectionSize()));
     EXPECT_EQ(w.width(FontTableColumn::name), 333);
     // Showing a column no longer fits the others into the width.
     const int weight = w.width(FontTableColumn::weight);
