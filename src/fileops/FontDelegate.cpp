@@ -127,7 +127,8 @@ FontDelegate::FontDelegate(std::shared_ptr<MainStorage> storage, std::shared_ptr
                            std::shared_ptr<Activator> activator, std::optional<DatabaseConfiguration> configuration)
     : storage_(std::move(storage)), alerter_(std::move(alerter)), activator_(std::move(activator)),
       configuration_(std::move(configuration)),
-      actions_(makeLibraryFontActions(storage_, activator_, alerter_, configuration_))
+      actions_(makeLibraryFontActions(storage_, activator_, alerter_, configuration_)),
+      menus_(*this, configuration_)
 {
 }
 
@@ -229,38 +230,6 @@ void FontDelegate::moveToTrash(const std::vector<ManagedBookmark>& bookmarks,
     actions_->moveToTrash(bookmarks, std::move(completion));
 }
 
-TagMenu::NameSets FontDelegate::tagNameSets(const std::vector<ManagedFont>& fonts, Database& db) const
-{
-    const auto tags = db.objects<ManagedTag>();
-    if (fonts.size() <= tags.size()) {
-        std::vector<std::vector<std::string>> fontTagNames;
-        fontTagNames.reserve(fonts.size());
-        for (const auto& font : fonts) {
-            std::vector<std::string> names;
-            for (const auto& stored : db.listObjects(ManagedFont::tags, font.key))
-                names.push_back(stored.name);
-            fontTagNames.push_back(std::move(names));
-        }
-        return TagMenu::commonTagNames(fontTagNames);
-    }
-    // Many fonts, fewer tags: count the given fonts among each tag's fonts,
-    // one read per tag instead of one per font.
-    std::unordered_set<ObjectKey> given;
-    for (const auto& font : fonts)
-        given.insert(font.key);
-    TagMenu::NameSets sets;
-    for (const auto& tag : tags) {
-        std::size_t carried = 0;
-        for (const auto key : db.backLinkKeys(ManagedTag::fonts, tag.key))
-            carried += given.contains(key) ? 1 : 0;
-        if (carried == given.size())
-            sets.all.insert(tag.name);
-        else if (carried > 0)
-            sets.some.insert(tag.name);
-    }
-    return sets;
-}
-
 std::optional<ManagedFont> FontDelegate::storedFont(const std::string& id)
 {
     try {
@@ -336,7 +305,7 @@ FontDelegate::QuickAttachSetup FontDelegate::quickAttachSetup(const std::vector<
     std::stable_sort(setup.offered.begin(), setup.offered.end(), [](const Tag& a, const Tag& b) {
         return localizedStandardCompare(a.id(), b.id()) < 0;
     });
-    const auto common = tagNameSets(fonts, *db).all;
+    const auto common = FontMenus::tagNameSets(fonts, *db).all;
     for (const auto& tag : setup.offered)
         if (common.contains(tag.id()))
             setup.ticked.insert(tag);

@@ -10,13 +10,14 @@
 // writes to the store only for the pin toggle and the main preview.
 //
 // Main thread: every entry point; the completions run on the main queue.
-// The menus are data (sidebar/MenuEntry.h), built anew per request;
-// fileops/qt/FontMenuView shows them as QMenus.
+// The menus are data (sidebar/MenuEntry.h), built anew per request by the
+// delegate's FontMenus; fileops/qt/FontMenuView shows them as QMenus.
 
 #include "activation/Activating.h"
 #include "activation/Activator.h"
 #include "activation/FontsResolvable.h"
 #include "activation/RemoveAction.h"
+#include "fileops/FontMenus.h"
 #include "foundation/Alerting.h"
 #include "library/FontItem.h"
 #include "library/MainStorage.h"
@@ -97,18 +98,15 @@ class FontDelegate {
 public:
     // Where a menu was opened and the font under the pointer: single and
     // collected always name one, family and targeted may.
-    using Origin = TagMenu::Origin;
-
-    // The title of a font menu and its count badge (empty: none).
-    struct MenuTitle {
-        std::string title;
-        std::string badge;
-        friend bool operator==(const MenuTitle&, const MenuTitle&) = default;
-    };
+    using Origin = FontMenus::Origin;
+    using MenuTitle = FontMenus::MenuTitle;
 
     FontDelegate(std::shared_ptr<MainStorage> storage, std::shared_ptr<Alerting> alerter,
                  std::shared_ptr<Activator> activator, std::optional<DatabaseConfiguration> configuration = std::nullopt);
     virtual ~FontDelegate() = default;
+    // Its menus hold on to it.
+    FontDelegate(const FontDelegate&) = delete;
+    FontDelegate& operator=(const FontDelegate&) = delete;
 
     const std::shared_ptr<Alerting>& alerter() const { return alerter_; }
     const std::shared_ptr<Activator>& activator() const { return activator_; }
@@ -189,55 +187,68 @@ public:
     // detach) in one request; an empty set writes nothing.
     void finishQuickAttach(const std::vector<ManagedFont>& fonts, const TagSet& changes);
 
-    // --- Menus (fontMenus.cpp).
-    MenuTitle menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin);
-    bool isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font);
-    // The font context menu. activationEnabled false disables the three
-    // activation rows; hasPreview: the view shows a sample (a Preview row).
-    MenuEntries menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled = true);
-    // The activation rows alone: disabled where the context menu hides them.
-    MenuEntries activationMenu(const std::vector<ManagedFont>& fonts, bool enabled);
-    MenuEntries collectionMenu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool enabled, bool canSelect);
-
-    // Sections, also for other menus.
-    MenuEntry tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin);
-    // The primary activation row, its Alt alternate, Deactivate.
-    MenuEntries tagItems(const std::vector<ManagedFont>& fonts);
-    MenuEntries trashItems(const std::vector<ManagedFont>& fonts);
-    MenuEntries pathnameItems(const std::vector<ManagedFont>& fonts);
-    MenuEntries infoMenu(const ManagedFont& font);
-    MenuEntry familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target);
-    MenuEntry pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID);
-    MenuEntry previewItem();
-
-    // A fact row: label, two spaces, the value on one line; copies the value
-    // as it is. None without a value.
-    static std::optional<MenuEntry> copyItem(const std::string& label, const std::optional<std::string>& value);
-    // The reveal row's tool tip: five paths, then "+n more".
-    static std::string pathsToolTip(const std::vector<std::string>& paths);
-    // The badge of several fonts of one family: "3 • 12" with narrow spaces
-    // around the bullet; the count alone when it is the family's.
-    static std::string familyBadge(std::size_t given, std::optional<std::size_t> stored);
+    // --- Menus: built by the delegate's FontMenus (see there).
+    const FontMenus& menus() const { return menus_; }
+    FontMenus& menus() { return menus_; }
+    MenuTitle menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin)
+    {
+        return menus_.menuTitle(fonts, origin);
+    }
+    bool isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font)
+    {
+        return menus_.isSameFamily(fonts, font);
+    }
+    MenuEntries menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled = true)
+    {
+        return menus_.menu(fonts, origin, activationEnabled);
+    }
+    MenuEntries activationMenu(const std::vector<ManagedFont>& fonts, bool enabled)
+    {
+        return menus_.activationMenu(fonts, enabled);
+    }
+    MenuEntries collectionMenu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool enabled, bool canSelect)
+    {
+        return menus_.collectionMenu(fonts, origin, enabled, canSelect);
+    }
+    MenuEntry tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin)
+    {
+        return menus_.tagsItem(fonts, origin);
+    }
+    MenuEntries tagItems(const std::vector<ManagedFont>& fonts) { return menus_.tagItems(fonts); }
+    MenuEntries trashItems(const std::vector<ManagedFont>& fonts) { return menus_.trashItems(fonts); }
+    MenuEntries pathnameItems(const std::vector<ManagedFont>& fonts) { return menus_.pathnameItems(fonts); }
+    MenuEntries infoMenu(const ManagedFont& font) { return menus_.infoMenu(font); }
+    MenuEntry familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target)
+    {
+        return menus_.familiesItem(fonts, target);
+    }
+    MenuEntry pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID)
+    {
+        return menus_.pairItem(fonts, primaryID);
+    }
+    MenuEntry previewItem() { return menus_.previewItem(); }
+    static std::optional<MenuEntry> copyItem(const std::string& label, const std::optional<std::string>& value)
+    {
+        return FontMenus::copyItem(label, value);
+    }
+    static std::string pathsToolTip(const std::vector<std::string>& paths) { return FontMenus::pathsToolTip(paths); }
+    static std::string familyBadge(std::size_t given, std::optional<std::size_t> stored)
+    {
+        return FontMenus::familyBadge(given, stored);
+    }
 
 private:
     std::shared_ptr<Database> database() const;
     FontsResolvable resolvableIDs(std::vector<std::string> ids) const;
     FontsResolvable resolvableFonts(const std::vector<ManagedFont>& fonts) const;
     std::optional<ManagedFont> storedFont(const std::string& id);
-    // The names of the tags every font carries and of those only some carry.
-    TagMenu::NameSets tagNameSets(const std::vector<ManagedFont>& fonts, Database& db) const;
-    MenuEntries familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target);
-    MenuEntry decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target, bool isMain,
-                        const ManagedFamily* family);
-    std::optional<MenuEntry> siblingsItem(const ManagedFont& font, bool isVariable);
-    std::optional<MenuEntry> variableAxesItem(const ManagedFont& font, bool isVariable);
-    std::optional<MenuEntry> featuresItem(const ManagedFont& font);
 
     std::shared_ptr<MainStorage> storage_;
     std::shared_ptr<Alerting> alerter_;
     std::shared_ptr<Activator> activator_;
     std::optional<DatabaseConfiguration> configuration_;
     std::shared_ptr<FontActionStarter> actions_;
+    FontMenus menus_;
 };
 
 } // namespace glyphora

@@ -1,5 +1,4 @@
-// The font context menus of FontDelegate: the menu itself, its sections, the
-// info and families submenus, and the activation and collection menus.
+#include "fileops/FontMenus.h"
 
 #include "fileops/FontDelegate.h"
 
@@ -154,7 +153,59 @@ MenuEntry titled(std::string title, std::string action, MenuPayload payload, std
 
 } // namespace
 
-std::string FontDelegate::familyBadge(std::size_t given, std::optional<std::size_t> stored)
+FontMenus::FontMenus(const FontDelegate& delegate, std::optional<DatabaseConfiguration> configuration)
+    : delegate_(delegate), configuration_(std::move(configuration))
+{
+}
+
+std::shared_ptr<Database> FontMenus::database() const
+{
+    return configuration_ ? Database::open(*configuration_) : Database::open();
+}
+
+std::optional<ManagedFont> FontMenus::storedFont(const std::string& id)
+{
+    try {
+        return FontRepo(database()).font(id);
+    } catch (const std::exception& error) {
+        Support::logger().error({"Could not read font", id, error.what()});
+        return std::nullopt;
+    }
+}
+
+TagMenu::NameSets FontMenus::tagNameSets(const std::vector<ManagedFont>& fonts, Database& db)
+{
+    const auto tags = db.objects<ManagedTag>();
+    if (fonts.size() <= tags.size()) {
+        std::vector<std::vector<std::string>> fontTagNames;
+        fontTagNames.reserve(fonts.size());
+        for (const auto& font : fonts) {
+            std::vector<std::string> names;
+            for (const auto& stored : db.listObjects(ManagedFont::tags, font.key))
+                names.push_back(stored.name);
+            fontTagNames.push_back(std::move(names));
+        }
+        return TagMenu::commonTagNames(fontTagNames);
+    }
+    // Many fonts, fewer tags: count the given fonts among each tag's fonts,
+    // one read per tag instead of one per font.
+    std::unordered_set<ObjectKey> given;
+    for (const auto& font : fonts)
+        given.insert(font.key);
+    TagMenu::NameSets sets;
+    for (const auto& tag : tags) {
+        std::size_t carried = 0;
+        for (const auto key : db.backLinkKeys(ManagedTag::fonts, tag.key))
+            carried += given.contains(key) ? 1 : 0;
+        if (carried == given.size())
+            sets.all.insert(tag.name);
+        else if (carried > 0)
+            sets.some.insert(tag.name);
+    }
+    return sets;
+}
+
+std::string FontMenus::familyBadge(std::size_t given, std::optional<std::size_t> stored)
 {
     std::string badge = std::to_string(given);
     if (stored && *stored != given)
@@ -162,14 +213,14 @@ std::string FontDelegate::familyBadge(std::size_t given, std::optional<std::size
     return badge;
 }
 
-bool FontDelegate::isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font)
+bool FontMenus::isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font)
 {
     auto db = database();
     return std::all_of(fonts.begin(), fonts.end(),
                        [&](const ManagedFont& other) { return font.isSameFamily(other, *db); });
 }
 
-FontDelegate::MenuTitle FontDelegate::menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin)
+FontMenus::MenuTitle FontMenus::menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin)
 {
     const auto& text = texts();
     if (fonts.empty())
@@ -203,7 +254,7 @@ FontDelegate::MenuTitle FontDelegate::menuTitle(const std::vector<ManagedFont>& 
     return {text.selected, badge};
 }
 
-MenuEntries FontDelegate::menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled)
+MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled)
 {
     Support::logger().info({"Show context"});
     const auto& text = texts();
@@ -275,7 +326,7 @@ MenuEntries FontDelegate::menu(const std::vector<ManagedFont>& fonts, const Orig
     return entries;
 }
 
-MenuEntry FontDelegate::tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin)
+MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin)
 {
     auto db = database();
     auto tagRepo = std::make_shared<TagRepo>(db);
@@ -306,7 +357,7 @@ MenuEntry FontDelegate::tagsItem(const std::vector<ManagedFont>& fonts, const Or
     return item;
 }
 
-MenuEntries FontDelegate::tagItems(const std::vector<ManagedFont>& fonts)
+MenuEntries FontMenus::tagItems(const std::vector<ManagedFont>& fonts)
 {
     const auto& text = texts();
     const auto ids = idsOf(fonts);
@@ -350,25 +401,25 @@ MenuEntries FontDelegate::tagItems(const std::vector<ManagedFont>& fonts)
     return {std::move(primary), std::move(alternate), std::move(deactivate)};
 }
 
-MenuEntry FontDelegate::pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID)
+MenuEntry FontMenus::pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID)
 {
     MenuEntry item = titled(texts().pair, FontCommand::pairFonts, FontPairTarget{idsOf(fonts), primaryID});
-    item.enabled = static_cast<bool>(pairFonts);
+    item.enabled = static_cast<bool>(delegate_.pairFonts);
     return item;
 }
 
-MenuEntry FontDelegate::previewItem()
+MenuEntry FontMenus::previewItem()
 {
     MenuEntries submenu{MenuEntry::item(texts().adjustPreview, FontCommand::showPreviewOptions)};
-    if (previewEntries)
-        for (auto& entry : previewEntries())
+    if (delegate_.previewEntries)
+        for (auto& entry : delegate_.previewEntries())
             submenu.push_back(std::move(entry));
     MenuEntry item = MenuEntry::withSubmenu(texts().preview, std::move(submenu));
     item.image = MenuImage::asset("symbolPreview");
     return item;
 }
 
-MenuEntries FontDelegate::trashItems(const std::vector<ManagedFont>& fonts)
+MenuEntries FontMenus::trashItems(const std::vector<ManagedFont>& fonts)
 {
     const auto& text = texts();
     std::vector<std::string> ids;
@@ -381,7 +432,7 @@ MenuEntries FontDelegate::trashItems(const std::vector<ManagedFont>& fonts)
     return {std::move(trash), std::move(forget)};
 }
 
-std::string FontDelegate::pathsToolTip(const std::vector<std::string>& paths)
+std::string FontMenus::pathsToolTip(const std::vector<std::string>& paths)
 {
     constexpr std::size_t shown = 5;
     std::vector<std::string> lines(paths.begin(), paths.begin() + std::min(paths.size(), shown));
@@ -390,7 +441,7 @@ std::string FontDelegate::pathsToolTip(const std::vector<std::string>& paths)
     return joinedTexts(lines, "\n\n");
 }
 
-MenuEntries FontDelegate::pathnameItems(const std::vector<ManagedFont>& fonts)
+MenuEntries FontMenus::pathnameItems(const std::vector<ManagedFont>& fonts)
 {
     const auto& text = texts();
     std::vector<std::string> paths;
@@ -406,7 +457,7 @@ MenuEntries FontDelegate::pathnameItems(const std::vector<ManagedFont>& fonts)
     return {std::move(reveal), std::move(copy)};
 }
 
-std::optional<MenuEntry> FontDelegate::copyItem(const std::string& label, const std::optional<std::string>& value)
+std::optional<MenuEntry> FontMenus::copyItem(const std::string& label, const std::optional<std::string>& value)
 {
     if (!value)
         return std::nullopt;
@@ -435,7 +486,7 @@ std::optional<MenuEntry> FontDelegate::copyItem(const std::string& label, const 
     return item;
 }
 
-MenuEntries FontDelegate::infoMenu(const ManagedFont& font)
+MenuEntries FontMenus::infoMenu(const ManagedFont& font)
 {
     auto db = database();
     MenuEntries entries;
@@ -496,7 +547,7 @@ MenuEntries FontDelegate::infoMenu(const ManagedFont& font)
     return entries;
 }
 
-std::optional<MenuEntry> FontDelegate::siblingsItem(const ManagedFont& font, bool isVariable)
+std::optional<MenuEntry> FontMenus::siblingsItem(const ManagedFont& font, bool isVariable)
 {
     auto db = database();
     const auto siblings = font.siblingsInFile(*db);
@@ -522,7 +573,7 @@ std::optional<MenuEntry> FontDelegate::siblingsItem(const ManagedFont& font, boo
     return parent;
 }
 
-std::optional<MenuEntry> FontDelegate::variableAxesItem(const ManagedFont& font, bool isVariable)
+std::optional<MenuEntry> FontMenus::variableAxesItem(const ManagedFont& font, bool isVariable)
 {
     if (!isVariable)
         return std::nullopt;
@@ -536,7 +587,7 @@ std::optional<MenuEntry> FontDelegate::variableAxesItem(const ManagedFont& font,
     return parent;
 }
 
-std::optional<MenuEntry> FontDelegate::featuresItem(const ManagedFont& font)
+std::optional<MenuEntry> FontMenus::featuresItem(const ManagedFont& font)
 {
     auto db = database();
     std::vector<std::string> keys;
@@ -568,7 +619,7 @@ std::optional<MenuEntry> FontDelegate::featuresItem(const ManagedFont& font)
                                   std::move(submenu));
 }
 
-MenuEntry FontDelegate::decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target,
+MenuEntry FontMenus::decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target,
                                   bool isMain, const ManagedFamily* family)
 {
     const auto& text = texts();
@@ -591,7 +642,7 @@ MenuEntry FontDelegate::decorated(MenuEntry item, const ManagedFont& face, const
     return item;
 }
 
-MenuEntries FontDelegate::familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target)
+MenuEntries FontMenus::familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target)
 {
     auto db = database();
     const auto family = Storage::FamilyRepo(db).family(familyName);
@@ -630,7 +681,7 @@ MenuEntries FontDelegate::familyFontItems(const std::string& familyName, const s
     return items;
 }
 
-MenuEntry FontDelegate::familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target)
+MenuEntry FontMenus::familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target)
 {
     const auto& text = texts();
     auto db = database();
@@ -649,7 +700,7 @@ MenuEntry FontDelegate::familiesItem(const std::vector<ManagedFont>& fonts, cons
         editTitle = text.edit;
     }
     MenuEntry edit = MenuEntry::item(editTitle, FontCommand::editFamilies, idsOf(fonts));
-    edit.enabled = static_cast<bool>(editFamilies);
+    edit.enabled = static_cast<bool>(delegate_.editFamilies);
     submenu.push_back(std::move(edit));
     if (families.size() == 1) {
         const ManagedFamily& family = families.front();
@@ -687,7 +738,7 @@ MenuEntry FontDelegate::familiesItem(const std::vector<ManagedFont>& fonts, cons
     return item;
 }
 
-MenuEntries FontDelegate::activationMenu(const std::vector<ManagedFont>& fonts, bool enabled)
+MenuEntries FontMenus::activationMenu(const std::vector<ManagedFont>& fonts, bool enabled)
 {
     Support::logger().info({"Show activation context"});
     MenuEntries items = tagItems(fonts);
@@ -702,7 +753,7 @@ MenuEntries FontDelegate::activationMenu(const std::vector<ManagedFont>& fonts, 
     return items;
 }
 
-MenuEntries FontDelegate::collectionMenu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool enabled,
+MenuEntries FontMenus::collectionMenu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool enabled,
                                          bool canSelect)
 {
     Support::logger().info({"Show collection context"});

@@ -12,7 +12,6 @@
 #include "library/Container.h"
 #include "library/FontItem.h"
 #include "preview/DisplayConfig.h"
-#include "sidebar/TagDisplayHistory.h"
 #include "ui/GridGeometry.h"
 #include "storage/CollectionChange.h"
 #include "storage/ManagedFont.h"

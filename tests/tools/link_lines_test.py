@@ -171,7 +171,8 @@ class LinkLineCheck(unittest.TestCase):
             ("exchange", "fileops/qt", True),
             ("remote/qt", "support", False),
             ("support", "remote/qt", True),
-            ("lists", "sidebar", False),
+            ("lists", "sidebar", True),
+            ("detail", "window", False),
             ("lists", "fileops", False),
             ("fileops", "lists", True),
         ]

@@ -56,10 +56,6 @@ FLOORS = [
 UPWARD_TODAY = {
     # The font delegate's menus hold the sidebar's tag menu entries.
     ("fileops", "sidebar"),
-    # The drag of a font onto another program's window starts the switcher.
-    ("fileops", "integration"),
-    # The overview's controlling interface carries the sidebar's display history.
-    ("lists", "sidebar"),
     # The detail pane routes its actions and prints through the main window's.
     ("detail", "window"),
 }

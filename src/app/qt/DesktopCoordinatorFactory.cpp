@@ -21,8 +21,10 @@
 #include "families/qt/FamilyEditorView.h"
 #include "fileops/qt/ExportChooser.h"
 #include "fileops/qt/ExportDesktop.h"
+#include "fileops/qt/FontDragger.h"
 #include "fileops/qt/FontMenuView.h"
 #include "integration/qt/ActivationSettingsPane.h"
+#include "integration/qt/FontSwitchDrop.h"
 #include "platform/desktop/LoginItem.h"
 #include "settings/qt/PreferencesWindowController.h"
 #include "support/qt/SitePageOpener.h"
@@ -156,6 +158,8 @@ std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow(
         // Once for the application, whichever program of it makes a window first.
         if (qApp && !qApp->findChild<EmptyPasteGuard*>())
             qApp->installEventFilter(new EmptyPasteGuard(qApp));
+        // A font dropped on another program's window switches the font of its selected text.
+        FontDragger::setExternalDrop(switchFontAfterDrop);
         mainWindow_ = std::make_shared<ShellMainWindow>(makeRouter());
         mainWindow_->setQuitHandler(quit_);
         debugMenu_ = new DebugMenu(*mainWindow_->widget(), Preferences::shared(), [this] {

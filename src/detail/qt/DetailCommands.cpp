@@ -1,6 +1,4 @@
-// The detail pane's commands and its header gestures: the View menu's items
-// for the pane, Quick Attach, pairing, printing, the header's menus and
-// dragging the fonts out of the header.
+#include "detail/qt/DetailCommands.h"
 
 #include "detail/qt/DetailController.h"
 #include "detail/qt/DetailTextController.h"
@@ -85,9 +83,13 @@ std::vector<CharacterGridPrint::Character> detailPrintedCharacters(const std::ve
 
 } // namespace
 
+DetailCommands::DetailCommands(DetailController& pane) : pane_(pane) {}
+
+DetailCommands::~DetailCommands() = default;
+
 // --- The action router's commands
 
-bool DetailController::handlesAction(ViewAction action) const
+bool DetailCommands::handlesAction(ViewAction action) const
 {
     switch (action) {
     case ViewAction::showDetails:
@@ -101,21 +103,21 @@ bool DetailController::handlesAction(ViewAction action) const
     }
 }
 
-bool DetailController::validateAction(ViewAction action) const
+bool DetailCommands::validateAction(ViewAction action) const
 {
-    auto coordinator = coordinator_.lock();
+    auto coordinator = pane_.coordinator_.lock();
     switch (action) {
     case ViewAction::selectAll:
     case ViewAction::deselectAll:
-        return !isHiding_ && detailClicksCollect(prefs_.integer(Preferences::cellActionPrimary()));
-    case ViewAction::quickAttach: return !isHiding_ && coordinator && coordinator->fontDelegate();
+        return !pane_.isHiding_ && detailClicksCollect(pane_.prefs_.integer(Preferences::cellActionPrimary()));
+    case ViewAction::quickAttach: return !pane_.isHiding_ && coordinator && coordinator->fontDelegate();
     case ViewAction::pairFonts:
-        return !isHiding_ && coordinator && coordinator->fontDelegate() && coordinator->fontDelegate()->pairFonts;
+        return !pane_.isHiding_ && coordinator && coordinator->fontDelegate() && coordinator->fontDelegate()->pairFonts;
     default: return true;
     }
 }
 
-void DetailController::performAction(ViewAction action, ActionSender& sender)
+void DetailCommands::performAction(ViewAction action, ActionSender& sender)
 {
     // The default tab and the target family are preferences: they change
     // even while the pane is leaving.
@@ -127,22 +129,22 @@ void DetailController::performAction(ViewAction action, ActionSender& sender)
         togglePreferTargetFamily();
         return;
     }
-    if (isHiding_)
+    if (pane_.isHiding_)
         return;
     switch (action) {
     case ViewAction::showDetails:
         if (const auto* detail = sender.valueAs<DetailTab>())
-            showTab(*detail);
+            pane_.showTab(*detail);
         break;
     case ViewAction::selectAll:
     case ViewAction::deselectAll: {
-        if (!detailClicksCollect(prefs_.integer(Preferences::cellActionPrimary())))
+        if (!detailClicksCollect(pane_.prefs_.integer(Preferences::cellActionPrimary())))
             break;
-        auto coordinator = coordinator_.lock();
+        auto coordinator = pane_.coordinator_.lock();
         auto collection = coordinator ? coordinator->quickCollection() : nullptr;
         if (!collection)
             break;
-        const auto fonts = headerFonts();
+        const auto fonts = pane_.headerFonts();
         action == ViewAction::selectAll ? collection->add(fonts) : collection->remove(fonts);
         break;
     }
@@ -154,23 +156,23 @@ void DetailController::performAction(ViewAction action, ActionSender& sender)
     }
 }
 
-void DetailController::setPreferredDetail(const ActionSender& sender)
+void DetailCommands::setPreferredDetail(const ActionSender& sender)
 {
     // "Last Detail Tab" carries no tab: stored as -1.
     const auto* preferred = sender.valueAs<Detail>();
-    prefs_.set(preferred ? detailRawValue(*preferred) : std::int64_t{-1}, Preferences::preferredDetailContentView());
+    pane_.prefs_.set(preferred ? detailRawValue(*preferred) : std::int64_t{-1}, Preferences::preferredDetailContentView());
 }
 
-void DetailController::togglePreferTargetFamily()
+void DetailCommands::togglePreferTargetFamily()
 {
-    prefs_.set(!prefs_.boolValue(Preferences::targetFamilyInDetail()), Preferences::targetFamilyInDetail());
-    refreshHeader();
-    updatePreview(PreviewMode::immediate, std::nullopt, 0, true);
+    pane_.prefs_.set(!pane_.prefs_.boolValue(Preferences::targetFamilyInDetail()), Preferences::targetFamilyInDetail());
+    pane_.refreshHeader();
+    pane_.updatePreview(DetailController::PreviewMode::immediate, std::nullopt, 0, true);
 }
 
-void DetailController::pairFonts(const ActionSender& sender)
+void DetailCommands::pairFonts(const ActionSender& sender)
 {
-    auto coordinator = coordinator_.lock();
+    auto coordinator = pane_.coordinator_.lock();
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
     if (!delegate || !delegate->pairFonts)
         return;
@@ -183,11 +185,11 @@ void DetailController::pairFonts(const ActionSender& sender)
         return;
     // The viewed font leads the pairing when it is among the fonts.
     const auto viewed = std::find_if(fonts.begin(), fonts.end(),
-                                     [this](const ManagedFont& font) { return font.id == fontItem_.id(); });
+                                     [this](const ManagedFont& font) { return font.id == pane_.fontItem_.id(); });
     const FontPairTarget target{detailFontIDs(fonts), viewed != fonts.end() ? viewed->id : fonts.front().id};
     // On the Text tab a new pairing window starts from the tab's layout.
-    if (auto* text = dynamic_cast<DetailTextController*>(contentController_);
-        text && detail_.current() == DetailTab::text && text->model() && delegate->pairCandidates) {
+    if (auto* text = dynamic_cast<DetailTextController*>(pane_.contentController_);
+        text && pane_.detail_.current() == DetailTab::text && text->model() && delegate->pairCandidates) {
         delegate->pairCandidates(text->model(), target);
         return;
     }
@@ -196,32 +198,32 @@ void DetailController::pairFonts(const ActionSender& sender)
 
 // --- Font sets
 
-std::vector<ManagedFont> DetailController::familyFonts() const
+std::vector<ManagedFont> DetailCommands::familyFonts() const
 {
-    if (!container_)
+    if (!pane_.container_)
         return {};
-    const auto stored = container_->managedFonts();
+    const auto stored = pane_.container_->managedFonts();
     return {stored.begin(), stored.end()};
 }
 
-bool DetailController::isCollected() const
+bool DetailCommands::isCollected() const
 {
-    return container_ && mainContainerIndex_ < container_->count() &&
-           hasSome(container_->tagMatch(mainContainerIndex_, Tag::quickCollection()));
+    return pane_.container_ && pane_.mainContainerIndex_ < pane_.container_->count() &&
+           hasSome(pane_.container_->tagMatch(pane_.mainContainerIndex_, Tag::quickCollection()));
 }
 
-DetailFontSets DetailController::fontSets() const
+DetailFontSets DetailCommands::fontSets() const
 {
     DetailFontSets sets;
-    sets.header = headerFonts();
+    sets.header = pane_.headerFonts();
     sets.family = familyFonts();
-    const auto* familyTab = dynamic_cast<const DetailFamilyControlling*>(contentController_);
+    const auto* familyTab = dynamic_cast<const DetailFamilyControlling*>(pane_.contentController_);
     sets.targeted = familyTab ? familyTab->selectedFonts() : std::vector<ManagedFont>{};
     if (sets.targeted.empty())
         sets.targeted = sets.header;
-    if (familyTab && container_) {
+    if (familyTab && pane_.container_) {
         for (const ManagedFont& font : sets.family)
-            if (container_->isTagged(font, Tag::quickCollection()))
+            if (pane_.container_->isTagged(font, Tag::quickCollection()))
                 sets.collected.push_back(font);
     } else if (isCollected()) {
         sets.collected = sets.header;
@@ -231,17 +233,17 @@ DetailFontSets DetailController::fontSets() const
 
 // --- Quick Attach
 
-void DetailController::setHeaderHighlight(CellConfig::Highlight highlight, bool animated)
+void DetailCommands::setHeaderHighlight(CellConfig::Highlight highlight, bool animated)
 {
-    header_->preview().setHighlight(highlight,
+    pane_.header_->preview().setHighlight(highlight,
                                     animated ? ReducedMotion::shared().duration(detailHighlightDuration) : 0);
 }
 
-void DetailController::quickAttach(DetailFontOrigin origin)
+void DetailCommands::quickAttach(DetailFontOrigin origin)
 {
-    if (isHiding_)
+    if (pane_.isHiding_)
         return;
-    auto coordinator = coordinator_.lock();
+    auto coordinator = pane_.coordinator_.lock();
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
     if (!delegate)
         return;
@@ -249,68 +251,68 @@ void DetailController::quickAttach(DetailFontOrigin origin)
     if (target.fonts.empty())
         return;
     const bool showsViewed = std::any_of(target.fonts.begin(), target.fonts.end(),
-                                         [this](const ManagedFont& font) { return font.id == fontItem_.id(); });
+                                         [this](const ManagedFont& font) { return font.id == pane_.fontItem_.id(); });
     if (showsViewed)
         setHeaderHighlight(CellConfig::Highlight::regular, true);
     if (target.marksFamilyTab)
-        if (auto* familyTab = dynamic_cast<DetailFamilyControlling*>(contentController_))
+        if (auto* familyTab = dynamic_cast<DetailFamilyControlling*>(pane_.contentController_))
             familyTab->highlight(CellConfig::Highlight::regular, target.fonts);
 
-    popover_ = glyphora::quickAttach(delegate, target.fonts, detailMenuOrigin(origin, fontItem_.id()));
-    QPointer<DetailController> self(this);
+    popover_ = glyphora::quickAttach(delegate, target.fonts, detailMenuOrigin(origin, pane_.fontItem_.id()));
+    QPointer<DetailController> self(&pane_);
     const bool marks = target.marksFamilyTab;
     popover_->completionHandlers.push_back([self, showsViewed, marks](const TagSet& changes) {
         if (!self)
             return;
         const auto highlight = detailHighlightAfterAttach(!changes.empty());
         if (showsViewed)
-            self->setHeaderHighlight(highlight, true);
+            self->commands_->setHeaderHighlight(highlight, true);
         if (marks)
             if (auto* familyTab = dynamic_cast<DetailFamilyControlling*>(self->contentController_))
                 familyTab->highlight(highlight, {});
     });
-    PreviewCell& cell = header_->preview();
-    const QRect below(cell.mapTo(this, QPoint(0, 0)),
+    PreviewCell& cell = pane_.header_->preview();
+    const QRect below(cell.mapTo(&pane_, QPoint(0, 0)),
                       QSize(cell.width(), static_cast<int>(cell.height() * 3 * 0.25 + 10)));
-    popover_->show(below, *this, PopoverEdge::bottom);
+    popover_->show(below, pane_, PopoverEdge::bottom);
 }
 
 // --- Printing
 
-std::shared_ptr<PrintCoordinator> DetailController::printCoordinator()
+std::shared_ptr<PrintCoordinator> DetailCommands::printCoordinator()
 {
     std::vector<CharacterGridPrint::Character> characters;
-    const auto kept = tabs_.find(Detail::characters);
-    const auto* tab = kept != tabs_.end() ? dynamic_cast<CharacterController*>(kept->second.get()) : nullptr;
+    const auto kept = pane_.tabs_.find(Detail::characters);
+    const auto* tab = kept != pane_.tabs_.end() ? dynamic_cast<CharacterController*>(kept->second.get()) : nullptr;
     if (tab && tab->model()) {
         characters = detailPrintedCharacters(tab->model()->characters());
-    } else if (fontItem_.hasFont()) {
+    } else if (pane_.fontItem_.hasFont()) {
         try {
-            const auto& descriptor = fontItem_.descriptor();
+            const auto& descriptor = pane_.fontItem_.descriptor();
             characters = detailPrintedCharacters(
                 CharExtractor(std::make_shared<const FontFace>(descriptor.file, descriptor.faceIndex)).characters());
         } catch (const std::exception& error) {
-            Logger::warning({"Could not read characters for printing", fontItem_.id(), error.what()});
+            Logger::warning({"Could not read characters for printing", pane_.fontItem_.id(), error.what()});
         }
     }
-    const std::optional<ManagedFont> stored = viewedStoredFont();
+    const std::optional<ManagedFont> stored = pane_.viewedStoredFont();
     return std::make_shared<DetailPrintCoordinator>(
-        lastDisplayConfig_, fontItem_, std::move(characters),
+        pane_.lastDisplayConfig_, pane_.fontItem_, std::move(characters),
         [stored](const FontItem& item) { return detailPrintedFacts(item, stored); });
 }
 
 // --- The header's gestures
 
-QPoint DetailController::headerPointerPosition() const
+QPoint DetailCommands::headerPointerPosition() const
 {
-    const PreviewCell& cell = header_->preview();
+    const PreviewCell& cell = pane_.header_->preview();
     const QPoint cursor = QCursor::pos();
     return cell.rect().contains(cell.mapFromGlobal(cursor)) ? cursor : cell.mapToGlobal(cell.rect().center());
 }
 
-QMenu* DetailController::shownMenu() const { return shownMenu_; }
+QMenu* DetailCommands::shownMenu() const { return shownMenu_; }
 
-void DetailController::popUp(QMenu* menu, QPoint globalPos)
+void DetailCommands::popUp(QMenu* menu, QPoint globalPos)
 {
     if (!menu)
         return;
@@ -318,21 +320,21 @@ void DetailController::popUp(QMenu* menu, QPoint globalPos)
     menu->popup(globalPos);
 }
 
-void DetailController::previewCellRightClicked()
+void DetailCommands::previewCellRightClicked()
 {
-    if (isHiding_)
+    if (pane_.isHiding_)
         return;
     showHeaderContextMenu(headerPointerPosition());
 }
 
-std::function<void(const MenuEntry&)> DetailController::menuResponder(DetailFontOrigin origin)
+std::function<void(const MenuEntry&)> DetailCommands::menuResponder(DetailFontOrigin origin)
 {
     // The rows the font delegate leaves to the view that shows the fonts.
-    return [self = QPointer<DetailController>(this), origin](const MenuEntry& entry) {
+    return [self = QPointer<DetailController>(&pane_), origin](const MenuEntry& entry) {
         if (!self)
             return;
         if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
-            self->quickAttach(origin);
+            self->commands_->quickAttach(origin);
         } else if (entry.action == FontCommand::showFontDetails) {
             const auto* target = std::get_if<FontDetailTarget>(&entry.payload);
             auto owner = self->coordinator_.lock();
@@ -344,82 +346,82 @@ std::function<void(const MenuEntry&)> DetailController::menuResponder(DetailFont
     };
 }
 
-void DetailController::showHeaderContextMenu(QPoint globalPos)
+void DetailCommands::showHeaderContextMenu(QPoint globalPos)
 {
-    auto coordinator = coordinator_.lock();
+    auto coordinator = pane_.coordinator_.lock();
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
-    const auto fonts = headerFonts();
-    if (isHiding_ || !delegate || fonts.empty())
+    const auto fonts = pane_.headerFonts();
+    if (pane_.isHiding_ || !delegate || fonts.empty())
         return;
-    QPointer<DetailController> self(this);
-    QMenu* menu = makeFontMenu(delegate->menu(fonts, detailMenuOrigin(DetailFontOrigin::single, fontItem_.id())),
-                               delegate, menuResponder(DetailFontOrigin::single), this);
+    QPointer<DetailController> self(&pane_);
+    QMenu* menu = makeFontMenu(delegate->menu(fonts, detailMenuOrigin(DetailFontOrigin::single, pane_.fontItem_.id())),
+                               delegate, menuResponder(DetailFontOrigin::single), &pane_);
     if (!menu)
         return;
     // The header stays marked while its menu is open.
     setHeaderHighlight(CellConfig::Highlight::regular, false);
-    connect(menu, &QMenu::aboutToHide, this, [self] {
+    QObject::connect(menu, &QMenu::aboutToHide, &pane_, [self] {
         if (self)
-            self->setHeaderHighlight(CellConfig::Highlight::none, true);
+            self->commands_->setHeaderHighlight(CellConfig::Highlight::none, true);
     });
     popUp(menu, globalPos);
 }
 
-void DetailController::showFamilyMenu(QWidget& below)
+void DetailCommands::showFamilyMenu(QWidget& below)
 {
-    auto coordinator = coordinator_.lock();
+    auto coordinator = pane_.coordinator_.lock();
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
     const auto fonts = familyFonts();
     if (!delegate || fonts.empty())
         return;
     popUp(makeFontMenu(delegate->menu(fonts, detailMenuOrigin(DetailFontOrigin::family, std::nullopt)), delegate,
-                       menuResponder(DetailFontOrigin::family), this),
+                       menuResponder(DetailFontOrigin::family), &pane_),
           below.mapToGlobal(QPoint(0, below.height())));
 }
 
-bool DetailController::previewCellLongPressed(bool onAction, bool onActivation)
+bool DetailCommands::previewCellLongPressed(bool onAction, bool onActivation)
 {
-    auto coordinator = coordinator_.lock();
+    auto coordinator = pane_.coordinator_.lock();
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
-    if (isHiding_ || !delegate)
+    if (pane_.isHiding_ || !delegate)
         return false;
-    const std::int64_t primary = prefs_.integer(Preferences::cellActionPrimary());
+    const std::int64_t primary = pane_.prefs_.integer(Preferences::cellActionPrimary());
     // The header's action button collects only where clicks collect.
     const DetailPressMenu kind = detailPressMenu(onActivation, onAction, detailClicksCollect(primary), primary,
                                                  isCollected());
-    const auto fonts = headerFonts();
+    const auto fonts = pane_.headerFonts();
     MenuEntries entries;
     switch (kind) {
     case DetailPressMenu::none: return false;
     case DetailPressMenu::activation: entries = delegate->activationMenu(fonts, true); break;
     case DetailPressMenu::collection:
-        entries = delegate->collectionMenu(fonts, detailMenuOrigin(DetailFontOrigin::collected, fontItem_.id()), true,
+        entries = delegate->collectionMenu(fonts, detailMenuOrigin(DetailFontOrigin::collected, pane_.fontItem_.id()), true,
                                            false);
         break;
     }
-    popUp(makeFontMenu(entries, delegate, menuResponder(DetailFontOrigin::collected), this), headerPointerPosition());
+    popUp(makeFontMenu(entries, delegate, menuResponder(DetailFontOrigin::collected), &pane_), headerPointerPosition());
     return true;
 }
 
-void DetailController::previewCellDragStarted(Point)
+void DetailCommands::previewCellDragStarted()
 {
-    if (isHiding_ || !dragSource_)
+    if (pane_.isHiding_ || !pane_.dragSource_)
         return;
-    const auto fonts = headerFonts();
+    const auto fonts = pane_.headerFonts();
     if (fonts.empty())
         return;
     FontItemDescriptor descriptor;
     descriptor.fontIDs = detailFontIDs(fonts);
-    descriptor.primaryID = fontItem_.id();
-    const std::string title = header_->preview().shownTitle().value_or(routeName_);
+    descriptor.primaryID = pane_.fontItem_.id();
+    const std::string title = pane_.header_->preview().shownTitle().value_or(pane_.routeName_);
     descriptor.allTitle = title;
     descriptor.primaryTitle = title;
     if (fonts.size() > 1)
         descriptor.allBadge = std::to_string(fonts.size());
     setHeaderHighlight(CellConfig::Highlight::regular, true);
-    QPointer<DetailController> self(this);
+    QPointer<DetailController> self(&pane_);
     const Qt::DropAction result =
-        dragSource_->drag({descriptor}, header_->preview().grab(), Qt::CopyAction | Qt::MoveAction);
+        pane_.dragSource_->drag({descriptor}, pane_.header_->preview().grab(), Qt::CopyAction | Qt::MoveAction);
     if (!self)
         return;
     const DetailDragOutcome outcome = result == Qt::CopyAction   ? DetailDragOutcome::copied

@@ -3,6 +3,7 @@
 #include "window/DetailViewOptions.h"
 
 #include "detail/qt/DetailBodyView.h"
+#include "detail/qt/DetailCommands.h"
 #include "detail/qt/DetailHeaderView.h"
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontDragger.h"
@@ -78,7 +79,7 @@ DetailController::DetailController(const std::shared_ptr<DetailCoordinator>& coo
                                    DetailTabFactories factories, Preferences& prefs)
     : coordinator_(coordinator), container_(request.container), fontItem_(request.item),
       routeName_(std::move(routeName)), initialFontID_(request.item.id()), detail_(request.detail, prefs),
-      factories_(std::move(factories)), prefs_(prefs)
+      factories_(std::move(factories)), prefs_(prefs), commands_(std::make_unique<DetailCommands>(*this))
 {
     setObjectName(QStringLiteral("DetailView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -150,6 +151,43 @@ DetailController::~DetailController()
     if (footer_)
         footer_->setAuxiliaryView(nullptr);
 }
+
+// --- The commands and the header's gestures, answered by DetailCommands
+
+bool DetailController::handlesAction(ViewAction action) const { return commands_->handlesAction(action); }
+
+bool DetailController::validateAction(ViewAction action) const { return commands_->validateAction(action); }
+
+void DetailController::performAction(ViewAction action, ActionSender& sender)
+{
+    commands_->performAction(action, sender);
+}
+
+std::shared_ptr<PrintCoordinator> DetailController::printCoordinator() { return commands_->printCoordinator(); }
+
+DetailFontSets DetailController::fontSets() const { return commands_->fontSets(); }
+
+void DetailController::quickAttach(DetailFontOrigin origin) { commands_->quickAttach(origin); }
+
+void DetailController::showHeaderContextMenu(QPoint globalPos) { commands_->showHeaderContextMenu(globalPos); }
+
+void DetailController::showFamilyMenu(QWidget& below) { commands_->showFamilyMenu(below); }
+
+QMenu* DetailController::shownMenu() const { return commands_->shownMenu(); }
+
+const std::shared_ptr<TagAttachPopoverController>& DetailController::quickAttachPopover() const
+{
+    return commands_->quickAttachPopover();
+}
+
+void DetailController::previewCellRightClicked() { commands_->previewCellRightClicked(); }
+
+bool DetailController::previewCellLongPressed(bool onAction, bool onActivation)
+{
+    return commands_->previewCellLongPressed(onAction, onActivation);
+}
+
+void DetailController::previewCellDragStarted(Point) { commands_->previewCellDragStarted(); }
 
 void DetailController::routeDidChange(const RouteEvent& event)
 {

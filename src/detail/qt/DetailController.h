@@ -33,6 +33,7 @@ class QMenu;
 namespace glyphora {
 
 class DetailBodyView;
+class DetailCommands;
 class DetailFooterView;
 class DetailHeaderView;
 class FontDragSource;
@@ -101,17 +102,14 @@ public:
     // grid of the characters (the Characters tab's when it was opened).
     std::shared_ptr<PrintCoordinator> printCoordinator() override;
 
-    // The fonts the commands act on.
+    // The pane's commands and header gestures (see DetailCommands).
+    DetailCommands& commands() const { return *commands_; }
     DetailFontSets fontSets() const;
-    // Opens the Quick Attach popover below the header for the fonts of the
-    // origin; the header (and a family tab) show the fonts marked meanwhile.
     void quickAttach(DetailFontOrigin origin);
-    // The header's font menu, at a point of the screen; the family menu
-    // below the view that asked for it. The menu on screen, if any.
     void showHeaderContextMenu(QPoint globalPos);
     void showFamilyMenu(QWidget& below);
     QMenu* shownMenu() const;
-    const std::shared_ptr<TagAttachPopoverController>& quickAttachPopover() const { return popover_; }
+    const std::shared_ptr<TagAttachPopoverController>& quickAttachPopover() const;
     // Where the header's drags start; tests replace its executor.
     FontDragSource& dragSource() const { return *dragSource_; }
 
@@ -174,18 +172,8 @@ private:
     bool previewCellLongPressed(bool onAction, bool onActivation) override;
     void previewCellDragStarted(Point windowPoint) override;
 
-    void setHeaderHighlight(CellConfig::Highlight highlight, bool animated);
-    void popUp(QMenu* menu, QPoint globalPos);
-    // Answers the rows of a font menu that the font delegate leaves to the
-    // pane (Quick Attach for the menu's origin, another face's details).
-    std::function<void(const MenuEntry&)> menuResponder(DetailFontOrigin origin);
-    // The position of a gesture on the header cell that names none.
-    QPoint headerPointerPosition() const;
-    void setPreferredDetail(const ActionSender& sender);
-    void togglePreferTargetFamily();
-    void pairFonts(const ActionSender& sender);
-    bool isCollected() const;
-    std::vector<ManagedFont> familyFonts() const;
+    // The commands read and change the pane's state.
+    friend class DetailCommands;
 
     void assemble();
     void layoutParts();
@@ -222,9 +210,8 @@ private:
     DetailContentControlling* contentController_ = nullptr;
     std::unique_ptr<FontDragSource> dragSource_;
     std::shared_ptr<FontDragger> dragger_;
-    QPointer<QMenu> shownMenu_;
-    std::shared_ptr<TagAttachPopoverController> popover_;
     QPointer<QVariantAnimation> headerAnimation_;
+    std::unique_ptr<DetailCommands> commands_;
 };
 
 } // namespace glyphora

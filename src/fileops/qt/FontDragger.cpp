@@ -1,7 +1,6 @@
 #include "fileops/qt/FontDragger.h"
 
 #include "fileops/FontDelegate.h"
-#include "integration/qt/FontSwitchDrop.h"
 #include "fileops/FontDragRules.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
@@ -97,6 +96,14 @@ FontDragger::FontDragger(ExportActionFactory makeAction, Preferences& prefs)
 {
 }
 
+FontDragger::ExternalDrop& FontDragger::externalDrop()
+{
+    static ExternalDrop drop;
+    return drop;
+}
+
+void FontDragger::setExternalDrop(ExternalDrop drop) { externalDrop() = std::move(drop); }
+
 bool FontDragger::shiftAltHeld() const
 {
     const Qt::KeyboardModifiers keys = desktop_.modifiers ? desktop_.modifiers() : Qt::NoModifier;
@@ -131,7 +138,8 @@ void FontDragger::ended(const Drag& drag, const FontDragEnd& end)
     // Dropped on another program that took nothing: its selected text gets the font.
     if (action != FontDragRules::DropAction::clear && destination == FontDragRules::Destination::external &&
         end.result == Qt::IgnoreAction && !end.escaped && delegate && !ids.empty()) {
-        switchFontAfterDrop(delegate, ids.front(), drag.fonts.primaryTitle, end.point);
+        if (const ExternalDrop& drop = externalDrop())
+            drop(delegate, ids.front(), drag.fonts.primaryTitle, end.point);
         return;
     }
     if (action != FontDragRules::DropAction::clear)

@@ -12,12 +12,12 @@
 // tells the program's windows from the rest of the desktop and redraws the
 // image when that or the clearing state (Shift+Alt) changed; at the end it
 // takes the dragged fonts out of the Quick Collection when the drop asks
-// for it; a drop that another program's window did not take switches the
-// font of the text selected there (FontSwitchDrop). A receiver outside the
-// program (a file manager, the desktop, a Trash) only ever gets the staged
-// copies, so moving or trashing what it received leaves the library's files
-// alone; the program's own windows get no files at all (they read the
-// descriptors).
+// for it; a drop that another program's window did not take goes to the
+// program's external drop (set once at start: the font switcher). A
+// receiver outside the program (a file manager, the desktop, a Trash) only
+// ever gets the staged copies, so moving or trashing what it received leaves
+// the library's files alone; the program's own windows get no files at all
+// (they read the descriptors).
 //
 // The dragger answers only the promises it made itself; a drag source uses
 // it through setPayloadMaker (attach). Main thread only.
@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace glyphora {
@@ -71,6 +72,13 @@ public:
     // (none: clearing does nothing), asked at the end of a drag.
     void setFontDelegate(std::function<std::shared_ptr<FontDelegate>()> delegate) { fontDelegate_ = std::move(delegate); }
 
+    // What a drop that another program's window did not take does with the
+    // first dragged font: the program sets it once at start (the switcher
+    // changes the font of the text selected there); none: nothing.
+    using ExternalDrop = std::function<void(const std::shared_ptr<FontDelegate>& delegate, const std::string& fontID,
+                                            const std::string& title, QPoint screenPoint)>;
+    static void setExternalDrop(ExternalDrop drop);
+
     // Where the last move was and whether releasing there would clear; kept
     // from one drag to the next, so that the image is redrawn only on a change.
     const FontDragRules::MoveState& moveState() const { return moveState_; }
@@ -94,6 +102,7 @@ private:
         FontDragRules::DraggedFonts fonts;
     };
     bool shiftAltHeld() const;
+    static ExternalDrop& externalDrop();
     void moved(const Drag& drag, QDrag& session, QPoint point);
     void ended(const Drag& drag, const FontDragEnd& end);
 

@@ -257,14 +257,11 @@ QMenu* TableColumnManager::makeMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setTitle(uiText("list.columns", "Columns", "Context menu item for table view to adjust columns."));
-    if (autoSize_.isConfigurable()) {
-        QAction* fit = menu->addAction(uiText("list.autosize", "Auto Size to Fit Window",
-                                              "Context menu item for table view to auto size columns to width of window."));
-        fit->setCheckable(true);
-        fit->setChecked(autoSize_.on == effectiveAutoSize());
-        connect(fit, &QAction::triggered, this, [this] { onToggleFit(); });
-        menu->addSeparator();
-    }
+    if (autoSize_.isConfigurable())
+        addFitItem(*menu, autoSize_.on == effectiveAutoSize(), [self = QPointer<TableColumnManager>(this)] {
+            if (self)
+                self->onToggleFit();
+        });
     addColumnItems(
         *menu,
         [this](FontTableColumn kind) {
@@ -276,6 +273,16 @@ QMenu* TableColumnManager::makeMenu(QWidget* parent)
                 self->onToggleColumn(toQString(rawValue(kind)));
         });
     return menu;
+}
+
+void TableColumnManager::addFitItem(QMenu& menu, bool checked, std::function<void()> toggle)
+{
+    QAction* fit = menu.addAction(uiText("list.autosize", "Auto Size to Fit Window",
+                                         "Context menu item for table view to auto size columns to width of window."));
+    fit->setCheckable(true);
+    fit->setChecked(checked);
+    QObject::connect(fit, &QAction::triggered, &menu, [toggle = std::move(toggle)] { toggle(); });
+    menu.addSeparator();
 }
 
 void TableColumnManager::addColumnItems(QMenu& menu, const std::function<bool(FontTableColumn)>& isShown,

@@ -87,6 +87,10 @@ public:
     // calling `toggle` with the kind when chosen. Every column menu is made so.
     static void addColumnItems(QMenu& menu, const std::function<bool(FontTableColumn)>& isShown,
                                std::function<void(FontTableColumn)> toggle);
+    // The "Auto Size to Fit Window" switch, checked as told and calling
+    // `toggle` when chosen, with a separator after it. Every column menu of
+    // a configurable fit is made so.
+    static void addFitItem(QMenu& menu, bool checked, std::function<void()> toggle);
     // The action of a column item: toggles the kind its data names; anything else does nothing.
     void onToggleColumn(const QVariant& representedObject);
     // The action of "Auto Size to Fit Window": flips the preference, resets

@@ -29,6 +29,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace glyphora {
 
@@ -86,6 +87,11 @@ const std::set<FontTableColumn>& OverviewTableController::defaultHiddenColumns()
         return made;
     }();
     return hidden;
+}
+
+AutoSizeConfig OverviewTableController::autoSize()
+{
+    return AutoSizeConfig::configurable(AutoSize::fitParentSoft, AutoSize::none, Preferences::overviewTableFit());
 }
 
 OverviewTableController::OverviewTableController(OverviewDelegate& delegate, Preferences& prefs,
@@ -281,10 +287,73 @@ QMenu* OverviewTableController::makeColumnMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setTitle(uiText("list.columns", "Columns", "Context menu item for table view to adjust columns."));
+    const AutoSizeConfig fit = autoSize();
+    TableColumnManager::addFitItem(*menu, fit.on == fit.effective(prefs_), [this] { toggleFit(); });
     TableColumnManager::addColumnItems(
         *menu, [this](FontTableColumn kind) { return tableController_->column(kind) >= 0; },
         [this](FontTableColumn kind) { toggleColumn(kind); });
     return menu;
+}
+
+void OverviewTableController::toggleFit()
+{
+    prefs_.set(!prefs_.boolValue(Preferences::overviewTableFit()), Preferences::overviewTableFit());
+    // A column that does not share the table's width goes back to its
+    // default width; the others keep theirs until the fit moves them.
+    QHeaderView* header = tableController_->outlineView()->header();
+    applyingColumns_ = true;
+    for (int logical = 0; logical < header->count(); ++logical) {
+        const auto kind = tableController_->kind(logical);
+        if (!kind)
+            continue;
+        const FontTableColumnDefaults defaults = makeTableColumn(*kind);
+        if (!contains(defaults.resizing, ColumnResizing::autoresizing))
+            header->resizeSection(logical, static_cast<int>(defaults.width));
+    }
+    applyingColumns_ = false;
+    saveColumns();
+    applyFit();
+}
+
+void OverviewTableController::applyFit()
+{
+    const AutoSize mode = autoSize().effective(prefs_);
+    if (mode != AutoSize::fitParentSoft && mode != AutoSize::fitParentForced)
+        return;
+    OutlineView* view = tableController_->outlineView();
+    QHeaderView* header = view->header();
+    std::vector<int> sections;
+    std::vector<FitColumn> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        const auto kind = tableController_->kind(logical);
+        // The disclosure column is no kind: it keeps its width.
+        const double width = header->sectionSize(logical);
+        FitColumn column{width, width, width, !header->isSectionHidden(logical), false};
+        if (kind) {
+            const FontTableColumnDefaults defaults = makeTableColumn(*kind);
+            column.minWidth = defaults.minWidth;
+            column.maxWidth = defaults.maxWidth;
+            column.autoresizing = contains(defaults.resizing, ColumnResizing::autoresizing);
+        }
+        sections.push_back(logical);
+        columns.push_back(column);
+    }
+    const std::vector<double> widths = sizeColumnsToFit(columns, view->viewport()->width());
+    // Sections are whole pixels: rounding the running edge instead of each
+    // width keeps the total what the fit asked for.
+    applyingColumns_ = true;
+    double edge = 0;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (!columns[i].visible)
+            continue;
+        const long start = std::lround(edge);
+        edge += widths[i];
+        const int size = static_cast<int>(std::lround(edge) - start);
+        if (size != header->sectionSize(sections[i]))
+            header->resizeSection(sections[i], size);
+    }
+    applyingColumns_ = false;
 }
 
 void OverviewTableController::toggleColumn(FontTableColumn kind)
@@ -303,6 +372,7 @@ void OverviewTableController::toggleColumn(FontTableColumn kind)
     applyingColumns_ = false;
     applyColumnWidths();
     showSortIndicator();
+    applyFit();
 }
 
 void OverviewTableController::showSortIndicator()

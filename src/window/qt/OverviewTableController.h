@@ -3,11 +3,15 @@
 // font table below it (a FontTableController over an OutlineRepo of the
 // coordinator's container, its rows one per family). The shown columns and
 // their widths are those stored under "overviewTableColumns", where the
-// table keeps them when the user moves or resizes one. Changes of the shown
+// table keeps them when the user moves or resizes one. While
+// "overviewTableFit" is on, the shown columns are fitted into the table's
+// width after a column is shown or hidden and when the switch is turned on;
+// the header's menu offers the switch. Changes of the shown
 // container reach the table as row changes. Main thread only.
 
 #include "library/EmptyContainer.h"
 #include "library/MainStorage.h"
+#include "lists/TableColumnSizing.h"
 #include "lists/TableColumnStorage.h"
 #include "window/qt/OverviewContent.h"
 
@@ -28,6 +32,8 @@ class OverviewTableController final : public OverviewContent {
 public:
     // The columns a new list hides until the user shows them.
     static const std::set<FontTableColumn>& defaultHiddenColumns();
+    // The fit of the columns: into the table's width while "overviewTableFit" is on, none while off.
+    static AutoSizeConfig autoSize();
 
     // Starts with an empty container; `prefs` outlives the controller.
     OverviewTableController(OverviewDelegate& delegate, Preferences& prefs, std::shared_ptr<MainStorage> storage);
@@ -58,6 +64,12 @@ private:
     QMenu* makeColumnMenu(QWidget* parent);
     // Shows a hidden column or hides a shown one, and stores the layout.
     void toggleColumn(FontTableColumn kind);
+    // The action of "Auto Size to Fit Window": flips the preference, gives
+    // the columns that do not follow the table's width their default widths
+    // and applies the new fit.
+    void toggleFit();
+    // Fits the shown columns into the table's width when the fit in force asks for it.
+    void applyFit();
     // The header's sort arrow on the column of the shown list's ordering key.
     void showSortIndicator();
     // A click on a section's header: the list sorts by the column's key.

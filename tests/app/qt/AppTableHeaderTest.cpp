@@ -2,7 +2,9 @@
 // sorts the whole list by the column's key, with the header's arrow on that
 // column, and a second click reverses it; the View menu's Sort by follows.
 // A right click on the header opens the column menu, titled from the column
-// table; unticking a column hides it and stores the layout.
+// table; unticking a column hides it and stores the layout. The menu's
+// "Auto Size to Fit Window" switch turns the fit of the columns into the
+// list's width off and on.
 
 #include "AppLibraryWorld.h"
 #include "AppQtTestSupport.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace glyphora {
@@ -92,6 +95,32 @@ struct TableHeaderWorld : AppLibraryWorld {
     void clickHeader(FontTableColumn kind) const
     {
         QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, sectionCentre(kind));
+    }
+
+    // The menu a right click on the column's header opens.
+    QMenu* openColumnMenu(FontTableColumn kind) const
+    {
+        const QPoint at = sectionCentre(kind);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, header().viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header().viewport(), &event);
+        QMenu* menu = nullptr;
+        testing::processEventsUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        });
+        return menu;
+    }
+
+    int width(FontTableColumn kind) const { return header().sectionSize(table().column(kind)); }
+
+    // The width of the shown sections, the disclosure column's included.
+    int shownWidth() const
+    {
+        int total = 0;
+        for (int logical = 0; logical < header().count(); ++logical)
+            if (!header().isSectionHidden(logical))
+                total += header().sectionSize(logical);
+        return total;
     }
 };
 
@@ -169,7 +198,7 @@ TEST(AppTableHeader, ARightClickOnTheHeaderOpensTheColumnMenuAndUntickingAColumn
     // One item per kind, titled and checked from the column table and the shown columns.
     std::map<std::string, QAction*> items;
     for (QAction* action : menu->actions())
-        if (action->isCheckable())
+        if (action->isCheckable() && action->data().isValid())
             items[action->data().toString().toStdString()] = action;
     ASSERT_EQ(items.size(), allFontTableColumns().size());
     for (FontTableColumn kind : allFontTableColumns()) {
@@ -208,6 +237,69 @@ TEST(AppTableHeader, ARightClickOnTheHeaderOpensTheColumnMenuAndUntickingAColumn
     again->close();
     EXPECT_GE(w.table().column(FontTableColumn::notes), 0);
     EXPECT_EQ(w.table().column(FontTableColumn::manufacturer), -1);
+}
+
+TEST(AppTableHeader, TheColumnMenusFitSwitchTurnsTheFitOfTheColumnsIntoTheListsWidthOffAndOn)
+{
+    TableHeaderWorld w;
+    w.window().resize(1400, 800);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::name, true}); }));
+    ASSERT_TRUE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
+
+    // The first menu: the title, the checked switch, a separator, then the
+    // 17 columns with those hidden by default unchecked.
+    QMenu* menu = w.openColumnMenu(FontTableColumn::name);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("Columns"));
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 2 + static_cast<qsizetype>(allFontTableColumns().size()));
+    QAction* fit = actions[0];
+    EXPECT_EQ(fit->text(), QStringLiteral("Auto Size to Fit Window"));
+    EXPECT_TRUE(fit->isCheckable());
+    EXPECT_TRUE(fit->isChecked());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    std::vector<std::string> unchecked;
+    for (qsizetype i = 2; i < actions.size(); ++i) {
+        const FontTableColumn kind = allFontTableColumns()[static_cast<std::size_t>(i - 2)];
+        EXPECT_EQ(actions[i]->data().toString().toStdString(), rawValue(kind));
+        if (!actions[i]->isChecked())
+            unchecked.push_back(std::string(rawValue(kind)));
+    }
+    EXPECT_EQ(unchecked, (std::vector<std::string>{"postScriptName", "family", "designer", "path", "lastActivated",
+                                                   "notes"}));
+    testing::saveShot(*menu, "app-table-header-fit-switch");
+
+    // Off: the fixed columns go back to their default widths, the others keep theirs.
+    w.header().resizeSection(w.table().column(FontTableColumn::activation), 55);
+    w.header().resizeSection(w.table().column(FontTableColumn::name), 333);
+    fit->trigger();
+    menu->close();
+    EXPECT_FALSE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
+    // (As wide as the header lets a section be: Qt's smallest section may be wider.)
+    EXPECT_EQ(w.width(FontTableColumn::activation), std::max(30, w.header().minimumSectionSize()));
+    EXPECT_EQ(w.width(FontTableColumn::name), 333);
+    // Showing a column no longer fits the others into the width.
+    const int weight = w.width(FontTableColumn::weight);
+    QMenu* unfitted = w.openColumnMenu(FontTableColumn::name);
+    ASSERT_NE(unfitted, nullptr);
+    EXPECT_FALSE(unfitted->actions().front()->isChecked());
+    for (QAction* action : unfitted->actions())
+        if (action->data().toString() == QStringLiteral("notes"))
+            action->trigger();
+    unfitted->close();
+    ASSERT_GE(w.table().column(FontTableColumn::notes), 0);
+    EXPECT_EQ(w.width(FontTableColumn::name), 333);
+    EXPECT_EQ(w.width(FontTableColumn::weight), weight);
+
+    // On again: the shown columns fill the list's width.
+    QMenu* again = w.openColumnMenu(FontTableColumn::name);
+    ASSERT_NE(again, nullptr);
+    again->actions().front()->trigger();
+    again->close();
+    EXPECT_TRUE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
+    EXPECT_EQ(w.shownWidth(), w.table().outlineView()->viewport()->width());
+    EXPECT_NE(w.width(FontTableColumn::name), 333);
+    testing::saveShot(w.window(), "app-table-header-fitted");
 }
 
 } // namespace glyphora

@@ -1,0 +1,89 @@
+#pragma once
+// The font context menus as data: the menu itself, its sections, the info
+// and families submenus, and the activation and collection menus. Built
+// anew per request from the store; the rows name the delegate's commands
+// (FontCommand), and rows whose window the delegate has no hook for are
+// disabled. fileops/qt/FontMenuView shows them as QMenus.
+//
+// Main thread.
+
+#include "sidebar/MenuEntry.h"
+#include "sidebar/TagMenu.h"
+#include "storage/DatabaseConfiguration.h"
+#include "storage/ManagedFont.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+class Database;
+class FontDelegate;
+struct ManagedFamily;
+
+class FontMenus {
+public:
+    // Where a menu was opened and the font under the pointer: single and
+    // collected always name one, family and targeted may.
+    using Origin = TagMenu::Origin;
+
+    // The title of a font menu and its count badge (empty: none).
+    struct MenuTitle {
+        std::string title;
+        std::string badge;
+        friend bool operator==(const MenuTitle&, const MenuTitle&) = default;
+    };
+
+    // `delegate` owns the menus and outlives them: its hooks say which rows
+    // are enabled.
+    FontMenus(const FontDelegate& delegate, std::optional<DatabaseConfiguration> configuration);
+
+    MenuTitle menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin);
+    bool isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font);
+    // The font context menu. activationEnabled false disables the three
+    // activation rows.
+    MenuEntries menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled);
+    // The activation rows alone: disabled where the context menu hides them.
+    MenuEntries activationMenu(const std::vector<ManagedFont>& fonts, bool enabled);
+    MenuEntries collectionMenu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool enabled, bool canSelect);
+
+    // Sections, also for other menus.
+    MenuEntry tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin);
+    // The primary activation row, its Alt alternate, Deactivate.
+    MenuEntries tagItems(const std::vector<ManagedFont>& fonts);
+    MenuEntries trashItems(const std::vector<ManagedFont>& fonts);
+    MenuEntries pathnameItems(const std::vector<ManagedFont>& fonts);
+    MenuEntries infoMenu(const ManagedFont& font);
+    MenuEntry familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target);
+    MenuEntry pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID);
+    MenuEntry previewItem();
+
+    // A fact row: label, two spaces, the value on one line; copies the value
+    // as it is. None without a value.
+    static std::optional<MenuEntry> copyItem(const std::string& label, const std::optional<std::string>& value);
+    // The reveal row's tool tip: five paths, then "+n more".
+    static std::string pathsToolTip(const std::vector<std::string>& paths);
+    // The badge of several fonts of one family: "3 • 12" with narrow spaces
+    // around the bullet; the count alone when it is the family's.
+    static std::string familyBadge(std::size_t given, std::optional<std::size_t> stored);
+    // The names of the tags every font carries and of those only some carry.
+    static TagMenu::NameSets tagNameSets(const std::vector<ManagedFont>& fonts, Database& db);
+
+private:
+    std::shared_ptr<Database> database() const;
+    std::optional<ManagedFont> storedFont(const std::string& id);
+    MenuEntries familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target);
+    MenuEntry decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target, bool isMain,
+                        const ManagedFamily* family);
+    std::optional<MenuEntry> siblingsItem(const ManagedFont& font, bool isVariable);
+    std::optional<MenuEntry> variableAxesItem(const ManagedFont& font, bool isVariable);
+    std::optional<MenuEntry> featuresItem(const ManagedFont& font);
+
+    const FontDelegate& delegate_;
+    std::optional<DatabaseConfiguration> configuration_;
+};
+
+} // namespace glyphora
