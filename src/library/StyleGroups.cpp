@@ -87,6 +87,33 @@ std::string formatName(int rank)
     return features ? "OpenType (TT)" : "TrueType";
 }
 
+BasicFontFormat basicFormat(int rank)
+{
+    using Outline = FontFormat::Outline;
+    if (rank == 999)
+        return {BasicFontFormat::postscript{}};
+    int r = rank;
+    if (r >= 700)
+        return {BasicFontFormat::woff{1}};
+    if (r >= 400)
+        return {BasicFontFormat::woff{2}};
+    // The score adds 150 for a face that is not variable.
+    if (r < 150)
+        return {BasicFontFormat::variable{}};
+    r -= 150;
+    if (r >= 75)
+        r -= 75;
+    bool features = true;
+    if (r >= 36) {
+        r -= 36;
+        features = false;
+    }
+    const bool trueType = r >= 18;
+    if (trueType && !features)
+        return {BasicFontFormat::truetype{}};
+    return {BasicFontFormat::opentype{trueType ? Outline::TrueType : Outline::CompactFontFormat}};
+}
+
 std::string commonFolderPrefix(const std::vector<std::string>& paths)
 {
     if (paths.empty())

@@ -5,6 +5,7 @@
 // header names the family, the location and the format. Also the format rank
 // that a font's stored neutral value carries, its class and its label.
 
+#include "parsing/BasicFontFormat.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"
 
@@ -31,6 +32,10 @@ int formatClass(int rank);
 // "PostScript Type 1", "WOFF (CFF)", "WOFF2 (TT)", "OpenType (CFF)",
 // "OpenType (TT)" or "TrueType"; not localised.
 std::string formatName(int rank);
+// The coarse format a rank stands for: a Type 1 face, a WOFF or WOFF2
+// container, a variable face, OpenType by outline (a face with layout
+// features or CFF outlines) or plain TrueType.
+BasicFontFormat basicFormat(int rank);
 
 // The longest common beginning of the texts cut back to the end of the last
 // "/" it holds; "" for no texts.

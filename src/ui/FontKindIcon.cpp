@@ -9,17 +9,18 @@ namespace glyphora {
 
 namespace {
 
-enum Picture : std::size_t { woffPicture, openTypePicture, trueTypePicture, postScriptPicture, varPicture };
+enum Picture : std::size_t { woffPicture, openTypePicture, trueTypePicture, postScriptPicture, varPicture, mixedPicture };
 
 // Dark, then light, for each picture; made once, on first use (thread-safe).
-const std::array<std::array<ImageResource, 2>, 5>& pictures()
+const std::array<std::array<ImageResource, 2>, 6>& pictures()
 {
-    static const std::array<std::array<ImageResource, 2>, 5> value = {{
+    static const std::array<std::array<ImageResource, 2>, 6> value = {{
         {{{"kindWoffDark"}, {"kindWoffLight"}}},
         {{{"kindOpenTypeDark"}, {"kindOpenTypeLight"}}},
         {{{"kindTrueTypeDark"}, {"kindTrueTypeLight"}}},
         {{{"kindPostScriptDark"}, {"kindPostScriptLight"}}},
         {{{"kindVarDark"}, {"kindVarLight"}}},
+        {{{"kindMixedDark"}, {"kindMixedLight"}}},
     }};
     return value;
 }
@@ -49,6 +50,22 @@ Picture pictureOf(const BasicFontFormat& format)
 const ImageResource& kindIcon(const BasicFontFormat& format, bool isDark)
 {
     return pictures()[pictureOf(format)][isDark ? 0 : 1];
+}
+
+const ImageResource& mixedKindIcon(bool isDark)
+{
+    return pictures()[mixedPicture][isDark ? 0 : 1];
+}
+
+const std::vector<ImageResource>& allKindIcons()
+{
+    static const std::vector<ImageResource> all = [] {
+        std::vector<ImageResource> made;
+        for (const auto& pair : pictures())
+            made.insert(made.end(), pair.begin(), pair.end());
+        return made;
+    }();
+    return all;
 }
 
 } // namespace glyphora

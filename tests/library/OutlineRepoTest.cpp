@@ -10,6 +10,7 @@
 #include "library/GroupingContainer.h"
 #include "library/OutlineRepo.h"
 #include "library/StyleGroups.h"
+#include "parsing/NeutralValue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "storage/DirRepo.h"
 #include "storage/FontRepo.h"
@@ -225,6 +226,40 @@ TEST(StyleGroupsFormat, ClassesAndNames)
         EXPECT_EQ(StyleGroups::formatClass(c.rank), c.formatClass) << c.rank;
         EXPECT_EQ(StyleGroups::formatName(c.rank), c.name) << c.rank;
     }
+}
+
+// The kind icon's format, from the score a face's facts give: containers
+// before variability, variability before outlines, and a TrueType face with
+// layout features counts as OpenType.
+TEST(StyleGroupsFormat, BasicFormatOfTheScoreOfEachKindOfFace)
+{
+    using B = BasicFontFormat;
+    using O = FontFormat::Outline;
+    auto facts = [](auto&& set) {
+        FormatFacts f;
+        set(f);
+        return f;
+    };
+    const struct {
+        const char* name;
+        FormatFacts facts;
+        BasicFontFormat format;
+    } cases[] = {
+        {"type 1", facts([](FormatFacts& f) { f.hasTables = false; }), {B::postscript{}}},
+        {"woff", facts([](FormatFacts& f) { f.isWoff = true; f.isCFF = true; f.isVariable = true; }), {B::woff{1}}},
+        {"woff2", facts([](FormatFacts& f) { f.isWoff2 = true; f.isTrueType = true; }), {B::woff{2}}},
+        {"variable", facts([](FormatFacts& f) { f.isVariable = true; f.isTrueType = true; f.hasOpenTypeFeatures = true; f.featureCount = 30; }),
+         {B::variable{}}},
+        {"cff with features", facts([](FormatFacts& f) { f.isCFF = true; f.hasOpenTypeFeatures = true; f.featureCount = 4; }),
+         {B::opentype{O::CompactFontFormat}}},
+        {"cff without features", facts([](FormatFacts& f) { f.isCFF = true; }), {B::opentype{O::CompactFontFormat}}},
+        {"colour truetype with features", facts([](FormatFacts& f) { f.isColor = true; f.isTrueType = true; f.hasOpenTypeFeatures = true; }),
+         {B::opentype{O::TrueType}}},
+        {"plain truetype", facts([](FormatFacts& f) { f.isTrueType = true; }), {B::truetype{}}},
+        {"colour plain truetype", facts([](FormatFacts& f) { f.isColor = true; f.isTrueType = true; }), {B::truetype{}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StyleGroups::basicFormat(NeutralValue::formatScore(c.facts)), c.format) << c.name;
 }
 
 TEST(StyleGroupsFormat, LocationDescriptions)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using namespace glyphora;
@@ -35,6 +36,22 @@ TEST(FontKindIcon, NamesThePictureOfEachFormatForDarkAndLight)
         // Shown as they are: never a template image that the view would tint.
         EXPECT_EQ(c.dark.find("Template"), std::string::npos);
     }
+}
+
+TEST(FontKindIcon, TheMixedIconAndTheListOfEveryIcon)
+{
+    EXPECT_EQ(mixedKindIcon(true).name, "kindMixedDark");
+    EXPECT_EQ(mixedKindIcon(false).name, "kindMixedLight");
+    // Every picture once, the mixed pair among them, each in the program's own icons.
+    std::set<std::string> names;
+    for (const ImageResource& icon : allKindIcons()) {
+        names.insert(icon.name);
+        EXPECT_EQ(icon.bundle, ImageResource::mainBundle);
+    }
+    EXPECT_EQ(names.size(), allKindIcons().size());
+    EXPECT_EQ(names.size(), 12u);
+    EXPECT_TRUE(names.contains("kindMixedDark"));
+    EXPECT_TRUE(names.contains(kindIcon(BasicFontFormat{BasicFontFormat::variable{}}, false).name));
 }
 
 TEST(FontKindIcon, AskingAgainAnswersTheSameResource)

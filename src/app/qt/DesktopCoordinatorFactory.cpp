@@ -47,6 +47,7 @@
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewViewFactory.h"
+#include "ui/qt/ContainerCountButton.h"
 #include "window/qt/ToolsBar.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "foundation/Preferences.h"
@@ -474,6 +475,15 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
     makeMainWindow();
     sidebarBridge_ = std::make_shared<SidebarAppBridge>(member);
     auto sidebar = SidebarCoordinator::make(storage, tagStorage_, sidebarBridge_, sidebarBridge_);
+    // The toolbar's Quick Collection toggle counts the Quick Collection live
+    // and shows it, or goes back, as its sidebar row's shortcut does.
+    ToolsBar& tools = mainWindow_->tools();
+    tools.quickCollectionToggle()->setContainer(storage->makeContainer(Tag::quickCollection()));
+    std::weak_ptr<SidebarAppBridge> bridge = sidebarBridge_;
+    tools.onToggleQuickCollection = [bridge] {
+        if (auto shown = bridge.lock())
+            shown->toggleQuickCollection();
+    };
     toolbarDrop_ = ToolbarTagDrop::make(mainWindow_->tools(), std::move(storage), sidebar, sidebarBridge_, fonts);
     sidebar->setAppCommands(sidebarBridge_);
     sidebarBridge_->setFileCommands(fileCommands_);

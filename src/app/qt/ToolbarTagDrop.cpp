@@ -10,6 +10,7 @@
 #include "sidebar/qt/TagDragSinkView.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
+#include "ui/qt/ContainerCountButton.h"
 #include "window/qt/ToolsBar.h"
 
 namespace glyphora {
@@ -37,6 +38,7 @@ std::shared_ptr<ToolbarTagDrop> ToolbarTagDrop::make(ToolsBar& tools, std::share
     drop->view_ = new TagDragSinkView(Preferences::shared());
     drop->view_->sink().delegate = drop;
     tools.setDropTarget(drop->view_);
+    drop->quickCollectionToggle_ = tools.quickCollectionToggle();
     return drop;
 }
 
@@ -54,6 +56,9 @@ void ToolbarTagDrop::attach(const Tag& tag, const std::vector<std::string>& font
 {
     if (auto actions = fontActions_.lock())
         actions->apply(tag, fontIDs);
+    if (tag == Tag::quickCollection() && quickCollectionToggle_)
+        quickCollectionToggle_->attentionType = ContainerCountButton::AttentionType::once(
+            ContainerCountButton::AttentionType::bouncing(), ContainerCountButton::AttentionType::flashing());
 }
 
 bool ToolbarTagDrop::showTagAttach(const std::vector<std::string>& fontIDs,

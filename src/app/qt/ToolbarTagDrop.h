@@ -5,7 +5,8 @@
 // the drop target's delegate: its menu lists the user's tags as the sidebar
 // nests them, attaching and removing go through the sidebar's font actions,
 // and the quick attach is the font menus' own (its changes written in one
-// request by the font delegate).
+// request by the font delegate). Fonts it gives the Quick Collection make
+// the toolbar's Quick Collection toggle bounce once as its count grows.
 // Main thread only.
 
 #include "sidebar/TagDropSink.h"
@@ -16,6 +17,7 @@
 
 namespace glyphora {
 
+class ContainerCountButton;
 class FontDelegate;
 class MainStorage;
 class SidebarCoordinator;
@@ -51,6 +53,7 @@ private:
     std::weak_ptr<SidebarFontActions> fontActions_;
     std::weak_ptr<FontDelegate> fontDelegate_;
     QPointer<TagDragSinkView> view_;
+    QPointer<ContainerCountButton> quickCollectionToggle_;
 };
 
 } // namespace glyphora

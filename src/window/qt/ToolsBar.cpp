@@ -1,6 +1,7 @@
 #include "window/qt/ToolsBar.h"
 
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/ContainerCountButton.h"
 #include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/MagnificationGestureFilter.h"
 #include "ui/qt/SizeSliderController.h"
@@ -44,7 +45,8 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     : QWidget(parent), tools_(std::make_unique<ToolsController>(prefs)),
       sliderDelegate_(std::make_unique<SliderDelegate>(*tools_)), sidebarButton_(new ColorButton(this)),
       viewButton_(new ColorButton(this)), previewToggle_(new ColorButton(this)),
-      viewOptionsButton_(new ColorButton(this)), compareBar_(new CompareBar(this)), sliders_(new SizeSliderController(prefs, this))
+      viewOptionsButton_(new ColorButton(this)), compareBar_(new CompareBar(this)), sliders_(new SizeSliderController(prefs, this)),
+      quickCollectionToggle_(new ContainerCountButton(this))
 {
     sidebarButton_->setCheckable(true);
     sidebarButton_->setChecked(true);
@@ -61,6 +63,12 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     viewOptionsButton_->setToolTip(uiText("tools.viewOptions.tooltip", "View options", "Tool tip of the view options button"));
     viewOptionsButton_->hide();
     compareBar_->hide();
+    quickCollectionToggle_->setObjectName(QStringLiteral("quickCollectionToggle"));
+    quickCollectionToggle_->setCheckable(true);
+    // The Quick Collection's own icon, as its sidebar row shows it.
+    quickCollectionToggle_->setImage(ImageResourceCache::load(ImageResource{"collectionSmallTemplate"}), true);
+    quickCollectionToggle_->setToolTip(
+        uiText("tools.quickCollection.tooltip", "Show or hide the Quick Collection", "Tool tip of the Quick Collection toggle"));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(7, 0, 7, 0);
@@ -72,12 +80,19 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     layout->addStretch(1);
     layout->addWidget(compareBar_);
     layout->addWidget(sliders_);
+    layout->addWidget(quickCollectionToggle_);
 
     connect(sidebarButton_, &QAbstractButton::clicked, this, [this] {
         // The split view answers through its notifications, which set the state.
         sidebarButton_->setChecked(!sidebarButton_->isChecked());
         if (onToggleSidebar)
             onToggleSidebar();
+    });
+    connect(quickCollectionToggle_, &QAbstractButton::clicked, this, [this] {
+        // The content answers whether the Quick Collection shows, which sets the state.
+        quickCollectionToggle_->setChecked(!quickCollectionToggle_->isChecked());
+        if (onToggleQuickCollection)
+            onToggleQuickCollection();
     });
     // A menu button: it opens on press.
     connect(viewOptionsButton_, &QAbstractButton::pressed, this, [this] {
@@ -126,13 +141,6 @@ void ToolsBar::setDropTarget(QWidget* target)
     row->insertWidget(search >= 0 ? search : row->count(), dropTarget_);
 }
 
-void ToolsBar::setQuickCollectionToggle(QAbstractButton* toggle)
-{
-    quickCollectionToggle_ = toggle;
-    if (quickCollectionToggle_)
-        quickCollectionToggle_->setChecked(quickCollectionShown_);
-}
-
 void ToolsBar::installMagnification(QWidget* content)
 {
     new MagnificationGestureFilter(tools_->magnificationGesture(), content);
@@ -142,7 +150,8 @@ void ToolsBar::applyTheme()
 {
     sliders_->applyTheme();
     for (QWidget* widget : {static_cast<QWidget*>(sidebarButton_), static_cast<QWidget*>(viewButton_),
-                            static_cast<QWidget*>(previewToggle_), static_cast<QWidget*>(compareBar_)})
+                            static_cast<QWidget*>(previewToggle_), static_cast<QWidget*>(compareBar_),
+                            static_cast<QWidget*>(quickCollectionToggle_)})
         widget->update();
 }
 
@@ -155,9 +164,7 @@ void ToolsBar::setSearchEnabled(bool enabled)
 
 void ToolsBar::setQuickCollectionShown(bool shown)
 {
-    quickCollectionShown_ = shown;
-    if (quickCollectionToggle_)
-        quickCollectionToggle_->setChecked(shown);
+    quickCollectionToggle_->setChecked(shown);
 }
 
 void ToolsBar::setViewToggle(const std::string& image, const std::optional<std::string>& alternateAction)

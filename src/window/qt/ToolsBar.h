@@ -1,8 +1,9 @@
 #pragma once
 // The main toolbar's controls over the tools controller: the sidebar
-// button, the view button, the compare bar and the size and tracking
-// sliders, plus the search field and the Quick Collection toggle that the
-// window places and hands over. The controller decides their states for the
+// button, the view button, the compare bar, the size and tracking sliders
+// and the Quick Collection toggle (its font count follows the list that the
+// program hands it), plus the search field and the tag drop target that the
+// window hands over. The controller decides their states for the
 // content on screen; the bar only shows them and reports the user's moves.
 // Pinches and Ctrl+wheel on the content reach the controller's gesture
 // through installMagnification(). Main thread only.
@@ -16,11 +17,10 @@
 #include <memory>
 #include <string>
 
-class QAbstractButton;
-
 namespace glyphora {
 
 class ColorButton;
+class ContainerCountButton;
 class CompareBar;
 class SizeSliderController;
 
@@ -42,11 +42,12 @@ public:
     // The image name the view button shows now.
     const std::string& viewImageName() const { return viewImage_; }
 
-    // The search field goes at the bar's trailing end; the Quick Collection
-    // toggle is the window's to place. The bar sets their states.
+    // The search field goes at the bar's trailing end. The bar sets its state.
     void setSearchField(QWidget* field);
     QWidget* searchField() const { return searchField_; }
-    void setQuickCollectionToggle(QAbstractButton* toggle);
+    // Shows the Quick Collection's font count; on while the content says the
+    // Quick Collection is shown. A click calls onToggleQuickCollection.
+    ContainerCountButton* quickCollectionToggle() const { return quickCollectionToggle_; }
     // The tag drop target goes just before the search field.
     void setDropTarget(QWidget* target);
     QWidget* dropTarget() const { return dropTarget_; }
@@ -57,6 +58,7 @@ public:
     // that name, or a style icon where it has none.
     std::function<QImage(const std::string& name)> imageForName;
     std::function<void()> onToggleSidebar;
+    std::function<void()> onToggleQuickCollection;
     // The view button's action, and its alternate action by name.
     std::function<void()> onView;
     std::function<void(const std::string& action)> onViewAlternate;
@@ -90,12 +92,11 @@ private:
     CompareBar* compareBar_;
     SizeSliderController* sliders_;
     QPointer<QWidget> searchField_;
-    QPointer<QAbstractButton> quickCollectionToggle_;
+    ContainerCountButton* quickCollectionToggle_;
     QPointer<QWidget> dropTarget_;
     std::string viewImage_;
     QMetaObject::Connection viewConnection_;
     bool searchEnabled_ = true;
-    bool quickCollectionShown_ = false;
 };
 
 } // namespace glyphora

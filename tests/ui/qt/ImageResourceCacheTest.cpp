@@ -3,6 +3,7 @@
 // (shape only for templates and opaque colours, the image showing through a
 // translucent tint otherwise), checked on a 2 × 2 picture of known pixels.
 
+#include "ui/FontKindIcon.h"
 #include "ui/qt/ImageResourceCache.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,9 @@ bool closeTo(const QColor& found, int red, int green, int blue, int alpha)
 
 TEST(ImageResourceCache, EveryIconTheProgramNamesShipsAndLoads)
 {
-    for (const ImageResource& resource : ImageResource::all()) {
+    std::vector<ImageResource> named = ImageResource::all();
+    named.insert(named.end(), allKindIcons().begin(), allKindIcons().end());
+    for (const ImageResource& resource : named) {
         SCOPED_TRACE(resource.name);
         const QImage loaded = ImageResourceCache::load(resource);
         ASSERT_FALSE(loaded.isNull());
