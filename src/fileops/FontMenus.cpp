@@ -1,6 +1,7 @@
 // The font context menus of FontDelegate: the menu itself, its sections, the
 // info and families submenus, and the activation and collection menus.
 
+#include "fileops/FilePathFormatter.h"
 #include "fileops/FontDelegate.h"
 
 #include "foundation/Localization.h"
@@ -138,11 +139,7 @@ std::string dateText(std::chrono::system_clock::time_point date)
 // A path as the menus show it: its folders and name joined with " › ".
 std::string displayPath(const std::string& path)
 {
-    std::vector<std::string> parts;
-    for (const auto& part : std::filesystem::path(path))
-        if (part != "/" && !part.empty())
-            parts.push_back(part.string());
-    return joinedTexts(parts, " \u203A ");
+    return FilePathFormatter(nullptr).components(path, path, false);
 }
 
 MenuEntry titled(std::string title, std::string action, MenuPayload payload, std::optional<MenuImage> image = {})
