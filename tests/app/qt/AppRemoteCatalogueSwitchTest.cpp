@@ -10,6 +10,7 @@
 #include "LoopbackHttpsServer.h"
 #include "SweepStates.h"
 #include "TestEnvironment.h"
+#include "library/Container.h"
 #include "lists/qt/GridController.h"
 #include "platform/net/HttpTask.h"
 #include "qt/SaveShot.h"
@@ -20,6 +21,7 @@
 #include "settings/qt/PreferencesWindowController.h"
 #include "window/Overview.h"
 #include "window/qt/MainMenu.h"
+#include "window/qt/OverviewGridController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -75,10 +77,11 @@ SyncOptionsDialog* shownSyncOptions()
 std::set<std::string> listedNames(AppLibraryWorld& world)
 {
     std::set<std::string> names;
-    auto* grid = dynamic_cast<GridController*>(world.coordinator->overviewCoordinator()->overview->controller().get());
-    if (!grid || !grid->container())
+    auto* overview =
+        dynamic_cast<OverviewGridController*>(world.coordinator->overviewCoordinator()->overview->controller().get());
+    if (!overview || !overview->gridController().container())
         return names;
-    const auto& shown = grid->container();
+    const auto& shown = overview->gridController().container();
     for (std::size_t index = 0; index < shown->count(); ++index)
         for (const ManagedFont& font : shown->managedList(index))
             names.insert(font.name);

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QSslCertificate>
@@ -106,7 +107,7 @@ private:
                 continue;
             }
             auto request = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket, request] {
+            auto read = [this, socket, request] {
                 request->append(socket->readAll());
                 const qsizetype end = request->indexOf("\r\n\r\n");
                 if (end < 0) {
@@ -116,8 +117,12 @@ private:
                 }
                 answer(*socket, request->left(end));
                 request->clear();
-            });
+            };
+            QObject::connect(socket, &QIODevice::readyRead, socket, read);
             QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+            // The request may have come with the end of the handshake.
+            if (socket->bytesAvailable() > 0)
+                read();
         }
     }
 
