@@ -310,6 +310,7 @@ std::size_t addTrustedAuthorities(const std::string& pem)
     if (!input)
         raise(HttpError::transport, "could not read the authorities");
     std::vector<std::unique_ptr<X509, decltype(&X509_free)>> read;
+    ERR_clear_error();
     while (X509* certificate = PEM_read_bio_X509(input.get(), nullptr, nullptr, nullptr))
         read.emplace_back(certificate, &X509_free);
     // The loop ends on the end of the text, or on a block that is no certificate.
