@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -256,7 +257,7 @@ TEST(AppDetailPane, TheCharactersTabScrollsToItsEndAndSearches)
 // library holds no notes yet; once it is free the text arrives.
 TEST(AppDetailPane, NotesAreWrittenOnTheActionQueue)
 {
-    AppLibraryWorld w(testing::TemporaryLibrary::defaultFonts(), nullptr, [] {
+    AppLibraryWorld w({"GlyphoraTestCFF-Regular.otf"}, nullptr, [] {
         Preferences::shared().set(std::int64_t{6}, Preferences::preferredDetailContentView());
     });
     DetailController* pane = appDetailOpenOnly(w);
