@@ -1,5 +1,6 @@
 #include "exchange/BackupExporter.h"
 
+#include "foundation/DateFormats.h"
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
 #include "platform/paths/Paths.h"
@@ -89,13 +90,7 @@ BackupExporter::BackupExporter(bool prettyExport, std::shared_ptr<BackupDataProv
 
 std::string BackupExporter::dateString(std::chrono::system_clock::time_point time)
 {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    // Only numeric fields: the result does not depend on the locale.
-    char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%y-%m-%d-%H%M%S", &local);
-    return std::string(text, length);
+    return backupTimestamp(time);
 }
 
 std::optional<std::chrono::system_clock::time_point> BackupExporter::parseDateString(const std::string& text)

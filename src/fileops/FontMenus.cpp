@@ -1,5 +1,6 @@
 #include "fileops/FontMenus.h"
 
+#include "fileops/FilePathFormatter.h"
 #include "fileops/FontDelegate.h"
 
 #include "foundation/Localization.h"
@@ -137,11 +138,7 @@ std::string dateText(std::chrono::system_clock::time_point date)
 // A path as the menus show it: its folders and name joined with " › ".
 std::string displayPath(const std::string& path)
 {
-    std::vector<std::string> parts;
-    for (const auto& part : std::filesystem::path(path))
-        if (part != "/" && !part.empty())
-            parts.push_back(part.string());
-    return joinedTexts(parts, " \u203A ");
+    return FilePathFormatter(nullptr).components(path, path, false);
 }
 
 MenuEntry titled(std::string title, std::string action, MenuPayload payload, std::optional<MenuImage> image = {})

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
+#include "foundation/URLComponents.h"
 #include "platform/net/HttpTask.h"
 #include "remote/RemoteDownloader.h"
 
@@ -114,17 +115,22 @@ std::optional<Date> GoogleAPI::parseDay(std::string_view text)
 std::optional<std::string> GoogleAPI::url(GoogleSourceState::ItemFormat format, bool includeForeign) const
 {
     using Format = GoogleSourceState::ItemFormat;
-    std::vector<std::pair<std::string, std::optional<std::string>>> items;
-    items.emplace_back("version", std::to_string(appVersion_));
+    URLComponents components;
+    auto& items = components.queryItems.emplace();
+    items.push_back({"version", std::to_string(appVersion_)});
     if (format == Format::variable || format == Format::full)
-        items.emplace_back("variable", std::nullopt);
+        items.push_back({"variable", std::nullopt});
     if (format == Format::static_ || format == Format::full)
-        items.emplace_back("static", std::nullopt);
-    items.emplace_back("additional", std::nullopt);
+        items.push_back({"static", std::nullopt});
+    items.push_back({"additional", std::nullopt});
     if (includeForeign)
-        items.emplace_back("foreign", std::nullopt);
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return net::appendingQuery(baseURL_, items);
+        items.push_back({"foreign", std::nullopt});
+    // Sorted, so that the query text does not depend on the order above.
+    components.sortedQueryItems();
+    std::vector<std::pair<std::string, std::optional<std::string>>> query;
+    for (const URLQueryItem& item : *components.queryItems)
+        query.emplace_back(item.name, item.value);
+    return net::appendingQuery(baseURL_, query);
 }
 
 Promise<std::vector<GoogleAPI::Family>> GoogleAPI::getRemoteFamilies(GoogleSourceState::ItemFormat format,

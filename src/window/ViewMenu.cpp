@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "ui/ImageResource.h"
 
+#include <algorithm>
 #include <array>
 
 namespace glyphora {
@@ -41,9 +42,13 @@ ViewMenuItem optionItem(std::string title, DisplayOptions::Member member, const 
 
 } // namespace
 
-std::vector<std::string> plusKeyAlternatives()
+std::vector<std::string> plusKeyAlternatives(const KeyCode::Table& layout)
 {
-    return {"="};
+    std::vector<std::string> alternatives;
+    for (std::string& base : KeyCode::baseCharacters("+", layout))
+        if (std::find(alternatives.begin(), alternatives.end(), base) == alternatives.end())
+            alternatives.push_back(std::move(base));
+    return alternatives;
 }
 
 ViewMenuItem ViewMenu::gridItem()

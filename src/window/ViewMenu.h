@@ -11,6 +11,7 @@
 // Images name an icon of the desktop's icon theme or, for the program's own
 // pictures, an asset of ui/ImageResource.h. Main thread only.
 
+#include "platform/scripting/KeyCode.h"
 #include "window/ViewAction.h"
 
 #include <optional>
@@ -65,11 +66,11 @@ struct ViewMenuItem {
 
 using ViewMenuItems = std::vector<ViewMenuItem>;
 
-// The base characters other than "+" itself that reach the plus key, whose
-// Alt shortcuts also increase tracking. The keyboard's layout table is not
-// read yet: this gives "=", the unshifted character of the plus key on the
-// common layouts, as Qt's key name.
-std::vector<std::string> plusKeyAlternatives();
+// What the keys that type "+" type without a modifier, other than "+"
+// itself, once each in the order found, on the keyboard layout in use: their
+// Alt shortcuts also increase tracking. On the common layouts this is "=",
+// the plus key's own character; where "+" has a key of its own, nothing.
+std::vector<std::string> plusKeyAlternatives(const KeyCode::Table& layout = KeyCode::table());
 
 class ViewMenu {
 public:

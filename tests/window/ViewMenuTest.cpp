@@ -128,6 +128,21 @@ TEST_F(ViewMenuTest, ShortcutsAlternatesAndValues)
     EXPECT_EQ(ViewMenu::alignmentItem().submenu.size(), 3u);
 }
 
+// The twins come from the keyboard layout: where "+" is typed with Shift on
+// the "=" key, Alt+= is a twin; where "+" has a key of its own, there is none.
+TEST(PlusKeyAlternatives, FollowTheKeyboardLayout)
+{
+    struct Case {
+        const char* layout;
+        std::vector<std::string> alternatives;
+    };
+    for (const Case& c : {Case{"us", {"="}}, Case{"gb", {"="}}, Case{"de", {}}, Case{"ch", {"1"}}}) {
+        const KeyCode::Table table = KeyCode::buildTable({"evdev", "pc105", c.layout, "", ""});
+        ASSERT_FALSE(table.empty()) << c.layout;
+        EXPECT_EQ(plusKeyAlternatives(table), c.alternatives) << c.layout;
+    }
+}
+
 TEST_F(ViewMenuTest, IncreaseTrackingIsFollowedByItsHiddenTwins)
 {
     const ViewMenuItems items = ViewMenu::increaseTrackingItems();

@@ -1,5 +1,7 @@
 #include "detail/qt/DetailTabFactories.h"
 
+#include "activation/ActionQueue.h"
+#include "activation/NotesAction.h"
 #include "detail/DetailCoordinator.h"
 #include "detail/DetailPreviewSize.h"
 #include "detail/qt/CharacterController.h"
@@ -15,7 +17,6 @@
 #include "foundation/Support.h"
 #include "preview/TextLayoutProvider.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
 #include "storage/ManagedTag.h"
 #include "ui/qt/Alerter.h"
 
@@ -108,15 +109,11 @@ std::shared_ptr<DetailContentControlling> makeInfoTab(DetailTabHost& host)
         for (const auto& font : host.family()->managedFonts())
             familyFonts.push_back(font);
     }
-    tab->setupNotes(
-        [](const std::string& notes, const std::string& fontID) {
-            try {
-                FontRepo().setNotes(notes, fontID);
-            } catch (const std::exception& error) {
-                Support::logger().error({"Could not store the notes of a font", error.what()});
-            }
-        },
-        familyFonts);
+    // Written off the main thread, one after another on the font actions'
+    // queue, so that two quick edits end with the second.
+    tab->setupNotes([](const std::string& notes,
+                       const std::string& fontID) { NotesAction(actionQueue()).store(notes, fontID); },
+                    familyFonts);
     return tab;
 }
 

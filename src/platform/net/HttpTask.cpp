@@ -3,6 +3,10 @@
 #include "foundation/Error.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +26,41 @@ void initialiseCurlOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The authorities trusted beside the system's; only ever added to, so a
+// transfer may read the list while another thread adds.
+struct TrustedAuthorities {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<X509, decltype(&X509_free)>> certificates;
+};
+
+TrustedAuthorities& trustedAuthorities()
+{
+    static TrustedAuthorities authorities;
+    return authorities;
+}
+
+// Called by libcurl with the transfer's OpenSSL context, after the system's
+// authorities are loaded.
+CURLcode addAuthoritiesToContext(CURL*, void* context, void*)
+{
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    if (!store)
+        return CURLE_SSL_CERTPROBLEM;
+    TrustedAuthorities& authorities = trustedAuthorities();
+    std::lock_guard lock(authorities.mutex);
+    for (const auto& certificate : authorities.certificates)
+        X509_STORE_add_cert(store, certificate.get()); // a certificate already there is no failure
+    ERR_clear_error();
+    return CURLE_OK;
+}
+
+bool hasTrustedAuthorities()
+{
+    TrustedAuthorities& authorities = trustedAuthorities();
+    std::lock_guard lock(authorities.mutex);
+    return !authorities.certificates.empty();
 }
 
 struct UrlHandle {
@@ -117,6 +156,8 @@ HttpResponse perform(const HttpRequest& request, const HttpConfiguration& config
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (hasTrustedAuthorities())
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &addAuthoritiesToContext);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(configuration.idleTimeout.count()));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -259,6 +300,31 @@ void sendDownloadTask(std::string url, HttpConfiguration configuration, std::fil
         if (!file.empty() && ::lstat(file.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode)
             ::unlink(file.c_str());
     }).detach();
+}
+
+std::size_t addTrustedAuthorities(const std::string& pem)
+{
+    if (pem.size() > (std::size_t(1) << 20))
+        raise(HttpError::transport, "authority text too large");
+    std::unique_ptr<BIO, decltype(&BIO_free)> input(BIO_new_mem_buf(pem.data(), int(pem.size())), &BIO_free);
+    if (!input)
+        raise(HttpError::transport, "could not read the authorities");
+    std::vector<std::unique_ptr<X509, decltype(&X509_free)>> read;
+    ERR_clear_error();
+    while (X509* certificate = PEM_read_bio_X509(input.get(), nullptr, nullptr, nullptr))
+        read.emplace_back(certificate, &X509_free);
+    // The loop ends on the end of the text, or on a block that is no certificate.
+    const unsigned long last = ERR_peek_last_error();
+    ERR_clear_error();
+    const bool ended = ERR_GET_LIB(last) == ERR_LIB_PEM && ERR_GET_REASON(last) == PEM_R_NO_START_LINE;
+    if (read.empty() || (last != 0 && !ended))
+        raise(HttpError::transport, "no readable certificate in the authority text");
+    TrustedAuthorities& authorities = trustedAuthorities();
+    std::lock_guard lock(authorities.mutex);
+    const std::size_t added = read.size();
+    for (auto& certificate : read)
+        authorities.certificates.push_back(std::move(certificate));
+    return added;
 }
 
 } // namespace glyphora::net

@@ -83,4 +83,11 @@ void sendDataTask(HttpRequest request, HttpConfiguration configuration,
 void sendDownloadTask(std::string url, HttpConfiguration configuration, std::filesystem::path folder,
                       std::function<void(Outcome<FileResult>)> completion);
 
+// Trusts the certificate authorities in the PEM text, beside the system's,
+// for every transfer of the process that starts from now on; peers are
+// verified as before. The program adds none: a test adds the authority of
+// its own loopback server. Returns how many certificates were added; throws
+// Error<HttpError>(transport) when the text holds none or one does not read.
+std::size_t addTrustedAuthorities(const std::string& pem);
+
 } // namespace glyphora::net

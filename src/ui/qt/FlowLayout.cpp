@@ -1,5 +1,6 @@
 #include "ui/qt/FlowLayout.h"
 
+#include <QStyle>
 #include <QWidget>
 
 namespace glyphora {
@@ -62,6 +63,8 @@ void FlowLayout::setGeometry(const QRect& rect)
 int FlowLayout::place(const QRect& rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    // Rows run from the right for right-to-left widgets, as Qt's own layouts do.
+    const bool mirrored = parentWidget() && parentWidget()->isRightToLeft();
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
@@ -75,7 +78,8 @@ int FlowLayout::place(const QRect& rect, bool apply) const
             rowHeight = 0;
         }
         if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
+            item->setGeometry(mirrored ? QStyle::visualRect(Qt::RightToLeft, area, QRect(QPoint(x, y), hint))
+                                       : QRect(QPoint(x, y), hint));
         x += hint.width() + gap_;
         rowHeight = std::max(rowHeight, hint.height());
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A layout that places its items in rows, left to right, starting a new row
 // when the next item does not fit; rows are as tall as their tallest item.
-// Its height follows its width.
+// Its height follows its width. Rows start at the right for right-to-left
+// widgets.
 
 #include <QLayout>
 

@@ -13,6 +13,8 @@
 #include "detail/qt/DetailInfoController.h"
 #include "detail/qt/DetailInfoView.h"
 #include "detail/qt/InformationTable.h"
+#include "detail/qt/NotesEditor.h"
+#include "activation/ActionQueue.h"
 #include "sidebar/qt/TokenSuggestion.h"
 #include "detail/qt/DetailHeaderView.h"
 #include "preview/qt/PreviewCell.h"
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -37,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 
 namespace glyphora {
 namespace {
@@ -245,6 +250,48 @@ TEST(AppDetailPane, TheCharactersTabScrollsToItsEndAndSearches)
         EXPECT_TRUE(testing::processEventsUntil([&] { return appDetailCellsMatchTheList(*tab); })) << group.toStdString();
         EXPECT_EQ(static_cast<std::size_t>(grid.cellCount()), tab->model()->characters().size());
     }
+}
+
+// Notes typed in the Info tab are written on the font actions' queue, never
+// on the main thread: while that queue is busy the window goes on and the
+// library holds no notes yet; once it is free the text arrives.
+TEST(AppDetailPane, NotesAreWrittenOnTheActionQueue)
+{
+    AppLibraryWorld w({"GlyphoraTestCFF-Regular.otf"}, nullptr, [] {
+        Preferences::shared().set(std::int64_t{6}, Preferences::preferredDetailContentView());
+    });
+    DetailController* pane = appDetailOpenOnly(w);
+    ASSERT_TRUE(pane);
+    ASSERT_EQ(pane->currentDetail(), Detail::info);
+    auto* tab = dynamic_cast<DetailInfoController*>(pane->shownController());
+    ASSERT_TRUE(tab && tab->view());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab->view()->notesEditors().empty(); }, 5000));
+    NotesEditorController* notes = tab->view()->notesEditors().front();
+    const QString text = QStringLiteral("Kerning to check in the italic");
+    auto storedNotes = [&] {
+        std::vector<std::string> found;
+        for (const ManagedFont& font : w.library.fonts())
+            if (font.notes == text.toStdString())
+                found.push_back(font.id);
+        return found;
+    };
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> busy{false};
+    actionQueue().async([released, &busy] {
+        busy = true;
+        released.wait();
+    });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return busy.load(); }));
+    notes->editor()->setPlainText(text);
+    notes->storeNotes();
+    QApplication::processEvents();
+    EXPECT_TRUE(storedNotes().empty());
+
+    release.set_value();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return storedNotes().size() == 1; }, 5000));
+    actionQueue().sync([] {});
 }
 
 // A face of many languages: the Info tab shows the whole list, every row

@@ -1,11 +1,14 @@
 #include "platform/net/HttpTask.h"
 
 #include "LoopbackHttpServer.h"
+#include "TestEnvironment.h"
 #include "foundation/Error.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <future>
 
 namespace glyphora::net {
@@ -161,6 +164,33 @@ TEST(HttpTaskTest, ADownloadLivesInItsFileUntilTheCompletionReturns)
     for (int i = 0; i < 200 && std::filesystem::exists(file); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// An authority is trusted only from text that holds certificates and nothing
+// that fails to read; a refused text adds nothing.
+TEST(HttpTaskTest, TrustedAuthoritiesMustReadAsCertificates)
+{
+    const std::filesystem::path folder = glyphora::testing::makeTempDir("authority");
+    const std::filesystem::path certificate = folder / "authority.pem";
+    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+                             "-subj /CN=127.0.0.1 -keyout '" + (folder / "key.pem").string() + "' -out '" +
+                             certificate.string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "the openssl tool is needed (scripts/bootstrap installs it)";
+    std::ifstream input(certificate);
+    const std::string pem((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    ASSERT_NE(pem.find("BEGIN CERTIFICATE"), std::string::npos);
+
+    const std::string broken = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
+    for (const std::string& text : {std::string(), std::string("not a certificate"), broken, pem + broken}) {
+        try {
+            addTrustedAuthorities(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const Error<HttpError>& error) {
+            EXPECT_EQ(error.code, HttpError::transport);
+        }
+    }
+    EXPECT_EQ(addTrustedAuthorities(pem), 1u);
+    EXPECT_EQ(addTrustedAuthorities(pem + pem), 2u);
 }
 
 TEST(HttpTaskTest, QueryItemsAreAppended)

@@ -1,4 +1,4 @@
-#include "families/qt/WrapLayout.h"
+#include "ui/qt/FlowLayout.h"
 
 #include "qt/SaveShot.h"
 
@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
-using namespace glyphora;
+namespace glyphora {
+namespace {
 
-TEST(WrapLayoutTest, WidgetsWrapAndTheHeightFollowsTheWidth)
+// Items wrap into rows of the width, the height follows the width, and a
+// right-to-left widget gets its rows from the right.
+TEST(FlowLayoutTest, ItemsWrapTheHeightFollowsTheWidthAndRowsMirrorRightToLeft)
 {
     QWidget host;
-    auto* layout = new WrapLayout(&host);
+    auto* layout = new FlowLayout(&host, 4);
     std::vector<QWidget*> boxes;
     for (int i = 0; i < 3; ++i) {
         auto* box = new QLabel(&host);
@@ -21,8 +24,8 @@ TEST(WrapLayoutTest, WidgetsWrapAndTheHeightFollowsTheWidth)
         boxes.push_back(box);
     }
     EXPECT_TRUE(layout->hasHeightForWidth());
-    EXPECT_EQ(layout->heightForWidth(200), 24);
-    EXPECT_EQ(layout->heightForWidth(128), 48);
+    EXPECT_EQ(layout->heightForWidth(200), 20);
+    EXPECT_EQ(layout->heightForWidth(128), 44);
 
     host.resize(128, 60);
     host.show();
@@ -35,10 +38,20 @@ TEST(WrapLayoutTest, WidgetsWrapAndTheHeightFollowsTheWidth)
     host.setLayoutDirection(Qt::RightToLeft);
     layout->setGeometry(QRect(0, 0, 128, 60));
     EXPECT_EQ(boxes[0]->geometry(), QRect(68, 0, 60, 20));
+    EXPECT_EQ(boxes[1]->geometry(), QRect(4, 0, 60, 20));
     EXPECT_EQ(boxes[2]->geometry(), QRect(68, 24, 60, 20));
+
+    // A hidden item takes no place.
+    boxes[1]->hide();
+    layout->setGeometry(QRect(0, 0, 128, 60));
+    EXPECT_EQ(boxes[2]->geometry(), QRect(4, 0, 60, 20));
+    boxes[1]->show();
 
     delete layout->takeAt(2);
     delete boxes[2];
-    EXPECT_EQ(layout->heightForWidth(128), 24);
-    glyphora::testing::saveShot(host, "wrap-layout");
+    EXPECT_EQ(layout->heightForWidth(128), 20);
+    testing::saveShot(host, QStringLiteral("flow-layout"));
 }
+
+} // namespace
+} // namespace glyphora
