@@ -56,7 +56,7 @@ struct SearchWidthWindow {
         column->addWidget(bar);
         column->addWidget(elsewhere);
         bar->tools().refreshForDelegate(&content);
-        window.resize(1000, 90);
+        window.resize(1100, 90);
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
