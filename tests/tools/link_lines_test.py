@@ -129,6 +129,12 @@ class LinkLineCheck(unittest.TestCase):
              "src/storage/Database.cpp: includes <QString>, but src/storage is free of Qt"),
             ("link", lambda: self.edit("CMakeLists.txt", "SQLite::SQLite3)", "SQLite::SQLite3 Qt6::Core)"),
              "glyphora_storage (src/storage) links Qt6::Core, but src/storage is free of Qt"),
+            # An engine folder has no Qt half either.
+            ("qt half", lambda: (
+                self.edit("CMakeLists.txt", "add_executable",
+                          "glyphora_library(storage_qt DIR storage/qt DEPS glyphora_storage)\nadd_executable"),
+                self.write("storage/qt/View.cpp", '#include "storage/Database.h"\n#include <QMenu>\n')),
+             "src/storage/qt/View.cpp: includes <QMenu>, but src/storage/qt is free of Qt"),
         ]
         for name, spoil, fault in cases:
             with self.subTest(name):
@@ -169,8 +175,8 @@ class LinkLineCheck(unittest.TestCase):
             ("fileops/qt", "ui/qt", False),
             ("ui/qt", "fileops/qt", True),
             ("exchange", "fileops/qt", True),
-            ("remote/qt", "support", False),
-            ("support", "remote/qt", True),
+            ("support", "pairing", False),
+            ("pairing", "support", True),
             ("lists", "sidebar", True),
             ("detail", "window", False),
             ("lists", "fileops", False),

@@ -22,7 +22,8 @@ import re
 import sys
 from pathlib import Path
 
-# The folders that never include Qt, whatever lives in them later.
+# The folders that never include Qt, whatever lives in them later, their
+# subfolders included: an engine folder has no qt/ half.
 QT_FREE = {
     "foundation", "parsing", "storage", "library", "locations", "import", "activation", "exchange", "remote",
     "platform/dispatch", "platform/notify", "platform/paths", "platform/defaults", "platform/support",
@@ -35,8 +36,8 @@ BASE_LAYERS = {"platform/dispatch", "platform/notify", "platform/paths", "platfo
 # ones below, never on one above. A folder's qt/ half is on the folder's
 # floor unless it is named here itself. The views' floors are those of the
 # architecture: ui, preview, fileops, lists, sidebar, detail, window, then the
-# windows of families, settings, pairing, support, remote, integration, and
-# app on top; the engine under them in the order its link lines build it.
+# windows of families, settings, pairing, support, integration, and app on
+# top; the engine under them in the order its link lines build it.
 FLOORS = [
     ["platform/dispatch", "platform/notify", "platform/paths", "platform/defaults", "platform/support"],
     ["foundation"],
@@ -48,7 +49,7 @@ FLOORS = [
     # The search field and the filter bar, built on the sidebar's token field.
     ["search"],
     ["detail"], ["window"],
-    ["families"], ["settings"], ["pairing"], ["support"], ["remote/qt"], ["integration"], ["app"],
+    ["families"], ["settings"], ["pairing"], ["support"], ["integration"], ["app"],
 ]
 # Includes that go up a floor today, by folder pair: each is a design
 # question still open, not a pattern to follow. Any other upward include
@@ -176,6 +177,12 @@ def is_qt(dep):
     return dep.startswith(("Qt5::", "Qt6::", "Qt::")) or (dep.startswith("glyphora_") and dep.endswith("_qt"))
 
 
+def is_qt_free(folder):
+    """Whether the folder relative to src/ is, or lies in, a folder free of Qt."""
+    parts = folder.split("/")
+    return any("/".join(parts[:length]) in QT_FREE for length in range(1, len(parts) + 1))
+
+
 def floor_of(folder):
     """The floor of a folder relative to src/ and the name it has there
     ("lists/qt" is on the floor of "lists" unless named itself), or None
@@ -218,7 +225,7 @@ def check(source_dir):
             if not path.is_file():
                 continue
             for bracket, include in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
-                if bracket == "<" and target.folder in QT_FREE and re.match(r"Q[A-Za-z]*(/|$)", include):
+                if bracket == "<" and is_qt_free(target.folder) and re.match(r"Q[A-Za-z]*(/|$)", include):
                     faults.append(f"src/{name}: includes <{include}>, but {where} is free of Qt")
                     continue
                 owner = owner_of(include, libraries) if bracket == '"' else None
@@ -235,7 +242,7 @@ def check(source_dir):
             if dep not in used:
                 faults.append(f"{target.name} ({where}) links {dep}, but no file in {where} includes "
                               f"anything of src/{targets[dep].folder}")
-        if target.folder in QT_FREE:
+        if is_qt_free(target.folder):
             faults += [f"{target.name} ({where}) links {dep}, but {where} is free of Qt"
                        for dep in target.deps if is_qt(dep)]
         if target.folder in BASE_LAYERS:

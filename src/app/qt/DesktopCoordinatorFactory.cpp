@@ -32,7 +32,7 @@
 #include "search/qt/SearchController.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
 #include "remote/RemoteConfigurator.h"
-#include "remote/qt/RemoteOptionsMenuView.h"
+#include "app/qt/RemoteOptionsMenuView.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/ThemeManager.h"

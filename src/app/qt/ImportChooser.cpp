@@ -11,7 +11,7 @@
 #include "parsing/FontExtension.h"
 #include "fileops/qt/ExtractionDialog.h"
 #include "remote/RemoteConfigurator.h"
-#include "remote/qt/SyncOptionsDialog.h"
+#include "app/qt/SyncOptionsDialog.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
 #include "window/MainMenuLayout.h"

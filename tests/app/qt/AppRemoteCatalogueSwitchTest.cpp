@@ -16,7 +16,7 @@
 #include "qt/SaveShot.h"
 #include "qt/ScriptedDialogs.h"
 #include "remote/RemoteDownloader.h"
-#include "remote/qt/SyncOptionsDialog.h"
+#include "app/qt/SyncOptionsDialog.h"
 #include "settings/qt/PreferenceTabManager.h"
 #include "settings/qt/PreferencesWindowController.h"
 #include "window/Overview.h"

@@ -13,7 +13,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "qt/SaveShot.h"
 #include "remote/RemoteConfigurator.h"
-#include "remote/qt/SyncOptionsDialog.h"
+#include "app/qt/SyncOptionsDialog.h"
 #include "ui/qt/Alerter.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"

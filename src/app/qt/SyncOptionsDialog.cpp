@@ -1,4 +1,4 @@
-#include "remote/qt/SyncOptionsDialog.h"
+#include "app/qt/SyncOptionsDialog.h"
 
 #include "foundation/Logger.h"
 #include "remote/RemoteConfigurator.h"

@@ -1,4 +1,4 @@
-#include "remote/qt/RemoteOptionsMenuView.h"
+#include "app/qt/RemoteOptionsMenuView.h"
 
 #include "remote/RemoteConfigurator.h"
 #include "remote/RemoteOptionsMenu.h"
