@@ -91,7 +91,7 @@ void BM_FontContextMenu(benchmark::State& state)
     const FontDelegate::Origin origin{FontDelegate::Origin::Kind::targeted, lib.fonts[1].id};
     QWidget parent;
     for (auto _ : state) {
-        const MenuEntries entries = delegate->menu(lib.fonts, origin);
+        const MenuEntries entries = delegate->menus().menu(lib.fonts, origin);
         QMenu* menu = makeFontMenu(entries, delegate, nullptr, &parent);
         benchmark::DoNotOptimize(menu->actions().size());
         delete menu;

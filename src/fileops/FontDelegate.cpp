@@ -309,7 +309,7 @@ FontDelegate::QuickAttachSetup FontDelegate::quickAttachSetup(const std::vector<
     for (const auto& tag : setup.offered)
         if (common.contains(tag.id()))
             setup.ticked.insert(tag);
-    setup.title = menuTitle(fonts, origin).title;
+    setup.title = menus_.menuTitle(fonts, origin).title;
     setup.targetsMultiple = fonts.size() > 1;
     return setup;
 }

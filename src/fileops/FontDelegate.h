@@ -190,52 +190,6 @@ public:
     // --- Menus: built by the delegate's FontMenus (see there).
     const FontMenus& menus() const { return menus_; }
     FontMenus& menus() { return menus_; }
-    MenuTitle menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin)
-    {
-        return menus_.menuTitle(fonts, origin);
-    }
-    bool isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font)
-    {
-        return menus_.isSameFamily(fonts, font);
-    }
-    MenuEntries menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled = true)
-    {
-        return menus_.menu(fonts, origin, activationEnabled);
-    }
-    MenuEntries activationMenu(const std::vector<ManagedFont>& fonts, bool enabled)
-    {
-        return menus_.activationMenu(fonts, enabled);
-    }
-    MenuEntries collectionMenu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool enabled, bool canSelect)
-    {
-        return menus_.collectionMenu(fonts, origin, enabled, canSelect);
-    }
-    MenuEntry tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin)
-    {
-        return menus_.tagsItem(fonts, origin);
-    }
-    MenuEntries tagItems(const std::vector<ManagedFont>& fonts) { return menus_.tagItems(fonts); }
-    MenuEntries trashItems(const std::vector<ManagedFont>& fonts) { return menus_.trashItems(fonts); }
-    MenuEntries pathnameItems(const std::vector<ManagedFont>& fonts) { return menus_.pathnameItems(fonts); }
-    MenuEntries infoMenu(const ManagedFont& font) { return menus_.infoMenu(font); }
-    MenuEntry familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target)
-    {
-        return menus_.familiesItem(fonts, target);
-    }
-    MenuEntry pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID)
-    {
-        return menus_.pairItem(fonts, primaryID);
-    }
-    MenuEntry previewItem() { return menus_.previewItem(); }
-    static std::optional<MenuEntry> copyItem(const std::string& label, const std::optional<std::string>& value)
-    {
-        return FontMenus::copyItem(label, value);
-    }
-    static std::string pathsToolTip(const std::vector<std::string>& paths) { return FontMenus::pathsToolTip(paths); }
-    static std::string familyBadge(std::size_t given, std::optional<std::size_t> stored)
-    {
-        return FontMenus::familyBadge(given, stored);
-    }
 
 private:
     std::shared_ptr<Database> database() const;

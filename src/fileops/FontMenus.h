@@ -45,7 +45,7 @@ public:
     bool isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font);
     // The font context menu. activationEnabled false disables the three
     // activation rows.
-    MenuEntries menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled);
+    MenuEntries menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled = true);
     // The activation rows alone: disabled where the context menu hides them.
     MenuEntries activationMenu(const std::vector<ManagedFont>& fonts, bool enabled);
     MenuEntries collectionMenu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool enabled, bool canSelect);

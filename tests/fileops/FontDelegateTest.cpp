@@ -1,4 +1,5 @@
 #include "fileops/FontDelegate.h"
+#include "fileops/FontMenus.h"
 
 #include "activation/ActionQueue.h"
 #include "foundation/Preferences.h"
@@ -153,7 +154,7 @@ TEST_F(FontDelegateTest, PairingAndFamilyEditorRowsWaitForTheirWindows)
 
     // No window to open: the rows are there, disabled, and choosing them is
     // left to the view.
-    const auto without = delegate->menu({a, b}, {Kind::targeted, "a"});
+    const auto without = delegate->menus().menu({a, b}, {Kind::targeted, "a"});
     EXPECT_FALSE(entryTitled(without, "Pair...").shownEnabled());
     EXPECT_FALSE(editRow(without).shownEnabled());
     EXPECT_FALSE(delegate->perform(FontCommand::pairFonts, FontPairTarget{{"a", "b"}, "a"}));
@@ -163,7 +164,7 @@ TEST_F(FontDelegateTest, PairingAndFamilyEditorRowsWaitForTheirWindows)
     std::vector<std::vector<std::string>> edited;
     delegate->pairFonts = [&](const FontPairTarget& target) { paired.push_back(target); };
     delegate->editFamilies = [&](const std::vector<std::string>& ids) { edited.push_back(ids); };
-    const auto with = delegate->menu({a, b}, {Kind::targeted, "a"});
+    const auto with = delegate->menus().menu({a, b}, {Kind::targeted, "a"});
     const MenuEntry& pair = entryTitled(with, "Pair...");
     const MenuEntry edit = editRow(with);
     EXPECT_TRUE(pair.shownEnabled());
@@ -232,7 +233,7 @@ TEST_F(FontDelegateTest, MenuTitlesAndBadges)
         {{orphan, orphan}, {Kind::targeted, {}}, {"unknown Family", "2"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(delegate->menuTitle(c.fonts, c.origin), c.expected) << c.expected.title;
+        EXPECT_EQ(delegate->menus().menuTitle(c.fonts, c.origin), c.expected) << c.expected.title;
 }
 
 TEST_F(FontDelegateTest, ContextMenuSingleAndMultiFontForms)
@@ -242,7 +243,7 @@ TEST_F(FontDelegateTest, ContextMenuSingleAndMultiFontForms)
     const auto b = font("b", "Serif", bookmark("/fonts/B.otf"));
     const auto c = font("c", "Mono", bookmark("/fonts/C.otf"));
 
-    const auto single = delegate->menu({a}, {Kind::single, "a"});
+    const auto single = delegate->menus().menu({a}, {Kind::single, "a"});
     EXPECT_THAT(titlesOf(single),
                 ElementsAre("a", "---", "Tags", "Activate", "Activate Temporarily", "Deactivate", "---", "Info",
                             "Family", "---", "Compare", "Pair...", "Preview", "---", "Show in File Manager",
@@ -255,7 +256,7 @@ TEST_F(FontDelegateTest, ContextMenuSingleAndMultiFontForms)
 
     // Three families, the second font targeted: its name heads the info
     // submenu, which takes Compare; Pair... leads with the target.
-    const auto multi = delegate->menu({a, b, c}, {Kind::targeted, "b"});
+    const auto multi = delegate->menus().menu({a, b, c}, {Kind::targeted, "b"});
     EXPECT_THAT(titlesOf(multi),
                 ElementsAre("Selected Fonts", "---", "Tags", "Activate", "Activate Temporarily", "Deactivate", "---",
                             "b", "Families", "---", "Pair...", "Preview", "---", "Show in File Manager",
@@ -268,7 +269,7 @@ TEST_F(FontDelegateTest, ContextMenuSingleAndMultiFontForms)
 
     // No target: no info item; an unknown id builds the multi-font form too.
     for (const auto& origin : {TagMenu::Origin{Kind::targeted, {}}, TagMenu::Origin{Kind::targeted, "gone"}}) {
-        const auto untargeted = delegate->menu({a, b, c}, origin);
+        const auto untargeted = delegate->menus().menu({a, b, c}, origin);
         EXPECT_THAT(titlesOf(untargeted),
                     ElementsAre("Selected Fonts", "---", "Tags", "Activate", "Activate Temporarily", "Deactivate",
                                 "---", "Families", "Pair...", "Preview", "---", "Show in File Manager",
@@ -277,7 +278,7 @@ TEST_F(FontDelegateTest, ContextMenuSingleAndMultiFontForms)
                   origin.name.value_or("a"));
     }
     // No fonts: no pairing item; the activation switch disables, not hides.
-    const auto empty = delegate->menu({}, {Kind::targeted, {}}, false);
+    const auto empty = delegate->menus().menu({}, {Kind::targeted, {}}, false);
     EXPECT_THAT(titlesOf(empty), ::testing::Not(::testing::Contains("Pair...")));
     EXPECT_FALSE(entryTitled(empty, "Activate").shownEnabled());
     EXPECT_TRUE(entryTitled(empty, "Tags").shownEnabled());
@@ -301,7 +302,7 @@ TEST_F(FontDelegateTest, ActivationRowsHideByState)
         {"empty", {}, false, false},
     };
     for (const auto& c : cases) {
-        const auto items = delegate->tagItems(c.fonts);
+        const auto items = delegate->menus().tagItems(c.fonts);
         ASSERT_EQ(items.size(), 3u);
         EXPECT_EQ(items[0].title, "Activate") << c.name;
         EXPECT_EQ(items[0].hidden, c.activateHidden) << c.name;
@@ -311,25 +312,25 @@ TEST_F(FontDelegateTest, ActivationRowsHideByState)
         EXPECT_EQ(items[2].hidden, c.deactivateHidden) << c.name;
 
         // The activation menu shows every row, disabling the ones the context menu hides.
-        const auto menu = delegate->activationMenu(c.fonts, true);
+        const auto menu = delegate->menus().activationMenu(c.fonts, true);
         EXPECT_THAT(titlesOf(menu), ElementsAre("Activate", "Activate Temporarily", "---", "Deactivate"));
         EXPECT_EQ(menu[0].shownEnabled(), !c.activateHidden) << c.name;
         EXPECT_EQ(menu[3].shownEnabled(), !c.deactivateHidden) << c.name;
         for (const auto& row : menu)
             EXPECT_FALSE(row.hidden || row.isAlternate());
-        for (const auto& row : delegate->activationMenu(c.fonts, false))
+        for (const auto& row : delegate->menus().activationMenu(c.fonts, false))
             EXPECT_FALSE(row.shownEnabled());
     }
     Preferences::shared().set(true, Preferences::preferTemporaryActivation());
-    EXPECT_EQ(delegate->tagItems({off})[0].title, "Activate Temporarily");
+    EXPECT_EQ(delegate->menus().tagItems({off})[0].title, "Activate Temporarily");
 }
 
 TEST_F(FontDelegateTest, CollectionMenuOffersSelectionWhenAsked)
 {
     const auto a = font("a", "Sans");
-    EXPECT_THAT(titlesOf(delegate->collectionMenu({a}, {Kind::collected, "a"}, true, false)),
+    EXPECT_THAT(titlesOf(delegate->menus().collectionMenu({a}, {Kind::collected, "a"}, true, false)),
                 ElementsAre("a", "---", "Tags", "Activation", "---", "Clear Collected Fonts"));
-    const auto withSelect = delegate->collectionMenu({a}, {Kind::collected, "a"}, true, true);
+    const auto withSelect = delegate->menus().collectionMenu({a}, {Kind::collected, "a"}, true, true);
     EXPECT_THAT(titlesOf(withSelect),
                 ElementsAre("a", "---", "Tags", "Activation", "---", "Select All", "Clear Collected Fonts"));
     EXPECT_EQ(withSelect.back().payload, MenuPayload(TagTarget{Tag::quickCollection(), {"a"}}));
@@ -341,25 +342,25 @@ TEST_F(FontDelegateTest, TrashAndPathRowsNameFilesOnce)
     const auto x = font("x", "Sans", collection);
     const auto y = font("y", "Sans", collection);
     const auto loose = font("loose");
-    auto trash = delegate->trashItems({x, y});
+    auto trash = delegate->menus().trashItems({x, y});
     EXPECT_EQ(trash[0].title, "Move Fonts to Trash");
     EXPECT_EQ(trash[0].payload, MenuPayload(std::vector<std::string>{collection.id}));
     EXPECT_TRUE(trash[1].isAlternate());
     EXPECT_EQ(trash[1].payload, trash[0].payload);
-    trash = delegate->trashItems({loose});
+    trash = delegate->menus().trashItems({loose});
     EXPECT_EQ(trash[0].title, "Move Font to Trash");
     EXPECT_EQ(trash[0].payload, MenuPayload(std::vector<std::string>{}));
 
-    const auto paths = delegate->pathnameItems({x, y});
+    const auto paths = delegate->menus().pathnameItems({x, y});
     EXPECT_EQ(paths[1].title, "Copy Pathnames");
     EXPECT_EQ(paths[1].payload, MenuPayload(std::vector<std::string>{"/fonts/Pair.ttc"}));
 
     std::vector<std::string> seven;
     for (int index = 1; index <= 7; ++index)
         seven.push_back("/p" + std::to_string(index));
-    EXPECT_EQ(FontDelegate::pathsToolTip(seven), "/p1\n\n/p2\n\n/p3\n\n/p4\n\n/p5\n\n+2 more");
+    EXPECT_EQ(FontMenus::pathsToolTip(seven), "/p1\n\n/p2\n\n/p3\n\n/p4\n\n/p5\n\n+2 more");
     seven.resize(5);
-    EXPECT_EQ(FontDelegate::pathsToolTip(seven), "/p1\n\n/p2\n\n/p3\n\n/p4\n\n/p5");
+    EXPECT_EQ(FontMenus::pathsToolTip(seven), "/p1\n\n/p2\n\n/p3\n\n/p4\n\n/p5");
 }
 
 TEST_F(FontDelegateTest, InfoSubmenuListsTheFactsInOrder)
@@ -376,7 +377,7 @@ TEST_F(FontDelegateTest, InfoSubmenuListsTheFactsInOrder)
         main.familyName = "Sans Pro";
         db->update(main);
     });
-    const auto info = delegate->infoMenu(main);
+    const auto info = delegate->menus().infoMenu(main);
     EXPECT_THAT(titlesOf(info),
                 ElementsAre("Name", "Family", "Original Family", "PostScript Name", "Designer", "Manufacturer", "Kind",
                             "Version", "Imported", "Last Activated", "File", "Location", "---", "", "---", "", "---",
@@ -390,14 +391,14 @@ TEST_F(FontDelegateTest, InfoSubmenuListsTheFactsInOrder)
     EXPECT_EQ(info.back().submenu.size(), 4u);
 
     // A value with a line break shows on one line and is copied as it is.
-    const auto fact = FontDelegate::copyItem("Notes", std::string("a\nb"));
+    const auto fact = FontMenus::copyItem("Notes", std::string("a\nb"));
     EXPECT_EQ(fact->secondary, "a b");
-    EXPECT_EQ(FontDelegate::copyItem("Notes", std::string("a\r\nb\u2028c\u00E9"))->secondary, "a b c\u00E9");
+    EXPECT_EQ(FontMenus::copyItem("Notes", std::string("a\r\nb\u2028c\u00E9"))->secondary, "a b c\u00E9");
     EXPECT_EQ(fact->payload, MenuPayload(std::vector<std::string>{"a\nb"}));
-    EXPECT_FALSE(FontDelegate::copyItem("Designer", std::nullopt));
+    EXPECT_FALSE(FontMenus::copyItem("Designer", std::nullopt));
 
     // Without a file, notes or siblings: three separators in a row after Location.
-    const auto bare = delegate->infoMenu(font("bare", "Bare"));
+    const auto bare = delegate->menus().infoMenu(font("bare", "Bare"));
     EXPECT_THAT(titlesOf(bare), ElementsAre("Name", "Family", "PostScript Name", "Kind", "Imported", "Last Activated",
                                             "Location", "---", "---", "---"));
 }
@@ -408,7 +409,7 @@ TEST_F(FontDelegateTest, FamiliesSubmenu)
     for (int index = 0; index < 17; ++index)
         fonts.push_back(font("f" + std::to_string(index), "Family " + std::to_string(100 + index)));
     fonts.push_back(fonts.front()); // counted once
-    const auto many = delegate->familiesItem(fonts, std::nullopt);
+    const auto many = delegate->menus().familiesItem(fonts, std::nullopt);
     EXPECT_EQ(many.title, "Families");
     EXPECT_EQ(many.submenu[0].title, "Edit 17 Families...");
     EXPECT_TRUE(many.submenu[1].isSeparator());
@@ -424,7 +425,7 @@ TEST_F(FontDelegateTest, FamiliesSubmenu)
     std::vector<ManagedFont> faces;
     for (const char* id : {"r", "i", "b", "bi"})
         faces.push_back(font(id, "Book"));
-    const auto one = delegate->familiesItem(faces, faces[1]);
+    const auto one = delegate->menus().familiesItem(faces, faces[1]);
     EXPECT_EQ(one.title, "Family");
     const auto& rows = one.submenu;
     EXPECT_EQ(rows[0].kind, MenuEntry::Kind::header);
@@ -488,7 +489,7 @@ TEST_F(FontDelegateTest, CommonTagsOfManyFontsCountPerTag)
                              index % 2 == 0 ? std::vector<std::string>{"Work", "Club"} : std::vector<std::string>{"Work"}));
     ASSERT_GT(fonts.size(), db->objects<ManagedTag>().size());
     EXPECT_EQ(delegate->quickAttachSetup(fonts, {Kind::targeted, {}}).ticked, TagSet{Tag::custom("Work")});
-    const auto tags = delegate->tagsItem(fonts, {Kind::targeted, {}}).submenu;
+    const auto tags = delegate->menus().tagsItem(fonts, {Kind::targeted, {}}).submenu;
     std::map<std::string, MenuState> states;
     for (const auto& row : tags)
         if (!row.isAlternate() && !row.isSeparator())
@@ -496,7 +497,7 @@ TEST_F(FontDelegateTest, CommonTagsOfManyFontsCountPerTag)
     EXPECT_EQ(states["Work"], MenuState::on);
     EXPECT_EQ(states["Club"], MenuState::mixed);
     // Two fonts, fewer than the tags: counted per font, the same states.
-    const auto few = delegate->tagsItem({fonts[0], fonts[1]}, {Kind::targeted, {}}).submenu;
+    const auto few = delegate->menus().tagsItem({fonts[0], fonts[1]}, {Kind::targeted, {}}).submenu;
     for (const auto& row : few) {
         if (row.title == "Club" && !row.isAlternate()) {
             EXPECT_EQ(row.state, MenuState::mixed);

@@ -93,7 +93,7 @@ public:
         auto delegate = delegate_.lock();
         if (!delegate)
             return nullptr;
-        const MenuEntries entries = delegate->infoMenu(font);
+        const MenuEntries entries = delegate->menus().infoMenu(font);
         return entries.empty() ? nullptr : makeFontMenu(entries, delegate, [](const MenuEntry&) {}, parent);
     }
     QList<QAction*> pathnameItems(const ManagedFont& font, QWidget* parent) override
@@ -102,7 +102,7 @@ public:
         if (!delegate)
             return {};
         // The rows stay with a menu that is never shown, owned by `parent`.
-        QMenu* rows = makeFontMenu(delegate->pathnameItems({font}), delegate, [](const MenuEntry&) {}, parent);
+        QMenu* rows = makeFontMenu(delegate->menus().pathnameItems({font}), delegate, [](const MenuEntry&) {}, parent);
         return rows->actions();
     }
 

@@ -354,7 +354,7 @@ void DetailCommands::showHeaderContextMenu(QPoint globalPos)
     if (pane_.isHiding_ || !delegate || fonts.empty())
         return;
     QPointer<DetailController> self(&pane_);
-    QMenu* menu = makeFontMenu(delegate->menu(fonts, detailMenuOrigin(DetailFontOrigin::single, pane_.fontItem_.id())),
+    QMenu* menu = makeFontMenu(delegate->menus().menu(fonts, detailMenuOrigin(DetailFontOrigin::single, pane_.fontItem_.id())),
                                delegate, menuResponder(DetailFontOrigin::single), &pane_);
     if (!menu)
         return;
@@ -374,7 +374,7 @@ void DetailCommands::showFamilyMenu(QWidget& below)
     const auto fonts = familyFonts();
     if (!delegate || fonts.empty())
         return;
-    popUp(makeFontMenu(delegate->menu(fonts, detailMenuOrigin(DetailFontOrigin::family, std::nullopt)), delegate,
+    popUp(makeFontMenu(delegate->menus().menu(fonts, detailMenuOrigin(DetailFontOrigin::family, std::nullopt)), delegate,
                        menuResponder(DetailFontOrigin::family), &pane_),
           below.mapToGlobal(QPoint(0, below.height())));
 }
@@ -393,9 +393,9 @@ bool DetailCommands::previewCellLongPressed(bool onAction, bool onActivation)
     MenuEntries entries;
     switch (kind) {
     case DetailPressMenu::none: return false;
-    case DetailPressMenu::activation: entries = delegate->activationMenu(fonts, true); break;
+    case DetailPressMenu::activation: entries = delegate->menus().activationMenu(fonts, true); break;
     case DetailPressMenu::collection:
-        entries = delegate->collectionMenu(fonts, detailMenuOrigin(DetailFontOrigin::collected, pane_.fontItem_.id()), true,
+        entries = delegate->menus().collectionMenu(fonts, detailMenuOrigin(DetailFontOrigin::collected, pane_.fontItem_.id()), true,
                                            false);
         break;
     }

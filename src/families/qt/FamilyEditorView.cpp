@@ -599,7 +599,7 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbo
         if (stored) {
             MenuEntry info = MenuEntry::withSubmenu(
                 uiText("families.context.info", "Info", "Context menu info submenu title").toStdString(),
-                fontDelegate_->infoMenu(*stored));
+                fontDelegate_->menus().infoMenu(*stored));
             info.image = MenuImage::symbol("info");
             addMenuEntries(*menu, {std::move(info)}, perform);
             menu->addSeparator();
@@ -625,7 +625,7 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbo
         }
         if (stored) {
             menu->addSeparator();
-            addMenuEntries(*menu, fontDelegate_->pathnameItems({*stored}), perform);
+            addMenuEntries(*menu, fontDelegate_->menus().pathnameItems({*stored}), perform);
         }
         break;
     }

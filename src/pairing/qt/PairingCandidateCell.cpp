@@ -419,7 +419,7 @@ QMenu* PairingCandidateCell::makeContextMenu()
     };
     // The delegate offers these rows only where it can answer them itself;
     // here the window answers them.
-    MenuEntries entries = fontDelegate->menu(fonts.fonts, origin, true);
+    MenuEntries entries = fontDelegate->menus().menu(fonts.fonts, origin, true);
     std::function<void(MenuEntries&)> enableOwn = [&](MenuEntries& rows) {
         for (MenuEntry& entry : rows) {
             if ((entry.action == FontCommand::pairFonts && responders.duplicateStudio) ||

@@ -41,7 +41,7 @@ QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont
             Support::logger().info({"No responder for", entry.action});
         }
     };
-    return makeFontMenu(delegate->menu(fonts, origin), delegate, std::move(respond), &view);
+    return makeFontMenu(delegate->menus().menu(fonts, origin), delegate, std::move(respond), &view);
 }
 
 } // namespace glyphora

@@ -199,7 +199,7 @@ TEST(FileCommandsInTheProgram, TheFontMenusRevealRowShowsTheFontsFile)
     const std::vector<ManagedFont> fonts = files.world.library.fonts();
     ASSERT_FALSE(fonts.empty());
 
-    const MenuEntries rows = delegate->pathnameItems({fonts.front()});
+    const MenuEntries rows = delegate->menus().pathnameItems({fonts.front()});
     const auto reveal = std::find_if(rows.begin(), rows.end(),
                                      [](const MenuEntry& row) { return row.action == FontCommand::reveal; });
     ASSERT_NE(reveal, rows.end());

@@ -172,7 +172,7 @@ TEST(PairingInTheProgram, FontMenuPairRowOpensTheStudio)
 
     FontDelegate::Origin origin;
     origin.name = fonts.front().id;
-    const MenuEntries rows = delegate->menu({fonts.front(), fonts.back()}, origin);
+    const MenuEntries rows = delegate->menus().menu({fonts.front(), fonts.back()}, origin);
     const MenuEntry* pair = findPairRow(rows);
     ASSERT_TRUE(pair);
     EXPECT_TRUE(pair->enabled);

@@ -66,7 +66,7 @@ TEST_F(FontMenuViewTest, RowsGoToTheDelegateOrTheView)
     installDesktopServices(*delegate);
     const auto file = bookmark("/home/me/Fonts/Sans.otf");
     const auto sans = font("sans", "Sans", file);
-    QMenu* menu = menuFor(delegate->menu({sans}, {Kind::single, "sans"}));
+    QMenu* menu = menuFor(delegate->menus().menu({sans}, {Kind::single, "sans"}));
     shoot(*menu, QStringLiteral("font-menu-single"));
     EXPECT_EQ(visibleTexts(*menu).mid(0, 3), (QStringList{QStringLiteral("sans"), QStringLiteral("---"), QStringLiteral("Tags")}));
 
@@ -95,7 +95,7 @@ TEST_F(FontMenuViewTest, MultiFontMenuAndFamilies)
     std::vector<ManagedFont> fonts;
     for (int index = 0; index < 17; ++index)
         fonts.push_back(font("f" + std::to_string(index), "Family " + std::to_string(100 + index)));
-    QMenu* menu = menuFor(delegate->menu(fonts, {Kind::targeted, {}}));
+    QMenu* menu = menuFor(delegate->menus().menu(fonts, {Kind::targeted, {}}));
     shoot(*menu, QStringLiteral("font-menu-multi"));
     QMenu* families = actionTitled(*menu, QStringLiteral("Families"))->menu();
     ASSERT_TRUE(families);
@@ -111,7 +111,7 @@ TEST_F(FontMenuViewTest, ChangeMainPreviewSwitchesRowsWithoutClosing)
     std::vector<ManagedFont> faces;
     for (const char* id : {"r", "b"})
         faces.push_back(font(id, "Book"));
-    QMenu* menu = menuFor(delegate->menu(faces, {Kind::family, {}}));
+    QMenu* menu = menuFor(delegate->menus().menu(faces, {Kind::family, {}}));
     QMenu* family = actionTitled(*menu, QStringLiteral("Family"))->menu();
     ASSERT_TRUE(family);
     const QStringList before = visibleTexts(*family);
