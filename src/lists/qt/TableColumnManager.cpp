@@ -3,9 +3,9 @@
 #include "foundation/Logger.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/TableHeaderView.h"
-#include "ui/qt/TemplateImages.h"
 #include "ui/qt/UiText.h"
 
 #include <QAbstractItemDelegate>
@@ -27,7 +27,7 @@ TableColumnManager::TableColumnManager(std::shared_ptr<TableColumnStorage> stora
         const FontTableColumnDefaults column = makeTableColumn(kind);
         bounds_[kind] = Bounds{column.minWidth, column.maxWidth, column.resizing};
     }
-    imageProvider_ = [](const QString& name, const QColor& tint) { return tintedTemplateImage(name, tint, 2); };
+    imageProvider_ = &TableColumnManager::tintedHeaderImage;
     // A drag of a column's edge resizes it many times; the layout is saved
     // once the drag has rested.
     saveTimer_.setSingleShot(true);
@@ -171,15 +171,29 @@ void TableColumnManager::updateHeader()
     palette.setColor(QPalette::ButtonText, label);
     palette.setColor(QPalette::WindowText, label);
     header->setPalette(palette);
-    header->clearSectionImages();
-    for (int logical = 0; logical < header->count(); ++logical) {
-        auto kind = kindOfSection(logical);
+    setHeaderImages(*header, [this](int logical) { return kindOfSection(logical); }, imageProvider_, label);
+}
+
+void TableColumnManager::setHeaderImages(TableHeaderView& header,
+                                         const std::function<std::optional<FontTableColumn>(int logical)>& kindOf,
+                                         const HeaderImageProvider& provider, const QColor& tint)
+{
+    header.clearSectionImages();
+    if (!provider)
+        return;
+    for (int logical = 0; logical < header.count(); ++logical) {
+        auto kind = kindOf(logical);
         if (!kind)
             continue;
         const std::string image = makeTableColumn(*kind).headerImage;
-        if (!image.empty() && imageProvider_)
-            header->setSectionImage(logical, imageProvider_(toQString(image), label));
+        if (!image.empty())
+            header.setSectionImage(logical, provider(toQString(image), tint));
     }
+}
+
+QImage TableColumnManager::tintedHeaderImage(const QString& assetName, const QColor& tint)
+{
+    return ImageResourceCache::shared().image(ImageResource{assetName.toStdString()}, tint);
 }
 
 void TableColumnManager::setSectionWidth(int logicalIndex, double width)

@@ -39,6 +39,8 @@ class QMenu;
 
 namespace glyphora {
 
+class TableHeaderView;
+
 // The header data role that carries a column's kind, as its raw value.
 inline constexpr int fontTableColumnRole = Qt::UserRole + 0x7C0;
 
@@ -91,6 +93,13 @@ public:
     // `toggle` when chosen, with a separator after it. Every column menu of
     // a configurable fit is made so.
     static void addFitItem(QMenu& menu, bool checked, std::function<void()> toggle);
+    // Gives every section whose column kind has a header image that image,
+    // tinted in the colour given (and no other section an image).
+    static void setHeaderImages(TableHeaderView& header,
+                                const std::function<std::optional<FontTableColumn>(int logical)>& kindOf,
+                                const HeaderImageProvider& provider, const QColor& tint);
+    // The program's icon of that name in the tint: the provider of the tables.
+    static QImage tintedHeaderImage(const QString& assetName, const QColor& tint);
     // The action of a column item: toggles the kind its data names; anything else does nothing.
     void onToggleColumn(const QVariant& representedObject);
     // The action of "Auto Size to Fit Window": flips the preference, resets

@@ -15,6 +15,8 @@
 #include "library/OutlineRepo.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/TableHeaderView.h"
 #include "ui/qt/UiText.h"
 #include "lists/qt/FontTableController.h"
@@ -26,6 +28,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -73,6 +76,31 @@ private:
     OutlineView& view_;
     QPointer<QObject> viewport_;
     std::function<void(const QModelIndex&)> open_;
+};
+
+// Calls back when the watched widget's width changes: the list's columns
+// follow the width of their viewport while they fit it.
+class WidthFollower final : public QObject {
+public:
+    WidthFollower(QWidget& watched, std::function<void()> changed)
+        : QObject(&watched), watched_(&watched), changed_(std::move(changed))
+    {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Compared as objects: the viewport may be part way through its teardown.
+        if (watched == watched_.data() && event->type() == QEvent::Resize &&
+            static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width())
+            changed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QObject> watched_;
+    std::function<void()> changed_;
 };
 
 } // namespace
@@ -211,6 +239,7 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     showSortIndicator();
     QObject::connect(header, &QHeaderView::sectionClicked, view, [this](int logical) { sortByColumn(logical); });
     // A right click on the header opens the column menu.
+    showHeaderImages();
     if (auto* themed = qobject_cast<TableHeaderView*>(header))
         themed->setMenuProvider([this, view](int) -> QMenu* {
             if (columnMenu_)
@@ -230,6 +259,9 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     // grid's cells do (a family row its first font); with "Click font to
     // view details" a plain click does.
     view->setExpandsOnDoubleClick(false);
+    // While "Auto Size to Fit Window" is on, the columns share every change
+    // of the list's width, as they do when a column is shown or hidden.
+    new WidthFollower(*view->viewport(), [this] { applyFit(); });
     auto* opener = new RowOpener(*view, [this](const QModelIndex& row) { openDetail(row); });
     view->installEventFilter(opener);
     view->viewport()->installEventFilter(opener);
@@ -372,7 +404,17 @@ void OverviewTableController::toggleColumn(FontTableColumn kind)
     applyingColumns_ = false;
     applyColumnWidths();
     showSortIndicator();
+    showHeaderImages();
     applyFit();
+}
+
+void OverviewTableController::showHeaderImages()
+{
+    // The columns of a mark (activation, Quick Collection) are titled by its image.
+    if (auto* header = qobject_cast<TableHeaderView*>(tableController_->outlineView()->header()))
+        TableColumnManager::setHeaderImages(
+            *header, [this](int logical) { return tableController_->kind(logical); },
+            &TableColumnManager::tintedHeaderImage, toQColor(Theme::current().Label));
 }
 
 void OverviewTableController::showSortIndicator()

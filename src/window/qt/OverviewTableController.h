@@ -70,6 +70,7 @@ private:
     void toggleFit();
     // Fits the shown columns into the table's width when the fit in force asks for it.
     void applyFit();
+    void showHeaderImages();
     // The header's sort arrow on the column of the shown list's ordering key.
     void showSortIndicator();
     // A click on a section's header: the list sorts by the column's key.

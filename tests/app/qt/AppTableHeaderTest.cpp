@@ -9,6 +9,7 @@
 #include "AppLibraryWorld.h"
 #include "AppQtTestSupport.h"
 #include "app/AppCoordinator.h"
+#include "ui/qt/TableHeaderView.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
@@ -300,6 +301,37 @@ TEST(AppTableHeader, TheColumnMenusFitSwitchTurnsTheFitOfTheColumnsIntoTheListsW
     EXPECT_EQ(w.shownWidth(), w.table().outlineView()->viewport()->width());
     EXPECT_NE(w.width(FontTableColumn::name), 333);
     testing::saveShot(w.window(), "app-table-header-fitted");
+}
+
+// While the switch is on, the shown columns share every change of the
+// window's width; while it is off, they keep their widths.
+TEST(AppTableHeader, TheFittedColumnsFollowTheWindowsWidthWhileTheSwitchIsOn)
+{
+    TableHeaderWorld w;
+    w.window().resize(1400, 800);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::name, true}); }));
+    ASSERT_TRUE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
+    auto viewportWidth = [&] { return w.table().outlineView()->viewport()->width(); };
+    // The columns of a mark are titled by its image.
+    auto* themed = qobject_cast<TableHeaderView*>(&w.header());
+    ASSERT_NE(themed, nullptr);
+    for (FontTableColumn mark : {FontTableColumn::activation, FontTableColumn::quickCollection})
+        EXPECT_FALSE(themed->sectionImage(w.table().column(mark)).isNull()) << rawValue(mark);
+
+    for (int windowWidth : {1000, 1600, 1200}) {
+        const int before = viewportWidth();
+        w.window().resize(windowWidth, 800);
+        EXPECT_TRUE(testing::processEventsUntil([&] { return viewportWidth() != before; })) << windowWidth;
+        EXPECT_EQ(w.shownWidth(), viewportWidth()) << windowWidth;
+    }
+    testing::saveShot(w.window(), "app-table-header-follows-the-window");
+
+    Preferences::shared().set(false, Preferences::overviewTableFit());
+    const int name = w.width(FontTableColumn::name), shown = w.shownWidth(), before = viewportWidth();
+    w.window().resize(1500, 800);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return viewportWidth() != before; }));
+    EXPECT_EQ(w.width(FontTableColumn::name), name);
+    EXPECT_EQ(w.shownWidth(), shown);
 }
 
 } // namespace glyphora
