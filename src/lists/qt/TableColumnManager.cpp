@@ -393,18 +393,29 @@ void TableColumnManager::sizeToFit()
 {
     if (!table_)
         return;
-    QHeaderView* header = table_->header();
+    fitSections(
+        *table_->header(), table_->viewport()->width(),
+        [this](int logical) {
+            const Bounds bounds = boundsOf(logical);
+            return FitColumn{double(table_->header()->sectionSize(logical)), bounds.minWidth, bounds.maxWidth,
+                             !table_->header()->isSectionHidden(logical),
+                             contains(bounds.resizing, ColumnResizing::autoresizing)};
+        },
+        [this](int logical, int size) { setSectionWidth(logical, double(size)); });
+}
+
+void TableColumnManager::fitSections(const QHeaderView& header, int available,
+                                     const std::function<FitColumn(int logical)>& columnOf,
+                                     const std::function<void(int logical, int size)>& resize)
+{
     std::vector<int> sections;
     std::vector<FitColumn> columns;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        const Bounds bounds = boundsOf(logical);
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int logical = header.logicalIndex(visual);
         sections.push_back(logical);
-        columns.push_back(FitColumn{double(header->sectionSize(logical)), bounds.minWidth, bounds.maxWidth,
-                                    !header->isSectionHidden(logical),
-                                    contains(bounds.resizing, ColumnResizing::autoresizing)});
+        columns.push_back(columnOf(logical));
     }
-    const std::vector<double> widths = sizeColumnsToFit(columns, table_->viewport()->width());
+    const std::vector<double> widths = sizeColumnsToFit(columns, available);
     // Sections are whole pixels: rounding the running edge instead of each
     // width keeps the total what the fit asked for.
     double edge = 0;
@@ -415,7 +426,7 @@ void TableColumnManager::sizeToFit()
         edge += widths[i];
         const long size = std::lround(edge) - start;
         if (size != std::lround(columns[i].width))
-            setSectionWidth(sections[i], double(size));
+            resize(sections[i], static_cast<int>(size));
     }
 }
 

@@ -98,6 +98,12 @@ public:
     static void setHeaderImages(TableHeaderView& header,
                                 const std::function<std::optional<FontTableColumn>(int logical)>& kindOf,
                                 const HeaderImageProvider& provider, const QColor& tint);
+    // Fits the header's visible sections into `available` pixels as
+    // sizeColumnsToFit does, calling `resize` for each section whose whole
+    // width changes; `columnOf` describes a section by its logical index.
+    static void fitSections(const QHeaderView& header, int available,
+                            const std::function<FitColumn(int logical)>& columnOf,
+                            const std::function<void(int logical, int size)>& resize);
     // The program's icon of that name in the tint: the provider of the tables.
     static QImage tintedHeaderImage(const QString& assetName, const QColor& tint);
     // The action of a column item: toggles the kind its data names; anything else does nothing.

@@ -32,7 +32,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 
 namespace glyphora {
 
@@ -354,37 +353,22 @@ void OverviewTableController::applyFit()
         return;
     OutlineView* view = tableController_->outlineView();
     QHeaderView* header = view->header();
-    std::vector<int> sections;
-    std::vector<FitColumn> columns;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        const auto kind = tableController_->kind(logical);
-        // The disclosure column is no kind: it keeps its width.
-        const double width = header->sectionSize(logical);
-        FitColumn column{width, width, width, !header->isSectionHidden(logical), false};
-        if (kind) {
-            const FontTableColumnDefaults defaults = makeTableColumn(*kind);
-            column.minWidth = defaults.minWidth;
-            column.maxWidth = defaults.maxWidth;
-            column.autoresizing = contains(defaults.resizing, ColumnResizing::autoresizing);
-        }
-        sections.push_back(logical);
-        columns.push_back(column);
-    }
-    const std::vector<double> widths = sizeColumnsToFit(columns, view->viewport()->width());
-    // Sections are whole pixels: rounding the running edge instead of each
-    // width keeps the total what the fit asked for.
     applyingColumns_ = true;
-    double edge = 0;
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (!columns[i].visible)
-            continue;
-        const long start = std::lround(edge);
-        edge += widths[i];
-        const int size = static_cast<int>(std::lround(edge) - start);
-        if (size != header->sectionSize(sections[i]))
-            header->resizeSection(sections[i], size);
-    }
+    TableColumnManager::fitSections(
+        *header, view->viewport()->width(),
+        [this, header](int logical) {
+            // The disclosure column is no kind: it keeps its width.
+            const double width = header->sectionSize(logical);
+            FitColumn column{width, width, width, !header->isSectionHidden(logical), false};
+            if (const auto kind = tableController_->kind(logical)) {
+                const FontTableColumnDefaults defaults = makeTableColumn(*kind);
+                column.minWidth = defaults.minWidth;
+                column.maxWidth = defaults.maxWidth;
+                column.autoresizing = contains(defaults.resizing, ColumnResizing::autoresizing);
+            }
+            return column;
+        },
+        [header](int logical, int size) { header->resizeSection(logical, size); });
     applyingColumns_ = false;
 }
 
