@@ -323,6 +323,8 @@ void Activator::activate(const std::vector<ManagedFont>& fonts, bool temporarily
         return;
     }
 
+    if (!sorted.conflicts.empty())
+        registerBesideUnmanaged(sorted);
     if (sorted.conflicts.empty()) {
         registerPartition(std::move(sorted), temporarily, std::nullopt, std::move(callback));
         return;
@@ -376,11 +378,36 @@ std::set<ObjectKey> Activator::setAsideUnmanaged(ConflictInfo& info)
     return beside;
 }
 
+void Activator::registerBesideUnmanaged(Partition& sorted)
+{
+    // Replace would leave every twin outside the library on and activate
+    // beside it, so a font whose only twins are such files is no question to
+    // ask: asking would offer to switch off a file that stays on, again at
+    // every later activation.
+    ConflictInfo info = findConflicts(sorted.conflicts);
+    std::set<ObjectKey> beside = setAsideUnmanaged(info);
+    if (beside.empty())
+        return;
+    // A font keeps its question while any of its faces has a twin that Replace
+    // would act on, or one that is protected or cannot be found.
+    for (const auto* pairs : {&info.resolvable, &info.protectedFonts})
+        for (const FontConflict& pair : *pairs)
+            if (pair.font.bookmark)
+                beside.erase(*pair.font.bookmark);
+    for (const ManagedFont& font : info.unknown)
+        if (font.bookmark)
+            beside.erase(*font.bookmark);
+    std::vector<ManagedBookmark> stillInConflict;
+    for (ManagedBookmark& bookmark : sorted.conflicts)
+        (beside.contains(bookmark.key) ? sorted.toRegister : stillInConflict).push_back(std::move(bookmark));
+    sorted.conflicts = std::move(stillInConflict);
+}
+
 void Activator::resolveConflicts(const std::vector<ManagedFont>& fonts, Partition sorted, bool temporarily,
                                  ActivationCallback callback)
 {
     ConflictInfo info = findConflicts(sorted.conflicts);
-    std::set<ObjectKey> besideUnmanaged = setAsideUnmanaged(info);
+    setAsideUnmanaged(info);
     std::vector<fs::path> toRemove;
     std::set<fs::path> seen;
     for (const FontConflict& pair : info.resolvable)
@@ -388,7 +415,7 @@ void Activator::resolveConflicts(const std::vector<ManagedFont>& fonts, Partitio
             toRemove.push_back(pair.conflict);
 
     auto self = shared_from_this();
-    unregister(toRemove, [self, fonts, info, besideUnmanaged, temporarily, callback = std::move(callback)](
+    unregister(toRemove, [self, fonts, info, temporarily, callback = std::move(callback)](
                              std::vector<fs::path> done, std::vector<fs::path> failed,
                              std::vector<RegistrationError> errors) mutable {
         if (!errors.empty())
@@ -420,15 +447,8 @@ void Activator::resolveConflicts(const std::vector<ManagedFont>& fonts, Partitio
         }
         // A name may still be taken by a second file outside the library (a
         // .t1 and a .pfb twin): the same rule holds for it.
-        if (!again.conflicts.empty()) {
-            ConflictInfo left = self->findConflicts(again.conflicts);
-            besideUnmanaged.merge(self->setAsideUnmanaged(left));
-        }
-        std::vector<ManagedBookmark> stillInConflict;
-        for (ManagedBookmark& bookmark : again.conflicts)
-            (besideUnmanaged.contains(bookmark.key) ? again.toRegister : stillInConflict)
-                .push_back(std::move(bookmark));
-        again.conflicts = std::move(stillInConflict);
+        if (!again.conflicts.empty())
+            self->registerBesideUnmanaged(again);
         self->registerPartition(std::move(again), temporarily, std::move(resolved), std::move(callback));
     });
 }
@@ -555,16 +575,28 @@ ConflictInfo Activator::findConflicts(const std::vector<ManagedBookmark>& bookma
     auto db = database();
     ConflictInfo info;
     std::vector<FontConflict> pairs;
+    std::optional<FontRepo> repo;
     for (const ManagedBookmark& bookmark : bookmarks) {
         std::vector<ManagedFont> faces = db->backLinks(ManagedBookmark::fonts, bookmark.key);
+        // When several files serve the name, one the library holds is the
+        // conflict: it is the one Replace can switch off, and a twin outside
+        // the library alone needs no question.
         std::optional<fs::path> conflict;
         for (const ManagedFont& face : faces) {
+            std::vector<fs::path> files;
             try {
-                conflict = registrar_->fileForPostScriptName(face.name);
+                files = registrar_->filesForPostScriptName(face.name);
             } catch (const Error<Registrar::ListingError>&) {
             }
-            if (conflict)
-                break;
+            if (files.empty())
+                continue;
+            if (!repo)
+                repo.emplace(db);
+            auto held = std::find_if(files.begin(), files.end(), [&](const fs::path& file) {
+                return !repo->fontsInBookmarkPaths({pathOf(file)})->objects().empty();
+            });
+            conflict = held == files.end() ? files.front() : *held;
+            break;
         }
         if (!conflict) {
             append(info.unknown, std::move(faces));

@@ -89,6 +89,8 @@ private:
     // resolvable ones; answers the bookmarks of their fonts, which are
     // activated beside those files instead.
     std::set<ObjectKey> setAsideUnmanaged(ConflictInfo& info);
+    // Moves the conflicts whose every twin lies outside the library to the files to register.
+    void registerBesideUnmanaged(Partition& sorted);
 
     std::shared_ptr<ResolvedFileAccessing> bookmarkAccessor_;
     std::shared_ptr<Registering> registrar_;

@@ -81,8 +81,8 @@ public:
     virtual std::map<SystemScope, std::vector<std::filesystem::path>>
     groupByScope(const std::vector<std::filesystem::path>& urls) = 0;
     virtual SystemScope scopeOf(const std::filesystem::path& url) = 0;
-    // The file the system serves for a PostScript name; absent when none.
-    virtual std::optional<std::filesystem::path> fileForPostScriptName(const std::string& postScriptName) = 0;
+    // The files the system serves for a PostScript name, each once; empty when none.
+    virtual std::vector<std::filesystem::path> filesForPostScriptName(const std::string& postScriptName) = 0;
     virtual bool isProtected(const std::filesystem::path& url) = 0;
     virtual bool isInFontFolder(const std::filesystem::path& url) = 0;
     // Hands font files that the system reported to the sandbox protection.

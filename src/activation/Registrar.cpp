@@ -347,10 +347,10 @@ Registrar::SystemScope Registrar::scopeOf(const fs::path& url)
     }
 }
 
-std::optional<fs::path> Registrar::fileForPostScriptName(const std::string& postScriptName)
+std::vector<fs::path> Registrar::filesForPostScriptName(const std::string& postScriptName)
 {
     try {
-        return registry_->fileForPostScriptName(postScriptName);
+        return registry_->filesForPostScriptName(postScriptName);
     } catch (const Error<RegistryError>& error) {
         Support::logger().error({"Could not find the font of a PostScript name", loggableText(postScriptName), error.message()});
         raise(ListingError::listingFailed, error.message());

@@ -80,7 +80,7 @@ public:
     std::map<SystemScope, std::vector<std::filesystem::path>>
     groupByScope(const std::vector<std::filesystem::path>& urls) override;
     SystemScope scopeOf(const std::filesystem::path& url) override;
-    std::optional<std::filesystem::path> fileForPostScriptName(const std::string& postScriptName) override;
+    std::vector<std::filesystem::path> filesForPostScriptName(const std::string& postScriptName) override;
     bool isProtected(const std::filesystem::path& url) override;
     bool isInFontFolder(const std::filesystem::path& url) override;
     void extendSandbox(const std::vector<std::filesystem::path>& urls) override;

@@ -233,10 +233,11 @@ TEST_F(ActivatorTest, ActiveDuplicatesAreStoppedAtSkippedOrReplaced)
 }
 
 // A font folder holds the library's OpenType face and a Type 1 twin of the
-// same PostScript name that the library does not hold. Replacing never
-// switches the twin off (nothing in the program could switch it on again):
-// the face is activated beside it, as often as the user asks.
-TEST_F(ActivatorTest, ReplacingLeavesATwinOutsideTheLibraryOnAndActivatesBesideIt)
+// same PostScript name that the library does not hold. Nothing in the program
+// could switch the twin on again, so it is never switched off, and a question
+// offering to replace it would be a false one: whatever the caller chose, the
+// face is activated beside it at once, as often as the user asks.
+TEST_F(ActivatorTest, ATwinOutsideTheLibraryStaysOnAndTheFaceIsActivatedBesideItWithoutAQuestion)
 {
     fs::path face = copyFont("GlyphoraTestCFF-Regular.otf", {}, userFonts());
     fs::path twin = copyFont("../fontface/GlyphoraTestCFF-Type1.pfb", "GlyphoraTestCFF-Regular.pfb", userFonts());
@@ -244,23 +245,53 @@ TEST_F(ActivatorTest, ReplacingLeavesATwinOutsideTheLibraryOnAndActivatesBesideI
     auto fonts = store(face);
     ASSERT_TRUE(fcListsFile(twin));
 
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    for (ConflictResolutionOption option :
+         {ConflictResolutionOption::stop, ConflictResolutionOption::skip, ConflictResolutionOption::resolve,
+          ConflictResolutionOption::stop}) {
+        SCOPED_TRACE(static_cast<int>(option));
         DeactivationResult off = deactivate(fonts);
         EXPECT_THAT(namesOf(off.success), ElementsAre("GlyphoraTestCFF-Regular"));
         ASSERT_FALSE(fcListsFile(face));
 
-        ActivationResult stopped = activate(fonts, false, ConflictResolutionOption::stop);
-        EXPECT_THAT(namesOf(stopped.conflicts), ElementsAre("GlyphoraTestCFF-Regular"));
-
-        ActivationResult replaced = activate(fonts, false, ConflictResolutionOption::resolve);
-        EXPECT_THAT(namesOf(replaced.success), ElementsAre("GlyphoraTestCFF-Regular"));
-        EXPECT_THAT(replaced.conflicts, IsEmpty());
-        EXPECT_THAT(replaced.failed, IsEmpty());
+        ActivationResult result = activate(fonts, false, option);
+        EXPECT_THAT(namesOf(result.success), ElementsAre("GlyphoraTestCFF-Regular"));
+        EXPECT_THAT(result.conflicts, IsEmpty());
+        EXPECT_THAT(result.failed, IsEmpty());
         EXPECT_TRUE(fcListsFile(face));
         EXPECT_TRUE(fcListsFile(twin));
         EXPECT_THAT(registrar->getDisabledURLs(), Not(Contains(twin)));
     }
+}
+
+// When the name is also taken by a file the library holds, the question is
+// still asked; Replace switches off only that file and activates the face
+// beside the twin outside the library.
+TEST_F(ActivatorTest, ATwinInTheLibraryKeepsTheQuestionAndOnlyItIsReplaced)
+{
+    fs::path face = copyFont("GlyphoraTestCFF-Regular.otf");
+    fs::path libraryTwin = copyFont("GlyphoraTestCFF-Regular.otf", "Copy.otf");
+    fs::path outsideTwin =
+        copyFont("../fontface/GlyphoraTestCFF-Type1.pfb", "GlyphoraTestCFF-Regular.pfb", userFonts());
+    registry->refresh();
+    auto fonts = store(face);
+    auto twins = store(libraryTwin);
+    ASSERT_THAT(activate(twins).success, SizeIs(1));
+    ASSERT_TRUE(fcListsFile(outsideTwin));
+
+    ActivationResult stopped = activate(fonts, false, ConflictResolutionOption::stop);
+    EXPECT_THAT(namesOf(stopped.conflicts), ElementsAre("GlyphoraTestCFF-Regular"));
+    EXPECT_THAT(stopped.success, IsEmpty());
+    EXPECT_FALSE(fcOffers(face));
+
+    ActivationResult replaced = activate(fonts, false, ConflictResolutionOption::resolve);
+    ASSERT_TRUE(replaced.conflictResolution);
+    ASSERT_THAT(replaced.conflictResolution->success, SizeIs(1));
+    EXPECT_EQ(replaced.conflictResolution->success[0].conflict, libraryTwin);
+    EXPECT_THAT(namesOf(replaced.success), ElementsAre("GlyphoraTestCFF-Regular"));
+    EXPECT_THAT(replaced.conflicts, IsEmpty());
+    EXPECT_TRUE(fcOffers(face));
+    EXPECT_FALSE(fcOffers(libraryTwin));
+    EXPECT_TRUE(fcListsFile(outsideTwin));
 }
 
 TEST_F(ActivatorTest, AFileThatCannotBeReachedFailsAndNothingIsRegistered)

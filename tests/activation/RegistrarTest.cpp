@@ -232,7 +232,7 @@ TEST_F(RegistrarTest, DisabledFilesKeepOneEntryPerFaceAndListingsReachTheSandbox
     registrar->enable({collection});
     EXPECT_THAT(registrar->getDisabledURLs(), IsEmpty());
     EXPECT_THAT(registrar->getActiveNames(), Contains("GlyphoraTestCafe-Bold"));
-    EXPECT_EQ(registrar->fileForPostScriptName("GlyphoraTestCafe-Bold"), collection);
+    EXPECT_THAT(registrar->filesForPostScriptName("GlyphoraTestCafe-Bold"), ElementsAre(collection));
 }
 
 // Registering makes a font available: a file that was disabled before it was

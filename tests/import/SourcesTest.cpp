@@ -43,7 +43,7 @@ public:
     std::vector<std::string> getActiveNames() override { return {}; }
     std::map<SystemScope, std::vector<fs::path>> groupByScope(const std::vector<fs::path>&) override { return {}; }
     SystemScope scopeOf(const fs::path&) override { return {}; }
-    std::optional<fs::path> fileForPostScriptName(const std::string&) override { return std::nullopt; }
+    std::vector<fs::path> filesForPostScriptName(const std::string&) override { return {}; }
     bool isProtected(const fs::path&) override { return false; }
     bool isInFontFolder(const fs::path&) override { return false; }
     void extendSandbox(const std::vector<fs::path>&) override {}

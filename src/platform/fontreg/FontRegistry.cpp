@@ -536,14 +536,19 @@ std::vector<std::string> FontRegistry::activePostScriptNames() const
     return names;
 }
 
-std::optional<fs::path> FontRegistry::fileForPostScriptName(const std::string& postScriptName) const
+std::vector<fs::path> FontRegistry::filesForPostScriptName(const std::string& postScriptName) const
 {
+    std::vector<fs::path> files;
     if (postScriptName.empty())
-        return std::nullopt;
-    for (const fontconfig::ListedFace& face : fontconfig::listFacesNamed(postScriptName))
-        if (face.postScriptName == postScriptName)
-            return State::realFile(face.file);
-    return std::nullopt;
+        return files;
+    for (const fontconfig::ListedFace& face : fontconfig::listFacesNamed(postScriptName)) {
+        if (face.postScriptName != postScriptName)
+            continue;
+        fs::path file = State::realFile(face.file);
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(std::move(file));
+    }
+    return files;
 }
 
 std::vector<FontRegistry::Face> FontRegistry::faces(const fs::path& given) const

@@ -149,7 +149,7 @@ public:
     std::vector<std::string> activePostScriptNames() const;
     // The file fontconfig serves for a PostScript name (compared exactly),
     // the first in its configuration's order; absent when none carries it.
-    std::optional<std::filesystem::path> fileForPostScriptName(const std::string& postScriptName) const;
+    std::vector<std::filesystem::path> filesForPostScriptName(const std::string& postScriptName) const;
 
     // The faces in a font file (collections have several). Throws
     // Error<RegistryError> fileNotFound or notAFont.

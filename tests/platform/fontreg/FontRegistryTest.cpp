@@ -45,7 +45,7 @@ TEST_F(FontRegistryTest, PersistentRegistrationIsOfferedHereAndToANewProcess)
 {
     fs::path font = copyFont("GlyphoraTest-Regular.ttf");
     EXPECT_EQ(registry->scopeOf(font), Scope::none);
-    EXPECT_FALSE(registry->fileForPostScriptName("GlyphoraTestCafe-Regular").has_value());
+    EXPECT_THAT(registry->filesForPostScriptName("GlyphoraTestCafe-Regular"), IsEmpty());
 
     auto result = registry->registerFonts({font}, Scope::persistent);
     EXPECT_THAT(result.succeeded, ElementsAre(font));
@@ -61,9 +61,9 @@ TEST_F(FontRegistryTest, PersistentRegistrationIsOfferedHereAndToANewProcess)
     EXPECT_THAT(registry->registeredFiles(), Contains(font));
     EXPECT_THAT(registry->availableFaces(false), Contains(FontRegistry::Face{font, 0, "GlyphoraTestCafe-Regular"}));
     EXPECT_THAT(registry->activePostScriptNames(), Contains("GlyphoraTestCafe-Regular"));
-    EXPECT_EQ(registry->fileForPostScriptName("GlyphoraTestCafe-Regular"), font);
+    EXPECT_THAT(registry->filesForPostScriptName("GlyphoraTestCafe-Regular"), ElementsAre(font));
     // The same file is not taken for a name that differs only in case.
-    EXPECT_FALSE(registry->fileForPostScriptName("glyphoratestcafe-regular").has_value());
+    EXPECT_THAT(registry->filesForPostScriptName("glyphoratestcafe-regular"), IsEmpty());
 
     // A new process sees it through the link.
     EXPECT_TRUE(fcListsFile(links.front()));
