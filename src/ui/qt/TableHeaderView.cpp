@@ -10,6 +10,8 @@ namespace glyphora {
 TableHeaderView::TableHeaderView(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    // A header cuts a long title at both ends by default; ours end in an ellipsis.
+    setTextElideMode(Qt::ElideRight);
 }
 
 void TableHeaderView::setBackgroundColor(std::optional<QColor> color)
@@ -102,7 +104,13 @@ void TableHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
         return;
     }
     // Over our own background: the title and the sort arrow, no section face.
-    const QStyleOptionHeader option = sectionOption(rect, logicalIndex);
+    // The style draws the label as it is given, so a title wider than its
+    // section is shortened here as the plain header does.
+    QStyleOptionHeader option = sectionOption(rect, logicalIndex);
+    if (textElideMode() != Qt::ElideNone) {
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        option.text = option.fontMetrics.elidedText(option.text, textElideMode(), label.width(), Qt::TextShowMnemonic);
+    }
     painter->save();
     style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
     if (option.sortIndicator != QStyleOptionHeader::None) {
