@@ -99,18 +99,20 @@ void TableHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
         painter->restore();
         return;
     }
-    if (!background_) {
-        QHeaderView::paintSection(painter, rect, logicalIndex);
-        return;
-    }
-    // Over our own background: the title and the sort arrow, no section face.
-    // The style draws the label as it is given, so a title wider than its
-    // section is shortened here as the plain header does.
+    // The style draws a label as it is given, cut at both ends when it is
+    // wider than its section: a long title is shortened here first.
     QStyleOptionHeader option = sectionOption(rect, logicalIndex);
     if (textElideMode() != Qt::ElideNone) {
         const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
         option.text = option.fontMetrics.elidedText(option.text, textElideMode(), label.width(), Qt::TextShowMnemonic);
     }
+    if (!background_) {
+        painter->save();
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
+        return;
+    }
+    // Over our own background: the title and the sort arrow, no section face.
     painter->save();
     style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
     if (option.sortIndicator != QStyleOptionHeader::None) {

@@ -153,33 +153,39 @@ TEST(TableHeaderViewTest, PaintsItsOwnBackgroundBehindTheTitles)
     EXPECT_NE(fixture.header->grab().toImage().pixelColor(57, 2), colour);
 }
 
-// A title wider than its section is shortened with an ellipsis, as the plain
-// header does, instead of being cut at both ends ("anufactur").
-TEST(TableHeaderViewTest, ATitleWiderThanItsSectionIsShortenedNotCutOverOurBackground)
+// A title wider than its section is shortened with an ellipsis instead of
+// being cut at both ends ("anufactur"), over our background and over the
+// style's section faces alike.
+TEST(TableHeaderViewTest, ATitleWiderThanItsSectionIsShortenedNotCut)
 {
-    HeaderFixture fixture;
-    const QColor colour(255, 255, 255);
-    fixture.header->setBackgroundColor(colour);
-    fixture.model.setHorizontalHeaderItem(1, new QStandardItem(QStringLiteral("Manufacturer Manufacturer")));
-    const QImage drawn = fixture.header->grab().toImage();
-    glyphora::testing::saveShot(fixture.table, "table-header-elided");
-    const int left = fixture.header->sectionViewportPosition(1);
-    const int width = fixture.header->sectionSize(1);
-    auto inked = [&](int x) {
-        for (int y = 0; y < drawn.height(); ++y)
-            if (drawn.pixelColor(x, y) != colour)
-                return true;
-        return false;
-    };
-    int inkedColumns = 0;
-    for (int x = left; x < left + width; ++x)
-        inkedColumns += inked(x) ? 1 : 0;
-    EXPECT_GT(inkedColumns, width / 3); // the title is drawn
-    // Its ends keep the label's margins: nothing touches the section's edges.
-    EXPECT_FALSE(inked(left));
-    EXPECT_FALSE(inked(left + 1));
-    EXPECT_FALSE(inked(left + width - 2));
-    EXPECT_FALSE(inked(left + width - 1));
+    for (const std::optional<QColor>& background : {std::optional<QColor>(QColor(255, 255, 255)),
+                                                     std::optional<QColor>()}) {
+        SCOPED_TRACE(background ? "our background" : "the style's faces");
+        HeaderFixture fixture;
+        fixture.header->setBackgroundColor(background);
+        auto drawnWithTitle = [&](const QString& title) {
+            fixture.model.setHorizontalHeaderItem(1, new QStandardItem(title));
+            return fixture.header->grab().toImage();
+        };
+        const QImage blank = drawnWithTitle(QString());
+        const QImage drawn = drawnWithTitle(QStringLiteral("Manufacturer Manufacturer"));
+        glyphora::testing::saveShot(fixture.table, background ? "table-header-elided" : "table-header-elided-faces");
+        auto inked = [&](int x) {
+            for (int y = 0; y < drawn.height(); ++y)
+                if (drawn.pixelColor(x, y) != blank.pixelColor(x, y))
+                    return true;
+            return false;
+        };
+        const int left = fixture.header->sectionViewportPosition(1);
+        const int width = fixture.header->sectionSize(1);
+        int inkedColumns = 0;
+        for (int x = left; x < left + width; ++x)
+            inkedColumns += inked(x) ? 1 : 0;
+        EXPECT_GT(inkedColumns, width / 3); // the title is drawn
+        // Its ends keep the label's margins: nothing comes near the section's edges.
+        for (int x : {left, left + 1, left + 2, left + 3, left + width - 4, left + width - 3, left + width - 2,
+                      left + width - 1})
+            EXPECT_FALSE(inked(x)) << x;
+    }
 }
-
 } // namespace
