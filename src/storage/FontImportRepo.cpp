@@ -1,5 +1,6 @@
 #include "storage/FontImportRepo.h"
 
+#include "foundation/FontLanguage.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/Database.h"
 #include "storage/DirFinder.h"
@@ -12,7 +13,9 @@
 #include "storage/VariationRepo.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace glyphora {
 
@@ -77,6 +80,7 @@ FontImportRepo::StoreResult FontImportRepo::store(const BatchSource& fonts, cons
                                 std::make_move_iterator(batch.end()));
                 storeNew(std::span<StorableFont>(received).subspan(start), tags, migration, result);
             });
+            appendPending();
             result.updated = update(updates, migration);
             attachTags(retags, !skipsFolderTags);
         });
@@ -86,6 +90,8 @@ FontImportRepo::StoreResult FontImportRepo::store(const BatchSource& fonts, cons
         pending_.reset();
         removedFontIds_.reset();
         families_.clear();
+        languageKeys_ = {};
+        featureKeys_ = {};
         storedBookmarkIds_.clear();
         storedMissingKeys_.clear();
         makeHelpers();
@@ -107,8 +113,10 @@ FontImportRepo::StoreResult FontImportRepo::store(const BatchSource& fonts, cons
 void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<ManagedTag>& tags,
                               std::int64_t migration, StoreResult& result)
 {
-    pending_.emplace();
-    // The batch's new faces go into the search index together at its end.
+    if (!pending_)
+        pending_.emplace();
+    // The new faces of the whole write go into the search index together
+    // when it commits.
     db_->pauseSearchIndex<ManagedFont>();
     prefetch(files);
     // A bookmark shared by the faces of a file is written with its first face.
@@ -143,8 +151,8 @@ void FontImportRepo::storeNew(std::span<StorableFont> files, const std::vector<M
             result.stored.push_back(face);
         }
     }
-    appendPending();
-    db_->resumeSearchIndex<ManagedFont>();
+    if (pending_->elementCount >= pendingElementLimit)
+        appendPending();
 }
 
 std::optional<ManagedMissing> FontImportRepo::missingRecord(const ManagedFont& font)
@@ -254,14 +262,26 @@ void FontImportRepo::applyRelations(const StorableFontRelations& relations, Mana
     if (missing)
         for (ObjectKey tag : db_->listKeys(ManagedMissing::tags, missing->key))
             tags.push_back(tag);
-    auto features = keysOf(featureRepo_->features(relations.features));
-    auto languages = keysOf(languageRepo_->languages(relations.languages));
+    std::vector<std::string> featureNames;
+    {
+        std::unordered_set<std::string_view> seen;
+        for (const auto& name : relations.features)
+            if (seen.insert(name).second)
+                featureNames.push_back(name);
+    }
+    auto features = namedKeys<ManagedFeature>(featureKeys_, featureNames, [&](const std::vector<std::string>& names) {
+        return featureRepo_->add(names);
+    });
+    auto languages = namedKeys<ManagedLanguage>(
+        languageKeys_, FontLanguage::filterRedundant(relations.languages, false),
+        [&](const std::vector<std::string>& codes) { return languageRepo_->add(codes); });
     auto axes = keysOf(variationRepo_->axes(relations.variationAxes));
     if (isNew && pending_) {
         std::vector<ObjectKey> lacking;
         for (ObjectKey tag : tags)
             if (tag != 0 && !holds(lacking, tag))
                 lacking.push_back(tag);
+        pending_->elementCount += lacking.size() + features.size() + languages.size() + axes.size();
         pending_->tags.push_back({font.key, std::move(lacking)});
         pending_->features.push_back({font.key, std::move(features)});
         pending_->languages.push_back({font.key, std::move(languages)});
@@ -287,6 +307,44 @@ void FontImportRepo::appendPending()
     db_->appendToLists(ManagedFont::features, pending.features);
     db_->appendToLists(ManagedFont::languages, pending.languages);
     db_->appendToLists(ManagedFont::variationAxes, pending.variationAxes);
+}
+
+template <StoredClass T, typename Add>
+std::vector<ObjectKey> FontImportRepo::namedKeys(NamedKeys& known, const std::vector<std::string>& names, Add&& add)
+{
+    const std::uint64_t mark = db_->deletionMark<T>();
+    if (mark == 0 || mark != known.mark) {
+        known.keys.clear();
+        known.mark = mark;
+    }
+    std::vector<std::string> unknown;
+    for (const auto& name : names)
+        if (!known.keys.contains(name))
+            unknown.push_back(name);
+    std::vector<ObjectKey> keys;
+    keys.reserve(names.size());
+    std::vector<std::string> missing;
+    std::unordered_set<std::string_view> made; // views into missing
+    if (!unknown.empty()) {
+        for (auto& [name, key] : db_->keysForPrimaryKeys<T>(unknown))
+            known.keys.emplace(std::move(name), key);
+        for (auto& name : unknown)
+            if (!known.keys.contains(name))
+                missing.push_back(std::move(name));
+        if (!missing.empty()) {
+            for (const auto& record : add(missing)) {
+                keys.push_back(record.key);
+                known.keys.emplace(record.name, record.key);
+            }
+            made.insert(missing.begin(), missing.end());
+        }
+    }
+    for (const auto& name : names)
+        if (!made.contains(name))
+            keys.push_back(known.keys.at(name));
+    if (mark == 0)
+        known.keys.clear(); // outside a write, another connection may delete any record
+    return keys;
 }
 
 ManagedFamily FontImportRepo::family(const std::string& name, const std::optional<std::string>& localizedName)

@@ -135,12 +135,30 @@ private:
     // Stores new files with their faces; the results go into `result`.
     void storeNew(std::span<StorableFont> files, const std::vector<ManagedTag>& tags, std::int64_t migration,
                   StoreResult& result);
-    // The list elements of the faces of one batch of new files, appended
-    // together once the batch is stored: nothing reads those lists before.
+    // The list elements of new faces, appended together once enough of them
+    // wait, and before anything else of the write runs: nothing reads those
+    // lists before. A few large statements cost much less than one set per
+    // batch of files.
     struct PendingLists {
         std::vector<Database::ListAppend> tags, features, languages, variationAxes;
+        std::size_t elementCount = 0;
     };
+    static constexpr std::size_t pendingElementLimit = 4096;
     void appendPending();
+    // The keys of the records of names (language codes, feature keys) that
+    // the write under way found or made, while no record of the class has
+    // been deleted since (mark, the write's deletion mark).
+    struct NamedKeys {
+        std::unordered_map<std::string, ObjectKey> keys;
+        std::uint64_t mark = 0;
+    };
+    // The keys of the records of the names, each name once, made by `add`
+    // where none is stored: as the record repositories order them, the keys
+    // of the records made now first, then those of the stored ones, each
+    // group in the order of the names. Only names met for the first time in
+    // the write are looked up, together in one statement.
+    template <StoredClass T, typename Add>
+    std::vector<ObjectKey> namedKeys(NamedKeys& known, const std::vector<std::string>& names, Add&& add);
 
     std::shared_ptr<Database> db_;
     std::optional<PendingLists> pending_; // while a batch of new faces is stored
@@ -160,6 +178,7 @@ private:
     // family has been deleted since (familiesMark_, the write's deletion mark).
     std::unordered_map<std::string, ManagedFamily> families_;
     std::uint64_t familiesMark_ = 0;
+    NamedKeys languageKeys_, featureKeys_;
 };
 
 } // namespace glyphora

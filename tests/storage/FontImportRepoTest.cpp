@@ -644,6 +644,71 @@ TEST(FontImportRepo, BatchesEmptyTheRunsCollectionOnlyWhenOneComes)
     EXPECT_EQ(lib.tags("new"), (Names{"/lib", "Last Import"}));
 }
 
+TEST(FontImportRepo, ALargeRunInBatchesStoresEveryListAndIndexesEveryName)
+{
+    // Enough faces with enough languages that the store appends their list
+    // elements in several rounds, within batches and between them, and a
+    // collection read again in the same write that gains a face after the
+    // last batch.
+    ImportLibrary lib;
+    lib.link("/lib");
+    const Face kept{"kept", props("Coll-Kept", "Coll", 1), relations("Coll", {"OpenType"}, {"en"})};
+    lib.store({file("/lib/Coll.ttc", true, {kept})});
+
+    constexpr int faceCount = 60, languageCount = 120;
+    Names codes;
+    for (int i = 0; i < languageCount; ++i)
+        codes.push_back({char('a' + i / 26), char('a' + i % 26), 'q'});
+    std::vector<StorableFont> files;
+    for (int i = 0; i < faceCount; ++i) {
+        const std::string name = "Wide" + std::to_string(i);
+        // Every face lists the codes from its own place on, then the ones before it.
+        Names languages(codes.begin() + i, codes.end());
+        languages.insert(languages.end(), codes.begin(), codes.begin() + i);
+        files.push_back(file("/lib/" + name + ".otf", true,
+                             {{name, props(name, "Wide", 10 + i), relations("Wide", {"liga", "kern"}, languages)}}));
+    }
+    const Face added{"added", props("Coll-Added", "Coll", 2), relations("Coll", {"smcp"}, {"fr", "en"})};
+
+    FontImportRepo repo(lib.db);
+    const auto result = repo.store(
+        [&](const FontImportRepo::BatchSink& sink) {
+            for (std::size_t start = 0; start < files.size(); start += 7)
+                sink(std::vector<StorableFont>(files.begin() + static_cast<std::ptrdiff_t>(start),
+                                               files.begin() + static_cast<std::ptrdiff_t>(
+                                                                   std::min(files.size(), start + 7))));
+        },
+        {lib.lastImport}, {{lib.bookmark("/lib/Coll.ttc"), {reread(kept), reread(added)}}}, {}, false,
+        importLevel);
+
+    ASSERT_EQ(result.stored.size(), std::size_t(faceCount));
+    for (int i = 0; i < faceCount; ++i) {
+        const std::string name = "Wide" + std::to_string(i);
+        SCOPED_TRACE(name);
+        Names languages(codes.begin() + i, codes.end());
+        languages.insert(languages.end(), codes.begin(), codes.begin() + i);
+        EXPECT_EQ(lib.languages(name), languages);
+        EXPECT_EQ(lib.features(name), (Names{"liga", "kern"}));
+        EXPECT_EQ(lib.tags(name), (Names{"/lib", "Last Import"}));
+    }
+    EXPECT_EQ(lib.db->count<ManagedLanguage>(), languageCount + 2); // and "en", "fr"
+    // The face the collection gained, stored after the last batch.
+    EXPECT_EQ(lib.features("added"), Names{"smcp"});
+    EXPECT_EQ(lib.languages("added"), (Names{"fr", "en"}));
+    EXPECT_EQ(lib.tags("added"), Names{"/lib"});
+    EXPECT_EQ(lib.languages("kept"), Names{"en"});
+
+    // A word search finds the new faces of the first and the last batch, and the added one.
+    const auto named = [&](const std::string& term) {
+        return ImportLibrary::idsOf(lib.db->objects<ManagedFont>(
+            {StorePredicate::compare("name", StorePredicate::Operator::containsCaseInsensitive, term)}));
+    };
+    EXPECT_EQ(named("wide0"), Names{"Wide0"});
+    EXPECT_EQ(named("wide59"), Names{"Wide59"});
+    EXPECT_EQ(named("coll-added"), Names{"added"});
+    EXPECT_EQ(named("coll-kept"), Names{"kept"});
+}
+
 TEST(FontImportRepo, AFailureAfterABatchRollsTheWholeRunBack)
 {
     ImportLibrary lib;
