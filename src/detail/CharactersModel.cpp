@@ -140,9 +140,8 @@ void CharactersModel::update(const Group& group, const std::string& query, bool 
 std::vector<std::vector<CharactersModel::GroupEntry>> CharactersModel::groupSections() const
 {
     std::vector<std::vector<GroupEntry>> sections(4);
-    for (const auto& [group, items] : groups_) {
-        GroupEntry entry{group, group.localizedName(), items.size()};
-        switch (group.kind) {
+    for (GroupEntry& entry : groupSummaries(groups_)) {
+        switch (entry.group.kind) {
         case Group::Kind::all:
             sections[0].push_back(std::move(entry));
             break;
@@ -158,7 +157,7 @@ std::vector<std::vector<CharactersModel::GroupEntry>> CharactersModel::groupSect
         }
     }
     std::sort(sections[1].begin(), sections[1].end(), [](const GroupEntry& a, const GroupEntry& b) {
-        const int order = localizedStandardCompare(a.title, b.title);
+        const int order = localizedStandardCompare(a.name, b.name);
         return order != 0 ? order < 0 : a.group.scriptCode < b.group.scriptCode;
     });
     std::sort(sections[2].begin(), sections[2].end(),

@@ -10,6 +10,7 @@
 // user pauses on is searched (150 ms after the last keystroke).
 
 #include "detail/CharGrouper.h"
+#include "ui/CharacterGroupSummary.h"
 #include "ui/SchedulingHelpers.h"
 #include "ui/TimedQueue.h"
 
@@ -29,12 +30,8 @@ public:
     // Runs a result on the thread that owns the model.
     using Deliver = std::function<void(std::function<void()>)>;
 
-    struct GroupEntry {
-        Group group;
-        std::string title;
-        std::size_t count = 0;
-        friend bool operator==(const GroupEntry&, const GroupEntry&) = default;
-    };
+    // A group of the menu: its display name and how many characters it holds.
+    using GroupEntry = CharacterGroupSummary<Group>;
 
     // The face whose characters are listed; the model opens its own handle
     // on its queue, never touching the handles of the views.

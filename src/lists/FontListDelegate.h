@@ -67,6 +67,9 @@ public:
     virtual void showDetail(const std::string& fontID, std::optional<DetailTab> tab) = 0;
     // Loads the source again, scrolled as the reveal says.
     virtual void loadSource(const GridReveal& reveal) = 0;
+    // Whether the overview lists the Quick Collection alone: the toolbar's
+    // Quick Collection toggle shows its on state then.
+    virtual bool isQuickCollectionShown() const { return false; }
 
     using FontListDelegate::showDetail;
 };

@@ -2,7 +2,9 @@
 
 #include "library/ListKeys.h"
 #include "library/StyleGroups.h"
+#include "ui/FontKindIcon.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -53,9 +55,10 @@ constexpr auto badge = nullptr;
 // The two icon columns hold one small image each and keep their width;
 // the text columns follow the table's width and the user's drags, within
 // bounds that keep a few characters readable and a column from swallowing
-// the table. The kind column has an image in its header but a text in its
-// cells: its minimum holds the longest kind, "PostScript Type 1", whole in
-// the interface font, as a cut kind ("T…", "O…") tells nothing apart.
+// the table. The kind column's cells show the format's icon and the kind's
+// name after it: its minimum holds the icon and the longest kind,
+// "PostScript Type 1", whole in the interface font, as a cut kind ("T…",
+// "O…") tells nothing apart.
 // clang-format off
 const ColumnRow rows[] = {
     {FontTableColumn::activation, 30, 30, 30, fixed, "bulletMiniOpenTemplate", false, false, badge},
@@ -76,7 +79,7 @@ const ColumnRow rows[] = {
      [](const Source& s) { return s.builder.listCell(present(s.item.managed.manufacturer), Variant::value, false, false); }},
     {FontTableColumn::designer, 140, 60, 1000, text, "", true, true,
      [](const Source& s) { return s.builder.listCell(present(s.item.managed.designer), Variant::value, false, false); }},
-    {FontTableColumn::fontType, 130, 124, 300, text, "kindMixedTemplate", false, false,
+    {FontTableColumn::fontType, 160, 153, 330, text, "kindMixedTemplate", false, false,
      [](const Source& s) { return plainCell(StyleGroups::formatName(StyleGroups::formatRank(s.item.managed))); }},
     {FontTableColumn::version, 80, 50, 400, text, "", false, false,
      [](const Source& s) {
@@ -168,6 +171,28 @@ TableCellText cellText(FontTableColumn kind, const FontTableCellSource& source)
     if (!row || !row->cellText)
         return {};
     return row->cellText(source);
+}
+
+const ImageResource& rowKindIcon(std::span<const ManagedFont> fonts, bool isDark)
+{
+    std::vector<BasicFontFormat> formats;
+    for (const ManagedFont& font : fonts) {
+        BasicFontFormat format = StyleGroups::basicFormat(StyleGroups::formatRank(font));
+        if (std::find(formats.begin(), formats.end(), format) == formats.end())
+            formats.push_back(std::move(format));
+        if (formats.size() > 1)
+            break;
+    }
+    if (formats.size() == 1)
+        return kindIcon(formats.front(), isDark);
+    return mixedKindIcon(isDark);
+}
+
+std::optional<ImageResource> cellIcon(FontTableColumn kind, const OutlineRepo::Item& item, bool isDark)
+{
+    if (kind != FontTableColumn::fontType)
+        return std::nullopt;
+    return rowKindIcon(std::span(&item.managed, 1), isDark);
 }
 
 FontTableColumnDefaults makeTableColumn(FontTableColumn kind)

@@ -11,6 +11,7 @@
 #include "library/OutlineRepo.h"
 #include "library/Ordering.h"
 #include "lists/TableViewBuilder.h"
+#include "ui/ImageResource.h"
 
 #include <cstdint>
 #include <functional>
@@ -82,6 +83,14 @@ struct FontTableCellSource {
 bool showsBadge(FontTableColumn kind);
 // The text of a font row's cell in the kind's column; empty for a badge column.
 TableCellText cellText(FontTableColumn kind, const FontTableCellSource& source);
+
+// The kind icon of a row: the icon of the one format its fonts share (in the
+// theme's darkness), or the mixed icon when they have several or none. Two
+// WOFF versions, or OpenType with either outline, are different formats.
+const ImageResource& rowKindIcon(std::span<const ManagedFont> fonts, bool isDark);
+// The icon a font row's cell shows before its text, untinted; none for a
+// kind whose cells show no icon. Only the kind column has one.
+std::optional<ImageResource> cellIcon(FontTableColumn kind, const OutlineRepo::Item& item, bool isDark);
 
 // The case name: "activation", "postScriptName", ...
 std::string_view rawValue(FontTableColumn kind) noexcept;

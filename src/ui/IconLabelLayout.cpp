@@ -6,7 +6,6 @@ namespace glyphora::IconLabelLayout {
 
 namespace {
 
-constexpr double iconGap = 5;
 constexpr double supplementGap = 4;
 constexpr double supplementEnd = 2;
 constexpr double iconMargin = 2;

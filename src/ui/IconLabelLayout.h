@@ -13,6 +13,9 @@ namespace glyphora::IconLabelLayout {
 
 enum class Position { leading, trailing };
 
+// The gap between the icon and the text.
+inline constexpr double iconGap = 5;
+
 // Gaps: icon to text 5, text to supplement at least 4, supplement to the
 // trailing edge 2; an icon keeps 2 from the top and the bottom.
 struct Input {

@@ -194,6 +194,11 @@ void OverviewCoordinator::presentMessage(const OverviewMessage& message) { contr
 
 void OverviewCoordinator::presentChanges(const CollectionChange& change) { controller_->applyChanges(change); }
 
+bool OverviewCoordinator::isQuickCollectionShown() const
+{
+    return tags_.size() == 1 && tags_.front() == Tag::quickCollection();
+}
+
 std::string OverviewCoordinator::title() const
 {
     if (tags_.empty())

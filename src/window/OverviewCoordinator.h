@@ -110,6 +110,7 @@ public:
 
     // --- OverviewDelegate
     std::string title() const override;
+    bool isQuickCollectionShown() const override;
     void showDetail(const std::string& fontID, std::optional<DetailTab> tab) override;
     void loadSource(const GridReveal& reveal) override;
 

@@ -142,7 +142,7 @@ TEST(CharactersModel, GroupMenuSections)
     EXPECT_EQ(sections.front()[0].count, 8u); // characters only, not the unmapped glyphs
     std::vector<std::string> scripts;
     for (const auto& entry : sections[1])
-        scripts.push_back(entry.title);
+        scripts.push_back(entry.name);
     EXPECT_TRUE(std::is_sorted(scripts.begin(), scripts.end()));
     EXPECT_NE(std::find(scripts.begin(), scripts.end(), "Greek"), scripts.end());
     EXPECT_NE(std::find(scripts.begin(), scripts.end(), "Latin"), scripts.end());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
+#include <vector>
 #include <string>
 
 using namespace glyphora;
@@ -51,4 +53,52 @@ TEST(FontTableColumn, EveryKindMakesAFreshColumnWithSaneBounds)
     EXPECT_EQ(makeTableColumn(FontTableColumn::fontType).headerImage, "kindMixedTemplate");
     EXPECT_EQ(makeTableColumn(FontTableColumn::quickCollection).headerImage, "collectionMiniTemplate");
     EXPECT_EQ(makeTableColumn(FontTableColumn::name).headerImage, "");
+}
+
+// The kind cell's icon: a row whose fonts share one format shows that
+// format's icon (the stored format rank tells the format), a row of several
+// formats or of none the mixed one; only the kind column has an icon.
+TEST(FontTableColumn, TheKindCellShowsTheIconOfTheRowsOneFormatElseTheMixedOne)
+{
+    auto fontOfRank = [](int rank) {
+        ManagedFont font;
+        font.neutral = rank;
+        return font;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> ranks;
+        const char* light;
+        const char* dark;
+    };
+    const Case cases[] = {
+        {"PostScript Type 1", {999}, "kindPostScriptLight", "kindPostScriptDark"},
+        {"OpenType with CFF outlines", {150}, "kindOpenTypeLight", "kindOpenTypeDark"},
+        {"OpenType with TrueType outlines", {150 + 18}, "kindTrueTypeLight", "kindTrueTypeDark"},
+        {"plain TrueType", {150 + 36 + 18}, "kindTrueTypeLight", "kindTrueTypeDark"},
+        {"variable", {17}, "kindVarLight", "kindVarDark"},
+        {"WOFF", {750}, "kindWoffLight", "kindWoffDark"},
+        {"two faces of one format", {999, 999}, "kindPostScriptLight", "kindPostScriptDark"},
+        // Alike to the eye, yet two formats.
+        {"TrueType and TrueType-flavoured OpenType", {150 + 18, 150 + 36 + 18}, "kindMixedLight", "kindMixedDark"},
+        {"CFF and TrueType outlines", {150, 150 + 18}, "kindMixedLight", "kindMixedDark"},
+        {"WOFF and WOFF2", {750, 450}, "kindMixedLight", "kindMixedDark"},
+        {"no fonts", {}, "kindMixedLight", "kindMixedDark"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ManagedFont> fonts;
+        for (int rank : c.ranks)
+            fonts.push_back(fontOfRank(rank));
+        EXPECT_EQ(rowKindIcon(fonts, false).name, c.light) << c.what;
+        EXPECT_EQ(rowKindIcon(fonts, true).name, c.dark) << c.what;
+    }
+
+    const OutlineRepo::Item item{"font", fontOfRank(999), Tag::all(), std::nullopt};
+    for (FontTableColumn kind : allFontTableColumns()) {
+        const auto icon = cellIcon(kind, item, false);
+        if (kind == FontTableColumn::fontType)
+            EXPECT_EQ(icon, rowKindIcon(std::span(&item.managed, 1), false));
+        else
+            EXPECT_EQ(icon, std::nullopt) << rawValue(kind);
+    }
 }

@@ -286,8 +286,8 @@ std::unique_ptr<QMenu> CharacterController::makeGroupMenu()
             menu->addSeparator();
         first = false;
         for (const auto& entry : section) {
-            QAction* action = menu->addAction(menuTitle(entry.title, std::to_string(entry.count)));
-            action->setData(QString::fromStdString(entry.title));
+            QAction* action = menu->addAction(menuTitle(entry.name, std::to_string(entry.count)));
+            action->setData(QString::fromStdString(entry.name));
             const CharGrouper::Group group = entry.group;
             connect(action, &QAction::triggered, this, [this, group] { selectGroup(group); });
             if (!positioned && group == model_->selectedGroup())

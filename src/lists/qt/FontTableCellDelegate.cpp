@@ -2,6 +2,7 @@
 
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/TemplateImages.h"
 #include "lists/TableViewBuilder.h"
@@ -49,6 +50,23 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, Qt::Tex
                      metrics.elidedText(text, elide, box.width()));
 }
 
+// The icon a font cell shows before its text (untinted), null for none.
+QImage cellIcon(const QModelIndex& index)
+{
+    const QVariant name = index.data(FontTableController::iconRole);
+    if (!name.isValid())
+        return {};
+    return ImageResourceCache::shared().resource(ImageResource{name.toString().toStdString()}).base;
+}
+
+std::optional<Size> iconSize(const QImage& icon)
+{
+    if (icon.isNull())
+        return std::nullopt;
+    const QSizeF size = icon.deviceIndependentSize();
+    return Size{size.width(), size.height()};
+}
+
 // The space between the text cells of neighbouring columns, on each side.
 constexpr int cellPadding = 3;
 
@@ -80,6 +98,8 @@ QSize FontTableCellDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     // sized to their content show them whole.
     const QFont font = Label::variantFont(labelVariant(index.data(FontTableController::variantRole).toInt()));
     double width = QFontMetricsF(font).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    if (const auto icon = iconSize(cellIcon(index)))
+        width += icon->width + IconLabelLayout::iconGap;
     const QVariant supplement = index.data(FontTableController::supplementRole);
     if (supplement.isValid())
         width += QFontMetricsF(Label::variantFont(Label::Variant::count)).horizontalAdvance(supplement.toString()) +
@@ -110,6 +130,7 @@ IconLabelLayout::Frames FontTableCellDelegate::cellFrames(const QRect& cell, con
     input.cell = {double(cell.width()), double(cell.height())};
     const QFont font = Label::variantFont(labelVariant(index.data(FontTableController::variantRole).toInt()));
     input.text = textSize(font, index.data(Qt::DisplayRole).toString());
+    input.icon = iconSize(cellIcon(index));
     const QVariant supplement = index.data(FontTableController::supplementRole);
     if (supplement.isValid())
         input.supplement = textSize(Label::variantFont(Label::Variant::count), supplement.toString());
@@ -198,6 +219,11 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
     const QRect area = textArea(rect);
     const auto frames = cellFrames(area, index);
     const QPointF origin = area.topLeft();
+    if (frames.icon) {
+        const QImage icon = cellIcon(index);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(toQRectF(*frames.icon).translated(origin), icon);
+    }
     const Label::Variant variant = labelVariant(index.data(FontTableController::variantRole).toInt());
     const Qt::Alignment leading = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     painter.setFont(Label::variantFont(variant));

@@ -5,6 +5,7 @@
 #include "library/GroupingContainer.h"
 #include "library/StyleGroups.h"
 #include "storage/Database.h"
+#include "ui/Theme.h"
 #include "lists/FontDragDescriptor.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/QtConversions.h"
@@ -434,6 +435,10 @@ QVariant FontTableController::itemData(const OutlineRepo::Item& font, FontTableC
         return role == collectedRole ? QVariant(isCollected(font.managed)) : QVariant();
     if (showsBadge(shown))
         return {};
+    if (role == iconRole) {
+        const auto icon = cellIcon(shown, font, Theme::current().isDark);
+        return icon ? QVariant(toQString(icon->name)) : QVariant();
+    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != supplementRole && role != variantRole)
         return {};
     const TableCellText cell = cellText(font, shown);

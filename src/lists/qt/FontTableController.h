@@ -61,6 +61,10 @@ public:
         activationRole,
         // bool: the font is in the Quick Collection.
         collectedRole,
+        // QString: the name of the icon (an ImageResource of the program's
+        // icon set) that a font cell shows before its text, for the current
+        // theme; none for a cell without one.
+        iconRole,
     };
 
     // The columns a new table shows: those not hidden by default.

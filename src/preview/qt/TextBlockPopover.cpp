@@ -79,9 +79,8 @@ double currentValue(const TextBlock& block, const QString& field)
 
 TextBlockPopover::TextBlockPopover(std::unique_ptr<TextBlockEditing> editing, QWidget* parent,
                                    TextBlockModel::FontMetrics metrics)
-    : QFrame(parent, Qt::Popup), editing_(std::move(editing)), undo_(new QUndoStack(this)), metrics_(metrics)
+    : ScopedUndoPopover(parent), editing_(std::move(editing)), metrics_(metrics)
 {
-    setFrameShape(QFrame::StyledPanel);
     auto* form = new QFormLayout(this);
     struct Row {
         const char* field;
@@ -167,7 +166,7 @@ void TextBlockPopover::setValue(const QString& field, double value)
     const double before = currentValue(editing_->block(), field);
     if (before == value)
         return;
-    undo_->push(new SetValueCommand(*editing_, field, before, value));
+    undoStack()->push(new SetValueCommand(*editing_, field, before, value));
 }
 
 void TextBlockPopover::hideEvent(QHideEvent* event)

@@ -1,21 +1,20 @@
 #pragma once
-// The settings popover of a text block: a Qt::Popup frame with the block's
-// size, line height, tracking, paragraph spacing, first-line indent, columns
-// and alignment. Every change re-renders the block at once and goes on the
-// popover's own undo stack; closing the popover ends the editing session
-// (commit and save, once).
+// The settings popover of a text block: a popover with the block's size,
+// line height, tracking, paragraph spacing, first-line indent, columns and
+// alignment. Every change re-renders the block at once and goes on the
+// popover's own undo stack (Ctrl+Z inside the popover undoes it, never the
+// window's edits); closing the popover ends the editing session (commit and
+// save, once).
 
 #include "preview/TextBlockEditing.h"
 #include "preview/TextBlockModel.h"
-
-#include <QFrame>
+#include "ui/qt/ScopedUndoPopover.h"
 
 class QLabel;
-class QUndoStack;
 
 namespace glyphora {
 
-class TextBlockPopover : public QFrame {
+class TextBlockPopover : public ScopedUndoPopover {
     Q_OBJECT
 public:
     // `metrics` are the block font's, per point of size (for the line height
@@ -24,7 +23,6 @@ public:
                      TextBlockModel::FontMetrics metrics = {});
     ~TextBlockPopover() override;
 
-    QUndoStack& undoStack() { return *undo_; }
     TextBlockEditing& editing() { return *editing_; }
     // Sets one numeric setting by its field name ("size", "lineHeight", ...)
     // as the controls do.
@@ -39,7 +37,6 @@ private:
     void refreshLineHeight();
 
     std::unique_ptr<TextBlockEditing> editing_;
-    QUndoStack* undo_;
     TextBlockModel::FontMetrics metrics_;
     QLabel* lineHeightLabel_ = nullptr;
 };

@@ -15,7 +15,7 @@
 
 namespace glyphora {
 
-TextBlockView::TextBlockView(QWidget* parent) : QWidget(parent), queue_("org.glyphora.textblock.render")
+TextBlockView::TextBlockView(QWidget* parent) : QWidget(parent), queue_(dispatchLabel("textblock.render"))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -74,7 +74,7 @@ void TextBlockView::requestRender()
     const double width = this->width();
     const double height = this->height();
     const double scale = devicePixelRatioF();
-    queue_.submit([renderer, width, height, scale, ticket, generation, self] {
+    queue_.enqueue([renderer, width, height, scale, ticket, generation, self] {
         if (generation->load() != ticket)
             return; // a newer request is on its way
         auto render = renderer.render(width, height, scale);

@@ -8,8 +8,8 @@
 // The badge in the top-right corner shows the block's size, or its line
 // height while Alt is held (textBlockBadgeText).
 
-#include "preview/LatestRenderQueue.h"
 #include "preview/TextRenderer.h"
+#include "ui/RenderQueue.h"
 
 #include <QImage>
 #include <QWidget>
@@ -48,7 +48,7 @@ private:
     void requestRender();
 
     TextRenderer renderer_;
-    LatestRenderQueue queue_;
+    RenderQueue queue_;
     QImage image_;
     std::shared_ptr<std::atomic<std::uint64_t>> generation_ = std::make_shared<std::atomic<std::uint64_t>>(0);
     mutable int cachedWidth_ = -1;

@@ -1,5 +1,6 @@
 #include "ui/qt/Snapshotter.h"
 
+#include <QPainter>
 #include <QWidget>
 
 #include <cmath>
@@ -18,9 +19,21 @@ std::optional<QPixmap> Snapshotter::snapshot(QWidget& view, double inset) const
     const double share = inset / (1 - inset) / 2;
     const int dx = static_cast<int>(std::lround(visible.width() * share));
     const int dy = static_cast<int>(std::lround(visible.height() * share));
-    const QPixmap image = view.grab(visible.adjusted(-dx, -dy, dx, dy));
-    if (image.isNull())
+    // The widget draws only inside its own rectangle, and QWidget::grab()
+    // puts what it draws at the pixmap's origin: the grown rectangle is
+    // laid out by hand, transparent where the widget draws nothing.
+    const QRect wanted = visible.adjusted(-dx, -dy, dx, dy);
+    const QRect drawn = wanted.intersected(view.rect());
+    const QPixmap grabbed = view.grab(drawn);
+    if (grabbed.isNull())
         return std::nullopt;
+    const qreal ratio = grabbed.devicePixelRatio();
+    QPixmap image(wanted.size() * ratio);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.drawPixmap(drawn.topLeft() - wanted.topLeft(), grabbed);
+    painter.end();
     return image;
 }
 

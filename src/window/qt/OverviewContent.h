@@ -49,6 +49,7 @@ public:
     void setAlignment(DisplayConfig::Alignment alignment) override;
     void setFeatures(const DisplayFeatures& features) override;
     void setOptions(const DisplayOptions& options) override;
+    bool isQuickCollectionShown() const override { return delegate_.isQuickCollectionShown(); }
     Magnifyable* magnifier(const MagnificationGesture&) override { return zoomTarget_; }
     // The grid (or column) becomes the list; the list goes back to the grid
     // layout it had.

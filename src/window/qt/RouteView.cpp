@@ -6,6 +6,7 @@
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/QtConversions.h"
+#include "ui/qt/Snapshotter.h"
 #include "ui/qt/WidgetOpacity.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -159,9 +160,11 @@ ContainerView* makeSnapshot(Routable& route, RouteContainer& into, const QRect& 
     QWidget* captured = views ? views->snapshotView() : nullptr;
     if (!captured)
         return nullptr;
-    const QPixmap image = RouteView::snapshot(*captured, snapshotInset);
-    if (image.isNull())
+    // Its visible rectangle grown by the inset, the view in the middle.
+    const std::optional<QPixmap> shot = Snapshotter().snapshot(*captured, snapshotInset);
+    if (!shot || shot->isNull())
         return nullptr;
+    const QPixmap& image = *shot;
     const QSize size = image.deviceIndependentSize().toSize();
     auto* snapshot = new ContainerView(&into);
     snapshot->setObjectName(QStringLiteral("Snapshot"));
@@ -480,25 +483,6 @@ void RouteView::updateColors()
     for (auto& [route, entry] : entries_)
         if (entry->container)
             entry->container->setColor(base);
-}
-
-QPixmap RouteView::snapshot(QWidget& view, double inset)
-{
-    const QRect visible = view.rect();
-    if (visible.isEmpty() || inset < 0 || inset >= 1)
-        return {};
-    const QPixmap grabbed = view.grab(visible);
-    if (grabbed.isNull())
-        return {};
-    const QSize grown(qRound(visible.width() / (1 - inset)), qRound(visible.height() / (1 - inset)));
-    const double ratio = grabbed.devicePixelRatio();
-    QPixmap image(grown * ratio);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.drawPixmap(QPoint((grown.width() - visible.width()) / 2, (grown.height() - visible.height()) / 2), grabbed);
-    painter.end();
-    return image;
 }
 
 } // namespace glyphora

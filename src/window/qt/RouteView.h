@@ -44,10 +44,6 @@ public:
 
     // The route's container; null for a route that is not on the stage.
     ContainerView* container(const Routable& route) const;
-    // The snapshot of a view for a transition: its visible rectangle grown
-    // by inset / (1 − inset) of its size (half on each side) with the view
-    // drawn in the middle; null when there is nothing to draw.
-    static QPixmap snapshot(QWidget& view, double inset);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -123,11 +123,16 @@ TEST(AppQuickCollectionToggle, AClickShowsTheQuickCollectionAndASecondGoesBack)
     const std::vector<Tag> before = w.shownTags();
     ASSERT_NE(before, std::vector<Tag>{Tag::quickCollection()});
 
+    EXPECT_FALSE(toggle.isChecked());
+
     QTest::mouseClick(&toggle, Qt::LeftButton);
     EXPECT_TRUE(testing::processEventsUntil(
         [&] { return w.shownTags() == std::vector<Tag>{Tag::quickCollection()}; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return toggle.isChecked(); })) << "on while it shows";
+    testing::saveShot(w.factory->mainWindow()->tools(), "app-quick-collection-toggle-on");
     QTest::mouseClick(&toggle, Qt::LeftButton);
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == before; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !toggle.isChecked(); })) << "off after going back";
 }
 
 } // namespace glyphora

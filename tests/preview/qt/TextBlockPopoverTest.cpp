@@ -1,5 +1,6 @@
 // The settings popover of a block: edits re-render the block live, undo
-// works, and closing commits and saves once; a failing save is shown.
+// works (Ctrl+Z inside the popover too), and closing commits and saves once;
+// a failing save is shown.
 
 #include "preview/qt/TextBlockPopover.h"
 #include "preview/qt/TextBlockView.h"
@@ -11,6 +12,7 @@
 #include "ScriptedAlerts.h"
 
 #include <QDoubleSpinBox>
+#include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -59,7 +61,16 @@ TEST(TextBlockPopoverTest, LiveEditsAndOneSaveOnClose)
         EXPECT_EQ(view.renderer().block.size, 40) << "re-rendered live";
         popover->setValue("lineHeight", 1.5);
         EXPECT_EQ(block->block.lineHeight, 1.5);
-        popover->undoStack().undo();
+        // Ctrl+Z inside the popover undoes the popover's own edit.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+        popover->activateWindow();
+        popover->setFocus();
+        QTest::keyClick(popover, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(block->block.lineHeight, 1.2);
+        EXPECT_EQ(block->block.size, 40) << "one step back";
+        popover->undoStack()->redo();
+        EXPECT_EQ(block->block.lineHeight, 1.5);
+        popover->undoStack()->undo();
         EXPECT_EQ(block->block.lineHeight, 1.2);
         EXPECT_EQ(saver.saves, 0) << "live edits are not saved";
         EXPECT_EQ(block->committedBlock.size, 26);

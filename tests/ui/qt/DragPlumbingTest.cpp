@@ -570,8 +570,12 @@ TEST(SnapshotterTest, GrowsTheVisibleRectangleByTheInset)
     EXPECT_EQ(shot->deviceIndependentSize(), QSizeF(1000, 500));
     const QImage image = shot->toImage();
     const qreal dpr = image.devicePixelRatio();
-    // The visible part is centred: the margin is 50 × 25.
+    // The visible part is centred: the margin is 50 × 25, and transparent.
     EXPECT_EQ(image.pixelColor(QPoint(500, 250) * dpr), QColor(0x33, 0x66, 0x99));
+    EXPECT_EQ(image.pixelColor(QPoint(52, 27) * dpr), QColor(0x33, 0x66, 0x99));
+    EXPECT_EQ(image.pixelColor(QPoint(947, 472) * dpr), QColor(0x33, 0x66, 0x99));
+    EXPECT_EQ(image.pixelColor(QPoint(25, 12) * dpr).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(QPoint(975, 490) * dpr).alpha(), 0);
     EXPECT_FALSE(Snapshotter().snapshot(view, 1.0));
 }
 
