@@ -18,6 +18,8 @@ public:
     explicit DelegateFontActions(std::weak_ptr<FontDelegate> delegate) : delegate_(std::move(delegate)) {}
 
     void setActivation(const std::vector<ManagedFont>& fonts, bool on, bool temporarily) override;
+    // As the registrar of the delegate's activator tells.
+    bool isProtected(const std::filesystem::path& file) const override;
 
 private:
     std::weak_ptr<FontDelegate> delegate_;

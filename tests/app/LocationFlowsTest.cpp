@@ -416,6 +416,21 @@ TEST_F(LocationFlowsTest, RevealShowsTheFolderOrSaysItIsMissing)
     EXPECT_EQ(revealer->shown, (std::vector<fs::path>{a, a / "Sub"}));
     EXPECT_TRUE(alerts->shown().empty());
 
+    // Moved on disk: shown where the location's bookmark leads now; a folder
+    // gone from inside it says it is missing.
+    const fs::path moved = root / "A moved";
+    fs::rename(a, moved);
+    revealer->shown.clear();
+    flows->revealInFinder(Tag::fromDirectoryPath(a.string()));
+    flows->revealInFinder(Tag::subdir(a.string(), "/Sub"));
+    EXPECT_EQ(revealer->shown, (std::vector<fs::path>{moved, moved / "Sub"}));
+    EXPECT_TRUE(alerts->shown().empty());
+    flows->revealInFinder(Tag::subdir(a.string(), "/Gone"));
+    EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Could not find location"});
+    fs::rename(moved, a);
+    alerts->clearShown();
+    revealer->shown.clear();
+
     // Gone from disk: the path in the message; unknown: the tag's id.
     fs::remove_all(a);
     flows->revealInFinder(Tag::fromDirectoryPath(a.string()));

@@ -1,7 +1,6 @@
 #include "fileops/DirStorage.h"
 
 #include "foundation/NilError.h"
-#include "library/LocationFolders.h"
 #include "storage/Database.h"
 #include "storage/ManagedTag.h"
 
@@ -87,8 +86,8 @@ TEST_F(DirStorageTest, ChosenFoldersAreStoredWithTheirBookmarksAndReachedThrough
 
     // Reached through folder access, also after it moved.
     fs::rename(dir / "Fonts", dir / "Fonts Moved");
-    LocationFolders folders(dirs, manager(), [](const fs::path&) {});
-    const auto listed = folders.withDirectoryAccess(fonts, [&](const fs::path& url) {
+    const auto listed = manager().withDirectoryAccess(bookmark, [&](const Bookmarker::ResolvedResource& resource) {
+        const fs::path& url = resource.url;
         EXPECT_EQ(access.accessor->holderCount(url), 1);
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(url))

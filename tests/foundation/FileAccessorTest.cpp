@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -244,4 +246,27 @@ TEST(SystemFileAccessBackend, RefusesWhatCannotBeReadAndKeepsNothingHeld)
     EXPECT_EQ(accessor.accessedCount(), 2u);
     accessor.stopAccessing(std::vector<fs::path>{dir / "font.otf", dir});
     EXPECT_EQ(accessor.accessedCount(), 0u);
+}
+
+// The backend itself: the empty path names nothing; a file that is there
+// but cannot be read is refused like a missing one, and a file that can be
+// read but not written is refused only for writing.
+TEST(SystemFileAccessBackend, AnswersWhatThisProcessMayDoWithTheFile)
+{
+    auto dir = glyphora::testing::makeTempDir("access-modes");
+    glyphora::testing::writeFile(dir / "font.otf", "OTTO");
+    SystemFileAccessBackend backend;
+    EXPECT_FALSE(backend.startAccessing(fs::path(), FileAccessScope::read));
+    EXPECT_TRUE(backend.startAccessing(dir / "font.otf", FileAccessScope::read));
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads and writes every file";
+    glyphora::testing::writeFile(dir / "closed.otf", "OTTO");
+    fs::permissions(dir / "closed.otf", fs::perms::none);
+    glyphora::testing::writeFile(dir / "read-only.otf", "OTTO");
+    fs::permissions(dir / "read-only.otf", fs::perms::owner_read);
+    EXPECT_FALSE(backend.startAccessing(dir / "closed.otf", FileAccessScope::read));
+    EXPECT_TRUE(backend.startAccessing(dir / "read-only.otf", FileAccessScope::read));
+    EXPECT_FALSE(backend.startAccessing(dir / "read-only.otf", FileAccessScope::readWrite));
+    fs::permissions(dir / "closed.otf", fs::perms::owner_all);
+    fs::permissions(dir / "read-only.otf", fs::perms::owner_all);
 }

@@ -885,6 +885,9 @@ TEST_F(StorageManagerTest, DirectoryURLsOfLocationsAndTheirSubfolders)
     EXPECT_EQ(manager->directoryURL(Tag::subdir("/fonts/unresolvable", "x")),
               std::filesystem::path("/fonts/unresolvable/x"));
     EXPECT_FALSE(manager->directoryURL(Tag::fontBook()));
+    // A folder whose location is not stored, or that names no location: its own path.
+    EXPECT_EQ(manager->directoryURL(Tag::subdir("/elsewhere", "Sans")), std::filesystem::path("/elsewhere/Sans"));
+    EXPECT_EQ(manager->directoryURL(Tag::subdir("", "/loose")), std::filesystem::path("/loose"));
 
     std::filesystem::path reached;
     manager->withLocationAccess(Tag::subdir("/fonts/a", "sub"), [&](const auto& url) { reached = url; });
@@ -894,6 +897,17 @@ TEST_F(StorageManagerTest, DirectoryURLsOfLocationsAndTheirSubfolders)
         ADD_FAILURE() << "no folder for all fonts";
     } catch (const StorageManager::Failure& failure) {
         EXPECT_EQ(failure.code, StorageManager::StorageError::couldNotFindDirectory);
+    }
+    // No access is opened to a folder outside every stored location.
+    for (const Tag& outside : {Tag::subdir("/elsewhere", "Sans"), Tag::subdir("", "/fonts/a"), Tag::directory("//none")}) {
+        bool reachedOutside = false;
+        try {
+            manager->withLocationAccess(outside, [&](const auto&) { reachedOutside = true; });
+            ADD_FAILURE() << outside.relative;
+        } catch (const StorageManager::Failure& failure) {
+            EXPECT_EQ(failure.code, StorageManager::StorageError::couldNotFindDirectory);
+        }
+        EXPECT_FALSE(reachedOutside);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "detail/qt/DetailController.h"
 
+#include "lists/FontSetActivation.h"
+#include "library/MainStorage.h"
+
 #include "window/DetailViewOptions.h"
 
 #include "detail/qt/DetailBodyView.h"
@@ -388,15 +391,20 @@ void DetailController::refreshHeader()
         container_ && mainContainerIndex_ < container_->count() &&
         hasSome(container_->tagMatch(mainContainerIndex_, Tag::quickCollection()));
     const auto fonts = headerFonts();
-    std::size_t active = 0;
-    bool session = false;
-    for (const auto& font : fonts) {
-        const bool temporary = container_->isTagged(font, Tag::tempActive());
-        if (temporary || container_->isTagged(font, Tag::active()))
-            ++active;
-        session = session || temporary;
+    FontSetActivation::FileOf fileOf;
+    FontSetActivation::ProtectedTest isProtected;
+    if (auto coordinator = coordinator_.lock();
+        coordinator && coordinator->fontActions() && coordinator->services().storage) {
+        std::shared_ptr<Database> db = coordinator->services().storage->store()->db();
+        fileOf = [db](const ManagedFont& font) { return font.fileURL(*db); };
+        isProtected = [coordinator](const std::filesystem::path& file) {
+            return coordinator->fontActions()->isProtected(file);
+        };
     }
-    const auto activation = CellConfig::Activation::forFonts(fonts.size(), active, session);
+    const auto activation =
+        FontSetActivation([this](const ManagedFont& font, const Tag& tag) { return container_->isTagged(font, tag); },
+                          std::move(fileOf), std::move(isProtected))
+            .activation(fonts);
     const std::size_t familySize = container_ ? container_->count() : 0;
     const auto& cached = fontItem_.cached();
     const std::string title = detailHeaderTitle(cached.localizedDisplayName.value_or(cached.displayName), familySize,

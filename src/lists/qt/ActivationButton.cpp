@@ -36,6 +36,9 @@ void ActivationButton::setActivation(const CellConfig::Activation& activation)
 QColor ActivationButton::badgeColor(const CellConfig::Activation& activation)
 {
     const Theme& theme = Theme::current();
+    // A locked badge stands for active fonts: it keeps the active tint.
+    if (activation.kind == CellConfig::Activation::Kind::isProtected)
+        return toQColor(theme.Primary);
     if (!showsActive(activation))
         return toQColor(theme.LabelAction);
     return toQColor(activation.alternate ? theme.Secondary : theme.Primary);

@@ -204,12 +204,20 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
         return;
     }
     if (*kind == FontTableColumn::quickCollection) {
-        if (!index.data(FontTableController::collectedRole).toBool())
-            return;
+        // The row's Quick Collection button, borderless: the collection mark in
+        // the label colour, and while collected in the active colour on the
+        // theme's dim primary fill.
+        const bool collected = index.data(FontTableController::collectedRole).toBool();
+        const Theme& theme = Theme::current();
         const QRect badge = badgeRect(rect, index);
-        const QImage mark =
-            tintedTemplateImage(QStringLiteral("bulletMiniTemplate"), toQColor(Theme::current().Primary),
-                                painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+        if (collected) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(toQColor(theme.PrimaryDim));
+            painter.drawRoundedRect(QRectF(badge).adjusted(-2, -2, 2, 2), 4, 4);
+        }
+        const QImage mark = tintedTemplateImage(QStringLiteral("collectionMiniTemplate"),
+                                                toQColor(collected ? theme.Primary : theme.Label),
+                                                painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
         if (!mark.isNull()) {
             const QSizeF size = mark.deviceIndependentSize();
             painter.drawImage(QRectF(QPointF(badge.center()) - QPointF(size.width() / 2, size.height() / 2), size), mark);
@@ -291,6 +299,12 @@ bool FontTableCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
         if (mouse->button() == Qt::LeftButton && (header || activationCell) &&
             badgeRect(option.rect, index).contains(mouse->position().toPoint())) {
             controller_.toggleActivation(index);
+            return true;
+        }
+        if (mouse->button() == Qt::LeftButton && !header &&
+            controller_.kind(index.column()) == FontTableColumn::quickCollection &&
+            badgeRect(option.rect, index).contains(mouse->position().toPoint())) {
+            controller_.toggleCollected(index);
             return true;
         }
     }

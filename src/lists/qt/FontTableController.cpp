@@ -326,6 +326,7 @@ void FontTableController::rowsWillReset()
     // Everything is shown anew: groups are made again as they show.
     families_.clear();
     paths_.clear();
+    protectedFiles_.clear();
 }
 
 void FontTableController::rowsWillChange()
@@ -453,31 +454,40 @@ QVariant FontTableController::itemData(const OutlineRepo::Item& font, FontTableC
 
 TableCellText FontTableController::cellText(const OutlineRepo::Item& font, FontTableColumn shown) const
 {
-    auto filePath = [this, &font]() -> std::optional<std::string> {
-        auto known = paths_.find(font.id);
-        if (known == paths_.end()) {
-            std::optional<std::string> path;
-            if (auto url = font.managed.fileURL(*database_))
-                path = url->string();
-            known = paths_.emplace(font.id, std::move(path)).first;
-        }
-        return known->second;
-    };
+    auto filePath = [this, &font]() -> std::optional<std::string> { return this->filePath(font.managed); };
     return glyphora::cellText(shown, FontTableCellSource{font, builder_, filePath});
+}
+
+std::optional<std::string> FontTableController::filePath(const ManagedFont& font) const
+{
+    auto known = paths_.find(font.id);
+    if (known == paths_.end()) {
+        std::optional<std::string> path;
+        if (auto url = font.fileURL(*database_))
+            path = url->string();
+        known = paths_.emplace(font.id, std::move(path)).first;
+    }
+    return known->second;
 }
 
 CellConfig::Activation FontTableController::activation(const std::vector<ManagedFont>& fonts) const
 {
-    std::size_t active = 0;
-    bool session = false;
-    for (const ManagedFont& font : fonts) {
-        const bool lasting = tagStates_.carries(font, Tag::active());
-        const bool temporary = tagStates_.carries(font, Tag::tempActive());
-        if (lasting || temporary)
-            ++active;
-        session = session || temporary;
+    auto carries = [this](const ManagedFont& font, const Tag& tag) { return tagStates_.carries(font, tag); };
+    FontSetActivation::FileOf fileOf;
+    FontSetActivation::ProtectedTest isProtected;
+    if (isProtected_) {
+        fileOf = [this](const ManagedFont& font) -> std::optional<std::filesystem::path> {
+            auto path = filePath(font);
+            return path ? std::optional<std::filesystem::path>(*path) : std::nullopt;
+        };
+        isProtected = [this](const std::filesystem::path& file) {
+            auto known = protectedFiles_.find(file.string());
+            if (known == protectedFiles_.end())
+                known = protectedFiles_.emplace(file.string(), isProtected_(file)).first;
+            return known->second;
+        };
     }
-    return CellConfig::Activation::forFonts(fonts.size(), active, session);
+    return FontSetActivation(carries, std::move(fileOf), std::move(isProtected)).activation(fonts);
 }
 
 bool FontTableController::isCollected(const ManagedFont& font) const
@@ -559,9 +569,25 @@ void FontTableController::toggleActivation(const QModelIndex& row)
     const std::vector<ManagedFont> chosen = targetFonts(row);
     if (chosen.empty())
         return;
-    // Fonts all active are deactivated; any other state activates them.
-    const bool allActive = activation(chosen).kind == CellConfig::Activation::Kind::full;
+    // Fonts all active are deactivated (a locked badge too: the registrar
+    // refuses and says why); any other state activates them.
+    const bool allActive = std::all_of(chosen.begin(), chosen.end(), [this](const ManagedFont& font) {
+        return tagStates_.carries(font, Tag::active()) || tagStates_.carries(font, Tag::tempActive());
+    });
     activationHandler_(chosen, !allActive);
+}
+
+void FontTableController::toggleCollected(const QModelIndex& row)
+{
+    if (!collectHandler_)
+        return;
+    const std::vector<ManagedFont> chosen = targetFonts(row);
+    if (chosen.empty())
+        return;
+    // Fonts all collected leave the Quick Collection; any other state collects them.
+    const bool allCollected =
+        std::all_of(chosen.begin(), chosen.end(), [this](const ManagedFont& font) { return isCollected(font); });
+    collectHandler_(chosen, !allCollected);
 }
 
 QMenu* FontTableController::menuForRow(const QModelIndex& row)

@@ -21,6 +21,7 @@
 #include "library/Ordering.h"
 #include "library/OutlineRepo.h"
 #include "library/TagMembers.h"
+#include "lists/FontSetActivation.h"
 #include "ui/CellConfig.h"
 #include "lists/qt/LiveListModel.h"
 #include "ui/qt/InternalDragSource.h"
@@ -118,8 +119,17 @@ public:
     // Asked when the activation badge of fonts is clicked: whether to activate.
     using ActivationHandler = std::function<void(const std::vector<ManagedFont>& fonts, bool activate)>;
     void setActivationHandler(ActivationHandler handler) { activationHandler_ = std::move(handler); }
+    // Which files are protected system fonts, whose badge shows locked while
+    // active; none: no file is.
+    void setProtectedTest(FontSetActivation::ProtectedTest test) { isProtected_ = std::move(test); }
     // Called by the delegate for a click on the activation badge of a row.
     void toggleActivation(const QModelIndex& row);
+    // Asked when the Quick Collection button of fonts is clicked: whether to
+    // collect them (else they leave the Quick Collection).
+    using CollectHandler = std::function<void(const std::vector<ManagedFont>& fonts, bool collect)>;
+    void setCollectHandler(CollectHandler handler) { collectHandler_ = std::move(handler); }
+    // Called by the delegate for a click on the Quick Collection button of a row.
+    void toggleCollected(const QModelIndex& row);
 
     // QAbstractItemModel
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -148,6 +158,8 @@ private:
     QVariant itemData(const OutlineRepo::Item& item, FontTableColumn kind, int role) const;
     TableCellText cellText(const OutlineRepo::Item& item, FontTableColumn kind) const;
     CellConfig::Activation activation(const std::vector<ManagedFont>& fonts) const;
+    // The font's file path, read once.
+    std::optional<std::string> filePath(const ManagedFont& font) const;
     bool isCollected(const ManagedFont& font) const;
     // Reads the tag states of the fonts from the row down, a screenful at
     // once, unless the row's fonts are known already.
@@ -178,9 +190,13 @@ private:
     std::vector<OutlineRepo::Group> outline_;
     // The file path of each shown font, read on the first request.
     mutable std::unordered_map<std::string, std::optional<std::string>> paths_;
+    FontSetActivation::ProtectedTest isProtected_;
+    // Whether each file asked of isProtected_ is protected.
+    mutable std::unordered_map<std::string, bool> protectedFiles_;
     MenuProvider menuProvider_;
     QPointer<FontDragSource> dragSource_;
     ActivationHandler activationHandler_;
+    CollectHandler collectHandler_;
     // The activation and Quick Collection states of the shown fonts, read a
     // range at a time; forgotten on every change of the container.
     mutable TagMembers tagStates_;

@@ -294,6 +294,27 @@ void GridController::target(std::size_t index)
     applyTarget(index, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), true);
 }
 
+void GridController::setDelegate(FontListDelegate* delegate)
+{
+    delegate_ = delegate;
+    if (!delegate) {
+        repo_.setProtectedTest(nullptr);
+        return;
+    }
+    repo_.setProtectedTest([this](const std::filesystem::path& file) {
+        FontActing* actions = delegate_ ? delegate_->fontActions() : nullptr;
+        return actions && actions->isProtected(file);
+    });
+}
+
+void GridController::targetAlone(std::size_t index)
+{
+    const std::shared_ptr<Container>& shown = repo_.container();
+    if (!shown || index >= shown->count())
+        return;
+    applyTarget(index, false, true);
+}
+
 void GridController::applyTarget(std::size_t index, bool extend, bool animated)
 {
     const auto kind = extend && lastTargetedIndex() ? GridSelection::Click::extend : GridSelection::Click::plain;

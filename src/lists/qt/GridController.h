@@ -67,6 +67,9 @@ public:
     // target on while Shift is held), records it and scrolls it into view,
     // animated. An index outside the grid changes nothing.
     void target(std::size_t index);
+    // As target(), with the cell selected alone whatever keys are held (the
+    // font type-to-select found).
+    void targetAlone(std::size_t index);
 
     // Whether the grid paints the content theme's grid background.
     bool hasBackground() const { return hasBackground_; }
@@ -87,8 +90,9 @@ public:
     // Into or out of collection mode.
     void setCollectionMode(bool on);
     // Where activation badge clicks go (held weakly: the coordinator
-    // outlives its lists); none: they do nothing.
-    void setDelegate(FontListDelegate* delegate) { delegate_ = delegate; }
+    // outlives its lists), and whose font actions tell protected system
+    // fonts; none: clicks do nothing and no badge shows locked.
+    void setDelegate(FontListDelegate* delegate);
     // Whether a plain click opens the font's detail while "cellActionPrimary"
     // says so (1): the overview's grid does, grids inside the detail do not.
     void setClickMayOpenDetail(bool may) { clickMayOpenDetail_ = may; }

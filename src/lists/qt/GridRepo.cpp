@@ -27,6 +27,8 @@ GridRepo::~GridRepo() = default;
 void GridRepo::setTagStore(std::shared_ptr<Database> database)
 {
     tagStates_.reset();
+    fileStore_ = database;
+    files_.clear();
     if (!database)
         return;
     // Fonts not read are asked of the container, as without a store.
@@ -41,6 +43,8 @@ void GridRepo::setContainer(std::shared_ptr<Container> container)
     container_ = std::move(container);
     if (tagStates_)
         tagStates_->clear();
+    files_.clear();
+    protectedFiles_.clear();
     items_.clear();
     pending_.clear();
     ++generation_;
@@ -57,6 +61,7 @@ void GridRepo::forgetTagStates()
     // The rows read them again as they fill.
     if (tagStates_)
         tagStates_->clear();
+    files_.clear();
 }
 
 void GridRepo::moveItems(const std::function<std::optional<std::int64_t>(std::int64_t)>& place)
@@ -186,15 +191,23 @@ CellConfig::Activation GridRepo::activation(std::int64_t row) const
     auto carries = [this](const ManagedFont& font, const Tag& tag) {
         return tagStates_ ? tagStates_->carries(font, tag) : container_->isTagged(font, tag);
     };
-    std::size_t active = 0;
-    bool session = false;
-    for (const ManagedFont& font : fonts) {
-        const bool temporary = carries(font, Tag::tempActive());
-        if (temporary || carries(font, Tag::active()))
-            ++active;
-        session = session || temporary;
+    FontSetActivation::FileOf fileOf;
+    FontSetActivation::ProtectedTest isProtected;
+    if (fileStore_ && isProtected_) {
+        fileOf = [this](const ManagedFont& font) {
+            auto known = files_.find(font.id);
+            if (known == files_.end())
+                known = files_.emplace(font.id, font.fileURL(*fileStore_)).first;
+            return known->second;
+        };
+        isProtected = [this](const std::filesystem::path& file) {
+            auto known = protectedFiles_.find(file.string());
+            if (known == protectedFiles_.end())
+                known = protectedFiles_.emplace(file.string(), isProtected_(file)).first;
+            return known->second;
+        };
     }
-    return CellConfig::Activation::forFonts(fonts.size(), active, session);
+    return FontSetActivation(carries, std::move(fileOf), std::move(isProtected)).activation(fonts);
 }
 
 void GridRepo::readTagStates(std::int64_t row, const std::vector<ManagedFont>& fonts) const

@@ -11,6 +11,7 @@
 
 #include "library/Container.h"
 #include "library/TagMembers.h"
+#include "lists/FontSetActivation.h"
 #include "ui/CellConfig.h"
 #include "preview/DisplayConfig.h"
 #include "preview/qt/PreviewImageSource.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <memory>
 #include <optional>
@@ -45,6 +47,9 @@ public:
     // all at once when the first of them is filled (one statement, through
     // the fonts' keys); without a store, each font is asked of the container.
     void setTagStore(std::shared_ptr<Database> database);
+    // Which files are protected system fonts, whose badge shows locked while
+    // active (their files are read from the tag store); none: no file is.
+    void setProtectedTest(FontSetActivation::ProtectedTest test) { isProtected_ = std::move(test); }
     // Other rows: every item is forgotten.
     void setContainer(std::shared_ptr<Container> container);
     const DisplayConfig& displayConfig() const { return displayConfig_; }
@@ -114,6 +119,12 @@ private:
     // The rows' active and session tags, when read from a store; cleared
     // when the rows change (a font's tags may have).
     mutable std::optional<TagMembers> tagStates_;
+    // Where the fonts' files are read, and what is known of them: a font's
+    // file by its id, and whether a file is protected.
+    std::shared_ptr<Database> fileStore_;
+    FontSetActivation::ProtectedTest isProtected_;
+    mutable std::unordered_map<std::string, std::optional<std::filesystem::path>> files_;
+    mutable std::unordered_map<std::string, bool> protectedFiles_;
     std::optional<GridIndexRange> shownRange_;
     // Answers that arrive after the repo is gone are dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -10,7 +10,9 @@
 #include "preview/qt/PreviewGridCell.h"
 #include "lists/GridSelection.h"
 #include "window/FontMenuOrigin.h"
+#include "window/TypeSelectMatch.h"
 #include "window/qt/FontContextMenus.h"
+#include "window/qt/TyperKeyInput.h"
 #include "lists/qt/GridController.h"
 #include "lists/qt/PreviewCellHandle.h"
 
@@ -45,6 +47,15 @@ OverviewGridController::OverviewGridController(OverviewDelegate& delegate, Prefe
     gridController_->setDragSource(&dragSource());
     setContentWidget(&gridController_->gridView());
     applyLayout();
+    // Typed letters select the first font whose name begins with them; the
+    // grid's own keys (arrows, Space, Return) go on to it.
+    typer_ = std::make_unique<TyperKeyFilter>(gridController_->gridView(), [this](const std::string& sequence) {
+        const auto& shown = gridController_->selection().container;
+        if (!shown)
+            return;
+        if (const auto row = typeSelectRow(*shown, sequence))
+            gridController_->targetAlone(*row);
+    });
     QObject::connect(gridController_.get(), &GridController::contextMenuRequested, &view(),
                      [this](std::int64_t index, QPoint globalPosition) { showContextMenu(index, globalPosition); });
 

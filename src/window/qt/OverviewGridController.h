@@ -13,6 +13,7 @@
 namespace glyphora {
 
 class GridController;
+class TyperKeyFilter;
 
 class OverviewGridController final : public OverviewContent {
 public:
@@ -47,6 +48,8 @@ private:
     void applyLayout();
 
     std::unique_ptr<GridController> gridController_;
+    // Type-to-select on the grid; goes before the grid.
+    std::unique_ptr<TyperKeyFilter> typer_;
     SimpleNotifier<Void>::SubscriptionPtr layoutSub_;
 };
 

@@ -1,5 +1,7 @@
 #include "window/qt/OverviewTableController.h"
 
+#include "window/qt/TyperKeyInput.h"
+
 #include "window/FontMenuOrigin.h"
 #include "window/qt/FontContextMenus.h"
 
@@ -205,6 +207,16 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     table->setActivationHandler([this](const std::vector<ManagedFont>& fonts, bool activate) {
         delegate_.toggleActivation(fonts, activate);
     });
+    table->setCollectHandler([this](const std::vector<ManagedFont>& fonts, bool collect) {
+        const std::shared_ptr<FontCollecting> collection = delegate_.quickCollection();
+        if (!collection)
+            return;
+        collect ? collection->add(fonts) : collection->remove(fonts);
+    });
+    table->setProtectedTest([this](const std::filesystem::path& file) {
+        FontActing* actions = delegate_.fontActions();
+        return actions && actions->isProtected(file);
+    });
     table->setDragSource(&dragSource());
     // The font context menu of the rows a right click concerns.
     table->setMenuProvider(
@@ -261,6 +273,20 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     // While "Auto Size to Fit Window" is on, the columns share every change
     // of the list's width, as they do when a column is shown or hidden.
     new WidthFollower(*view->viewport(), [this] { applyFit(); });
+    // Typed letters select the family whose name begins with them (the
+    // group the outline's repository finds), before the table's own keys.
+    typer_ = std::make_unique<TyperKeyFilter>(*view, [this](const std::string& sequence) {
+        if (!tableController_)
+            return;
+        const auto group = tableController_->repo()->group(sequence);
+        const QModelIndex row = group ? tableController_->groupIndex(group->id) : QModelIndex();
+        if (!row.isValid())
+            return;
+        OutlineView* shown = tableController_->outlineView();
+        shown->selectRows({row});
+        shown->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+        shown->scrollTo(row);
+    });
     auto* opener = new RowOpener(*view, [this](const QModelIndex& row) { openDetail(row); });
     view->installEventFilter(opener);
     view->viewport()->installEventFilter(opener);

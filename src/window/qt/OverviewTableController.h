@@ -24,6 +24,8 @@ class QModelIndex;
 
 namespace glyphora {
 
+class TyperKeyFilter;
+
 class FontTableController;
 class OutlineRepo;
 class OverviewTableView;
@@ -82,6 +84,8 @@ private:
     TableColumnStorage columnStorage_;
     std::shared_ptr<OutlineRepo> repo_;
     std::unique_ptr<FontTableController> tableController_;
+    // Type-to-select on the current table's view; made anew with each view.
+    std::unique_ptr<TyperKeyFilter> typer_;
     OverviewTableView* tableView_;
     std::optional<FontItem> mainFontItem_;
     std::optional<ManagedFont> mainFont_;

@@ -7,6 +7,8 @@
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
 #include "preview/qt/TextBlockMime.h"
+#include "preview/qt/TextBlockView.h"
+#include "preview/qt/TextBlockController.h"
 #include "ui/SharedTexts.h"
 
 #include "../../preview/TextLayoutTestFonts.h"
@@ -222,6 +224,44 @@ TEST(DetailTextTabTest, DeletingTheOnlyBlockLeavesAnEmptyList)
     EXPECT_TRUE(tab->model()->blocks.empty());
     EXPECT_TRUE(tab->blockControllers().empty());
     EXPECT_TRUE(world.alerts.shown().empty());
+}
+
+// The shipped Book and Characters layouts in the tab: the first block
+// renders with ink, and a magnified model renders it again at its new size.
+TEST(DetailTextTabTest, TheShippedLayoutsRenderAndFollowTheMagnifier)
+{
+    TextTabWorld world;
+    auto tab = world.makeTab();
+    const auto firstView = [&]() -> TextBlockView* {
+        return tab->blockControllers().empty() ? nullptr : tab->blockControllers().front()->blockView();
+    };
+    const auto inkIn = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 0;
+        return count;
+    };
+    for (const TextLayout* layout : {&TextLayout::book(), &TextLayout::characters()}) {
+        SCOPED_TRACE(layout->id.userFriendlyName.value_or("?"));
+        tab->model()->sizeMagnifier().setRawValue(1.0);
+        tab->model()->setLayout(*layout);
+        tab->reloadBlocks();
+        QApplication::processEvents();
+        ASSERT_EQ(tab->model()->blocks.size(), layout->blocks.size());
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return firstView() && firstView()->shownRenders() > 0; }));
+        EXPECT_GT(inkIn(firstView()->image()), 0);
+        glyphora::testing::saveShot(*tab->view(),
+                                    QString("text-tab-") + QString::fromStdString(layout->id.userFriendlyName.value_or("")).toLower());
+
+        const double plain = tab->model()->blocks.front()->block.size;
+        tab->model()->sizeMagnifier().setRawValue(1.5);
+        const double magnified = tab->model()->blocks.front()->block.size;
+        ASSERT_NE(magnified, plain);
+        EXPECT_TRUE(glyphora::testing::waitUntil([&] {
+            return firstView() && firstView()->renderer().block.size == magnified && firstView()->shownRenders() > 0;
+        }));
+    }
 }
 
 // A layout far longer than a screen, in a scroll area: the views are made

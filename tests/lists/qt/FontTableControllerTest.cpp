@@ -16,11 +16,14 @@
 #include "storage/FontRepo.h"
 #include "storage/ManagedTag.h"
 #include "ui/qt/FloatScroller.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/Theme.h"
 #include "lists/qt/FontTableCellDelegate.h"
 #include "lists/qt/FontTableController.h"
 #include "window/qt/OverviewTableView.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
@@ -312,6 +315,121 @@ TEST(FontTableController, TagStatesOfTheShownRowsAreReadTogether)
     EXPECT_FALSE(collectedOf(f.controller->fontIndex(first.id)));
     EXPECT_EQ(activationOf(f.controller->fontIndex(first.id)), Kind::full);
     EXPECT_EQ(*f.tagAsks, 0);
+}
+
+// Tags the font in the store and waits until the table has the change.
+static void tagTableFont(TableFixture& f, const ManagedFont& font, const Tag& tag)
+{
+    ManagedTag stored(tag.id(), false, std::nullopt);
+    const auto before = f.changes.size();
+    f.database->write([&] {
+        f.database->add(stored);
+        f.database->appendToList(ManagedFont::tags, font.key, stored.key);
+    });
+    f.settle(before);
+}
+
+// The Quick Collection cell of a font row is the row's collect button: the
+// collection mark, on the theme's dim primary fill while the font is
+// collected; a click on it collects the font or lets it go.
+TEST(FontTableController, TheQuickCollectionButtonOfARowCollectsOrReleasesItsFont)
+{
+    TableFixture f;
+    std::vector<std::pair<std::vector<std::string>, bool>> asked;
+    f.controller->setCollectHandler([&](const std::vector<ManagedFont>& fonts, bool collect) {
+        std::vector<std::string> ids;
+        for (const ManagedFont& font : fonts)
+            ids.push_back(font.id);
+        asked.emplace_back(ids, collect);
+    });
+    OutlineView* view = f.controller->outlineView();
+    auto* delegate = static_cast<FontTableCellDelegate*>(view->itemDelegate());
+    const QModelIndex family = f.largestFamily();
+    const ManagedFont first = f.storedFont(f.controller->index(0, 0, family));
+    const int column = f.controller->column(FontTableColumn::quickCollection);
+    ASSERT_GT(column, 0);
+    auto cellOf = [&] { return f.controller->fontIndex(first.id).siblingAtColumn(column); };
+    auto fillAt = [&](const QModelIndex& cell) {
+        const QRect badge = delegate->badgeRect(view->visualRect(cell), cell);
+        // Inside the button's fill, outside its mark, on a row not drawn as selected.
+        view->selectionModel()->clearSelection();
+        return view->viewport()->grab().toImage().pixelColor(QPoint(badge.left() - 1, badge.center().y()));
+    };
+    // The theme's dim primary is a pale blue: its blue stands well above its red.
+    const QColor dim = toQColor(Theme::current().PrimaryDim);
+    ASSERT_GT(dim.blue() - dim.red(), 20);
+    const auto tinted = [](const QColor& colour) { return colour.blue() - colour.red() > 20; };
+    // The last column: scrolled into sight.
+    view->scrollTo(cellOf());
+    QApplication::processEvents();
+    ASSERT_TRUE(view->viewport()->rect().contains(delegate->badgeRect(view->visualRect(cellOf()), cellOf())));
+
+    EXPECT_FALSE(tinted(fillAt(cellOf()))) << fillAt(cellOf()).name().toStdString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      delegate->badgeRect(view->visualRect(cellOf()), cellOf()).center());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (std::pair(std::vector<std::string>{first.id}, true)));
+
+    tagTableFont(f, first, Tag::quickCollection());
+    EXPECT_TRUE(tinted(fillAt(cellOf()))) << fillAt(cellOf()).name().toStdString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      delegate->badgeRect(view->visualRect(cellOf()), cellOf()).center());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], (std::pair(std::vector<std::string>{first.id}, false)));
+
+    // Beside the button, and on the activation column's cell, nothing is collected.
+    const QRect cellRect = view->visualRect(cellOf());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cellRect.left() + 1, cellRect.top() + 1));
+    const QModelIndex activationCell = cellOf().siblingAtColumn(f.controller->column(FontTableColumn::activation));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      delegate->badgeRect(view->visualRect(activationCell), activationCell).center());
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+// An active font whose file is a protected system font shows the locked
+// badge, on its row and on its family's; a click on it still asks to
+// deactivate (the registrar refuses and says why). Without a protected test,
+// or while the font is inactive, the badge is the plain one.
+TEST(FontTableController, AnActiveProtectedFontShowsTheLockedBadge)
+{
+    TableFixture f;
+    const QModelIndex family = f.largestFamily();
+    const ManagedFont first = f.storedFont(f.controller->index(0, 0, family));
+    const auto firstFile = first.fileURL(*f.database);
+    ASSERT_TRUE(firstFile);
+    std::vector<std::filesystem::path> asked;
+    f.controller->setProtectedTest([&](const std::filesystem::path& file) {
+        asked.push_back(file);
+        return file == *firstFile;
+    });
+    using Kind = CellConfig::Activation::Kind;
+    const int activationColumn = f.controller->column(FontTableColumn::activation);
+    auto kindOf = [&](const QModelIndex& row) {
+        return row.siblingAtColumn(row.parent().isValid() ? activationColumn : 0)
+            .data(FontTableController::activationRole)
+            .value<CellConfig::Activation>()
+            .kind;
+    };
+    f.window.grab();
+    EXPECT_EQ(kindOf(f.controller->fontIndex(first.id)), Kind::none);
+    EXPECT_TRUE(asked.empty()) << "files are asked of active fonts only";
+
+    tagTableFont(f, first, Tag::active());
+    f.window.grab();
+    EXPECT_EQ(kindOf(f.controller->fontIndex(first.id)), Kind::isProtected);
+    EXPECT_EQ(kindOf(f.largestFamily()), Kind::isProtected);
+
+    bool activate = true;
+    f.controller->setActivationHandler([&](const std::vector<ManagedFont>&, bool on) { activate = on; });
+    OutlineView* view = f.controller->outlineView();
+    auto* delegate = static_cast<FontTableCellDelegate*>(view->itemDelegate());
+    const QModelIndex cell = f.controller->fontIndex(first.id).siblingAtColumn(activationColumn);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      delegate->badgeRect(view->visualRect(cell), cell).center());
+    EXPECT_FALSE(activate);
+
+    f.controller->setProtectedTest(nullptr);
+    EXPECT_EQ(kindOf(f.controller->fontIndex(first.id)), Kind::full);
 }
 
 TEST(FontTableController, ACtrlDragStartsOnTheDrawnTextOfACellOnly)

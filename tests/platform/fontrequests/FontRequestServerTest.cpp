@@ -240,3 +240,24 @@ TEST_F(FontRequestServerTest, IdleClientsDelayNoOtherAndTheirNumberIsBounded)
     for (int fd : idle)
         ::close(fd);
 }
+
+// The listener waits in long slices; stopping wakes it out of the one under
+// way instead of waiting it out (with an hour's slice, a stop that waited
+// would never return within the test's time), and a server stopped before it
+// started, or twice, is left alone.
+TEST_F(FontRequestServerTest, StoppingWakesTheListenerOutOfItsSlice)
+{
+    FontRequestServer::Options longSlices = options(neighbour);
+    longSlices.slice = std::chrono::hours(1);
+    {
+        FontRequestServer never(handlers(), longSlices);
+        never.stop();
+    }
+    FontRequestServer server(handlers(), longSlices);
+    ASSERT_TRUE(server.start());
+    const auto path = server.socketPath();
+    EXPECT_EQ(askFontRequests(path, "{\"op\":\"ping\"}\n"), "{\"result\":\"pong\"}\n");
+    server.stop();
+    EXPECT_FALSE(fs::exists(path));
+    server.stop();
+}

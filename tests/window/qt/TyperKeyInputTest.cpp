@@ -1,13 +1,10 @@
 #include "ManualTimedQueue.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
 #include "window/SequentialTyper.h"
-#include "window/qt/CollectButton.h"
 #include "window/qt/TyperKeyInput.h"
 
 #include <QKeyEvent>
-#include <QLabel>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -46,29 +43,43 @@ TEST(TyperKeyInput, RealKeyPressesReachTheTyperAsTextOrNotAtAll)
     EXPECT_EQ(calls, (std::vector<std::string>{"gO"}));
 }
 
-TEST(CollectButton, ShowsTheCollectedStateInTheThemesColours)
+namespace {
+
+// A view that records the keys that reach its own handling.
+class KeyRecordingView : public QWidget {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // The modifier keys pressed on their own are no keys of the test's.
+        if (event->key() != Qt::Key_Control && event->key() != Qt::Key_Shift && event->key() != Qt::Key_Alt)
+            keys.push_back(event->key());
+    }
+};
+
+} // namespace
+
+// On a view, the filter hands the typer every key press first: text it
+// takes never reaches the view, every other key does, and the typed text
+// reaches the action once per burst.
+TEST(TyperKeyFilter, TheTyperSeesEveryKeyBeforeTheViewAndKeepsWhatItTakes)
 {
-    int collects = 0;
-    QImage image(14, 14, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
-    std::unique_ptr<ColorButton> button(makeCollectButton(true, nullptr, image, [&] { ++collects; }));
-    EXPECT_EQ(button->status(), ButtonStatus::active);
-    EXPECT_FALSE(button->isBordered());
-    EXPECT_TRUE(button->templateImage());
-    EXPECT_EQ(button->colors().normal, toQColor(Theme::current().Label));
-    EXPECT_EQ(button->fillColors().active, toQColor(Theme::current().PrimaryDim));
-    EXPECT_EQ(button->fillColors().pressed, toQColor(Theme::current().Interface));
-    button->click();
-    EXPECT_EQ(collects, 1);
-
-    // A reused button keeps its action: no second connection.
-    EXPECT_EQ(makeCollectButton(false, button.get(), image, [&] { collects += 100; }), button.get());
-    EXPECT_EQ(button->status(), ButtonStatus::normal);
-    button->click();
-    EXPECT_EQ(collects, 2);
-
-    // Anything else offered for reuse is replaced by a new button.
-    QLabel notAButton;
-    std::unique_ptr<ColorButton> fresh(makeCollectButton(false, &notAButton, image, {}));
-    EXPECT_NE(static_cast<QWidget*>(fresh.get()), &notAButton);
+    auto queue = std::make_shared<glyphora::testing::ManualTimedQueue>();
+    std::vector<std::string> calls;
+    KeyRecordingView view;
+    TyperKeyFilter filter(view, [&](const std::string& s) { calls.push_back(s); }, queue);
+    QTest::keyClicks(&view, "Ga");
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Space);
+    QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Return);
+    queue->advance(0.3s);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Ga "}));
+    EXPECT_EQ(view.keys, (std::vector<int>{Qt::Key_Down, Qt::Key_B, Qt::Key_Return}));
+    // Forgotten after the reset delay: a space starts no sequence and reaches the view.
+    queue->advance(1s);
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_EQ(view.keys.back(), Qt::Key_Space);
 }

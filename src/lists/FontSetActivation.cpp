@@ -1,0 +1,27 @@
+#include "lists/FontSetActivation.h"
+
+namespace glyphora {
+
+FontSetActivation::FontSetActivation(TagTest isTagged, FileOf fileOf, ProtectedTest isProtected)
+    : isTagged_(std::move(isTagged)), fileOf_(std::move(fileOf)), isProtected_(std::move(isProtected))
+{
+}
+
+CellConfig::Activation FontSetActivation::activation(const std::vector<ManagedFont>& fonts) const
+{
+    std::size_t active = 0;
+    bool session = false;
+    for (const ManagedFont& font : fonts) {
+        const bool temporary = isTagged_(font, Tag::tempActive());
+        if (temporary || isTagged_(font, Tag::active()))
+            ++active;
+        session = session || temporary;
+    }
+    if (active > 0 && fileOf_ && isProtected_)
+        for (const ManagedFont& font : fonts)
+            if (auto file = fileOf_(font); file && isProtected_(*file))
+                return CellConfig::Activation::isProtected();
+    return CellConfig::Activation::forFonts(fonts.size(), active, session);
+}
+
+} // namespace glyphora
