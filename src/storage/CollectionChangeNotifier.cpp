@@ -62,10 +62,27 @@ Notifier::SubscriptionPtr CollectionChangeNotifier::subscribe(Callback callback)
     return subscription;
 }
 
+Notifier::SubscriptionPtr CollectionChangeNotifier::subscribeCurrent(Version version, Callback callback)
+{
+    // A subscriber behind the collection has missed changes whose positions
+    // it can no longer place: it reads the collection anew, then follows.
+    const bool behind = version != version_;
+    auto subscription = notifier_.subscribe(std::move(callback));
+    if (behind) {
+        Logger::debug({"Notify a subscriber behind its collection of initial"});
+        (*subscription)(CollectionChange::initial());
+    }
+    return subscription;
+}
+
 void CollectionChangeNotifier::notify(const CollectionChange& change)
 {
     if (change.isInitial())
         isInitialNotified_ = true;
+    // Counted before the subscribers hear of it: one that subscribes while
+    // they do has read the collection with this change in it.
+    if (!change.asError())
+        ++version_;
     notifier_.notify(change);
 }
 

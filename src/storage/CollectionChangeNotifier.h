@@ -1,10 +1,12 @@
 #pragma once
 // The hub that fans the changes of one live collection out to any number of
 // subscribers, on the main thread. Once an initial change has passed through
-// it, a new subscriber gets an initial of its own, queued on the main queue;
-// until that replay reaches it, the subscriber receives no update (the
-// collection it will load already holds those changes), and an error notified
-// meanwhile follows the replayed initial.
+// it, a new subscriber that has not read the collection (subscribe()) gets an
+// initial of its own, queued on the main queue; until that replay reaches it,
+// the subscriber receives no update (the collection it will load already
+// holds those changes), and an error notified meanwhile follows the replayed
+// initial. A subscriber that has read the collection (subscribeCurrent())
+// gets no replay: the changes after the version it read, at once.
 
 #include "storage/Notifier.h"
 
@@ -19,6 +21,9 @@ public:
     // Registers the callback at once. After the first initial change this must
     // run on the main thread (anywhere else the process ends with a message).
     [[nodiscard]] SubscriptionPtr subscribe(Callback callback) override;
+    // Main thread.
+    [[nodiscard]] SubscriptionPtr subscribeCurrent(Version version, Callback callback) override;
+    Version deliveredVersion() const override { return version_; }
 
     // Hands the change to every live subscriber, oldest first, on the calling thread.
     void notify(const CollectionChange& change);
@@ -30,6 +35,7 @@ private:
 
     SimpleNotifier<CollectionChange> notifier_;
     bool isInitialNotified_ = false;
+    Version version_ = 0;
 };
 
 } // namespace glyphora

@@ -16,6 +16,18 @@ DatabaseNotifier::~DatabaseNotifier()
 
 Notifier::SubscriptionPtr DatabaseNotifier::subscribe(Callback callback)
 {
+    startObserving();
+    return notifier_->subscribe(std::move(callback));
+}
+
+Notifier::SubscriptionPtr DatabaseNotifier::subscribeCurrent(Version version, Callback callback)
+{
+    startObserving();
+    return notifier_->subscribeCurrent(version, std::move(callback));
+}
+
+void DatabaseNotifier::startObserving()
+{
     if (!token_) {
         // The observation holds the hub weakly; the token ends with the adapter.
         token_ = collection_->observe([weak = std::weak_ptr(notifier_)](const CollectionChange& change) {
@@ -31,7 +43,6 @@ Notifier::SubscriptionPtr DatabaseNotifier::subscribe(Callback callback)
                 });
         }
     }
-    return notifier_->subscribe(std::move(callback));
 }
 
 void DatabaseNotifier::willTerminate(const Notification&)

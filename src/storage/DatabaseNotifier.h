@@ -26,6 +26,8 @@ public:
     DatabaseNotifier& operator=(const DatabaseNotifier&) = delete;
 
     [[nodiscard]] SubscriptionPtr subscribe(Callback callback) override;
+    [[nodiscard]] SubscriptionPtr subscribeCurrent(Version version, Callback callback) override;
+    Version deliveredVersion() const override { return notifier_->deliveredVersion(); }
 
     // Ends the observation; called for the termination notification.
     void willTerminate(const Notification& notification);
@@ -33,6 +35,9 @@ public:
     const std::shared_ptr<LiveCollection>& collection() const { return collection_; }
 
 private:
+    // Starts the observation with the first subscription.
+    void startObserving();
+
     std::shared_ptr<LiveCollection> collection_;
     std::shared_ptr<NotificationToken> token_;
     std::shared_ptr<CollectionChangeNotifier> notifier_ = std::make_shared<CollectionChangeNotifier>();

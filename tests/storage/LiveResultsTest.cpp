@@ -495,6 +495,101 @@ TEST(DatabaseNotifier, ALateSubscriberNeverSeesAChangeBeforeItsInitial)
     EXPECT_EQ(shownByLate, results->keys());
 }
 
+// A list that read the collection before it subscribed says which version it
+// read: it gets no replayed initial (no reset just after it appeared), and a
+// write between its read and its subscription reaches it, as an update when
+// the delivery comes after the subscription, as an initial at once (a read
+// anew) when the delivery came before it.
+TEST(DatabaseNotifier, AListCurrentAsOfItsReadGetsNoReplayAndLosesNoWrite)
+{
+    enum class Write { none, deliveredAfterSubscribing, deliveredBeforeSubscribing };
+    struct Case {
+        const char* what;
+        Write write;
+        std::vector<std::string> atSubscription; // what the list hears inside subscribeCurrent()
+        std::vector<std::string> afterSettling;
+    };
+    const Case cases[] = {
+        {"no write", Write::none, {}, {}},
+        {"a write whose delivery follows the subscription", Write::deliveredAfterSubscribing, {}, {"update"}},
+        {"a write delivered before the subscription", Write::deliveredBeforeSubscribing, {"initial"}, {"initial"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallLibrary lib;
+        auto results = byName(lib.db);
+        DatabaseNotifier notifier(results);
+        ChangeRecorder first;
+        auto a = notifier.subscribe(first.callback());
+        settle();
+
+        // The list reads its rows with the version they show.
+        Keys shown = results->keys();
+        const Notifier::Version read = notifier.deliveredVersion();
+        EXPECT_EQ(read, 1u);
+        if (c.write != Write::none)
+            lib.db->write([&] { lib.db->remove<ManagedFont>(lib.key("a")); });
+        if (c.write == Write::deliveredBeforeSubscribing)
+            settle();
+
+        ChangeRecorder list;
+        auto b = notifier.subscribeCurrent(read, [&](const CollectionChange& change) {
+            list.callback()(change);
+            if (change.isInitial())
+                shown = results->keys();
+            else if (const auto* update = change.asUpdate())
+                shown = applied(shown, *update, results->keys());
+        });
+        EXPECT_EQ(list.kinds(), c.atSubscription);
+        settle();
+        EXPECT_EQ(list.kinds(), c.afterSettling);
+        EXPECT_EQ(shown, results->keys());
+
+        // From then on every change reaches it at once, the same as the first subscriber.
+        lib.db->write([&] { lib.db->remove<ManagedFont>(lib.key("b")); });
+        settle();
+        ASSERT_FALSE(list.changes.empty());
+        EXPECT_TRUE(list.changes.back().asUpdate());
+        EXPECT_EQ(first.kinds().back(), "update");
+        EXPECT_EQ(shown, results->keys());
+        EXPECT_EQ(notifier.deliveredVersion(), c.write == Write::none ? 2u : 3u);
+    }
+}
+
+// A subscriber added while the hub hands on a change has read the collection
+// with that change in it: the version counts it before the subscribers hear
+// of it. Errors change no rows and no version.
+TEST(CollectionChangeNotifier, CountsRowChangesBeforeHandingThemOn)
+{
+    CollectionChangeNotifier hub;
+    EXPECT_EQ(hub.deliveredVersion(), 0u);
+    ChangeRecorder early, joined;
+    Notifier::SubscriptionPtr joining;
+    auto a = hub.subscribe([&](const CollectionChange& change) {
+        early.callback()(change);
+        if (change.asUpdate() && !joining)
+            joining = hub.subscribeCurrent(hub.deliveredVersion(), joined.callback());
+    });
+    hub.notify(CollectionChange::initial());
+    EXPECT_EQ(hub.deliveredVersion(), 1u);
+    hub.notify(CollectionChange::update({{0}, {}, {}}));
+    EXPECT_EQ(hub.deliveredVersion(), 2u);
+    EXPECT_TRUE(joined.changes.empty());
+    hub.notify(CollectionChange::error(std::make_exception_ptr(std::runtime_error("lost"))));
+    EXPECT_EQ(hub.deliveredVersion(), 2u);
+    hub.notify(CollectionChange::update({{}, {0}, {}}));
+    settle();
+    EXPECT_EQ(early.kinds(), (std::vector<std::string>{"initial", "update", "error", "update"}));
+    EXPECT_EQ(joined.kinds(), (std::vector<std::string>{"error", "update"}));
+
+    // A version from before the last change, or before the first: read anew at once.
+    for (Notifier::Version stale : {Notifier::Version{0}, Notifier::Version{2}, Notifier::Version{7}}) {
+        ChangeRecorder behind;
+        auto c = hub.subscribeCurrent(stale, behind.callback());
+        EXPECT_EQ(behind.kinds(), std::vector<std::string>{"initial"}) << stale;
+    }
+}
+
 TEST(CollectionChangeNotifier, HoldsALateSubscribersErrorsUntilItsInitial)
 {
     CollectionChangeNotifier hub;
