@@ -37,6 +37,34 @@ public:
     void cancel() override {}
 };
 
+// Draws at once: each request is answered on the main queue with a blank
+// image of the asked size, unless the cell cancelled it (or went) first.
+class PromptImageSource final : public PreviewImageSource {
+public:
+    void request(const Request& request, std::function<void(PreviewImage)> deliver) override
+    {
+        PreviewImage image;
+        image.drawn.boundsWidth = request.width;
+        image.drawn.boundsHeight = request.height;
+        image.image = QImage(std::max(1, int(request.width)), std::max(1, int(request.height)),
+                             QImage::Format_ARGB32_Premultiplied);
+        image.image.fill(Qt::transparent);
+        DispatchQueue::main().async([live = live_, deliver = std::move(deliver), image = std::move(image)]() mutable {
+            if (*live)
+                deliver(std::move(image));
+        });
+    }
+    void cancel() override
+    {
+        *live_ = false;
+        live_ = std::make_shared<bool>(true);
+    }
+    ~PromptImageSource() override { *live_ = false; }
+
+private:
+    std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
+};
+
 FontItem gridItem(const std::string& id, const std::string& name)
 {
     FontItem::Descriptor descriptor;
@@ -494,8 +522,9 @@ TEST(GridController, ARenamedFontRepaintsItsCellInAGridShownAtRest)
 {
     auto rows = sixScriptedFaces();
     auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
+    // A title shows together with its cell's image: these cells are drawn.
     GridController controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
-                              [] { return std::make_unique<SilentImageSource>(); });
+                              [] { return std::make_unique<PromptImageSource>(); });
     controller.gridView().setReducedMotionReader([] { return false; });
     controller.gridView().resize(700, 500);
     controller.gridView().show();
