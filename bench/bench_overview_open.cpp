@@ -206,7 +206,10 @@ bool benchRename(int renames, const std::vector<Overview::Display>& displays, in
             const int changesBefore = changes;
             watch.first.reset();
             changedAt.reset();
-            const std::string name = "Renamed " + std::to_string(i);
+            // Each display's own names: the list's runs before on the same
+            // library, and a name a face already has changes nothing to repaint.
+            const std::string name = std::string(isList ? "Renamed in the list " : "Renamed in the grid ") +
+                                     std::to_string(i);
             database->write([&] {
                 database->modify<ManagedFont>(font.key, [&](ManagedFont& f) { f.displayName = name; });
             });

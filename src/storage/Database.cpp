@@ -1018,12 +1018,22 @@ std::vector<Database::KeyedRow> Database::rowsForKeys(const ClassSchema& cls, co
             row.push_back(statement.column(static_cast<int>(i) + 1));
         found.emplace(statement.columnInt(0), std::move(row));
     }
+    // Each row read moves into place (a copy of every value of thousands of
+    // rows was most of the read); a key given again copies its first row.
     std::vector<KeyedRow> rows;
     rows.reserve(keys.size());
+    std::unordered_map<ObjectKey, std::size_t> placed;
     for (ObjectKey key : keys) {
+        if (auto again = placed.find(key); again != placed.end()) {
+            KeyedRow copy = rows[again->second];
+            rows.push_back(std::move(copy));
+            continue;
+        }
         auto it = found.find(key);
-        if (it != found.end())
-            rows.push_back({key, it->second});
+        if (it == found.end())
+            continue;
+        placed.emplace(key, rows.size());
+        rows.push_back({key, std::move(it->second)});
     }
     return rows;
 }

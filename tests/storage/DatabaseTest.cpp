@@ -67,6 +67,32 @@ TEST(Database, AddRefusesADuplicatePrimaryKeyAndTheWriteGoesOn)
     EXPECT_EQ(db->count<ManagedFont>(), 2);
 }
 
+// The objects of keys come in the keys' order, whole, as often as a key is
+// given; keys without an object are skipped.
+TEST(Database, ObjectsOfKeysFollowTheKeysAndRepeatAKeyGivenTwice)
+{
+    auto db = scratchDatabase();
+    ManagedFont a = makeFont("a"), b = makeFont("b");
+    a.notes = "notes of a";
+    b.designer = "designer of b";
+    db->write([&] {
+        db->add(a);
+        db->add(b);
+    });
+    const auto fonts = db->objects<ManagedFont>({b.key, 987654, a.key, b.key, a.key});
+    ASSERT_EQ(fonts.size(), 4u);
+    const std::vector<std::pair<const ManagedFont*, const ManagedFont*>> expected{
+        {&fonts[0], &b}, {&fonts[1], &a}, {&fonts[2], &b}, {&fonts[3], &a}};
+    for (const auto& [got, want] : expected) {
+        EXPECT_EQ(got->key, want->key);
+        EXPECT_EQ(got->id, want->id);
+        EXPECT_EQ(got->name, want->name);
+        EXPECT_EQ(got->notes, want->notes);
+        EXPECT_EQ(got->designer, want->designer);
+    }
+    EXPECT_TRUE(db->objects<ManagedFont>(Keys{}).empty());
+}
+
 TEST(Database, AddOrUpdateWritesIntoTheObjectWithThePrimaryKey)
 {
     auto db = scratchDatabase();

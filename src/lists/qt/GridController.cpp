@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace glyphora {
 
@@ -117,6 +118,8 @@ void GridController::setContainer(std::shared_ptr<Container> container, Reveal r
     settingContainer_ = true;
     rows_->setContainer(std::move(container));
     settingContainer_ = false;
+    if (!std::exchange(hasInitiallyLoaded_, true) && reveal.kind == Reveal::Kind::animated)
+        reveal = Reveal::position(reveal.pos);
     reload(reveal);
 }
 

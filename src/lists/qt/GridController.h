@@ -78,6 +78,9 @@ public:
 
     // New rows to show: a fresh selection (collection mode keeps the Quick
     // Collection), then a reload that scrolls as asked.
+    // The grid's first container shows at rest, whatever the reveal: no
+    // earlier screen stands there to move from, and the cells of a first
+    // screen that fade for two seconds keep it unfinished all that time.
     void setContainer(std::shared_ptr<Container> container, Reveal reveal);
     // Reads the rows again and scrolls as asked.
     void reload(Reveal reveal);
@@ -131,6 +134,7 @@ private:
     std::vector<std::int64_t> updatedRows_;
     bool rowsMoved_ = false;
     bool settingContainer_ = false;
+    bool hasInitiallyLoaded_ = false;
     std::shared_ptr<GridSelection> selection_;
     QPointer<GridView> gridView_;
     bool hasBackground_ = true;

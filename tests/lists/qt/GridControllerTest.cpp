@@ -37,6 +37,34 @@ public:
     void cancel() override {}
 };
 
+// Draws at once: each request is answered on the main queue with a blank
+// image of the asked size, unless the cell cancelled it (or went) first.
+class PromptImageSource final : public PreviewImageSource {
+public:
+    void request(const Request& request, std::function<void(PreviewImage)> deliver) override
+    {
+        PreviewImage image;
+        image.drawn.boundsWidth = request.width;
+        image.drawn.boundsHeight = request.height;
+        image.image = QImage(std::max(1, int(request.width)), std::max(1, int(request.height)),
+                             QImage::Format_ARGB32_Premultiplied);
+        image.image.fill(Qt::transparent);
+        DispatchQueue::main().async([live = live_, deliver = std::move(deliver), image = std::move(image)]() mutable {
+            if (*live)
+                deliver(std::move(image));
+        });
+    }
+    void cancel() override
+    {
+        *live_ = false;
+        live_ = std::make_shared<bool>(true);
+    }
+    ~PromptImageSource() override { *live_ = false; }
+
+private:
+    std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
+};
+
 FontItem gridItem(const std::string& id, const std::string& name)
 {
     FontItem::Descriptor descriptor;
@@ -431,6 +459,95 @@ TEST(GridController, CellsReadTheirActivationFromTheStoreWhenGivenOne)
     ASSERT_TRUE(glyphora::testing::waitUntil(
         [&] { return shownGridCell(controller, 2).activationState() == CellConfig::Activation::full(false); }));
     EXPECT_EQ(shownGridCell(controller, 0).activationState(), CellConfig::Activation::full(false));
+}
+
+// The rows of each shown cell that is fading in now.
+std::vector<std::int64_t> revealingRows(GridController& controller)
+{
+    std::vector<std::int64_t> revealed;
+    for (GridCell* cell : controller.gridView().visibleCells())
+        if (isRevealing(&cell->view()))
+            revealed.push_back(cell->index);
+    std::sort(revealed.begin(), revealed.end());
+    return revealed;
+}
+
+TEST(GridController, TheFirstContainerShowsAtRestAndLaterOnesFadeIn)
+{
+    auto rows = sixScriptedFaces();
+    auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
+    GridController controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
+                              [] { return std::make_unique<SilentImageSource>(); });
+    controller.gridView().setReducedMotionReader([] { return false; });
+    controller.gridView().resize(700, 500);
+    controller.gridView().show();
+    const std::vector<std::int64_t> all{0, 1, 2, 3, 4, 5};
+
+    // The first container, though asked to fade in: every cell at rest, and
+    // still none fading once the main queue has run.
+    controller.setContainer(rows, Reveal::top());
+    controller.observeContainer();
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return gridCellTitles(controller).size() == 6; }));
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(revealingRows(controller).empty());
+
+    // The next container fades in as asked; one shown in place does not.
+    controller.setContainer(rows, Reveal::top());
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return revealingRows(controller) == all; }));
+    controller.gridView().stopCellAnimations();
+    controller.setContainer(rows, Reveal::position(GridScrollPos::top()));
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(revealingRows(controller).empty());
+
+    // Under reduced motion nothing fades, not even a later container.
+    controller.gridView().setReducedMotionReader([] { return true; });
+    controller.setContainer(rows, Reveal::top());
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(revealingRows(controller).empty());
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(GridController, ARenamedFontRepaintsItsCellInAGridShownAtRest)
+{
+    auto rows = sixScriptedFaces();
+    auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
+    // A title shows together with its cell's image: these cells are drawn.
+    GridController controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
+                              [] { return std::make_unique<PromptImageSource>(); });
+    controller.gridView().setReducedMotionReader([] { return false; });
+    controller.gridView().resize(700, 500);
+    controller.gridView().show();
+    controller.setContainer(rows, Reveal::top());
+    controller.observeContainer();
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return gridCellTitles(controller).size() == 6; }));
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shownGridCell(controller, 1).shownTitle() == "Face 1"; }));
+    ASSERT_TRUE(revealingRows(controller).empty());
+
+    // Nothing fades to repaint the cell along the way: the rename alone must.
+    for (const char* name : {"Renamed", "Renamed again"}) {
+        SCOPED_TRACE(name);
+        PreviewGridCell& cell = shownGridCell(controller, 1);
+        PaintCounter counter;
+        cell.installEventFilter(&counter);
+        glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+        counter.paints = 0;
+        rows->names["f1"] = name;
+        rows->deliver(CollectionChange::update({{}, {}, {1}}));
+        EXPECT_TRUE(glyphora::testing::waitUntil([&] { return cell.shownTitle() == name && counter.paints > 0; }));
+        EXPECT_EQ(shownGridCell(controller, 0).shownTitle(), "Face 0");
+        cell.removeEventFilter(&counter);
+    }
 }
 
 TEST(GridController, AnimatedReloadsRevealTheShownCellsAndDeletedCellsFadeBeforeTheRowsMove)
