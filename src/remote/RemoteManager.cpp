@@ -207,11 +207,14 @@ void RemoteManager::arm(std::weak_ptr<Schedule> weak)
 void RemoteManager::scheduleSync(std::chrono::seconds interval, std::chrono::seconds dueAfter, SyncedHandler handler)
 {
     schedule_ = std::make_shared<Schedule>(Schedule{interval, dueAfter, std::move(handler)});
-    // At start, before any sync: what unpacks killed in the last run left.
+    // What unpacks killed in the last run left. A sync the user started
+    // before the schedule was set may be unpacking there now: its folders
+    // are not left over, and it clears the old ones itself.
     if (std::optional<LocationStoring::Location> location = remoteLocation()) {
         try {
-            locations_->withAccess(*location, [](const std::filesystem::path& folder) {
-                FamilyPackage::removeStagingFolders(folder);
+            locations_->withAccess(*location, [this](const std::filesystem::path& folder) {
+                if (!isSyncing(folder))
+                    FamilyPackage::removeStagingFolders(folder);
             });
         } catch (const std::exception& error) {
             Logger::verbose({"Could not look for staging folders", error.what()});

@@ -300,6 +300,28 @@ TEST_F(RemoteLocationFixture, TheScheduleSyncsOnlyDueRemotesAndReportsThoseThatF
     }
 }
 
+// A sync the user starts before the schedule is set (the settings' switch at
+// start) may already be unpacking into a staging folder: setting the schedule
+// leaves that folder alone, where it used to remove it from under the unpack.
+TEST_F(RemoteLocationFixture, SettingTheScheduleLeavesTheStagingFoldersOfARunningSyncAlone)
+{
+    const ObjectKey key = linkRemote();
+    auto remotes = makeManager(server.baseURL() + "/catalogue");
+    const auto staging = folder / ".alpha-sans.partial-Ab3dEf";
+    std::filesystem::create_directories(staging);
+    auto sync = remotes->sync(key, nullptr);
+    ASSERT_TRUE(remotes->isSyncing(folder));
+    remotes->scheduleSync(std::chrono::seconds(86'400), std::chrono::seconds(86'400), [](ObjectKey, const RemoteSync&) {});
+    EXPECT_TRUE(std::filesystem::exists(staging));
+    ASSERT_TRUE(settleByPumping(sync));
+
+    // With no sync running, what is left over goes.
+    std::filesystem::create_directories(staging);
+    auto later = makeManager(server.baseURL() + "/catalogue");
+    later->scheduleSync(std::chrono::seconds(86'400), std::chrono::seconds(86'400), [](ObjectKey, const RemoteSync&) {});
+    EXPECT_FALSE(std::filesystem::exists(staging));
+}
+
 TEST_F(RemoteLocationFixture, LegacyMigration)
 {
     using Dictionary = DefaultsValue::Dictionary;
