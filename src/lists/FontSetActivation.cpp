@@ -2,6 +2,17 @@
 
 namespace glyphora {
 
+FontSetActivation::ProtectedTest FontSetActivation::remembering(std::unordered_map<std::string, bool>& answers,
+                                                                ProtectedTest test)
+{
+    return [&answers, test = std::move(test)](const std::filesystem::path& file) {
+        auto known = answers.find(file.string());
+        if (known == answers.end())
+            known = answers.emplace(file.string(), test(file)).first;
+        return known->second;
+    };
+}
+
 FontSetActivation::FontSetActivation(TagTest isTagged, FileOf fileOf, ProtectedTest isProtected)
     : isTagged_(std::move(isTagged)), fileOf_(std::move(fileOf)), isProtected_(std::move(isProtected))
 {

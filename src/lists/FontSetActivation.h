@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace glyphora {
@@ -24,6 +26,10 @@ public:
     using FileOf = std::function<std::optional<std::filesystem::path>(const ManagedFont&)>;
     // Whether a file is a protected system font (canonical paths).
     using ProtectedTest = std::function<bool(const std::filesystem::path&)>;
+
+    // `test`, asked once per file: its answers are kept in `answers`, which
+    // must outlive the returned test.
+    static ProtectedTest remembering(std::unordered_map<std::string, bool>& answers, ProtectedTest test);
 
     // Without a file or protected test no font is protected.
     FontSetActivation(TagTest isTagged, FileOf fileOf, ProtectedTest isProtected);

@@ -480,12 +480,7 @@ CellConfig::Activation FontTableController::activation(const std::vector<Managed
             auto path = filePath(font);
             return path ? std::optional<std::filesystem::path>(*path) : std::nullopt;
         };
-        isProtected = [this](const std::filesystem::path& file) {
-            auto known = protectedFiles_.find(file.string());
-            if (known == protectedFiles_.end())
-                known = protectedFiles_.emplace(file.string(), isProtected_(file)).first;
-            return known->second;
-        };
+        isProtected = FontSetActivation::remembering(protectedFiles_, isProtected_);
     }
     return FontSetActivation(carries, std::move(fileOf), std::move(isProtected)).activation(fonts);
 }

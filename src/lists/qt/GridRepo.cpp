@@ -200,12 +200,7 @@ CellConfig::Activation GridRepo::activation(std::int64_t row) const
                 known = files_.emplace(font.id, font.fileURL(*fileStore_)).first;
             return known->second;
         };
-        isProtected = [this](const std::filesystem::path& file) {
-            auto known = protectedFiles_.find(file.string());
-            if (known == protectedFiles_.end())
-                known = protectedFiles_.emplace(file.string(), isProtected_(file)).first;
-            return known->second;
-        };
+        isProtected = FontSetActivation::remembering(protectedFiles_, isProtected_);
     }
     return FontSetActivation(carries, std::move(fileOf), std::move(isProtected)).activation(fonts);
 }
