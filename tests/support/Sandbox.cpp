@@ -39,11 +39,16 @@ void setUpSandbox()
     fs::permissions(root / "runtime", fs::perms::owner_all);
 
     // Only the system's font folders and the sandbox's own user folders.
+    // fontconfig writes new caches into the first cache folder it can write,
+    // the sandbox's own; it also reads the system's, so that a test process
+    // does not scan every system font again (seconds each, thousands of
+    // processes) and leaves the system's caches as they are.
     fs::path conf = root / "fonts.conf";
     std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
                         << "  <dir>/usr/share/fonts</dir>\n"
                         << "  <dir prefix=\"xdg\">fonts</dir>\n"
                         << "  <cachedir>" << (root / "home/.cache/fontconfig").string() << "</cachedir>\n"
+                        << "  <cachedir>/var/cache/fontconfig</cachedir>\n"
                         << "  <include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/conf.d</include>\n"
                         << "</fontconfig>\n";
     setenv("FONTCONFIG_FILE", conf.c_str(), 1);
