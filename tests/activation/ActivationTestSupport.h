@@ -4,6 +4,8 @@
 // activation tags, and an Activator over the real registrar.
 
 #include "FontRegistryTestSupport.h"
+#include "ScratchPreferences.h"
+#include "ScratchStore.h"
 #include "ScriptedAlerts.h"
 
 #include "activation/ActivationAction.h"
@@ -70,10 +72,9 @@ protected:
     {
         RegistryTest::SetUp();
         // Every test starts from the preferences' defaults.
-        std::error_code ignored;
-        fs::remove(fs::path(std::getenv("XDG_CONFIG_HOME")) / "glyphora" / "preferences.json", ignored);
+        resetSharedPreferences();
         Preferences::resetSharedForTesting();
-        configuration.file = makeTempDir("store") / "library.sqlite";
+        configuration = scratchConfiguration();
         db = Database::open(configuration);
         db->write([&] {
             activeTag = ManagedTag(activationtags::active, false, {});

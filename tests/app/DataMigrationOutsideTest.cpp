@@ -4,6 +4,7 @@
 // a built-in one without its underscore take the built-in name.
 
 #include "LocationsTestSupport.h"
+#include "ScratchPreferences.h"
 #include "app/StorageServices.h"
 #include "platform/paths/Paths.h"
 #include "storage/DataMigrator.h"
@@ -62,7 +63,7 @@ TEST_F(DataMigrationOutsideTest, AnEarlyLibraryIsBroughtToTheCurrentVersionWithI
     std::ofstream(layouts / "glQuote.txt") << "quoted";
     std::ofstream(layouts / "Mine.txt") << "mine";
 
-    auto defaults = std::make_shared<UserDefaults>(testing::makeTempDir("prefs") / "preferences.json");
+    auto defaults = testing::scratchDefaults("prefs");
     defaults->set(DataMigrator::versionKey, std::int64_t{1});
     const DataMigrator::Outside outside = dataMigrationOutside();
     EXPECT_EQ(outside.scriptsFolder, std::optional<fs::path>(paths::scripts()));

@@ -3,6 +3,7 @@
 
 #include "../library/ScriptedContainer.h"
 #include "ImmediateRouteStage.h"
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
@@ -68,7 +69,7 @@ ManagedFont familyFont(const std::string& id)
 FontItem familyItem(const std::string& id) { return FontItem(id, nullptr, {}, {}, {}); }
 
 struct DetailCoordinatorFixture : ::testing::Test {
-    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("detail-coordinator") / "prefs.json")};
+    Preferences prefs{testing::scratchDefaults("detail-coordinator")};
     std::shared_ptr<testing::ScriptedContainer> family = std::make_shared<testing::ScriptedContainer>();
     testing::ImmediateRouteStage stage;
     std::shared_ptr<Router> router = std::make_shared<Router>();

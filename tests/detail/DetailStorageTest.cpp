@@ -1,5 +1,6 @@
 #include "detail/DetailStorage.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
@@ -10,7 +11,7 @@ namespace glyphora {
 namespace {
 
 struct DetailStorageFixture : ::testing::Test {
-    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("detail-storage") / "prefs.json")};
+    Preferences prefs{testing::scratchDefaults("detail-storage")};
 };
 
 TEST_F(DetailStorageFixture, InitialTabFollowsTheRequestThenThePreferredThenTheLastTab)

@@ -3,6 +3,7 @@
 // written directly, files placed in linked folders, imported one by one, in
 // the system's font folders or elsewhere.
 
+#include "ScratchStore.h"
 #include "TestEnvironment.h"
 #include "families/FamilyEditorRepo.h"
 #include "foundation/DirectoryOptions.h"
@@ -27,11 +28,7 @@
 namespace glyphora::testing {
 
 struct FamilyStore {
-    std::shared_ptr<Database> db = [] {
-        DatabaseConfiguration configuration;
-        configuration.file = makeTempDir("families") / "library.sqlite";
-        return Database::open(configuration);
-    }();
+    std::shared_ptr<Database> db = Database::open(scratchConfiguration("library.sqlite", "families"));
     FamilyEditorRepo repo{[this] { return db; }};
 
     struct FontSpec {

@@ -12,6 +12,8 @@
 #include "storage/ManagedTag.h"
 #include "storage/TagRepo.h"
 
+#include "ScratchPreferences.h"
+#include "ScratchStore.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +77,7 @@ struct RecordedFontActions final : FontActionStarter {
 // A small library: families, fonts, their files and tags, in a store of its own.
 class FontLibraryFixture : public ::testing::Test {
 protected:
-    DatabaseConfiguration configuration = [] {
-        DatabaseConfiguration made;
-        made.file = glyphora::testing::makeTempDir("font-delegate") / "library.sqlite";
-        return made;
-    }();
+    DatabaseConfiguration configuration = glyphora::testing::scratchConfiguration("library.sqlite", "font-delegate");
     std::shared_ptr<Database> db = Database::open(configuration);
     std::shared_ptr<RecordedFontActions> actions = std::make_shared<RecordedFontActions>();
     std::shared_ptr<FontDelegate> delegate = [this] {
@@ -92,9 +90,7 @@ protected:
     void SetUp() override
     {
         // Every test starts from the preferences' defaults.
-        std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "glyphora" / "preferences.json",
-                                ignored);
+        glyphora::testing::resetSharedPreferences();
         Preferences::resetSharedForTesting();
         db->write([&] {
             activeTag = ManagedTag(Tag::active().id(), false, {});

@@ -1,5 +1,6 @@
 #include "foundation/RemoteMetaPrefsStorage.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ using namespace std::chrono;
 namespace {
 std::shared_ptr<UserDefaults> freshDomain()
 {
-    return std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("sync") / "preferences.json");
+    return glyphora::testing::scratchDefaults("sync");
 }
 const RemoteMetaPrefsStorage::Date t1(seconds(1000)), t2(seconds(2000)), t3(seconds(3000));
 } // namespace

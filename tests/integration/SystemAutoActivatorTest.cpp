@@ -7,6 +7,7 @@
 #include "AutoActivationFakes.h"
 #include "FontRequestClient.h"
 #include "LogFileCapture.h"
+#include "ScratchStore.h"
 #include "TestEnvironment.h"
 #include "platform/dispatch/MainQueue.h"
 #include "storage/Database.h"
@@ -161,8 +162,7 @@ TEST_F(SystemAutoActivatorTest, TheFactoryServesSystemAndLooksForHelpersOfScript
 // not one each: a second opening would check and set up the file again.
 TEST(SystemAutoActivatorLibrary, ARequestReadsTheLibraryThroughOneOpening)
 {
-    DatabaseConfiguration configuration;
-    configuration.file = makeTempDir("library") / "library.sqlite";
+    const DatabaseConfiguration configuration = scratchConfiguration("library.sqlite", "library");
     {
         auto db = Database::open(configuration);
         auto font = storedFont("Fixture-Bold", "Fixture Bold", "Fixture");

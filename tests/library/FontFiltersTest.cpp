@@ -1,6 +1,7 @@
 // The name, feature and tag filters select the same fonts when the store runs
 // their predicates as SQL and when the predicates are evaluated in memory.
 
+#include "ScratchStore.h"
 #include "TestEnvironment.h"
 #include "library/FontFilters.h"
 #include "library/NameFilter.h"
@@ -43,9 +44,7 @@ class FontFilters : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        DatabaseConfiguration configuration;
-        configuration.file = glyphora::testing::makeTempDir("filters") / "library.sqlite";
-        db = Database::open(configuration);
+        db = Database::open(glyphora::testing::scratchConfiguration("library.sqlite", "filters"));
         db->write([] {
             for (const auto& f : filterFonts) {
                 ManagedFont font;

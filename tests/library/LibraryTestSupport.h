@@ -5,6 +5,7 @@
 // which the loader reaches them.
 
 #include "LocationsTestSupport.h"
+#include "ScratchStore.h"
 #include "TestEnvironment.h"
 #include "foundation/Error.h"
 #include "library/FontLoader.h"
@@ -110,7 +111,7 @@ struct LibraryFixture {
 
     LibraryFixture()
     {
-        config.file = makeTempDir("library") / "library.sqlite";
+        config = scratchConfiguration("library.sqlite", "library");
         DatabaseConfiguration::setDefaultConfiguration(config);
         database = Database::open(config);
         folder = canonicalTempDir("fonts");

@@ -5,6 +5,7 @@
 // families.
 
 #include "LogLines.h"
+#include "ScratchStore.h"
 #include "TestEnvironment.h"
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
@@ -86,7 +87,7 @@ class TagTestLibrary {
 public:
     TagTestLibrary()
     {
-        configuration.file = makeTempDir("library") / "library.sqlite";
+        configuration = scratchConfiguration("library.sqlite", "library");
         DatabaseConfiguration::setDefaultConfiguration(configuration);
         db = Database::open();
         Tag::resetPredicateCacheForTesting();

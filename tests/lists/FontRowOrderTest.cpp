@@ -2,6 +2,7 @@
 // list ordering: each key in both directions, ties kept in the order the
 // rows came in.
 
+#include "ScratchStore.h"
 #include "TestEnvironment.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
@@ -58,9 +59,7 @@ std::vector<std::string> ids(const std::vector<OutlineRepo::Item>& items)
 
 TEST(FontRowOrder, EachKeySortsTheRowsOfAGroup)
 {
-    DatabaseConfiguration configuration;
-    configuration.file = glyphora::testing::makeTempDir("row-order") / "library.sqlite";
-    auto database = Database::open(configuration);
+    auto database = Database::open(glyphora::testing::scratchConfiguration("library.sqlite", "row-order"));
     FontRowOrder::Sources sources;
     sources.carries = [](const ManagedFont& font, const Tag& tag) {
         return tag == Tag::quickCollection() && (font.id == "bold" || font.id == "book");

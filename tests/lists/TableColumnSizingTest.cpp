@@ -1,5 +1,6 @@
 #include "lists/TableColumnSizing.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -82,7 +83,7 @@ TEST(TableColumnSizing, ContentWidthCountsMinimaOfAutoresizingColumnsAndWidthsOf
 
 TEST(TableColumnSizing, TheModeInForceFollowsThePreferenceEveryTime)
 {
-    Preferences prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("fit") / "preferences.json"));
+    Preferences prefs(glyphora::testing::scratchDefaults("fit"));
     auto overview = AutoSizeConfig::configurable(AutoSize::fitParentSoft, AutoSize::none, Preferences::overviewTableFit());
     EXPECT_EQ(overview.effective(prefs), AutoSize::fitParentSoft);
     prefs.set(false, Preferences::overviewTableFit());

@@ -1,5 +1,6 @@
 #include "lists/TableColumnStorage.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -57,7 +58,7 @@ std::vector<Stored> fullLayout()
 class TableColumnStorageTest : public ::testing::Test {
 protected:
     TableColumnStorageTest()
-        : prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("columns") / "preferences.json")),
+        : prefs(glyphora::testing::scratchDefaults("columns")),
           storage(Preferences::overviewTableColumns(), prefs, overviewHidden)
     {
     }

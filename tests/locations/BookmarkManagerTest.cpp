@@ -5,6 +5,7 @@
 #include "storage/Database.h"
 
 #include "LocationsTestSupport.h"
+#include "ScratchStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -329,8 +330,7 @@ TEST(BookmarkManagerLibrary, MovedFontsInALinkedFolderResolveAgainAndTheirBookma
     fs::create_directories(fonts / "b");
     fs::create_directories(fonts / "c/d/e");
 
-    DatabaseConfiguration configuration;
-    configuration.file = makeTempDir("library-store") / "library.sqlite";
+    const DatabaseConfiguration configuration = glyphora::testing::scratchConfiguration("library.sqlite", "library-store");
     auto database = Database::open(configuration);
     std::vector<ManagedBookmark> stored = {bookmarkRecord(fonts, Type::importedDirectory)};
     for (const char* name : {"Stay.otf", "Renamed.otf", "a/Sibling.otf", "a/Deep.otf", "Deleted.otf", "Trashed.otf"})

@@ -5,6 +5,7 @@
 #include "preview/DisplayConfig.h"
 
 #include "foundation/Preferences.h"
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST(DisplayConfigTest, AlignmentRawValues)
 class OverviewConfigTest : public ::testing::Test {
 protected:
     std::shared_ptr<UserDefaults> defaults =
-        std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("overview-prefs") / "preferences.json");
+        glyphora::testing::scratchDefaults("overview-prefs");
     Preferences prefs{defaults};
 };
 

@@ -5,6 +5,7 @@
 #include "preview/PreviewChooser.h"
 
 #include "LogFileCapture.h"
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -17,7 +18,7 @@ namespace {
 struct ChooserFixture : ::testing::Test {
     // The program's logger, installed before anything logs.
     glyphora::testing::LogCapture log;
-    Preferences prefs{std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("chooser") / "prefs.json")};
+    Preferences prefs{glyphora::testing::scratchDefaults("chooser")};
     std::vector<DisplayContent> chosen;
 
     PreviewChooser make(std::optional<DisplayContent> current, bool showRate = false)

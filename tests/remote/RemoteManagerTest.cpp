@@ -1,6 +1,7 @@
 #include "remote/RemoteManager.h"
 
 #include "LoopbackHttpServer.h"
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "ReadOnlyFolder.h"
 #include "RemoteTestSupport.h"
@@ -193,7 +194,7 @@ protected:
 
     std::shared_ptr<testing::MemoryLocations> locations = std::make_shared<testing::MemoryLocations>();
     std::shared_ptr<UserDefaults> defaults =
-        std::make_shared<UserDefaults>(testing::makeTempDir("remote-legacy") / "preferences.json");
+        testing::scratchDefaults("remote-legacy");
 };
 
 TEST_F(RemoteLocationFixture, SavingAndSyncingAStoredLocation)

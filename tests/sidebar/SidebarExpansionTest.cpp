@@ -1,5 +1,6 @@
 #include "sidebar/SidebarExpansion.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
 #include "library/TagTreeBuilder.h"
@@ -58,7 +59,7 @@ struct ExpansionTree {
 
 struct ExpansionStore {
     std::shared_ptr<UserDefaults> defaults =
-        std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("expansion") / "preferences.json");
+        glyphora::testing::scratchDefaults("expansion");
     Preferences prefs{defaults};
 
     std::vector<std::string> expanded() const { return prefs.stringArray(Preferences::expandedLocations()); }

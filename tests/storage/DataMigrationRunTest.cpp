@@ -2,6 +2,7 @@
 // steps that the stored data version calls for, in order, the estimate of its
 // work and the data version stored only after a run that succeeded.
 
+#include "ScratchPreferences.h"
 #include "TagTestSupport.h"
 #include "foundation/NilError.h"
 #include "storage/ActivationRepo.h"
@@ -30,7 +31,7 @@ struct NoWork final : ProgressUpdatable {
 // the data version key (nothing when absent).
 struct OldLibrary : TagLibrary {
     std::shared_ptr<UserDefaults> defaults =
-        std::make_shared<UserDefaults>(makeTempDir("prefs") / "preferences.json");
+        scratchDefaults("prefs");
     int remoteMigrations = 0;
     std::function<void()> layoutPresets = [] {};
 
@@ -226,7 +227,7 @@ TEST(DataMigrationRun, ALibraryThatCannotBeOpenedFailsTheEstimateAndNeedsNoRunWh
 {
     DatabaseConfiguration broken;
     broken.file = makeTempDir("store") / "no such folder" / "library.sqlite";
-    auto defaults = std::make_shared<UserDefaults>(makeTempDir("prefs") / "preferences.json");
+    auto defaults = scratchDefaults("prefs");
     defaults->set(DataMigrator::versionKey, std::int64_t{19});
     DataMigrator migrator(defaults, 0, {}, broken);
     EXPECT_FALSE(migrator.needsMigration());

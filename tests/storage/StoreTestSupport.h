@@ -3,6 +3,7 @@
 // sandbox, and a comparison of stored rows.
 
 #include "LogLines.h"
+#include "ScratchStore.h"
 #include "TestEnvironment.h"
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
@@ -19,15 +20,6 @@
 #include <vector>
 
 namespace glyphora::testing {
-
-inline DatabaseConfiguration scratchConfiguration(const std::string& name = "library.sqlite")
-{
-    DatabaseConfiguration configuration;
-    configuration.file = makeTempDir("store") / name;
-    return configuration;
-}
-
-inline std::shared_ptr<Database> scratchDatabase() { return Database::open(scratchConfiguration()); }
 
 // The stored record of class T with the primary key; a failed expectation
 // and an empty record when there is none.

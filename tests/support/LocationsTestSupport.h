@@ -4,6 +4,7 @@
 // the lines the program logger writes while a capture lives.
 
 #include "LogFileCapture.h"
+#include "ScratchStore.h"
 #include "TestEnvironment.h"
 #include "foundation/FileAccessBackend.h"
 #include "foundation/FileAccessor.h"
@@ -53,11 +54,7 @@ inline ManagedBookmark bookmarkRecord(const std::filesystem::path& path, Storabl
 // A library store of its own in a scratch folder, and the bookmark
 // repository over it.
 struct StoreFixture {
-    DatabaseConfiguration configuration = [] {
-        DatabaseConfiguration made;
-        made.file = makeTempDir("library-store") / "library.sqlite";
-        return made;
-    }();
+    DatabaseConfiguration configuration = scratchConfiguration("library.sqlite", "library-store");
     std::shared_ptr<Database> db = Database::open(configuration);
     std::shared_ptr<BookmarkRepo> repo =
         std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>(), configuration);

@@ -2,6 +2,7 @@
 
 #include "ManualTimedQueue.h"
 #include "FixedAppearanceSource.h"
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Logger.h"
 #include "platform/defaults/UserDefaults.h"
@@ -65,7 +66,7 @@ SRGBColor colorTestGrey(double level)
 class ColorManagerTest : public ::testing::Test {
 protected:
     ColorManagerTest()
-        : prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("colors") / "preferences.json"))
+        : prefs(glyphora::testing::scratchDefaults("colors"))
     {
         unsetenv("GLYPHORA_APPEARANCE");
         Theme::resetBuiltInsForTesting();

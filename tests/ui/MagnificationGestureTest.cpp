@@ -3,6 +3,7 @@
 
 #include "ui/MagnificationGesture.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -17,7 +18,7 @@ namespace {
 const std::vector<double> gestureSizeSteps{8, 12, 16, 24, 36, 48, 60, 72, 96, 144, 200};
 
 struct GestureFixture : ::testing::Test {
-    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("gesture") / "preferences.json")};
+    Preferences prefs{testing::scratchDefaults("gesture")};
     std::unique_ptr<Magnifier> size;
     std::unique_ptr<SteppedMagnifier> target;
     MagnificationGesture gesture;

@@ -1,5 +1,6 @@
 #include "ui/Magnifier.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -27,7 +28,7 @@ struct RecordingMagnifierSlider : Magnifier::Slider {
 class MagnifierTest : public ::testing::Test {
 protected:
     MagnifierTest()
-        : prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("magnifier") / "preferences.json"))
+        : prefs(glyphora::testing::scratchDefaults("magnifier"))
     {
     }
 

@@ -1,3 +1,4 @@
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "ui/MultiCheckboxManager.h"
 
@@ -15,7 +16,7 @@ using StringArray = Preferences::StringArray;
 
 struct MultiCheckboxFixture {
     std::shared_ptr<UserDefaults> defaults =
-        std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("multibox") / "prefs.json");
+        glyphora::testing::scratchDefaults("multibox");
     Preferences prefs{defaults};
     const Preferences::Key<StringArray>& key = Preferences::hiddenScrollbars();
     int notified = 0;

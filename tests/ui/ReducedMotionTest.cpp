@@ -1,5 +1,6 @@
 #include "ui/ReducedMotion.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(ReducedMotion, PreferenceOverridesTheDesktop)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto defaults = std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("motion") / "prefs.json");
+        auto defaults = glyphora::testing::scratchDefaults("motion");
         Preferences prefs(defaults);
         if (c.stored)
             defaults->set(ReducedMotion::preferenceName, *c.stored);

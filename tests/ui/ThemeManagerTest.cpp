@@ -1,5 +1,6 @@
 #include "ui/ThemeManager.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Logger.h"
 #include "platform/dispatch/MainQueue.h"
@@ -46,7 +47,7 @@ public:
 class ThemeManagerTest : public ::testing::Test {
 protected:
     ThemeManagerTest()
-        : defaults(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("theme") / "preferences.json")),
+        : defaults(glyphora::testing::scratchDefaults("theme")),
           prefs(defaults), source(std::make_shared<FakeAppearanceSource>())
     {
         unsetenv("GLYPHORA_APPEARANCE");

@@ -3,6 +3,7 @@
 // chosen row applied (or remembered, or forgotten) by its number, and a
 // number from an older or another menu never applying the wrong sample.
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
@@ -14,7 +15,7 @@ namespace glyphora {
 namespace {
 
 struct ChoicesWorld {
-    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("choices") / "preferences.json")};
+    Preferences prefs{testing::scratchDefaults("choices")};
     std::vector<DisplayContent> applied;
     PreviewChoices choices{prefs, [this](const DisplayContent& content) { applied.push_back(content); }};
 };

@@ -4,6 +4,7 @@
 
 #include "window/ToolsController.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 #include "ui/SidebarSplit.h"
@@ -72,7 +73,7 @@ struct ToolsZoom final : Magnifyable {
 };
 
 struct ToolsFixture {
-    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("tools") / "preferences.json")};
+    Preferences prefs{testing::scratchDefaults("tools")};
     ToolsLog controls;
     ToolsController tools{prefs, &controls};
 };

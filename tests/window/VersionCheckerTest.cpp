@@ -1,5 +1,6 @@
 #include "window/VersionChecker.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
@@ -33,7 +34,7 @@ TEST(VersionChecker, ReadsOnlyASignAndDigitsThatFit)
 
 TEST(VersionChecker, StoresANewVersionAndKeepsThePreviousOneForTheRun)
 {
-    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("version") / "prefs.json")};
+    Preferences prefs{testing::scratchDefaults("version")};
     VersionChecker first(prefs, "12");
     EXPECT_EQ(first.previousVersion(), 0);
     EXPECT_EQ(first.newVersion(), 12);
@@ -49,7 +50,7 @@ TEST(VersionChecker, StoresANewVersionAndKeepsThePreviousOneForTheRun)
 
 TEST(ReviewRequestor, AsksOncePerVersion)
 {
-    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("review") / "prefs.json")};
+    Preferences prefs{testing::scratchDefaults("review")};
     EXPECT_TRUE(ReviewRequestor(5, prefs).requestReview());
     EXPECT_EQ(prefs.integer(Preferences::lastRateRequestVersion()), 5);
     EXPECT_FALSE(ReviewRequestor(5, prefs).requestReview());

@@ -5,6 +5,7 @@
 
 #include "AppLibraryWorld.h"
 #include "ProgramSweep.h"
+#include "ScratchPreferences.h"
 #include "SweepStates.h"
 #include "library/Container.h"
 #include "storage/Database.h"
@@ -105,7 +106,7 @@ TEST_P(AppActivationAgreement, TheLibraryAndFontconfigAgreeAfterEachSwitch)
 {
     const Control control = GetParam().control;
     const bool list = control == Control::listDot;
-    testing::freshPreferences();
+    testing::resetSharedPreferences();
     auto world = std::make_unique<AppLibraryWorld>(std::vector<std::string>{"GlyphoraTestCFF-Regular.otf"}, nullptr,
                                                    [list] {
                                                        Preferences& prefs = Preferences::shared();

@@ -7,6 +7,7 @@
 
 #include "AppLibraryWorld.h"
 #include "ProgramSweep.h"
+#include "ScratchPreferences.h"
 #include "SweepStates.h"
 #include "library/Container.h"
 #include "fileops/FontDelegate.h"
@@ -101,7 +102,7 @@ TEST_P(AppContextMenuTable, TheMenuNamesAndActsOnTheClickedItem)
     const Cell cell = GetParam().cell;
     const bool grouped = cell == Cell::groupedFamily || cell == Cell::listFamilyRow;
     const bool list = cell == Cell::listRow || cell == Cell::listFamilyRow;
-    testing::freshPreferences();
+    testing::resetSharedPreferences();
     auto world = std::make_unique<AppLibraryWorld>(testing::sweepFonts(), nullptr, [&] {
         Preferences& prefs = Preferences::shared();
         prefs.set(grouped, Preferences::collapseFamilies());
@@ -208,7 +209,7 @@ QAction* shownRow(QMenu& menu, const QString& title)
 // and keeps the menu open; each alternate acts on the clicked font.
 TEST(AppContextMenuAlternates, AltShowsTheAlternatesAndTheyAct)
 {
-    testing::freshPreferences();
+    testing::resetSharedPreferences();
     auto world = std::make_unique<AppLibraryWorld>(testing::sweepFonts(), nullptr, [] {
         Preferences::shared().set(false, Preferences::collapseFamilies());
         Overview::save(Overview::Display::grid, Preferences::shared());

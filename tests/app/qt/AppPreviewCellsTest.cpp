@@ -7,6 +7,7 @@
 
 #include "AppLibraryWorld.h"
 #include "ProgramSweep.h"
+#include "ScratchPreferences.h"
 #include "SweepStates.h"
 #include "detail/qt/DetailController.h"
 #include "library/Container.h"
@@ -36,7 +37,7 @@ namespace {
 
 std::unique_ptr<AppLibraryWorld> cellsWorld(bool grouped, Overview::Display display, std::int64_t primaryAction = 0)
 {
-    testing::freshPreferences();
+    testing::resetSharedPreferences();
     return std::make_unique<AppLibraryWorld>(testing::sweepFonts(), nullptr, [=] {
         Preferences& prefs = Preferences::shared();
         prefs.set(grouped, Preferences::collapseFamilies());

@@ -8,6 +8,7 @@
 #include "AppLibraryWorld.h"
 #include "ImportFixtures.h"
 #include "LoopbackHttpsServer.h"
+#include "ScratchPreferences.h"
 #include "SweepStates.h"
 #include "TestEnvironment.h"
 #include "library/Container.h"
@@ -107,7 +108,7 @@ void serveCatalogue(testing::LoopbackHttpsServer& server)
 
 TEST(AppRemoteCatalogueSwitch, TheSwitchAddsAndRemovesTheCatalogueSourceOverVerifiedHttps)
 {
-    testing::freshPreferences();
+    testing::resetSharedPreferences();
     testing::LoopbackHttpsServer server;
     ASSERT_TRUE(server.isListening()) << server.error();
     serveCatalogue(server);

@@ -11,6 +11,7 @@
 
 #include "AppLibraryWorld.h"
 #include "ImportFixtures.h"
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "ProgramSweep.h"
 #include "SweepStates.h"
@@ -819,7 +820,7 @@ class AppSettingsTable : public ::testing::TestWithParam<SettingCase> {};
 TEST_P(AppSettingsTable, TheSettingChangesWhatItNames)
 {
     const SettingCase& setting = GetParam();
-    testing::freshPreferences();
+    testing::resetSharedPreferences();
     // The program's theme manager, as the application has one.
     Preferences::shared().set(std::string("day"), Preferences::displayTheme());
     auto themes = ThemeManager::make(Preferences::shared(), std::make_shared<testing::FixedAppearanceSource>());

@@ -5,6 +5,7 @@
 #include "app/qt/SearchFieldWidth.h"
 #include "app/qt/ToolbarSearch.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "search/qt/SearchController.h"
 #include "platform/defaults/UserDefaults.h"
@@ -44,7 +45,7 @@ struct SearchableContent final : ToolsDelegate {
 
 struct SearchWidthWindow {
     SearchableContent content;
-    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("searchwidth") / "preferences.json")};
+    Preferences prefs{testing::scratchDefaults("searchwidth")};
     QWidget window;
     ToolsBar* bar = new ToolsBar(prefs, &window);
     QLineEdit* elsewhere = new QLineEdit(&window);

@@ -1,3 +1,4 @@
+#include "ScratchPreferences.h"
 #include "SweepStates.h"
 
 #include "detail/qt/DetailController.h"
@@ -116,16 +117,9 @@ std::string sweepStateName(const SweepState& state)
     return std::string("Detail") + tabs[static_cast<int>(state.tab)];
 }
 
-void freshPreferences()
-{
-    const auto& stored = Preferences::shared().storage();
-    for (const auto& entry : stored->persistentDomain())
-        stored->remove(entry.first);
-}
-
 std::unique_ptr<AppLibraryWorld> makeSweepWorld(const SweepState& state)
 {
-    freshPreferences();
+    resetSharedPreferences();
     return std::make_unique<AppLibraryWorld>(sweepFonts(), nullptr, [state] {
         Preferences& prefs = Preferences::shared();
         prefs.set(state.kind == Kind::groupedFamily, Preferences::collapseFamilies());

@@ -30,9 +30,6 @@ std::string sweepStateName(const SweepState& state);
 // The fixture fonts of the sweeps.
 const std::vector<std::string>& sweepFonts();
 
-// Every preference back to its default: an earlier program of this test
-// process may have changed any of them through its menus.
-void freshPreferences();
 // The program started over a new library, in the display the state needs,
 // with the preferences of a first start.
 std::unique_ptr<AppLibraryWorld> makeSweepWorld(const SweepState& state);

@@ -11,6 +11,7 @@
 #include "LocationsTestSupport.h"
 #include "LogFileCapture.h"
 
+#include "ScratchPreferences.h"
 #include "ScriptedAlerts.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ protected:
     gt::AccessFixture access;
     gt::StoreFixture store;
     fs::path sources = gt::canonicalTempDir("dragger-sources");
-    Preferences prefs{std::make_shared<UserDefaults>(gt::makeTempDir("dragger-prefs") / "preferences.json")};
+    Preferences prefs{gt::scratchDefaults("dragger-prefs")};
     int actionsMade = 0;
     std::shared_ptr<FontDragger> dragger = FontDragger::make(
         [this] {

@@ -1,6 +1,7 @@
 #include "lists/qt/TableColumnManager.h"
 
 #include "LogFileCapture.h"
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 #include "qt/SaveShot.h"
@@ -55,7 +56,7 @@ std::vector<Kind> allKinds()
 class TableColumnManagerTest : public ::testing::Test {
 protected:
     TableColumnManagerTest()
-        : prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("columnmanager") / "preferences.json"))
+        : prefs(glyphora::testing::scratchDefaults("columnmanager"))
     {
     }
 

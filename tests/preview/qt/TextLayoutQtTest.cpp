@@ -6,6 +6,7 @@
 #include "preview/qt/TextLayoutQtMenus.h"
 
 #include "../TextLayoutTestFonts.h"
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -148,7 +149,7 @@ TEST(TextLayoutQMenuTest, PlaceholderOrderAndAlternates)
 
 TEST(TextLayoutQMenuTest, ChooserMenu)
 {
-    Preferences prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("qt-chooser") / "prefs.json"));
+    Preferences prefs(glyphora::testing::scratchDefaults("qt-chooser"));
     std::vector<DisplayContent> chosen;
     PreviewChooser chooser(prefs, [&](const DisplayContent& c) { chosen.push_back(c); }, DisplayContent::text("ABC"),
                            false);

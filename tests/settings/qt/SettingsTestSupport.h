@@ -5,6 +5,7 @@
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "qt/EventWaits.h"
 
@@ -23,7 +24,7 @@ namespace glyphora::testing {
 inline std::unique_ptr<Preferences> freshPreferences()
 {
     return std::make_unique<Preferences>(
-        std::make_shared<UserDefaults>(makeTempDir("prefs") / "preferences.json"));
+        scratchDefaults("prefs"));
 }
 
 inline QCheckBox* checkBoxTitled(const QWidget& pane, const QString& text)

@@ -4,6 +4,7 @@
 #include "ui/qt/MagnificationGestureFilter.h"
 #include "ui/qt/SizeSliderController.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -19,7 +20,7 @@ namespace glyphora {
 namespace {
 
 struct PinchedWidget {
-    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("pinch") / "preferences.json")};
+    Preferences prefs{testing::scratchDefaults("pinch")};
     std::unique_ptr<SizeSliderController> sliders;
     std::unique_ptr<SteppedMagnifier> target;
     MagnificationGesture gesture;

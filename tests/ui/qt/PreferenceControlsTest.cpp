@@ -1,3 +1,4 @@
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
@@ -24,7 +25,7 @@ using StringArray = Preferences::StringArray;
 class PreferenceControlsTest : public ::testing::Test {
 protected:
     std::shared_ptr<UserDefaults> defaults =
-        std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("prefcontrols") / "prefs.json");
+        glyphora::testing::scratchDefaults("prefcontrols");
     Preferences prefs{defaults};
     QWidget window;
     QVBoxLayout* layout = new QVBoxLayout(&window);

@@ -3,6 +3,7 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "FixedAppearanceSource.h"
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 #include "ui/Theme.h"
@@ -29,7 +30,7 @@ QPoint panelTestCentre(const Rect& rect)
 class PreviewColorPanelTest : public ::testing::Test {
 protected:
     PreviewColorPanelTest()
-        : prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("panel") / "preferences.json"))
+        : prefs(glyphora::testing::scratchDefaults("panel"))
     {
         Theme::resetBuiltInsForTesting();
         themes = ThemeManager::make(prefs, std::make_shared<glyphora::testing::FixedAppearanceSource>());

@@ -2,6 +2,7 @@
 
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 #include "ui/DragNotifications.h"
@@ -32,7 +33,7 @@ struct SliderDelegateLog : SizeSliderDelegate {
 class SizeSliderControllerTest : public ::testing::Test {
 protected:
     SizeSliderControllerTest()
-        : prefs(std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("sliders") / "preferences.json"))
+        : prefs(glyphora::testing::scratchDefaults("sliders"))
     {
     }
 

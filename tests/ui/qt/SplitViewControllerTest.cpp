@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 #include "LogFileCapture.h"
+#include "ScratchPreferences.h"
 #include "SplitViewTestSupport.h"
 #include "TestEnvironment.h"
 #include "qt/EventWaits.h"
@@ -30,7 +31,7 @@ class SplitViewControllerTest : public ::testing::Test {
 protected:
     ReducedMotionInForce reduced;
     std::shared_ptr<UserDefaults> defaults =
-        std::make_shared<UserDefaults>(glyphora::testing::makeTempDir("split") / "prefs.json");
+        glyphora::testing::scratchDefaults("split");
     Preferences prefs{defaults};
     NotificationCenter center;
     SplitViewLog log{center};

@@ -4,6 +4,7 @@
 
 #include "window/qt/ToolsBar.h"
 
+#include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 #include "qt/SaveShot.h"
@@ -44,7 +45,7 @@ FontItem comparedFont()
 }
 
 struct ToolsBarFixture {
-    Preferences prefs{std::make_shared<UserDefaults>(testing::makeTempDir("toolsbar") / "preferences.json")};
+    Preferences prefs{testing::scratchDefaults("toolsbar")};
     ToolsBar bar{prefs};
     QLineEdit search;
     std::vector<std::string> actions;
