@@ -243,9 +243,9 @@ auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map, CostOf&& c
 // never held up long. A list no longer than the
 // chunk size is mapped on the calling thread and consumed in one run.
 //
-// The pool maps on one core fewer than the process may use: the consumer
-// (the import's store write) has a core of its own, and keeps up with the
-// mapping instead of being left a backlog when the last element is mapped.
+// The pool maps on one core fewer than the process may use, so that the
+// consumer (the import's store write) does not queue for a core behind the
+// mapping.
 //
 // When `map` or `consume` throws, no further element is mapped, and the
 // exception is passed on once the chunks under way have returned (they

@@ -97,8 +97,8 @@ public:
         const std::int64_t first = counter.first.load(std::memory_order_relaxed),
                            last = counter.last.load(std::memory_order_relaxed);
         if (first != unset && last != unset) {
-            total.first = TimePoint(std::chrono::nanoseconds(first));
-            total.last = TimePoint(std::chrono::nanoseconds(last));
+            total.first = TimePoint(TimePoint::duration(first));
+            total.last = TimePoint(TimePoint::duration(last));
         }
         return total;
     }
