@@ -305,6 +305,19 @@ double storeWrite(const Run& run)
     return total(run, Stage::store) - total(run, Stage::loading) + total(run, Stage::storedWhileLoading);
 }
 
+// The part of the store write that the reading of the files does not cover,
+// which alone adds to the import's wall time: the write's span less the span
+// from the first new file's reading to the last one's end, where the files
+// are read inside the write (new files are stored while later ones are
+// read); all of the write where they are read before it.
+double storeBeyondReading(const Run& run)
+{
+    const auto store = run.timings.total(Stage::store), reading = run.timings.total(Stage::reading);
+    if (reading.count == 0 || reading.first < store.first || reading.last > store.last)
+        return storeWrite(run);
+    return seconds(store.span() - reading.span());
+}
+
 // A folder of at least `faces` faces: the files of `facesOfFile` (in their
 // order, again and again), each copy in a folder of its own. Hard links cost
 // no space; where the file system refuses one, a symbolic link stands in.
@@ -338,27 +351,31 @@ struct LargeRun {
 
 void printLarge(const std::vector<LargeRun>& runs, std::size_t libraryFaces)
 {
-    std::printf("\n%-28s %7s %7s %7s %6s %8s %7s\n", "", "import", "store", "share", "load", "faces", "faces/s");
-    std::vector<double> columns[2][3];
+    std::printf("\n%-28s %7s %7s %7s %7s %7s %6s %8s %7s\n", "", "import", "store", "share", "beyond", "share",
+                "load", "faces", "faces/s");
+    std::vector<double> columns[2][5];
     const auto label = [&](const std::string& run, int which) {
         return run + (which ? " into " + std::to_string(libraryFaces) + " faces" : " into an empty library");
     };
     for (std::size_t i = 0; i < runs.size(); ++i) {
         for (int which = 0; which < 2; ++which) {
             const Run& run = which ? runs[i].large : runs[i].empty;
-            const double store = storeWrite(run);
-            std::printf("%-28s %7.3f %7.3f %6.0f%% %6.2f %8zu %7.0f\n", label(std::to_string(i + 1), which).c_str(),
-                        run.wall, store, 100 * store / run.wall, run.load, run.faces, run.faces / run.wall);
+            const double store = storeWrite(run), beyond = storeBeyondReading(run);
+            std::printf("%-28s %7.3f %7.3f %6.0f%% %7.3f %6.0f%% %6.2f %8zu %7.0f\n",
+                        label(std::to_string(i + 1), which).c_str(), run.wall, store, 100 * store / run.wall, beyond,
+                        100 * beyond / run.wall, run.load, run.faces, run.faces / run.wall);
             columns[which][0].push_back(run.wall);
             columns[which][1].push_back(store);
             columns[which][2].push_back(store / run.wall);
+            columns[which][3].push_back(beyond);
+            columns[which][4].push_back(beyond / run.wall);
         }
     }
     for (int which = 0; which < 2; ++which) {
         const double wall = median(columns[which][0]);
-        std::printf("%-28s %7.3f %7.3f %6.0f%% %6s %8zu %7.0f\n", label("med", which).c_str(), wall,
-                    median(columns[which][1]), 100 * median(columns[which][2]), "", runs.front().empty.faces,
-                    runs.front().empty.faces / wall);
+        std::printf("%-28s %7.3f %7.3f %6.0f%% %7.3f %6.0f%% %6s %8zu %7.0f\n", label("med", which).c_str(), wall,
+                    median(columns[which][1]), 100 * median(columns[which][2]), median(columns[which][3]),
+                    100 * median(columns[which][4]), "", runs.front().empty.faces, runs.front().empty.faces / wall);
     }
 }
 
@@ -408,14 +425,19 @@ int main(int argc, char** argv)
                 first.readFiles);
     std::printf("faces         %zu stored, files failed %zu, duplicates %zu; fc-scan %zu faces\n", first.faces,
                 first.failed, first.duplicates, first.fcFaces);
-    std::printf("cores         %u, import pool %zu threads and the run's thread\n",
-                std::thread::hardware_concurrency(), ConcurrentRun::poolThreadCount());
+    std::printf("cores         %u, %zu of them usable; import pool %zu threads and the run's thread\n",
+                std::thread::hardware_concurrency(), ConcurrentRun::usableCoreCount(),
+                ConcurrentRun::poolThreadCount());
     std::printf("\nSeconds of wall time; the per-file stages are summed over the threads that read the files.\n"
-                "\"reading\" and \"store\" split the run's thread: reading files, and writing the store (as far\n"
-                "as the run waits for it). \"faults\" counts the import's page faults, \"waits\" the times one of\n"
-                "its threads gave up its core to wait (for a lock, a page, a disk write).\n\n");
-    std::printf("run  import    cpu  cores  fc-scan  ratio |  scan triage reading  store share | per file: read   open"
-                "  langs | faults  waits  load\n");
+                "\"reading\" and \"store\" split the run's thread: reading files, and writing the store (every\n"
+                "phase of the write, also the batches written while later files are read; \"share\" is that\n"
+                "time over the import's). \"beyond\" is the part of the write that the reading does not cover:\n"
+                "the write's span less the span from the first file's reading to the last one's end; only it\n"
+                "lengthens the import, and \"share\" beside it is its part of the import. \"faults\" counts the\n"
+                "import's page faults, \"waits\" the times one of its threads gave up its core to wait (for a\n"
+                "lock, a page, a disk write).\n\n");
+    std::printf("run  import    cpu  cores  fc-scan  ratio |  scan triage reading  store share beyond share |"
+                " per file: read   open  langs | faults  waits  load\n");
 
     // The figures of each run, a row each, in the columns of the heading.
     std::vector<std::vector<double>> rows;
@@ -426,14 +448,16 @@ int main(int argc, char** argv)
         const double loading = total(run, Stage::loading);
         rows.push_back({run.wall, run.cpu, run.cpu / run.wall, run.fcWall, run.fcWall > 0 ? run.wall / run.fcWall : 0,
                         run.scan, total(run, Stage::triage), loading - whileLoading, storeWrite(run),
-                        100 * storeWrite(run) / run.wall, total(run, Stage::reading), total(run, Stage::opening),
+                        100 * storeWrite(run) / run.wall, storeBeyondReading(run),
+                        100 * storeBeyondReading(run) / run.wall, total(run, Stage::reading),
+                        total(run, Stage::opening),
                         total(run, Stage::languages), double(run.faults), double(run.waits), run.load});
     }
     auto print = [](const std::string& label, const std::vector<double>& v) {
-        std::printf("%3s %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f %4.0f%% |       %6.3f %6.3f %6.3f"
-                    " | %6.0f %6.0f %5.2f\n",
+        std::printf("%3s %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f %4.0f%% %6.3f %4.0f%% |"
+                    "       %6.3f %6.3f %6.3f | %6.0f %6.0f %5.2f\n",
                     label.c_str(), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
-                    v[13], v[14], v[15]);
+                    v[13], v[14], v[15], v[16], v[17]);
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
         print(std::to_string(i + 1), rows[i]);
@@ -447,7 +471,9 @@ int main(int argc, char** argv)
     print("med", medians);
     const double medianRatio = medians[4], medianWall = medians[0];
     std::printf("\nimport / fc-scan on the same files: %.2fx median (goal at most 0.5x)\n", medianRatio);
-    std::printf("store write / import: %.0f%% median (goal at most a third)\n", medians[9]);
+    std::printf("store write / import: %.0f%% median, every phase of the write; %.0f%% median, the part the\n"
+                "reading does not cover (goal at most a third)\n",
+                medians[9], medians[11]);
     std::printf("faces per second %.0f (median)\n", first.faces / medianWall);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -478,8 +504,8 @@ int main(int argc, char** argv)
     const std::size_t libraryFaces = std::size_t(libraryRuns) * bench::facesPerRun;
     std::printf("\nA folder of %zu faces (the files above, %s again and again) imported into a library\n"
                 "of %zu faces (made as imports fill one, in runs of %d) and, in the same run, into an empty\n"
-                "library. \"store\" is the run's thread waiting for the store write, \"share\" its part of\n"
-                "the import.\n",
+                "library. \"store\" is the run's thread writing the store, \"beyond\" the part of the write\n"
+                "that the reading does not cover, each \"share\" its part of the import.\n",
                 largeFaces, symbolic ? "linked" : "hard-linked", libraryFaces, bench::facesPerRun);
     const fs::path base = scratch / "library-100k.db";
     const auto made = Clock::now();

@@ -243,6 +243,10 @@ auto parallelMap(const Range& list, std::size_t chunkSize, Map&& map, CostOf&& c
 // never held up long. A list no longer than the
 // chunk size is mapped on the calling thread and consumed in one run.
 //
+// The pool maps on one core fewer than the process may use, so that the
+// consumer (the import's store write) does not queue for a core behind the
+// mapping.
+//
 // When `map` or `consume` throws, no further element is mapped, and the
 // exception is passed on once the chunks under way have returned (they
 // reference the caller's data); results already consumed stay consumed.
@@ -296,7 +300,8 @@ void parallelMapStreamed(const Range& list, std::size_t chunkSize, Map&& map, Co
         }
     };
 
-    ConcurrentRun run(chunks.size(), body, std::min(chunks.size(), ConcurrentRun::poolThreadCount()));
+    const std::size_t mappers = std::max<std::size_t>(1, ConcurrentRun::usableCoreCount() - 1);
+    ConcurrentRun run(chunks.size(), body, std::min({chunks.size(), ConcurrentRun::poolThreadCount(), mappers}));
     try {
         std::vector<Result> batch;
         std::size_t consumed = 0;

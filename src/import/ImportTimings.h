@@ -11,6 +11,11 @@
 // the workers and are summed over every file, so their total exceeds the
 // run's wall time when the files are read in parallel. Only wall time is
 // taken: a thread's CPU clock costs a system call, too much for each face.
+//
+// Each stage also keeps when it first began and last ended, so that spans
+// of different threads can be set against each other: the part of the
+// store write that the reading of the files does not cover is the store's
+// span less the span in which files were read.
 
 #include <array>
 #include <atomic>
@@ -36,6 +41,11 @@ public:
     struct Total {
         std::chrono::nanoseconds time{0};
         std::int64_t count = 0;
+        // The earliest start and the latest end of the stage; equal (the
+        // clock's epoch) when it never ran.
+        std::chrono::steady_clock::time_point first{}, last{};
+        // From the first start to the last end.
+        std::chrono::nanoseconds span() const noexcept { return last - first; }
     };
 
     // Times the stage from construction to destruction; nothing when
@@ -50,7 +60,7 @@ public:
         ~Scope()
         {
             if (timings_)
-                timings_->add(stage_, std::chrono::steady_clock::now() - start_);
+                timings_->add(stage_, start_, std::chrono::steady_clock::now());
         }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -61,24 +71,44 @@ public:
         std::chrono::steady_clock::time_point start_;
     };
 
-    void add(Stage stage, std::chrono::nanoseconds time) noexcept
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    void add(Stage stage, TimePoint start, TimePoint end) noexcept
     {
         auto& counter = counters_[static_cast<std::size_t>(stage)];
-        counter.time.fetch_add(time.count(), std::memory_order_relaxed);
+        counter.time.fetch_add((end - start).count(), std::memory_order_relaxed);
+        const std::int64_t begun = start.time_since_epoch().count(), ended = end.time_since_epoch().count();
+        std::int64_t first = counter.first.load(std::memory_order_relaxed);
+        while ((first == unset || begun < first) &&
+               !counter.first.compare_exchange_weak(first, begun, std::memory_order_relaxed)) {
+        }
+        std::int64_t last = counter.last.load(std::memory_order_relaxed);
+        while ((last == unset || ended > last) &&
+               !counter.last.compare_exchange_weak(last, ended, std::memory_order_relaxed)) {
+        }
         counter.count.fetch_add(1, std::memory_order_relaxed);
     }
 
     Total total(Stage stage) const noexcept
     {
         const auto& counter = counters_[static_cast<std::size_t>(stage)];
-        return {std::chrono::nanoseconds(counter.time.load(std::memory_order_relaxed)),
-                counter.count.load(std::memory_order_relaxed)};
+        Total total{std::chrono::nanoseconds(counter.time.load(std::memory_order_relaxed)),
+                    counter.count.load(std::memory_order_relaxed)};
+        const std::int64_t first = counter.first.load(std::memory_order_relaxed),
+                           last = counter.last.load(std::memory_order_relaxed);
+        if (first != unset && last != unset) {
+            total.first = TimePoint(TimePoint::duration(first));
+            total.last = TimePoint(TimePoint::duration(last));
+        }
+        return total;
     }
 
 private:
+    static constexpr std::int64_t unset = INT64_MIN;
     struct Counter {
         std::atomic<std::int64_t> time{0};
         std::atomic<std::int64_t> count{0};
+        std::atomic<std::int64_t> first{unset}, last{unset}; // steady clock ticks
     };
     std::array<Counter, stageCount> counters_;
 };

@@ -440,6 +440,43 @@ TEST(ParallelMapStreamed, AFailureWaitsForTheRunningChunksAndPassesOn)
     }
 }
 
+TEST(ParallelMapStreamed, LeavesTheConsumerACoreOfItsOwn)
+{
+    // However many threads the pool has, it maps on one core fewer than the
+    // process may use: the consumer (the import's store write) must not queue
+    // for a core behind the mapping. The mapping still runs in parallel.
+    const std::size_t usable = ConcurrentRun::usableCoreCount();
+    const int limit = static_cast<int>(std::max<std::size_t>(1, usable - 1));
+    std::vector<int> input(200);
+    std::iota(input.begin(), input.end(), 0);
+    const auto caller = std::this_thread::get_id();
+    std::atomic<int> running{0}, most{0};
+    std::vector<int> consumed;
+    parallelMapStreamed(
+        input, 1,
+        [&](int v) {
+            if (std::this_thread::get_id() == caller)
+                return v; // the consumer's own turn at mapping, when it had nothing to consume
+            const int now = ++running;
+            for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(1ms);
+            --running;
+            return v;
+        },
+        [](int) { return 1; },
+        [&](std::span<int> batch) {
+            std::this_thread::sleep_for(1ms);
+            consumed.insert(consumed.end(), batch.begin(), batch.end());
+        });
+    EXPECT_EQ(consumed, input);
+    EXPECT_LE(most.load(), limit) << usable << " usable cores, " << ConcurrentRun::poolThreadCount()
+                                  << " pool threads";
+    if (limit >= 2 && ConcurrentRun::poolThreadCount() >= 2) {
+        EXPECT_GE(most.load(), 2);
+    }
+}
+
 TEST(ParallelFilter, KeepsMatchingElementsInOrder)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "ImportFixtures.h"
 #include "import/DirectoryScanner.h"
+#include "import/ImportTimings.h"
 #include "import/Importer.h"
 #include "library/FontItem.h"
 #include "parsing/FontDataExtractor.h"
@@ -634,6 +635,31 @@ TEST(ImporterTest, manyNewFilesOfDifferentSizesComeBackInTheirOrder)
         EXPECT_EQ(result.loadErrors[i].url, expected[i]) << i;
     EXPECT_EQ(result.newFonts.size(), 1u);
     EXPECT_EQ(progression.done(), 251);
+}
+
+TEST(ImporterTest, newFilesAreReadWhileTheWriteThatStoresThemIsOpen)
+{
+    // The files are read inside the write, which stores the first ones while
+    // later ones are read: what the write adds to the run is its span less
+    // the reading's.
+    TestLibrary library;
+    const auto folder = fs::canonical(fixture("fonts"));
+    library.link(folder);
+    ImportTimings timings;
+    Importer importer({});
+    importer.setTimings(&timings);
+    auto result = importer.import(scan(folder), nullptr, false, Importer::ImportType::implicit);
+    ASSERT_FALSE(result.newFonts.empty());
+
+    const auto store = timings.total(ImportTimings::Stage::store);
+    const auto reading = timings.total(ImportTimings::Stage::reading);
+    const auto storedWhileLoading = timings.total(ImportTimings::Stage::storedWhileLoading);
+    EXPECT_EQ(store.count, 1);
+    EXPECT_GE(reading.count, 1);
+    EXPECT_GE(storedWhileLoading.count, 1);
+    EXPECT_LE(store.first, reading.first);
+    EXPECT_GE(store.last, reading.last);
+    EXPECT_LE(reading.span(), store.span());
 }
 
 TEST(ImporterTest, theFixtureFontsFolderImportsEveryFileOnce)

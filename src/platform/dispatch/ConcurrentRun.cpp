@@ -2,6 +2,9 @@
 
 #include "platform/dispatch/ThreadPool.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace glyphora {
 
@@ -121,6 +125,15 @@ ConcurrentRun::~ConcurrentRun()
 }
 
 std::size_t ConcurrentRun::poolThreadCount() { return dispatch_detail::ThreadPool::shared().threadCount(); }
+
+std::size_t ConcurrentRun::usableCoreCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
+}
 
 bool ConcurrentRun::performOne() { return state_->takeOne(); }
 

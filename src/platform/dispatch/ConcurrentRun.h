@@ -32,6 +32,10 @@ public:
 
     // The number of pool threads: helpers beyond it only queue behind the others.
     static std::size_t poolThreadCount();
+    // The processors the calling thread may run on: its CPU affinity, which
+    // it has from the process unless it narrowed its own, and which a
+    // container or `taskset` narrows. At least one.
+    static std::size_t usableCoreCount();
 
     // Takes the next iteration and runs it on the calling thread (skipped once
     // the run has stopped); false when every iteration had been handed out.

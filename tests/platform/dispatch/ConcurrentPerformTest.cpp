@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -193,4 +195,28 @@ TEST(ConcurrentRun, AStoppedRunSkipsWhatItHadNotHandedOut)
     }
     EXPECT_EQ(running.load(), 0);
     EXPECT_LT(entered.load(), 1000);
+}
+
+TEST(ConcurrentRun, UsableCoresFollowTheThreadsAffinity)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(ConcurrentRun::usableCoreCount(), static_cast<std::size_t>(CPU_COUNT(&all)));
+
+    // A thread held to one processor (as `taskset` holds a process) has one
+    // core to use, not the machine's count.
+    std::size_t narrowed = 0;
+    std::thread([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        if (sched_setaffinity(0, sizeof one, &one) == 0)
+            narrowed = ConcurrentRun::usableCoreCount();
+    }).join();
+    EXPECT_EQ(narrowed, 1u);
 }
