@@ -56,11 +56,12 @@ TEST(FlowLayoutTest, ItemsWrapTheHeightFollowsTheWidthAndRowsMirrorRightToLeft)
     // to the width.
     QWidget other;
     auto* solo = new FlowLayout(&other, 4);
-    auto* wide = new QLabel(&other);
-    wide->setFixedSize(200, 20);
+    auto* wide = new QLabel(QStringLiteral("A tag name far wider than its line"), &other);
     solo->addWidget(wide);
+    const QSize hint = wide->sizeHint();
+    ASSERT_GT(hint.width(), 128);
     solo->setGeometry(QRect(0, 0, 128, 60));
-    EXPECT_EQ(wide->geometry(), QRect(0, 24, 128, 20));
+    EXPECT_EQ(wide->geometry(), QRect(0, hint.height() + 4, 128, hint.height()));
     testing::saveShot(host, QStringLiteral("flow-layout"));
 }
 
