@@ -96,9 +96,18 @@ void TextBlockModel::setValue(Field field, double value)
 
 bool TextBlockModel::setTypedValue(Field field, std::string_view text)
 {
+    const std::optional<double> number = typedNumber(text);
+    if (!number)
+        return false;
+    setValue(field, *number);
+    return true;
+}
+
+std::optional<double> TextBlockModel::typedNumber(std::string_view text) const
+{
     auto format = decimalFormat(locale_);
     if (!format)
-        return false;
+        return std::nullopt;
     icu::UnicodeString typed = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     typed.trim();
     // Accept the ASCII hyphen as well as the locale's minus sign.
@@ -106,13 +115,12 @@ bool TextBlockModel::setTypedValue(Field field, std::string_view text)
     icu::ParsePosition position(0);
     format->parse(typed, result, position);
     if (position.getIndex() == 0 || position.getIndex() != typed.length())
-        return false;
+        return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     const double number = result.getDouble(status);
     if (U_FAILURE(status) || !std::isfinite(number))
-        return false;
-    setValue(field, number);
-    return true;
+        return std::nullopt;
+    return number;
 }
 
 std::string TextBlockModel::format(double value, int minFraction, int maxFraction) const
@@ -131,8 +139,13 @@ std::string TextBlockModel::format(double value, int minFraction, int maxFractio
 
 std::string TextBlockModel::valueText(Field field) const
 {
+    return valueText(field, value(field));
+}
+
+std::string TextBlockModel::valueText(Field field, double value) const
+{
     const NumericRow& r = row(field);
-    return format(value(field), r.minFractionDigits, r.maxFractionDigits);
+    return format(value, r.minFractionDigits, r.maxFractionDigits);
 }
 
 double TextBlockModel::draggedValue(Field field, double startValue, double distance)

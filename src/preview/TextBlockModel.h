@@ -66,6 +66,10 @@ public:
     bool setTypedValue(Field field, std::string_view text);
     // The value as its row shows it (the row's fraction digits).
     std::string valueText(Field field) const;
+    // Any value of the row as the row shows it.
+    std::string valueText(Field field, double value) const;
+    // A typed number in the model's locale; none when the text is no number.
+    std::optional<double> typedNumber(std::string_view text) const;
     // The value a drag of `distance` points from `startValue` sets.
     static double draggedValue(Field field, double startValue, double distance);
 

@@ -1,4 +1,5 @@
 #include "ui/Theme.h"
+#include "ui/SystemThemes.h"
 
 #include "foundation/Preferences.h"
 
@@ -486,6 +487,12 @@ const Theme& Theme::builtIn(DisplayTheme::Style style)
         break;
     }
     return day();
+}
+
+void rebuildSystemThemes()
+{
+    builtIns().systemLight.reset();
+    builtIns().systemDark.reset();
 }
 
 void Theme::resetBuiltInsForTesting()

@@ -1,7 +1,10 @@
 #include "app/qt/ApplicationTheme.h"
 
 #include "ui/ReducedMotion.h"
+#include "ui/SystemColors.h"
+#include "ui/SystemThemes.h"
 #include "ui/ThemeManager.h"
+#include "ui/qt/PaletteSystemColors.h"
 #include "ui/qt/PortalMotionSetting.h"
 #include "ui/qt/QtAppearanceSource.h"
 #include "ui/qt/Skinnable.h"
@@ -13,10 +16,22 @@ ApplicationTheme::ApplicationTheme(Preferences& prefs, QDBusConnection bus)
     : motion_(std::make_shared<PortalMotionSetting>(bus)), appearance_(std::make_shared<QtAppearanceSource>(bus))
 {
     ReducedMotion::installDesktopSetting(motion_);
+    // The high-contrast themes take the desktop's colours of each appearance;
+    // subscribed before the manager, so that a desktop change reaches the
+    // themes before the manager applies them again.
+    installSystemColors();
+    desktopChange_ = appearance_->observeDesktop([this] { installSystemColors(); });
     manager_ = ThemeManager::make(prefs, appearance_);
     // Controls read the theme as they paint, and those that keep colours
     // re-apply them on the theme's event: each apply reaches them all.
     manager_->subscribe([](const DisplayTheme&) { announceThemeChange(); });
+}
+
+void ApplicationTheme::installSystemColors()
+{
+    for (Appearance appearance : {Appearance::light, Appearance::dark})
+        SystemColors::install(appearance, systemColorsFromPalette(appearance_->palette(appearance)));
+    rebuildSystemThemes();
 }
 
 ApplicationTheme::~ApplicationTheme()

@@ -8,6 +8,8 @@
 // recolour. What the portal says arrives later and applies as a desktop
 // change. Main thread.
 
+#include "foundation/SimpleNotifier.h"
+
 #include <QDBusConnection>
 
 #include <memory>
@@ -32,8 +34,13 @@ public:
     const PortalMotionSetting& motion() const { return *motion_; }
 
 private:
+    // The desktop's colours of both appearances, from their palettes, for
+    // the high-contrast themes.
+    void installSystemColors();
+
     std::shared_ptr<PortalMotionSetting> motion_;
     std::shared_ptr<QtAppearanceSource> appearance_;
+    SimpleNotifier<Void>::SubscriptionPtr desktopChange_;
     std::shared_ptr<ThemeManager> manager_;
 };
 

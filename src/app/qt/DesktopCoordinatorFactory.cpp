@@ -38,8 +38,11 @@
 #include "ui/ThemeManager.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
+#include "ui/qt/SplitView.h"
+#include "ui/qt/SplitViewController.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/UiText.h"
+#include "window/MainContentActions.h"
 #include "window/MainMenuLayout.h"
 #include "window/PreviewChoices.h"
 #include "window/qt/MainContentMenus.h"
@@ -51,6 +54,9 @@
 #include "window/qt/ToolsBar.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "foundation/Preferences.h"
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
+#include "storage/ManagedFont.h"
 
 #include <QAction>
 #include <QApplication>
@@ -467,6 +473,68 @@ std::shared_ptr<TagStorage> DesktopCoordinatorFactory::makeTagStorage(const Pers
     return tagStorage_;
 }
 
+class DesktopCoordinatorFactory::MainContentAnswers final : public MainContentDelegate {
+public:
+    // `factory` owns the answers and unsets them before it goes.
+    explicit MainContentAnswers(DesktopCoordinatorFactory& factory) : factory_(factory) {}
+
+    void newTag() override
+    {
+        if (!factory_.mainWindow_)
+            return;
+        // The name field lives in the sidebar: open it first, then start naming.
+        QPointer<SidebarPane> pane = factory_.sidebarPane_;
+        factory_.mainWindow_->splitViewController().view().expandSidebar(std::nullopt, [pane] {
+            if (pane)
+                pane->controller().commands().perform("onCreateTag", {});
+        });
+    }
+    void toggleQuickCollection() override
+    {
+        if (factory_.sidebarBridge_)
+            factory_.sidebarBridge_->toggleQuickCollection();
+    }
+    void clearQuickCollection() override
+    {
+        if (auto sidebar = factory_.sidebar_.lock())
+            sidebar->clear(Tag::quickCollection());
+    }
+    void editFamilies(const std::optional<std::vector<std::string>>& fontIDs) override
+    {
+        Support::logger().info({"Edit families"});
+        if (factory_.familyEditor_)
+            factory_.familyEditor_->show(fontIDs ? *fontIDs : targetIDs());
+    }
+    void pairFonts(const std::optional<FontPairingRequest>& request) override
+    {
+        PairingStudio* studio = factory_.pairingStudio();
+        if (!studio)
+            return;
+        const std::vector<std::string> ids = request ? request->fontIDs : targetIDs();
+        studio->show(ids, ids.empty() ? std::string() : ids.front(), DisplayConfig{});
+    }
+
+private:
+    std::vector<std::string> targetIDs() const
+    {
+        std::vector<std::string> ids;
+        if (factory_.targetFonts_)
+            for (const ManagedFont& font : factory_.targetFonts_->fonts())
+                ids.push_back(font.id);
+        return ids;
+    }
+
+    DesktopCoordinatorFactory& factory_;
+};
+
+DesktopCoordinatorFactory::DesktopCoordinatorFactory() = default;
+
+DesktopCoordinatorFactory::~DesktopCoordinatorFactory()
+{
+    if (mainWindow_ && contentAnswers_)
+        mainWindow_->contentMenus().actions().setDelegate(nullptr);
+}
+
 std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator(
     std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
 {
@@ -479,10 +547,14 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
     // and shows it, or goes back, as its sidebar row's shortcut does.
     ToolsBar& tools = mainWindow_->tools();
     tools.quickCollectionToggle()->setContainer(storage->makeContainer(Tag::quickCollection()));
-    std::weak_ptr<SidebarAppBridge> bridge = sidebarBridge_;
-    tools.onToggleQuickCollection = [bridge] {
-        if (auto shown = bridge.lock())
-            shown->toggleQuickCollection();
+    // The toggle is the main content's Quick Collection action, which asks
+    // the coordinator's side to switch the view.
+    contentAnswers_ = std::make_unique<MainContentAnswers>(*this);
+    MainContentActions* actions = &mainWindow_->contentMenus().actions();
+    actions->setDelegate(contentAnswers_.get());
+    tools.onToggleQuickCollection = [actions] {
+        ActionSender sender;
+        actions->performAction(ViewAction::toggleQuickCollection, sender);
     };
     toolbarDrop_ = ToolbarTagDrop::make(mainWindow_->tools(), std::move(storage), sidebar, sidebarBridge_, fonts);
     sidebar->setAppCommands(sidebarBridge_);

@@ -34,6 +34,9 @@ class ThemeManager;
 
 class DesktopCoordinatorFactory final : public CoordinatorFactory {
 public:
+    DesktopCoordinatorFactory();
+    ~DesktopCoordinatorFactory() override;
+
     std::shared_ptr<Alerting> makeAlerter(AlertWindow window) override;
     void setCoordinator(std::weak_ptr<AppCoordinator> coordinator) override
     {
@@ -137,7 +140,14 @@ private:
     // The coordinator's pairing studio, made on first use; none once the coordinator is gone.
     PairingStudio* pairingStudio() const;
 
+    // The main content's new-tag, Quick Collection, family and pairing
+    // actions, answered by the members this factory made.
+    class MainContentAnswers;
+    friend class MainContentAnswers;
+
     std::shared_ptr<Router> router_;
+    // Goes after the window, which holds it weakly (the destructor unsets it).
+    std::unique_ptr<MainContentAnswers> contentAnswers_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
     // Goes before the window, whose toolbar holds its field.
     std::unique_ptr<ToolbarSearch> search_;

@@ -1,5 +1,7 @@
 #include "detail/qt/NotesEditor.h"
 
+#include "ui/qt/AutoHeightTextView.h"
+
 #include "detail/InfoLinks.h"
 #include "detail/qt/NotesLinks.h"
 
@@ -27,7 +29,7 @@ namespace glyphora {
 
 NotesEditorController::NotesEditorController(const QString& notes, const QString& header,
                                              std::function<void(const QString&)> onStoreNotes, QWidget* parent)
-    : QWidget(parent), onStoreNotes_(std::move(onStoreNotes)), header_(new QLabel(this)), editor_(new QTextEdit(this)),
+    : QWidget(parent), onStoreNotes_(std::move(onStoreNotes)), header_(new QLabel(this)), editor_(new AutoHeightTextView(this)),
       links_(new NotesLinkHighlighter(editor_->document()))
 {
     openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -64,10 +66,7 @@ NotesEditorController::NotesEditorController(const QString& notes, const QString
     editor_->document()->clearUndoRedoStacks();
     committedNotes_ = notes;
     layout->addWidget(editor_);
-    connect(editor_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { fitHeight(); });
     applyTheme(Theme::current());
-    fitHeight();
 }
 
 QString NotesEditorController::text() const
@@ -83,12 +82,6 @@ bool NotesEditorController::isPlaceholderShown() const
 void NotesEditorController::setEdgeInsets(int top, int side, int bottom)
 {
     layout()->setContentsMargins(side, top, side, bottom);
-}
-
-void NotesEditorController::fitHeight()
-{
-    const int height = int(std::ceil(editor_->document()->size().height())) + 2;
-    editor_->setFixedHeight(std::max(height, editor_->fontMetrics().lineSpacing() + 6));
 }
 
 void NotesEditorController::setNotes(const QString& notes)

@@ -50,7 +50,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fitHeight();
 
     std::function<void(const QString&)> onStoreNotes_;
     QLabel* header_;

@@ -1,7 +1,8 @@
 #pragma once
-// The settings popover of a text block: a popover with the block's size,
-// line height, tracking, paragraph spacing, first-line indent, columns and
-// alignment. Every change re-renders the block at once and goes on the
+// The settings popover of a text block: value rows for the block's size,
+// line height (its points before the factor), tracking, paragraph spacing,
+// first-line indent, columns, alignment and line wrapping, above the
+// block's text. Every change re-renders the block at once and goes on the
 // popover's own undo stack (Ctrl+Z inside the popover undoes it, never the
 // window's edits); closing the popover ends the editing session (commit and
 // save, once).
@@ -10,9 +11,14 @@
 #include "preview/TextBlockModel.h"
 #include "ui/qt/ScopedUndoPopover.h"
 
-class QLabel;
+#include <vector>
+
 
 namespace glyphora {
+
+class BoolEditor;
+class NumericEditor;
+class OptionsEditor;
 
 class TextBlockPopover : public ScopedUndoPopover {
     Q_OBJECT
@@ -27,18 +33,22 @@ public:
     // Sets one numeric setting by its field name ("size", "lineHeight", ...)
     // as the controls do.
     void setValue(const QString& field, double value);
-    // The line height in points as the line-height row shows it.
+    // The line height in points, shown before the line-height factor.
     QString lineHeightText() const;
 
 protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void refreshLineHeight();
+    void refreshRows();
 
     std::unique_ptr<TextBlockEditing> editing_;
     TextBlockModel::FontMetrics metrics_;
-    QLabel* lineHeightLabel_ = nullptr;
+    std::vector<NumericEditor*> numericRows_;
+    NumericEditor* lineHeightRow_ = nullptr;
+    OptionsEditor* columns_ = nullptr;
+    OptionsEditor* align_ = nullptr;
+    BoolEditor* lineBreak_ = nullptr;
 };
 
 } // namespace glyphora

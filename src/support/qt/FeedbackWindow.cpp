@@ -1,5 +1,7 @@
 #include "support/qt/FeedbackWindow.h"
 
+#include "ui/qt/TextView.h"
+
 #include "foundation/Alerting.h"
 #include "foundation/FileAccessor.h"
 #include "foundation/LogWrapper.h"
@@ -51,7 +53,7 @@ QString css(const SRGBColor& color) { return toQColor(color).name(QColor::HexArg
 FeedbackWindow::FeedbackWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), title_(new QLabel(this)), subtitle_(new QLabel(this)),
       nameField_(new QLineEdit(this)), emailField_(new QLineEdit(this)), contentBorderView_(new QFrame(this)),
-      contentField_(new QPlainTextEdit(contentBorderView_)), includeProfileText_(new QLabel(this)),
+      contentField_(new TextView(contentBorderView_)), includeProfileText_(new QLabel(this)),
       helpButton_(new QToolButton(this)), sendButton_(new QPushButton(this))
 {
     setWindowTitle(QStringLiteral("Feedback"));

@@ -23,6 +23,7 @@ CollapseView::CollapseView(QWidget* subject, QWidget* parent)
         const QPointF state = value.toPointF();
         apply(static_cast<int>(std::lround(state.x())), state.y());
     });
+    connect(animation_, &QVariantAnimation::finished, this, &CollapseView::settled);
 }
 
 double CollapseView::alpha() const
@@ -57,6 +58,7 @@ void CollapseView::animate(int height, double alpha)
         const int duration = animationDuration(0.4);
         if (duration <= 0) {
             apply(height, alpha);
+            emit settled();
             return;
         }
         animation_->setStartValue(QPointF(height_, opacity_->opacity()));

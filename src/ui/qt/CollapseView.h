@@ -32,6 +32,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // The container reached the height and opacity last asked for.
+    void settled();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

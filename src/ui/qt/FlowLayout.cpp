@@ -1,6 +1,9 @@
 #include "ui/qt/FlowLayout.h"
 
-#include <QStyle>
+#include "ui/WrapGeometry.h"
+
+#include <cmath>
+
 #include <QWidget>
 
 namespace glyphora {
@@ -63,27 +66,27 @@ void FlowLayout::setGeometry(const QRect& rect)
 int FlowLayout::place(const QRect& rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    // Rows run from the right for right-to-left widgets, as Qt's own layouts do.
-    const bool mirrored = parentWidget() && parentWidget()->isRightToLeft();
-    int x = area.x();
-    int y = area.y();
-    int rowHeight = 0;
+    // Hidden items take no place.
+    std::vector<QLayoutItem*> shown;
+    std::vector<WrapItemSize> sizes;
     for (QLayoutItem* item : items_) {
         if (item->isEmpty())
             continue;
         const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
-            x = area.x();
-            y += rowHeight + gap_;
-            rowHeight = 0;
-        }
-        if (apply)
-            item->setGeometry(mirrored ? QStyle::visualRect(Qt::RightToLeft, area, QRect(QPoint(x, y), hint))
-                                       : QRect(QPoint(x, y), hint));
-        x += hint.width() + gap_;
-        rowHeight = std::max(rowHeight, hint.height());
+        shown.push_back(item);
+        sizes.push_back({double(hint.width()), double(hint.height())});
     }
-    return y + rowHeight - rect.y() + contentsMargins().bottom();
+    // Lines run from the right for right-to-left widgets, as Qt's own layouts do.
+    const bool mirrored = parentWidget() && parentWidget()->isRightToLeft();
+    const WrapGeometry geometry = wrapItems(sizes, area.width(), gap_, mirrored);
+    if (apply)
+        for (std::size_t index = 0; index < shown.size(); ++index) {
+            const WrapFrame& frame = geometry.frames[index];
+            shown[index]->setGeometry(QRect(area.x() + int(frame.x), area.y() + int(frame.y), int(frame.width),
+                                            int(frame.height)));
+        }
+    const QMargins margins = contentsMargins();
+    return int(std::ceil(geometry.height)) + margins.top() + margins.bottom();
 }
 
 } // namespace glyphora

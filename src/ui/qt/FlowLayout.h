@@ -1,7 +1,8 @@
 #pragma once
-// A layout that places its items in rows, left to right, starting a new row
-// when the next item does not fit; rows are as tall as their tallest item.
-// Its height follows its width. Rows start at the right for right-to-left
+// A layout that places its items in lines, left to right, starting a new
+// line when the next item does not fit, as ui/WrapGeometry computes them:
+// the gap separates items and lines and stays below the last line. Its
+// height follows its width. Lines start at the right for right-to-left
 // widgets.
 
 #include <QLayout>

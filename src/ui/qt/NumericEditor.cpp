@@ -122,6 +122,17 @@ void NumericEditor::write(double value)
         write_(value_);
 }
 
+void NumericEditor::setPrefix(const QString& prefix)
+{
+    parameters_.prefix = prefix;
+    prefix_->setText(prefix);
+}
+
+QString NumericEditor::prefix() const
+{
+    return prefix_->text();
+}
+
 bool NumericEditor::isActive() const
 {
     if (isDragging())

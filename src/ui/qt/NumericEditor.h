@@ -52,6 +52,9 @@ public:
     void setValue(double value);
     // The clamping write that typing, dragging and stepping go through.
     void write(double value);
+    // A prefix that follows other values (shown before the number).
+    void setPrefix(const QString& prefix);
+    QString prefix() const;
 
     // Text for a value and the value of a text; the locale's number with
     // gestureDecimals places unless set.

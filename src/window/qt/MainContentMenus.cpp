@@ -13,6 +13,8 @@
 #include "window/qt/ContentPrinting.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainViewMenu.h"
+#include "window/qt/ViewMenuActions.h"
+#include "ui/qt/UiText.h"
 #include "window/qt/ToolsBar.h"
 
 #include <QGuiApplication>
@@ -80,9 +82,36 @@ MainContentMenus::MainContentMenus(Parts parts) : parts_(std::move(parts))
     // A pairing window in front has the View menu without the main window's
     // screen items; they come back, keys and all, when the main window does.
     viewMenu_->otherWindowInFront = [this] { return activeWindowDisplayConfig && activeWindowDisplayConfig().has_value(); };
+    installFileItems();
     focusFollower_ =
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &parts_.window, [this] { routeChanged(); });
     routeChanged();
+}
+
+void MainContentMenus::installFileItems()
+{
+    QMenu* file = parts_.menu.menuWithTag(MenuTags::fileMenu);
+    if (!file)
+        return;
+    ViewMenuItem newTag;
+    newTag.title = uiText("menu.file.newTag", "New Tag…", "Menu item opening the sidebar to name a new tag").toStdString();
+    newTag.action = ViewAction::newTag;
+    newTag.shortcut = "Ctrl+Shift+N";
+    ViewMenuItem clear;
+    clear.title = uiText("menu.file.clearQuickCollection", "Clear Quick Collection",
+                         "Menu item taking every font out of the Quick Collection")
+                      .toStdString();
+    clear.action = ViewAction::clearQuickCollection;
+    QList<QShortcut*> shortcuts;
+    const QList<QAction*> made = viewactions::makeActions({newTag, clear, ViewMenuItem::separator()}, *file,
+                                                          parts_.actionRouter, &parts_.window, shortcuts);
+    newTagItem_ = made.value(0);
+    clearQuickCollectionItem_ = made.value(1);
+    // At the top, above Add Fonts.
+    file->insertActions(file->actions().value(0), made);
+    ActionRouter* router = &parts_.actionRouter;
+    QObject::connect(file, &QMenu::aboutToShow, file, [file, router] { viewactions::validate(*file, *router); });
+    QObject::connect(file, &QMenu::aboutToHide, file, [file] { viewactions::enableAll(*file); });
 }
 
 MainContentMenus::~MainContentMenus()

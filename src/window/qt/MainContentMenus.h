@@ -17,6 +17,7 @@
 #include <optional>
 
 class QMainWindow;
+class QAction;
 class QMenu;
 
 namespace glyphora {
@@ -70,10 +71,17 @@ public:
     void showPreviewOptions();
     // The sample texts of the View menu and of the font menus.
     PreviewChoices& previewChoices() const { return *previewChoices_; }
+    // File's New Tag and Clear Quick Collection: the main content's actions.
+    QAction* newTagItem() const { return newTagItem_; }
+    QAction* clearQuickCollectionItem() const { return clearQuickCollectionItem_; }
 
 private:
+    void installFileItems();
+
     Parts parts_;
     PreviewColorPanel* colorPanel_ = nullptr;
+    QAction* newTagItem_ = nullptr;
+    QAction* clearQuickCollectionItem_ = nullptr;
     std::shared_ptr<ColorManager> colors_;
     std::unique_ptr<MainContentActions> actions_;
     std::unique_ptr<OverviewViewActions> overviewActions_;

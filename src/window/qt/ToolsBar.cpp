@@ -1,5 +1,7 @@
 #include "window/qt/ToolsBar.h"
 
+#include "ui/qt/CollapseView.h"
+
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ContainerCountButton.h"
 #include "ui/qt/ImageResourceCache.h"
@@ -62,7 +64,14 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
         toolbarImage(QStringLiteral("view-more-symbolic"), ImageResource::symbolPreview, devicePixelRatioF()), true);
     viewOptionsButton_->setToolTip(uiText("tools.viewOptions.tooltip", "View options", "Tool tip of the view options button"));
     viewOptionsButton_->hide();
-    compareBar_->hide();
+    // Closed and out of the row until fonts are compared.
+    compareCollapse_ = new CollapseView(compareBar_, this);
+    compareCollapse_->setObjectName(QStringLiteral("compareCollapse"));
+    compareCollapse_->hide();
+    connect(compareCollapse_, &CollapseView::settled, this, [this] {
+        if (compareCollapse_->collapsedHeight() == 0)
+            compareCollapse_->hide();
+    });
     quickCollectionToggle_->setObjectName(QStringLiteral("quickCollectionToggle"));
     quickCollectionToggle_->setCheckable(true);
     // The Quick Collection's own icon, as its sidebar row shows it.
@@ -78,7 +87,7 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     layout->addWidget(previewToggle_);
     layout->addWidget(viewOptionsButton_);
     layout->addStretch(1);
-    layout->addWidget(compareBar_);
+    layout->addWidget(compareCollapse_, 0, Qt::AlignVCenter);
     layout->addWidget(sliders_);
     layout->addWidget(quickCollectionToggle_);
 
@@ -204,7 +213,14 @@ QWidget* ToolsBar::viewOptionsButton() const { return viewOptionsButton_; }
 void ToolsBar::setCompareItem(const std::optional<FontItem>& item)
 {
     compareBar_->setCompareItem(item);
-    compareBar_->setVisible(item.has_value());
+    if (item) {
+        compareBar_->show();
+        compareBar_->adjustSize();
+        compareCollapse_->show();
+        compareCollapse_->animate(compareBar_->sizeHint().height(), 1);
+    } else if (compareCollapse_->isVisible()) {
+        compareCollapse_->animate(0, 0);
+    }
 }
 
 } // namespace glyphora

@@ -21,6 +21,7 @@ namespace glyphora {
 
 class ColorButton;
 class ContainerCountButton;
+class CollapseView;
 class CompareBar;
 class SizeSliderController;
 
@@ -34,6 +35,9 @@ public:
 
     ToolsController& tools() { return *tools_; }
     CompareBar* compareBar() const { return compareBar_; }
+    // The compare bar's container: it slides open while fonts are compared
+    // and closes to nothing when the comparison ends.
+    CollapseView* compareCollapse() const { return compareCollapse_; }
     SizeSliderController* sliderController() const { return sliders_; }
     ColorButton* sidebarButton() const { return sidebarButton_; }
     ColorButton* viewButton() const { return viewButton_; }
@@ -90,6 +94,7 @@ private:
     ColorButton* previewToggle_;
     ColorButton* viewOptionsButton_;
     CompareBar* compareBar_;
+    CollapseView* compareCollapse_;
     SizeSliderController* sliders_;
     QPointer<QWidget> searchField_;
     ContainerCountButton* quickCollectionToggle_;

@@ -3,6 +3,7 @@
 
 #include "app/qt/ApplicationTheme.h"
 #include "foundation/Preferences.h"
+#include "ui/SystemColors.h"
 #include "ui/Theme.h"
 #include "ui/ThemeManager.h"
 #include "qt/EventWaits.h"
@@ -37,6 +38,7 @@ protected:
     {
         unsetenv("GLYPHORA_APPEARANCE");
         Theme::resetBuiltInsForTesting();
+        SystemColors::resetForTesting();
         QApplication::setPalette(saved_);
     }
 
@@ -118,6 +120,38 @@ TEST_F(ApplicationThemeTest, EachApplyRepaintsTheWidgetsThatReadTheTheme)
     Preferences::shared().set(true, Preferences::displayInterfaceTinting());
     theme.manager()->apply();
     EXPECT_TRUE(testing::waitUntil([&] { return view.paints > before; }));
+}
+
+// The high-contrast themes are made of the desktop's own colours, and follow
+// them when the desktop changes its palette.
+TEST_F(ApplicationThemeTest, TheHighContrastThemesTakeTheDesktopsColours)
+{
+    const auto near = [](const SRGBColor& got, const QColor& want) {
+        return std::abs(got.red - want.redF()) < 1e-3 && std::abs(got.green - want.greenF()) < 1e-3 &&
+               std::abs(got.blue - want.blueF()) < 1e-3;
+    };
+    const auto desktop = [](QColor base, QColor text, QColor highlight) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(240, 240, 240));
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::Highlight, highlight);
+        return palette;
+    };
+    const QColor base(250, 244, 200), text(20, 40, 60), highlight(200, 30, 120);
+    QApplication::setPalette(desktop(base, text, highlight));
+    // The built-in stand-ins differ from this desktop.
+    ASSERT_FALSE(near(Theme::highContrast(false, SystemColors::defaults(Appearance::light)).Base, base));
+
+    ApplicationTheme theme(Preferences::shared(), noBus());
+    EXPECT_TRUE(near(Theme::systemLight().Base, base));
+    EXPECT_TRUE(near(Theme::systemLight().Title, text));
+    EXPECT_TRUE(near(Theme::systemLight().Primary, highlight));
+
+    // The desktop changes its colours: the themes follow.
+    const QColor newBase(230, 250, 235);
+    QApplication::setPalette(desktop(newBase, text, highlight));
+    ASSERT_TRUE(testing::waitUntil([&] { return near(Theme::systemLight().Base, newBase); }));
 }
 
 } // namespace

@@ -30,6 +30,8 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include "ui/qt/AutoHeightTextView.h"
+
 #include <gtest/gtest.h>
 
 using namespace glyphora;
@@ -174,6 +176,35 @@ TEST(DetailInfoTabTest, NotesEditorKeepsUnsavedEditsAndItsOwnUndo)
     EXPECT_EQ(stored.size(), 2u);
     editor.storeNotes();
     EXPECT_EQ(stored.size(), 2u);
+}
+
+// The editor is as tall as its text: it grows with each line and shrinks
+// back, so the Info tab's stack of notes never scrolls inside a note.
+TEST(DetailInfoTabTest, NotesEditorGrowsWithItsText)
+{
+    NotesEditorController editor("one line", "Notes", [](const QString&) {});
+    ASSERT_TRUE(qobject_cast<AutoHeightTextView*>(editor.editor()));
+    editor.resize(300, editor.sizeHint().height());
+    editor.show();
+    const auto settledHeight = [&] {
+        QApplication::processEvents();
+        editor.resize(300, editor.sizeHint().height());
+        QApplication::processEvents();
+        return editor.editor()->height();
+    };
+    const int oneLine = settledHeight();
+    const int lineSpacing = editor.editor()->fontMetrics().lineSpacing();
+    EXPECT_GE(oneLine, lineSpacing);
+    EXPECT_LT(oneLine, 3 * lineSpacing);
+
+    editor.editor()->setPlainText("one\ntwo\nthree\nfour\nfive");
+    const int fiveLines = settledHeight();
+    EXPECT_GE(fiveLines - oneLine, 3 * lineSpacing);
+    EXPECT_GE(editor.editor()->height(), int(static_cast<AutoHeightTextView*>(editor.editor())->contentHeight()))
+        << "no line is cut off";
+
+    editor.editor()->setPlainText("");
+    EXPECT_EQ(settledHeight(), oneLine) << "an empty note keeps one line for its placeholder";
 }
 
 // The viewport point over the middle of the first occurrence of `part`.

@@ -5,6 +5,7 @@
 
 #include "preview/qt/TextBlockController.h"
 #include "preview/qt/TextBlockView.h"
+#include "ui/qt/BoolEditor.h"
 
 #include "../TextLayoutTestFonts.h"
 #include "foundation/Error.h"
@@ -12,7 +13,6 @@
 #include "ScriptedAlerts.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -72,10 +72,10 @@ TEST(TextBlockControllerTest, SettingsEditLiveAndSaveOnce)
     content->setPlainText("Feed");
     EXPECT_EQ(model->blocks[0]->block.content, "Feed");
     EXPECT_EQ(model->blocks[0]->committedBlock.content, "Face");
-    auto* wrap = controller.popover()->findChild<QCheckBox*>("lineBreak");
+    auto* wrap = controller.popover()->findChild<BoolEditor*>("lineBreak");
     ASSERT_TRUE(wrap);
-    EXPECT_TRUE(wrap->isChecked());
-    wrap->setChecked(false);
+    EXPECT_TRUE(wrap->value());
+    QTest::mouseClick(wrap->toggle(), Qt::LeftButton);
     EXPECT_EQ(model->blocks[0]->block.lineBreak, TextBlock::LineBreak::clip);
     EXPECT_FALSE(controller.popover()->lineHeightText().isEmpty());
     EXPECT_EQ(saver.saves, 0);

@@ -4,7 +4,10 @@
 #include "support/qt/FeedbackInfoView.h"
 #include "support/qt/FeedbackWindow.h"
 #include "support/qt/SupportServices.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/PopoverController.h"
+#include "ui/qt/TextView.h"
 
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"
@@ -90,6 +93,18 @@ TEST(FeedbackWindow, OrdinaryFeedbackNeedsAllThreeFields)
         }
         resetContact();
     }
+}
+
+// The message is the kit's text view: its placeholder takes the theme's
+// placeholder colour, as the form's one-line fields do.
+TEST(FeedbackWindow, TheMessageIsTheKitsTextView)
+{
+    FeedbackWindow window;
+    window.show(std::nullopt);
+    auto* message = dynamic_cast<TextView*>(window.contentField());
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->palette().color(QPalette::PlaceholderText),
+              glyphora::toQColor(glyphora::Theme::current().TextFieldPlaceholder));
 }
 
 TEST(FeedbackWindow, AnIssueReportNeedsAnEmailOrAText)

@@ -10,8 +10,8 @@
 namespace glyphora {
 namespace {
 
-// Items wrap into rows of the width, the height follows the width, and a
-// right-to-left widget gets its rows from the right.
+// Items wrap into lines of the width, the height follows the width, and a
+// right-to-left widget gets its lines from the right.
 TEST(FlowLayoutTest, ItemsWrapTheHeightFollowsTheWidthAndRowsMirrorRightToLeft)
 {
     QWidget host;
@@ -24,8 +24,9 @@ TEST(FlowLayoutTest, ItemsWrapTheHeightFollowsTheWidthAndRowsMirrorRightToLeft)
         boxes.push_back(box);
     }
     EXPECT_TRUE(layout->hasHeightForWidth());
-    EXPECT_EQ(layout->heightForWidth(200), 20);
-    EXPECT_EQ(layout->heightForWidth(128), 44);
+    // The gap stays below the last line.
+    EXPECT_EQ(layout->heightForWidth(200), 24);
+    EXPECT_EQ(layout->heightForWidth(128), 48);
 
     host.resize(128, 60);
     host.show();
@@ -49,7 +50,18 @@ TEST(FlowLayoutTest, ItemsWrapTheHeightFollowsTheWidthAndRowsMirrorRightToLeft)
 
     delete layout->takeAt(2);
     delete boxes[2];
-    EXPECT_EQ(layout->heightForWidth(128), 20);
+    EXPECT_EQ(layout->heightForWidth(128), 24);
+
+    // An item wider than the line starts below an empty first line, clipped
+    // to the width.
+    QWidget other;
+    auto* solo = new FlowLayout(&other, 4);
+    auto* wide = new QLabel(QStringLiteral("A tag name far wider than its line"), &other);
+    solo->addWidget(wide);
+    const QSize hint = wide->sizeHint();
+    ASSERT_GT(hint.width(), 128);
+    solo->setGeometry(QRect(0, 0, 128, 60));
+    EXPECT_EQ(wide->geometry(), QRect(0, hint.height() + 4, 128, hint.height()));
     testing::saveShot(host, QStringLiteral("flow-layout"));
 }
 

@@ -9,6 +9,8 @@
 #include "platform/defaults/UserDefaults.h"
 #include "qt/SaveShot.h"
 #include "ui/SidebarSplit.h"
+#include "qt/EventWaits.h"
+#include "ui/qt/CollapseView.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ImageResourceCache.h"
 #include "window/qt/CompareBar.h"
@@ -99,10 +101,19 @@ TEST(ToolsBar, CompareBarShowsTheFontAndEndsComparing)
     ToolsBarContent grid;
     f.bar.tools().refreshForDelegate(&grid);
     auto* compare = f.bar.compareBar();
+    CollapseView* collapse = f.bar.compareCollapse();
+    ASSERT_TRUE(collapse);
+    EXPECT_EQ(compare->parentWidget(), collapse) << "the bar slides open and closed in its container";
     EXPECT_FALSE(compare->isVisible());
 
     f.bar.tools().showCompareBar(comparedFont());
     EXPECT_TRUE(compare->isVisible());
+    // It opens to its own height, fading in, over a few frames.
+    ASSERT_TRUE(testing::waitUntil([&] {
+        return !collapse->isAnimating() && collapse->collapsedHeight() == compare->sizeHint().height();
+    }, std::chrono::seconds(3)));
+    EXPECT_GT(collapse->collapsedHeight(), 0);
+    EXPECT_DOUBLE_EQ(collapse->alpha(), 1);
     // The name is the font's, shown as text.
     EXPECT_EQ(compare->compareTitle()->text(), QString("Glyphora Serif <b>Bold</b>"));
     EXPECT_TRUE(compare->compareTitle()->isChecked());
@@ -114,7 +125,10 @@ TEST(ToolsBar, CompareBarShowsTheFontAndEndsComparing)
     QTest::mouseClick(compare->compareButton(), Qt::LeftButton);
     EXPECT_TRUE(f.bar.tools().displayConfig().compareItem);
     QTest::mouseClick(compare->closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(compare->isVisible());
+    // It closes to nothing and leaves the row.
+    ASSERT_TRUE(testing::waitUntil([&] { return !compare->isVisible(); }, std::chrono::seconds(3)));
+    EXPECT_EQ(collapse->collapsedHeight(), 0);
+    EXPECT_FALSE(collapse->isVisible());
     EXPECT_FALSE(f.bar.tools().compareItem());
     EXPECT_EQ(grid.compared, (std::vector<std::string>{"serif-bold", "none", "serif-bold", "none"}));
 

@@ -1,7 +1,8 @@
 #pragma once
 // Lines of items laid out like words in a paragraph: left to right, a new
 // line when the next item would pass the line width. Items keep their full
-// width for the advance; one wider than the line is clipped to it.
+// width for the advance; one wider than the line is clipped to it. The
+// geometry of ui/qt/FlowLayout (the detail pane's tag lists).
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "families/WrapGeometry.h"
+#include "ui/WrapGeometry.h"
 
 #include <algorithm>
 
