@@ -286,8 +286,9 @@ TEST(LiveListModel, AListThatFollowsAfterTheFirstDeliveryStartsFromTheRowsItRead
             store.add();
             store.db->modify<ManagedFont>(edited.key, [](ManagedFont& font) { font.designer = "Bea"; });
         });
-        if (c.deliveredBeforeFollowing)
+        if (c.deliveredBeforeFollowing) {
             ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 1; }));
+        }
         model.follow();
         ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 1; }));
         glyphora::testing::waitUntil([] { return false; }, 100ms);
@@ -299,8 +300,9 @@ TEST(LiveListModel, AListThatFollowsAfterTheFirstDeliveryStartsFromTheRowsItRead
                 faces << shownValues(font);
             ASSERT_EQ(modelRows(model, model.index(row, 0)), faces) << "family " << row;
         }
-        if (!c.deliveredBeforeFollowing)
+        if (!c.deliveredBeforeFollowing) {
             EXPECT_GT(changed.count(), 0); // the edited face's row is repainted
+        }
 
         // The next write reaches it at once, as row steps.
         reset.clear();
