@@ -112,10 +112,6 @@ public:
     // secondaryFlash with no fonts is applied to the fonts highlighted
     // before. The pane uses it around Quick Attach.
     virtual void highlight(CellConfig::Highlight highlight, const std::vector<ManagedFont>& fonts) = 0;
-    // The family's list changed: positions as CollectionChange::Update
-    // gives them (deletions and modifications before the change,
-    // insertions after it).
-    virtual void applyChanges(const CollectionChange::Update& change) = 0;
     // The fonts selected in the tab, which the pane's commands target; none
     // leaves them to the header's fonts.
     virtual std::vector<ManagedFont> selectedFonts() const { return {}; }

@@ -56,16 +56,19 @@ const std::shared_ptr<DetailViewing>& DetailCoordinator::controller()
         return controller_;
     controller_ = factory_(shared_from_this(), request_, routeName());
     if (controller_ && request_.container && request_.container->notifier()) {
+        // The pane has just read the family: it follows from what it read,
+        // so that a font deleted right after it opened is not missed.
+        const auto& notifier = request_.container->notifier();
         std::weak_ptr<DetailCoordinator> weak = weak_from_this();
-        subscription_ = request_.container->notifier()->subscribe([weak](const CollectionChange& change) {
+        subscription_ = notifier->subscribeCurrent(notifier->deliveredVersion(), [weak](const CollectionChange& change) {
             if (auto self = weak.lock())
-                self->handle(change);
+                self->followViewedFont(change);
         });
     }
     return controller_;
 }
 
-void DetailCoordinator::handle(const CollectionChange& change)
+void DetailCoordinator::followViewedFont(const CollectionChange& change)
 {
     auto controller = controller_;
     if (!controller)
@@ -84,10 +87,8 @@ void DetailCoordinator::handle(const CollectionChange& change)
         const auto& container = request_.container;
         if (container && !container->isEmpty()) {
             auto first = services_.makeItem ? services_.makeItem(container->managed(0)) : container->item(0);
-            if (first) {
+            if (first)
                 controller->setFontItem(*first, std::nullopt);
-                controller->applyContainerChanges(*update);
-            }
             return;
         }
         // The family is gone: close the pane once this delivery is over, so
@@ -111,7 +112,6 @@ void DetailCoordinator::handle(const CollectionChange& change)
     } else {
         controller->refreshHeader();
     }
-    controller->applyContainerChanges(*update);
 }
 
 std::optional<FontItem> DetailCoordinator::itemForID(const std::string& fontID,

@@ -39,7 +39,6 @@ public:
     // Makes the font the viewed one and shows the tab; none keeps the tab.
     virtual void setFontItem(const FontItem& item, std::optional<Detail> detail) = 0;
     virtual void refreshHeader() = 0;
-    virtual void applyContainerChanges(const CollectionChange::Update& change) = 0;
     // The pane as a screen of the router.
     virtual std::shared_ptr<Routable> route() = 0;
 };
@@ -101,7 +100,11 @@ public:
 
 private:
     DetailCoordinator(Services services, Request request, ControllerFactory factory);
-    void handle(const CollectionChange& change);
+    // The pane's header and viewed font as the family changes: the header is
+    // drawn again, the viewed font found where it stands now (or the first
+    // one when it is gone), the pane closed when the family is empty. The
+    // family's lists follow their rows themselves.
+    void followViewedFont(const CollectionChange& change);
     std::optional<FontItem> itemForID(const std::string& fontID, std::optional<ManagedFont>& stored) const;
 
     Services services_;

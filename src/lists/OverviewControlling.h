@@ -13,7 +13,6 @@
 #include "library/FontItem.h"
 #include "preview/DisplayConfig.h"
 #include "ui/GridGeometry.h"
-#include "storage/CollectionChange.h"
 #include "storage/ManagedFont.h"
 
 #include <memory>
@@ -96,15 +95,14 @@ public:
     // The visible cell of the font; none when it is not on screen.
     virtual std::shared_ptr<OverviewCell> cell(const std::string& fontID) const = 0;
 
-    // Shows a new container, scrolled as the reveal says.
+    // Shows a new container, scrolled as the reveal says; the shown rows
+    // follow the container's own changes from then on.
     virtual void setContainer(std::shared_ptr<Container> container, const GridReveal& reveal) = 0;
     // Shows the message in place of the fonts.
     virtual void showMessage(const OverviewMessage& message) = 0;
     // The font whose detail was shown last, with its stored record: the list
     // shows it in its preview row, the grid ignores it.
     virtual void setMainFont(const std::optional<FontItem>& item, const std::optional<ManagedFont>& font) = 0;
-    // Applies a change of the container shown last: only the rows it names.
-    virtual void applyChanges(const CollectionChange& change) = 0;
 };
 
 } // namespace glyphora

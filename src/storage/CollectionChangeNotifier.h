@@ -29,6 +29,10 @@ public:
     void notify(const CollectionChange& change);
 
     bool isInitialNotified() const { return isInitialNotified_; }
+    // The collection's observation follows from the rows its subscribers
+    // read, with no initial of its own: a subscriber that has not read them
+    // gets its initial replayed, as after a notified one.
+    void markLoaded() { isInitialNotified_ = true; }
 
 private:
     struct Gate;

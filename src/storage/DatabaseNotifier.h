@@ -27,7 +27,11 @@ public:
 
     [[nodiscard]] SubscriptionPtr subscribe(Callback callback) override;
     [[nodiscard]] SubscriptionPtr subscribeCurrent(Version version, Callback callback) override;
-    Version deliveredVersion() const override { return notifier_->deliveredVersion(); }
+    // Observed, the changes handed on; before that, the snapshot the
+    // collection holds (brought up to date), told apart from those: a reader
+    // of the unobserved collection that subscribes first follows from its
+    // read, and one whose read the observation overtook reads anew.
+    Version deliveredVersion() const override;
 
     // Ends the observation; called for the termination notification.
     void willTerminate(const Notification& notification);
@@ -37,6 +41,7 @@ public:
 private:
     // Starts the observation with the first subscription.
     void startObserving();
+    void observeTermination();
 
     std::shared_ptr<LiveCollection> collection_;
     std::shared_ptr<NotificationToken> token_;

@@ -304,6 +304,32 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
         return true;
     }
 
+    // Begins the first observation from the snapshot the owner holds, when no
+    // relevant commit came since it read it: the notifier thread compares its
+    // first result with that snapshot, and a commit from now on reaches the
+    // run as any other. False, and nothing begun, otherwise.
+    bool observerAddedFrom(const std::shared_ptr<Inbox>& self,
+                           const std::shared_ptr<NotifierThread::Jobs>& notifierJobs,
+                           std::shared_ptr<const Snapshot> held)
+    {
+        std::lock_guard lock(mutex);
+        if (activeObservers > 0 || stale || !held)
+            return false;
+        ++activeObservers;
+        jobs = notifierJobs;
+        attached = true;
+        ++attachment;
+        dirty = true;
+        readWhole = true;
+        modified.clear();
+        changedRows.clear();
+        delivered = std::move(held);
+        pending.reset();
+        jobs->add(self);
+        jobs->wake();
+        return true;
+    }
+
     // Any thread.
     void observerRemoved()
     {
@@ -582,6 +608,7 @@ void LiveCollection::refresh()
     }
     try {
         snapshot_ = std::make_shared<const Snapshot>(plan_->fetch(*database_));
+        ++readVersion_;
         loaded_ = true;
         positions_.reset();
     } catch (const std::exception& error) {
@@ -655,6 +682,7 @@ void LiveCollection::apply(Handover& handover)
         return;
     }
     snapshot_ = std::move(handover.snapshot);
+    ++readVersion_;
     loaded_ = true;
     synced_ = true;
     positions_.reset();
@@ -721,6 +749,30 @@ std::shared_ptr<NotificationToken> LiveCollection::observe(Callback callback)
         if (collection && observer)
             collection->deliverInitial(observer);
     });
+    return std::shared_ptr<NotificationToken>(new NotificationToken(shared_from_this(), observer));
+}
+
+std::uint64_t LiveCollection::readVersion()
+{
+    ensureCurrent();
+    return readVersion_;
+}
+
+std::shared_ptr<NotificationToken> LiveCollection::observeFromRead(std::uint64_t version, Callback callback)
+{
+    assertMainThread("observing a stored collection");
+    if (!loaded_ || version != readVersion_)
+        return nullptr;
+    if (!inbox_->observerAddedFrom(inbox_, database_->notifierThread().jobs(), snapshot_))
+        return nullptr;
+    std::erase_if(observers_, [](const std::shared_ptr<Observer>& observer) { return !observer->active.load(); });
+    auto observer = std::make_shared<Observer>(std::move(callback));
+    // The reader holds this snapshot: it follows from it, with no initial.
+    observer->initialDelivered = true;
+    observers_.push_back(observer);
+    // The snapshot is the one the notifier thread compares with: a later
+    // observer's initial need not wait for its first run.
+    synced_ = true;
     return std::shared_ptr<NotificationToken>(new NotificationToken(shared_from_this(), observer));
 }
 

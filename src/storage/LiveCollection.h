@@ -38,6 +38,7 @@
 #include "storage/StoredObject.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -100,6 +101,18 @@ public:
     // token keeps the collection alive. When a query fails, the callback
     // receives the error and nothing more.
     [[nodiscard]] std::shared_ptr<NotificationToken> observe(Callback callback);
+    // Counts the snapshots the collection has held: a reader that reads it
+    // with its rows knows whether the snapshot changed since. Reading it
+    // brings an unobserved collection up to date first.
+    std::uint64_t readVersion();
+    // Starts the first observation of the collection from the snapshot read
+    // as `version` (readVersion()), when that is still the snapshot and no
+    // relevant commit came since: the callback then receives no initial, only
+    // the changes after that snapshot, so that a reader that has already
+    // shown the collection follows it without reading it again. Returns none,
+    // and starts nothing, when it cannot (the collection is observed already,
+    // or changed since).
+    [[nodiscard]] std::shared_ptr<NotificationToken> observeFromRead(std::uint64_t version, Callback callback);
 
 protected:
     LiveCollection(std::shared_ptr<Database> database, Source source);
@@ -133,6 +146,7 @@ private:
     std::shared_ptr<const Snapshot> snapshot_;
     bool loaded_ = false;
     bool synced_ = false; // the snapshot came from the notifier thread since the observation began
+    std::uint64_t readVersion_ = 0; // counts the snapshots held
     std::optional<std::unordered_map<ObjectKey, std::size_t>> positions_;
 
     std::vector<std::shared_ptr<Observer>> observers_;

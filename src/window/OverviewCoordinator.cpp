@@ -192,8 +192,6 @@ void OverviewCoordinator::presentContainer(std::shared_ptr<Container> container,
 
 void OverviewCoordinator::presentMessage(const OverviewMessage& message) { controller_->showMessage(message); }
 
-void OverviewCoordinator::presentChanges(const CollectionChange& change) { controller_->applyChanges(change); }
-
 bool OverviewCoordinator::isQuickCollectionShown() const
 {
     return tags_.size() == 1 && tags_.front() == Tag::quickCollection();

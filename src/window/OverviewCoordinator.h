@@ -137,7 +137,6 @@ private:
     // --- OverviewPresenting
     void presentContainer(std::shared_ptr<Container> container, const GridReveal& reveal) override;
     void presentMessage(const OverviewMessage& message) override;
-    void presentChanges(const CollectionChange& change) override;
 
     Services services_;
 

@@ -58,14 +58,13 @@ private:
         if (!presenter_)
             return;
         // Rows after the empty state come as a change of the list; the view
-        // showed no container then, so it gets the whole list.
+        // showed no container then, so it gets the whole list. A shown list
+        // follows its container's other changes itself.
         if (!showsContainer_ || change.isInitial()) {
             const GridReveal reveal = showsContainer_ || !wasReady_ ? reveal_ : GridReveal::instant();
             showsContainer_ = true;
             wasReady_ = true;
             presenter_->presentContainer(list, reveal);
-        } else {
-            presenter_->presentChanges(change);
         }
     }
 

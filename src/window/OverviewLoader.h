@@ -27,7 +27,6 @@ public:
     virtual ~OverviewPresenting() = default;
     virtual void presentContainer(std::shared_ptr<Container> container, const GridReveal& reveal) = 0;
     virtual void presentMessage(const OverviewMessage& message) = 0;
-    virtual void presentChanges(const CollectionChange& change) = 0;
 };
 
 class OverviewLoader {

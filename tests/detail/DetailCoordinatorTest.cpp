@@ -54,7 +54,6 @@ struct RecordingPane final : DetailViewing {
         calls.push_back("set " + next.id());
     }
     void refreshHeader() override { calls.push_back("refreshHeader"); }
-    void applyContainerChanges(const CollectionChange::Update&) override { calls.push_back("apply"); }
     std::shared_ptr<Routable> route() override { return routable; }
 };
 
@@ -121,7 +120,7 @@ TEST_F(DetailCoordinatorFixture, DeletingTheViewedFontShowsTheFirstRemainingOneO
     removeRows({1});
     EXPECT_EQ(pane->item.id(), "a");
     EXPECT_EQ(pane->tab, Detail::text);
-    EXPECT_EQ(pane->calls, (std::vector<std::string>{"refreshHeader", "set a", "apply"}));
+    EXPECT_EQ(pane->calls, (std::vector<std::string>{"refreshHeader", "set a"}));
     EXPECT_EQ(coordinator->mainFontIndex(), 0u);
 }
 
@@ -140,12 +139,12 @@ TEST_F(DetailCoordinatorFixture, ModificationsOnlyRefreshTheHeaderAndOtherChange
 {
     open({"a", "b", "c"}, "c");
     family->deliver(CollectionChange::update({{}, {}, {0, 2}}));
-    EXPECT_EQ(pane->calls, (std::vector<std::string>{"refreshHeader", "apply"}));
+    EXPECT_EQ(pane->calls, (std::vector<std::string>{"refreshHeader"}));
 
     pane->calls.clear();
     removeRows({0});
     // The viewed font is reloaded where it stands now.
-    EXPECT_EQ(pane->calls, (std::vector<std::string>{"set c", "apply"}));
+    EXPECT_EQ(pane->calls, (std::vector<std::string>{"set c"}));
     EXPECT_EQ(pane->index, 1u);
 }
 

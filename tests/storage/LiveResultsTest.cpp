@@ -556,6 +556,72 @@ TEST(DatabaseNotifier, AListCurrentAsOfItsReadGetsNoReplayAndLosesNoWrite)
     }
 }
 
+// The first reader of a collection nobody observes yet (a list opened over a
+// new container) follows from its read too: no initial once the observation
+// starts, so no reset just after it appeared, and no write lost, whether it
+// comes after the subscription or between the read and it. A subscriber that
+// did not read still gets its initial.
+TEST(DatabaseNotifier, TheFirstReaderOfAnUnobservedCollectionFollowsFromItsRead)
+{
+    enum class Write { none, afterSubscribing, beforeSubscribing };
+    struct Case {
+        const char* what;
+        Write write;
+        std::vector<std::string> atSubscription;
+        std::vector<std::string> afterSettling;
+    };
+    const Case cases[] = {
+        {"no write", Write::none, {}, {}},
+        {"a write after the subscription", Write::afterSubscribing, {}, {"update"}},
+        // The observation has nothing to follow from: the list reads anew,
+        // and once more when the observation's first snapshot comes.
+        {"a write between the read and the subscription", Write::beforeSubscribing, {"initial"},
+         {"initial", "initial"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallLibrary lib;
+        auto results = byName(lib.db);
+        DatabaseNotifier notifier(results);
+
+        const Notifier::Version read = notifier.deliveredVersion();
+        Keys shown = results->keys();
+        if (c.write == Write::beforeSubscribing)
+            lib.db->write([&] { lib.db->remove<ManagedFont>(lib.key("a")); });
+        ChangeRecorder list;
+        auto subscription = notifier.subscribeCurrent(read, [&](const CollectionChange& change) {
+            list.callback()(change);
+            if (change.isInitial())
+                shown = results->keys();
+            else if (const auto* update = change.asUpdate())
+                shown = applied(shown, *update, results->keys());
+        });
+        EXPECT_EQ(list.kinds(), c.atSubscription);
+        if (c.write == Write::afterSubscribing)
+            lib.db->write([&] { lib.db->remove<ManagedFont>(lib.key("a")); });
+        settle();
+        EXPECT_EQ(list.kinds(), c.afterSettling);
+        EXPECT_EQ(shown, results->keys());
+        if (c.write != Write::none) {
+            EXPECT_FALSE(results->position(lib.key("a")));
+        }
+
+        // A subscriber that has not read the collection gets its initial.
+        ChangeRecorder late;
+        auto lateSubscription = notifier.subscribe(late.callback());
+        settle();
+        EXPECT_EQ(late.kinds(), std::vector<std::string>{"initial"});
+
+        // Later writes reach both as updates.
+        lib.db->write([&] { lib.db->remove<ManagedFont>(lib.key("b")); });
+        settle();
+        ASSERT_FALSE(list.changes.empty());
+        EXPECT_TRUE(list.changes.back().asUpdate());
+        EXPECT_EQ(late.kinds().back(), "update");
+        EXPECT_EQ(shown, results->keys());
+    }
+}
+
 // A subscriber added while the hub hands on a change has read the collection
 // with that change in it: the version counts it before the subscribers hear
 // of it. Errors change no rows and no version.

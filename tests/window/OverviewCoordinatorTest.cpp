@@ -77,7 +77,6 @@ struct OverviewFakeController final : OverviewControlling {
     {
         calls.push_back("main " + (item ? item->id() : std::string("none")));
     }
-    void applyChanges(const CollectionChange&) override { calls.push_back("changes"); }
 };
 
 struct OverviewFakeViews final : OverviewViews {
@@ -149,11 +148,6 @@ struct OverviewFakeLoader final : OverviewLoader {
             handler();
         if (presenter)
             presenter->presentContainer(std::move(container), revealed);
-    }
-    void change()
-    {
-        if (!cancelled && presenter)
-            presenter->presentChanges(CollectionChange::update({{}, {}, {0}}));
     }
 };
 
@@ -305,9 +299,8 @@ TEST(OverviewCoordinator, FilteredLoadWaitsInTheBackgroundUntilReady)
     auto& waiting = f.lastLoader();
     EXPECT_TRUE(waiting.loaded);
     EXPECT_EQ(waiting.presenter, nullptr);
-    // The shown list is cancelled and stays in place; its changes no longer arrive.
+    // The shown list is cancelled and stays in place.
     EXPECT_TRUE(shown.cancelled);
-    shown.change();
     EXPECT_EQ(f.controller().calls, std::vector<std::string>{"container"});
 
     auto filtered = std::make_shared<EmptyContainer>();
@@ -315,8 +308,8 @@ TEST(OverviewCoordinator, FilteredLoadWaitsInTheBackgroundUntilReady)
     EXPECT_EQ(f.controller().calls, (std::vector<std::string>{"container", "container"}));
     EXPECT_EQ(f.controller().containers.back(), filtered);
     EXPECT_EQ(f.controller().reveals.back(), GridReveal::position(GridScrollPos::top()));
-    waiting.change();
-    EXPECT_EQ(f.controller().calls.back(), "changes");
+    // The ready load presents from now on.
+    EXPECT_NE(waiting.presenter, nullptr);
 
     // A new load cancels a background load before it is ready.
     coordinator.setFilters({overviewFilter("b")});
@@ -561,7 +554,8 @@ TEST(OverviewCoordinator, ListDelegateAnswers)
 namespace glyphora {
 
 // The loader over the library: its states reach the controller through the
-// coordinator, and a renamed face arrives as a change, not a new list.
+// coordinator, and a renamed face is a change of the shown list, not a new
+// list (the shown list follows its container itself).
 TEST(OverviewCoordinator, LibraryLoaderPresentsLoadingRowsAndChanges)
 {
     using namespace std::chrono_literals;
@@ -582,21 +576,30 @@ TEST(OverviewCoordinator, LibraryLoaderPresentsLoadingRowsAndChanges)
     f.database->write([&] {
         f.database->modify<ManagedFont>(f.font("ttf-0").key, [](ManagedFont& font) { font.displayName = "Renamed"; });
     });
-    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 3; }, 10s));
-    EXPECT_EQ(controller.calls, (std::vector<std::string>{"loading", "container", "changes"}));
+    const std::shared_ptr<Container> shown = controller.containers.back();
+    ASSERT_TRUE(drainMainQueue(
+        [&] {
+            for (std::size_t row = 0; row < shown->count(); ++row)
+                if (shown->managed(row).displayName == "Renamed")
+                    return true;
+            return false;
+        },
+        10s));
+    drainMainQueue([] { return false; }, 100ms);
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"loading", "container"}));
 
     // A filtered load keeps the list until its result is there, then shows
     // it without a loading state.
     coordinator.setFilters({overviewFilter("cff-0")});
-    EXPECT_EQ(controller.calls.size(), 3u);
-    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 4; }, 10s));
+    EXPECT_EQ(controller.calls.size(), 2u);
+    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 3; }, 10s));
     EXPECT_EQ(controller.calls.back(), "container");
     EXPECT_EQ(controller.containers.back()->count(), 1u);
     EXPECT_EQ(controller.reveals.back(), GridReveal::position(GridScrollPos::top()));
 
     // Nothing passes: the empty state.
     coordinator.setFilters({overviewFilter("nobody")});
-    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 5; }, 10s));
+    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.size() >= 4; }, 10s));
     EXPECT_EQ(controller.calls.back(), "empty");
 }
 

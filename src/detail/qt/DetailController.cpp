@@ -414,12 +414,6 @@ void DetailController::refreshHeader()
         contentController_->reload();
 }
 
-void DetailController::applyContainerChanges(const CollectionChange::Update& change)
-{
-    if (auto* family = dynamic_cast<DetailFamilyControlling*>(contentController_))
-        family->applyChanges(change);
-}
-
 void DetailController::updateAvailableTabs() { header_->setAvailableTabs(availableDetails(traitsOf(fontItem_))); }
 
 double DetailController::measuredScroll() const { return body_ ? body_->scrollOffset() : 0; }

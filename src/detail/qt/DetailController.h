@@ -78,7 +78,6 @@ public:
     const FontItem& fontItem() const override { return fontItem_; }
     void setFontItem(const FontItem& item, std::optional<Detail> detail) override;
     void refreshHeader() override;
-    void applyContainerChanges(const CollectionChange::Update& change) override;
     std::shared_ptr<Routable> route() override { return shared_from_this(); }
 
     // --- DetailTabHost

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace glyphora {
 
@@ -99,9 +100,21 @@ void DetailFamilyListController::rebuild()
     if (table_)
         delete table_->outlineView();
     table_ = std::move(table);
+    // The rows follow the family's fonts from the rows read below on: a
+    // modified font's row reads its font again; when styles came or went the
+    // repository regroups the family once the change is applied.
+    FontTableController* followed = table_.get();
+    connect(followed, &QAbstractItemModel::rowsInserted, this, [this] { stylesCameOrWent_ = true; });
+    connect(followed, &QAbstractItemModel::rowsRemoved, this, [this] { stylesCameOrWent_ = true; });
+    connect(followed, &LiveListModel::changeApplied, this, [this, followed] {
+        if (!std::exchange(stylesCameOrWent_, false) || table_.get() != followed)
+            return;
+        reloadTable();
+    });
     // The pane's footer button chooses the columns: the list has no header row.
     columns_->install(view);
     reloadTable();
+    table_->observeContainer();
 }
 
 void DetailFamilyListController::reloadTable()
@@ -243,17 +256,6 @@ void DetailFamilyListController::highlight(CellConfig::Highlight highlight, cons
         view->highlighter().detach();
     else
         view->highlighter().attach(rows, *view);
-}
-
-void DetailFamilyListController::applyChanges(const CollectionChange::Update& change)
-{
-    if (change.deletions.empty() && change.insertions.empty()) {
-        // Only the modified fonts' rows read their fonts again.
-        table_->applyChanges(CollectionChange::update(change));
-        return;
-    }
-    // Styles came or went: the repository regroups the family.
-    reloadTable();
 }
 
 } // namespace glyphora

@@ -68,7 +68,6 @@ public:
     // DetailFamilyControlling
     void selectFont(const ManagedFont& font) override;
     void highlight(CellConfig::Highlight highlight, const std::vector<ManagedFont>& fonts) override;
-    void applyChanges(const CollectionChange::Update& change) override;
 
 private:
     // A new repository over the container and a table with every column,
@@ -84,6 +83,8 @@ private:
     std::unique_ptr<TableColumnManager> columns_;
     std::shared_ptr<OutlineRepo> repo_;
     std::unique_ptr<FontTableController> table_;
+    // Set while the table follows a change in which styles came or went.
+    bool stylesCameOrWent_ = false;
     QPointer<QWidget> wrapper_;
     QVBoxLayout* wrapperLayout_ = nullptr;
     QPointer<QWidget> auxiliary_;

@@ -76,6 +76,8 @@ DetailFamilyPreviewController::DetailFamilyPreviewController(std::shared_ptr<Con
     grid_->setDelegate(delegate);
     grid_->setHasBackground(false);
     grid_->updateBackground();
+    // The family's cells follow its fonts as they change.
+    grid_->observeContainer();
     magnifier_.setOnChange([this](double size) { sizeChanged(size); });
     slider();
 }
@@ -309,11 +311,6 @@ void DetailFamilyPreviewController::highlight(CellConfig::Highlight highlight, c
         if (preview && preview->highlight() != CellConfig::Highlight::none)
             preview->setHighlight(highlight, duration);
     }
-}
-
-void DetailFamilyPreviewController::applyChanges(const CollectionChange::Update& change)
-{
-    grid_->rows().applyChanges(CollectionChange::update(change));
 }
 
 } // namespace glyphora

@@ -12,7 +12,6 @@
 
 #include "detail/DetailControlling.h"
 #include "preview/DisplayConfig.h"
-#include "storage/CollectionChange.h"
 #include "storage/ManagedFont.h"
 #include "ui/CellConfig.h"
 #include "ui/KeyScrolling.h"
@@ -79,7 +78,6 @@ public:
     void selectFont(const ManagedFont& font) override;
     void highlight(CellConfig::Highlight highlight, const std::vector<ManagedFont>& fonts) override;
     std::vector<ManagedFont> selectedFonts() const override;
-    void applyChanges(const CollectionChange::Update& change) override;
 
     const DisplayConfig& displayConfig() const { return config_; }
     GridController& gridController() const { return *grid_; }

@@ -17,23 +17,16 @@ ContainerListModel::~ContainerListModel() = default;
 void ContainerListModel::setContainer(std::shared_ptr<Container> container)
 {
     const bool observing = isObserving();
-    subscription_.reset();
+    stopFollowing();
     container_ = std::move(container);
     reloadRows();
     if (observing)
         observe();
 }
 
-void ContainerListModel::observe()
-{
-    subscription_.reset();
-    if (!container_)
-        return;
-    // On the main queue; the subscription ends with this model.
-    subscription_ = container_->notifier()->subscribe([this](const CollectionChange& change) { applyChanges(change); });
-}
+void ContainerListModel::observe() { follow(); }
 
-void ContainerListModel::stopObserving() { subscription_.reset(); }
+Notifier* ContainerListModel::rowsNotifier() const { return container_ ? container_->notifier().get() : nullptr; }
 
 int ContainerListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
 

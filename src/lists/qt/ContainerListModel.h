@@ -3,8 +3,7 @@
 // known by the font that stands for it (a family row by its family), for
 // views that paint rows themselves (the grid) and only need to hear which
 // rows came, went, moved or changed. The model follows the container's
-// notifier itself once observe() is called, or takes the deliveries its
-// owner hands on (applyChanges). Main thread only.
+// notifier itself once observe() is called. Main thread only.
 
 #include "library/Container.h"
 #include "lists/qt/LiveListModel.h"
@@ -26,19 +25,19 @@ public:
     // Follows the container's own deliveries from now on (the initial one
     // reloads), until the container changes or stopObserving().
     void observe();
-    void stopObserving();
-    bool isObserving() const { return subscription_ != nullptr; }
+    void stopObserving() { stopFollowing(); }
+    bool isObserving() const { return isFollowing(); }
 
     int columnCount(const QModelIndex& parent = {}) const override;
     // The font id of a row (Qt::DisplayRole).
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+    Notifier* rowsNotifier() const override;
     std::size_t count() override;
     RowKey key(std::size_t row) override;
 
     std::shared_ptr<Container> container_;
-    Notifier::SubscriptionPtr subscription_;
 };
 
 } // namespace glyphora

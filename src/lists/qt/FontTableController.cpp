@@ -111,6 +111,10 @@ int FontTableController::column(FontTableColumn kind) const
 
 void FontTableController::reload() { reloadRows(); }
 
+void FontTableController::observeContainer() { follow(); }
+
+Notifier* FontTableController::rowsNotifier() const { return repo_->container()->notifier().get(); }
+
 void FontTableController::setSortOrdering(std::optional<Ordering> ordering)
 {
     if (ordering == sortOrdering_)

@@ -6,8 +6,8 @@
 // column is the 14 px disclosure column; the others are the shown
 // FontTableColumn kinds, identified in the header by their raw values.
 //
-// The rows follow the container through the live list model: the owner hands
-// it every change of the container (applyChanges). This class says what a
+// The rows follow the container through the live list model once the owner
+// asks the controller to observe it (observeContainer). This class says what a
 // row shows: a group's faces compared with those it showed tell which font
 // rows show other values, so a modification of one face repaints that row
 // alone; folder and format groups are made anew from the whole list and
@@ -91,6 +91,10 @@ public:
 
     // Reads the outline anew (a reset) and opens every group.
     void reload();
+    // Has the rows follow the container's own changes for as long as the
+    // controller lives: the initial state reloads, an update moves, inserts,
+    // removes and repaints rows in place.
+    void observeContainer();
     // The order of the font rows inside each group: by a list ordering's key
     // and direction, each row compared as the list compares a row of that one
     // font; none keeps the repository's order. A change reorders the shown
@@ -167,6 +171,7 @@ private:
     void expandAll();
 
     // LiveListModel
+    Notifier* rowsNotifier() const override;
     std::size_t count() override;
     RowKey key(std::size_t row) override;
     std::size_t faceCount(std::size_t row) override;

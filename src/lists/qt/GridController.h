@@ -60,7 +60,7 @@ public:
     GridSelection& selection() const { return *selection_; }
     const std::shared_ptr<Container>& container() const { return repo_.container(); }
     // The grid's rows as a live list: changes of the container reach the
-    // grid through it (observeContainer(), or deliveries its owner hands on).
+    // grid through it once it observes the container (observeContainer()).
     ContainerListModel& rows() const { return *rows_; }
     std::optional<std::size_t> lastTargetedIndex() const;
     // Makes the cell at the index the target: selects it (from the last

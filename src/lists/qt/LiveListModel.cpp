@@ -37,6 +37,8 @@ std::optional<std::vector<RowOperations::OutlineGroup>> LiveListModel::outline(c
 
 void LiveListModel::reloadRows()
 {
+    const Notifier* notifier = rowsNotifier();
+    shownVersion_ = notifier ? notifier->deliveredVersion() : 0;
     beginResetModel();
     rowsWillReset();
     rowsWillChange();
@@ -46,6 +48,20 @@ void LiveListModel::reloadRows()
         rows_.reset(count());
     rowsDidChange();
     endResetModel();
+}
+
+void LiveListModel::follow()
+{
+    subscription_.reset();
+    Notifier* notifier = rowsNotifier();
+    if (!notifier)
+        return;
+    // On the main queue; the subscription ends with this model, and the
+    // notifier outlives it (the collection holds it).
+    subscription_ = notifier->subscribeCurrent(shownVersion_, [this, notifier](const CollectionChange& change) {
+        applyChanges(change);
+        shownVersion_ = notifier->deliveredVersion();
+    });
 }
 
 void LiveListModel::applyChanges(const CollectionChange& change)

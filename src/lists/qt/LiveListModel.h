@@ -19,6 +19,7 @@
 
 #include "lists/RowOperations.h"
 #include "storage/CollectionChange.h"
+#include "storage/Notifier.h"
 
 #include <QAbstractItemModel>
 
@@ -36,6 +37,13 @@ public:
 
     // Follows one delivery of the shown rows' live collection.
     void applyChanges(const CollectionChange& change);
+    // Follows every change of the rows' collection (rowsNotifier()) after
+    // the one the rows show, at once, until stopFollowing() or the model
+    // goes; a change the rows missed since they were read shows them anew.
+    // The one subscription of a list to its rows' collection.
+    void follow();
+    void stopFollowing() { subscription_.reset(); }
+    bool isFollowing() const { return subscription_ != nullptr; }
     // Shows the rows anew (a reset).
     void reloadRows();
 
@@ -65,6 +73,9 @@ signals:
     void changeApplied();
 
 protected:
+    // The notifier of the collection the rows are read from; none for rows
+    // that follow nothing.
+    virtual Notifier* rowsNotifier() const { return nullptr; }
     // A list whose groups are made from the whole list (by folder and
     // format) gives them here, knowing which store rows a change modified
     // (their new places); none: groups follow the store rows.
@@ -83,6 +94,9 @@ private:
 
     // Reading a key or counting faces as the view asks changes no row the view knows.
     mutable RowOperations rows_;
+    // The collection's version that the rows show.
+    Notifier::Version shownVersion_ = 0;
+    Notifier::SubscriptionPtr subscription_;
 };
 
 } // namespace glyphora

@@ -146,11 +146,7 @@ void OverviewGridController::setContainer(std::shared_ptr<Container> container, 
     Support::logger().debug({"Set new container"});
     hideMessage();
     gridController_->setContainer(std::move(container), reveal);
-}
-
-void OverviewGridController::applyChanges(const CollectionChange& change)
-{
-    gridController_->rows().applyChanges(change);
+    gridController_->observeContainer();
 }
 
 void OverviewGridController::clearFonts()

@@ -32,7 +32,6 @@ public:
     std::shared_ptr<OverviewCell> cell(const std::string& fontID) const override;
     void setContainer(std::shared_ptr<Container> container, const GridReveal& reveal) override;
     void setMainFont(const std::optional<FontItem>&, const std::optional<ManagedFont>&) override {}
-    void applyChanges(const CollectionChange& change) override;
 
     // The fonts quick attach and the menus act on: the selected ones.
     std::vector<ManagedFont> selectedFonts() const override;

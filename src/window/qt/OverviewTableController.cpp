@@ -224,6 +224,7 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
             return makeFontContextMenu(delegate_, fonts, fontMenuOrigin(click), *raw->outlineView(), QCursor::pos());
         });
     table->reload();
+    table->observeContainer();
     OutlineView* view = table->outlineView();
     tableView_->setTable(view);
 
@@ -448,11 +449,6 @@ void OverviewTableController::sortByColumn(int logical)
         logical, next.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     // The overview reloads its list when the saved ordering changes.
     next.save();
-}
-
-void OverviewTableController::applyChanges(const CollectionChange& change)
-{
-    tableController_->applyChanges(change);
 }
 
 void OverviewTableController::setMainFont(const std::optional<FontItem>& item, const std::optional<ManagedFont>& font)

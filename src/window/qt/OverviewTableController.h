@@ -54,7 +54,6 @@ public:
     std::shared_ptr<OverviewCell> cell(const std::string& fontID) const override;
     void setContainer(std::shared_ptr<Container> container, const GridReveal& reveal) override;
     void setMainFont(const std::optional<FontItem>& item, const std::optional<ManagedFont>& font) override;
-    void applyChanges(const CollectionChange& change) override;
 
 private:
     void displayConfigChanged(const DisplayConfig& config) override;

@@ -65,7 +65,6 @@ public:
     std::vector<std::string> selected;
     void selectFont(const ManagedFont& font) override { selected.push_back(font.id); }
     void highlight(CellConfig::Highlight, const std::vector<ManagedFont>&) override {}
-    void applyChanges(const CollectionChange::Update&) override {}
 };
 
 struct PaneWorld {

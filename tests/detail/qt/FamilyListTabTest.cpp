@@ -203,10 +203,15 @@ TEST(FamilyListTab, ModifiedFontsRefreshOnlyTheirRows)
     FontTableController& table = rig.tab->table();
     QSignalSpy resets(&table, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
-    rig.tab->applyChanges(CollectionChange::Update{{}, {}, {0}});
+    // The table follows the family's fonts in the store.
+    const std::shared_ptr<Database> db = Database::open();
+    const ManagedFont first = rig.container->managed(0);
+    db->write([&] { db->modify<ManagedFont>(first.key, [](ManagedFont& font) { font.notes = "Changed"; }); });
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return changed.count() > 0; }));
     EXPECT_EQ(resets.count(), 0);
     // A removed style regroups the family: the table reads it anew.
-    rig.tab->applyChanges(CollectionChange::Update{{0}, {}, {}});
+    db->write([&] { db->remove<ManagedFont>(first.key); });
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return resets.count() > 0; }));
     EXPECT_EQ(resets.count(), 1);
 }
 

@@ -87,6 +87,7 @@ public:
     }
 
 private:
+    Notifier* rowsNotifier() const override { return container_->notifier().get(); }
     std::size_t count() override { return container_->count(); }
     RowKey key(std::size_t row) override { return GroupingContainer::familyKey(container_->managed(row)); }
     std::size_t faceCount(std::size_t row) override { return container_->managedList(row).size(); }
@@ -241,4 +242,74 @@ TEST(LiveListModel, AGroupedListFollowsRandomWritesInItsHeadersAndOpenGroups)
         }
     }
     EXPECT_EQ(reset.count(), 0);
+}
+
+// A list made after its collection's first delivery (a list shown over a
+// container that another observer loaded): it reads its rows and follows from
+// them. It is not reset once it shows, and a write between its read and its
+// subscription reaches it: as row steps when delivered after it subscribed,
+// as one reset when delivered before.
+TEST(LiveListModel, AListThatFollowsAfterTheFirstDeliveryStartsFromTheRowsItRead)
+{
+    struct Case {
+        const char* what;
+        bool deliveredBeforeFollowing;
+        int resets;
+    };
+    const Case cases[] = {
+        {"the write is delivered after the list follows", false, 0},
+        {"the write is delivered before the list follows", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store store;
+        auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
+        auto container = std::make_shared<GroupingContainer>(
+            std::vector<Tag>{}, Ordering{}, nullptr,
+            GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
+            [](const ManagedFont&, const Tag&) { return false; }, results);
+        std::size_t deliveries = 0;
+        auto first = container->notifier()->subscribe([&](const CollectionChange&) { ++deliveries; });
+        GroupingContainer::observe(container);
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 0; }));
+
+        FamilyFonts model(container);
+        model.reloadRows();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        for (int row = 0; row < model.rowCount(); ++row)
+            modelRows(model, model.index(row, 0)); // the groups are open
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        // A new face in one write with an edit of a shown face.
+        const ManagedFont edited = container->managedList(0).front();
+        store.db->write([&] {
+            store.add();
+            store.db->modify<ManagedFont>(edited.key, [](ManagedFont& font) { font.designer = "Bea"; });
+        });
+        if (c.deliveredBeforeFollowing) {
+            ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 1; }));
+        }
+        model.follow();
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 1; }));
+        glyphora::testing::waitUntil([] { return false; }, 100ms);
+        EXPECT_EQ(reset.count(), c.resets);
+        ASSERT_EQ(model.rowCount(), int(container->count()));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QStringList faces;
+            for (const ManagedFont& font : container->managedList(std::size_t(row)))
+                faces << shownValues(font);
+            ASSERT_EQ(modelRows(model, model.index(row, 0)), faces) << "family " << row;
+        }
+        if (!c.deliveredBeforeFollowing) {
+            EXPECT_GT(changed.count(), 0); // the edited face's row is repainted
+        }
+
+        // The next write reaches it at once, as row steps.
+        reset.clear();
+        const auto before = deliveries;
+        store.db->write([&] { store.add(); });
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > before; }));
+        EXPECT_EQ(reset.count(), 0);
+        EXPECT_EQ(model.rowCount(), int(container->count()));
+    }
 }
