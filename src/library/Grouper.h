@@ -12,7 +12,8 @@
 // rows before the change, insertions as rows after it, and no row both
 // deleted and modified.
 //
-// Main thread only, as the result set it follows.
+// Used by one thread at a time: the family list builds its first groups on a
+// worker and hands them to the main thread, which follows the set from there.
 
 #include "storage/CollectionChange.h"
 

@@ -1,5 +1,9 @@
 #include "library/GroupingContainer.h"
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "storage/Database.h"
+#include "storage/ManagedFont.h"
+
 #include <algorithm>
 
 namespace glyphora {
@@ -46,13 +50,19 @@ GroupingContainer::~GroupingContainer() { stopObserving(); }
 void GroupingContainer::observe(const std::shared_ptr<GroupingContainer>& container)
 {
     std::weak_ptr<GroupingContainer> weak = container;
+    container->self_ = weak;
     container->results_->observe([weak](const CollectionChange& change) {
         if (auto self = weak.lock())
             self->handle(change);
     });
 }
 
-void GroupingContainer::stopObserving() { results_->invalidate(); }
+void GroupingContainer::stopObserving()
+{
+    results_->invalidate();
+    ++generation_; // groups still on their way are no longer wanted
+    grouping_ = false;
+}
 
 Grouper<ManagedFont>::Source GroupingContainer::source() const
 {
@@ -62,15 +72,12 @@ Grouper<ManagedFont>::Source GroupingContainer::source() const
 void GroupingContainer::handle(const CollectionChange& change)
 {
     if (change.isInitial()) {
-        // The whole set in one read rather than one read per font; a font
-        // deleted since the snapshot makes the positions disagree, and then
-        // the set is read by position (which reports the deletion).
-        auto fonts = results_->results()->objects();
-        if (fonts.size() == results_->count())
-            grouper_.rebuild({[&](std::size_t position) { return std::move(fonts[position]); }, fonts.size()});
-        else
-            grouper_.rebuild(source());
-        changeNotifier_->notify(change);
+        groupInitial(change);
+    } else if (grouping_) {
+        // The groups on their way were read for an older set: they are read
+        // again once they arrive, and the observers, who have had no initial
+        // yet, hear of the set only then.
+        changedWhileGrouping_ = true;
     } else if (const auto* update = change.asUpdate()) {
         auto rows = grouper_.apply(source(), update->deletions, update->insertions, update->modifications);
         changeNotifier_->notify(CollectionChange::update(std::move(rows)));
@@ -78,6 +85,79 @@ void GroupingContainer::handle(const CollectionChange& change)
         // The grouping stays as it was.
         changeNotifier_->notify(change);
     }
+}
+
+void GroupingContainer::groupInitial(const CollectionChange& change, bool again)
+{
+    if (self_.expired()) {
+        regroupHere(change);
+        return;
+    }
+    const auto& set = results_->results();
+    std::vector<ObjectKey> keys = set->keys();
+    const std::uint64_t generation = ++generation_;
+    grouping_ = true;
+    changedWhileGrouping_ = false;
+    groupingAgain_ = again;
+    std::weak_ptr<GroupingContainer> weak = self_;
+    DispatchQueue::global(QualityOfService::userInitiated)
+        .async([weak, generation, change, keys = std::move(keys), configuration = set->database()->configuration()] {
+            std::optional<Grouper<ManagedFont>> grouped;
+            try {
+                // This thread's own connection: the set's instance belongs to the main thread.
+                auto fonts = Database::open(configuration)->objects<ManagedFont>(keys);
+                if (fonts.size() == keys.size()) {
+                    grouped.emplace(familyKey);
+                    grouped->rebuild({[&](std::size_t position) { return std::move(fonts[position]); }, fonts.size()});
+                }
+            } catch (...) {
+                // The main thread reads the set itself, and meets the failure there.
+                grouped.reset();
+            }
+            DispatchQueue::main().async([weak, generation, change, count = keys.size(),
+                                         grouped = std::move(grouped)]() mutable {
+                auto self = weak.lock();
+                if (!self || generation != self->generation_)
+                    return;
+                if (grouped)
+                    self->adoptInitial(count, std::move(*grouped), change);
+                else
+                    self->regroupHere(change);
+            });
+        });
+}
+
+void GroupingContainer::adoptInitial(std::size_t count, Grouper<ManagedFont> grouped, const CollectionChange& change)
+{
+    // A change that came meanwhile moved the positions the groups were made
+    // for, and a font deleted after the snapshot leaves fewer fonts than
+    // positions: the set is read again.
+    if (changedWhileGrouping_ || count != results_->count()) {
+        if (groupingAgain_)
+            regroupHere(change);
+        else
+            groupInitial(change, true);
+        return;
+    }
+    grouping_ = false;
+    grouper_ = std::move(grouped);
+    changeNotifier_->notify(change);
+}
+
+void GroupingContainer::regroupHere(const CollectionChange& change)
+{
+    ++generation_; // a worker's groups still on their way are stale now
+    grouping_ = false;
+    changedWhileGrouping_ = false;
+    // The whole set in one read rather than one read per font; a font
+    // deleted since the snapshot makes the positions disagree, and then
+    // the set is read by position (which reports the deletion).
+    auto fonts = results_->results()->objects();
+    if (fonts.size() == results_->count())
+        grouper_.rebuild({[&](std::size_t position) { return std::move(fonts[position]); }, fonts.size()});
+    else
+        grouper_.rebuild(source());
+    changeNotifier_->notify(change);
 }
 
 ManagedFont GroupingContainer::managed(std::size_t row) const

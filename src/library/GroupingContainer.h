@@ -5,15 +5,22 @@
 // turned into family-row changes delivered through the container's own
 // notifier (see Grouper for the rules).
 //
-// Main thread only. Empty until the set's first (initial) delivery; observe()
-// starts following the set, holding the container weakly, and the
-// observation ends with stopObserving() or when the container goes.
+// Main thread only. Empty until the set's first (initial) delivery has been
+// grouped: the fonts of an initial delivery are read and grouped on a worker
+// (every font of a large library is too much for the main thread), and the
+// container takes the groups on and tells its observers once they are back.
+// A change of the set that arrives meanwhile has the worker's groups
+// discarded and the set read again, so that the groups always match the
+// set's positions. observe() starts following the set, holding the container
+// weakly, and the observation ends with stopObserving() or when the
+// container goes.
 
 #include "library/Container.h"
 #include "library/Grouper.h"
 #include "storage/CollectionChangeNotifier.h"
 #include "storage/FontResults.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +78,12 @@ public:
 
 private:
     Grouper<ManagedFont>::Source source() const;
+    // Reads and groups the set's current fonts on a worker; the groups come
+    // back through adoptInitial().
+    void groupInitial(const CollectionChange& change, bool again = false);
+    void adoptInitial(std::size_t count, Grouper<ManagedFont> grouped, const CollectionChange& change);
+    // Groups on this thread, reading the fonts here.
+    void regroupHere(const CollectionChange& change);
 
     std::vector<Tag> providingTags_;
     Ordering ordering_;
@@ -81,6 +94,16 @@ private:
     std::shared_ptr<Notifier> notifier_;
     std::shared_ptr<FontResults> results_;
     Grouper<ManagedFont> grouper_;
+    // Counts the initial groupings started: a worker's groups are taken on
+    // only when no change of the set came after the one they were read for.
+    std::uint64_t generation_ = 0;
+    bool grouping_ = false;
+    bool changedWhileGrouping_ = false;
+    // A grouping overtaken by a change is tried once more on a worker, then
+    // done here: a set that keeps changing would otherwise never be shown.
+    bool groupingAgain_ = false;
+    // Set by observe(): the worker's groups come back to the container only while it lives.
+    std::weak_ptr<GroupingContainer> self_;
 };
 
 } // namespace glyphora

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 
 namespace glyphora {
@@ -201,6 +202,57 @@ TEST(GroupingContainer, EveryDeliveredChangeTurnsTheOldRowsIntoTheNew)
         for (auto at : update->insertions)
             shown.insert(shown.begin() + at, now[static_cast<std::size_t>(at)]);
         ASSERT_EQ(shown, now) << "round " << round;
+    }
+}
+
+// The first rows are grouped on a worker. A write that lands while those
+// groups are on their way (before, between or after the set's first
+// delivery) leaves the rows shown matching the store once all has arrived,
+// and the container's first delivery is still its initial one: the rows
+// never follow an older set's positions.
+TEST(GroupingContainer, AWriteWhileTheFirstRowsAreGroupedStillLeavesTheStoresRows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GroupingFixture&)> write;
+        std::vector<FamilyRow> rows;
+    };
+    const Case cases[] = {
+        {"a font added", [](GroupingFixture& f) { f.addFont("f0", "C"); },
+         {{"C", "f0"}, {"B", "f1"}, {"?", "f2"}, {"A", "f3"}}},
+        {"a font removed", [](GroupingFixture& f) { f.removeFont("f1"); }, {{"?", "f2"}, {"A", "f3"}, {"B", "f4"}}},
+        {"a font moved to another family", [](GroupingFixture& f) { f.setFamily("f4", "D"); },
+         {{"B", "f1"}, {"?", "f2"}, {"A", "f3"}, {"D", "f4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case writes at each turn of the main queue in turn, from
+        // before the first delivery until after it.
+        for (int turns = 0; turns < 4; ++turns) {
+            SCOPED_TRACE(turns);
+            GroupingFixture f;
+            for (auto [id, family] : {std::pair{"f1", "B"}, {"f2", ""}, {"f3", "A"}, {"f4", "B"}})
+                f.addFont(id, family);
+            auto results = FontRepo(f.database).results(std::nullopt, {{"id", true}});
+            f.container = std::make_shared<GroupingContainer>(
+                std::vector<Tag>{}, Ordering{}, nullptr,
+                GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
+                [](const ManagedFont&, const Tag&) { return false; }, results);
+            f.subscription = f.container->notifier()->subscribe(
+                [&f](const CollectionChange& change) { f.changes.push_back(change); });
+            GroupingContainer::observe(f.container);
+            for (int turn = 0; turn < turns; ++turn)
+                drainMainQueue([] { return false; }, 5ms);
+            c.write(f);
+            drainMainQueue([&] { return f.rows() == c.rows; }, 10s);
+            ASSERT_FALSE(f.changes.empty());
+            EXPECT_TRUE(f.changes.front().isInitial());
+            EXPECT_EQ(f.rows(), c.rows);
+            EXPECT_EQ(f.container->managedFonts().size(), f.database->objects<ManagedFont>().size());
+            // Nothing more is on its way that would move the rows again.
+            drainMainQueue([] { return false; }, 50ms);
+            EXPECT_EQ(f.rows(), c.rows);
+        }
     }
 }
 
