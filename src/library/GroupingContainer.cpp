@@ -1,5 +1,6 @@
 #include "library/GroupingContainer.h"
 
+#include "foundation/SequenceHelpers.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
@@ -188,14 +189,7 @@ StoredCollection<ManagedFont> GroupingContainer::primaries() const
 
 Match GroupingContainer::tagMatch(std::size_t row, const Tag& tag) const
 {
-    const auto& fonts = grouper_.groups()[row];
-    if (fonts.empty())
-        return Match::none;
-    const bool first = isTagged(fonts.front(), tag);
-    for (std::size_t i = 1; i < fonts.size(); ++i)
-        if (isTagged(fonts[i], tag) != first)
-            return Match::some;
-    return first ? Match::all : Match::none;
+    return matching(grouper_.groups()[row], [&](const ManagedFont& font) { return isTagged(font, tag); });
 }
 
 bool GroupingContainer::isTagged(const ManagedFont& font, const Tag& tag) const

@@ -3,13 +3,18 @@
 // bound to a value. The menu shows the first option whose value equals the
 // binding's (none selected when none does); choosing an item writes exactly
 // its value; the row shows the chosen option's info under the menu. The
-// menu's accessible name is the row's label, or "Option". Main thread only.
+// menu's accessible name is the row's label, or "Option". The menu is the
+// kit's dropdown: its items are tagged with their option's place in the
+// groups, and its proxy turns the chosen tag into that option's value.
+// Main thread only.
 
 #include "settings/SettingsBinding.h"
 #include "settings/SettingsOption.h"
 #include "settings/qt/SettingsRow.h"
+#include "ui/Proxy.h"
+#include "ui/qt/Dropdown.h"
 
-#include <QComboBox>
+#include <memory>
 
 namespace glyphora::Settings {
 
@@ -20,7 +25,7 @@ public:
             QWidget* parent = nullptr)
         : Row(label, std::nullopt, nullptr, parent), options_(std::move(options)), binding_(std::move(selection))
     {
-        combo_ = new QComboBox;
+        combo_ = new Dropdown;
         combo_->setAccessibleName(label.value_or(QStringLiteral("Option")));
         combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         int flat = 0;
@@ -31,27 +36,41 @@ public:
                 combo_->addItem(QString::fromStdString(option.title), flat++);
         }
         setContent(combo_);
-        connect(combo_, &QComboBox::activated, this, [this](int index) {
-            const QVariant data = combo_->itemData(index);
-            if (const Option<T>* option = optionAt(data.isValid() ? data.toInt() : -1))
-                binding_.set(option->value);
-        });
+        combo_->setProxy(std::make_shared<Proxy<std::int64_t>>([this] { return selectedFlatIndex(); },
+                                                               [this](std::int64_t tag) {
+                                                                   if (const Option<T>* option = optionAt(tag))
+                                                                       binding_.set(option->value);
+                                                               }));
         watch(model, [this] { reread(); });
     }
 
-    QComboBox* comboBox() const { return combo_; }
+    Dropdown* comboBox() const { return combo_; }
 
 private:
-    const Option<T>* optionAt(int flatIndex) const
+    const Option<T>* optionAt(std::int64_t flatIndex) const
     {
         if (flatIndex < 0)
             return nullptr;
         for (const auto& group : options_) {
-            if (flatIndex < static_cast<int>(group.size()))
+            if (flatIndex < static_cast<std::int64_t>(group.size()))
                 return &group[static_cast<std::size_t>(flatIndex)];
-            flatIndex -= static_cast<int>(group.size());
+            flatIndex -= static_cast<std::int64_t>(group.size());
         }
         return nullptr;
+    }
+
+    // The place in the groups of the option the binding holds; -1 for none.
+    std::int64_t selectedFlatIndex() const
+    {
+        const Option<T>* selected = selectedOption(options_, binding_.get());
+        std::int64_t flat = 0;
+        for (const auto& group : options_)
+            for (const auto& option : group) {
+                if (&option == selected)
+                    return flat;
+                ++flat;
+            }
+        return -1;
     }
 
     void reread()
@@ -73,7 +92,7 @@ private:
 
     OptionGroups<T> options_;
     Binding<T> binding_;
-    QComboBox* combo_ = nullptr;
+    Dropdown* combo_ = nullptr;
 };
 
 } // namespace glyphora::Settings

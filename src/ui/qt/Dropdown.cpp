@@ -17,7 +17,11 @@ std::optional<std::int64_t> Dropdown::tag(int index) const
 {
     if (index < 0 || index >= count())
         return std::nullopt;
-    return itemData(index).toLongLong();
+    // A separator is an item without a tag.
+    const QVariant data = itemData(index);
+    if (!data.isValid())
+        return std::nullopt;
+    return data.toLongLong();
 }
 
 void Dropdown::setProxy(std::shared_ptr<Proxy<std::int64_t>> proxy)

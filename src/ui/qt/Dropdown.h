@@ -18,7 +18,7 @@ public:
     explicit Dropdown(QWidget* parent = nullptr);
 
     void addItem(const QString& title, std::int64_t tag);
-    // The item's tag; none for an index without an item.
+    // The item's tag; none for an index without an item and for a separator.
     std::optional<std::int64_t> tag(int index) const;
 
     // Sets the proxy and selects the item tagged with its current value (the

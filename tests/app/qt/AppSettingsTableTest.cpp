@@ -22,6 +22,7 @@
 #include "settings/LibrarySettingsModel.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/Dropdown.h"
 #include "ui/qt/SplitView.h"
 #include "ui/qt/SplitViewController.h"
 #include "app/qt/FilePanel.h"
@@ -134,13 +135,14 @@ bool clickToggle(AppLibraryWorld& world, const char* pane, const QString& option
     return false;
 }
 
-// Chooses the item `choice` of the pane's pop-up menu named `label`.
+// Chooses the item `choice` of the pane's pop-up menu named `label`; the
+// settings' menus are the kit's dropdowns, so a plain combo box is not found.
 bool choose(AppLibraryWorld& world, const char* pane, const QString& label, const QString& choice)
 {
     PreferencesWindowController* window = openSettingsPane(world, pane);
     if (!window)
         return false;
-    for (auto* combo : window->currentController()->findChildren<QComboBox*>()) {
+    for (auto* combo : window->currentController()->findChildren<Dropdown*>()) {
         if (combo->accessibleName() != label)
             continue;
         const int index = combo->findText(choice);

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/LoginItem.h"
 #include "settings/qt/SettingsRow.h"
+#include "ui/qt/Dropdown.h"
 #include "ui/ThemeManager.h"
 
 #include "FixedAppearanceSource.h"
@@ -69,6 +70,31 @@ TEST_F(GeneralSettingsTest, TheDetailTabMenuGroupsTheFamilyTabsApart)
     // Separators are empty items.
     EXPECT_EQ(items, (std::vector<std::string>{"Last Detail Tab", "", "Preview Styles", "List Styles", "",
                                                "Characters", "Text", "Features", "Variables", "Info"}));
+}
+
+TEST_F(GeneralSettingsTest, AMenuIsADropdownTaggedByOptionPastItsSeparators)
+{
+    auto* menu = qobject_cast<Dropdown*>(menuLabelled(pane, "Default Detail Tab:"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->proxy(), nullptr);
+    std::vector<std::optional<std::int64_t>> tags;
+    for (int index = 0; index < menu->count(); ++index)
+        tags.push_back(menu->tag(index));
+    // Separators carry no tag; the options count on across them.
+    const std::vector<std::optional<std::int64_t>> expected{0, std::nullopt, 1, 2, std::nullopt, 3, 4, 5, 6, 7};
+    EXPECT_EQ(tags, expected);
+
+    // The proxy reads the stored value as its option's tag and writes the
+    // tagged option's value.
+    prefs->set(std::int64_t{4}, Preferences::preferredDetailContentView());
+    settle();
+    EXPECT_EQ(menu->currentText(), QStringLiteral("Features"));
+    EXPECT_EQ(menu->proxy()->get(), menu->tag(menu->currentIndex()));
+    // Tag 0 is "Last Detail Tab", whose value is -1.
+    menu->proxy()->set(0);
+    EXPECT_EQ(prefs->integer(Preferences::preferredDetailContentView()), -1);
+    settle();
+    EXPECT_EQ(menu->currentText(), QStringLiteral("Last Detail Tab"));
 }
 
 TEST_F(GeneralSettingsTest, EachCheckboxWritesItsKeyAndNotifies)

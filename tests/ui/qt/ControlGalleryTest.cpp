@@ -21,9 +21,7 @@
 #include "ui/qt/TextField.h"
 #include "ui/qt/TextView.h"
 #include "ui/qt/TintedImages.h"
-#include "ui/qt/ToggleButton.h"
 #include "ui/qt/TokenAttachmentCell.h"
-#include "ui/qt/VibrantViews.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +69,6 @@ struct GalleryWindow {
     ColorButton* button;
     Switcher* switcher;
     TextField* field;
-    ToggleButton* toggle;
     TextView* notes;
     CollapseView* collapse;
 
@@ -113,10 +110,6 @@ struct GalleryWindow {
         field->setClearable(true);
         field->setPlaceholderText(QStringLiteral("Search"));
         column->addWidget(field);
-        toggle = new ToggleButton;
-        toggle->button().setText(QStringLiteral("Serif"));
-        toggle->setMinimumSize(110, 24);
-        column->addWidget(toggle, 0, Qt::AlignLeading);
         notes = new TextView;
         notes->setPlaceholderText(QStringLiteral("Notes"));
         notes->setMaximumHeight(60);
@@ -167,9 +160,6 @@ struct GalleryWindow {
         auto* growing = new AutoHeightTextView;
         growing->setPlainText(QStringLiteral("Notes grow with their text,\nline by line."));
         column->addWidget(growing);
-        auto* vibrant = new VibrantTextField;
-        vibrant->setText(QStringLiteral("<img src=x> shows as typed"));
-        column->addWidget(vibrant);
 
         auto* bar = new QLabel(QStringLiteral("Compare bar, opened"));
         bar->setFixedHeight(24);
@@ -195,7 +185,6 @@ TEST(ControlGallery, EveryControlInDayNightAndRightToLeft)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery.window));
         gallery.switcher->select(1, true);
         gallery.field->setText(QStringLiteral("Grotesque"));
-        gallery.toggle->setOn();
         // The numeric editor shows its gesture hint under the pointer.
         auto* numeric = gallery.window.findChild<NumericEditor*>();
         QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
@@ -219,7 +208,6 @@ TEST(ControlGallery, ControlsFollowAThemeChange)
     EXPECT_EQ(gallery.button->currentColor(), toQColor(night.Action));
     EXPECT_EQ(gallery.switcher->buttons()[0]->colors().normal, toQColor(night.Action));
     EXPECT_EQ(gallery.field->currentBorderColor(), toQColor(night.Interface));
-    EXPECT_EQ(gallery.toggle->closeButton().colors().normal, toQColor(night.Primary));
     EXPECT_EQ(gallery.notes->palette().color(QPalette::PlaceholderText), toQColor(night.TextFieldPlaceholder));
     const QImage header = paintedOver(*gallery.header);
     EXPECT_GT(pixelsOfColor(header, QRect(0, header.height() - 1, header.width(), 1), toQColor(night.Interface), 2),

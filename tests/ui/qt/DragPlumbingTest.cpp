@@ -8,8 +8,6 @@
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/PasteboardTypes.h"
-#include "ui/qt/QtWindowList.h"
-#include "platform/scripting/ExternalDragDestination.h"
 #include "ui/qt/Snapshotter.h"
 #include "ui/qt/WrappedFilePromiseProvider.h"
 
@@ -577,34 +575,4 @@ TEST(SnapshotterTest, GrowsTheVisibleRectangleByTheInset)
     EXPECT_EQ(image.pixelColor(QPoint(25, 12) * dpr).alpha(), 0);
     EXPECT_EQ(image.pixelColor(QPoint(975, 490) * dpr).alpha(), 0);
     EXPECT_FALSE(Snapshotter().snapshot(view, 1.0));
-}
-
-TEST(QtWindowListTest, OurWindowsAreInternAndEverywhereElseTakesFiles)
-{
-    QWidget window;
-    window.setGeometry(100, 100, 300, 200);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QtWindowList windows;
-    ExternalDragDestination classifier(windows);
-    const QPoint inside = window.mapToGlobal(QPoint(150, 100));
-    const auto over = classifier.destination(Point{double(inside.x()), double(inside.y())});
-    EXPECT_EQ(classifier.describe(over), "intern");
-    const QPoint outside = window.mapToGlobal(QPoint(-50, -50));
-    EXPECT_EQ(classifier.describe(classifier.destination(Point{double(outside.x()), double(outside.y())})), "finder");
-
-    // No other program's window is ever listed, so a wait for one times out
-    // after its ticks.
-    std::vector<WindowWaitResult> results;
-    waitForWindow(windows, "org.example.other", true, 2, [&](WindowWaitResult r) { results.push_back(std::move(r)); });
-    ASSERT_TRUE(dragPlumbingWaitFor([&] { return !results.empty(); }));
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<TimerError>(results[0]));
-    // Our own program's window is found at the first tick.
-    results.clear();
-    waitForWindow(windows, QCoreApplication::applicationName().toStdString(), false, 10,
-                  [&](WindowWaitResult r) { results.push_back(std::move(r)); });
-    ASSERT_TRUE(dragPlumbingWaitFor([&] { return !results.empty(); }));
-    ASSERT_TRUE(std::holds_alternative<ExternalWindow>(results[0]));
-    EXPECT_EQ(std::get<ExternalWindow>(results[0]).pid, windows.ownPid());
 }

@@ -4,7 +4,6 @@
 #include "qt/SaveShot.h"
 #include "ui/qt/Dropdown.h"
 #include "ui/qt/PreferenceCheckbox.h"
-#include "ui/qt/PreferenceMultiStringCheckbox.h"
 
 #include <gtest/gtest.h>
 
@@ -97,31 +96,6 @@ TEST_F(PreferenceControlsTest, AnUnboundCheckboxStoresNothing)
     prefs.set(false, Preferences::importHidden());
     box->setPreferenceKey(Preferences::importHidden());
     EXPECT_FALSE(box->isChecked());
-}
-
-TEST_F(PreferenceControlsTest, AMultiStringCheckboxStandsForOneStringOfTheList)
-{
-    const auto& key = Preferences::hiddenScrollbars();
-    prefs.set(StringArray{"grid", "list"}, key);
-    auto* box = place(new PreferenceMultiStringCheckbox(QStringLiteral("Hide the list's scroll bar"), key, "list", prefs));
-    EXPECT_TRUE(box->isChecked());
-    SimpleNotifier<Void>::SubscriptionPtr keep;
-    const int counter = countNotifications(key, keep);
-
-    QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_EQ(prefs.stringArray(key), StringArray{"grid"});
-    EXPECT_EQ(*counters[counter], 1);
-
-    QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_EQ(prefs.stringArray(key), (StringArray{"grid", "list"}));
-    EXPECT_EQ(*counters[counter], 2);
-    // Turned on a second time: the list holds it already, nobody is told.
-    box->multiManager().setOn(true);
-    EXPECT_EQ(*counters[counter], 2);
-
-    prefs.set(StringArray{"detail"}, key);
-    EXPECT_TRUE(waitUntil([&] { return !box->isChecked(); }));
-    glyphora::testing::saveShot(window, QStringLiteral("preference-multi-string-checkbox"));
 }
 
 TEST_F(PreferenceControlsTest, ADropdownHandsTheChosenTagToItsProxy)

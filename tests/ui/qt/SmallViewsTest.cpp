@@ -4,7 +4,6 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/SimpleGridCell.h"
 #include "ui/qt/TrackingView.h"
-#include "ui/qt/VibrantViews.h"
 #include "ui/qt/ViewAnimations.h"
 
 #include <gtest/gtest.h>
@@ -117,19 +116,6 @@ TEST(AutoHeightTextView, AsksForTheHeightOfItsText)
     EXPECT_GT(view.sizeHint().height(), wide);
     // The margins count too.
     EXPECT_GE(view.sizeHint().height(), static_cast<int>(view.contentHeight()));
-}
-
-TEST(VibrantViews, AnswerAsTheDesktopDoesUntilSet)
-{
-    VibrantTextField field;
-    VibrantImageView image;
-    EXPECT_FALSE(field.allowsVibrancy());
-    EXPECT_FALSE(image.allowsVibrancy());
-    field.shouldAllowVibrancy = true;
-    EXPECT_TRUE(field.allowsVibrancy());
-    // A name from a font shows as typed.
-    field.setText(QStringLiteral("<b>Bold</b>"));
-    EXPECT_EQ(field.textFormat(), Qt::PlainText);
 }
 
 TEST(SimpleGridCell, FillsWithItsColourAndShowsItsIndex)

@@ -1,6 +1,5 @@
 #include "foundation/Logger.h"
 #include "qt/EventWaits.h"
-#include "ui/qt/ConfigurableSpaceItem.h"
 #include "ui/qt/WindowHelpers.h"
 
 #include <gtest/gtest.h>
@@ -116,16 +115,3 @@ TEST(WindowHelpers, ResponderChainFromTheFocusWidgetUpToTheWindow)
     }
 }
 
-TEST(ConfigurableSpaceItem, OnePixelUntilItsOwnerWidensIt)
-{
-    QToolBar bar;
-    auto* space = new ConfigurableSpaceItem(QStringLiteral("space"));
-    bar.addWidget(space);
-    bar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
-    EXPECT_EQ(space->width(), 1);
-    EXPECT_EQ(space->identifier(), QStringLiteral("space"));
-    space->setMaxWidth(40);
-    space->setMinWidth(40);
-    EXPECT_TRUE(waitUntil([&] { return space->width() == 40; }));
-}

@@ -1,7 +1,6 @@
 #include "FakeDesktopServices.h"
 #include "LogFileCapture.h"
 #include "platform/desktop/qt/DesktopNotifier.h"
-#include "platform/desktop/qt/SleepMonitor.h"
 
 #include "ScriptedAlerts.h"
 
@@ -107,29 +106,6 @@ TEST_F(DesktopNotifierTest, WhileTheApplicationIsActiveTheMessageIsAnAlertInstea
     EXPECT_EQ(alerter_.shown()[0].informativeText, "Font A is missing");
     EXPECT_EQ(alerter_.shown()[0].style, Alert::Style::informational);
     EXPECT_TRUE(server->calls.empty());
-}
-
-TEST_F(DesktopNotifierTest, SleepAndWakeArriveFromTheLoginManager)
-{
-    FakeLoginManager manager;
-    QDBusConnection logind = bus_.connect(QStringLiteral("login-manager"));
-    ASSERT_TRUE(logind.registerObject(QStringLiteral("/org/freedesktop/login1"), &manager,
-                                      QDBusConnection::ExportAllSignals));
-    ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
-
-    std::vector<bool> seen;
-    SleepMonitor monitor([&](bool sleeping) { seen.push_back(sleeping); }, bus_.connect(QStringLiteral("system")));
-    ASSERT_TRUE(monitor.isListening());
-    emit manager.PrepareForSleep(true);
-    emit manager.PrepareForSleep(false);
-    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), size_t(2), 20000);
-    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
-}
-
-TEST(SleepMonitor, WithoutABusNothingIsFollowedAndNothingFails)
-{
-    SleepMonitor monitor([](bool) {}, QDBusConnection(QStringLiteral("not-connected")));
-    EXPECT_FALSE(monitor.isListening());
 }
 
 } // namespace

@@ -38,14 +38,6 @@ private:
     uint nextId_ = 41;
 };
 
-// A login manager that only sends PrepareForSleep.
-class FakeLoginManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
-signals:
-    void PrepareForSleep(bool start);
-};
-
 
 // A file manager that records the items it is asked to show.
 class FakeFileManager : public QObject {
