@@ -6,8 +6,6 @@
 #include "preview/PrivateFileWriting.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -17,19 +15,6 @@
 namespace glyphora::CharacterExport {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string number(double value)
-{
-    if (!std::isfinite(value))
-        return "0";
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::round(value * 100) / 100);
-    return std::string(buffer, result.ptr);
-}
-
-} // namespace
 
 std::string escapeXml(const std::string& text)
 {
@@ -59,36 +44,6 @@ std::string escapeXmlComment(const std::string& text)
     if (!out.empty() && out.back() == '-')
         out += ' ';
     return out;
-}
-
-std::string svgDocument(const std::vector<PathElement>& path, const Bounds& bounds, const SRGBColor& color,
-                        const std::string& comment)
-{
-    auto component = [](double v) { return static_cast<int>(std::lround(std::min(std::max(v, 0.0), 1.0) * 255)); };
-    char fill[8];
-    std::snprintf(fill, sizeof fill, "#%02x%02x%02x", component(color.red), component(color.green),
-                  component(color.blue));
-    // y flipped: the outline's top is at the view box's top.
-    auto X = [&](double x) { return number(x - bounds.minX); };
-    auto Y = [&](double y) { return number(bounds.maxY - y); };
-    std::string d;
-    for (const auto& e : path) {
-        switch (e.kind) {
-        case PathElement::Kind::moveTo: d += "M" + X(e.x) + " " + Y(e.y); break;
-        case PathElement::Kind::lineTo: d += "L" + X(e.x) + " " + Y(e.y); break;
-        case PathElement::Kind::quadTo: d += "Q" + X(e.x1) + " " + Y(e.y1) + " " + X(e.x) + " " + Y(e.y); break;
-        case PathElement::Kind::cubicTo:
-            d += "C" + X(e.x1) + " " + Y(e.y1) + " " + X(e.x2) + " " + Y(e.y2) + " " + X(e.x) + " " + Y(e.y);
-            break;
-        case PathElement::Kind::close: d += "Z"; break;
-        }
-    }
-    const std::string width = number(bounds.maxX - bounds.minX);
-    const std::string height = number(bounds.maxY - bounds.minY);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- " + escapeXmlComment(comment) +
-           " -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
-           "\" viewBox=\"0 0 " + width + " " + height + "\">\n<path fill=\"" + fill +
-           "\" fill-rule=\"nonzero\" d=\"" + escapeXml(d) + "\"/>\n</svg>\n";
 }
 
 std::string fileName(const std::string& postScriptName, const std::string& characterName)

@@ -7,7 +7,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "preview/PreviewCellSize.h"
-#include "preview/qt/CharacterExporter.h"
+#include "fileops/qt/CharacterExporter.h"
 #include "preview/qt/EngineImageSource.h"
 #include "ui/Magnifier.h"
 #include "ui/Theme.h"
@@ -429,6 +429,7 @@ CharacterExportRequest CharacterController::exportRequest(const CharacterItem& i
     request.fontFile = font_.descriptor().file;
     request.faceIndex = font_.descriptor().faceIndex;
     request.glyph = item.glyph;
+    request.scalar = item.scalar;
     request.stringValue = item.stringValue;
     const std::string postScriptName = font_.descriptor().name.value_or(std::string());
     request.postScriptName = CharacterCellMenu::isFileSafe(postScriptName) ? postScriptName : "font";

@@ -11,7 +11,6 @@
 #include "settings/SettingsBinding.h"
 #include "settings/SettingsOption.h"
 #include "settings/qt/SettingsRow.h"
-#include "ui/Proxy.h"
 #include "ui/qt/Dropdown.h"
 
 #include <memory>

@@ -29,6 +29,11 @@
 #include "window/qt/OverviewTableController.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -255,6 +260,42 @@ TEST(AppDetailPane, TheCharactersTabScrollsToItsEndAndSearches)
 // Notes typed in the Info tab are written on the font actions' queue, never
 // on the main thread: while that queue is busy the window goes on and the
 // library holds no notes yet; once it is free the text arrives.
+// The Characters tab's cell menu copies a glyph as SVG, made by the
+// program's preview exporter: its comment names the font, the character and
+// the glyph, and the file on the clipboard holds the same text.
+TEST(AppDetailPane, TheCharactersCellMenuCopiesTheExportedSvgOfTheGlyph)
+{
+    AppLibraryWorld w({"GlyphoraTestCharacters-Regular.ttf"}, nullptr, [] {
+        Preferences::shared().set(std::int64_t{2}, Preferences::preferredDetailContentView());
+    });
+    DetailController* pane = appDetailOpenOnly(w);
+    ASSERT_TRUE(pane);
+    auto* tab = dynamic_cast<CharacterController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return tab->grid().cellCount() > 0; }, 10000));
+    ASSERT_EQ(tab->model()->characters().front().scalar, std::uint32_t{'A'});
+
+    const std::unique_ptr<QMenu> menu = tab->makeCellMenu(0, true);
+    QAction* copySvg = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->isVisible() && action->isEnabled() && action->text().contains(QStringLiteral("SVG")))
+            copySvg = action;
+    ASSERT_TRUE(copySvg);
+    copySvg->trigger();
+
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    const QByteArray svg = copied->data(QStringLiteral("image/svg+xml"));
+    EXPECT_TRUE(svg.startsWith("<svg width=")) << svg.toStdString();
+    EXPECT_TRUE(svg.contains("    Character: U+0041 ")) << svg.toStdString();
+    EXPECT_TRUE(svg.contains("    Exported with: https://glyphora.app\n")) << svg.toStdString();
+    EXPECT_TRUE(svg.contains("<path d=\"M")) << svg.toStdString();
+    ASSERT_EQ(copied->urls().size(), 1);
+    QFile file(copied->urls()[0].toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), svg);
+}
+
 TEST(AppDetailPane, NotesAreWrittenOnTheActionQueue)
 {
     AppLibraryWorld w({"GlyphoraTestCFF-Regular.otf"}, nullptr, [] {

@@ -177,6 +177,10 @@ TEST(CharactersTab, CopyAndDragFormats)
     auto vector = f.tab->mimeDataForCell(8, false); // the unmapped a.alt
     EXPECT_TRUE(vector->hasFormat("application/pdf"));
     EXPECT_TRUE(vector->hasFormat("image/svg+xml"));
+    // A glyph without a character is labelled so in the SVG's comment.
+    const QByteArray svg = vector->data("image/svg+xml");
+    EXPECT_TRUE(svg.contains("    Character: -\n")) << svg.toStdString();
+    EXPECT_TRUE(svg.contains("    Glyph: ")) << svg.toStdString();
     ASSERT_EQ(vector->urls().size(), 1);
     const std::filesystem::path file = vector->urls()[0].toLocalFile().toStdString();
     EXPECT_EQ(file.filename().string(), "GlyphoraTestCharacters-Regular a.alt.svg");

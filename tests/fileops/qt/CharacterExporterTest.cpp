@@ -1,7 +1,7 @@
 // One character's export: the formats offered with and without Alt and for a
 // character without an outline, and the SVG file in the private folder.
 
-#include "preview/qt/CharacterExporter.h"
+#include "fileops/qt/CharacterExporter.h"
 
 #include "foundation/TextHelpers.h"
 #include "preview/CharacterExport.h"
@@ -27,6 +27,7 @@ CharacterExportRequest exportRequest(char32_t character, const std::string& text
     CharacterExportRequest request;
     request.fontFile = path;
     request.glyph = face.glyphForCharacter(character).value_or(0);
+    request.scalar = character;
     request.stringValue = text;
     request.postScriptName = "../Evil--Name";
     request.characterName = name;
@@ -39,8 +40,7 @@ CharacterExportRequest exportRequest(char32_t character, const std::string& text
 TEST(CharacterExporterTest, FormatSets)
 {
     auto letter = makeCharacterMimeData(exportRequest('A', "A", "LATIN CAPITAL LETTER A"), false);
-    EXPECT_EQ(letter->formats(), (QStringList{"text/rtf", "application/pdf", "image/svg+xml", "text/uri-list",
-                                              "text/plain"}));
+    EXPECT_EQ(letter->formats(), (QStringList{"application/pdf", "image/svg+xml", "text/uri-list"}));
     EXPECT_TRUE(letter->data("application/pdf").startsWith("%PDF"));
 
     const QString file = letter->urls().value(0).toLocalFile();
@@ -49,12 +49,20 @@ TEST(CharacterExporterTest, FormatSets)
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &folder), 0);
     ASSERT_EQ(::stat(std::filesystem::path(file.toStdString()).parent_path().c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    // The file holds the SVG that the data carries: the glyph's outline with
+    // the font, the character and the glyph named in its comment.
     const QByteArray svg = letter->data("image/svg+xml");
-    EXPECT_TRUE(svg.contains("<!-- ../Evil- -Name -->")) << "no '--' inside the comment";
-    EXPECT_TRUE(svg.contains("<path fill="));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), svg);
+    EXPECT_TRUE(svg.startsWith("<svg width=\"")) << svg.toStdString();
+    EXPECT_TRUE(svg.contains("    Font: GlyphoraTestCafe-Regular\n"));
+    EXPECT_TRUE(svg.contains("    Character: U+0041 Latin Capital Letter A\n"));
+    EXPECT_TRUE(svg.contains("<path d=\"M"));
 
     auto alt = makeCharacterMimeData(exportRequest('A', "A", "LATIN CAPITAL LETTER A"), true);
     EXPECT_EQ(alt->formats(), QStringList{"text/rtf"});
+    EXPECT_TRUE(alt->data("text/rtf").contains("GlyphoraTestCafe-Regular"));
 
     auto space = makeCharacterMimeData(exportRequest(' ', " ", "SPACE"), false);
     EXPECT_EQ(space->formats(), QStringList{"text/plain"});
@@ -82,8 +90,8 @@ TEST(CharacterExporterTest, AFaceInACollectionExportsItsOwnOutline)
     };
     const QByteArray regular = svgOfFace(0);
     const QByteArray bold = svgOfFace(1);
-    EXPECT_TRUE(regular.contains("<path fill="));
-    EXPECT_TRUE(bold.contains("<path fill="));
+    EXPECT_TRUE(regular.contains("<path d=\"M"));
+    EXPECT_TRUE(bold.contains("<path d=\"M"));
 
     CharacterExportRequest missing = exportRequest('A', "A", "A");
     missing.fontFile = "/nonexistent/font.ttf";

@@ -1,10 +1,12 @@
 #pragma once
 // The data of one character dragged or copied out of the characters panel,
-// all formats written at drag start (no file promises on this desktop):
-// text/rtf of the character in the font, application/pdf and image/svg+xml
-// of its outline, a text/uri-list of the SVG file in the private export
-// folder, and text/plain. With Alt held only the rich text is offered; a
-// character without an outline (a space) carries only its text.
+// in the formats that PreviewExporter chooses and makes: with Alt held the
+// character's rich text (text/rtf), else application/pdf and image/svg+xml
+// of its outline with a text/uri-list of the SVG file, written at drag start
+// into the private export folder (no file promises on this desktop). A
+// format that cannot be made (no outline, as for a space; an unreadable font)
+// is left out, and data holding no format at all carries the character's
+// text as text/plain. Main thread.
 
 #include "foundation/SRGBColor.h"
 
@@ -21,7 +23,10 @@ struct CharacterExportRequest {
     std::filesystem::path fontFile;
     int faceIndex = 0;
     unsigned glyph = 0;
+    // The Unicode scalar; 0 for a glyph that no character reaches.
+    char32_t scalar = 0;
     std::string stringValue;
+    // The name the SVG file gets, with the character's name.
     std::string postScriptName;
     // Its Unicode name, "U+XXXX", or the glyph-number text.
     std::string characterName;

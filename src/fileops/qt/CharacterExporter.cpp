@@ -1,0 +1,76 @@
+#include "fileops/qt/CharacterExporter.h"
+
+#include "fileops/PreviewExporter.h"
+#include "foundation/Error.h"
+#include "foundation/Logger.h"
+#include "platform/fonts/FontFace.h"
+#include "preview/CharacterExport.h"
+#include "ui/DisplayTheme.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace glyphora {
+
+namespace {
+
+// The face the request names (collections included); none when it cannot be read.
+std::optional<FontFace> openFace(const CharacterExportRequest& request)
+{
+    try {
+        return FontFace(request.fontFile, request.faceIndex);
+    } catch (const std::exception& error) {
+        Logger::warning({"Could not read the character's font", request.fontFile, error.what()});
+        return std::nullopt;
+    }
+}
+
+void addSvg(QMimeData& data, const FontFace& face, const CharacterExportRequest& request, const DisplayTheme& theme)
+{
+    const std::optional<std::string> svg =
+        PreviewExporter::svg(face, request.scalar, request.glyph, request.pointSize, theme);
+    if (!svg)
+        return;
+    data.setData("image/svg+xml", QByteArray::fromStdString(*svg));
+    try {
+        const auto file = CharacterExport::writeFile(
+            CharacterExport::exportFolder(), CharacterExport::fileName(request.postScriptName, request.characterName),
+            *svg);
+        data.setUrls({QUrl::fromLocalFile(QFile::decodeName(file.c_str()))});
+    } catch (const ErrorBase& error) {
+        Logger::warning({"Could not write data", error.message()});
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QMimeData> makeCharacterMimeData(const CharacterExportRequest& request, bool altHeld)
+{
+    auto data = std::make_unique<QMimeData>();
+    DisplayTheme theme;
+    theme.foreground = request.foreground;
+    const std::optional<FontFace> face = openFace(request);
+    if (face) {
+        using Type = PreviewExporter::ExportType;
+        const std::vector<Type> types = PreviewExporter::exportTypes(altHeld);
+        const auto wants = [&](Type type) { return std::find(types.begin(), types.end(), type) != types.end(); };
+        if (wants(Type::rtf))
+            data->setData("text/rtf", QByteArray::fromStdString(PreviewExporter::characterRTF(
+                                          *face, request.stringValue, request.pointSize, theme)));
+        if (wants(Type::pdf))
+            if (const auto pdf = PreviewExporter::glyphPDF(*face, request.glyph, request.pointSize, theme))
+                data->setData("application/pdf",
+                              QByteArray(reinterpret_cast<const char*>(pdf->data()), static_cast<qsizetype>(pdf->size())));
+        // Without file promises a promised SVG is the file itself.
+        if (wants(Type::svgPromise) || wants(Type::svgFile))
+            addSvg(*data, *face, request, theme);
+    }
+    if (data->formats().isEmpty())
+        data->setText(QString::fromStdString(request.stringValue));
+    return data;
+}
+
+} // namespace glyphora
