@@ -87,6 +87,7 @@ TEST_F(GeneralSettingsTest, AMenuIsADropdownTaggedByOptionPastItsSeparators)
     // The proxy reads the stored value as its option's tag and writes the
     // tagged option's value.
     prefs->set(std::int64_t{4}, Preferences::preferredDetailContentView());
+    pane.refresh();
     settle();
     EXPECT_EQ(menu->currentText(), QStringLiteral("Features"));
     EXPECT_EQ(menu->proxy()->get(), menu->tag(menu->currentIndex()));
