@@ -16,6 +16,7 @@
 // Main thread only. Preferences written on another thread reach the
 // coordinator through the main queue.
 
+#include "detail/DetailOpening.h"
 #include "foundation/Alerting.h"
 #include "foundation/Preferences.h"
 #include "library/MainStorage.h"
@@ -53,20 +54,6 @@ public:
     virtual std::shared_ptr<OverviewControlling> makeTableController(OverviewDelegate& delegate) = 0;
     virtual std::shared_ptr<OverviewControlling> makeGridController(OverviewDelegate& delegate) = 0;
     virtual std::shared_ptr<OverviewCell> makeDetachedCell(const DetachedCellSpec& spec) = 0;
-};
-
-// Opens the detail screen of a font over the overview.
-class DetailOpening {
-public:
-    struct Request {
-        FontItem item;
-        std::shared_ptr<OverviewCell> cell;
-        std::optional<DetailTab> tab;
-        // The font's fonts in the current ordering.
-        std::shared_ptr<Container> container;
-    };
-    virtual ~DetailOpening() = default;
-    virtual void openDetail(const Request& request) = 0;
 };
 
 class OverviewCoordinator final : public OverviewDelegate,

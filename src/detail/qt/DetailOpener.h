@@ -4,8 +4,8 @@
 // keeps the coordinator while the pane is on the router. Main thread only.
 
 #include "detail/DetailCoordinator.h"
+#include "detail/DetailOpening.h"
 #include "detail/qt/DetailTabFactories.h"
-#include "window/OverviewCoordinator.h"
 
 #include <memory>
 
