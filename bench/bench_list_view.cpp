@@ -15,7 +15,7 @@
 //     bench_list_view [passes] [faces...]      (default: 3, 10000 100000)
 
 #include "storage/Database.h"
-#include "window/Overview.h"
+#include "lists/Overview.h"
 #include "lists/qt/OutlineView.h"
 
 #include "LinkedLibrary.h"

@@ -22,7 +22,7 @@
 #include "library/MainStorage.h"
 #include "sidebar/TagDisplayHistory.h"
 #include "lists/FontListDelegate.h"
-#include "window/Overview.h"
+#include "lists/Overview.h"
 #include "lists/OverviewControlling.h"
 #include "window/OverviewLoader.h"
 

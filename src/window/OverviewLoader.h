@@ -11,7 +11,7 @@
 // finished results.
 
 #include "library/ContainerLoader.h"
-#include "window/Overview.h"
+#include "lists/Overview.h"
 #include "lists/OverviewControlling.h"
 
 #include <filesystem>

@@ -14,7 +14,7 @@
 #include "preview/DisplayConfig.h"
 #include "preview/DisplayOptions.h"
 #include "lists/FontListDelegate.h"
-#include "window/Overview.h"
+#include "lists/Overview.h"
 
 #include <optional>
 #include <string>

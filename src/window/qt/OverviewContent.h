@@ -7,7 +7,7 @@
 // font drags out of either with the dragger that makes their data. Main thread only.
 
 #include "lists/FontListDelegate.h"
-#include "window/Overview.h"
+#include "lists/Overview.h"
 #include "lists/OverviewControlling.h"
 #include "window/ToolsDelegate.h"
 

@@ -20,7 +20,7 @@
 #include "app/qt/SyncOptionsDialog.h"
 #include "settings/qt/PreferenceTabManager.h"
 #include "settings/qt/PreferencesWindowController.h"
-#include "window/Overview.h"
+#include "lists/Overview.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/OverviewGridController.h"
 

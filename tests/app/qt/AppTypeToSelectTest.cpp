@@ -8,7 +8,7 @@
 #include "foundation/Preferences.h"
 #include "lists/qt/GridController.h"
 #include "ui/qt/GridView.h"
-#include "window/Overview.h"
+#include "lists/Overview.h"
 #include "window/OverviewCoordinator.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"

@@ -9,7 +9,7 @@
 #include "ui/qt/SplitView.h"
 #include "ui/qt/SplitViewController.h"
 #include "lists/GridSelection.h"
-#include "window/Overview.h"
+#include "lists/Overview.h"
 #include "window/Router.h"
 #include "lists/qt/FontTableController.h"
 #include "lists/qt/GridController.h"

@@ -1,4 +1,4 @@
-#include "window/Overview.h"
+#include "lists/Overview.h"
 
 #include "foundation/Preferences.h"
 
