@@ -7,7 +7,7 @@
 #include "library/MainStorage.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "storage/FontRepo.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "foundation/Preferences.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // removes at once and finishes every transition on the spot, so that pushes
 // and pops complete before the call returns.
 
-#include "window/Router.h"
+#include "detail/Router.h"
 
 namespace glyphora::testing {
 

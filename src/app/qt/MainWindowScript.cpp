@@ -6,7 +6,7 @@
 #include "window/DetailTabShowing.h"
 #include "window/FamilyNameLookup.h"
 #include "window/OverviewCoordinator.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
 

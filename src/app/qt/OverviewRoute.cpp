@@ -1,6 +1,6 @@
 #include "app/qt/OverviewRoute.h"
 
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "window/qt/OverviewContent.h"
 
 #include <QResizeEvent>

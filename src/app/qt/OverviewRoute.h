@@ -8,7 +8,7 @@
 
 #include "ui/qt/ContainerView.h"
 #include "window/OverviewCoordinator.h"
-#include "window/Routable.h"
+#include "detail/Routable.h"
 #include "window/qt/RoutableView.h"
 
 #include <QPointer>

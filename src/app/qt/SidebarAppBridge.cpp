@@ -8,7 +8,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "sidebar/ImportDropHandler.h"
 #include "window/OverviewCoordinator.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 
 #include <filesystem>
 #include <utility>

@@ -22,7 +22,7 @@
 #include "ui/qt/AnimationCurves.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/InternalDragSource.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "window/ViewMenu.h"
 #include "window/qt/DetailFooterView.h"
 #include "lists/qt/PreviewCellHandle.h"

@@ -16,7 +16,7 @@
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/KeyScroller.h"
 #include "window/DetailTabShowing.h"
-#include "window/Routable.h"
+#include "detail/Routable.h"
 #include "window/ViewAction.h"
 #include "window/qt/ContentPrinting.h"
 #include "window/qt/RoutableView.h"

@@ -7,7 +7,7 @@
 #include "library/MainStorage.h"
 #include "locations/FontLoadError.h"
 #include "ui/AlertTexts.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 
 namespace glyphora {
 

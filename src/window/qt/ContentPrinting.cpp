@@ -2,7 +2,7 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 
 #include "ui/qt/Alerter.h"
 #include "ui/qt/UiText.h"

@@ -8,7 +8,7 @@
 #include "window/PreviewChoices.h"
 #include "window/DetailTabShowing.h"
 #include "window/MainMenuLayout.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "window/qt/ActionRouter.h"
 #include "window/qt/ContentPrinting.h"
 #include "window/qt/MainMenu.h"

@@ -13,7 +13,7 @@
 
 #include "ui/qt/ContainerView.h"
 #include "window/MainViewTitle.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 
 #include <QPointer>
 

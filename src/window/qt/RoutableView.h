@@ -1,5 +1,5 @@
 #pragma once
-// The screen side of a Routable (window/Routable.h): every Routable that the
+// The screen side of a Routable (detail/Routable.h): every Routable that the
 // route view shows is also a RoutableView. The route view places the screen's
 // view inside the route's container through a RoutePlacement, which holds
 // one rule at a time: installing a rule replaces the one before.

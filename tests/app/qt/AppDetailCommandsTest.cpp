@@ -17,7 +17,7 @@
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/InternalDragSource.h"
 #include "window/MainMenuLayout.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "window/OverviewCoordinator.h"
 #include "window/qt/ContentPrinting.h"
 #include "window/qt/MainContentMenus.h"

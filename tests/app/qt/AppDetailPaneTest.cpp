@@ -21,7 +21,7 @@
 #include "qt/SaveShot.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
 #include "lists/qt/FontTableController.h"

@@ -13,7 +13,7 @@
 #include "window/MainMenuLayout.h"
 #include "app/qt/OverviewRoute.h"
 #include "window/OverviewCoordinator.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "window/qt/MainContentMenus.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainWindow.h"

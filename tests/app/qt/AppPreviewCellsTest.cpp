@@ -16,7 +16,7 @@
 #include "ui/qt/ActivationIndicator.h"
 #include "ui/qt/GridView.h"
 #include "lists/GridSelection.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "lists/qt/FontTableController.h"
 #include "lists/qt/GridController.h"
 #include "lists/qt/OutlineView.h"

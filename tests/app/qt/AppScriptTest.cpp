@@ -15,7 +15,7 @@
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/GridView.h"
 #include "window/DetailTabShowing.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/RoutableView.h"

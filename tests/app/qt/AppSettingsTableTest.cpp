@@ -41,7 +41,7 @@
 #include "ui/qt/GridCell.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/GridView.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "lists/qt/FontTableController.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/MainMenu.h"

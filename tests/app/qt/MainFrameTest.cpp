@@ -8,7 +8,7 @@
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/SplitView.h"
 #include "ui/qt/SplitViewController.h"
-#include "window/Routable.h"
+#include "detail/Routable.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/RoutableView.h"

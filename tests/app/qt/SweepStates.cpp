@@ -10,7 +10,7 @@
 #include "ui/qt/SplitViewController.h"
 #include "lists/GridSelection.h"
 #include "lists/Overview.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "lists/qt/FontTableController.h"
 #include "lists/qt/GridController.h"
 #include "lists/qt/OutlineView.h"

@@ -19,7 +19,7 @@
 #include "ui/ReducedMotion.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/Switcher.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "window/qt/DetailFooterView.h"
 
 #include "ui/qt/AnimationCurves.h"

@@ -13,7 +13,7 @@
 #include "ui/qt/PreviewColorPanel.h"
 #include "window/MainContentActions.h"
 #include "window/MainMenuLayout.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 #include "window/qt/ActionRouter.h"
 #include "window/qt/ContentPrinting.h"
 #include "window/qt/MainContentMenus.h"

@@ -1,4 +1,4 @@
-#include "window/Router.h"
+#include "detail/Router.h"
 
 #include "foundation/Logger.h"
 

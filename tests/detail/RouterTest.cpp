@@ -4,7 +4,7 @@
 
 #include "LogFileCapture.h"
 #include "foundation/Logger.h"
-#include "window/Router.h"
+#include "detail/Router.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 //
 // Main thread only.
 
-#include "window/Routable.h"
+#include "detail/Routable.h"
 
 #include <functional>
 #include <memory>
