@@ -3,7 +3,7 @@
 // font overview at the bottom, detail screens over it. The stack tells each
 // screen of its life on the stack through routeDidChange(). The screen's
 // widgets are reached through the view layer's RoutableView
-// (window/qt/RoutableView.h), which every Routable shown on screen also is.
+// (detail/qt/RoutableView.h), which every Routable shown on screen also is.
 // Main thread only.
 
 #include <string>

@@ -9,7 +9,7 @@
 #include "ui/qt/ContainerView.h"
 #include "window/OverviewCoordinator.h"
 #include "detail/Routable.h"
-#include "window/qt/RoutableView.h"
+#include "detail/qt/RoutableView.h"
 
 #include <QPointer>
 

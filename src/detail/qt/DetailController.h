@@ -19,7 +19,7 @@
 #include "detail/Routable.h"
 #include "window/ViewAction.h"
 #include "window/qt/ContentPrinting.h"
-#include "window/qt/RoutableView.h"
+#include "detail/qt/RoutableView.h"
 
 #include <QPointer>
 #include <QVariantAnimation>

@@ -180,13 +180,6 @@ ContainerView* makeSnapshot(Routable& route, RouteContainer& into, const QRect& 
 
 } // namespace
 
-QRect RoutePlacement::defaultSquare(const QSize& container)
-{
-    const int centreX = container.width() / 2;
-    const int centreY = container.height() / 2;
-    return QRect(centreX - 64, centreY - 64 - 32, 128, 128);
-}
-
 RouteView::RouteView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RouteView"));

@@ -13,7 +13,7 @@
 // 0.2 s). Main thread only.
 
 #include "detail/Router.h"
-#include "window/qt/RoutableView.h"
+#include "detail/qt/RoutableView.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -18,7 +18,7 @@
 #include "detail/Router.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
-#include "window/qt/RoutableView.h"
+#include "detail/qt/RoutableView.h"
 
 #include <QAction>
 #include <QScrollBar>

@@ -11,7 +11,7 @@
 #include "detail/Routable.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
-#include "window/qt/RoutableView.h"
+#include "detail/qt/RoutableView.h"
 #include "window/qt/RouteView.h"
 #include "window/qt/TitleItem.h"
 #include "window/qt/TitlebarManager.h"
