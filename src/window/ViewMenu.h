@@ -12,7 +12,7 @@
 // pictures, an asset of ui/ImageResource.h. Main thread only.
 
 #include "platform/scripting/KeyCode.h"
-#include "window/ViewAction.h"
+#include "detail/ViewAction.h"
 
 #include <optional>
 #include <string>

@@ -5,7 +5,7 @@
 // as it is.
 
 #include "ui/DisplayTheme.h"
-#include "window/ViewAction.h"
+#include "detail/ViewAction.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 // only.
 
 #include "detail/DetailCommandRules.h"
-#include "window/ViewAction.h"
+#include "detail/ViewAction.h"
 
 #include <QPoint>
 #include <QPointer>

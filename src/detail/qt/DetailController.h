@@ -17,7 +17,7 @@
 #include "ui/qt/KeyScroller.h"
 #include "window/DetailTabShowing.h"
 #include "detail/Routable.h"
-#include "window/ViewAction.h"
+#include "detail/ViewAction.h"
 #include "window/qt/ContentPrinting.h"
 #include "detail/qt/RoutableView.h"
 

@@ -12,7 +12,7 @@
 // having responders attached to it.
 
 #include "window/ActionRouting.h"
-#include "window/ViewAction.h"
+#include "detail/ViewAction.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "window/ViewAction.h"
+#include "detail/ViewAction.h"
 
 #include <array>
 #include <utility>
