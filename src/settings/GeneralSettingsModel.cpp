@@ -5,7 +5,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "platform/desktop/LoginItem.h"
-#include "window/ViewMenu.h"
+#include "detail/ViewMenu.h"
 
 namespace glyphora {
 

@@ -13,7 +13,7 @@
 #include "preview/DisplayTheme.h"
 #include "ui/MagnificationGesture.h"
 #include "foundation/MenuDescriptor.h"
-#include "window/ViewMenu.h"
+#include "detail/ViewMenu.h"
 
 #include <optional>
 #include <string>

@@ -9,7 +9,7 @@
 #include "parsing/DataReaderTypes.h"
 #include "parsing/DisplayFeatures.h"
 #include "parsing/FeatureGroup.h"
-#include "window/ViewMenu.h"
+#include "detail/ViewMenu.h"
 
 #include <functional>
 #include <optional>

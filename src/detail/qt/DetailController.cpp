@@ -23,7 +23,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/InternalDragSource.h"
 #include "detail/Router.h"
-#include "window/ViewMenu.h"
+#include "detail/ViewMenu.h"
 #include "window/qt/DetailFooterView.h"
 #include "lists/qt/PreviewCellHandle.h"
 

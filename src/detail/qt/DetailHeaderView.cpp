@@ -11,7 +11,7 @@
 #include "ui/qt/UiText.h"
 #include "ui/qt/ActivationIndicator.h"
 #include "window/OverviewTablePreview.h"
-#include "window/ViewMenu.h"
+#include "detail/ViewMenu.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -15,7 +15,7 @@
 
 #include "foundation/Preferences.h"
 #include "window/PreviewMenuSource.h"
-#include "window/ViewMenu.h"
+#include "detail/ViewMenu.h"
 
 #include <QList>
 #include <QObject>

@@ -14,7 +14,7 @@
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
 #include "lists/FontTableColumn.h"
-#include "window/ViewMenu.h"
+#include "detail/ViewMenu.h"
 #include "lists/qt/FontTableController.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewTableController.h"

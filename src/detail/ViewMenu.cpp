@@ -1,4 +1,4 @@
-#include "window/ViewMenu.h"
+#include "detail/ViewMenu.h"
 
 #include "foundation/Localization.h"
 #include "ui/ImageResource.h"
