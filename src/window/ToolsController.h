@@ -15,7 +15,7 @@
 #include "parsing/DisplayFeature.h"
 #include "platform/notify/NotificationCenter.h"
 #include "ui/MagnificationGesture.h"
-#include "window/ToolsDelegate.h"
+#include "detail/ToolsDelegate.h"
 
 #include <optional>
 #include <string>
