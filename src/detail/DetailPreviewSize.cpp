@@ -1,6 +1,6 @@
 #include "detail/DetailPreviewSize.h"
 
-#include "window/OverviewTablePreview.h"
+#include "lists/OverviewTablePreview.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // instance and uses it on the main thread.
 
 #include "preview/DisplayConfig.h"
-#include "window/OverviewTablePreview.h"
+#include "lists/OverviewTablePreview.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
-#include "window/OverviewTablePreview.h"
+#include "lists/OverviewTablePreview.h"
 
 #include <algorithm>
 #include <cmath>

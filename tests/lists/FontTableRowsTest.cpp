@@ -2,7 +2,7 @@
 // preview above the table.
 
 #include "lists/FontTableRows.h"
-#include "window/OverviewTablePreview.h"
+#include "lists/OverviewTablePreview.h"
 
 #include <gtest/gtest.h>
 

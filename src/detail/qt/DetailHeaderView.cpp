@@ -10,7 +10,7 @@
 #include "ui/qt/Switcher.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/ActivationIndicator.h"
-#include "window/OverviewTablePreview.h"
+#include "lists/OverviewTablePreview.h"
 #include "detail/ViewMenu.h"
 
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "ui/qt/ActivationIndicator.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/FloatScroller.h"
-#include "window/OverviewTablePreview.h"
+#include "lists/OverviewTablePreview.h"
 
 #include <QAbstractScrollArea>
 #include <QResizeEvent>

@@ -1,4 +1,4 @@
-#include "window/OverviewTablePreview.h"
+#include "lists/OverviewTablePreview.h"
 
 #include "preview/DisplayConfig.h"
 #include "preview/PreviewGeometry.h"
