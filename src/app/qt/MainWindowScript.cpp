@@ -3,7 +3,7 @@
 #include "library/MainStorage.h"
 #include "ui/ReducedMotion.h"
 #include "ui/qt/GridView.h"
-#include "window/DetailTabShowing.h"
+#include "detail/DetailTabShowing.h"
 #include "window/FamilyNameLookup.h"
 #include "window/OverviewCoordinator.h"
 #include "detail/Router.h"

@@ -15,7 +15,7 @@
 #include "preview/PreviewCellPointer.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/KeyScroller.h"
-#include "window/DetailTabShowing.h"
+#include "detail/DetailTabShowing.h"
 #include "detail/Routable.h"
 #include "detail/ViewAction.h"
 #include "window/qt/ContentPrinting.h"

@@ -6,7 +6,7 @@
 #include "foundation/Preferences.h"
 #include "window/MainContentActions.h"
 #include "window/PreviewChoices.h"
-#include "window/DetailTabShowing.h"
+#include "detail/DetailTabShowing.h"
 #include "window/MainMenuLayout.h"
 #include "detail/Router.h"
 #include "window/qt/ActionRouter.h"

@@ -14,7 +14,7 @@
 #include "ui/ReducedMotion.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/GridView.h"
-#include "window/DetailTabShowing.h"
+#include "detail/DetailTabShowing.h"
 #include "detail/Router.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
