@@ -3,7 +3,7 @@
 #include "lists/FontSetActivation.h"
 #include "library/MainStorage.h"
 
-#include "window/DetailViewOptions.h"
+#include "detail/DetailViewOptions.h"
 
 #include "detail/qt/DetailBodyView.h"
 #include "detail/qt/DetailCommands.h"

@@ -3,7 +3,7 @@
 #include "ui/ImageResource.h"
 #include "ui/ThemeManager.h"
 #include "ui/qt/UiText.h"
-#include "window/DetailViewOptions.h"
+#include "detail/DetailViewOptions.h"
 #include "window/MainMenuLayout.h"
 #include "window/TypographyMenu.h"
 #include "window/ViewMenuStates.h"

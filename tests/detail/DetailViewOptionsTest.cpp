@@ -1,4 +1,4 @@
-#include "window/DetailViewOptions.h"
+#include "detail/DetailViewOptions.h"
 
 #include "foundation/Preferences.h"
 
