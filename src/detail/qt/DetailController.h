@@ -18,7 +18,7 @@
 #include "detail/DetailTabShowing.h"
 #include "detail/Routable.h"
 #include "detail/ViewAction.h"
-#include "window/qt/ContentPrinting.h"
+#include "detail/qt/ContentPrinting.h"
 #include "detail/qt/RoutableView.h"
 
 #include <QPointer>

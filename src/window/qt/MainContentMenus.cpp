@@ -10,7 +10,7 @@
 #include "window/MainMenuLayout.h"
 #include "detail/Router.h"
 #include "window/qt/ActionRouter.h"
-#include "window/qt/ContentPrinting.h"
+#include "detail/qt/ContentPrinting.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainViewMenu.h"
 #include "window/qt/ViewMenuActions.h"

@@ -19,7 +19,7 @@
 #include "window/MainMenuLayout.h"
 #include "detail/Router.h"
 #include "window/OverviewCoordinator.h"
-#include "window/qt/ContentPrinting.h"
+#include "detail/qt/ContentPrinting.h"
 #include "window/qt/MainContentMenus.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"

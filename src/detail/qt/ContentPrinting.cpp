@@ -1,4 +1,4 @@
-#include "window/qt/ContentPrinting.h"
+#include "detail/qt/ContentPrinting.h"
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
