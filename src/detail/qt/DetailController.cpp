@@ -24,7 +24,7 @@
 #include "ui/qt/InternalDragSource.h"
 #include "detail/Router.h"
 #include "detail/ViewMenu.h"
-#include "window/qt/DetailFooterView.h"
+#include "detail/qt/DetailFooterView.h"
 #include "lists/qt/PreviewCellHandle.h"
 
 #include "platform/fonts/FontFace.h"

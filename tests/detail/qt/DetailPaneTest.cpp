@@ -20,7 +20,7 @@
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/Switcher.h"
 #include "detail/Router.h"
-#include "window/qt/DetailFooterView.h"
+#include "detail/qt/DetailFooterView.h"
 
 #include "ui/qt/AnimationCurves.h"
 

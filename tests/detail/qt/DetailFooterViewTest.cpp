@@ -1,4 +1,4 @@
-#include "window/qt/DetailFooterView.h"
+#include "detail/qt/DetailFooterView.h"
 
 #include "qt/SaveShot.h"
 #include "ui/qt/ContainerView.h"

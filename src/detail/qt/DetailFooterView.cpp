@@ -1,4 +1,4 @@
-#include "window/qt/DetailFooterView.h"
+#include "detail/qt/DetailFooterView.h"
 
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
