@@ -178,7 +178,7 @@ class LinkLineCheck(unittest.TestCase):
             ("support", "pairing", False),
             ("pairing", "support", True),
             ("lists", "sidebar", True),
-            ("detail", "window", False),
+            ("detail", "window", True),
             ("lists", "fileops", False),
             ("fileops", "lists", True),
         ]

@@ -57,8 +57,6 @@ FLOORS = [
 UPWARD_TODAY = {
     # The font delegate's menus hold the sidebar's tag menu entries.
     ("fileops", "sidebar"),
-    # The detail pane routes its actions and prints through the main window's.
-    ("detail", "window"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
