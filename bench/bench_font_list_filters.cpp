@@ -2,12 +2,14 @@
 //  - each filter and search change of the search field and filter bar, as
 //    the new store query the list makes for it, after a first query has
 //    run (the goal: under 16 ms each): a name word, a quoted prefix, a
-//    trait, a feature, a tag token, and all of them together;
+//    trait, a feature, a tag token, a language (common and rare), and all
+//    of them together;
 //  - the initial order of the family list by designer and by activation;
 //  - the style groups of a list of 5,000 fonts in 200 folders;
 //  - the family list's regroup after one inserted face, from the commit to
 //    the delivery on the main queue.
 
+#include "foundation/FontLanguage.h"
 #include "library/FilterState.h"
 #include "library/GroupingContainer.h"
 #include "library/NameFilter.h"
@@ -23,6 +25,7 @@
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFeature.h"
 #include "storage/ManagedFont.h"
+#include "storage/ManagedLanguage.h"
 #include "storage/ManagedTag.h"
 #include "storage/Sqlite.h"
 #include "storage/TagRepo.h"
@@ -49,9 +52,23 @@ namespace {
 
 constexpr int faceCount = 50'000;
 constexpr int facesPerFamily = 5;
+// As a real library: a pool of language codes, each face listing 45 of them
+// (a run of the pool from a varying start, as faces of one script cover
+// neighbouring orthographies).
+constexpr int languageCount = 250;
+constexpr int languagesPerFace = 45;
+
+// The library's language codes: "l000", "l001"...
+std::string languageCode(int n)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "l%03d", n);
+    return code;
+}
 
 // The library, made once: faces in families of five, designers, weights,
-// a feature on every third face, a tag on every tenth, every fifth active.
+// a feature on every third face, a tag on every tenth, every fifth active,
+// 45 languages on each.
 struct Library {
     std::shared_ptr<Database> db;
     std::vector<ObjectKey> families;
@@ -70,6 +87,13 @@ struct Library {
             db->add(tag);
             ManagedTag active("glyphora/active", false, std::nullopt);
             db->add(active);
+            std::vector<ObjectKey> languages;
+            for (int l = 0; l < languageCount; ++l) {
+                ManagedLanguage language;
+                language.name = languageCode(l);
+                languages.push_back(db->add(language));
+            }
+            std::vector<Database::ListAppend> faceLanguages;
             for (int f = 0; f < faceCount / facesPerFamily; ++f) {
                 ManagedFamily family;
                 char name[40];
@@ -98,7 +122,14 @@ struct Library {
                     db->appendToList(ManagedFont::tags, font.key, tag.key);
                 if (n % 5 == 0)
                     db->appendToList(ManagedFont::tags, font.key, active.key);
+                // Starts spread over the first 100 codes: l000 is on 1 face in 100, l060 on 45 in 100.
+                Database::ListAppend append{font.key, {}};
+                const int start = (n * 37) % 100;
+                for (int l = 0; l < languagesPerFace; ++l)
+                    append.targets.push_back(languages[std::size_t(start + l)]);
+                faceLanguages.push_back(std::move(append));
             }
+            db->appendToLists(ManagedFont::languages, faceLanguages);
         });
     }
 };
@@ -205,6 +236,7 @@ std::shared_ptr<const FontPredicatable> ligatures()
     return std::make_shared<const FeatureFilter>("commonLigatures", false);
 }
 std::shared_ptr<const FontPredicatable> clients() { return std::make_shared<const Tag>(Tag::custom("Clients")); }
+std::shared_ptr<const FontPredicatable> language(int n) { return std::make_shared<const FontLanguage>(languageCode(n)); }
 
 BENCHMARK_CAPTURE(BM_FilterChange, nameWord, [] { return Filters{words("face01234")}; })->Unit(benchmark::kMillisecond);
 // A word in the name of every font: the lookup finds all 50,000.
@@ -214,6 +246,11 @@ BENCHMARK_CAPTURE(BM_FilterChange, quotedPrefix, [] { return Filters{words("\"fa
 BENCHMARK_CAPTURE(BM_FilterChange, trait, [] { return Filters{bold()}; })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FilterChange, feature, [] { return Filters{ligatures()}; })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FilterChange, tagToken, [] { return Filters{clients()}; })->Unit(benchmark::kMillisecond);
+// A language on 45 faces in 100, and one on 1 in 100.
+BENCHMARK_CAPTURE(BM_FilterChange, language, [] { return Filters{language(60)}; })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterChange, rareLanguage, [] { return Filters{language(0)}; })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterChange, languageAndTag, [] { return Filters{language(60), clients()}; })
+    ->Unit(benchmark::kMillisecond);
 // A word in every font beside a tag token: the tag's fonts tested for the word.
 BENCHMARK_CAPTURE(BM_FilterChange, commonWordAndTag, [] { return Filters{words("face"), clients()}; })
     ->Unit(benchmark::kMillisecond);
