@@ -8,6 +8,7 @@
 #include "storage/LibrarySchema.h"
 #include "storage/LiveCollection.h"
 #include "storage/NotifierThread.h"
+#include "storage/PackedKeys.h"
 #include "storage/PredicateCompiler.h"
 #include "storage/SchemaMigration.h"
 #include "storage/Sqlite.h"
@@ -380,6 +381,114 @@ struct Database::Impl {
             changes.recordList(list.ownerClass, list.name, owner, target);
     }
 
+    // Records elements that a change of a packed list added to or took from
+    // an owner's list (a packed list has no triggers: its changes are its
+    // rows', not its elements').
+    void recordElements(const ListSchema& list, ObjectKey owner, const std::vector<ObjectKey>& targets)
+    {
+        recordInserted(list, owner, targets);
+    }
+
+    // The elements of a packed list's row; a value that is no packed list is damage.
+    static std::vector<ObjectKey> unpacked(const ListSchema& list, const StoredValue& value)
+    {
+        const auto* bytes = std::get_if<Bytes>(&value);
+        auto keys = bytes ? packedkeys::unpack(*bytes) : std::nullopt;
+        if (!keys)
+            raise(DbError::damaged, "a damaged list " + list.name + " of " + list.ownerClass);
+        return std::move(*keys);
+    }
+
+    std::vector<ObjectKey> packedElements(const ListSchema& list, ObjectKey owner)
+    {
+        auto statement = connection->prepare("SELECT " + sqlName(list.targetColumn) + " FROM " +
+                                             sqlName(list.joinTable) + " WHERE " + sqlName(list.ownerColumn) + " = ?");
+        statement.bind(1, owner);
+        if (!statement.step())
+            return {};
+        return unpacked(list, statement.column(0));
+    }
+
+    // Writes an owner's whole packed list; an empty list has no row.
+    void setPackedElements(const ListSchema& list, ObjectKey owner, const std::vector<ObjectKey>& targets)
+    {
+        const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn),
+                          targetColumn = sqlName(list.targetColumn);
+        if (targets.empty()) {
+            auto statement = connection->prepare("DELETE FROM " + table + " WHERE " + ownerColumn + " = ?");
+            statement.bind(1, owner);
+            runChange(statement);
+            return;
+        }
+        auto statement = connection->prepare("INSERT INTO " + table + " (" + ownerColumn + ", " + targetColumn +
+                                             ") VALUES (?, ?) ON CONFLICT (" + ownerColumn + ") DO UPDATE SET " +
+                                             targetColumn + " = excluded." + targetColumn);
+        statement.bind({owner, packedkeys::pack(targets)});
+        runChange(statement);
+    }
+
+    // A packed list's elements have no foreign keys: a target that is not
+    // stored is refused here, as the join table's key refuses it.
+    void requireStoredTargets(const ListSchema& list, std::vector<ObjectKey> targets)
+    {
+        std::sort(targets.begin(), targets.end());
+        targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+        if (targets.empty())
+            return;
+        auto statement = connection->prepare(
+            "SELECT count(*) FROM " + sqlName(LibrarySchema::shared().classNamed(list.targetClass).table) + " WHERE " +
+            sqlName(keyColumn) + " IN (SELECT value FROM json_each(?))");
+        statement.bind(1, keysAsJSON(targets));
+        statement.step();
+        if (statement.columnInt(0) != static_cast<std::int64_t>(targets.size()))
+            raise(DbError::constraintViolation, "a " + list.targetClass + " that is not stored, for the list " +
+                                                    list.name + " of " + list.ownerClass);
+    }
+
+    // Takes deleted objects out of every packed list that holds them, as the
+    // join tables' foreign keys take them out of the other lists.
+    void removeFromPackedLists(const ClassSchema& cls, const std::vector<ObjectKey>& deleted)
+    {
+        if (deleted.empty())
+            return;
+        std::vector<ObjectKey> gone(deleted);
+        std::sort(gone.begin(), gone.end());
+        for (const ListSchema* list : lists) {
+            if (!list->packed || list->targetClass != cls.name)
+                continue;
+            std::vector<std::pair<ObjectKey, std::vector<ObjectKey>>> holders;
+            {
+                auto statement = connection->prepare("SELECT " + sqlName(list->ownerColumn) + ", " +
+                                                     sqlName(list->targetColumn) + " FROM " +
+                                                     sqlName(list->joinTable) + " WHERE " + packedkeys::meetFunction +
+                                                     "(" + sqlName(list->targetColumn) + ", ?)");
+                statement.bind(1, keysAsJSON(gone));
+                while (statement.step())
+                    holders.emplace_back(statement.columnInt(0), unpacked(*list, statement.column(1)));
+            }
+            for (auto& [owner, elements] : holders) {
+                std::vector<ObjectKey> removed;
+                std::erase_if(elements, [&](ObjectKey key) {
+                    const bool isGone = std::binary_search(gone.begin(), gone.end(), key);
+                    if (isGone)
+                        removed.push_back(key);
+                    return isGone;
+                });
+                setPackedElements(*list, owner, elements);
+                recordElements(*list, owner, removed);
+            }
+        }
+    }
+
+    void appendToPacked(const ListSchema& list, const std::vector<ListAppend>& appends);
+
+    // Whether a packed list holds objects of the class.
+    bool packedListsHold(const ClassSchema& cls) const
+    {
+        return std::any_of(lists.begin(), lists.end(),
+                           [&](const ListSchema* list) { return list->packed && list->targetClass == cls.name; });
+    }
+
     // Runs a changing statement; what a failed statement recorded is forgotten
     // with the statement's own changes.
     void runChange(sqlite::Statement& statement)
@@ -453,6 +562,8 @@ struct Database::Impl {
         // import links thousands of faces to their languages.
         for (std::size_t i = 0; i < lists.size(); ++i) {
             const ListSchema& list = *lists[i];
+            if (list.packed)
+                continue; // its changes are recorded where they are made
             const std::string owner = sqlName(list.ownerColumn), target = sqlName(list.targetColumn);
             for (const char* event : {"UPDATE", "DELETE"}) {
                 const bool isDelete = std::strcmp(event, "DELETE") == 0;
@@ -539,6 +650,8 @@ void Database::setUp()
         sqlite::raiseFailure(sqlite::Failure::fileNotWritable);
     connection.setBusyTimeout(impl.configuration.busyTimeout);
     connection.execute("PRAGMA foreign_keys = ON");
+    // The migration of a list into its packed form calls them.
+    connection.check(packedkeys::registerFunctions(connection.handle()), "packed list functions");
     // An import run writes across the large join-table indexes of a library of
     // 100,000 faces in one transaction; with SQLite's default 2 MiB the pages
     // it changes spill to the log and are read back many times over.
@@ -936,12 +1049,17 @@ bool Database::rowExists(const ClassSchema& cls, ObjectKey key)
 void Database::deleteRows(const ClassSchema& cls, const std::vector<ObjectKey>& keys)
 {
     impl_->requireWrite();
+    std::vector<ObjectKey> deleted;
     for (ObjectKey key : keys) {
         auto statement =
             impl_->connection->prepare("DELETE FROM " + sqlName(cls.table) + " WHERE " + sqlName(keyColumn) + " = ?");
         statement.bind(1, key);
         impl_->runChange(statement);
+        if (impl_->connection->changes() > 0)
+            deleted.push_back(key);
     }
+    if (impl_->packedListsHold(cls))
+        impl_->removeFromPackedLists(cls, deleted);
 }
 
 std::int64_t Database::deleteMatching(const ClassSchema& cls, const StorePredicate& predicate)
@@ -949,6 +1067,12 @@ std::int64_t Database::deleteMatching(const ClassSchema& cls, const StorePredica
     impl_->requireWrite();
     PredicateCompiler compiler(cls);
     CompiledSQL where = compiler.compile(predicate);
+    if (impl_->packedListsHold(cls)) {
+        // The keys first, to take the objects out of the packed lists too.
+        auto keys = selectKeys(cls, predicate, {});
+        deleteRows(cls, keys);
+        return static_cast<std::int64_t>(keys.size());
+    }
     auto statement = impl_->connection->prepare("DELETE FROM " + sqlName(cls.table) + " WHERE " + sqlName(keyColumn) +
                                                 " IN (SELECT o." + sqlName(keyColumn) + " FROM " + sqlName(cls.table) +
                                                 " AS o WHERE " + where.sql + ")");
@@ -1087,6 +1211,8 @@ std::vector<ObjectKey> Database::listTargets(const ClassSchema& owner, std::stri
 {
     impl_->checkThread();
     const ListSchema& list = listNamed(owner, name);
+    if (list.packed)
+        return impl_->packedElements(list, ownerKey);
     auto statement = impl_->connection->prepare("SELECT " + sqlName(list.targetColumn) + " FROM " +
                                                 sqlName(list.joinTable) + " WHERE " + sqlName(list.ownerColumn) +
                                                 " = ? ORDER BY \"position\"");
@@ -1106,6 +1232,18 @@ std::unordered_map<ObjectKey, std::vector<ObjectKey>> Database::listTargetsOf(co
     std::unordered_map<ObjectKey, std::vector<ObjectKey>> lists;
     if (owners.empty())
         return lists;
+    if (list.packed) {
+        auto statement = impl_->connection->prepare(
+            "SELECT " + sqlName(list.ownerColumn) + ", " + sqlName(list.targetColumn) + " FROM " +
+            sqlName(list.joinTable) + " WHERE " + sqlName(list.ownerColumn) + " IN (SELECT value FROM json_each(?))");
+        statement.bind(1, keysAsJSON(owners));
+        while (statement.step()) {
+            auto elements = Impl::unpacked(list, statement.column(1));
+            if (!elements.empty())
+                lists[statement.columnInt(0)] = std::move(elements);
+        }
+        return lists;
+    }
     // The keys travel as one bound JSON array, never as SQL text.
     auto statement = impl_->connection->prepare(
         "SELECT " + sqlName(list.ownerColumn) + ", " + sqlName(list.targetColumn) + " FROM " + sqlName(list.joinTable) +
@@ -1126,6 +1264,24 @@ std::unordered_map<ObjectKey, std::int64_t> Database::listHolderCounts(const Cla
     std::unordered_map<ObjectKey, std::int64_t> counts;
     if (owners.empty() || targets.empty())
         return counts;
+    if (list.packed) {
+        std::vector<ObjectKey> wanted(targets);
+        std::sort(wanted.begin(), wanted.end());
+        auto statement = impl_->connection->prepare(
+            "SELECT j." + sqlName(list.targetColumn) + " FROM " + sqlName(list.joinTable) + " AS j JOIN " +
+            sqlName(owner.table) + " AS o ON o." + sqlName(keyColumn) + " = j." + sqlName(list.ownerColumn) +
+            " WHERE j." + sqlName(list.ownerColumn) + " IN (SELECT value FROM json_each(?))");
+        statement.bind(1, keysAsJSON(owners));
+        while (statement.step()) {
+            auto elements = Impl::unpacked(list, statement.column(0));
+            std::sort(elements.begin(), elements.end());
+            elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+            for (ObjectKey element : elements)
+                if (std::binary_search(wanted.begin(), wanted.end(), element))
+                    ++counts[element];
+        }
+        return counts;
+    }
     const std::string ownerColumn = "j." + sqlName(list.ownerColumn);
     const std::string targetColumn = "j." + sqlName(list.targetColumn);
     // The owners' rows through the join table's key (owner first), grouped by
@@ -1148,6 +1304,25 @@ std::vector<Database::KeyedRow> Database::listRows(const ClassSchema& owner, std
     impl_->checkThread();
     const ListSchema& list = listNamed(owner, name);
     const ClassSchema& target = LibrarySchema::shared().classNamed(list.targetClass);
+    if (list.packed) {
+        const auto elements = impl_->packedElements(list, ownerKey);
+        std::unordered_map<ObjectKey, StoredRow> found;
+        auto statement = impl_->connection->prepare("SELECT " + selectList(target, "t") + " FROM " +
+                                                    sqlName(target.table) + " AS t WHERE t." + sqlName(keyColumn) +
+                                                    " IN (SELECT value FROM json_each(?))");
+        statement.bind(1, keysAsJSON(elements));
+        while (statement.step()) {
+            StoredRow row;
+            for (std::size_t i = 0; i < target.columns.size(); ++i)
+                row.push_back(statement.column(static_cast<int>(i) + 1));
+            found.emplace(statement.columnInt(0), std::move(row));
+        }
+        std::vector<KeyedRow> rows;
+        for (ObjectKey element : elements)
+            if (auto row = found.find(element); row != found.end())
+                rows.push_back({element, row->second});
+        return rows;
+    }
     auto statement = impl_->connection->prepare(
         "SELECT " + selectList(target, "t") + " FROM " + sqlName(list.joinTable) + " AS j JOIN " +
         sqlName(target.table) + " AS t ON t." + sqlName(keyColumn) + " = j." + sqlName(list.targetColumn) + " WHERE j." +
@@ -1173,6 +1348,10 @@ void Database::listAppendMany(const ClassSchema& owner, std::string_view name, c
 {
     impl_->requireWrite();
     const ListSchema& list = listNamed(owner, name);
+    if (list.packed) {
+        impl_->appendToPacked(list, appends);
+        return;
+    }
     const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
 
     // Where each owner's list ends: one statement for all of them, through the
@@ -1275,6 +1454,20 @@ void Database::listInsert(const ClassSchema& owner, std::string_view name, Objec
 {
     impl_->requireWrite();
     const ListSchema& list = listNamed(owner, name);
+    if (list.packed) {
+        auto elements = impl_->packedElements(list, ownerKey);
+        if (index > elements.size())
+            raise(DbError::indexOutOfRange, "position " + std::to_string(index) + " beyond a list of " +
+                                              std::to_string(elements.size()));
+        impl_->requireStoredTargets(list, {target});
+        elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(index), target);
+        impl_->setPackedElements(list, ownerKey, elements);
+        // The new element and those it moved up, as a list of rows reports them.
+        impl_->recordElements(list, ownerKey,
+                              std::vector<ObjectKey>(elements.begin() + static_cast<std::ptrdiff_t>(index),
+                                                     elements.end()));
+        return;
+    }
     const std::string table = sqlName(list.joinTable), ownerColumn = sqlName(list.ownerColumn);
     std::vector<std::int64_t> positions;
     {
@@ -1315,6 +1508,16 @@ void Database::listRemoveAt(const ClassSchema& owner, std::string_view name, Obj
 {
     impl_->requireWrite();
     const ListSchema& list = listNamed(owner, name);
+    if (list.packed) {
+        auto elements = impl_->packedElements(list, ownerKey);
+        if (index >= elements.size())
+            raise(DbError::indexOutOfRange, "no element at position " + std::to_string(index));
+        const ObjectKey removed = elements[index];
+        elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(index));
+        impl_->setPackedElements(list, ownerKey, elements);
+        impl_->recordElements(list, ownerKey, {removed});
+        return;
+    }
     const std::string table = sqlName(list.joinTable);
     std::optional<std::int64_t> position;
     {
@@ -1337,6 +1540,24 @@ void Database::listRemoveFromEvery(const ClassSchema& owner, std::string_view na
 {
     impl_->requireWrite();
     const ListSchema& list = listNamed(owner, name);
+    if (list.packed) {
+        std::vector<std::pair<ObjectKey, std::vector<ObjectKey>>> holders;
+        {
+            auto statement = impl_->connection->prepare(
+                "SELECT " + sqlName(list.ownerColumn) + ", " + sqlName(list.targetColumn) + " FROM " +
+                sqlName(list.joinTable) + " WHERE " + packedkeys::containFunction + "(" + sqlName(list.targetColumn) +
+                ", ?)");
+            statement.bind(1, target);
+            while (statement.step())
+                holders.emplace_back(statement.columnInt(0), Impl::unpacked(list, statement.column(1)));
+        }
+        for (auto& [holder, elements] : holders) {
+            std::erase(elements, target);
+            impl_->setPackedElements(list, holder, elements);
+            impl_->recordElements(list, holder, {target});
+        }
+        return;
+    }
     auto statement = impl_->connection->prepare("DELETE FROM " + sqlName(list.joinTable) + " WHERE " +
                                                 sqlName(list.targetColumn) + " = ?");
     statement.bind(1, target);
@@ -1347,6 +1568,14 @@ void Database::listRemoveTarget(const ClassSchema& owner, std::string_view name,
 {
     impl_->requireWrite();
     const ListSchema& list = listNamed(owner, name);
+    if (list.packed) {
+        auto elements = impl_->packedElements(list, ownerKey);
+        if (std::erase(elements, target) == 0)
+            return;
+        impl_->setPackedElements(list, ownerKey, elements);
+        impl_->recordElements(list, ownerKey, {target});
+        return;
+    }
     auto statement = impl_->connection->prepare("DELETE FROM " + sqlName(list.joinTable) + " WHERE " +
                                                 sqlName(list.ownerColumn) + " = ? AND " + sqlName(list.targetColumn) +
                                                 " = ?");
@@ -1358,10 +1587,53 @@ void Database::listClear(const ClassSchema& owner, std::string_view name, Object
 {
     impl_->requireWrite();
     const ListSchema& list = listNamed(owner, name);
+    if (list.packed) {
+        const auto elements = impl_->packedElements(list, ownerKey);
+        if (elements.empty())
+            return;
+        impl_->setPackedElements(list, ownerKey, {});
+        impl_->recordElements(list, ownerKey, elements);
+        return;
+    }
     auto statement = impl_->connection->prepare("DELETE FROM " + sqlName(list.joinTable) + " WHERE " +
                                                 sqlName(list.ownerColumn) + " = ?");
     statement.bind(1, ownerKey);
     impl_->runChange(statement);
+}
+
+
+void Database::Impl::appendToPacked(const ListSchema& list, const std::vector<ListAppend>& appends)
+{
+    // Each owner's list as it is: one statement for all of them (an import
+    // appends to the lists of hundreds of new faces, which have none yet).
+    std::unordered_map<ObjectKey, std::vector<ObjectKey>> elements;
+    std::vector<ObjectKey> owners, targets;
+    for (const auto& append : appends) {
+        if (append.targets.empty())
+            continue;
+        if (elements.try_emplace(append.owner).second)
+            owners.push_back(append.owner);
+        targets.insert(targets.end(), append.targets.begin(), append.targets.end());
+    }
+    if (owners.empty())
+        return;
+    requireStoredTargets(list, std::move(targets));
+    {
+        auto statement = connection->prepare(
+            "SELECT " + sqlName(list.ownerColumn) + ", " + sqlName(list.targetColumn) + " FROM " +
+            sqlName(list.joinTable) + " WHERE " + sqlName(list.ownerColumn) + " IN (SELECT value FROM json_each(?))");
+        statement.bind(1, keysAsJSON(owners));
+        while (statement.step())
+            elements[statement.columnInt(0)] = Impl::unpacked(list, statement.column(1));
+    }
+    for (const auto& append : appends) {
+        auto& ownerList = elements[append.owner];
+        ownerList.insert(ownerList.end(), append.targets.begin(), append.targets.end());
+    }
+    for (ObjectKey owner : owners)
+        setPackedElements(list, owner, elements[owner]);
+    for (const auto& append : appends)
+        recordElements(list, append.owner, append.targets);
 }
 
 // --- Back links

@@ -12,6 +12,7 @@
 #include "storage/ManagedMissing.h"
 #include "storage/ManagedTag.h"
 #include "storage/ManagedVarAxis.h"
+#include "storage/PackedKeys.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -233,6 +234,12 @@ std::string createClassTable(const ClassSchema& cls, const LibrarySchema& schema
 // row keys whose columns are declared in another order than they are stored.
 std::string createJoinTable(const ListSchema& list, const LibrarySchema& schema, const std::string& table)
 {
+    if (list.packed)
+        // An owner's row is keyed by the owner itself; a list that empties loses its row.
+        return "CREATE TABLE " + sqlName(table) + " (" + sqlName(list.ownerColumn) +
+               " INTEGER PRIMARY KEY REFERENCES " + sqlName(schema.classNamed(list.ownerClass).table) + "(" +
+               sqlName(LibrarySchema::keyColumn) + ") ON DELETE CASCADE, " + sqlName(list.targetColumn) +
+               " BLOB NOT NULL) STRICT";
     auto reference = [&](const std::string& className) {
         return " INTEGER NOT NULL REFERENCES " + sqlName(schema.classNamed(className).table) + "(" +
                sqlName(LibrarySchema::keyColumn) + ") ON DELETE CASCADE";
@@ -262,6 +269,29 @@ std::vector<std::string> rebuildJoinTable(const ListSchema& list, const LibraryS
             table + " WHERE " + stored(owner, list.ownerClass) + " AND " + stored(target, list.targetClass),
         "DROP TABLE " + table,
         "ALTER TABLE " + sqlName(rebuilt) + " RENAME TO " + table,
+    };
+}
+
+// A join table of an older version (a row per element, with or without a
+// key of its own) packed into one row per owner: each owner's elements in
+// their list order (position, then the row's key where positions could tie).
+// Elements of objects that are no longer stored are left behind, as above.
+std::vector<std::string> packJoinTable(const ListSchema& list, const LibrarySchema& schema, bool rowsHaveKeys)
+{
+    const std::string table = sqlName(list.joinTable), packed = list.joinTable + "_packed";
+    const std::string owner = sqlName(list.ownerColumn), target = sqlName(list.targetColumn),
+                      key = sqlName(LibrarySchema::keyColumn);
+    auto stored = [&](const std::string& column, const std::string& className) {
+        return column + " IN (SELECT " + key + " FROM " + sqlName(schema.classNamed(className).table) + ")";
+    };
+    return {
+        createJoinTable(list, schema, packed),
+        "INSERT INTO " + sqlName(packed) + " (" + owner + ", " + target + ") SELECT " + owner + ", " +
+            packedkeys::packFunction + "(\"position\", " + (rowsHaveKeys ? key : std::string("0")) + ", " + target +
+            ") FROM " + table + " WHERE " + stored(owner, list.ownerClass) + " AND " +
+            stored(target, list.targetClass) + " GROUP BY " + owner,
+        "DROP TABLE " + table,
+        "ALTER TABLE " + sqlName(packed) + " RENAME TO " + table,
     };
 }
 
@@ -366,6 +396,10 @@ LibrarySchema::LibrarySchema()
     addList(font, ManagedFont::tags);
     addList(font, ManagedFont::features);
     addList(font, ManagedFont::languages);
+    // A face lists some 45 languages, written by every import: packed into
+    // one row per face, they cost the write a row per face rather than one
+    // per language, and the language filter reads them with one scan.
+    font.lists.back().packed = true;
     addList(font, ManagedFont::variationAxes);
     addList(missing, ManagedMissing::tags);
 
@@ -448,6 +482,14 @@ std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::
     }
     for (const ListSchema* list : lists()) {
         auto table = tables.find(list->joinTable);
+        if (list->packed) {
+            if (table == tables.end())
+                statements.push_back(createJoinTable(*list, *this, list->joinTable));
+            else if (table->second.count("position"))
+                for (auto& statement : packJoinTable(*list, *this, table->second.count(std::string(keyColumn)) > 0))
+                    statements.push_back(std::move(statement));
+            continue;
+        }
         if (table == tables.end()) {
             statements.push_back(createJoinTable(*list, *this, list->joinTable));
         } else if (table->second.count(std::string(keyColumn))) {

@@ -35,7 +35,9 @@ struct ColumnSchema {
     std::string foldedName() const { return name + ":folded"; }
 };
 
-// A to-many list of ownerClass: rows (owner, target, position) in joinTable.
+// A to-many list of ownerClass: rows (owner, target, position) in joinTable;
+// or, for a packed list, one row per owner whose column targetColumn holds
+// the owner's target keys in list order (storage/PackedKeys.h).
 struct ListSchema {
     std::string name;
     std::string ownerClass;
@@ -43,6 +45,7 @@ struct ListSchema {
     std::string joinTable;
     std::string ownerColumn;
     std::string targetColumn;
+    bool packed = false;
 };
 
 // The objects of sourceClass whose link or list sourceProperty refers to the owner.
@@ -78,7 +81,7 @@ struct ClassSchema {
 
 class LibrarySchema {
 public:
-    static constexpr std::int64_t version = 15;
+    static constexpr std::int64_t version = 16;
     // Marks a file as a Glyphora library ("GLYP").
     static constexpr std::int32_t applicationId = 0x474C5950;
     // The hidden INTEGER PRIMARY KEY of every class table.

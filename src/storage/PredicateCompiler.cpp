@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "storage/Database.h"
+#include "storage/PackedKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,12 @@ std::string PredicateCompiler::relationRows(const Path& path, const std::string&
 {
     const std::string key = sqlName(LibrarySchema::keyColumn);
     const std::string t = "t" + n, j = "j" + n;
+    if (path.list && path.list->packed) {
+        // The owner's one row by its key, its elements' rows by theirs.
+        return "FROM " + sqlName(path.list->joinTable) + " AS " + j + " JOIN " + sqlName(path.target->table) + " AS " +
+               t + " ON " + packedkeys::containFunction + "(" + j + "." + sqlName(path.list->targetColumn) + ", " + t +
+               "." + key + ") WHERE " + j + "." + sqlName(path.list->ownerColumn) + " = o." + key;
+    }
     if (path.list) {
         return "FROM " + sqlName(path.list->joinTable) + " AS " + j + " JOIN " + sqlName(path.target->table) + " AS " +
                t + " ON " + t + "." + key + " = " + j + "." + sqlName(path.list->targetColumn) + " WHERE " + j + "." +
@@ -554,6 +561,15 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
         break;
     }
     case Path::Shape::count: {
+        if (path.list && path.list->packed) {
+            const std::string j = "j" + alias();
+            const std::string count = "coalesce((SELECT " + std::string(packedkeys::countFunction) + "(" + j + "." +
+                                      sqlName(path.list->targetColumn) + ") FROM " + sqlName(path.list->joinTable) +
+                                      " AS " + j + " WHERE " + j + "." + sqlName(path.list->ownerColumn) + " = o." +
+                                      key + "), 0)";
+            test = comparison("(" + count + ")", ValueKind::integer, predicate, bindings);
+            break;
+        }
         std::string count = "(SELECT count(*) " + relationRows(path, alias()) + ")";
         test = comparison(count, ValueKind::integer, predicate, bindings);
         break;
@@ -571,9 +587,21 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
         // the element side's indexes, rather than a search of each row's
         // elements. Over a few rows the other way round: building the set of
         // every owner would read the whole join table for each query.
-        std::string owners = relations_ == Relations::perRow
-                                 ? "EXISTS (SELECT 1 " + relationRows(path, n) + " AND " + elementTest + ")"
-                                 : "(o." + key + " IN (" + relationOwners(path, n) + elementTest + "))";
+        std::string owners;
+        if (relations_ == Relations::perRow) {
+            owners = "EXISTS (SELECT 1 " + relationRows(path, n) + " AND " + elementTest + ")";
+        } else if (path.list && path.list->packed) {
+            // The matching elements' keys once, through the element side's
+            // indexes; then one read of the packed rows, each tested against
+            // those keys as it is decoded.
+            const std::string j = "j" + n, t = "t" + n;
+            owners = "(o." + key + " IN (SELECT " + j + "." + sqlName(path.list->ownerColumn) + " FROM " +
+                     sqlName(path.list->joinTable) + " AS " + j + " WHERE " + packedkeys::meetFunction + "(" + j +
+                     "." + sqlName(path.list->targetColumn) + ", (SELECT json_group_array(" + t + "." + key +
+                     ") FROM " + sqlName(path.target->table) + " AS " + t + " WHERE " + elementTest + "))))";
+        } else {
+            owners = "(o." + key + " IN (" + relationOwners(path, n) + elementTest + "))";
+        }
         return quantifier == StorePredicate::Quantifier::none ? "(NOT " + owners + ")" : owners;
     }
     }

@@ -32,7 +32,9 @@ std::set<std::string> currentColumns(const std::string& table)
     }
     for (const ListSchema* list : schema.lists())
         if (list->joinTable == table) {
-            columns.insert({list->ownerColumn, list->targetColumn, "position"});
+            columns.insert({list->ownerColumn, list->targetColumn});
+            if (!list->packed)
+                columns.insert("position");
             return columns;
         }
     return {};
@@ -194,8 +196,16 @@ void SchemaMigration::dropObsoleteColumns()
         const std::set<std::string> kept = currentColumns(table);
         if (kept.empty())
             continue; // a table the schema does not have: the migration's to delete
+        // A table that the schema's own statements rebuilt has left its old columns behind already.
+        std::set<std::string> present;
+        {
+            auto statement = connection.prepare("SELECT name FROM pragma_table_info(?)");
+            statement.bind(1, table);
+            while (statement.step())
+                present.insert(std::get<std::string>(statement.column(0)));
+        }
         for (const auto& column : columns) {
-            if (kept.count(column))
+            if (kept.count(column) || !present.count(column))
                 continue;
             // SQLite refuses to drop a column that an index names: those go first.
             std::vector<std::string> indexes;

@@ -151,9 +151,12 @@ TEST(FilterQueryPlans, FiltersLookTheirFontsUpThroughIndexes)
          {"SCAN o", "SCAN j1", "SCAN j2", "SCAN t1", "SCAN t2"}, {"b", "c"}},
         {"a feature", FeatureFilter("liga", false).predicate(), byName, {"font_feature_target (feature=?)"},
          {"SCAN o", "SCAN j1"}, {"a", "c"}},
-        // A language: its key by the name's index, its fonts by the join table's index of targets.
-        {"a language", FontLanguage("cy").predicate(), byName, {"font_language_target (language=?)"},
-         {"SCAN o", "SCAN j1", "SCAN t1"}, {"a", "c"}},
+        // A language: its key by the name's index, once; its fonts in one
+        // read of the faces' packed languages, never of the fonts' table.
+        {"a language", FontLanguage("cy").predicate(), byName,
+         {"SCAN j1", "SEARCH t1 USING COVERING INDEX sqlite_autoindex_language_1 (name=?)",
+          "SEARCH o USING INTEGER PRIMARY KEY (rowid=?)"},
+         {"SCAN o", "SCAN t1"}, {"a", "c"}},
         // A trait reads every font, in the order's own index: nothing to sort.
         {"a trait in name order", FontTrait::Weight(FontTrait::Weight::bold).predicate(), byName,
          {"USING INDEX font_name"}, {"TEMP B-TREE"}, {"b", "c"}},

@@ -5,11 +5,14 @@
 // schema version written), and closed.
 
 #include "StoreTestSupport.h"
+#include "storage/LibrarySchema.h"
 #include "storage/Sqlite.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace glyphora::testing {
 
@@ -29,6 +32,50 @@ inline void makeOldLibrary(const std::filesystem::path& file, std::int64_t versi
     if (!sql.empty())
         raw.execute(sql);
     raw.execute("PRAGMA user_version = " + std::to_string(version));
+}
+
+// An element of a list as the versions before packed lists kept it: a row.
+struct ListElementRow {
+    ObjectKey owner = 0;
+    ObjectKey target = 0;
+    std::int64_t position = 0;
+    std::optional<ObjectKey> rowKey; // version 14's own key of the row
+};
+
+// The SQL that replaces a list's table by the table of a row per element
+// that the given version made, holding the rows: version 14 gave each row a
+// key and indexed owners and targets; version 15 clustered the rows by owner
+// and position and indexed targets.
+inline std::string rowPerElementTable(const ListSchema& list, std::int64_t version,
+                                      const std::vector<ListElementRow>& rows)
+{
+    const auto& schema = LibrarySchema::shared();
+    const std::string table = sqlName(list.joinTable), owner = sqlName(list.ownerColumn),
+                      target = sqlName(list.targetColumn);
+    auto reference = [&](const std::string& className) {
+        return " INTEGER NOT NULL REFERENCES " + sqlName(schema.classNamed(className).table) +
+               "(\"_key\") ON DELETE CASCADE";
+    };
+    std::string sql = "DROP TABLE " + table + ";";
+    if (version == 14) {
+        sql += "CREATE TABLE " + table + " (\"_key\" INTEGER PRIMARY KEY, " + owner + reference(list.ownerClass) +
+               ", " + target + reference(list.targetClass) + ", \"position\" INTEGER NOT NULL) STRICT;";
+        sql += "CREATE INDEX " + sqlName(list.joinTable + "_owner") + " ON " + table + " (" + owner +
+               ", \"position\");";
+    } else {
+        sql += "CREATE TABLE " + table + " (" + owner + reference(list.ownerClass) +
+               ", \"position\" INTEGER NOT NULL, " + target + reference(list.targetClass) + ", PRIMARY KEY (" +
+               owner + ", \"position\")) STRICT, WITHOUT ROWID;";
+    }
+    sql += "CREATE INDEX " + sqlName(list.joinTable + "_target") + " ON " + table + " (" + target + ", " + owner +
+           ");";
+    for (const auto& row : rows) {
+        sql += "INSERT INTO " + table + " (" + (row.rowKey ? "\"_key\", " : "") + owner + ", " + target +
+               ", \"position\") VALUES (" + (row.rowKey ? std::to_string(*row.rowKey) + ", " : "") +
+               std::to_string(row.owner) + ", " + std::to_string(row.target) + ", " + std::to_string(row.position) +
+               ");";
+    }
+    return sql;
 }
 
 // The names of the file's tables, or of one table's columns.

@@ -282,8 +282,7 @@ TEST(LibrarySchema, HasTheIndexesThatListsAndCleanUpsNeed)
         {"directory", "bookmark", false}, {"directory", "tag", false}, {"missing", "name", true},
         {"feature", "name", true},     {"language", "name", true},     {"varaxis", "id", true},
         {"font_tag", "font", false},   {"font_tag", "tag", false},     {"font_feature", "font", false},
-        {"font_feature", "feature", false}, {"font_language", "font", false},
-        {"font_language", "language", false}, {"font_varaxis", "font", false},
+        {"font_feature", "feature", false}, {"font_varaxis", "font", false},
         {"font_varaxis", "varaxis", false}, {"missing_tag", "missing", false}, {"missing_tag", "tag", false},
     };
     for (const auto& c : cases) {
@@ -297,6 +296,11 @@ TEST(LibrarySchema, HasTheIndexesThatListsAndCleanUpsNeed)
             EXPECT_EQ(std::get<std::int64_t>(unique), 1) << c.table << "." << c.column;
         }
     }
+    // A face's packed languages are one row, keyed by the face itself.
+    EXPECT_EQ(raw.queryValue("SELECT pk FROM pragma_table_info('font_language') WHERE name = 'font'"),
+              StoredValue(std::int64_t{1}));
+    EXPECT_EQ(raw.queryValue("SELECT type FROM pragma_table_info('font_language') WHERE name = 'font'"),
+              StoredValue(std::string("INTEGER")));
 }
 
 TEST(LibrarySchema, ListsKeepOrderAndDuplicates)

@@ -3,6 +3,7 @@
 // tests that a lookup searches an index rather than scanning the table.
 
 #include "storage/LibrarySchema.h"
+#include "storage/PackedKeys.h"
 #include "storage/PredicateCompiler.h"
 #include "storage/Sqlite.h"
 #include "foundation/StorePredicate.h"
@@ -25,6 +26,7 @@ inline std::string queryPlan(const std::filesystem::path& file, const std::strin
         raw.handle(), PredicateCompiler::foldFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
         [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }, nullptr, nullptr,
         nullptr);
+    packedkeys::registerFunctions(raw.handle());
     auto statement = raw.prepare("EXPLAIN QUERY PLAN " + sql);
     statement.bind(bindings);
     std::string plan;
