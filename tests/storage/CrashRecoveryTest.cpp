@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 #include "storage/ManagedFont.h"
+#include "storage/ManagedLanguage.h"
 #include "storage/ManagedMissing.h"
 #include "storage/ManagedTag.h"
 #include "storage/Sqlite.h"
@@ -127,6 +128,7 @@ TEST(CrashRecovery, AWriterKilledMidwayLosesNothingItCommitted)
                 // Every transaction is whole, whether it was reported or not.
                 EXPECT_EQ(font.notes.size(), 4096u) << font.id;
                 EXPECT_EQ(db->listKeys(ManagedFont::tags, font.key).size(), 1u) << font.id;
+                EXPECT_EQ(db->listKeys(ManagedFont::languages, font.key).size(), 2u) << font.id;
                 EXPECT_TRUE(db->objectForPrimaryKey<ManagedMissing>(font.id)) << font.id;
             }
             EXPECT_EQ(db->count<ManagedMissing>(), static_cast<std::int64_t>(stored.size()));

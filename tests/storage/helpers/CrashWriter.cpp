@@ -2,12 +2,13 @@
 // its command line, one transaction after another, until it is killed. After
 // each commit it writes the transaction's number and a newline to standard
 // output. Each transaction stores a font with long notes, attaches it to a
-// tag and adds a missing-font record of the same name, so that a transaction
-// kept in part shows.
+// tag, lists two languages on it and adds a missing-font record of the same
+// name, so that a transaction kept in part shows.
 
 #include "foundation/Logger.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
+#include "storage/ManagedLanguage.h"
 #include "storage/ManagedMissing.h"
 #include "storage/ManagedTag.h"
 
@@ -29,7 +30,14 @@ int main(int argc, char** argv)
     configuration.file = argv[1];
     auto db = Database::open(configuration);
     ManagedTag tag("crash", true, {});
-    db->write([&] { db->add(tag); });
+    ManagedLanguage german, welsh;
+    german.name = "de";
+    welsh.name = "cy";
+    db->write([&] {
+        db->add(tag);
+        db->add(german);
+        db->add(welsh);
+    });
     for (long long n = 0;; ++n) {
         ManagedFont font;
         font.id = "crash-" + std::to_string(n);
@@ -41,6 +49,7 @@ int main(int argc, char** argv)
         db->write([&] {
             db->add(font);
             db->appendToList(ManagedFont::tags, font.key, tag.key);
+            db->appendToList(ManagedFont::languages, font.key, {german.key, welsh.key});
             db->add(missing);
         });
         const std::string line = std::to_string(n) + "\n";
