@@ -1,11 +1,24 @@
 set(GLYPHORA_WARNINGS -Wall -Wextra)
-option(GLYPHORA_UNITY_BUILD "Compile the test programs' files in batches" ON)
+option(GLYPHORA_UNITY_BUILD "Compile the libraries' and the test programs' files in batches" ON)
 set(GLYPHORA_UNITY_BATCH 8 CACHE STRING "Files in one batch of a unity build")
 # The test programs' own code is compiled for debugging, not speed: GoogleTest's
 # macros cost -O2 twice the compile time for no gain at run time, where the
 # engine's libraries (still -O2) do the work. The support library's
 # precompiled header is made with the same level, as GCC requires.
 set(GLYPHORA_TEST_OPTIMIZATION -Og)
+
+# Compiles a target's files in batches: the headers every file of a folder
+# includes (the store's, Qt's, the JSON library's) and the templates they
+# instantiate are compiled once a batch instead of once a file, which is most
+# of a fresh build's time. A file whose file-scope helper clashes with another
+# file's of the same folder renames it. GCC warns about a type with internal
+# linkage in an included file, which is what a batch is.
+function(glyphora_unity target)
+  if(GLYPHORA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GLYPHORA_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
 
 # glyphora_library(<name> [DIR <folder under src>] [DEPS <targets>...])
 # One static library per source folder: every .cpp in the folder belongs to it,
@@ -22,6 +35,7 @@ function(glyphora_library name)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${target} PRIVATE ${GLYPHORA_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    glyphora_unity(${target})
     # The standard headers are most of what every engine file parses: one
     # precompiled header of them, made by the first library and reused by all.
     get_property(donor GLOBAL PROPERTY GLYPHORA_PCH_LIBRARY)
@@ -60,6 +74,7 @@ function(glyphora_qt_library folder)
   target_compile_options(${target} PRIVATE ${GLYPHORA_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Qt6::Widgets)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  glyphora_unity(${target})
   glyphora_qt_precompiled_headers(${target})
 endfunction()
 
@@ -112,13 +127,9 @@ function(glyphora_test_program target folder prefix support)
   target_compile_options(${target} PRIVATE -fPIC ${GLYPHORA_TEST_OPTIMIZATION})
   target_precompile_headers(${target} REUSE_FROM ${support})
   if(GLYPHORA_UNITY_BUILD)
-    # A batch of test files compiles as one: the templates they all
-    # instantiate (matchers, printers, the JSON library) are compiled once.
-    # A new file whose file-scope helper clashes with another file's either
-    # renames it or joins the ALONE list. GCC warns about a fixture in the
-    # anonymous namespace of an included file, which is what a batch is.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GLYPHORA_UNITY_BATCH})
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # A new test file whose file-scope helper clashes with another file's
+    # either renames it or joins the ALONE list.
+    glyphora_unity(${target})
     foreach(file ${ARG_ALONE})
       set(file ${PROJECT_SOURCE_DIR}/tests/${folder}/${file})
       if(NOT EXISTS ${file})

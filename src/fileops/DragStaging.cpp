@@ -18,7 +18,7 @@ namespace glyphora {
 
 namespace {
 
-[[noreturn]] void throwErrno(int number, const fs::path& path)
+[[noreturn]] void throwStagingError(int number, const fs::path& path)
 {
     throw fs::filesystem_error("Could not stage the drag's files", path,
                                std::error_code(number, std::generic_category()));
@@ -33,16 +33,16 @@ fs::path DragStaging::makeFolder()
     const fs::path base = root();
     fs::create_directories(base.parent_path());
     if (!paths::makePrivateFolder(base))
-        throwErrno(EACCES, base);
+        throwStagingError(EACCES, base);
     for (int attempt = 0; attempt < 5; ++attempt) {
         const fs::path folder = base / UUID().uuidString();
         // A new folder only: an existing entry of that name is never reused.
         if (::mkdir(folder.c_str(), 0700) == 0)
             return folder;
         if (errno != EEXIST)
-            throwErrno(errno, folder);
+            throwStagingError(errno, folder);
     }
-    throwErrno(EEXIST, base);
+    throwStagingError(EEXIST, base);
 }
 
 void DragStaging::clean()
@@ -75,7 +75,7 @@ fs::path writePromisedFile(const FileExport& file)
         DragStaging::makeFolder() / (safeFileComponent(file.name, "Untitled") + (extension.empty() ? "" : "." + extension));
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        throwErrno(errno, target);
+        throwStagingError(errno, target);
     std::size_t written = 0;
     while (written < file.data.size()) {
         const ssize_t step = ::write(fd, file.data.data() + written, file.data.size() - written);
@@ -85,14 +85,14 @@ fs::path writePromisedFile(const FileExport& file)
             const int failure = errno;
             ::close(fd);
             ::unlink(target.c_str());
-            throwErrno(failure, target);
+            throwStagingError(failure, target);
         }
         written += std::size_t(step);
     }
     if (::close(fd) != 0) {
         const int failure = errno;
         ::unlink(target.c_str());
-        throwErrno(failure, target);
+        throwStagingError(failure, target);
     }
     Support::logger().debug({"Provided", target});
     return target;

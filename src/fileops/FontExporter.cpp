@@ -26,7 +26,7 @@ struct FileDescriptor {
     }
 };
 
-[[noreturn]] void throwErrno(int number, const fs::path& path)
+[[noreturn]] void throwCopyError(int number, const fs::path& path)
 {
     throw fs::filesystem_error("Could not copy", path, std::error_code(number, std::generic_category()));
 }
@@ -100,17 +100,17 @@ void FontExporter::FileManaging::copyItem(const fs::path& from, const fs::path& 
 {
     FileDescriptor in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0)
-        throwErrno(errno, from);
+        throwCopyError(errno, from);
     struct stat info {};
     if (::fstat(in.fd, &info) != 0)
-        throwErrno(errno, from);
+        throwCopyError(errno, from);
     if (!S_ISREG(info.st_mode))
-        throwErrno(EINVAL, from);
+        throwCopyError(EINVAL, from);
     // Never through a link, never over an existing entry.
     FileDescriptor out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               info.st_mode & 0777)};
     if (out.fd < 0)
-        throwErrno(errno, to);
+        throwCopyError(errno, to);
     int failure = copyBytes(in.fd, out.fd);
     if (!failure && ::close(out.fd) != 0)
         failure = errno;
@@ -118,7 +118,7 @@ void FontExporter::FileManaging::copyItem(const fs::path& from, const fs::path& 
     if (failure) {
         // The file is ours (made above): a partial copy is not left behind.
         ::unlink(to.c_str());
-        throwErrno(failure, to);
+        throwCopyError(failure, to);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "preview/RtfWriter.h"
 
+#include "foundation/UnicodeScalars.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,69 +21,6 @@ long roundTo(double value)
     if (value < -1e9)
         value = -1e9;
     return std::lround(value);
-}
-
-// Decodes one UTF-8 sequence at i; invalid bytes become U+FFFD, one byte each.
-char32_t nextScalar(std::string_view s, size_t& i)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    auto cont = [&](size_t k) { return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int length = 0;
-    char32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0 && b0 >= 0xC2) {
-        length = 2;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        cp = b0 & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < length; ++k) {
-        if (!cont(i + k)) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += static_cast<size_t>(length);
-    return cp;
-}
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp >= 0xD800 && cp <= 0xDFFF)
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        appendUtf8(out, 0xFFFD);
-    }
 }
 
 void writeUnit(std::string& out, std::uint16_t unit)
@@ -348,7 +287,7 @@ private:
             if (cp == ';')
                 finishFontEntry();
             else if (fontName_.size() < 256)
-                appendUtf8(fontName_, cp);
+                appendUTF8(fontName_, cp);
             return;
         }
         if (state_.destination == Destination::colorTable) {
@@ -364,7 +303,7 @@ private:
             return;
         if (!firstAttributes_ && cp != '\n')
             firstAttributes_ = attributesOf(state_);
-        appendUtf8(text_, cp);
+        appendUTF8(text_, cp);
     }
 
     void emitUnit(long value)

@@ -15,8 +15,6 @@ namespace {
 
 using Op = StorePredicate::Operator;
 
-StorePredicate flag(const char* name, bool value) { return StorePredicate::compare(name, Op::equal, value); }
-
 // Files that older versions imported from the system's own font folder; the
 // prefix is compared exactly, letter case included.
 constexpr std::string_view systemPrefix = "/System/";
@@ -62,7 +60,8 @@ void BookmarkMigrator::resetContainers()
     auto db = TagRepo::openDatabase(config_);
     db->write([&] {
         const auto keys = db->keys<ManagedBookmark>(
-            {flag("isImported", true) && flag("isDirectory", false) && flag("isContainer", true) &&
+            {BookmarkRepo::flag("isImported", true) && BookmarkRepo::flag("isDirectory", false) &&
+             BookmarkRepo::flag("isContainer", true) &&
              StorePredicate::compare("fonts.@count", Op::less, std::int64_t{2})});
         for (ObjectKey key : keys)
             db->modify<ManagedBookmark>(key, [](ManagedBookmark& stored) { stored.isContainer = false; });

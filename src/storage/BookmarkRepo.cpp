@@ -12,8 +12,6 @@ namespace {
 
 using Op = StorePredicate::Operator;
 
-StorePredicate flag(const char* name, bool value) { return StorePredicate::compare(name, Op::equal, value); }
-
 std::vector<PredicateScalar> scalars(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
 
 // Runs the write, which returns the ids of the fonts it removed; once it has
@@ -39,6 +37,11 @@ void writeAndAnnounce(const BookmarkStoring::Completion& completion, F&& write)
 }
 
 } // namespace
+
+StorePredicate BookmarkRepo::flag(const char* name, bool value)
+{
+    return StorePredicate::compare(name, StorePredicate::Operator::equal, value);
+}
 
 BookmarkRepo::BookmarkRepo(std::shared_ptr<BookmarkRelationManager> relationManager,
                            std::optional<DatabaseConfiguration> dbConfig)

@@ -26,6 +26,9 @@ public:
         recursiveWrite, // a write asked for while this thread's instance is writing
     };
 
+    // Bookmarks whose boolean field `name` holds `value`.
+    static StorePredicate flag(const char* name, bool value);
+
     // Without a configuration, every call opens the default one.
     explicit BookmarkRepo(std::shared_ptr<BookmarkRelationManager> relationManager,
                           std::optional<DatabaseConfiguration> dbConfig = std::nullopt);
