@@ -10,7 +10,7 @@
 // writes to the store only for the pin toggle and the main preview.
 //
 // Main thread: every entry point; the completions run on the main queue.
-// The menus are data (sidebar/MenuEntry.h), built anew per request by the
+// The menus are data (ui/MenuEntry.h), built anew per request by the
 // delegate's FontMenus; fileops/qt/FontMenuView shows them as QMenus.
 
 #include "activation/Activating.h"
@@ -22,7 +22,7 @@
 #include "library/FontItem.h"
 #include "library/MainStorage.h"
 #include "library/Tag.h"
-#include "sidebar/MenuEntry.h"
+#include "ui/MenuEntry.h"
 #include "sidebar/TagAttachState.h"
 #include "sidebar/TagMenu.h"
 #include "storage/DatabaseConfiguration.h"

@@ -7,7 +7,7 @@
 //
 // Main thread.
 
-#include "sidebar/MenuEntry.h"
+#include "ui/MenuEntry.h"
 #include "sidebar/TagMenu.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"

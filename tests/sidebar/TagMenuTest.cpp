@@ -4,7 +4,7 @@
 
 #include "sidebar/TagMenu.h"
 
-#include "SidebarMenuTestSupport.h"
+#include "../ui/MenuEntryTestSupport.h"
 
 #include <gtest/gtest.h>
 
