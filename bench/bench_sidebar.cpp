@@ -19,7 +19,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "sidebar/SidebarCoordinator.h"
 #include "sidebar/TagMenu.h"
-#include "sidebar/qt/MenuEntryRenderer.h"
+#include "ui/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/SidebarController.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"

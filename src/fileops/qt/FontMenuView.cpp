@@ -1,7 +1,7 @@
 #include "fileops/qt/FontMenuView.h"
 
 #include "platform/desktop/qt/FileManagerReveal.h"
-#include "sidebar/qt/MenuEntryRenderer.h"
+#include "ui/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/TagAttachController.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "ui/qt/QtConversions.h"

@@ -5,7 +5,7 @@
 #include "library/Tag.h"
 #include "library/TagTree.h"
 #include "sidebar/TagMenu.h"
-#include "sidebar/qt/MenuEntryRenderer.h"
+#include "ui/qt/MenuEntryRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "qt/SaveShot.h"
 #include "sidebar/SidebarContextMenu.h"
 #include "sidebar/TagMenu.h"
-#include "sidebar/qt/MenuEntryRenderer.h"
+#include "ui/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/NewTagDropContainer.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "sidebar/qt/TagNamingPopovers.h"
