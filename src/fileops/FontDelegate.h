@@ -18,16 +18,16 @@
 #include "activation/FontsResolvable.h"
 #include "activation/RemoveAction.h"
 #include "fileops/FontMenus.h"
+#include "fileops/TagAttachState.h"
 #include "foundation/Alerting.h"
 #include "library/FontItem.h"
 #include "library/MainStorage.h"
 #include "library/Tag.h"
-#include "ui/MenuEntry.h"
-#include "sidebar/TagAttachState.h"
 #include "sidebar/TagMenu.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"
+#include "ui/MenuEntry.h"
 
 #include <functional>
 #include <memory>
