@@ -18,7 +18,7 @@
 #include "platform/bookmarks/FileBookmark.h"
 #include "platform/dispatch/MainQueue.h"
 #include "sidebar/SidebarCoordinator.h"
-#include "sidebar/TagMenu.h"
+#include "fileops/TagMenu.h"
 #include "ui/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/SidebarController.h"
 #include "storage/Database.h"

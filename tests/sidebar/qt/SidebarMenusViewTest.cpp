@@ -5,7 +5,7 @@
 #include "LogFileCapture.h"
 #include "qt/SaveShot.h"
 #include "sidebar/SidebarContextMenu.h"
-#include "sidebar/TagMenu.h"
+#include "fileops/TagMenu.h"
 #include "ui/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/NewTagDropContainer.h"
 #include "sidebar/qt/TagDragSinkView.h"

@@ -2,7 +2,7 @@
 // tag whose sub-tag is carried), selection rows (numbering, inverse
 // alternates).
 
-#include "sidebar/TagMenu.h"
+#include "fileops/TagMenu.h"
 
 #include "../ui/MenuEntryTestSupport.h"
 
