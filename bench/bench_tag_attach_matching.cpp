@@ -8,7 +8,7 @@
 // field the attached tags sorted by their bytes; the counters give both
 // medians and their ratio.
 
-#include "sidebar/TagAttachState.h"
+#include "fileops/TagAttachState.h"
 
 #include "PlainTagMatch.h"
 

@@ -10,7 +10,7 @@
 // writes to the store only for the pin toggle and the main preview.
 //
 // Main thread: every entry point; the completions run on the main queue.
-// The menus are data (sidebar/MenuEntry.h), built anew per request by the
+// The menus are data (ui/MenuEntry.h), built anew per request by the
 // delegate's FontMenus; fileops/qt/FontMenuView shows them as QMenus.
 
 #include "activation/Activating.h"
@@ -18,16 +18,16 @@
 #include "activation/FontsResolvable.h"
 #include "activation/RemoveAction.h"
 #include "fileops/FontMenus.h"
+#include "fileops/TagAttachState.h"
+#include "fileops/TagMenu.h"
 #include "foundation/Alerting.h"
 #include "library/FontItem.h"
 #include "library/MainStorage.h"
 #include "library/Tag.h"
-#include "sidebar/MenuEntry.h"
-#include "sidebar/TagAttachState.h"
-#include "sidebar/TagMenu.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"
+#include "ui/MenuEntry.h"
 
 #include <functional>
 #include <memory>

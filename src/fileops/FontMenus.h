@@ -7,10 +7,10 @@
 //
 // Main thread.
 
-#include "sidebar/MenuEntry.h"
-#include "sidebar/TagMenu.h"
+#include "fileops/TagMenu.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
+#include "ui/MenuEntry.h"
 
 #include <cstddef>
 #include <memory>

@@ -10,7 +10,7 @@
 
 #include "library/Tag.h"
 #include "library/TagTree.h"
-#include "sidebar/MenuEntry.h"
+#include "ui/MenuEntry.h"
 
 #include <functional>
 #include <memory>

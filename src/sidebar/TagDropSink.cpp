@@ -1,8 +1,8 @@
 #include "sidebar/TagDropSink.h"
 
+#include "fileops/TagMenu.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
-#include "sidebar/TagMenu.h"
 
 namespace glyphora {
 

@@ -6,7 +6,7 @@
 // form when it concerns one font, or when that named font is among several
 // selected ones (FontDelegate::menu looks it up).
 
-#include "sidebar/TagMenu.h"
+#include "fileops/TagMenu.h"
 #include "lists/FontMenuClick.h"
 
 namespace glyphora {

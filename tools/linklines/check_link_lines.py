@@ -54,10 +54,7 @@ FLOORS = [
 # Includes that go up a floor today, by folder pair: each is a design
 # question still open, not a pattern to follow. Any other upward include
 # fails.
-UPWARD_TODAY = {
-    # The font delegate's menus hold the sidebar's tag menu entries.
-    ("fileops", "sidebar"),
-}
+UPWARD_TODAY = set()
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)

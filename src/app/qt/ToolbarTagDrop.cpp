@@ -1,11 +1,11 @@
 #include "app/qt/ToolbarTagDrop.h"
 
 #include "fileops/FontDelegate.h"
-#include "fileops/qt/FontMenuView.h"
 #include "foundation/Preferences.h"
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
 #include "sidebar/SidebarCoordinator.h"
+#include "sidebar/qt/FontQuickAttach.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "storage/Database.h"

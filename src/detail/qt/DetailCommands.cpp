@@ -17,6 +17,7 @@
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
 #include "preview/qt/PreviewCell.h"
+#include "sidebar/qt/FontQuickAttach.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "ui/ReducedMotion.h"
 #include "ui/qt/InternalDragSource.h"

@@ -2,7 +2,6 @@
 
 #include "fileops/FontDelegate.h"
 #include "ui/qt/WindowHelpers.h"
-#include "fileops/qt/FontMenuView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "pairing/PairingRules.h"
 #include "preview/LayoutPrint.h"
@@ -13,6 +12,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/SplitView.h"
 #include "ui/qt/UiText.h"
+#include "sidebar/qt/FontQuickAttach.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "window/qt/ActionRouter.h"
 #include "ui/qt/WindowFrameStore.h"

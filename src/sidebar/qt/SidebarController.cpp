@@ -3,7 +3,7 @@
 #include "foundation/Preferences.h"
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
-#include "sidebar/qt/MenuEntryRenderer.h"
+#include "ui/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/SidebarOutlineView.h"
 #include "sidebar/qt/SidebarTreeModel.h"
 #include "sidebar/qt/TagNamingPopovers.h"

@@ -13,7 +13,7 @@
 // shows the panel and updateSuggestions() right after. Tag ids and the
 // name are shown as plain text. Main thread only.
 
-#include "sidebar/TagAttachState.h"
+#include "fileops/TagAttachState.h"
 
 #include <QPointer>
 #include <QWidget>

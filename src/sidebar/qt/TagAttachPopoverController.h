@@ -16,7 +16,7 @@
 // one, makes a new one, fills controller() and appends its handler, then
 // shows it. Main thread only.
 
-#include "sidebar/TagAttachState.h"
+#include "fileops/TagAttachState.h"
 #include "ui/PopoverPlacement.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "sidebar/qt/TagDragSinkView.h"
 
-#include "sidebar/qt/MenuEntryRenderer.h"
+#include "ui/qt/MenuEntryRenderer.h"
 #include "ui/qt/MenuHelpers.h"
 #include "ui/qt/QtConversions.h"
 

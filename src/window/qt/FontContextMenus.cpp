@@ -3,6 +3,7 @@
 #include "fileops/qt/FontMenuView.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+#include "sidebar/qt/FontQuickAttach.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "qt/SaveShot.h"
 #include "qt/ScriptedDialogs.h"
 #include "library/TagStorage.h"
-#include "sidebar/qt/MenuEntryRenderer.h"
+#include "ui/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/NewTagDropContainer.h"
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/SidebarDelegate.h"

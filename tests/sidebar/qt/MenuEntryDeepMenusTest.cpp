@@ -2,10 +2,10 @@
 // when they first show, and must then hold the same rows, states and
 // commands as if they had been made up front.
 
+#include "fileops/TagMenu.h"
 #include "library/Tag.h"
 #include "library/TagTree.h"
-#include "sidebar/TagMenu.h"
-#include "sidebar/qt/MenuEntryRenderer.h"
+#include "ui/qt/MenuEntryRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sidebar/qt/MenuEntryRenderer.h"
+#include "ui/qt/MenuEntryRenderer.h"
 
 #include "ui/ImageResource.h"
 #include "foundation/MenuDescriptor.h"

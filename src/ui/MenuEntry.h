@@ -1,9 +1,9 @@
 #pragma once
-// Menus of the sidebar and of the tag menus as data: each row's title, the
-// command it sends with what it carries, its check state, whether it can be
-// chosen, the keys that choose it and the row it stands in for while
-// modifier keys are held. The builders put menus together here, where tests
-// read them; sidebar/qt/MenuEntryRenderer turns them into QMenus.
+// Menus as data (the sidebar's, the tag menus, the font menus): each row's
+// title, the command it sends with what it carries, its check state, whether
+// it can be chosen, the keys that choose it and the row it stands in for
+// while modifier keys are held. The builders put menus together here, where
+// tests read them; ui/qt/MenuEntryRenderer turns them into QMenus.
 
 #include "library/Tag.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Menu entries (sidebar/MenuEntry.h) as QMenu rows. A chosen row hands its
+// Menu entries (ui/MenuEntry.h) as QMenu rows. A chosen row hands its
 // entry to the perform callback. Headers are the bold rows of ui/qt/
 // MenuHelpers. An alternate row is shown in place of the row before it
 // while exactly its modifier keys are held, the way the desktop's menus have
@@ -7,7 +7,7 @@
 // Symbols show through the icon theme, the program's images from its
 // resources. Main thread.
 
-#include "sidebar/MenuEntry.h"
+#include "ui/MenuEntry.h"
 
 #include <QString>
 #include <QtCore/qnamespace.h>

@@ -4,7 +4,7 @@
 // one, "(disabled)", "(alt <mods>)" for an alternate, "on"/"mixed" for a
 // check state, "key <mods>+<key>", "hidden" and ">" for a submenu.
 
-#include "sidebar/MenuEntry.h"
+#include "ui/MenuEntry.h"
 
 #include <string>
 #include <vector>

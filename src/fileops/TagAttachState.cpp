@@ -1,4 +1,4 @@
-#include "sidebar/TagAttachState.h"
+#include "fileops/TagAttachState.h"
 
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"

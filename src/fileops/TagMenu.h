@@ -15,7 +15,7 @@
 #include "foundation/History.h" // the ring of recent items the tag menus' users keep
 #include "library/Tag.h"
 #include "library/TagTree.h"
-#include "sidebar/MenuEntry.h"
+#include "ui/MenuEntry.h"
 
 #include <optional>
 #include <set>

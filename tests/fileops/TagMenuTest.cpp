@@ -2,9 +2,9 @@
 // tag whose sub-tag is carried), selection rows (numbering, inverse
 // alternates).
 
-#include "sidebar/TagMenu.h"
+#include "fileops/TagMenu.h"
 
-#include "SidebarMenuTestSupport.h"
+#include "../ui/MenuEntryTestSupport.h"
 
 #include <gtest/gtest.h>
 

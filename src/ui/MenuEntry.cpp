@@ -1,4 +1,4 @@
-#include "sidebar/MenuEntry.h"
+#include "ui/MenuEntry.h"
 
 #include <string_view>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "sidebar/TagMenu.h"
+#include "fileops/TagMenu.h"
 
 #include "foundation/Localization.h"
 #include "ui/ImageResource.h"
