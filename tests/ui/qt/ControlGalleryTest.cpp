@@ -15,7 +15,6 @@
 #include "ui/qt/Label.h"
 #include "ui/qt/NumericEditor.h"
 #include "ui/qt/OptionsEditor.h"
-#include "ui/qt/SimpleGridCell.h"
 #include "ui/qt/Slider.h"
 #include "ui/qt/Switcher.h"
 #include "ui/qt/TextField.h"
@@ -119,14 +118,6 @@ struct GalleryWindow {
         order->addItem(QStringLiteral("By name"), 0);
         order->addItem(QStringLiteral("By date added"), 1);
         column->addWidget(order, 0, Qt::AlignLeading);
-        auto* cells = new QHBoxLayout;
-        for (int index = 0; index < 4; ++index) {
-            auto* cell = new SimpleGridCell(index);
-            cell->setFixedSize(36, 28);
-            cells->addWidget(cell);
-        }
-        cells->addStretch(1);
-        column->addLayout(cells);
         column->addStretch(1);
 
         columns->addLayout(valueColumn(), 1);

@@ -2,7 +2,6 @@
 #include "ui/Theme.h"
 #include "ui/qt/AutoHeightTextView.h"
 #include "ui/qt/ColorResolution.h"
-#include "ui/qt/SimpleGridCell.h"
 #include "ui/qt/TrackingView.h"
 #include "ui/qt/ViewAnimations.h"
 
@@ -116,28 +115,4 @@ TEST(AutoHeightTextView, AsksForTheHeightOfItsText)
     EXPECT_GT(view.sizeHint().height(), wide);
     // The margins count too.
     EXPECT_GE(view.sizeHint().height(), static_cast<int>(view.contentHeight()));
-}
-
-TEST(SimpleGridCell, FillsWithItsColourAndShowsItsIndex)
-{
-    SimpleGridCell cell(7);
-    cell.resize(40, 30);
-    QImage image(cell.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    cell.render(&image);
-    const QColor primary = toQColor(Theme::current().Primary);
-    EXPECT_EQ(image.pixelColor(35, 25), primary);
-    // The index in white near the top left corner, 2 px in (antialiased:
-    // the lightest pixel there is near white).
-    int lightest = 0;
-    for (int y = 2; y < 20; ++y)
-        for (int x = 2; x < 14; ++x)
-            lightest = std::max(lightest, image.pixelColor(x, y).lightness());
-    EXPECT_GT(lightest, 230);
-    for (int y = 0; y < 2; ++y)
-        EXPECT_EQ(image.pixelColor(5, y), primary);
-
-    cell.setColor(QColor(10, 120, 40));
-    cell.render(&image);
-    EXPECT_EQ(image.pixelColor(35, 25), QColor(10, 120, 40));
 }

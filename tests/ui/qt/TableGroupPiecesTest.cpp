@@ -1,6 +1,6 @@
 // The small table pieces as a user sees them: the sidebar group cell's tag
 // button between its hairlines, the action header's icon and button (and
-// none left over when the header is reused), the centred icon cell.
+// none left over when the header is reused).
 
 #include "qt/SaveShot.h"
 #include "ui/Theme.h"
@@ -10,7 +10,6 @@
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/GroupCellView.h"
 #include "ui/qt/Label.h"
-#include "ui/qt/TableIconView.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -129,21 +128,6 @@ TEST(ActionTableHeaderView, ShowsItsIconBeforeTheTitleOnlyWhileItHasOne)
     EXPECT_EQ(f.header.iconView()->geometry().left(), f.title().right() + 1 + 6);
 }
 
-TEST(TableIconView, CentresItsImageAndAsksForNoRoomWithoutOne)
-{
-    TableIconView cell;
-    EXPECT_EQ(cell.sizeHint(), QSize(0, 0));
-    cell.resize(40, 24);
-    cell.setImage(tablePieceSquare(16, 2));
-    EXPECT_EQ(cell.sizeHint(), QSize(16, 16)) << "device-independent size";
-    EXPECT_EQ(cell.imgView()->geometry(), QRect(12, 4, 16, 16));
-    EXPECT_FALSE(cell.imgView()->acceptDrops());
-    cell.show();
-    EXPECT_EQ(cell.childAt(20, 12), nullptr) << "clicks on the image reach the cell";
-    cell.setImage({});
-    EXPECT_EQ(cell.sizeHint(), QSize(0, 0));
-}
-
 TEST(TableGroupPieces, Gallery)
 {
     QWidget gallery;
@@ -156,12 +140,8 @@ TEST(TableGroupPieces, Gallery)
     header->setSupplement(QStringLiteral("4 styles"));
     header->setIcon(tablePieceSquare(14));
     header->setAction(QStringLiteral("Activate"));
-    auto* icon = new TableIconView;
-    icon->setFixedSize(40, 24);
-    icon->setImage(tablePieceSquare(12));
     column->addWidget(group);
     column->addWidget(header);
-    column->addWidget(icon);
     gallery.setAutoFillBackground(true);
     QPalette palette = gallery.palette();
     palette.setColor(QPalette::Window, toQColor(Theme::current().Base));
