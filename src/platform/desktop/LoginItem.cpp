@@ -26,7 +26,7 @@ fs::path runningExecutable()
     return error ? fs::path() : self;
 }
 
-std::string trimmed(const std::string& text)
+std::string trimmedLine(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos)
@@ -44,7 +44,7 @@ std::optional<std::map<std::string, std::string>> desktopEntry(const fs::path& f
     std::map<std::string, std::string> values;
     bool inEntry = false;
     for (std::string line; std::getline(in, line);) {
-        line = trimmed(line);
+        line = trimmedLine(line);
         if (!line.empty() && line.front() == '[') {
             inEntry = line == "[Desktop Entry]";
             continue;
@@ -53,7 +53,7 @@ std::optional<std::map<std::string, std::string>> desktopEntry(const fs::path& f
         if (!inEntry || equals == std::string::npos)
             continue;
         // The first of a key given twice counts.
-        values.emplace(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)));
+        values.emplace(trimmedLine(line.substr(0, equals)), trimmedLine(line.substr(equals + 1)));
     }
     return values;
 }
