@@ -17,7 +17,6 @@
 #include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/PopoverView.h"
-#include "ui/qt/TableView.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/WindowFrameStore.h"
 
@@ -36,6 +35,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -156,21 +156,20 @@ void DuplicatesWindow::build()
     layout->addWidget(toolbar_);
 
     model_ = new DuplicateTableModel(*state_, this);
-    table_ = new TableView(this);
+    table_ = new QTreeView(this);
     table_->setModel(model_);
     table_->setItemDelegate(new DuplicateCellDelegate(table_));
-    table_->horizontalHeader()->hide();
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(DuplicateTableModel::copyRowHeight);
-    table_->setShowGrid(false);
-    table_->setWordWrap(false);
+    table_->setRootIsDecorated(false);
+    table_->setUniformRowHeights(false);
+    table_->setHeaderHidden(true);
+    table_->setItemsExpandable(false);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->setMinimumHeight(300);
     table_->setFrameShape(QFrame::NoFrame);
-    QHeaderView* header = table_->horizontalHeader();
+    QHeaderView* header = table_->header();
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(18);
     const std::pair<int, QHeaderView::ResizeMode> columns[] = {
@@ -182,10 +181,12 @@ void DuplicatesWindow::build()
     }
     table_->viewport()->installEventFilter(this);
     table_->installEventFilter(this);
-    // The table outlines the row while its menu is open.
-    table_->setMenuProvider([this](int row, const QPoint&) -> QMenu* {
-        auto menu = makeContextMenu(row);
-        return menu && !menu->isEmpty() ? menu.release() : nullptr;
+    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = table_->indexAt(at);
+        if (!index.isValid())
+            return;
+        if (auto menu = makeContextMenu(index.row()); menu && !menu->isEmpty())
+            menu->exec(table_->viewport()->mapToGlobal(at));
     });
     layout->addWidget(table_, 1);
 
@@ -327,7 +328,10 @@ void DuplicatesWindow::showSearchResult()
 {
     using Phase = DuplicateWindowState::Phase;
     model_->refresh();
-    layOutRows();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (state_->rows()[static_cast<std::size_t>(row)].isGroup())
+            table_->setFirstColumnSpanned(row, QModelIndex(), true);
+    }
     table_->scrollToTop();
     const std::size_t total = state_->totalCount();
     totalLabel_->setText((total == 1 ? uiText("duplicates.total.one", "1 duplicate found", "One duplicate found")
@@ -358,17 +362,6 @@ void DuplicatesWindow::showSearchResult()
             {text}, *this, table_);
         break;
     }
-    }
-}
-
-void DuplicatesWindow::layOutRows()
-{
-    table_->clearSpans();
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        if (!state_->rows()[static_cast<std::size_t>(row)].isGroup())
-            continue;
-        table_->setSpan(row, 0, 1, DuplicateTableModel::columnCount_);
-        table_->setRowHeight(row, DuplicateTableModel::groupRowHeight);
     }
 }
 

@@ -29,6 +29,7 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+class QTreeView;
 
 namespace glyphora {
 
@@ -43,7 +44,6 @@ class DuplicateTableModel;
 class ItemRevealing;
 class PathControl;
 class PopoverController;
-class TableView;
 
 class DuplicatesWindow final : public QWidget, public DuplicatesWindowing {
 public:
@@ -70,7 +70,7 @@ public:
     QPushButton* removeButton() const { return removeButton_; }
     QPushButton* selectButton() const { return selectButton_; }
     QPushButton* settingsButton() const { return settingsButton_; }
-    TableView* table() const { return table_; }
+    QTreeView* table() const { return table_; }
     // The searching, empty or failure panel over the table; it leaves the
     // window once rows show.
     QWidget* messagePanel() const;
@@ -118,8 +118,6 @@ private:
     void showSearchResult();
     void updateControls();
     void updateSelectedCount();
-    // Group rows span the table and are taller than copy rows.
-    void layOutRows();
     void fillMenu(QMenu& menu, const DuplicateMenu& items);
     void showPopover(QWidget* content, QWidget& anchor, const QRect& rect, bool beside);
 
@@ -132,7 +130,7 @@ private:
     QToolButton* allButton_ = nullptr;
     QToolButton* exactButton_ = nullptr;
     QLabel* totalLabel_ = nullptr;
-    TableView* table_ = nullptr;
+    QTreeView* table_ = nullptr;
     std::unique_ptr<MessageViewController> message_;
     // The searching panel's fade-in; results wait for it.
     SimplePromise<> searchReveal_ = SimplePromise<>::fulfilled();

@@ -8,7 +8,6 @@
 
 #include "detail/FamilyEditor.h"
 #include "families/FamilyEditorState.h"
-#include "ui/qt/TableView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QTreeView;
 
 namespace glyphora {
 
@@ -35,8 +35,7 @@ class ItemRevealing;
 class PathControl;
 class PopoverController;
 
-// Its table's Select All and Deselect All are the window's: they tick fonts.
-class FamilyEditorView final : public QWidget, public FamilyEditorWindow, public TableViewDelegate {
+class FamilyEditorView final : public QWidget, public FamilyEditorWindow {
 public:
     static constexpr const char* frameAutosaveName = "FamilyEditorWindow";
 
@@ -49,7 +48,7 @@ public:
     void applyTheme() override;
 
     FamilyEditorState& state() { return *state_; }
-    TableView* table() const { return table_; }
+    QTreeView* table() const { return table_; }
     QLineEdit* nameField() const { return nameField_; }
     QPushButton* applyButton() const { return applyButton_; }
     QPushButton* applyAllButton() const { return applyAllButton_; }
@@ -124,7 +123,7 @@ private:
     std::unique_ptr<FamilyEditorState> state_;
     std::function<void()> onClose_;
     FamilyTableModel* model_ = nullptr;
-    TableView* table_ = nullptr;
+    QTreeView* table_ = nullptr;
     QWidget* messageView_ = nullptr;
     QLabel* messageLabel_ = nullptr;
     QLabel* messageDetail_ = nullptr;
