@@ -1,5 +1,7 @@
 #include "platform/desktop/LoginItem.h"
 
+#include "platform/desktop/TextTrim.h"
+
 #include "platform/paths/Paths.h"
 
 #include <fcntl.h>
@@ -26,15 +28,6 @@ fs::path runningExecutable()
     return error ? fs::path() : self;
 }
 
-std::string trimmedLine(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
 // The keys and values of an entry file's [Desktop Entry] group; none when it cannot be read.
 std::optional<std::map<std::string, std::string>> desktopEntry(const fs::path& file)
 {
@@ -44,7 +37,7 @@ std::optional<std::map<std::string, std::string>> desktopEntry(const fs::path& f
     std::map<std::string, std::string> values;
     bool inEntry = false;
     for (std::string line; std::getline(in, line);) {
-        line = trimmedLine(line);
+        line = std::string(trimmed(line));
         if (!line.empty() && line.front() == '[') {
             inEntry = line == "[Desktop Entry]";
             continue;
@@ -53,7 +46,7 @@ std::optional<std::map<std::string, std::string>> desktopEntry(const fs::path& f
         if (!inEntry || equals == std::string::npos)
             continue;
         // The first of a key given twice counts.
-        values.emplace(trimmedLine(line.substr(0, equals)), trimmedLine(line.substr(equals + 1)));
+        values.emplace(std::string(trimmed(line.substr(0, equals))), std::string(trimmed(line.substr(equals + 1))));
     }
     return values;
 }

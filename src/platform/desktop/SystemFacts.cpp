@@ -1,5 +1,7 @@
 #include "platform/desktop/SystemFacts.h"
 
+#include "platform/desktop/TextTrim.h"
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -26,15 +28,6 @@ std::optional<std::string> readBounded(const fs::path& file, std::size_t limit)
     in.read(text.data(), static_cast<std::streamsize>(limit));
     text.resize(static_cast<std::size_t>(in.gcount()));
     return text;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
 }
 
 // The value of VERSION_ID, without the quotes that os-release allows.
