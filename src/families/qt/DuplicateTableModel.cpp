@@ -3,7 +3,10 @@
 #include "sidebar/SidebarIcons.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/WidgetStamp.h"
 #include "ui/qt/ImageResourceCache.h"
+#include "ui/qt/Label.h"
+#include "ui/qt/TableGroupView.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -111,6 +114,37 @@ void DuplicateTableModel::selectionChanged(const std::vector<std::string>& ids)
     }
 }
 
+DuplicateCellDelegate::DuplicateCellDelegate(QWidget* table) : QStyledItemDelegate(table), table_(table) {}
+
+DuplicateCellDelegate::~DuplicateCellDelegate() = default;
+
+TableGroupView* DuplicateCellDelegate::groupHeader(const QModelIndex& index, const QSize& size) const
+{
+    if (!index.data(DuplicateTableModel::isGroupRole).toBool())
+        return nullptr;
+    if (!header_) {
+        header_ = std::make_unique<TableGroupView>();
+        header_->hide();
+    }
+    if (table_)
+        header_->setLayoutDirection(table_->layoutDirection());
+    // The colours of the theme in force, as a reused header takes them.
+    header_->applySkin();
+    header_->resize(size);
+    header_->setSupplement(std::nullopt);
+    // Last: it lays the texts out for the size.
+    header_->setTitle(index.data(Qt::DisplayRole).toString());
+    return header_.get();
+}
+
+std::optional<QRect> DuplicateCellDelegate::groupTitleRect(const QRect& row, const QModelIndex& index) const
+{
+    const TableGroupView* header = groupHeader(index, row.size());
+    if (!header)
+        return std::nullopt;
+    return header->titleLabel()->geometry().translated(row.topLeft());
+}
+
 void DuplicateCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const
 {
@@ -118,19 +152,9 @@ void DuplicateCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect cell = option.rect;
-    if (index.data(DuplicateTableModel::isGroupRole).toBool()) {
-        // The group's title over the row, its base under it.
-        QFont font = option.font;
-        font.setBold(true);
-        font.setPointSizeF(font.pointSizeF() * 1.15);
-        painter->setFont(font);
-        painter->setPen(toQColor(theme.Title));
-        const QRect text = cell.adjusted(4, cell.height() / 3, -4, -6);
-        const QString title =
-            QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
-        painter->setPen(toQColor(theme.Interface));
-        painter->drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+    if (TableGroupView* header = groupHeader(index, cell.size())) {
+        // Only the header's own drawing: the row's background stays.
+        stampWidget(*painter, *header, cell);
         painter->restore();
         return;
     }

@@ -6,9 +6,13 @@
 // the copies whose choice changed.
 
 #include "families/DuplicateWindowState.h"
+#include "ui/qt/TableView.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -46,18 +50,33 @@ private:
     const DuplicateWindowState& state_;
 };
 
-// Paints the cells: the group's title over the whole row, the ticks (a
-// protected copy's in its own colour), the file name with its "VAR" or
-// sibling-count badge, and the location with its icon.
-class DuplicateCellDelegate final : public QStyledItemDelegate {
+class TableGroupView;
+
+// Paints the cells: a group row as the table kit's group header (its title
+// over a line, spanning the row), the ticks (a protected copy's in its own
+// colour), the file name with its "VAR" or sibling-count badge, and the
+// location with its icon. The header is one widget that is never shown: it
+// is set up for each group row and drawn into it, as a table reuses its cells.
+class DuplicateCellDelegate final : public QStyledItemDelegate, public GroupRowTitle {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // The header follows the table's layout direction.
+    explicit DuplicateCellDelegate(QWidget* table);
+    ~DuplicateCellDelegate() override;
     static constexpr int iconSide = 16;
     // Where the location cell draws its icon and its text, grown by 2 pixels
     // sideways and 10 up and down: only a click in here opens the path.
     static QRect locationHitArea(const QRect& cell, const QString& text, const QFontMetrics& metrics);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    std::optional<QRect> groupTitleRect(const QRect& row, const QModelIndex& index) const override;
+
+    // The header set up for the group row of `index` in a row of `size`;
+    // none for a copy row.
+    TableGroupView* groupHeader(const QModelIndex& index, const QSize& size) const;
+
+private:
+    QPointer<QWidget> table_;
+    mutable std::unique_ptr<TableGroupView> header_;
 };
 
 } // namespace glyphora

@@ -17,6 +17,7 @@
 #include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/PopoverView.h"
+#include "ui/qt/TableView.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/WindowFrameStore.h"
 
@@ -35,7 +36,6 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -156,20 +156,21 @@ void DuplicatesWindow::build()
     layout->addWidget(toolbar_);
 
     model_ = new DuplicateTableModel(*state_, this);
-    table_ = new QTreeView(this);
+    table_ = new TableView(this);
     table_->setModel(model_);
     table_->setItemDelegate(new DuplicateCellDelegate(table_));
-    table_->setRootIsDecorated(false);
-    table_->setUniformRowHeights(false);
-    table_->setHeaderHidden(true);
-    table_->setItemsExpandable(false);
+    table_->horizontalHeader()->hide();
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(DuplicateTableModel::copyRowHeight);
+    table_->setShowGrid(false);
+    table_->setWordWrap(false);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->setMinimumHeight(300);
     table_->setFrameShape(QFrame::NoFrame);
-    QHeaderView* header = table_->header();
+    QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(18);
     const std::pair<int, QHeaderView::ResizeMode> columns[] = {
@@ -181,12 +182,10 @@ void DuplicatesWindow::build()
     }
     table_->viewport()->installEventFilter(this);
     table_->installEventFilter(this);
-    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex index = table_->indexAt(at);
-        if (!index.isValid())
-            return;
-        if (auto menu = makeContextMenu(index.row()); menu && !menu->isEmpty())
-            menu->exec(table_->viewport()->mapToGlobal(at));
+    // The table outlines the row while its menu is open.
+    table_->setMenuProvider([this](int row, const QPoint&) -> QMenu* {
+        auto menu = makeContextMenu(row);
+        return menu && !menu->isEmpty() ? menu.release() : nullptr;
     });
     layout->addWidget(table_, 1);
 
@@ -328,10 +327,7 @@ void DuplicatesWindow::showSearchResult()
 {
     using Phase = DuplicateWindowState::Phase;
     model_->refresh();
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        if (state_->rows()[static_cast<std::size_t>(row)].isGroup())
-            table_->setFirstColumnSpanned(row, QModelIndex(), true);
-    }
+    layOutRows();
     table_->scrollToTop();
     const std::size_t total = state_->totalCount();
     totalLabel_->setText((total == 1 ? uiText("duplicates.total.one", "1 duplicate found", "One duplicate found")
@@ -362,6 +358,17 @@ void DuplicatesWindow::showSearchResult()
             {text}, *this, table_);
         break;
     }
+    }
+}
+
+void DuplicatesWindow::layOutRows()
+{
+    table_->clearSpans();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (!state_->rows()[static_cast<std::size_t>(row)].isGroup())
+            continue;
+        table_->setSpan(row, 0, 1, DuplicateTableModel::columnCount_);
+        table_->setRowHeight(row, DuplicateTableModel::groupRowHeight);
     }
 }
 

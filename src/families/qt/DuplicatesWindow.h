@@ -29,7 +29,6 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
-class QTreeView;
 
 namespace glyphora {
 
@@ -44,6 +43,7 @@ class DuplicateTableModel;
 class ItemRevealing;
 class PathControl;
 class PopoverController;
+class TableView;
 
 class DuplicatesWindow final : public QWidget, public DuplicatesWindowing {
 public:
@@ -70,7 +70,7 @@ public:
     QPushButton* removeButton() const { return removeButton_; }
     QPushButton* selectButton() const { return selectButton_; }
     QPushButton* settingsButton() const { return settingsButton_; }
-    QTreeView* table() const { return table_; }
+    TableView* table() const { return table_; }
     // The searching, empty or failure panel over the table; it leaves the
     // window once rows show.
     QWidget* messagePanel() const;
@@ -118,6 +118,8 @@ private:
     void showSearchResult();
     void updateControls();
     void updateSelectedCount();
+    // Group rows span the table and are taller than copy rows.
+    void layOutRows();
     void fillMenu(QMenu& menu, const DuplicateMenu& items);
     void showPopover(QWidget* content, QWidget& anchor, const QRect& rect, bool beside);
 
@@ -130,7 +132,7 @@ private:
     QToolButton* allButton_ = nullptr;
     QToolButton* exactButton_ = nullptr;
     QLabel* totalLabel_ = nullptr;
-    QTreeView* table_ = nullptr;
+    TableView* table_ = nullptr;
     std::unique_ptr<MessageViewController> message_;
     // The searching panel's fade-in; results wait for it.
     SimplePromise<> searchReveal_ = SimplePromise<>::fulfilled();

@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace glyphora {
@@ -62,7 +61,7 @@ int workflowIndex(Workflow workflow)
 // view's own selection plays no part.
 class RowClickFilter final : public QObject {
 public:
-    RowClickFilter(QTreeView& table, FamilyEditorView& editor) : QObject(&table), table_(table), editor_(editor) {}
+    RowClickFilter(QAbstractItemView& table, FamilyEditorView& editor) : QObject(&table), table_(table), editor_(editor) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -85,7 +84,7 @@ public:
     }
 
 private:
-    QTreeView& table_;
+    QAbstractItemView& table_;
     FamilyEditorView& editor_;
 };
 
@@ -213,21 +212,25 @@ void FamilyEditorView::build()
     layout->addLayout(toolbar);
 
     model_ = new FamilyTableModel(*state_, this);
-    table_ = new QTreeView(this);
+    table_ = new TableView(this);
     table_->setModel(model_);
     table_->setItemDelegate(new FamilyTableDelegate(table_));
-    table_->setRootIsDecorated(false);
-    // Families, fonts and dividers each have their own height.
-    table_->setUniformRowHeights(false);
-    // The cells say what they are: no row of column titles.
-    table_->setHeaderHidden(true);
+    table_->setTableDelegate(this);
+    // The cells say what they are: no row of column titles. Families, fonts
+    // and dividers each have their own height (showState).
+    table_->horizontalHeader()->hide();
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A split's divider is lower than the header's default minimum.
+    table_->verticalHeader()->setMinimumSectionSize(1);
+    table_->setShowGrid(false);
+    table_->setWordWrap(false);
     // One row at a time is chosen, for the keys; ticks are the checkboxes'.
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->setIconSize(QSize(sourceIconSide, sourceIconSide));
     table_->setFrameShape(QFrame::NoFrame);
-    QHeaderView* header = table_->header();
+    QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->resizeSection(FamilyTableModel::styleColumn, 170);
@@ -238,14 +241,15 @@ void FamilyEditorView::build()
     header->resizeSection(FamilyTableModel::primaryColumn, 24);
     table_->viewport()->installEventFilter(new RowClickFilter(*table_, *this));
     table_->installEventFilter(new RowKeyFilter(*this));
-    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    // The table outlines the row while its menu is open.
+    table_->setMenuProvider([this](int row, const QPoint& at) -> QMenu* {
         const QModelIndex index = table_->indexAt(at);
         // The checkbox at the start of the style cell has a menu of its own.
         const QRect cell = index.isValid() ? table_->visualRect(index.siblingAtColumn(0)) : QRect();
         const bool onCheckbox = index.isValid() && index.column() == FamilyTableModel::styleColumn &&
                                 at.x() < cell.left() + checkboxWidth;
-        if (auto menu = makeContextMenu(index.isValid() ? index.row() : -1, onCheckbox); menu && !menu->isEmpty())
-            menu->exec(table_->viewport()->mapToGlobal(at));
+        auto menu = makeContextMenu(row, onCheckbox);
+        return menu && !menu->isEmpty() ? menu.release() : nullptr;
     });
     layout->addWidget(table_, 1);
 
@@ -416,10 +420,15 @@ void FamilyEditorView::showState()
     switcher_[workflowIndex(workflow)]->setChecked(true);
     actionBar_->setCurrentIndex(workflowIndex(workflow));
     model_->refresh();
-    // The divider of a split runs across the whole row.
+    // A family's header and the divider of a split run across the whole row.
     const auto& shownRows = state_->rows().rows;
-    for (int row = 0; row < model_->rowCount(); ++row)
-        table_->setFirstColumnSpanned(row, {}, shownRows[static_cast<std::size_t>(row)].kind == FamilyRow::Kind::split);
+    table_->clearSpans();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const FamilyRow::Kind kind = shownRows[static_cast<std::size_t>(row)].kind;
+        if (kind != FamilyRow::Kind::member)
+            table_->setSpan(row, 0, 1, FamilyTableModel::columnCount_);
+        table_->setRowHeight(row, FamilyTableModel::rowHeight(kind));
+    }
 
     QString message;
     switch (state_->phase()) {

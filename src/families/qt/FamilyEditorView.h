@@ -8,6 +8,7 @@
 
 #include "detail/FamilyEditor.h"
 #include "families/FamilyEditorState.h"
+#include "ui/qt/TableView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,7 +23,6 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class QTreeView;
 
 namespace glyphora {
 
@@ -35,7 +35,8 @@ class ItemRevealing;
 class PathControl;
 class PopoverController;
 
-class FamilyEditorView final : public QWidget, public FamilyEditorWindow {
+// Its table's Select All and Deselect All are the window's: they tick fonts.
+class FamilyEditorView final : public QWidget, public FamilyEditorWindow, public TableViewDelegate {
 public:
     static constexpr const char* frameAutosaveName = "FamilyEditorWindow";
 
@@ -48,7 +49,7 @@ public:
     void applyTheme() override;
 
     FamilyEditorState& state() { return *state_; }
-    QTreeView* table() const { return table_; }
+    TableView* table() const { return table_; }
     QLineEdit* nameField() const { return nameField_; }
     QPushButton* applyButton() const { return applyButton_; }
     QPushButton* applyAllButton() const { return applyAllButton_; }
@@ -123,7 +124,7 @@ private:
     std::unique_ptr<FamilyEditorState> state_;
     std::function<void()> onClose_;
     FamilyTableModel* model_ = nullptr;
-    QTreeView* table_ = nullptr;
+    TableView* table_ = nullptr;
     QWidget* messageView_ = nullptr;
     QLabel* messageLabel_ = nullptr;
     QLabel* messageDetail_ = nullptr;

@@ -2,13 +2,18 @@
 
 #include "families/FontGroup.h"
 #include "families/qt/FamilyTableModel.h"
-#include "ui/SawtoothPath.h"
 #include "ui/Theme.h"
+#include "ui/qt/ActionTableHeaderView.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/Label.h"
+#include "ui/qt/SawtoothLineView.h"
+#include "ui/qt/WidgetStamp.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPainter>
-#include <QPainterPath>
+#include <QStyle>
 
 namespace glyphora {
 
@@ -44,11 +49,61 @@ QRect FamilyTableDelegate::sourceHitArea(const QRect& cell, const QString& text,
     return QRect(cell.left(), cell.top(), width, cell.height()).adjusted(-2, -10, 2, 10);
 }
 
-QRect FamilyTableDelegate::actionRect(const QRect& cell, const QString& title, const QFontMetrics& metrics)
+FamilyTableDelegate::FamilyTableDelegate(QWidget* table) : QStyledItemDelegate(table), table_(table) {}
+
+FamilyTableDelegate::~FamilyTableDelegate() = default;
+
+ActionTableHeaderView* FamilyTableDelegate::groupHeader(const QModelIndex& index, const QSize& size) const
 {
-    const int width = std::min(cell.width() - 4, metrics.horizontalAdvance(title) + 20);
-    const int height = std::min(cell.height() - 4, metrics.height() + 4);
-    return QRect(cell.left() + 2, cell.top() + (cell.height() - height) / 2, std::max(0, width), height);
+    if (kindOf(index) != FamilyRow::Kind::group)
+        return nullptr;
+    if (!header_) {
+        header_ = std::make_unique<ActionTableHeaderView>();
+        header_->hide();
+    }
+    if (table_)
+        header_->setLayoutDirection(table_->layoutDirection());
+    // The colours of the theme in force, as a reused header takes them.
+    header_->applySkin();
+    header_->resize(size);
+    const QModelIndex title = index.siblingAtColumn(FamilyTableModel::styleColumn);
+    // A localized family shows its stored name beside the title.
+    const QString stored = index.siblingAtColumn(FamilyTableModel::originalFamilyColumn).data().toString();
+    header_->setSupplement(stored.isEmpty() ? std::nullopt : std::optional<QString>(stored));
+    // A suggestion: its kind's icon and its button, filled once applied.
+    const QIcon kind = qvariant_cast<QIcon>(title.data(Qt::DecorationRole));
+    const QList<QSize> sizes = kind.availableSizes();
+    header_->setIcon(kind.isNull() || sizes.isEmpty() ? std::nullopt
+                                                      : std::optional<QImage>(kind.pixmap(sizes.front()).toImage()));
+    const QString action = index.siblingAtColumn(FamilyTableModel::sourceColumn).data().toString();
+    header_->setAction(action.isEmpty() ? std::nullopt : std::optional<QString>(action));
+    if (!action.isEmpty())
+        header_->actionButton()->setStatus(index.data(FamilyTableModel::appliedRole).toBool() ? ButtonStatus::active
+                                                                                              : ButtonStatus::normal);
+    // Last: it lays the parts out for the size.
+    header_->setTitle(title.data().toString());
+    return header_.get();
+}
+
+SawtoothLineView* FamilyTableDelegate::splitLine(const QSize& size) const
+{
+    if (!line_) {
+        line_ = std::make_unique<SawtoothLineView>();
+        line_->hide();
+    }
+    QColor color = toQColor(Theme::current().InterfacePressed);
+    color.setAlphaF(color.alphaF() * 0.8);
+    line_->setColor(color);
+    line_->resize(size);
+    return line_.get();
+}
+
+std::optional<QRect> FamilyTableDelegate::groupTitleRect(const QRect& row, const QModelIndex& index) const
+{
+    const ActionTableHeaderView* header = groupHeader(index, row.size());
+    if (!header)
+        return std::nullopt;
+    return header->titleLabel()->geometry().translated(row.topLeft());
 }
 
 void FamilyTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -57,20 +112,17 @@ void FamilyTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const FamilyRow::Kind kind = kindOf(index);
     if (kind == FamilyRow::Kind::split) {
         // The row spans the table: one line from edge to edge.
-        const std::vector<Point> points =
-            sawtoothPath({double(option.rect.width()), double(option.rect.height())}, 1.0);
-        if (points.size() < 2)
-            return;
-        QPainterPath path(QPointF(option.rect.left() + points.front().x, option.rect.top() + points.front().y));
-        for (std::size_t i = 1; i < points.size(); ++i)
-            path.lineTo(option.rect.left() + points[i].x, option.rect.top() + points[i].y);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(faded(toQColor(theme.InterfacePressed), 0.8), 1.0, Qt::SolidLine, Qt::FlatCap,
-                             Qt::MiterJoin));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawPath(path);
-        painter->restore();
+        stampWidget(*painter, *splitLine(option.rect.size()), option.rect);
+        return;
+    }
+    if (ActionTableHeaderView* header = groupHeader(index, option.rect.size())) {
+        // The row's chosen state under the header, as for any row.
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        const QWidget* widget = option.widget;
+        (widget ? widget->style() : QApplication::style())
+            ->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
+        stampWidget(*painter, *header, option.rect);
         return;
     }
     if (kind == FamilyRow::Kind::member && index.column() == FamilyTableModel::primaryColumn) {
@@ -86,28 +138,6 @@ void FamilyTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             painter->setBrush(Qt::NoBrush);
         }
         painter->drawEllipse(marker);
-        painter->restore();
-        return;
-    }
-    if (kind == FamilyRow::Kind::group && index.column() == FamilyTableModel::sourceColumn) {
-        const QString title = index.data(Qt::DisplayRole).toString();
-        if (title.isEmpty())
-            return;
-        const bool applied = index.data(FamilyTableModel::appliedRole).toBool();
-        QFont font = option.font;
-        font.setBold(true);
-        const QFontMetrics metrics(font);
-        const QRect button = actionRect(option.rect, title, metrics);
-        const QColor action = toQColor(theme.Action);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(action, 1.0));
-        painter->setBrush(applied ? action : QColor(Qt::transparent));
-        painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        painter->setFont(font);
-        painter->setPen(applied ? toQColor(theme.Base) : action);
-        painter->drawText(button, Qt::AlignCenter,
-                          metrics.elidedText(title, Qt::ElideRight, std::max(0, button.width() - 8)));
         painter->restore();
         return;
     }

@@ -42,7 +42,7 @@ void TableView::contextMenuEvent(QContextMenuEvent* event)
     const int row = rowAt(event->pos().y());
     if (row < 0 || !menuProvider_ || !model())
         return;
-    if (QMenu* menu = menuProvider_(row))
+    if (QMenu* menu = menuProvider_(row, event->pos()))
         contextMenu_.popup(menu, model()->index(row, 0), *this, event->globalPos());
 }
 

@@ -45,8 +45,9 @@ public:
 
     // The owner's rules; none for a plain table. The owner outlives the table's use of it.
     void setTableDelegate(TableViewDelegate* delegate) { tableDelegate_ = delegate; }
-    // The context menu of a row, or none; the table shows and deletes it.
-    using MenuProvider = std::function<QMenu*(int row)>;
+    // The context menu of a row, or none, for a click at `at` (viewport
+    // coordinates); the table shows and deletes it.
+    using MenuProvider = std::function<QMenu*(int row, const QPoint& at)>;
     void setMenuProvider(MenuProvider provider) { menuProvider_ = std::move(provider); }
 
     // The outline of a row's context highlight, in viewport coordinates.

@@ -9,6 +9,7 @@
 #include "families/qt/DuplicatesWindow.h"
 #include "ImportFixtures.h"
 #include "ui/qt/PopoverController.h"
+#include "ui/qt/TableView.h"
 #include "qt/SaveShot.h"
 #include "window/MenuCommand.h"
 
@@ -16,7 +17,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
-#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ TEST(AppDuplicates, LocationCellsShowTheirSourcesIconAndOpenThePathFromIt)
         return window && window->state().phase() == DuplicateWindowState::Phase::results && copies == 3;
     }));
     window->resize(900, 400);
-    QTreeView* table = window->table();
+    TableView* table = window->table();
     const QAbstractItemModel* model = table->model();
 
     // Header first, then one copy from each source, each with its own icon.

@@ -14,16 +14,21 @@
 #include "foundation/Localization.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
+#include "ui/GroupHeaderLayout.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
 #include "ui/qt/ContainerView.h"
+#include "ui/qt/Label.h"
 #include "ui/qt/MessageViewController.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverController.h"
+#include "ui/qt/TableGroupView.h"
+#include "ui/qt/TableView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -34,7 +39,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -208,7 +212,8 @@ TEST(DuplicatesWindow, ShowsGroupsAndCopiesWithTheirCount)
     EXPECT_EQ(f.text(1, DuplicateTableModel::locationColumn), QStringLiteral("Fonts"));
     EXPECT_EQ(f.rowHeight(0), DuplicateTableModel::groupRowHeight);
     EXPECT_EQ(f.rowHeight(1), DuplicateTableModel::copyRowHeight);
-    EXPECT_TRUE(w.table()->isFirstColumnSpanned(0, {}));
+    EXPECT_EQ(w.table()->columnSpan(0, 0), DuplicateTableModel::columnCount_);
+    EXPECT_EQ(w.table()->columnSpan(1, 0), 1);
     f.shot("results");
 }
 
@@ -323,7 +328,7 @@ TEST(DuplicatesWindow, KeyboardReachesThePathPopoverAndItsMenu)
     DuplicatesFixture f;
     fillTwoGroups(f);
     DuplicatesWindow& w = f.open();
-    QTreeView* table = w.table();
+    TableView* table = w.table();
 
     // Ctrl+L on a group header shows nothing.
     table->setCurrentIndex(f.model().index(0, DuplicateTableModel::filenameColumn));
@@ -510,6 +515,82 @@ TEST(DuplicatesWindow, ContextMenusOfGroupsAndCopies)
     EXPECT_EQ(f.titles(*copy), (QStringList{"X-Var.ttf", "--", "Info", "--", "Select for Removal", "Copy Pathname",
                                             "Show in File Manager"}));
     EXPECT_TRUE(w.makeContextMenu(7)->isEmpty());
+}
+
+// A group row is the table kit's group header: its title on the bottom
+// margin over the header's line, and the outline of its menu hugs the title
+// line. A copy's menu outlines its whole row while it is open.
+TEST(DuplicatesWindow, GroupRowsAreTableHeadersAndMenusOutlineTheirRow)
+{
+    DuplicatesFixture f;
+    fillTwoGroups(f);
+    DuplicatesWindow& w = f.open();
+    TableView* table = w.table();
+    QApplication::processEvents();
+
+    const QRect groupRow = table->visualRect(f.model().index(0, 0));
+    ASSERT_EQ(groupRow.height(), DuplicateTableModel::groupRowHeight);
+    auto* delegate = dynamic_cast<DuplicateCellDelegate*>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->groupHeader(f.model().index(1, 0), groupRow.size()), nullptr);
+    TableGroupView* header = delegate->groupHeader(f.model().index(0, 0), groupRow.size());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->titleLabel()->text(), QStringLiteral("X-Regular"));
+    const QRect title = header->titleLabel()->geometry();
+
+    // The header's line, 3 above the row's bottom, runs under the title.
+    const QImage shot = testing::shownInWindow(*table->viewport());
+    const double ratio = shot.devicePixelRatio();
+    GroupHeaderLayout::Input layout;
+    layout.row = {double(groupRow.width()), double(groupRow.height())};
+    layout.title = {double(title.width()), double(title.height())};
+    const Rect line = GroupHeaderLayout::groupHeader(layout).line;
+    const QPoint onLine(groupRow.left() + title.left() + 4, groupRow.top() + int(line.origin.y));
+    EXPECT_EQ(shot.pixelColor(onLine * ratio).rgb(), toQColor(Theme::current().Interface).rgb());
+    EXPECT_NE(shot.pixelColor(QPoint(onLine.x(), groupRow.bottom()) * ratio).rgb(),
+              toQColor(Theme::current().Interface).rgb());
+    // Some of the title's ink lies in its frame.
+    bool ink = false;
+    for (int x = title.left(); x < title.right() && !ink; ++x)
+        for (int y = title.top(); y < title.bottom() && !ink; ++y)
+            ink = shot.pixelColor(QPoint(x, groupRow.top() + y) * ratio).rgb() !=
+                  toQColor(Theme::current().Base).rgb();
+    EXPECT_TRUE(ink);
+
+    // The group's outline: 8 above the title to 9 below it.
+    EXPECT_EQ(table->highlightRect(0),
+              QRect(0, groupRow.top() + title.top() - 8, table->viewport()->width(), title.height() + 17));
+
+    auto contextClick = [&](int row) {
+        const QPoint at = table->visualRect(f.model().index(row, DuplicateTableModel::kindColumn)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    };
+    QMenu* menu = contextClick(2);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(f.titles(*menu).front(), QStringLiteral("X-Var.ttf"));
+    ASSERT_EQ(table->contextRow(), 2);
+    const QRect copyRow = table->highlightRect(2);
+    EXPECT_EQ(copyRow.height(), DuplicateTableModel::copyRowHeight);
+    const QImage outlined = testing::shownInWindow(*table->viewport());
+    const QRgb highlight = toQColor(Theme::current().Highlight).rgb();
+    EXPECT_EQ(outlined.pixelColor(QPoint(copyRow.center().x(), copyRow.top()) * ratio).rgb(), highlight);
+    EXPECT_EQ(outlined.pixelColor(QPoint(copyRow.center().x(), copyRow.bottom()) * ratio).rgb(), highlight);
+    f.shot("copy-menu");
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(table->contextRow());
+
+    menu = contextClick(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(f.titles(*menu).front(), QStringLiteral("X-Regular"));
+    const QImage group = testing::shownInWindow(*table->viewport());
+    const QRect hug = table->highlightRect(0);
+    EXPECT_EQ(group.pixelColor(QPoint(hug.center().x(), hug.top()) * ratio).rgb(), highlight);
+    EXPECT_NE(group.pixelColor(QPoint(hug.center().x(), groupRow.top()) * ratio).rgb(), highlight);
+    f.shot("group-menu");
+    menu->close();
 }
 
 TEST(DuplicatesWindow, FinderKeepsOneWindowAndRecoloursIt)

@@ -7,9 +7,16 @@
 #include "../FamilyStoreFixture.h"
 #include "families/qt/FamilyEditorView.h"
 #include "qt/SaveShot.h"
+#include "families/qt/FamilyTableDelegate.h"
 #include "families/qt/FamilyTableModel.h"
 #include "fileops/FontDelegate.h"
+#include "ui/Theme.h"
+#include "ui/qt/ActionTableHeaderView.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/Label.h"
+#include "ui/qt/SawtoothLineView.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverView.h"
 
@@ -26,7 +33,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
-#include <QTreeView>
+#include <QContextMenuEvent>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -444,15 +451,21 @@ TEST(FamilyEditorView, ASplitDrawsItsDividerAcrossTheRow)
     w.view.state().setWorkflow(Workflow::suggested);
     w.settle();
     // Rows: Foo, Bold, the divider, Regular and Italic dimmed.
-    QTreeView* table = w.view.table();
+    TableView* table = w.view.table();
     ASSERT_EQ(table->model()->rowCount(), 5);
     EXPECT_EQ(w.text(0, FamilyTableModel::sourceColumn), "Split");
+    // The header and the divider run across the row; the fonts have their cells.
     for (int row = 0; row < 5; ++row)
-        EXPECT_EQ(table->isFirstColumnSpanned(row, {}), row == 2) << row;
+        EXPECT_EQ(table->columnSpan(row, 0), row == 0 || row == 2 ? FamilyTableModel::columnCount_ : 1) << row;
+    auto* delegate = dynamic_cast<FamilyTableDelegate*>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QColor lineColor = toQColor(Theme::current().InterfacePressed);
+    lineColor.setAlphaF(lineColor.alphaF() * 0.8);
+    EXPECT_EQ(delegate->splitLine(QSize(100, 14))->color(), lineColor);
     testing::saveShot(w.view, "family-editor-split");
 
     // The line runs past the first column, to near the far edge.
-    const QImage shown = table->viewport()->grab().toImage();
+    const QImage shown = testing::shownInWindow(*table->viewport());
     const QRect divider = table->visualRect(table->model()->index(2, 0));
     const QColor background = shown.pixelColor(2, divider.center().y());
     auto inked = [&](int fromX, int toX) {
@@ -469,8 +482,10 @@ TEST(FamilyEditorView, ASplitDrawsItsDividerAcrossTheRow)
     // Going back to all families brings the rows back without a divider.
     w.view.state().setWorkflow(Workflow::manual);
     w.settle();
+    // Rows: Alpha Mono, Regular, Bold, Alpha Slab, Regular, Beta, Regular.
     for (int row = 0; row < table->model()->rowCount(); ++row)
-        EXPECT_FALSE(table->isFirstColumnSpanned(row, {})) << row;
+        EXPECT_EQ(table->columnSpan(row, 0), row == 0 || row == 3 || row == 5 ? FamilyTableModel::columnCount_ : 1)
+            << row;
 }
 
 TEST(FamilyEditorView, SourceCellsShowTheirIconAndTheFilesPath)
@@ -482,7 +497,7 @@ TEST(FamilyEditorView, SourceCellsShowTheirIconAndTheFilesPath)
     w.view.show();
     w.view.edit({});
     w.settle();
-    QTreeView* table = w.view.table();
+    TableView* table = w.view.table();
     const QModelIndex source = table->model()->index(1, FamilyTableModel::sourceColumn);
     EXPECT_EQ(source.data().toString(), "Fonts");
     EXPECT_FALSE(source.data(Qt::DecorationRole).value<QIcon>().isNull());
@@ -509,7 +524,7 @@ TEST(FamilyEditorView, SourceCellsShowTheirIconAndTheFilesPath)
     QCoreApplication::processEvents();
 
     // Past the name, the click is a click on the row.
-    table->header()->resizeSection(FamilyTableModel::sourceColumn, 200);
+    table->horizontalHeader()->resizeSection(FamilyTableModel::sourceColumn, 200);
     const QRect wide = table->visualRect(table->model()->index(1, FamilyTableModel::sourceColumn));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(wide.right() - 4, wide.center().y()));
     EXPECT_EQ(w.view.pathControl(), nullptr);
@@ -522,7 +537,7 @@ TEST(FamilyEditorView, TheMainPreviewMarkerOffersToMoveIt)
     w.view.show();
     w.view.edit({});
     w.settle();
-    QTreeView* table = w.view.table();
+    TableView* table = w.view.table();
     // Row 1 is Alpha Mono's main preview, row 2 is not.
     EXPECT_TRUE(table->model()->index(1, FamilyTableModel::primaryColumn).data(FamilyTableModel::primaryRole).toBool());
     EXPECT_EQ(table->model()->index(2, FamilyTableModel::primaryColumn).data(Qt::ToolTipRole).toString(),
@@ -559,8 +574,8 @@ TEST(FamilyEditorView, TheTableHasItsRowHeightsNoTitlesAndKindIconsOnSuggestions
     w.view.show();
     w.view.edit({});
     w.settle();
-    QTreeView* table = w.view.table();
-    EXPECT_TRUE(table->header()->isHidden());
+    TableView* table = w.view.table();
+    EXPECT_TRUE(table->horizontalHeader()->isHidden());
     const auto height = [&](int row) { return table->visualRect(table->model()->index(row, 0)).height(); };
     // Manual rows: Alpha Mono, Regular, Bold, ...
     EXPECT_EQ(height(0), 54);
@@ -581,6 +596,92 @@ TEST(FamilyEditorView, TheTableHasItsRowHeightsNoTitlesAndKindIconsOnSuggestions
     EXPECT_FALSE(merge.isNull());
     EXPECT_NE(split, merge);
     testing::saveShot(w.view, "family-editor-kinds");
+}
+
+// Whether a pixel of the rectangle (viewport coordinates) is near the colour.
+bool showsColour(const QImage& shot, const QRect& rect, const QColor& colour)
+{
+    const double ratio = shot.devicePixelRatio();
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const QColor seen = shot.pixelColor(QPoint(x, y) * ratio);
+            if (std::abs(seen.red() - colour.red()) < 24 && std::abs(seen.green() - colour.green()) < 24 &&
+                std::abs(seen.blue() - colour.blue()) < 24)
+                return true;
+        }
+    return false;
+}
+
+// A family's row is the table kit's action header across the table: its
+// title, and for a suggestion the icon of its kind and its button after the
+// title, filled once applied. The outline of its menu hugs the title line.
+TEST(FamilyEditorView, FamiliesAreActionHeadersWhoseButtonFillsOnceApplied)
+{
+    EditorWindow w;
+    w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")})};
+    w.view.show();
+    w.view.edit({});
+    w.settle();
+    TableView* table = w.view.table();
+    auto* delegate = dynamic_cast<FamilyTableDelegate*>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+
+    // A family of the library: its name alone.
+    const QRect alpha = table->visualRect(table->model()->index(0, 0));
+    ActionTableHeaderView* header = delegate->groupHeader(table->model()->index(0, 0), alpha.size());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->titleLabel()->text(), "Alpha Mono");
+    EXPECT_FALSE(header->isActionShown());
+    EXPECT_FALSE(header->isIconShown());
+    EXPECT_EQ(delegate->groupHeader(table->model()->index(1, 0), alpha.size()), nullptr);
+    const QRect title = header->titleLabel()->geometry();
+    EXPECT_EQ(table->highlightRect(0),
+              QRect(0, alpha.top() + title.top() - 8, table->viewport()->width(), title.height() + 17));
+    EXPECT_EQ(table->highlightRect(1).height(), 26);
+
+    // A suggestion: its kind and its button, whose menu outline hugs the title.
+    w.view.state().setWorkflow(Workflow::suggested);
+    w.settle();
+    const QModelIndex foo = table->model()->index(0, 0);
+    const QRect row = table->visualRect(foo);
+    header = delegate->groupHeader(foo, row.size());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->titleLabel()->text(), "Foo");
+    EXPECT_TRUE(header->isIconShown());
+    ASSERT_TRUE(header->isActionShown());
+    EXPECT_EQ(header->actionButton()->text(), "Merge");
+    EXPECT_EQ(header->actionButton()->status(), ButtonStatus::normal);
+    const QRect button = header->actionButton()->geometry().translated(row.topLeft());
+    EXPECT_GT(button.left(), row.left() + header->titleLabel()->geometry().right());
+    const QColor primary = toQColor(Theme::current().Primary);
+    // Inside the border, left of the title: the row's background until applied.
+    const QRect inside(button.left() + 2, button.center().y() - 1, 1, 3);
+    QImage shot = testing::shownInWindow(*table->viewport());
+    EXPECT_TRUE(showsColour(shot, button, primary));
+    EXPECT_FALSE(showsColour(shot, inside, primary));
+    EXPECT_FALSE(showsColour(shot, QRect(row.right() - 40, row.top(), 30, row.height()), primary));
+    testing::saveShot(w.view, "family-editor-suggestion");
+
+    w.view.clickRow(0, false);
+    ASSERT_TRUE(w.view.state().isApplied(0));
+    header = delegate->groupHeader(foo, row.size());
+    EXPECT_EQ(header->actionButton()->text(), "Merged");
+    EXPECT_EQ(header->actionButton()->status(), ButtonStatus::active);
+    shot = testing::shownInWindow(*table->viewport());
+    EXPECT_TRUE(showsColour(shot, inside, primary));
+    testing::saveShot(w.view, "family-editor-suggestion-applied");
+
+    QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(), table->viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(table->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(w.menuTitles(*menu), (QStringList{"Foo", "Revert Family"}));
+    ASSERT_EQ(table->contextRow(), 0);
+    const QRect hug = table->highlightRect(0);
+    EXPECT_LT(hug.height(), row.height());
+    EXPECT_TRUE(showsColour(testing::shownInWindow(*table->viewport()), QRect(hug.center().x(), hug.top(), 1, 1),
+                            toQColor(Theme::current().Highlight)));
+    menu->close();
 }
 
 TEST(FamilyEditorView, FilteredSuggestionsKeepTheirBarWhenEmpty)
@@ -735,7 +836,7 @@ TEST(FamilyEditorView, ReturnAndDeleteActOnTheChosenRow)
         w.view.show();
         w.view.edit({"m-b"});
         w.settle();
-        QTreeView* table = w.view.table();
+        TableView* table = w.view.table();
         table->selectionModel()->setCurrentIndex(table->model()->index(c.row, 0),
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         ASSERT_EQ(w.view.selectedRow(), c.row);
@@ -766,7 +867,7 @@ TEST(FamilyEditorView, ShiftReturnTicksTheRangeFromThePreviousClick)
         w.view.show();
         w.view.edit(c.ticked);
         w.settle();
-        QTreeView* table = w.view.table();
+        TableView* table = w.view.table();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
                           table->visualRect(table->model()->index(c.clicked, FamilyTableModel::makerColumn)).center());
         // The keys move the chosen row; Shift+Return on it reaches back to the click.
@@ -782,7 +883,7 @@ TEST(FamilyEditorView, ShiftReturnTicksTheRangeFromThePreviousClick)
     w.view.show();
     w.view.edit({});
     w.settle();
-    QTreeView* table = w.view.table();
+    TableView* table = w.view.table();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
                       table->visualRect(table->model()->index(1, FamilyTableModel::makerColumn)).center());
     table->selectionModel()->setCurrentIndex(table->model()->index(4, 0),
@@ -802,7 +903,7 @@ TEST(FamilyEditorView, ADoubleClickClosesThePathPopup)
     w.view.show();
     w.view.edit({});
     w.settle();
-    QTreeView* table = w.view.table();
+    TableView* table = w.view.table();
     auto onSourceName = [&](int row) {
         const QRect cell = table->visualRect(table->model()->index(row, FamilyTableModel::sourceColumn));
         return QPoint(cell.left() + 20, cell.center().y());
@@ -839,7 +940,7 @@ TEST(FamilyEditorView, PressingChoosesTheRowAndADoubleClickTogglesOnce)
     w.view.show();
     w.view.edit({"m-b"});
     w.settle();
-    QTreeView* table = w.view.table();
+    TableView* table = w.view.table();
     const QRect regular = table->visualRect(table->model()->index(1, FamilyTableModel::makerColumn));
     // A double click as the desktop delivers it: press and release, then the double click.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, regular.center());
@@ -860,7 +961,7 @@ TEST(FamilyEditorView, OnlyRowsTheKeysCanActOnAreChosen)
     w.settle();
     w.view.state().setWorkflow(Workflow::suggested);
     w.settle();
-    QTreeView* table = w.view.table();
+    TableView* table = w.view.table();
     auto choose = [&](int row) {
         table->selectionModel()->clear();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,

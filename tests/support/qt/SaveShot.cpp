@@ -21,4 +21,17 @@ QString saveShot(QWidget& widget, const QString& name)
     return file;
 }
 
+QImage shownInWindow(QWidget& widget)
+{
+    // The whole window, then the widget's part of it: a grab of the part
+    // alone draws the widget from its own origin, as a grab of the widget does.
+    QWidget& window = *widget.window();
+    const QImage whole = window.grab().toImage();
+    const qreal ratio = whole.devicePixelRatio();
+    const QRect part(widget.mapTo(&window, QPoint()) * ratio, widget.size() * ratio);
+    QImage shown = whole.copy(part);
+    shown.setDevicePixelRatio(ratio);
+    return shown;
+}
+
 } // namespace glyphora::testing

@@ -97,8 +97,10 @@ TEST(TableView, TheContextMenuOutlinesItsRowAloneAndEmptySpaceGetsNone)
     PlainTableFixture f;
     f.model.setRowCount(3);
     std::vector<int> asked;
-    f.table->setMenuProvider([&](int row) {
+    std::vector<QPoint> places;
+    f.table->setMenuProvider([&](int row, const QPoint& at) {
         asked.push_back(row);
+        places.push_back(at);
         auto* menu = new QMenu;
         menu->addAction(QStringLiteral("Item"));
         return menu;
@@ -113,6 +115,7 @@ TEST(TableView, TheContextMenuOutlinesItsRowAloneAndEmptySpaceGetsNone)
 
     contextClick({50, f.table->rowViewportPosition(1) + 20});
     EXPECT_EQ(asked, (std::vector<int>{1}));
+    EXPECT_EQ(places, (std::vector<QPoint>{{50, f.table->rowViewportPosition(1) + 20}}));
     ASSERT_EQ(f.table->contextRow(), 1);
     const QImage shot = f.table->viewport()->grab().toImage();
     const QColor highlight = toQColor(Theme::current().Highlight);
