@@ -6,23 +6,15 @@
 #include "sidebar/SidebarDrop.h"
 #include "sidebar/SidebarMetrics.h"
 #include "sidebar/qt/SidebarModel.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/GroupCellView.h"
 #include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/KitFonts.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/qt/WidgetStamp.h"
 
-#include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 
 namespace glyphora {
-
-namespace {
-
-constexpr int groupButtonSize = 20;
-
-} // namespace
 
 SidebarDelegate::SidebarDelegate(QObject* parent)
     : QStyledItemDelegate(parent), sizeMode_(SidebarMetrics::sizeMode(Preferences::shared()))
@@ -163,37 +155,32 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     return {option.rect.width(), rowHeight(index)};
 }
 
-QRect SidebarDelegate::groupButtonRect(const QRect& cell, bool rightToLeft) const
+GroupCellView* SidebarDelegate::groupCell(const QModelIndex& index, const QSize& size,
+                                          Qt::LayoutDirection direction) const
 {
-    const int x = rightToLeft ? cell.left() : cell.right() + 1 - groupButtonSize;
-    return {x, cell.center().y() - groupButtonSize / 2 + 1, groupButtonSize, groupButtonSize};
+    const auto node = nodeOf(index);
+    if (!node || node->type() != TagTree::NodeType::group)
+        return nullptr;
+    if (!groupCell_) {
+        groupCell_ = std::make_unique<GroupCellView>();
+        groupCell_->hide();
+    }
+    GroupCellView& cell = *groupCell_;
+    // The group's own image, else the tag image the cell starts with.
+    const ImageResource image =
+        node->group()->image ? ImageResource{*node->group()->image} : ImageResource::hashtagTemplate;
+    cell.button()->setImage(ImageResourceCache::shared().resource(image).base, true);
+    cell.applySkin();
+    cell.setLayoutDirection(direction);
+    cell.resize(size);
+    cell.layoutParts();
+    return &cell;
 }
 
-void SidebarDelegate::paintGroup(QPainter& painter, const QStyleOptionViewItem& option, const TagTree& group) const
+QRect SidebarDelegate::groupButtonRect(const QModelIndex& index, const QRect& cell, Qt::LayoutDirection direction) const
 {
-    const bool rightToLeft = option.direction == Qt::RightToLeft;
-    const QColor colour = toQColor(Theme::current().SidebarSecondaryLabel);
-    const QRect button = group.group()->image ? groupButtonRect(option.rect, rightToLeft) : QRect();
-    QRect title = option.rect.adjusted(TagCellState::leadingWithoutIcon, 4, 0, 0);
-    if (!button.isNull())
-        title = rightToLeft ? title.adjusted(button.width(), 0, 0, 0) : title.adjusted(0, 0, -button.width(), 0);
-    painter.save();
-    const QFont font = kitFont(11, QFont::DemiBold);
-    painter.setFont(font);
-    painter.setPen(colour);
-    const QString text = QFontMetricsF(font).elidedText(toQString(group.group()->title), Qt::ElideRight, title.width());
-    painter.drawText(title, int((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter), text);
-    if (!button.isNull()) {
-        const QImage image = ImageResourceCache::shared().image(ImageResource{*group.group()->image}, colour);
-        if (!image.isNull()) {
-            const QSizeF size = image.deviceIndependentSize();
-            painter.drawImage(QRectF(QPointF(button.center().x() + 1 - size.width() / 2,
-                                             button.center().y() + 1 - size.height() / 2),
-                                     size),
-                              image);
-        }
-    }
-    painter.restore();
+    GroupCellView* group = groupCell(index, cell.size(), direction);
+    return group ? group->button()->geometry().translated(cell.topLeft()) : QRect();
 }
 
 void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -201,8 +188,8 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const auto node = nodeOf(index);
     if (!node)
         return;
-    if (node->type() == TagTree::NodeType::group) {
-        paintGroup(*painter, option, *node);
+    if (GroupCellView* group = groupCell(index, option.rect.size(), option.direction)) {
+        stampWidget(*painter, *group, option.rect);
         return;
     }
     if (TagCellView* cell = const_cast<SidebarDelegate*>(this)->tagCell(index))
@@ -308,10 +295,7 @@ bool SidebarDelegate::hitsContent(const SidebarOutlineView& outline, const QMode
 
 bool SidebarDelegate::handleCellPress(SidebarOutlineView& outline, const QModelIndex& row, const QPoint& point)
 {
-    const auto node = nodeOf(row);
-    if (!node || node->type() != TagTree::NodeType::group || !node->group()->image)
-        return false;
-    const QRect button = groupButtonRect(outline.cellRect(row), outline.layoutDirection() == Qt::RightToLeft);
+    const QRect button = groupButtonRect(row, outline.cellRect(row), outline.layoutDirection());
     if (!button.contains(point))
         return false;
     // The group's button opens the menu of empty space under itself.

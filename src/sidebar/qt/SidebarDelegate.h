@@ -1,6 +1,7 @@
 #pragma once
-// The sidebar outline's delegate: it paints the group rows and the tag rows
-// (through one TagCellView per tag row), gives the rows their heights by the
+// The sidebar outline's delegate: it paints the group rows (the kit's group
+// cell: the group's button between two hairlines) and the tag rows (through
+// one TagCellView per tag row), gives the rows their heights by the
 // size mode, and shows on each tag row its selection (primary, or secondary
 // for an inverse), its highlight, the feedback of a drop over it and, on
 // selected rows only, the font count of its live container. It keeps no
@@ -25,6 +26,8 @@
 #include <unordered_map>
 
 namespace glyphora {
+
+class GroupCellView;
 
 class SidebarDelegate final : public QStyledItemDelegate, public SidebarOutlineViewDelegate {
     Q_OBJECT
@@ -74,8 +77,11 @@ public:
     // No container, no selection, no drop feedback.
     void clear(TagCellView& cell);
 
-    // The button of a group row's cell (its image), in the cell.
-    QRect groupButtonRect(const QRect& cell, bool rightToLeft) const;
+    // The cell of a group row, set up for the group and a cell of `size`; it
+    // is never shown, only drawn into the row. Null for other rows.
+    GroupCellView* groupCell(const QModelIndex& index, const QSize& size, Qt::LayoutDirection direction) const;
+    // The button of a group row's cell (its image), in the outline's viewport.
+    QRect groupButtonRect(const QModelIndex& index, const QRect& cell, Qt::LayoutDirection direction) const;
     // Row heights in the size mode in force.
     int rowHeight(const QModelIndex& index) const;
 
@@ -98,7 +104,6 @@ public:
 
 private:
     std::shared_ptr<TagTree> nodeOf(const QModelIndex& index) const;
-    void paintGroup(QPainter& painter, const QStyleOptionViewItem& option, const TagTree& group) const;
     void forgetCells();
 
     QPointer<SidebarOutlineView> outline_;
@@ -110,6 +115,7 @@ private:
         std::unique_ptr<TagCellView> view;
     };
     mutable std::unordered_map<const TagTree*, Cell> cells_;
+    mutable std::unique_ptr<GroupCellView> groupCell_;
 };
 
 } // namespace glyphora

@@ -26,13 +26,15 @@ public:
     // The hairlines in the sidebar's label colour (0.4 opaque), the button
     // in it at half strength, active and pressed in the sidebar's active colour.
     void applySkin();
+    // Places the parts for the cell's size and direction now: a cell that is
+    // never shown (drawn into an outline's rows) hears of no resize.
+    void layoutParts();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    void layoutParts();
 
     ContainerView* leadingSep_;
     ContainerView* trailingSep_;

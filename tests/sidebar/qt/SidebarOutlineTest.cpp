@@ -13,7 +13,10 @@
 #include "sidebar/qt/SidebarOutlineView.h"
 #include "sidebar/qt/TagMimeData.h"
 #include "ui/Theme.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ContainerView.h"
+#include "ui/qt/GroupCellView.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/KitFonts.h"
@@ -325,6 +328,54 @@ TEST(SidebarOutline, ContextMenusActOnTheSelectionOrTheRowAndOutlineNoGroups)
     contextClick(5, Qt::NoModifier);
     EXPECT_EQ(asked.back().second, (std::set<int>{5, 7}));
     EXPECT_EQ(fixture.outline->contextHighlightTargetRows(), (std::vector<int>{5, 7}));
+}
+
+// A group row is the kit's group cell: the group's image on a button in the
+// middle of the row between two hairlines, the button opening the menu of
+// empty space under itself as soon as it is pressed.
+TEST(SidebarOutline, GroupRowsShowTheirButtonBetweenHairlines)
+{
+    OutlineFixture fixture;
+    std::vector<std::pair<int, std::set<int>>> asked;
+    fixture.delegate.onShowContextMenu = [&](int row, const std::set<int>& rows) -> QMenu* {
+        asked.emplace_back(row, rows);
+        auto* menu = new QMenu;
+        menu->addAction(QStringLiteral("New Tag"));
+        return menu;
+    };
+    const QModelIndex tags = fixture.outline->indexForRow(9);
+    const QRect row = fixture.outline->cellRect(tags);
+    EXPECT_EQ(fixture.delegate.groupCell(fixture.outline->indexForRow(10), row.size(), Qt::LeftToRight), nullptr);
+    GroupCellView* cell = fixture.delegate.groupCell(fixture.outline->indexForRow(6), row.size(), Qt::LeftToRight);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->button()->templateImage(),
+              ImageResourceCache::shared().resource(ImageResource{"linkTemplate"}).base);
+    cell = fixture.delegate.groupCell(tags, row.size(), Qt::LeftToRight);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->button()->templateImage(), ImageResourceCache::shared().resource(ImageResource::hashtagTemplate).base);
+    const QRect button = cell->button()->geometry().translated(row.topLeft());
+    const QRect leading = cell->leadingSeparator()->geometry().translated(row.topLeft());
+    EXPECT_NEAR(button.center().x(), row.center().x(), 1);
+    EXPECT_EQ(leading.left(), row.left());
+    EXPECT_EQ(leading.right() + 1 + 2, button.left());
+
+    // The hairline shows from the row's leading edge, where the row is bare above it.
+    const QImage shot = glyphora::testing::shownInWindow(*fixture.outline->viewport());
+    const double ratio = shot.devicePixelRatio();
+    const QPoint onLine(row.left() + 2, leading.top());
+    EXPECT_NE(shot.pixelColor(onLine * ratio), shot.pixelColor(QPoint(onLine.x(), row.top() + 2) * ratio));
+    glyphora::testing::saveShot(fixture.window, QStringLiteral("sidebar-group-rows"));
+
+    QTest::mousePress(fixture.outline->viewport(), Qt::LeftButton, {}, button.center());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    using Ask = std::pair<int, std::set<int>>;
+    EXPECT_EQ(asked, (std::vector<Ask>{{9, {}}}));
+    menu->close();
+    QTest::mouseRelease(fixture.outline->viewport(), Qt::LeftButton, {}, button.center());
+    // A press on the bare part of the row opens nothing.
+    QTest::mouseClick(fixture.outline->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 4, row.center().y()));
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST(SidebarOutline, SelectedRowsGetTheirContainerOnce)
