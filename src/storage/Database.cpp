@@ -328,6 +328,9 @@ struct Database::Impl {
     // The classes whose search index this write has paused (pauseSearchIndex).
     std::set<const ClassSchema*> pausedSearches;
     std::unordered_map<const ClassSchema*, std::string> insertStatements; // the SQL, by class
+    // Whether a select of every row in an order walks an index, needing no
+    // sort; by the select's SQL.
+    std::unordered_map<std::string, bool> indexedOrders;
     // The file's log held changes from before this instance opened it.
     bool hadLog = false;
     // The opening failed: the file is to be left as it was.
@@ -1106,10 +1109,96 @@ std::vector<Database::KeyedRow> Database::selectRows(const ClassSchema& cls, con
     return rows;
 }
 
+namespace {
+
+// Above this many rows found, and this share of the table, a walk of the
+// order's index over every row costs less than sorting what was found.
+constexpr std::size_t walkFromRows = 512;
+constexpr std::size_t walkFromShare = 64;
+
+} // namespace
+
+std::optional<std::vector<ObjectKey>> Database::selectKeysByWalk(const ClassSchema& cls,
+                                                                 const StorePredicate& predicate,
+                                                                 const std::vector<SortDescriptor>& sort)
+{
+    const std::string table = sqlName(cls.table);
+    const std::string key = "o." + sqlName(keyColumn);
+    PredicateCompiler walker(cls);
+    const std::string walk = "SELECT " + key + " FROM " + table + " AS o " + walker.orderBy(sort);
+    auto known = impl_->indexedOrders.find(walk);
+    if (known == impl_->indexedOrders.end()) {
+        auto plan = impl_->connection->prepare("EXPLAIN QUERY PLAN " + walk);
+        bool sorts = false;
+        while (plan.step())
+            sorts = sorts || std::get<std::string>(plan.column(3)).find("TEMP B-TREE") != std::string::npos;
+        known = impl_->indexedOrders.emplace(walk, !sorts).first;
+    }
+    if (!known->second)
+        return std::nullopt;
+
+    // One snapshot for the rows found and the walk, unless a transaction
+    // holds one already.
+    std::optional<sqlite::ReadTransaction> reading;
+    if (!impl_->connection->isInTransaction())
+        reading.emplace(*impl_->connection);
+
+    // The rows that match, in whatever order finds them soonest.
+    PredicateCompiler compiler(cls);
+    std::optional<CompiledSQL> found = compiler.compileSearchedKeys(predicate);
+    if (!found) {
+        CompiledSQL where = compiler.compile(predicate);
+        found = CompiledSQL{"SELECT " + key + " FROM " + table + " AS o WHERE " + where.sql, std::move(where.bindings)};
+    }
+    auto select = impl_->connection->prepare(found->sql);
+    select.bind(found->bindings);
+    std::vector<ObjectKey> keys;
+    ObjectKey highest = 0;
+    while (select.step()) {
+        keys.push_back(select.columnInt(0));
+        highest = std::max(highest, keys.back());
+    }
+    if (keys.empty())
+        return keys;
+
+    auto last = impl_->connection->prepare("SELECT max(" + sqlName(keyColumn) + ") FROM " + table);
+    const ObjectKey rows = last.step() ? last.columnInt(0) : 0;
+    if (keys.size() < walkFromRows || keys.size() * walkFromShare < std::size_t(std::max<ObjectKey>(rows, 0))) {
+        // Few: sorted by themselves.
+        auto sorted = impl_->connection->prepare("SELECT " + key + " FROM " + table + " AS o WHERE " + key +
+                                                 " IN (SELECT value FROM json_each(?)) " +
+                                                 PredicateCompiler(cls).orderBySorting(sort));
+        sorted.bind(1, keysAsJSON(keys));
+        keys.clear();
+        while (sorted.step())
+            keys.push_back(sorted.columnInt(0));
+        return keys;
+    }
+    // Many: the walk keeps them in its order. Keys run up to the table's
+    // highest, at most walkFromShare of them to each row found, so the marks
+    // take a few bytes per row found.
+    std::vector<bool> matched(std::size_t(highest) + 1, false);
+    for (ObjectKey match : keys)
+        if (match >= 0)
+            matched[std::size_t(match)] = true;
+    auto walking = impl_->connection->prepare(walk);
+    keys.clear();
+    while (walking.step()) {
+        const ObjectKey next = walking.columnInt(0);
+        if (next >= 0 && next <= highest && matched[std::size_t(next)])
+            keys.push_back(next);
+    }
+    return keys;
+}
+
 std::vector<ObjectKey> Database::selectKeys(const ClassSchema& cls, const StorePredicate& predicate,
                                             const std::vector<SortDescriptor>& sort)
 {
     impl_->checkThread();
+    // Many rows found in an order that an index keeps: see selectKeysByWalk().
+    if (!sort.empty() && predicate.kind() != StorePredicate::Kind::truePredicate)
+        if (auto keys = selectKeysByWalk(cls, predicate, sort))
+            return std::move(*keys);
     PredicateCompiler compiler(cls);
     CompiledSQL where = compiler.compile(predicate);
     auto statement = impl_->connection->prepare("SELECT " + selectList(cls, "o", false) + " FROM " +

@@ -486,6 +486,11 @@ private:
                                      const std::vector<SortDescriptor>& sort, std::int64_t limit);
     std::vector<ObjectKey> selectKeys(const ClassSchema& cls, const StorePredicate& predicate,
                                       const std::vector<SortDescriptor>& sort);
+    // selectKeys() in two reads: the rows that match, in any order, and then
+    // either those rows sorted (a few) or a walk of the order's index over
+    // every row that keeps them (many). None when the order has no index to walk.
+    std::optional<std::vector<ObjectKey>> selectKeysByWalk(const ClassSchema& cls, const StorePredicate& predicate,
+                                                           const std::vector<SortDescriptor>& sort);
     std::int64_t countRows(const ClassSchema& cls, const StorePredicate& predicate);
     std::vector<std::unordered_set<ObjectKey>> matchingEach(const ClassSchema& cls, const std::vector<ObjectKey>& keys,
                                                             const std::vector<StorePredicate>& predicates);

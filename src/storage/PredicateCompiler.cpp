@@ -490,6 +490,16 @@ bool PredicateCompiler::findsOwnersThroughList(const StorePredicate& predicate) 
     return false;
 }
 
+bool PredicateCompiler::testsPackedList(const StorePredicate& predicate) const
+{
+    if (predicate.kind() != StorePredicate::Kind::comparison ||
+        predicate.quantifier() == StorePredicate::Quantifier::direct)
+        return false;
+    const std::string& keyPath = predicate.keyPath();
+    const ListSchema* list = cls_.list(keyPath.substr(0, keyPath.find('.')));
+    return list && list->packed;
+}
+
 // The rows that the search table finds for a query of searchQuery().
 std::string PredicateCompiler::searched(std::string query, std::vector<StoredValue>& bindings)
 {
@@ -521,16 +531,27 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
         const bool byList = predicate.kind() == Kind::conjunction && relations_ == Relations::owners &&
                             std::any_of(subpredicates.begin(), subpredicates.end(),
                                         [&](const StorePredicate& part) { return findsOwnersThroughList(part); });
+        // Likewise a packed list (a face's languages) beside a list with an
+        // index of its elements (a tag): reading every packed row would cost
+        // more than testing the packed rows of the few fonts the tag has.
+        const bool byIndexedList =
+            byList && std::any_of(subpredicates.begin(), subpredicates.end(), [&](const StorePredicate& part) {
+                return findsOwnersThroughList(part) && !testsPackedList(part);
+            });
         std::string sql = "(";
         const char* joiner = predicate.kind() == Kind::conjunction ? " AND " : " OR ";
         for (std::size_t i = 0; i < subpredicates.size(); ++i) {
             const bool saved = wordsRowByRow_;
+            const bool savedPacked = packedRowByRow_;
             if (byList && !findsOwnersThroughList(subpredicates[i]) && searchQuery(subpredicates[i])) {
                 wordsRowByRow_ = true;
                 searchesText_ = true;
             }
+            if (byIndexedList && testsPackedList(subpredicates[i]))
+                packedRowByRow_ = true;
             sql += (i ? joiner : "") + compileInto(subpredicates[i], bindings);
             wordsRowByRow_ = saved;
+            packedRowByRow_ = savedPacked;
         }
         return sql + ")";
     }
@@ -588,7 +609,15 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
         // elements. Over a few rows the other way round: building the set of
         // every owner would read the whole join table for each query.
         std::string owners;
-        if (relations_ == Relations::perRow) {
+        if (packedRowByRow_ && path.list && path.list->packed) {
+            // The row's own packed row, tested against the matching
+            // elements' keys, found once.
+            const std::string j = "j" + n, t = "t" + n;
+            owners = "EXISTS (SELECT 1 FROM " + sqlName(path.list->joinTable) + " AS " + j + " WHERE " + j + "." +
+                     sqlName(path.list->ownerColumn) + " = o." + key + " AND " + packedkeys::meetFunction + "(" + j +
+                     "." + sqlName(path.list->targetColumn) + ", (SELECT json_group_array(" + t + "." + key +
+                     ") FROM " + sqlName(path.target->table) + " AS " + t + " WHERE " + elementTest + ")))";
+        } else if (relations_ == Relations::perRow) {
             owners = "EXISTS (SELECT 1 " + relationRows(path, n) + " AND " + elementTest + ")";
         } else if (path.list && path.list->packed) {
             // The matching elements' keys once, through the element side's
@@ -634,6 +663,27 @@ std::vector<std::string> PredicateCompiler::sortExpressions(const std::vector<So
         }
     }
     return expressions;
+}
+
+std::string PredicateCompiler::orderBySorting(const std::vector<SortDescriptor>& sort)
+{
+    const bool searches = std::exchange(searchesText_, true);
+    std::string sql = orderBy(sort);
+    searchesText_ = searches;
+    return sql;
+}
+
+std::optional<CompiledSQL> PredicateCompiler::compileSearchedKeys(const StorePredicate& predicate)
+{
+    auto query = searchQuery(predicate);
+    if (!query)
+        return std::nullopt;
+    CompiledSQL compiled;
+    compiled.bindings.emplace_back(std::move(*query));
+    const std::string search = sqlName(cls_.searchTable());
+    compiled.sql = "SELECT rowid FROM " + search + " WHERE " + search + " MATCH ?";
+    searchesText_ = true;
+    return compiled;
 }
 
 std::string PredicateCompiler::orderBy(const std::vector<SortDescriptor>& sort)

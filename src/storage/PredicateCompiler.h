@@ -58,6 +58,13 @@ public:
     // a search keeps few rows, and sorting them costs less than walking an index
     // over every row and looking each one up.
     std::string orderBy(const std::vector<SortDescriptor>& sort);
+    // orderBy() for rows found beforehand and given by key: they are sorted,
+    // never looked up by walking an index over every row.
+    std::string orderBySorting(const std::vector<SortDescriptor>& sort);
+    // When the whole predicate is one lookup of the search table, a select of
+    // the keys it finds ("SELECT rowid FROM ..."), which need no read of the
+    // rows themselves; none for any other predicate.
+    std::optional<CompiledSQL> compileSearchedKeys(const StorePredicate& predicate);
     // The value each descriptor orders by, as an expression over "o", in the
     // form orderBy() sorts by.
     std::vector<std::string> sortExpressions(const std::vector<SortDescriptor>& sort);
@@ -74,6 +81,8 @@ private:
     std::optional<std::string> searchQuery(const StorePredicate& predicate) const;
     std::string searched(std::string query, std::vector<StoredValue>& bindings);
     bool findsOwnersThroughList(const StorePredicate& predicate) const;
+    // A test of the elements of a list stored packed, one row per owner.
+    bool testsPackedList(const StorePredicate& predicate) const;
     std::string relationRows(const Path& path, const std::string& alias);
     std::string relationOwners(const Path& path, const std::string& alias);
     std::string alias();
@@ -86,6 +95,9 @@ private:
     // Words are tested on each row rather than looked up in the search
     // table: see compileInto().
     bool wordsRowByRow_ = false;
+    // A packed list is tested on each row's own packed row rather than read
+    // whole: see compileInto().
+    bool packedRowByRow_ = false;
 };
 
 } // namespace glyphora

@@ -341,4 +341,18 @@ void Transaction::rollback()
         sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+// --- ReadTransaction
+
+ReadTransaction::ReadTransaction(Connection& connection) : connection_(connection)
+{
+    connection_.execute("BEGIN");
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    // Ending a read changes nothing; a failure to end it leaves nothing to undo.
+    if (connection_.isInTransaction())
+        sqlite3_exec(connection_.handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
 } // namespace glyphora::sqlite

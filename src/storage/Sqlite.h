@@ -114,6 +114,19 @@ private:
     bool open_ = false;
 };
 
+// BEGIN (deferred) on construction and its end on destruction: reads in
+// between see one snapshot of the file.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& connection);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Connection& connection_;
+};
+
 } // namespace glyphora::sqlite
 
 namespace glyphora::sqlite {

@@ -157,6 +157,11 @@ TEST(FilterQueryPlans, FiltersLookTheirFontsUpThroughIndexes)
          {"SCAN j1", "SEARCH t1 USING COVERING INDEX sqlite_autoindex_language_1 (name=?)",
           "SEARCH o USING INTEGER PRIMARY KEY (rowid=?)"},
          {"SCAN o", "SCAN t1"}, {"a", "c"}},
+        // A language beside a tag: the tag's fonts through its index, each
+        // tested on its own packed languages; the packed rows are never read whole.
+        {"a language beside a tag",
+         StorePredicate::allOf({FontLanguage("cy").predicate(), Tag::custom("Clients").predicate()}), byName,
+         {"font_tag_target (tag=?)", "SEARCH j1 USING"}, {"SCAN o", "SCAN j1"}, {"a", "c"}},
         // A trait reads every font, in the order's own index: nothing to sort.
         {"a trait in name order", FontTrait::Weight(FontTrait::Weight::bold).predicate(), byName,
          {"USING INDEX font_name"}, {"TEMP B-TREE"}, {"b", "c"}},
