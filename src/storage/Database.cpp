@@ -1145,7 +1145,7 @@ std::optional<std::vector<ObjectKey>> Database::selectKeysByWalk(const ClassSche
 
     // The rows that match, in whatever order finds them soonest.
     PredicateCompiler compiler(cls);
-    std::optional<CompiledSQL> found = compiler.compileSearchedKeys(predicate);
+    std::optional<CompiledSQL> found = compiler.compileKeys(predicate);
     if (!found) {
         CompiledSQL where = compiler.compile(predicate);
         found = CompiledSQL{"SELECT " + key + " FROM " + table + " AS o WHERE " + where.sql, std::move(where.bindings)};

@@ -197,6 +197,55 @@ std::string PredicateCompiler::relationOwners(const Path& path, const std::strin
            sqlName(list->ownerColumn) + " WHERE ";
 }
 
+std::string PredicateCompiler::ownersOfElements(const Path& path, const std::string& n, const std::string& elementTest)
+{
+    if (path.list && path.list->packed) {
+        // The matching elements' keys once, through the element side's
+        // indexes; then one read of the packed rows, each tested against
+        // those keys as it is decoded.
+        const std::string key = sqlName(LibrarySchema::keyColumn);
+        const std::string j = "j" + n, t = "t" + n;
+        return "SELECT " + j + "." + sqlName(path.list->ownerColumn) + " FROM " + sqlName(path.list->joinTable) +
+               " AS " + j + " WHERE " + packedkeys::meetFunction + "(" + j + "." +
+               sqlName(path.list->targetColumn) + ", (SELECT json_group_array(" + t + "." + key + ") FROM " +
+               sqlName(path.target->table) + " AS " + t + " WHERE " + elementTest + "))";
+    }
+    return relationOwners(path, n) + elementTest;
+}
+
+std::optional<std::string> PredicateCompiler::listedKeys(const StorePredicate& predicate,
+                                                         std::vector<StoredValue>& bindings)
+{
+    using Kind = StorePredicate::Kind;
+    const auto& parts = predicate.subpredicates();
+    if ((predicate.kind() == Kind::conjunction || predicate.kind() == Kind::disjunction) && parts.size() == 1)
+        return listedKeys(parts.front(), bindings);
+    if (predicate.kind() == Kind::disjunction && !parts.empty()) {
+        // A font in several parts is listed by each; its key is one key.
+        std::string sql;
+        for (const StorePredicate& part : parts) {
+            auto select = listedKeys(part, bindings);
+            if (!select)
+                return std::nullopt;
+            sql += (sql.empty() ? "" : " UNION ALL ") + *select;
+        }
+        return sql;
+    }
+    if (predicate.kind() != Kind::comparison || predicate.quantifier() != StorePredicate::Quantifier::any ||
+        relations_ != Relations::owners)
+        return std::nullopt;
+    const Path path = resolve(predicate.keyPath());
+    if (path.shape != Path::Shape::elements || !path.list)
+        return std::nullopt;
+    const std::string n = alias();
+    const std::string element = "t" + n + "." + (path.column ? sqlName(path.column->name) : sqlName(LibrarySchema::keyColumn));
+    const std::string elementTest =
+        comparison(element, path.column ? path.kind : ValueKind::link, predicate, bindings,
+                   path.column && path.column->folded ? "t" + n + "." + sqlName(path.column->foldedName())
+                                                      : std::string());
+    return ownersOfElements(path, n, elementTest);
+}
+
 std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, const StorePredicate& predicate,
                                           std::vector<StoredValue>& bindings, const std::string& foldedCopy)
 {
@@ -619,17 +668,8 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
                      ") FROM " + sqlName(path.target->table) + " AS " + t + " WHERE " + elementTest + ")))";
         } else if (relations_ == Relations::perRow) {
             owners = "EXISTS (SELECT 1 " + relationRows(path, n) + " AND " + elementTest + ")";
-        } else if (path.list && path.list->packed) {
-            // The matching elements' keys once, through the element side's
-            // indexes; then one read of the packed rows, each tested against
-            // those keys as it is decoded.
-            const std::string j = "j" + n, t = "t" + n;
-            owners = "(o." + key + " IN (SELECT " + j + "." + sqlName(path.list->ownerColumn) + " FROM " +
-                     sqlName(path.list->joinTable) + " AS " + j + " WHERE " + packedkeys::meetFunction + "(" + j +
-                     "." + sqlName(path.list->targetColumn) + ", (SELECT json_group_array(" + t + "." + key +
-                     ") FROM " + sqlName(path.target->table) + " AS " + t + " WHERE " + elementTest + "))))";
         } else {
-            owners = "(o." + key + " IN (" + relationOwners(path, n) + elementTest + "))";
+            owners = "(o." + key + " IN (" + ownersOfElements(path, n, elementTest) + "))";
         }
         return quantifier == StorePredicate::Quantifier::none ? "(NOT " + owners + ")" : owners;
     }
@@ -673,12 +713,17 @@ std::string PredicateCompiler::orderBySorting(const std::vector<SortDescriptor>&
     return sql;
 }
 
-std::optional<CompiledSQL> PredicateCompiler::compileSearchedKeys(const StorePredicate& predicate)
+std::optional<CompiledSQL> PredicateCompiler::compileKeys(const StorePredicate& predicate)
 {
-    auto query = searchQuery(predicate);
-    if (!query)
-        return std::nullopt;
     CompiledSQL compiled;
+    auto query = searchQuery(predicate);
+    if (!query) {
+        auto listed = listedKeys(predicate, compiled.bindings);
+        if (!listed)
+            return std::nullopt;
+        compiled.sql = std::move(*listed);
+        return compiled;
+    }
     compiled.bindings.emplace_back(std::move(*query));
     const std::string search = sqlName(cls_.searchTable());
     compiled.sql = "SELECT rowid FROM " + search + " WHERE " + search + " MATCH ?";

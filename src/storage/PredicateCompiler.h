@@ -61,10 +61,12 @@ public:
     // orderBy() for rows found beforehand and given by key: they are sorted,
     // never looked up by walking an index over every row.
     std::string orderBySorting(const std::vector<SortDescriptor>& sort);
-    // When the whole predicate is one lookup of the search table, a select of
-    // the keys it finds ("SELECT rowid FROM ..."), which need no read of the
-    // rows themselves; none for any other predicate.
-    std::optional<CompiledSQL> compileSearchedKeys(const StorePredicate& predicate);
+    // When the whole predicate is one lookup of the search table, or a test
+    // of a list's elements (a tag, a feature, a language) or several joined
+    // by OR, a select of the keys it finds, which reads no row of the class
+    // itself: the search table's rows, or the owners in the list's table. A
+    // key may come more than once. None for any other predicate.
+    std::optional<CompiledSQL> compileKeys(const StorePredicate& predicate);
     // The value each descriptor orders by, as an expression over "o", in the
     // form orderBy() sorts by.
     std::vector<std::string> sortExpressions(const std::vector<SortDescriptor>& sort);
@@ -85,6 +87,9 @@ private:
     bool testsPackedList(const StorePredicate& predicate) const;
     std::string relationRows(const Path& path, const std::string& alias);
     std::string relationOwners(const Path& path, const std::string& alias);
+    // The select of the owners whose elements pass the test.
+    std::string ownersOfElements(const Path& path, const std::string& alias, const std::string& elementTest);
+    std::optional<std::string> listedKeys(const StorePredicate& predicate, std::vector<StoredValue>& bindings);
     std::string alias();
 
     const ClassSchema& cls_;

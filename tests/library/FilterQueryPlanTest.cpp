@@ -190,6 +190,49 @@ TEST(FilterQueryPlans, FiltersLookTheirFontsUpThroughIndexes)
     }
 }
 
+// A filtered list first reads the keys that match, in any order. A tag, a
+// feature, a language or a word gives its keys from its own table through
+// its index, without a read of the fonts.
+TEST(FilterQueryPlans, MatchingKeysComeFromTheFiltersOwnTable)
+{
+    FilterWorld world;
+    struct Case {
+        const char* name;
+        StorePredicate predicate;
+        std::vector<std::string> steps;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {"a tag token", Tag::custom("Clients").predicate(),
+         {"USING COVERING INDEX tag_name (name=?)", "font_tag_target (tag=?)"},
+         {"font AS o", "SCAN o", "SCAN j1", "SCAN j2"}},
+        {"a feature", FeatureFilter("liga", false).predicate(), {"font_feature_target (feature=?)"},
+         {"SCAN o", "SCAN j1"}},
+        {"a language", FontLanguage("cy").predicate(), {"SCAN j1", "sqlite_autoindex_language_1 (name=?)"},
+         {"SCAN o", "SCAN t1"}},
+        {"a name word", NameFilter::make("face012", {SearchOption::name})->predicate(),
+         {"SCAN font_search VIRTUAL TABLE"}, {"SCAN o", "SEARCH o"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plan = glyphora::testing::fontKeysPlan(world.f.database->file(), c.predicate);
+        ASSERT_FALSE(plan.empty());
+        for (const std::string& step : c.steps)
+            EXPECT_TRUE(has(plan, step)) << step << " in\n" << plan;
+        for (const std::string& step : c.refused)
+            EXPECT_FALSE(has(plan, step)) << step << " in\n" << plan;
+    }
+    // A trait, or a tag beside a trait, has no such select: the fonts are read.
+    EXPECT_TRUE(glyphora::testing::fontKeysPlan(world.f.database->file(),
+                                                FontTrait::Weight(FontTrait::Weight::bold).predicate())
+                    .empty());
+    EXPECT_TRUE(glyphora::testing::fontKeysPlan(
+                    world.f.database->file(),
+                    StorePredicate::allOf({Tag::custom("Clients").predicate(),
+                                           FontTrait::Weight(FontTrait::Weight::bold).predicate()}))
+                    .empty());
+}
+
 TEST(FilterQueryPlans, TheBadgesOfAFewRowsAreReadThroughTheirOwnTags)
 {
     FilterWorld world;

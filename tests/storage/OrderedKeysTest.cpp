@@ -32,7 +32,11 @@ struct Library {
     {
         db->write([&] {
             ManagedTag tag("Clients", true, std::nullopt);
-            db->add(tag);
+            ManagedTag acme("Clients/Acme", true, std::nullopt);
+            ManagedTag small("Small", true, std::nullopt);
+            ManagedTag smaller("Smaller", true, std::nullopt);
+            for (ManagedTag* made : {&tag, &acme, &small, &smaller})
+                db->add(*made);
             clients = tag.key;
             for (int n = 0; n < fontCount; ++n) {
                 ManagedFont font;
@@ -44,8 +48,15 @@ struct Library {
                 if (n % 4 != 0)
                     font.designer = "Designer " + std::to_string(n % 13);
                 db->add(font);
+                // Some fonts in two tags of one filter: each is listed once.
                 if (n % 3 == 0)
                     db->appendToList(ManagedFont::tags, font.key, tag.key);
+                if (n % 6 == 0)
+                    db->appendToList(ManagedFont::tags, font.key, acme.key);
+                if (n % 250 == 0)
+                    db->appendToList(ManagedFont::tags, font.key, small.key);
+                if (n % 500 == 0)
+                    db->appendToList(ManagedFont::tags, font.key, smaller.key);
             }
         });
     }
@@ -81,6 +92,18 @@ TEST(OrderedKeys, EveryWayOfReadingGivesThePlainSortedOrder)
          "instr(lower(name), 'rare') > 0", 20},
         {"a tag", StorePredicate::any("tags.name", Op::equal, std::string("Clients")),
          "\"_key\" IN (SELECT font FROM font_tag WHERE tag = " + std::to_string(library.clients) + ")", 667},
+        {"either of two tags, many fonts in both",
+         StorePredicate::anyOf({StorePredicate::any("tags.name", Op::equal, std::string("Clients")),
+                                StorePredicate::any("tags.name", Op::equal, std::string("Clients/Acme"))}),
+         "\"_key\" IN (SELECT font FROM font_tag JOIN tag ON tag._key = font_tag.tag WHERE tag.name IN "
+         "('Clients', 'Clients/Acme'))",
+         667},
+        {"either of two small tags",
+         StorePredicate::anyOf({StorePredicate::any("tags.name", Op::equal, std::string("Small")),
+                                StorePredicate::any("tags.name", Op::equal, std::string("Smaller"))}),
+         "\"_key\" IN (SELECT font FROM font_tag JOIN tag ON tag._key = font_tag.tag WHERE tag.name IN "
+         "('Small', 'Smaller'))",
+         8},
         {"a tag and a trait",
          StorePredicate::allOf({StorePredicate::any("tags.name", Op::equal, std::string("Clients")),
                                 StorePredicate::compare("weight", Op::less, 0.0)}),

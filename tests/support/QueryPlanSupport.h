@@ -47,6 +47,16 @@ inline std::string fontQueryPlan(const std::filesystem::path& file, const StoreP
                      where.bindings);
 }
 
+// The plan of the select of the keys that the predicate finds, straight from
+// the search table or a list's table, as a filtered list reads them first;
+// empty when the predicate has no such select.
+inline std::string fontKeysPlan(const std::filesystem::path& file, const StorePredicate& predicate)
+{
+    PredicateCompiler compiler(LibrarySchema::shared().classNamed("ManagedFont"));
+    auto keys = compiler.compileKeys(predicate);
+    return keys ? queryPlan(file, keys->sql, keys->bindings) : std::string();
+}
+
 // The plan of the test of a few fonts given by key, row by row, as
 // Database::keysMatchingEach() makes it.
 inline std::string fontRowsPlan(const std::filesystem::path& file, const StorePredicate& predicate)
