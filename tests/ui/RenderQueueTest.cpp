@@ -85,8 +85,10 @@ TEST(RenderQueue, DestroyingTheQueueCancelsTheWaitingRequest)
         });
         started.get_future().wait();
         queue.enqueue([recorder] { recorder->add(2); });
-        release.set_value();
     }
+    // Only now may the running request end: released before the queue was
+    // gone, its thread could take the waiting one before the cancel.
+    release.set_value();
     ASSERT_EQ(finishedFuture.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     // The waiting request would have run right after the first one.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
