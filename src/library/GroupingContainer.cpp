@@ -1,11 +1,14 @@
 #include "library/GroupingContainer.h"
 
 #include "foundation/SequenceHelpers.h"
+#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 
 #include <algorithm>
+#include <iterator>
+#include <thread>
 
 namespace glyphora {
 
@@ -34,6 +37,27 @@ std::string GroupingContainer::familyKey(const ManagedFont& font)
     // A family's name is its primary key, so its stored key names it as well
     // and needs no read of the family.
     return font.family ? std::to_string(*font.family) : "?";
+}
+
+std::vector<ManagedFont> GroupingContainer::readFonts(const DatabaseConfiguration& configuration,
+                                                     const std::vector<ObjectKey>& keys, std::size_t fontsPerPart)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts =
+        std::clamp<std::size_t>(keys.size() / std::max<std::size_t>(fontsPerPart, 1), 1, std::min<std::size_t>(cores, 8));
+    if (parts == 1)
+        return Database::open(configuration)->objects<ManagedFont>(keys);
+    std::vector<std::vector<ManagedFont>> read(parts);
+    concurrentPerform(parts, [&](std::size_t part) {
+        const auto from = keys.begin() + std::ptrdiff_t(keys.size() * part / parts);
+        const auto to = keys.begin() + std::ptrdiff_t(keys.size() * (part + 1) / parts);
+        read[part] = Database::open(configuration)->objects<ManagedFont>(std::vector<ObjectKey>(from, to));
+    });
+    std::vector<ManagedFont> fonts;
+    fonts.reserve(keys.size());
+    for (auto& part : read)
+        std::move(part.begin(), part.end(), std::back_inserter(fonts));
+    return fonts;
 }
 
 GroupingContainer::GroupingContainer(std::vector<Tag> providingTags, Ordering ordering,
@@ -105,8 +129,8 @@ void GroupingContainer::groupInitial(const CollectionChange& change, bool again)
         .async([weak, generation, change, keys = std::move(keys), configuration = set->database()->configuration()] {
             std::optional<Grouper<ManagedFont>> grouped;
             try {
-                // This thread's own connection: the set's instance belongs to the main thread.
-                auto fonts = Database::open(configuration)->objects<ManagedFont>(keys);
+                // Connections of their own: the set's instance belongs to the main thread.
+                auto fonts = readFonts(configuration, keys);
                 if (fonts.size() == keys.size()) {
                     grouped.emplace(familyKey);
                     grouped->rebuild({[&](std::size_t position) { return std::move(fonts[position]); }, fonts.size()});

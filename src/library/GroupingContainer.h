@@ -18,6 +18,7 @@
 #include "library/Container.h"
 #include "library/Grouper.h"
 #include "storage/CollectionChangeNotifier.h"
+#include "storage/DatabaseConfiguration.h"
 #include "storage/FontResults.h"
 
 #include <cstdint>
@@ -39,6 +40,14 @@ public:
     static PrimaryFontRule primaryFontRule(Ordering::Subordering subordering, Ordering::Key key);
     // The grouping key of a font: its family (one name per stored family), or "?".
     static std::string familyKey(const ManagedFont& font);
+    // The fonts of the keys in their order, as Database::objects() reads
+    // them, in parts of `fontsPerPart` read at once, each part on a
+    // connection of its own: on one thread, the records of a whole large
+    // library were most of the wait before its list showed. The parts may
+    // see different commits; a font deleted meanwhile is missing, and a
+    // change is heard of as any other.
+    static std::vector<ManagedFont> readFonts(const DatabaseConfiguration& configuration,
+                                              const std::vector<ObjectKey>& keys, std::size_t fontsPerPart = 20'000);
 
     GroupingContainer(std::vector<Tag> providingTags, Ordering ordering, std::shared_ptr<FontItemConverter> converter,
                       PrimaryFontRule getPrimaryFont, TagChecker tagChecker, std::shared_ptr<FontResults> results);

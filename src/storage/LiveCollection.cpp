@@ -776,6 +776,27 @@ std::shared_ptr<NotificationToken> LiveCollection::observeFromRead(std::uint64_t
     return std::shared_ptr<NotificationToken>(new NotificationToken(shared_from_this(), observer));
 }
 
+std::shared_ptr<NotificationToken> LiveCollection::observeFromReadNow(Callback callback)
+{
+    assertMainThread("observing a stored collection");
+    ensureCurrent();
+    if (!loaded_ || !inbox_->observerAddedFrom(inbox_, database_->notifierThread().jobs(), snapshot_))
+        return observe(std::move(callback));
+    std::erase_if(observers_, [](const std::shared_ptr<Observer>& observer) { return !observer->active.load(); });
+    auto observer = std::make_shared<Observer>(std::move(callback));
+    observers_.push_back(observer);
+    // The notifier thread compares with this snapshot: the initial need not
+    // wait for its first run, and changes reach the observer only after it.
+    synced_ = true;
+    DispatchQueue::main().async([weak = weak_from_this(), weakObserver = std::weak_ptr(observer)] {
+        auto collection = weak.lock();
+        auto observer = weakObserver.lock();
+        if (collection && observer)
+            collection->deliverInitial(observer);
+    });
+    return std::shared_ptr<NotificationToken>(new NotificationToken(shared_from_this(), observer));
+}
+
 void LiveCollection::observerEnded() { inbox_->observerRemoved(); }
 
 // --- Tokens

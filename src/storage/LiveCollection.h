@@ -113,6 +113,13 @@ public:
     // and starts nothing, when it cannot (the collection is observed already,
     // or changed since).
     [[nodiscard]] std::shared_ptr<NotificationToken> observeFromRead(std::uint64_t version, Callback callback);
+    // observe(), with the initial state read on this thread now rather than
+    // by the notifier thread's first run: the initial comes on the main queue
+    // at once, and the notifier thread follows from this read. A large
+    // collection's first read there, with every row's sort values, kept its
+    // observers waiting. Falls back to observe() when the collection is
+    // observed already.
+    [[nodiscard]] std::shared_ptr<NotificationToken> observeFromReadNow(Callback callback);
 
 protected:
     LiveCollection(std::shared_ptr<Database> database, Source source);

@@ -121,6 +121,32 @@ TEST(GroupingContainer, ShowsOneRowPerFamilyWithFamilylessFontsTogether)
     EXPECT_EQ(f.container->managedFonts().size(), 5u);
 }
 
+// A large set's fonts are read in parts at once; put together, the parts are
+// the fonts of the keys in their order, as one read gives them, a key given
+// twice included, and a key whose font is gone left out.
+TEST(GroupingContainer, FontsReadInPartsAreTheFontsOfOneRead)
+{
+    GroupingFixture f;
+    for (int n = 0; n < 10; ++n)
+        f.addFont("f" + std::to_string(n), n % 2 ? "A" : "B", n);
+    std::vector<ObjectKey> keys;
+    for (int n : {7, 2, 9, 0, 4, 4, 1, 8, 3, 6, 5})
+        keys.push_back(f.database->objectForPrimaryKey<ManagedFont>("f" + std::to_string(n))->key);
+    keys.push_back(987654);
+    auto ids = [](const std::vector<ManagedFont>& fonts) {
+        std::vector<std::string> read;
+        for (const ManagedFont& font : fonts)
+            read.push_back(font.id);
+        return read;
+    };
+    const std::vector<std::string> whole = ids(f.database->objects<ManagedFont>(keys));
+    EXPECT_EQ(whole.size(), 11u);
+    for (std::size_t perPart : {1u, 3u, 5u, 100u}) {
+        SCOPED_TRACE(perPart);
+        EXPECT_EQ(ids(GroupingContainer::readFonts(f.config, keys, perPart)), whole);
+    }
+}
+
 TEST(GroupingContainer, AFamilyAnswersTagQuestionsForAllItsFonts)
 {
     GroupingFixture f;

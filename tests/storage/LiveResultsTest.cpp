@@ -622,6 +622,64 @@ TEST(DatabaseNotifier, TheFirstReaderOfAnUnobservedCollectionFollowsFromItsRead)
     }
 }
 
+// A font list observes its set with the initial read at once on the main
+// thread: the initial comes before the notifier thread's first run, and a
+// write at any moment around it reaches the observer, after the initial. A
+// collection observed already starts its new observer as observe() does.
+TEST(LiveResults, AnObservationFromAReadNowGetsItsInitialFirstAndLosesNoWrite)
+{
+    enum class Write { none, beforeTheInitial, afterTheInitial };
+    struct Case {
+        const char* what;
+        Write write;
+        bool observedAlready;
+    };
+    const Case cases[] = {
+        {"no write", Write::none, false},
+        {"a write before the initial is delivered", Write::beforeTheInitial, false},
+        {"a write after the initial", Write::afterTheInitial, false},
+        {"observed already", Write::afterTheInitial, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallLibrary lib;
+        auto results = byName(lib.db);
+        ChangeRecorder other;
+        std::shared_ptr<NotificationToken> otherToken;
+        if (c.observedAlready) {
+            otherToken = results->observe(other.callback());
+            settle();
+        }
+        ChangeRecorder list;
+        Keys shown;
+        auto token = results->observeFromReadNow([&](const CollectionChange& change) {
+            list.callback()(change);
+            if (change.isInitial())
+                shown = results->keys();
+            else if (const auto* update = change.asUpdate())
+                shown = applied(shown, *update, results->keys());
+        });
+        ASSERT_TRUE(token);
+        // Nothing inside the call: the initial comes on the main queue.
+        EXPECT_TRUE(list.kinds().empty());
+        if (c.write == Write::beforeTheInitial)
+            lib.db->write([&] { lib.db->remove<ManagedFont>(lib.key("a")); });
+        settle();
+        ASSERT_FALSE(list.kinds().empty());
+        EXPECT_EQ(list.kinds().front(), "initial");
+        if (c.write == Write::afterTheInitial) {
+            lib.db->write([&] { lib.db->remove<ManagedFont>(lib.key("a")); });
+            settle();
+            EXPECT_EQ(list.kinds().back(), "update");
+        }
+        EXPECT_EQ(shown, results->keys());
+        EXPECT_EQ(shown, lib.db->keys<ManagedFont>({{}, {{"name", true}}}));
+        if (c.write != Write::none) {
+            EXPECT_FALSE(results->position(lib.key("a")));
+        }
+    }
+}
+
 // A subscriber added while the hub hands on a change has read the collection
 // with that change in it: the version counts it before the subscribers hear
 // of it. Errors change no rows and no version.
