@@ -700,6 +700,24 @@ void LiveCollection::apply(Handover& handover)
         }
 }
 
+std::shared_ptr<LiveCollection::Observer> LiveCollection::addObserver(Callback callback)
+{
+    std::erase_if(observers_, [](const std::shared_ptr<Observer>& observer) { return !observer->active.load(); });
+    auto observer = std::make_shared<Observer>(std::move(callback));
+    observers_.push_back(observer);
+    return observer;
+}
+
+void LiveCollection::deliverInitialLater(const std::shared_ptr<Observer>& observer)
+{
+    DispatchQueue::main().async([weak = weak_from_this(), weakObserver = std::weak_ptr(observer)] {
+        auto collection = weak.lock();
+        auto observer = weakObserver.lock();
+        if (collection && observer)
+            collection->deliverInitial(observer);
+    });
+}
+
 void LiveCollection::deliverInitial(const std::shared_ptr<Observer>& observer)
 {
     const auto self = shared_from_this();
@@ -737,18 +755,11 @@ void LiveCollection::deliver(const std::shared_ptr<Observer>& observer, const Co
 std::shared_ptr<NotificationToken> LiveCollection::observe(Callback callback)
 {
     assertMainThread("observing a stored collection");
-    std::erase_if(observers_, [](const std::shared_ptr<Observer>& observer) { return !observer->active.load(); });
-    auto observer = std::make_shared<Observer>(std::move(callback));
-    observers_.push_back(observer);
+    auto observer = addObserver(std::move(callback));
     // A new observation starts from the notifier thread's first snapshot.
     if (inbox_->observerAdded(inbox_, database_->notifierThread().jobs()))
         synced_ = false;
-    DispatchQueue::main().async([weak = weak_from_this(), weakObserver = std::weak_ptr(observer)] {
-        auto collection = weak.lock();
-        auto observer = weakObserver.lock();
-        if (collection && observer)
-            collection->deliverInitial(observer);
-    });
+    deliverInitialLater(observer);
     return std::shared_ptr<NotificationToken>(new NotificationToken(shared_from_this(), observer));
 }
 
@@ -765,11 +776,9 @@ std::shared_ptr<NotificationToken> LiveCollection::observeFromRead(std::uint64_t
         return nullptr;
     if (!inbox_->observerAddedFrom(inbox_, database_->notifierThread().jobs(), snapshot_))
         return nullptr;
-    std::erase_if(observers_, [](const std::shared_ptr<Observer>& observer) { return !observer->active.load(); });
-    auto observer = std::make_shared<Observer>(std::move(callback));
+    auto observer = addObserver(std::move(callback));
     // The reader holds this snapshot: it follows from it, with no initial.
     observer->initialDelivered = true;
-    observers_.push_back(observer);
     // The snapshot is the one the notifier thread compares with: a later
     // observer's initial need not wait for its first run.
     synced_ = true;
@@ -782,18 +791,11 @@ std::shared_ptr<NotificationToken> LiveCollection::observeFromReadNow(Callback c
     ensureCurrent();
     if (!loaded_ || !inbox_->observerAddedFrom(inbox_, database_->notifierThread().jobs(), snapshot_))
         return observe(std::move(callback));
-    std::erase_if(observers_, [](const std::shared_ptr<Observer>& observer) { return !observer->active.load(); });
-    auto observer = std::make_shared<Observer>(std::move(callback));
-    observers_.push_back(observer);
+    auto observer = addObserver(std::move(callback));
     // The notifier thread compares with this snapshot: the initial need not
     // wait for its first run, and changes reach the observer only after it.
     synced_ = true;
-    DispatchQueue::main().async([weak = weak_from_this(), weakObserver = std::weak_ptr(observer)] {
-        auto collection = weak.lock();
-        auto observer = weakObserver.lock();
-        if (collection && observer)
-            collection->deliverInitial(observer);
-    });
+    deliverInitialLater(observer);
     return std::shared_ptr<NotificationToken>(new NotificationToken(shared_from_this(), observer));
 }
 

@@ -140,7 +140,11 @@ private:
     // Takes on the change that the notifier thread has ready, if any, and tells the observers.
     void deliverPending();
     void apply(Handover& handover);
+    // A new observer of the callback, the ended ones dropped.
+    std::shared_ptr<Observer> addObserver(Callback callback);
     void deliverInitial(const std::shared_ptr<Observer>& observer);
+    // deliverInitial() on the main queue, while both are still there.
+    void deliverInitialLater(const std::shared_ptr<Observer>& observer);
     void deliver(const std::shared_ptr<Observer>& observer, const CollectionChange& change);
     void fail(const std::shared_ptr<Observer>& observer, const std::exception_ptr& failure);
     // Any thread.
