@@ -197,18 +197,34 @@ std::string PredicateCompiler::relationOwners(const Path& path, const std::strin
            sqlName(list->ownerColumn) + " WHERE ";
 }
 
+std::string PredicateCompiler::elementTest(const Path& path, const std::string& n, const StorePredicate& predicate,
+                                           std::vector<StoredValue>& bindings)
+{
+    const std::string element =
+        "t" + n + "." + (path.column ? sqlName(path.column->name) : sqlName(LibrarySchema::keyColumn));
+    return comparison(element, path.column ? path.kind : ValueKind::link, predicate, bindings,
+                      path.column && path.column->folded ? "t" + n + "." + sqlName(path.column->foldedName())
+                                                         : std::string());
+}
+
+std::string PredicateCompiler::packedMeets(const Path& path, const std::string& n, const std::string& elementTest)
+{
+    const std::string key = sqlName(LibrarySchema::keyColumn);
+    const std::string j = "j" + n, t = "t" + n;
+    return std::string(packedkeys::meetFunction) + "(" + j + "." + sqlName(path.list->targetColumn) +
+           ", (SELECT json_group_array(" + t + "." + key + ") FROM " + sqlName(path.target->table) + " AS " + t +
+           " WHERE " + elementTest + "))";
+}
+
 std::string PredicateCompiler::ownersOfElements(const Path& path, const std::string& n, const std::string& elementTest)
 {
     if (path.list && path.list->packed) {
         // The matching elements' keys once, through the element side's
         // indexes; then one read of the packed rows, each tested against
         // those keys as it is decoded.
-        const std::string key = sqlName(LibrarySchema::keyColumn);
-        const std::string j = "j" + n, t = "t" + n;
+        const std::string j = "j" + n;
         return "SELECT " + j + "." + sqlName(path.list->ownerColumn) + " FROM " + sqlName(path.list->joinTable) +
-               " AS " + j + " WHERE " + packedkeys::meetFunction + "(" + j + "." +
-               sqlName(path.list->targetColumn) + ", (SELECT json_group_array(" + t + "." + key + ") FROM " +
-               sqlName(path.target->table) + " AS " + t + " WHERE " + elementTest + "))";
+               " AS " + j + " WHERE " + packedMeets(path, n, elementTest);
     }
     return relationOwners(path, n) + elementTest;
 }
@@ -238,12 +254,7 @@ std::optional<std::string> PredicateCompiler::listedKeys(const StorePredicate& p
     if (path.shape != Path::Shape::elements || !path.list)
         return std::nullopt;
     const std::string n = alias();
-    const std::string element = "t" + n + "." + (path.column ? sqlName(path.column->name) : sqlName(LibrarySchema::keyColumn));
-    const std::string elementTest =
-        comparison(element, path.column ? path.kind : ValueKind::link, predicate, bindings,
-                   path.column && path.column->folded ? "t" + n + "." + sqlName(path.column->foldedName())
-                                                      : std::string());
-    return ownersOfElements(path, n, elementTest);
+    return ownersOfElements(path, n, elementTest(path, n, predicate, bindings));
 }
 
 std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, const StorePredicate& predicate,
@@ -648,11 +659,7 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
         if (quantifier == StorePredicate::Quantifier::direct)
             invalid("the list in \"" + predicate.keyPath() + "\" needs ANY or NONE");
         std::string n = alias();
-        std::string element = "t" + n + "." + (path.column ? sqlName(path.column->name) : key);
-        std::string elementTest =
-            comparison(element, path.column ? path.kind : ValueKind::link, predicate, bindings,
-                       path.column && path.column->folded ? "t" + n + "." + sqlName(path.column->foldedName())
-                                                          : std::string());
+        const std::string elementTest = this->elementTest(path, n, predicate, bindings);
         // Over many rows: the owners of matching elements, found once through
         // the element side's indexes, rather than a search of each row's
         // elements. Over a few rows the other way round: building the set of
@@ -661,11 +668,10 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
         if (packedRowByRow_ && path.list && path.list->packed) {
             // The row's own packed row, tested against the matching
             // elements' keys, found once.
-            const std::string j = "j" + n, t = "t" + n;
+            const std::string j = "j" + n;
             owners = "EXISTS (SELECT 1 FROM " + sqlName(path.list->joinTable) + " AS " + j + " WHERE " + j + "." +
-                     sqlName(path.list->ownerColumn) + " = o." + key + " AND " + packedkeys::meetFunction + "(" + j +
-                     "." + sqlName(path.list->targetColumn) + ", (SELECT json_group_array(" + t + "." + key +
-                     ") FROM " + sqlName(path.target->table) + " AS " + t + " WHERE " + elementTest + ")))";
+                     sqlName(path.list->ownerColumn) + " = o." + key + " AND " + packedMeets(path, n, elementTest) +
+                     ")";
         } else if (relations_ == Relations::perRow) {
             owners = "EXISTS (SELECT 1 " + relationRows(path, n) + " AND " + elementTest + ")";
         } else {
@@ -727,7 +733,6 @@ std::optional<CompiledSQL> PredicateCompiler::compileKeys(const StorePredicate& 
     compiled.bindings.emplace_back(std::move(*query));
     const std::string search = sqlName(cls_.searchTable());
     compiled.sql = "SELECT rowid FROM " + search + " WHERE " + search + " MATCH ?";
-    searchesText_ = true;
     return compiled;
 }
 

@@ -87,6 +87,11 @@ private:
     bool testsPackedList(const StorePredicate& predicate) const;
     std::string relationRows(const Path& path, const std::string& alias);
     std::string relationOwners(const Path& path, const std::string& alias);
+    // The test of an element t<alias> of the list or back link.
+    std::string elementTest(const Path& path, const std::string& alias, const StorePredicate& predicate,
+                            std::vector<StoredValue>& bindings);
+    // Whether the packed row j<alias> holds an element that passes the test.
+    std::string packedMeets(const Path& path, const std::string& alias, const std::string& elementTest);
     // The select of the owners whose elements pass the test.
     std::string ownersOfElements(const Path& path, const std::string& alias, const std::string& elementTest);
     std::optional<std::string> listedKeys(const StorePredicate& predicate, std::vector<StoredValue>& bindings);
