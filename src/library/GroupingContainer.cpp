@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 namespace glyphora {
 
@@ -87,6 +88,7 @@ void GroupingContainer::stopObserving()
     results_->invalidate();
     ++generation_; // groups still on their way are no longer wanted
     grouping_ = false;
+    waitingInitial_.reset();
 }
 
 Grouper<ManagedFont>::Source GroupingContainer::source() const
@@ -98,6 +100,11 @@ void GroupingContainer::handle(const CollectionChange& change)
 {
     if (change.isInitial()) {
         groupInitial(change);
+    } else if (waitingInitial_) {
+        // The change of the font that the last read missed: the set now
+        // agrees with the store again.
+        const CollectionChange initial = *std::exchange(waitingInitial_, std::nullopt);
+        regroupHere(initial);
     } else if (grouping_) {
         // The groups on their way were read for an older set: they are read
         // again once they arrive, and the observers, who have had no initial
@@ -123,6 +130,7 @@ void GroupingContainer::groupInitial(const CollectionChange& change, bool again)
     const std::uint64_t generation = ++generation_;
     grouping_ = true;
     changedWhileGrouping_ = false;
+    waitingInitial_.reset();
     groupingAgain_ = again;
     std::weak_ptr<GroupingContainer> weak = self_;
     DispatchQueue::global(QualityOfService::userInitiated)
@@ -174,14 +182,18 @@ void GroupingContainer::regroupHere(const CollectionChange& change)
     ++generation_; // a worker's groups still on their way are stale now
     grouping_ = false;
     changedWhileGrouping_ = false;
-    // The whole set in one read rather than one read per font; a font
-    // deleted since the snapshot makes the positions disagree, and then
-    // the set is read by position (which reports the deletion).
+    waitingInitial_.reset();
+    // The whole set in one read rather than one read per font.
     auto fonts = results_->results()->objects();
-    if (fonts.size() == results_->count())
-        grouper_.rebuild({[&](std::size_t position) { return std::move(fonts[position]); }, fonts.size()});
-    else
-        grouper_.rebuild(source());
+    if (fonts.size() != results_->count()) {
+        // A font was deleted after the snapshot, so the positions disagree
+        // with the fonts read. The deletion's change is on its way; the set
+        // is grouped once it has come, and the observers, who have had no
+        // initial yet, hear of it only then.
+        waitingInitial_ = change;
+        return;
+    }
+    grouper_.rebuild({[&](std::size_t position) { return std::move(fonts[position]); }, fonts.size()});
     changeNotifier_->notify(change);
 }
 

@@ -111,6 +111,9 @@ private:
     // A grouping overtaken by a change is tried once more on a worker, then
     // done here: a set that keeps changing would otherwise never be shown.
     bool groupingAgain_ = false;
+    // The initial change still owed to the observers while the set waits
+    // for the change of a font deleted after its snapshot.
+    std::optional<CollectionChange> waitingInitial_;
     // Set by observe(): the worker's groups come back to the container only while it lives.
     std::weak_ptr<GroupingContainer> self_;
 };
