@@ -253,6 +253,22 @@ std::vector<ManagedFont> ActivationMonitor::syncActivations()
 {
     std::vector<fs::path> active = activeURLs();
     auto [unclaimed, deactivated] = compare(active, activationtags::active);
+    if (!unclaimed.empty() || !deactivated.empty()) {
+        // A font action that ran between the listing and the reading of the
+        // record changed both: its font would look lost (or found), and its
+        // fresh record would be undone while the font stays as the action
+        // left it. What still disagrees with a listing taken after the
+        // reading is what changed outside the program.
+        std::set<std::string> now;
+        for (const fs::path& url : activeURLs())
+            now.insert(ManagedBookmark::pathOf(url));
+        std::erase_if(unclaimed, [&](const std::string& path) { return !now.contains(path); });
+        auto db = database();
+        std::erase_if(deactivated, [&](const ManagedFont& font) {
+            auto bookmark = db->object<ManagedBookmark>(font.bookmark);
+            return bookmark && now.contains(bookmark->path);
+        });
+    }
     std::vector<ManagedFont> candidates = restoreCandidates(deactivated);
     std::vector<ManagedFont> toRecord =
         storedFonts(std::vector<fs::path>(unclaimed.begin(), unclaimed.end()));

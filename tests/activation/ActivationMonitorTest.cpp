@@ -8,7 +8,9 @@
 #include "platform/fontreg/FontRegistryWatcher.h"
 #include "platform/notify/NotificationCenter.h"
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 namespace glyphora::testing {
 namespace {
@@ -28,13 +30,19 @@ public:
     std::vector<fs::path> getDisabledURLs() override { return check(), registrar_->getDisabledURLs(); }
     std::vector<fs::path> getAvailableURLs(bool includeDisabled) override
     {
-        return check(), registrar_->getAvailableURLs(includeDisabled);
+        check();
+        auto urls = registrar_->getAvailableURLs(includeDisabled);
+        if (afterListing)
+            afterListing();
+        return urls;
     }
     std::vector<std::string> getActiveNames() override { return check(), registrar_->getActiveNames(); }
     bool isInFontFolder(const fs::path& url) override { return registrar_->isInFontFolder(url); }
     bool isProtected(const fs::path& url) override { return registrar_->isProtected(url); }
 
     std::atomic<bool> failing{false};
+    // Runs after each listing of the available files, on the listing thread.
+    std::function<void()> afterListing;
 
 private:
     void check()
@@ -314,6 +322,49 @@ TEST_F(RestoreTest, AnUnknownPreferenceValueAsks)
     restore();
     EXPECT_THAT(alerter->shown(), SizeIs(1));
     EXPECT_EQ(Preferences::shared().integer(Preferences::restoreActivations()), 7);
+}
+
+// A font action that runs between the restore's listing of what the system
+// offers and its reading of the record changes both: its font must not be
+// taken for one that lost (or found) its activation, nor its fresh record
+// undone while the font stays as the action left it.
+TEST_F(RestoreTest, AFontActionDuringTheLaunchSyncKeepsItsRecord)
+{
+    setRestorePreference(2);
+    const fs::path file = copyFont("GlyphoraTestWide-Regular.ttf", "Late-Regular.ttf");
+    const auto fonts = store(file);
+    const struct {
+        const char* name;
+        bool activates;
+    } cases[] = {{"an activation", true}, {"a deactivation", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.activates) {
+            registry->registerFonts({file}, FontRegistry::Scope::session);
+            recordActive(fonts, true);
+        }
+        auto acted = std::make_shared<std::atomic<bool>>(false);
+        provider->afterListing = [&, acted, first = true]() mutable {
+            if (!std::exchange(first, false))
+                return;
+            actionQueue().sync([&] {
+                if (c.activates) {
+                    registry->registerFonts({file}, FontRegistry::Scope::session);
+                    recordActive(fonts, true);
+                } else {
+                    registry->unregisterFonts({file}, FontRegistry::Scope::session);
+                    tagger->recordActivation({}, Meta(true), fonts);
+                }
+                *acted = true;
+            });
+        };
+        monitor->syncAndRestoreActivations(alerter, activator, [] {});
+        drainMainQueue();
+        EXPECT_TRUE(*acted);
+        EXPECT_EQ(marks(fonts[0]), c.activates ? "AT" : "");
+        EXPECT_EQ(fcOffers(file), c.activates);
+        EXPECT_THAT(alerter->shown(), IsEmpty());
+    }
 }
 
 TEST_F(RestoreTest, AFailedListingLeavesTheRecordAsItWas)
