@@ -632,18 +632,29 @@ const SettingCase settingCases[] = {
                                   [](const ManagedFont& font) { return font.name == "GlyphoraTestCFF-Regular"; });
          };
          ASSERT_EQ(copies(), 1);
+         // The launch's synchronisation runs an import too: its end must not
+         // be taken for the end of the imports below.
+         ASSERT_TRUE(testing::processEventsUntil(
+             [&] { return world.log.count("Synchronizing done") >= world.starts; }, 20000));
          for (const bool skips : {true, false}) {
              SCOPED_TRACE(skips);
              ASSERT_TRUE(setToggle(world, PreferenceTabManager::importId, QStringLiteral("Skip Duplicates"), skips));
              const auto copy = testing::copyFont("GlyphoraTestCFF-Regular.otf",
                                                  testing::scratchFolder(skips ? "skipped-copy" : "imported-copy"));
              const std::size_t finished = world.log.count("Importing done!");
+             // The first import of single files is confirmed once; a skipped
+             // copy is reported. Both are answered in their own round, so the
+             // report cannot reach the next round's script.
              testing::ScriptedDialogs dialogs;
-             dialogs.press(QStringLiteral("Import"));
+             if (skips) {
+                 dialogs.press(QStringLiteral("Import"));
+                 dialogs.press(QStringLiteral("OK"));
+             }
              world.coordinator->importFiles({copy});
              ASSERT_TRUE(testing::processEventsUntil([&] { return world.log.count("Importing done!") > finished; },
                                                      20000));
              EXPECT_TRUE(testing::processEventsUntil([&] { return copies() == (skips ? 1 : 2); }));
+             EXPECT_TRUE(testing::processEventsUntil([&] { return dialogs.answersLeft() == 0; }, 20000));
          }
      }},
     {"SystemFontsSourceIsAdded", Overview::Display::grid,
