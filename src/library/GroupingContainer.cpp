@@ -2,13 +2,13 @@
 
 #include "foundation/SequenceHelpers.h"
 #include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/dispatch/ConcurrentRun.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 
 #include <algorithm>
 #include <iterator>
-#include <thread>
 #include <utility>
 
 namespace glyphora {
@@ -43,7 +43,7 @@ std::string GroupingContainer::familyKey(const ManagedFont& font)
 std::vector<ManagedFont> GroupingContainer::readFonts(const DatabaseConfiguration& configuration,
                                                      const std::vector<ObjectKey>& keys, std::size_t fontsPerPart)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = ConcurrentRun::usableCoreCount();
     const std::size_t parts =
         std::clamp<std::size_t>(keys.size() / std::max<std::size_t>(fontsPerPart, 1), 1, std::min<std::size_t>(cores, 8));
     if (parts == 1)
