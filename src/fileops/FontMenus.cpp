@@ -330,7 +330,7 @@ MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origi
     TagStorage tags(tagRepo, std::make_shared<DirRepo>(db));
     const TagMenu tagMenu(tags.getPinnedTags());
     const auto names = tagNameSets(fonts, *db);
-    const auto ids = idsOf(fonts);
+    const FontIDList ids = idsOf(fonts);
 
     MenuEntries submenu{TagMenu::attachItem(origin, false)};
     for (auto& entry : tagMenu.menu(ids, names, false))
@@ -357,7 +357,7 @@ MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origi
 MenuEntries FontMenus::tagItems(const std::vector<ManagedFont>& fonts)
 {
     const auto& text = texts();
-    const auto ids = idsOf(fonts);
+    const FontIDList ids = idsOf(fonts);
     MenuEntry activate = titled(text.activate, FontCommand::attachTag, TagTarget{Tag::active(), ids},
                                 MenuImage::asset("symbolActivatedFull"));
     MenuEntry temporarily = titled(text.activateTemporarily, FontCommand::attachTag, TagTarget{Tag::tempActive(), ids},

@@ -97,7 +97,7 @@ MenuEntry TagMenu::pinItem(const Tag& tag, bool namedByID) const
 }
 
 MenuEntries TagMenu::tagRow(const Tag& tag, const std::string& title, bool pinNamedByID,
-                            const std::vector<std::string>& fontIDs, const NameSets& names) const
+                            const FontIDList& fontIDs, const NameSets& names) const
 {
     const MenuState state = membership(tag, names);
     const TagTarget target{tag, fontIDs};
@@ -115,7 +115,7 @@ MenuEntries TagMenu::tagRow(const Tag& tag, const std::string& title, bool pinNa
     return row;
 }
 
-MenuEntries TagMenu::menu(const std::vector<std::string>& fontIDs, const NameSets& names, bool returnKey) const
+MenuEntries TagMenu::menu(const FontIDList& fontIDs, const NameSets& names, bool returnKey) const
 {
     MenuEntries entries;
     const Tag quick = Tag::quickCollection();
@@ -148,7 +148,7 @@ MenuEntries TagMenu::menu(const std::vector<std::string>& fontIDs, const NameSet
     return entries;
 }
 
-MenuEntries TagMenu::addItems(const TagTree& node, const std::vector<std::string>& fontIDs,
+MenuEntries TagMenu::addItems(const TagTree& node, const FontIDList& fontIDs,
                               const NameSets& names) const
 {
     MenuEntries entries;

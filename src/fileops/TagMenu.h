@@ -69,11 +69,11 @@ public:
     // The Quick Collection's row, then one row per pinned tag ordered by
     // lower-cased id, titled by id. With `returnKey` the Quick Collection's
     // rows take Return (and Shift+Return for its detach alternate).
-    MenuEntries menu(const std::vector<std::string>& fontIDs, const NameSets& names, bool returnKey) const;
+    MenuEntries menu(const FontIDList& fontIDs, const NameSets& names, bool returnKey) const;
     // The rows of a tree node, titled by display name, sub-tags in submenus
     // (each alternate with its own copy); a node none of whose fonts carry it
     // shows the marker while a sub-tag is carried.
-    MenuEntries addItems(const TagTree& node, const std::vector<std::string>& fontIDs, const NameSets& names) const;
+    MenuEntries addItems(const TagTree& node, const FontIDList& fontIDs, const NameSets& names) const;
     // The pin alternate of the tag, or unpin when it is pinned.
     MenuEntry pinItem(const Tag& tag, bool namedByID) const;
 
@@ -86,7 +86,7 @@ public:
 
 private:
     MenuEntries tagRow(const Tag& tag, const std::string& title, bool pinNamedByID,
-                       const std::vector<std::string>& fontIDs, const NameSets& names) const;
+                       const FontIDList& fontIDs, const NameSets& names) const;
 
     std::vector<Tag> pinnedTags_;
     std::string detachFormat_;

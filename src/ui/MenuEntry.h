@@ -8,6 +8,8 @@
 #include "library/Tag.h"
 
 #include <optional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -50,11 +52,33 @@ struct TagAndRow {
     friend bool operator==(const TagAndRow&, const TagAndRow&) = default;
 };
 
+// Font ids that many rows of one menu carry: one list shared by them all
+// and never changed, so that a menu for thousands of fonts does not copy
+// thousands of ids a row (and again each time a row is copied). Compares by
+// its ids.
+class FontIDList {
+public:
+    FontIDList() : ids_(std::make_shared<const std::vector<std::string>>()) {}
+    FontIDList(std::vector<std::string> ids) : ids_(std::make_shared<const std::vector<std::string>>(std::move(ids))) {}
+    FontIDList(std::initializer_list<std::string> ids) : FontIDList(std::vector<std::string>(ids)) {}
+
+    const std::vector<std::string>& ids() const { return *ids_; }
+    operator const std::vector<std::string>&() const { return *ids_; }
+    auto begin() const { return ids_->begin(); }
+    auto end() const { return ids_->end(); }
+    std::size_t size() const { return ids_->size(); }
+    bool empty() const { return ids_->empty(); }
+    friend bool operator==(const FontIDList& a, const FontIDList& b) { return a.ids_ == b.ids_ || *a.ids_ == *b.ids_; }
+
+private:
+    std::shared_ptr<const std::vector<std::string>> ids_;
+};
+
 // The tag an attach or detach row applies and the fonts (by id) it applies
 // it to, in the order of the fonts the menu was made for.
 struct TagTarget {
     Tag tag;
-    std::vector<std::string> fonts;
+    FontIDList fonts;
     friend bool operator==(const TagTarget&, const TagTarget&) = default;
 };
 

@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include <algorithm>
 #include <utility>
@@ -195,6 +196,18 @@ void GridController::setCollectionMode(bool on)
     selectionDidChange();
 }
 
+void GridController::selectAll()
+{
+    selection_->selectAll();
+    selectionDidChange();
+}
+
+void GridController::deselectAll()
+{
+    selection_->deselectAll();
+    selectionDidChange();
+}
+
 void GridController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modifiers)
 {
     if (cell.index < 0)
@@ -260,6 +273,15 @@ bool GridController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == gridView_ && event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (key.matches(QKeySequence::SelectAll)) {
+            selectAll();
+            return true;
+        }
+        if (key.matches(QKeySequence::Deselect) ||
+            (key.key() == Qt::Key_A && key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))) {
+            deselectAll();
+            return true;
+        }
         extendsByKey_ = key.modifiers().testFlag(Qt::ShiftModifier);
         KeyScrollable& target = selection_->isCollectionMode ? static_cast<KeyScrollable&>(*gridView_) : *this;
         const bool handled = keyScroller_.handle(key, target);

@@ -71,6 +71,11 @@ public:
     // font type-to-select found).
     void targetAlone(std::size_t index);
 
+    // Selects every shown font (Ctrl+A), or none of them (Ctrl+Shift+A); in
+    // collection mode these collect the shown fonts or let them go.
+    void selectAll();
+    void deselectAll();
+
     // Whether the grid paints the content theme's grid background.
     bool hasBackground() const { return hasBackground_; }
     void setHasBackground(bool has);

@@ -2,13 +2,69 @@
 
 #include "lists/qt/OutlineView.h"
 
-#include <set>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
 
 namespace glyphora {
 
 OutlineSelectionModel::OutlineSelectionModel(QAbstractItemModel* model, OutlineView& view)
     : QItemSelectionModel(model, &view), view_(view)
 {
+}
+
+std::vector<QModelIndex> OutlineSelectionModel::rowsIn(const QItemSelection& selection)
+{
+    std::vector<QModelIndex> rows;
+    // Ranges of one selection may overlap (a Ctrl-click adds one); a single
+    // range holds each row once.
+    QSet<QModelIndex> seen;
+    const bool overlapping = selection.size() > 1;
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid())
+            continue;
+        const QModelIndex parent = range.parent();
+        const QAbstractItemModel* model = range.model();
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            QModelIndex first = model->index(row, 0, parent);
+            if (!overlapping || !seen.contains(first)) {
+                if (overlapping)
+                    seen.insert(first);
+                rows.push_back(std::move(first));
+            }
+        }
+    }
+    return rows;
+}
+
+QItemSelection OutlineSelectionModel::runsOf(std::vector<QModelIndex> rows)
+{
+    QItemSelection runs;
+    if (rows.empty())
+        return runs;
+    // Grouped by parent, in row order; a parent's index stands for its group.
+    std::vector<std::pair<QModelIndex, QModelIndex>> byParent;
+    byParent.reserve(rows.size());
+    for (QModelIndex& row : rows)
+        byParent.emplace_back(row.parent(), std::move(row));
+    std::sort(byParent.begin(), byParent.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return a.second.row() < b.second.row();
+    });
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= byParent.size(); ++i) {
+        if (i < byParent.size() && byParent[i].first == byParent[i - 1].first &&
+            byParent[i].second.row() <= byParent[i - 1].second.row() + 1)
+            continue;
+        const QModelIndex& top = byParent[start].second;
+        const QModelIndex& bottom = byParent[i - 1].second;
+        const int lastColumn = std::max(0, top.model()->columnCount(byParent[start].first) - 1);
+        runs.append(QItemSelectionRange(top.siblingAtColumn(0), bottom.siblingAtColumn(lastColumn)));
+        start = i;
+    }
+    return runs;
 }
 
 void OutlineSelectionModel::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command)
@@ -22,21 +78,13 @@ void OutlineSelectionModel::select(const QItemSelection& selection, QItemSelecti
     const bool modifying = !(command & QItemSelectionModel::Clear) || (keys & Qt::ShiftModifier) ||
                            ((keys & Qt::ControlModifier) && !inKeyPress_);
 
-    std::vector<QModelIndex> proposed;
-    std::set<QPersistentModelIndex> seen;
-    for (const QModelIndex& index : selection.indexes()) {
-        const QModelIndex row = index.siblingAtColumn(0);
-        if (seen.insert(QPersistentModelIndex(row)).second)
-            proposed.push_back(row);
-    }
-    const std::vector<QModelIndex> rows = delegate->rowsToSelect(proposed, modifying);
-    QItemSelection chosen;
-    for (const QModelIndex& row : rows)
-        chosen.select(row, row);
+    const std::vector<QModelIndex> rows = delegate->rowsToSelect(rowsIn(selection), modifying);
     // The rule may call back into the selection (reading it); it never
-    // reaches this filter twice.
+    // reaches this filter twice. The runs span whole rows already, so Qt
+    // need not widen (and merge) them range by range.
     filtering_ = true;
-    QItemSelectionModel::select(chosen, command | QItemSelectionModel::Rows);
+    QItemSelectionModel::select(runsOf(rows), command & ~QItemSelectionModel::SelectionFlags(
+                                                               QItemSelectionModel::Rows | QItemSelectionModel::Columns));
     filtering_ = false;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QItemSelectionModel>
 
+#include <vector>
+
 namespace glyphora {
 
 class OutlineView;
@@ -23,6 +25,16 @@ public:
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override;
 
     void setInKeyPress(bool inKeyPress) { inKeyPress_ = inKeyPress; }
+
+    // The rows (column-0 indexes) a selection covers, each once, in the
+    // order its ranges give them.
+    static std::vector<QModelIndex> rowsIn(const QItemSelection& selection);
+    // The rows as whole-row ranges, one a run of neighbouring siblings: a
+    // selection of every row of a flat list is one range, and one of a list
+    // of groups a range of headers and one for each group's rows. Qt keeps
+    // two persistent indexes a range and compares ranges pairwise, so a range
+    // a row would make every change of a large selection quadratic.
+    static QItemSelection runsOf(std::vector<QModelIndex> rows);
 
 private:
     OutlineView& view_;

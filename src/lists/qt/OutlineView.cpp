@@ -14,24 +14,50 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <QSet>
+
 #include <algorithm>
+#include <array>
 
 namespace glyphora {
 
 namespace {
 
-std::vector<QModelIndex> sortedTopToBottom(const OutlineView& view, QModelIndexList rows)
-{
-    std::vector<QModelIndex> sorted(rows.begin(), rows.end());
-    std::sort(sorted.begin(), sorted.end(), [&view](const QModelIndex& a, const QModelIndex& b) {
-        return view.visualRect(a).y() < view.visualRect(b).y();
-    });
-    return sorted;
-}
+// Where a row stands in the outline: its row, its parent's row and so on up,
+// read from the top. Rows compare by it as the view shows them, top to
+// bottom, without asking the view where a row is drawn (which walks every
+// row above one off screen).
+struct OutlinePlace {
+    static constexpr int depth = 4;
+    std::array<int, depth> rows{};
+    QModelIndex index;
 
-bool containsRow(const std::vector<QPersistentModelIndex>& rows, const QModelIndex& row)
+    explicit OutlinePlace(QModelIndex row) : index(std::move(row))
+    {
+        std::array<int, 16> upward{};
+        int levels = 0;
+        for (QModelIndex at = index; at.isValid() && levels < int(upward.size()); at = at.parent())
+            upward[std::size_t(levels++)] = at.row();
+        // A parent sorts before its rows: its place ends where theirs go on (-1).
+        rows.fill(-1);
+        for (int level = 0; level < levels && level < depth; ++level)
+            rows[std::size_t(level)] = upward[std::size_t(levels - 1 - level)];
+    }
+    bool operator<(const OutlinePlace& other) const { return rows < other.rows; }
+};
+
+std::vector<QModelIndex> inOutlineOrder(std::vector<QModelIndex> rows)
 {
-    return std::find(rows.begin(), rows.end(), QPersistentModelIndex(row)) != rows.end();
+    std::vector<OutlinePlace> places;
+    places.reserve(rows.size());
+    for (QModelIndex& row : rows)
+        places.emplace_back(std::move(row));
+    std::sort(places.begin(), places.end());
+    std::vector<QModelIndex> sorted;
+    sorted.reserve(places.size());
+    for (OutlinePlace& place : places)
+        sorted.push_back(std::move(place.index));
+    return sorted;
 }
 
 } // namespace
@@ -66,13 +92,37 @@ std::vector<QModelIndex> OutlineView::selectedRows() const
 {
     if (!selectionModel())
         return {};
-    return sortedTopToBottom(*this, selectionModel()->selectedRows(0));
+    return inOutlineOrder(OutlineSelectionModel::rowsIn(selectionModel()->selection()));
+}
+
+bool OutlineView::isRowSelected(const QModelIndex& row) const
+{
+    return row.isValid() && selectionModel() && selectionModel()->isRowSelected(row.row(), row.parent());
+}
+
+bool OutlineView::hasManySelectedRows() const
+{
+    if (!selectionModel())
+        return false;
+    QModelIndex first;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.isValid())
+            continue;
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QModelIndex index = range.model()->index(row, 0, range.parent());
+            if (!first.isValid())
+                first = index;
+            else if (index != first)
+                return true;
+        }
+    }
+    return false;
 }
 
 std::vector<QModelIndex> OutlineView::proposedSelection(const QModelIndex& row) const
 {
     const QModelIndex first = row.siblingAtColumn(0);
-    if (selectionModel() && selectionModel()->isRowSelected(first.row(), first.parent()))
+    if (isRowSelected(first))
         return selectedRows();
     return {first};
 }
@@ -86,11 +136,8 @@ void OutlineView::selectRows(const std::vector<QModelIndex>& rows, bool extendin
 {
     if (!selectionModel())
         return;
-    QItemSelection selection;
-    for (const QModelIndex& row : rows)
-        selection.select(row.siblingAtColumn(0), row.siblingAtColumn(0));
-    selectionModel()->select(selection, (extending ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
-                                            QItemSelectionModel::Rows);
+    selectionModel()->select(OutlineSelectionModel::runsOf(rows),
+                             extending ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
 }
 
 bool OutlineView::isActivationColumn(int column) const
@@ -127,11 +174,8 @@ void OutlineView::drawBranches(QPainter* painter, const QRect& rect, const QMode
 
 void OutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QItemSelectionModel* selection = selectionModel();
-    auto isSelected = [selection](const QModelIndex& row) {
-        return row.isValid() && selection->isRowSelected(row.row(), row.parent());
-    };
-    if (selection && isSelected(index)) {
+    auto isSelected = [this](const QModelIndex& row) { return isRowSelected(row); };
+    if (isSelected(index)) {
         const QRect row = option.rect;
         const RowSelectionBand::Style style{selectionRadius, selectionInset, false};
         const RowSelectionBand::Neighbours neighbours{isSelected(indexAbove(index)), isSelected(indexBelow(index))};
@@ -169,10 +213,9 @@ QItemSelectionModel::SelectionFlags OutlineView::selectionCommand(const QModelIn
 void OutlineView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    pressSelection_.clear();
-    for (const QModelIndex& row : selectedRows())
-        pressSelection_.emplace_back(row);
     pressRow_ = indexAt(point).siblingAtColumn(0);
+    pressHadManySelected_ = hasManySelectedRows();
+    pressRowWasSelected_ = isRowSelected(pressRow_);
     pressPoint_ = point;
     pressModifiers_ = event->modifiers();
 
@@ -194,13 +237,14 @@ void OutlineView::mousePressEvent(QMouseEvent* event)
 void OutlineView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTreeView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || canDoubleClickMultiSelection_ || pressSelection_.size() < 2 ||
+    const bool reduce = pressHadManySelected_ && pressRowWasSelected_;
+    pressHadManySelected_ = false;
+    if (event->button() != Qt::LeftButton || canDoubleClickMultiSelection_ || !reduce ||
         (pressModifiers_ & (Qt::ControlModifier | Qt::ShiftModifier)))
         return;
     const QModelIndex row = indexAt(event->position().toPoint()).siblingAtColumn(0);
-    if (row.isValid() && QPersistentModelIndex(row) == pressRow_ && containsRow(pressSelection_, row))
+    if (row.isValid() && QPersistentModelIndex(row) == pressRow_)
         selectRows({row});
-    pressSelection_.clear();
 }
 
 void OutlineView::keyPressEvent(QKeyEvent* event)
@@ -240,8 +284,33 @@ void OutlineView::paintEvent(QPaintEvent* event)
 
 void OutlineView::drawContextHighlight(QPainter& painter, const QModelIndex& row) const
 {
-    const auto rows = proposedSelection(row);
-    highlighter_.drawer()->draw(painter, highlighter_.highlightRects(rows, *this), viewport()->rect());
+    // The rows proposedSelection gives, asked of the shown rows only.
+    const QModelIndex first = row.siblingAtColumn(0);
+    const bool whole = isRowSelected(first);
+    const auto isOutlined = [this, whole, first](const QModelIndex& shown) {
+        return whole ? isRowSelected(shown) : shown == first;
+    };
+    highlighter_.drawer()->draw(painter, highlighter_.highlightRects(isOutlined, *this), viewport()->rect());
+}
+
+QRegion OutlineView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    // Qt finds where each range is drawn by walking the rows before it, a walk
+    // a range; many ranges (a large selection in groups) repaint the viewport,
+    // which draws only the rows shown.
+    if (selection.size() > 64)
+        return QRegion(viewport()->rect());
+    return QTreeView::visualRegionForSelection(selection);
+}
+
+void OutlineView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    // The tree's own handler lists every selected cell for assistive tools;
+    // for a large change the view's plain repaint will do.
+    if (selected.size() > 64 || deselected.size() > 64)
+        QAbstractItemView::selectionChanged(selected, deselected);
+    else
+        QTreeView::selectionChanged(selected, deselected);
 }
 
 bool OutlineView::viewportEvent(QEvent* event)
@@ -255,10 +324,18 @@ bool OutlineView::viewportEvent(QEvent* event)
 bool OutlineView::canDragRows(const std::vector<QModelIndex>& rows, const QPoint& point,
                               Qt::KeyboardModifiers modifiers) const
 {
-    const bool allSelected =
-        !rows.empty() && std::all_of(rows.begin(), rows.end(), [this](const QModelIndex& row) {
-            return selectionModel() && selectionModel()->isRowSelected(row.row(), row.parent());
-        });
+    bool allSelected = !rows.empty();
+    if (rows.size() <= 64) {
+        allSelected = allSelected && std::all_of(rows.begin(), rows.end(),
+                                                 [this](const QModelIndex& row) { return isRowSelected(row); });
+    } else {
+        // One walk of the selection, not one of its ranges a row.
+        QSet<QModelIndex> selected;
+        for (const QModelIndex& row : OutlineSelectionModel::rowsIn(selectionModel()->selection()))
+            selected.insert(row);
+        allSelected = std::all_of(rows.begin(), rows.end(),
+                                  [&selected](const QModelIndex& row) { return selected.contains(row.siblingAtColumn(0)); });
+    }
     if (allSelected && !(modifiers & Qt::ControlModifier))
         return true;
     const QModelIndex under = indexAt(point);

@@ -85,8 +85,13 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
 
-    // The selected rows, top to bottom.
+    // The selected rows, top to bottom. Reads the selection's ranges once
+    // (never the view's layout): its cost follows the selected rows alone.
     std::vector<QModelIndex> selectedRows() const;
+    // Whether the row is selected.
+    bool isRowSelected(const QModelIndex& row) const;
+    // Whether more than one row is selected.
+    bool hasManySelectedRows() const;
     // The rows a click on `row` acts on: the whole selection when the row is
     // in it, else the row alone as the delegate's rule gives it.
     std::vector<QModelIndex> proposedSelection(const QModelIndex& row) const;
@@ -118,6 +123,8 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
@@ -131,8 +138,10 @@ private:
     OutlineViewDelegate* delegate_ = nullptr;
     bool canDoubleClickMultiSelection_ = false;
     std::function<Qt::KeyboardModifiers()> modifiers_;
-    // The press being tracked: the selection before it, its row and keys.
-    std::vector<QPersistentModelIndex> pressSelection_;
+    // The press being tracked: whether several rows were selected before
+    // it, its row (and whether that was one of them) and its keys.
+    bool pressHadManySelected_ = false;
+    bool pressRowWasSelected_ = false;
     QPersistentModelIndex pressRow_;
     QPoint pressPoint_;
     Qt::KeyboardModifiers pressModifiers_;

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     // The outline rectangles of the rows (column-0 indexes, in any order), in
     // the viewport's coordinates, top to bottom; rows not shown give none.
     std::vector<Rect> highlightRects(const std::vector<QModelIndex>& rows, const QAbstractItemView& view) const;
+    // The same for the rows that pass the test, of those shown: the test is
+    // asked of the shown rows and their two neighbours only, so a paint costs
+    // the same however many rows are outlined.
+    std::vector<Rect> highlightRects(const std::function<bool(const QModelIndex&)>& isOutlined,
+                                     const QAbstractItemView& view) const;
 
     // Lays an overlay outlining the rows over the view's viewport, removing
     // one still attached.

@@ -5,6 +5,7 @@
 #include "foundation/Support.h"
 #include "sidebar/qt/FontQuickAttach.h"
 
+#include <memory>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -27,7 +28,10 @@ QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont
     if (!delegate || fonts.empty())
         return nullptr;
     QPointer<QWidget> shownIn(&view);
-    auto respond = [&list, fonts, origin, shownIn, globalPos](const MenuEntry& entry) {
+    // Every item of the menu holds the responder: the fonts are shared, not
+    // copied an item (thousands of fonts times dozens of items).
+    auto chosen = std::make_shared<const std::vector<ManagedFont>>(fonts);
+    auto respond = [&list, chosen, origin, shownIn, globalPos](const MenuEntry& entry) {
         if (entry.action == FontCommand::showFontDetails) {
             if (const auto* target = std::get_if<FontDetailTarget>(&entry.payload)) {
                 if (auto* overview = dynamic_cast<OverviewDelegate*>(&list))
@@ -37,7 +41,7 @@ QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont
             }
         } else if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
             if (shownIn)
-                showFontQuickAttach(list, fonts, origin, *shownIn, globalPos);
+                showFontQuickAttach(list, *chosen, origin, *shownIn, globalPos);
         } else {
             Support::logger().info({"No responder for", entry.action});
         }

@@ -185,8 +185,7 @@ std::vector<ManagedFont> OverviewTableController::selectedFonts() const
 {
     if (!tableController_)
         return {};
-    const auto rows = tableController_->outlineView()->selectionModel()->selectedRows();
-    return tableController_->fonts(std::vector<QModelIndex>(rows.begin(), rows.end()));
+    return tableController_->fonts(tableController_->outlineView()->selectedRows());
 }
 
 void OverviewTableController::setContainer(std::shared_ptr<Container> container, const GridReveal& reveal)

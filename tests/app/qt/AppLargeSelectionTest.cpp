@@ -1,0 +1,200 @@
+// Selecting everything in a collection of thousands of faces in families, in
+// the list and in the grid, as a user does: Ctrl+A, the context menu of the
+// selection, a click back to one font, a switch of display and a quit, each
+// with everything selected.
+
+#include "AppLibraryWorld.h"
+#include "AppQtTestSupport.h"
+#include "ProgramSweep.h"
+#include "app/AppCoordinator.h"
+#include "foundation/Preferences.h"
+#include "lists/Overview.h"
+#include "lists/qt/FontTableController.h"
+#include "lists/qt/GridController.h"
+#include "lists/qt/OutlineView.h"
+#include "qt/ManyFaces.h"
+#include "ui/qt/GridCell.h"
+#include "ui/qt/GridView.h"
+#include "window/OverviewCoordinator.h"
+#include "window/qt/OverviewGridController.h"
+#include "window/qt/OverviewTableController.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace glyphora {
+namespace {
+
+constexpr int families = 500;
+constexpr int facesPerFamily = 6;
+
+struct AppManyFacesWorld : AppLibraryWorld {
+    explicit AppManyFacesWorld(Overview::Display display)
+        : AppLibraryWorld(testing::TemporaryLibrary::defaultFonts(), nullptr, [this, display] {
+              testing::addFamilies(library, families, facesPerFamily);
+              Preferences& prefs = Preferences::shared();
+              prefs.set(false, Preferences::collapseFamilies());
+              // A click selects (it does not open the detail).
+              prefs.set(std::int64_t{0}, Preferences::cellActionPrimary());
+              Overview::save(display, prefs);
+          })
+    {
+    }
+
+    OverviewGridController* grid() const
+    {
+        return dynamic_cast<OverviewGridController*>(coordinator->overviewCoordinator()->overview->controller().get());
+    }
+    OverviewTableController* list() const
+    {
+        return dynamic_cast<OverviewTableController*>(coordinator->overviewCoordinator()->overview->controller().get());
+    }
+    std::size_t faceCount() const { return library.fonts().size(); }
+};
+
+void rightClick(QWidget& widget, QPoint point)
+{
+    QTest::mousePress(&widget, Qt::RightButton, Qt::NoModifier, point);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget.mapToGlobal(point), Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+    QTest::mouseRelease(&widget, Qt::RightButton, Qt::NoModifier, point);
+}
+
+QMenu* shownMenu()
+{
+    QMenu* shown = nullptr;
+    testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+                shown = menu;
+        return shown != nullptr;
+    }, 5000);
+    return shown;
+}
+
+bool offers(QMenu& menu, const QString& title)
+{
+    for (QAction* action : testing::leafItems(menu))
+        if (testing::plainTitle(action->text()) == title)
+            return true;
+    return false;
+}
+
+// A font row of a family of several faces, a few rows down the list.
+QModelIndex aFontRow(FontTableController& rows)
+{
+    for (int row = 3; row < rows.rowCount(); ++row) {
+        const QModelIndex family = rows.index(row, 0);
+        if (rows.rowCount(family) > 1)
+            return rows.index(1, 0, family);
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
+{
+    auto w = std::make_unique<AppManyFacesWorld>(Overview::Display::list);
+    testing::WindowJanitor janitor(w->window(), testing::WindowJanitor::Answer::firstButton);
+    const std::size_t total = w->faceCount();
+    ASSERT_GE(total, std::size_t(families * facesPerFamily));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w->log.count("Synchronizing done") > 0; }));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return w->list() && w->list()->tableController().rowCount() >= families; }, 30000));
+    FontTableController& rows = w->list()->tableController();
+    OutlineView& view = *rows.outlineView();
+    view.setFocus();
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->list()->selectedFonts().size(), total);
+    // Held as runs of rows: the headers in one, each family's faces in one.
+    EXPECT_LE(view.selectionModel()->selection().size(), rows.rowCount() + 1);
+    ASSERT_TRUE(view.hasManySelectedRows());
+
+    const QModelIndex row = aFontRow(rows);
+    ASSERT_TRUE(row.isValid());
+    view.scrollTo(row);
+    const QPoint at = view.visualRect(row).center();
+    rightClick(*view.viewport(), at);
+    QMenu* menu = shownMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(offers(*menu, QStringLiteral("Move Fonts to Trash")));
+    // The selection is outlined while the menu is open.
+    ASSERT_TRUE(view.contextRow());
+    view.viewport()->repaint();
+    menu->close();
+    QApplication::processEvents();
+    // The menu acted on the selection: nothing was deselected.
+    EXPECT_EQ(w->list()->selectedFonts().size(), total);
+
+    const ManagedFont clicked = rows.fonts(row).front();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    const auto chosen = w->list()->selectedFonts();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen.front().id, clicked.id);
+    EXPECT_FALSE(view.hasManySelectedRows());
+
+    // Everything selected again, the list goes away (to the grid), then the
+    // program quits with everything selected in the list.
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    Overview::save(Overview::Display::grid, Preferences::shared());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w->grid() != nullptr; }));
+    Overview::save(Overview::Display::list, Preferences::shared());
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return w->list() && w->list()->tableController().rowCount() >= families; }, 30000));
+    OutlineView& again = *w->list()->tableController().outlineView();
+    QTest::keyClick(&again, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->list()->selectedFonts().size(), total);
+    ASSERT_TRUE(janitor.closeAll());
+    w.reset();
+}
+
+TEST(AppLargeSelection, TheGridSelectsEverythingShowsItsMenuAndGoesBackToOneCell)
+{
+    auto w = std::make_unique<AppManyFacesWorld>(Overview::Display::grid);
+    testing::WindowJanitor janitor(w->window(), testing::WindowJanitor::Answer::firstButton);
+    const std::size_t total = w->faceCount();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w->log.count("Synchronizing done") > 0; }));
+    GridController* grid = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        grid = w->grid() ? &w->grid()->gridController() : nullptr;
+        return grid && grid->container() && grid->container()->count() == total &&
+               !grid->gridView().visibleCells().empty();
+    }, 30000));
+    GridView& view = grid->gridView();
+    view.setFocus();
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->grid()->selectedFonts().size(), total);
+
+    GridCell* cell = view.visibleCells().at(1);
+    QWidget& cellView = cell->view();
+    rightClick(cellView, cellView.rect().center());
+    QMenu* menu = shownMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(offers(*menu, QStringLiteral("Move Fonts to Trash")));
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_EQ(w->grid()->selectedFonts().size(), total);
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(w->grid()->selectedFonts().empty());
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    const std::string clicked = grid->container()->managed(std::size_t(cell->index)).id;
+    QTest::mouseClick(&cellView, Qt::LeftButton, Qt::NoModifier, cellView.rect().center());
+    const auto chosen = w->grid()->selectedFonts();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen.front().id, clicked);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(janitor.closeAll());
+    w.reset();
+}
+
+} // namespace glyphora
