@@ -339,7 +339,7 @@ void FontDelegate::finishQuickAttach(const std::vector<ManagedFont>& fonts, cons
 
 bool FontDelegate::perform(const std::string& command, const MenuPayload& payload)
 {
-    const auto* texts = payloadAs<std::vector<std::string>>(payload);
+    const auto* texts = payloadAs<TextList>(payload);
     const auto* text = payloadAs<std::string>(payload);
     const auto* target = payloadAs<TagTarget>(payload);
     if (command == FontCommand::reveal) {

@@ -1,5 +1,7 @@
 #include "fileops/FontMenus.h"
 
+#include "library/TagMembers.h"
+
 #include "fileops/FilePathFormatter.h"
 #include "fileops/FontDelegate.h"
 
@@ -102,23 +104,21 @@ std::vector<std::string> idsOf(const std::vector<ManagedFont>& fonts)
     return ids;
 }
 
-// The bookmarks of the fonts, each once, in the order the fonts name them:
-// one read of the store for all.
-std::vector<ManagedBookmark> distinctBookmarks(const std::vector<ManagedFont>& fonts, Database& db)
+// The files of the fonts (their bookmarks' ids and paths), each once, in
+// the order the fonts name them: one read of the two columns for all.
+std::vector<FontMenus::FontFile> distinctBookmarks(const std::vector<ManagedFont>& fonts, Database& db)
 {
     std::vector<ObjectKey> keys;
     std::unordered_set<ObjectKey> seen;
     for (const auto& font : fonts)
         if (font.bookmark && seen.insert(*font.bookmark).second)
             keys.push_back(*font.bookmark);
-    auto read = db.objects<ManagedBookmark>(keys);
-    std::unordered_map<ObjectKey, ManagedBookmark> byKey;
-    for (auto& bookmark : read)
-        byKey.emplace(bookmark.key, std::move(bookmark));
-    std::vector<ManagedBookmark> ordered;
+    auto read = db.texts<ManagedBookmark>(keys, {"id", "path"});
+    std::vector<FontMenus::FontFile> ordered;
+    ordered.reserve(read.size());
     for (const auto key : keys)
-        if (auto found = byKey.find(key); found != byKey.end())
-            ordered.push_back(found->second);
+        if (auto found = read.find(key); found != read.end())
+            ordered.push_back({std::move(found->second[0]), std::move(found->second[1])});
     return ordered;
 }
 
@@ -316,9 +316,10 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
     }
     entries.push_back(previewItem());
     entries.push_back(MenuEntry::separator());
-    for (auto& item : pathnameItems(fonts))
+    const std::vector<FontFile> files = distinctBookmarks(fonts, *database());
+    for (auto& item : pathnameItems(fonts, files))
         entries.push_back(std::move(item));
-    for (auto& item : trashItems(fonts))
+    for (auto& item : trashItems(fonts, files))
         entries.push_back(std::move(item));
     return entries;
 }
@@ -365,20 +366,16 @@ MenuEntries FontMenus::tagItems(const std::vector<ManagedFont>& fonts)
     MenuEntry deactivate = titled(text.deactivate, FontCommand::detachTag, TagTarget{Tag::active(), ids},
                                   MenuImage::asset("symbolActivatedNone"));
 
-    // The walk stops at the first font whose state differs from the ones before.
+    // Whether each font is active, read for all of them at once (a font
+    // deleted meanwhile is not); the walk stops at the first font whose state
+    // differs from the ones before.
     enum class State { empty, none, all, mixed } state = State::empty;
     auto db = database();
-    const auto record = TagRepo(db).tag(Tag::active().id());
+    TagMembers members(
+        db, [db](const ManagedFont& font, const Tag& tag) { return tag.selects(font, *db); }, {Tag::active()});
+    members.read(fonts);
     for (const auto& font : fonts) {
-        bool active = false;
-        if (db->isValid<ManagedFont>(font.key)) {
-            if (record) {
-                const auto keys = db->listKeys(ManagedFont::tags, font.key);
-                active = std::find(keys.begin(), keys.end(), record->key) != keys.end();
-            } else {
-                active = Tag::active().selects(font, *db);
-            }
-        }
+        const bool active = members.knows(font) && members.carries(font, Tag::active());
         const State mine = active ? State::all : State::none;
         if (state == State::empty) {
             state = mine;
@@ -418,13 +415,19 @@ MenuEntry FontMenus::previewItem()
 
 MenuEntries FontMenus::trashItems(const std::vector<ManagedFont>& fonts)
 {
+    return trashItems(fonts, distinctBookmarks(fonts, *database()));
+}
+
+MenuEntries FontMenus::trashItems(const std::vector<ManagedFont>& fonts, const std::vector<FontFile>& files)
+{
     const auto& text = texts();
     std::vector<std::string> ids;
-    for (const auto& bookmark : distinctBookmarks(fonts, *database()))
+    for (const auto& bookmark : files)
         ids.push_back(bookmark.id);
-    MenuEntry trash = titled(fonts.size() < 2 ? text.trash : text.trashMulti, FontCommand::trash, ids,
+    const TextList shared(std::move(ids));
+    MenuEntry trash = titled(fonts.size() < 2 ? text.trash : text.trashMulti, FontCommand::trash, shared,
                              MenuImage::symbol("trash"));
-    MenuEntry forget = titled(text.forget, FontCommand::forget, ids, MenuImage::symbol("minus.circle"));
+    MenuEntry forget = titled(text.forget, FontCommand::forget, shared, MenuImage::symbol("minus.circle"));
     forget.alternateModifiers = MenuModifier::alt;
     return {std::move(trash), std::move(forget)};
 }
@@ -440,15 +443,22 @@ std::string FontMenus::pathsToolTip(const std::vector<std::string>& paths)
 
 MenuEntries FontMenus::pathnameItems(const std::vector<ManagedFont>& fonts)
 {
+    return pathnameItems(fonts, distinctBookmarks(fonts, *database()));
+}
+
+MenuEntries FontMenus::pathnameItems(const std::vector<ManagedFont>& fonts, const std::vector<FontFile>& files)
+{
     const auto& text = texts();
     std::vector<std::string> paths;
     std::unordered_set<std::string> seen;
-    for (const auto& bookmark : distinctBookmarks(fonts, *database()))
+    for (const auto& bookmark : files)
         if (seen.insert(bookmark.path).second)
             paths.push_back(bookmark.path);
-    MenuEntry reveal = titled(text.reveal, FontCommand::reveal, paths, MenuImage::symbol("finder"));
-    reveal.toolTip = pathsToolTip(paths);
-    MenuEntry copy = titled(fonts.size() >= 2 ? text.copyPathnames : text.copyPathname, FontCommand::copy, paths,
+    const std::string toolTip = pathsToolTip(paths);
+    const TextList shared(std::move(paths));
+    MenuEntry reveal = titled(text.reveal, FontCommand::reveal, shared, MenuImage::symbol("finder"));
+    reveal.toolTip = toolTip;
+    MenuEntry copy = titled(fonts.size() >= 2 ? text.copyPathnames : text.copyPathname, FontCommand::copy, shared,
                             MenuImage::symbol("document.on.document"));
     copy.alternateModifiers = MenuModifier::alt;
     return {std::move(reveal), std::move(copy)};

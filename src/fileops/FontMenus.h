@@ -56,6 +56,15 @@ public:
     MenuEntries tagItems(const std::vector<ManagedFont>& fonts);
     MenuEntries trashItems(const std::vector<ManagedFont>& fonts);
     MenuEntries pathnameItems(const std::vector<ManagedFont>& fonts);
+    // A file of the fonts: its bookmark's id and path.
+    struct FontFile {
+        std::string id;
+        std::string path;
+    };
+    // The same from the fonts' files (each once), read once for both by a
+    // menu of thousands of fonts.
+    MenuEntries trashItems(const std::vector<ManagedFont>& fonts, const std::vector<FontFile>& files);
+    MenuEntries pathnameItems(const std::vector<ManagedFont>& fonts, const std::vector<FontFile>& files);
     MenuEntries infoMenu(const ManagedFont& font);
     MenuEntry familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target);
     MenuEntry pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID);

@@ -1251,6 +1251,37 @@ std::vector<Database::KeyedRow> Database::rowsForKeys(const ClassSchema& cls, co
     return rows;
 }
 
+std::unordered_map<ObjectKey, std::vector<std::string>>
+Database::textsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys, const std::vector<std::string>& columns)
+{
+    impl_->checkThread();
+    std::unordered_map<ObjectKey, std::vector<std::string>> found;
+    if (keys.empty() || columns.empty())
+        return found;
+    std::string list = "o." + sqlName(keyColumn);
+    for (const std::string& column : columns) {
+        if (!std::any_of(cls.columns.begin(), cls.columns.end(),
+                         [&column](const ColumnSchema& known) { return known.name == column; }))
+            raise(DbError::invalidQuery, cls.name + " has no column " + column);
+        list += ", o." + sqlName(column);
+    }
+    auto statement = impl_->connection->prepare("SELECT " + list + " FROM " + sqlName(cls.table) + " AS o WHERE o." +
+                                                sqlName(keyColumn) + " IN (SELECT value FROM json_each(?))");
+    statement.bind(1, keysAsJSON(keys));
+    found.reserve(keys.size());
+    while (statement.step()) {
+        std::vector<std::string> values;
+        values.reserve(columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            StoredValue value = statement.column(static_cast<int>(i) + 1);
+            auto* text = std::get_if<std::string>(&value);
+            values.push_back(text ? std::move(*text) : std::string());
+        }
+        found.emplace(statement.columnInt(0), std::move(values));
+    }
+    return found;
+}
+
 std::int64_t Database::countRows(const ClassSchema& cls, const StorePredicate& predicate)
 {
     impl_->checkThread();

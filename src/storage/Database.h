@@ -245,6 +245,15 @@ public:
     {
         return fromRows<T>(rowsForKeys(schemaOf<T>(), keys));
     }
+    // A few text columns of the objects with these keys, by key (a value
+    // that is not text reads as empty): what a list of thousands of objects
+    // needs without reading them whole. The columns must be the class's own.
+    template <StoredClass T>
+    std::unordered_map<ObjectKey, std::vector<std::string>> texts(const std::vector<ObjectKey>& keys,
+                                                                  const std::vector<std::string>& columns)
+    {
+        return textsForKeys(schemaOf<T>(), keys, columns);
+    }
     template <StoredClass T>
     std::vector<ObjectKey> keys(const Query<T>& query = {})
     {
@@ -495,6 +504,9 @@ private:
     std::vector<std::unordered_set<ObjectKey>> matchingEach(const ClassSchema& cls, const std::vector<ObjectKey>& keys,
                                                             const std::vector<StorePredicate>& predicates);
     std::vector<KeyedRow> rowsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys);
+    std::unordered_map<ObjectKey, std::vector<std::string>> textsForKeys(const ClassSchema& cls,
+                                                                         const std::vector<ObjectKey>& keys,
+                                                                         const std::vector<std::string>& columns);
     std::vector<ObjectKey> listTargets(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     std::unordered_map<ObjectKey, std::vector<ObjectKey>> listTargetsOf(const ClassSchema& owner, std::string_view list,
                                                                         const std::vector<ObjectKey>& owners);

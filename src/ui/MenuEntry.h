@@ -52,27 +52,28 @@ struct TagAndRow {
     friend bool operator==(const TagAndRow&, const TagAndRow&) = default;
 };
 
-// Font ids that many rows of one menu carry: one list shared by them all
-// and never changed, so that a menu for thousands of fonts does not copy
-// thousands of ids a row (and again each time a row is copied). Compares by
-// its ids.
-class FontIDList {
+// Texts that many rows of one menu carry (font ids, file ids, paths): one
+// list shared by them all and never changed, so that a menu for thousands
+// of fonts does not copy thousands of texts a row (and again each time a row
+// is copied). Compares by its texts.
+class TextList {
 public:
-    FontIDList() : ids_(std::make_shared<const std::vector<std::string>>()) {}
-    FontIDList(std::vector<std::string> ids) : ids_(std::make_shared<const std::vector<std::string>>(std::move(ids))) {}
-    FontIDList(std::initializer_list<std::string> ids) : FontIDList(std::vector<std::string>(ids)) {}
+    TextList() : texts_(std::make_shared<const std::vector<std::string>>()) {}
+    TextList(std::vector<std::string> texts) : texts_(std::make_shared<const std::vector<std::string>>(std::move(texts))) {}
+    TextList(std::initializer_list<std::string> texts) : TextList(std::vector<std::string>(texts)) {}
 
-    const std::vector<std::string>& ids() const { return *ids_; }
-    operator const std::vector<std::string>&() const { return *ids_; }
-    auto begin() const { return ids_->begin(); }
-    auto end() const { return ids_->end(); }
-    std::size_t size() const { return ids_->size(); }
-    bool empty() const { return ids_->empty(); }
-    friend bool operator==(const FontIDList& a, const FontIDList& b) { return a.ids_ == b.ids_ || *a.ids_ == *b.ids_; }
+    const std::vector<std::string>& values() const { return *texts_; }
+    operator const std::vector<std::string>&() const { return *texts_; }
+    auto begin() const { return texts_->begin(); }
+    auto end() const { return texts_->end(); }
+    std::size_t size() const { return texts_->size(); }
+    bool empty() const { return texts_->empty(); }
+    friend bool operator==(const TextList& a, const TextList& b) { return a.texts_ == b.texts_ || *a.texts_ == *b.texts_; }
 
 private:
-    std::shared_ptr<const std::vector<std::string>> ids_;
+    std::shared_ptr<const std::vector<std::string>> texts_;
 };
+using FontIDList = TextList;
 
 // The tag an attach or detach row applies and the fonts (by id) it applies
 // it to, in the order of the fonts the menu was made for.
@@ -102,7 +103,7 @@ struct FontPairTarget {
 // origin, a font id), a list of texts (paths, file ids, values to copy), a
 // font to show, or the fonts of a pairing.
 using MenuPayload = std::variant<std::monostate, Tag, std::vector<Tag>, TagAndRow, int, TagTarget, std::string,
-                                 std::vector<std::string>, FontDetailTarget, FontPairTarget>;
+                                 TextList, FontDetailTarget, FontPairTarget>;
 
 // A row drawn as a block of wrapping text (a path, notes) instead of a title.
 // Clicking it sends the row's command; `keepsMenuOpen` rows instead switch
