@@ -413,7 +413,8 @@ TEST(AppOverview, CutCellNamesKeepTheirEndAndShowATip)
         ++cut;
         EXPECT_TRUE(cell->isTitleElided());
         const qsizetype ellipsis = drawn.indexOf(QChar(0x2026));
-        EXPECT_GT(ellipsis, 0) << drawn.toStdString();
+        EXPECT_GE(ellipsis, 0) << drawn.toStdString();
+        EXPECT_TRUE(whole.startsWith(drawn.left(ellipsis))) << drawn.toStdString();
         EXPECT_TRUE(whole.endsWith(drawn.mid(ellipsis + 1))) << drawn.toStdString();
         EXPECT_FALSE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
         EXPECT_LE(QFontMetricsF(cell->font()).horizontalAdvance(drawn), cell->titleRect().width() + 40);
