@@ -43,7 +43,9 @@ SRGBColor PreviewCellChrome::borderColor(const State& state, const Theme& theme)
     }
     if (overCell(state.hover) && state.isMouseDown)
         return theme.PrimaryPressed;
-    return state.selection == Selection::dimmed ? theme.PrimaryDim : theme.Primary;
+    // A selected cell's border stands out from the cell and the grid in every
+    // theme (the theme's selection colour), which the light accent does not.
+    return state.selection == Selection::dimmed ? theme.PrimaryDim : theme.Selection;
 }
 
 double PreviewCellChrome::borderWidth(const State& state, double deviceScale)

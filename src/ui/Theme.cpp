@@ -3,6 +3,7 @@
 
 #include "foundation/Preferences.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -25,6 +26,19 @@ double lightnessContrast(double first, double second)
     constexpr double inversePhi = 0.6180339887498948;
     const double difference = std::pow(std::max(first, 0.0), phi) - std::pow(std::max(second, 0.0), phi);
     return 1.4142135623730951 * std::pow(std::fabs(difference), inversePhi) - 40;
+}
+
+double relativeLuminance(const SRGBColor& color)
+{
+    auto channel = [](double component) { return SRGBColor::decode(std::clamp(component, 0.0, 1.0)); };
+    return 0.2126 * channel(color.red) + 0.7152 * channel(color.green) + 0.0722 * channel(color.blue);
+}
+
+double contrastRatio(const SRGBColor& first, const SRGBColor& second)
+{
+    const double a = relativeLuminance(first);
+    const double b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 } // namespace colorcontrast
@@ -95,7 +109,12 @@ struct Theme::Color::Node {
         Color color;
         Color to;
     };
-    std::variant<Rgb, White, Fixed, System, Blend, Contrast, Fit> value;
+    struct AtContrast {
+        Color color;
+        Color against;
+        double ratio;
+    };
+    std::variant<Rgb, White, Fixed, System, Blend, Contrast, Fit, AtContrast> value;
 };
 
 Color Color::rgb(int red, int green, int blue)
@@ -131,6 +150,11 @@ Color Color::contrast(Color color, double k, double chromaFactor)
 Color Color::colorFit(Color color, Color to)
 {
     return Color(std::make_shared<const Node>(Node{Node::Fit{std::move(color), std::move(to)}}));
+}
+
+Color Color::atContrast(Color color, Color against, double ratio)
+{
+    return Color(std::make_shared<const Node>(Node{Node::AtContrast{std::move(color), std::move(against), ratio}}));
 }
 
 SRGBColor Color::resolve(glyphora::Appearance appearance) const
@@ -187,6 +211,39 @@ SRGBColor Color::resolve(const SystemColors& colors) const
             // To the side of the reference that has more room.
             const double newLightness = b.lightness < darkLightSplit ? shade.lighter : shade.darker;
             return fittedColor(newLightness, a.chroma, a.hue);
+        }
+        SRGBColor operator()(const Node::AtContrast& recipe) const
+        {
+            const SRGBColor against = recipe.against.resolve(colors);
+            SRGBColor color = against.linearBlend(recipe.color.resolve(colors), recipe.color.resolve(colors).alpha);
+            color.alpha = 1;
+            if (colorcontrast::contrastRatio(color, against) >= recipe.ratio)
+                return color;
+            // Darker when black can reach the ratio and the colour is not the
+            // lighter one of the two (or white cannot reach it either).
+            const double backgroundLuminance = colorcontrast::relativeLuminance(against);
+            const bool blackReaches = (backgroundLuminance + 0.05) / 0.05 >= recipe.ratio;
+            const bool whiteReaches = 1.05 / (backgroundLuminance + 0.05) >= recipe.ratio;
+            const bool lighter = colorcontrast::relativeLuminance(color) > backgroundLuminance;
+            const bool darken = blackReaches && (!lighter || !whiteReaches);
+            const Polar source = polar(color);
+            // Bisect on L* between the colour and the chosen end: `near`
+            // stays short of the ratio, `far` reaches it.
+            double near = source.lightness;
+            double far = darken ? 0 : 100;
+            SRGBColor best = fittedColor(far, source.chroma, source.hue);
+            for (int step = 0; step < 40; ++step) {
+                const double middle = (near + far) / 2;
+                const SRGBColor candidate = fittedColor(middle, source.chroma, source.hue);
+                if (colorcontrast::contrastRatio(candidate, against) >= recipe.ratio) {
+                    far = middle;
+                    best = candidate;
+                } else {
+                    near = middle;
+                }
+            }
+            best.alpha = 1;
+            return best;
         }
     };
     return std::visit(Visitor{colors}, node_->value);
@@ -261,6 +318,24 @@ Color blend(Color a, double t, Color b)
     return Color::blend(std::move(a), t, std::move(b));
 }
 
+// What marks selected rows, cells and tags: the accent, made to stand out by
+// the contrast asked of text from the base (lists, the sidebar, the inside of
+// a cell; a little more, for the sidebar's background near it) and from the
+// grid's background (around a cell), and what is written on it. The grid
+// lies on the base's side of the scale, so the second step keeps the first.
+constexpr double selectionContrast = 4.8;
+
+Color selection(Color accent, Color base, Color grid)
+{
+    return Color::atContrast(Color::atContrast(std::move(accent), std::move(base), selectionContrast),
+                             std::move(grid), selectionContrast);
+}
+
+Color selectionLabel(Color selection)
+{
+    return Color::atContrast(white(255), std::move(selection), 4.5);
+}
+
 Theme makeDay()
 {
     return build({{
@@ -294,6 +369,8 @@ Theme makeDay()
                       .PreviewMissing = blend(white(255), 0.45, rgb(118, 121, 123)),
                       .rowSeparator = white(238),
                       .SinkHighlight = rgb(250, 249, 251),
+                      .Selection = selection(rgb(0, 180, 236), white(255), rgb(253, 253, 254)),
+                      .SelectionLabel = selectionLabel(selection(rgb(0, 180, 236), white(255), rgb(253, 253, 254))),
                   },
                   true, false, false});
 }
@@ -331,6 +408,8 @@ Theme makeNight()
                       .PreviewMissing = blend(white(29), 0.4, rgb(123, 126, 129)),
                       .rowSeparator = blend(white(29), 0.7, white(0)),
                       .SinkHighlight = white(17),
+                      .Selection = selection(rgb(0, 182, 238), white(29), white(27)),
+                      .SelectionLabel = selectionLabel(selection(rgb(0, 182, 238), white(29), white(27))),
                   },
                   true, true, false});
 }
@@ -369,6 +448,8 @@ Theme makePrint()
                       .PreviewMissing = white(170),
                       .rowSeparator = white(215),
                       .SinkHighlight = white(255),
+                      .Selection = selection(blue, white(255), white(255)),
+                      .SelectionLabel = selectionLabel(selection(blue, white(255), white(255))),
                   },
                   false, false, false});
 }
@@ -443,6 +524,8 @@ Theme Theme::highContrast(bool dark, const SystemColors& colors)
                       .PreviewMissing = blend(background, 0.25, text),
                       .rowSeparator = dark ? blend(background, 0.7, white(0)) : blend(background, 0.1, text),
                       .SinkHighlight = Color::sys(SystemColor::controlBackground),
+                      .Selection = selection(primary, background, dark ? white(20) : white(252)),
+                      .SelectionLabel = selectionLabel(selection(primary, background, dark ? white(20) : white(252))),
                   },
                   false, dark, true},
                  colors);
@@ -563,6 +646,8 @@ Theme rebased(const Theme& source, const Color& newBase, const Color& tint, cons
                       .PreviewMissing = carried(source.PreviewMissing, 0.9),
                       .rowSeparator = carried(source.rowSeparator, 1.0),
                       .SinkHighlight = r.sinkHighlight,
+                      .Selection = selection(r.primary, newBase, r.gridBackground),
+                      .SelectionLabel = selectionLabel(selection(r.primary, newBase, r.gridBackground)),
                   },
                   source.SidebarLabelVibrant, source.isDark, source.isHighContrast});
 }

@@ -55,7 +55,9 @@ namespace glyphora {
     X(PreviewTypography) \
     X(PreviewMissing) \
     X(rowSeparator) \
-    X(SinkHighlight)
+    X(SinkHighlight) \
+    X(Selection) \
+    X(SelectionLabel)
 
 template <typename C>
 struct ThemeRoles {
@@ -149,6 +151,11 @@ public:
     static Color contrast(Color color, double k, double chromaFactor);
     // The colour, made legible against `to` when it is not.
     static Color colorFit(Color color, Color to);
+    // The colour with at least the WCAG contrast `ratio` against the opaque
+    // `against`: as it is when it has it, else moved in lightness (hue kept)
+    // by the least that reaches the ratio, towards the end of the scale that
+    // can reach it. Always opaque.
+    static Color atContrast(Color color, Color against, double ratio);
 
     SRGBColor resolve(const SystemColors& colors) const;
     // With the desktop colours installed for the appearance.
@@ -191,6 +198,10 @@ double lightness(const SRGBColor& color);
 // The golden-ratio contrast of two lightnesses: -40 when equal, about 101.42
 // between 0 and 100.
 double lightnessContrast(double first, double second);
+// The WCAG relative luminance of a colour (alpha ignored), 0 to 1.
+double relativeLuminance(const SRGBColor& color);
+// The WCAG contrast ratio of two colours (alpha ignored), 1 to 21.
+double contrastRatio(const SRGBColor& first, const SRGBColor& second);
 } // namespace colorcontrast
 
 } // namespace glyphora

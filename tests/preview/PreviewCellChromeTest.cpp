@@ -55,7 +55,8 @@ TEST(PreviewCellChromeTest, BorderColoursFollowTheTable)
         {Highlight::none, Selection::full, Part::action, false, true, "PrimaryPressed"},
         {Highlight::none, Selection::dimmed, Part::activation, true, true, "PrimaryDim"},
         {Highlight::none, Selection::dimmed, Part::preview, true, false, "PrimaryDim"},
-        {Highlight::none, Selection::full, Part::none, true, false, "Primary"},
+        {Highlight::none, Selection::full, Part::none, true, false, "Selection"},
+        {Highlight::none, Selection::full, Part::preview, false, false, "Selection"},
     };
     for (const Case& c : cases) {
         const Chrome::State state{c.highlight, c.selection, c.hover, c.alwaysShowBorder, c.mouseDown};

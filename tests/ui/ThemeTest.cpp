@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace glyphora;
 using Color = Theme::Color;
@@ -116,6 +118,105 @@ TEST_F(ThemeTest, ColorFitOnlyChangesWhatIsNotLegible)
     // Black on white is legible: untouched, alpha included.
     const SRGBColor translucentBlack{0, 0, 0, 0.5};
     EXPECT_EQ(Color::colorFit(Color::sys(translucentBlack), Color::white(255)).resolve(colors), translucentBlack);
+}
+
+TEST_F(ThemeTest, ContrastRatioFollowsRelativeLuminance)
+{
+    // Values worked out by hand from the WCAG definition.
+    EXPECT_NEAR(colorcontrast::contrastRatio(grey255(0), grey255(255)), 21, 1e-9);
+    EXPECT_NEAR(colorcontrast::contrastRatio(grey255(255), grey255(0)), 21, 1e-9);
+    EXPECT_NEAR(colorcontrast::contrastRatio(grey255(238), grey255(255)), 1.160, 0.001);
+    EXPECT_NEAR(colorcontrast::contrastRatio(rgb255(0, 180, 236), grey255(255)), 2.403, 0.001);
+    EXPECT_NEAR(colorcontrast::relativeLuminance(rgb255(255, 0, 0)), 0.2126, 1e-9);
+}
+
+TEST_F(ThemeTest, AtContrastMovesLightnessByTheLeastThatReachesTheRatio)
+{
+    const SystemColors colors = fixedDesktopColors(false);
+    const Color cyan = Color::rgb(0, 180, 236);
+    struct Case {
+        const char* name;
+        Color color;
+        SRGBColor against;
+        double ratio;
+        bool darker; // the result is darker than the colour
+    };
+    const Case cases[] = {
+        {"cyan on white goes darker", cyan, grey255(255), 4.5, true},
+        {"cyan on black has enough already", cyan, grey255(0), 4.5, false},
+        {"white on a mid blue goes darker, as white cannot reach it", Color::white(255), rgb255(40, 140, 230), 4.5,
+         true},
+        {"black on a dark grey goes lighter, as black cannot reach it", Color::white(0), grey255(60), 4.5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SRGBColor source = c.color.resolve(colors);
+        const SRGBColor result = Color::atContrast(c.color, Color::sys(c.against), c.ratio).resolve(colors);
+        EXPECT_EQ(result.alpha, 1);
+        const double ratio = colorcontrast::contrastRatio(result, c.against);
+        EXPECT_GE(ratio, c.ratio);
+        if (colorcontrast::contrastRatio(source, c.against) >= c.ratio) {
+            expectThemeColor(result, source);
+            continue;
+        }
+        // No further than needed, and in the hue of the colour.
+        EXPECT_LT(ratio, c.ratio + 0.01);
+        const double before = colorcontrast::lightness(source);
+        const double after = colorcontrast::lightness(result);
+        EXPECT_EQ(after < before, c.darker) << before << " -> " << after;
+    }
+    const SRGBColor darkCyan = Color::atContrast(cyan, Color::white(255), 4.5).resolve(colors);
+    EXPECT_LT(darkCyan.red, darkCyan.green);
+    EXPECT_LT(darkCyan.green, darkCyan.blue);
+}
+
+// Selected rows, cells and tags must stand out from what they are drawn on
+// in every theme, and what is written on a selected row must read on it.
+TEST_F(ThemeTest, SelectionStandsOutInEveryTheme)
+{
+    struct Case {
+        std::string name;
+        Theme theme;
+    };
+    std::vector<Case> themes;
+    auto addBuiltIns = [&](const std::string& desktop) {
+        Theme::resetBuiltInsForTesting();
+        for (const auto& [name, style] : {std::pair{"day", Style::day}, std::pair{"night", Style::night},
+                                          std::pair{"systemLight", Style::systemLight},
+                                          std::pair{"systemDark", Style::systemDark}})
+            themes.push_back({desktop + name, Theme::builtIn(style)});
+    };
+    addBuiltIns("");
+    themes.push_back({"print", Theme::print()});
+    // Desktop colours whose accent is near the text background: the
+    // high-contrast themes take their accent and background from them.
+    SystemColors::install(Appearance::light, {grey255(5), grey255(251), grey255(20, 0.85), grey255(110),
+                                              grey255(245), rgb255(140, 200, 255)});
+    SystemColors::install(Appearance::dark, {grey255(250), rgb255(0, 40, 110), grey255(240, 0.9), grey255(160),
+                                             grey255(30), rgb255(10, 60, 160)});
+    addBuiltIns("pale accents, ");
+    SystemColors::install(Appearance::light, fixedDesktopColors(false));
+    SystemColors::install(Appearance::dark, fixedDesktopColors(true));
+    addBuiltIns("fixed desktop, ");
+    // Tinted interfaces and the preview colours the user chose.
+    themes.push_back({"day tinted blue", Theme::day().derived(rgb255(20, 40, 200))});
+    themes.push_back({"night tinted white", Theme::night().derived(grey255(255))});
+    themes.push_back({"day on a black preview", Theme::day().content(std::nullopt, grey255(0))});
+    themes.push_back({"night on a cyan preview", Theme::night().content(std::nullopt, rgb255(0, 180, 236))});
+    themes.push_back({"day on a mid grey preview", Theme::day().content(std::nullopt, grey255(119))});
+
+    for (const auto& [name, theme] : themes) {
+        SCOPED_TRACE(name);
+        const double required = theme.isHighContrast ? 4.5 : 3.0;
+        // The list and the sidebar on the base, a grid cell's border between
+        // the cell and the grid.
+        for (const auto& [against, background] :
+             {std::pair{"Base", theme.Base}, std::pair{"GridBackground", theme.GridBackground},
+              std::pair{"PreviewBackground", theme.PreviewBackground}})
+            EXPECT_GE(colorcontrast::contrastRatio(theme.Selection, background), required) << against;
+        EXPECT_GE(colorcontrast::contrastRatio(theme.SelectionLabel, theme.Selection), 4.5);
+        EXPECT_EQ(theme.Selection.alpha, 1);
+    }
 }
 
 TEST_F(ThemeTest, ContrastValueIsSignedByTheSideOfTheBase)
@@ -303,7 +404,7 @@ TEST_F(ThemeTest, DebugDescription)
     EXPECT_NE(text.find("\nSidebarSecondary Lc "), std::string::npos);
     EXPECT_EQ(text.find("SidebarSecondaryLabel"), std::string::npos);
     // One line per colour role after the heading.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 30);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);
 }
 
 TEST_F(ThemeTest, CurrentThemesStartAsDay)

@@ -44,11 +44,20 @@ QColor ActivationButton::badgeColor(const CellConfig::Activation& activation)
     return toQColor(activation.alternate ? theme.Secondary : theme.Primary);
 }
 
-void ActivationButton::paintBadge(QPainter& painter, const QRectF& rect, const CellConfig::Activation& activation)
+QColor ActivationButton::selectedBadgeColor(const CellConfig::Activation& activation)
+{
+    QColor colour = toQColor(Theme::current().SelectionLabel);
+    if (activation.kind != CellConfig::Activation::Kind::isProtected && !showsActive(activation))
+        colour.setAlphaF(colour.alphaF() * 0.55);
+    return colour;
+}
+
+void ActivationButton::paintBadge(QPainter& painter, const QRectF& rect, const CellConfig::Activation& activation,
+                                  bool selected)
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QImage badge = tintedTemplateImage(QString::fromStdString(activation.image(Theme::current().isHighContrast)),
-                                             badgeColor(activation), ratio);
+                                             selected ? selectedBadgeColor(activation) : badgeColor(activation), ratio);
     if (badge.isNull())
         return;
     const QSizeF size = badge.deviceIndependentSize();

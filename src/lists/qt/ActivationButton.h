@@ -26,8 +26,13 @@ public:
 
     // The badge's colour for a state in the current theme.
     static QColor badgeColor(const CellConfig::Activation& activation);
-    // Paints the badge of the state centred in the rectangle.
-    static void paintBadge(QPainter& painter, const QRectF& rect, const CellConfig::Activation& activation);
+    // The badge's colour on a selected row: the theme's selection label,
+    // faint while the fonts are not active.
+    static QColor selectedBadgeColor(const CellConfig::Activation& activation);
+    // Paints the badge of the state centred in the rectangle (on a selected
+    // row in the selected colours).
+    static void paintBadge(QPainter& painter, const QRectF& rect, const CellConfig::Activation& activation,
+                           bool selected = false);
 
 private:
     void updateImage();

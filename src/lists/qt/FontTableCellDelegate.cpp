@@ -155,24 +155,28 @@ void FontTableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 {
     painter->save();
     painter->setClipRect(option.rect);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
     if (index.data(FontTableController::groupRole).toBool())
-        paintHeader(*painter, option.rect, index);
+        paintHeader(*painter, option.rect, index, selected);
     else
-        paintCell(*painter, option.rect, index);
+        paintCell(*painter, option.rect, index, selected);
     painter->restore();
 }
 
-void FontTableCellDelegate::paintHeader(QPainter& painter, const QRect& rect, const QModelIndex& index) const
+void FontTableCellDelegate::paintHeader(QPainter& painter, const QRect& rect, const QModelIndex& index,
+                                        bool selected) const
 {
+    const QColor selectedText = toQColor(Theme::current().SelectionLabel);
     const auto frames = headerFrames(rect, index);
     const QPointF origin = rect.topLeft();
     painter.fillRect(toQRectF(frames.line).translated(origin), toQColor(Theme::current().Interface));
     if (frames.button)
         ActivationButton::paintBadge(painter, toQRectF(*frames.button).translated(origin),
-                                     index.data(FontTableController::activationRole).value<CellConfig::Activation>());
+                                     index.data(FontTableController::activationRole).value<CellConfig::Activation>(),
+                                     selected);
     const Qt::Alignment leading = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     painter.setFont(Label::variantFont(Label::Variant::header));
-    painter.setPen(Label::variantColor(Label::Variant::header));
+    painter.setPen(selected ? selectedText : Label::variantColor(Label::Variant::header));
     const QRectF title = toQRectF(frames.title).translated(origin);
     drawLine(painter, title, index.data(Qt::DisplayRole).toString(), Qt::ElideRight, leading);
     if (frames.supplement) {
@@ -185,7 +189,7 @@ void FontTableCellDelegate::paintHeader(QPainter& painter, const QRect& rect, co
         const QRectF box = toQRectF(*frames.supplement).translated(origin);
         const qreal baseline = title.center().y() - titleMetrics.height() / 2 + titleMetrics.ascent();
         painter.setFont(font);
-        painter.setPen(toQColor(family ? Theme::current().Label : Theme::current().Action));
+        painter.setPen(selected ? selectedText : toQColor(family ? Theme::current().Label : Theme::current().Action));
         const QString text =
             metrics.elidedText(index.data(FontTableController::supplementRole).toString(), Qt::ElideMiddle, box.width());
         const qreal x = isRightToLeft() ? box.right() - metrics.horizontalAdvance(text) : box.left();
@@ -193,14 +197,17 @@ void FontTableCellDelegate::paintHeader(QPainter& painter, const QRect& rect, co
     }
 }
 
-void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index) const
+void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index,
+                                      bool selected) const
 {
+    const QColor selectedText = toQColor(Theme::current().SelectionLabel);
     const auto kind = controller_.kind(index.column());
     if (!kind)
         return;
     if (*kind == FontTableColumn::activation) {
         ActivationButton::paintBadge(painter, badgeRect(rect, index),
-                                     index.data(FontTableController::activationRole).value<CellConfig::Activation>());
+                                     index.data(FontTableController::activationRole).value<CellConfig::Activation>(),
+                                     selected);
         return;
     }
     if (*kind == FontTableColumn::quickCollection) {
@@ -216,7 +223,9 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
             painter.drawRoundedRect(QRectF(badge).adjusted(-2, -2, 2, 2), 4, 4);
         }
         const QImage mark = tintedTemplateImage(QStringLiteral("collectionMiniTemplate"),
-                                                toQColor(collected ? theme.Primary : theme.Label),
+                                                collected ? toQColor(theme.Primary)
+                                                : selected ? selectedText
+                                                           : toQColor(theme.Label),
                                                 painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
         if (!mark.isNull()) {
             const QSizeF size = mark.deviceIndependentSize();
@@ -235,12 +244,12 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
     const Label::Variant variant = labelVariant(index.data(FontTableController::variantRole).toInt());
     const Qt::Alignment leading = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     painter.setFont(Label::variantFont(variant));
-    painter.setPen(Label::variantColor(variant));
+    painter.setPen(selected ? selectedText : Label::variantColor(variant));
     drawLine(painter, toQRectF(frames.text).translated(origin).adjusted(0, 0, 1, 0), index.data().toString(),
              Qt::ElideRight, leading);
     if (frames.supplement) {
         painter.setFont(Label::variantFont(Label::Variant::count));
-        painter.setPen(Label::variantColor(Label::Variant::count));
+        painter.setPen(selected ? selectedText : Label::variantColor(Label::Variant::count));
         drawLine(painter, toQRectF(*frames.supplement).translated(origin),
                  index.data(FontTableController::supplementRole).toString(), Qt::ElideRight,
                  isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight);

@@ -48,8 +48,10 @@ public:
 
 private:
     bool isRightToLeft() const;
-    void paintHeader(QPainter& painter, const QRect& rect, const QModelIndex& index) const;
-    void paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index) const;
+    // A selected row lies on the theme's selection colour: its text and
+    // marks take the selection label colour.
+    void paintHeader(QPainter& painter, const QRect& rect, const QModelIndex& index, bool selected) const;
+    void paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index, bool selected) const;
 
     FontTableController& controller_;
 };

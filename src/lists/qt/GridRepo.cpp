@@ -3,6 +3,7 @@
 #include "preview/PreviewCellSize.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewGridCell.h"
+#include "storage/ManagedFamily.h"
 
 #include <QPointer>
 
@@ -45,6 +46,7 @@ void GridRepo::setContainer(std::shared_ptr<Container> container)
         tagStates_->clear();
     files_.clear();
     protectedFiles_.clear();
+    familyNames_.clear();
     items_.clear();
     pending_.clear();
     ++generation_;
@@ -62,6 +64,33 @@ void GridRepo::forgetTagStates()
     if (tagStates_)
         tagStates_->clear();
     files_.clear();
+    // A family may have been renamed.
+    familyNames_.clear();
+}
+
+std::optional<std::string> GridRepo::title(std::int64_t row) const
+{
+    if (!container_ || row < 0 || static_cast<std::size_t>(row) >= container_->count())
+        return std::nullopt;
+    ManagedFont font;
+    try {
+        font = container_->managed(static_cast<std::size_t>(row));
+    } catch (const std::exception&) {
+        // Deleted since the rows were counted: its removal is on its way.
+        return std::nullopt;
+    }
+    if (!container_->isGrouping() || !font.family)
+        return font.localizedDisplayName.value_or(font.displayName);
+    // One face's name would stand for the whole family: the family's own.
+    if (!fileStore_)
+        return font.familyName;
+    const ObjectKey key = *font.family;
+    auto known = familyNames_.find(key);
+    if (known == familyNames_.end()) {
+        const auto family = fileStore_->object(font.family);
+        known = familyNames_.emplace(key, family ? family->displayName() : font.familyName).first;
+    }
+    return known->second;
 }
 
 void GridRepo::moveItems(const std::function<std::optional<std::int64_t>(std::int64_t)>& place)
@@ -132,8 +161,16 @@ GridCell* GridRepo::configure(GridCell& cell, GridView&)
     if (const FontItem* found = item(cell.index)) {
         fill(preview, *found);
     } else {
-        // Until the item arrives.
-        preview.reset("");
+        // Until the item arrives the cell shows its row's name at once, not
+        // the name of the row it showed before, and no picture.
+        preview.reset(title(cell.index).value_or(std::string()));
+        // A family row's count is known too (its fonts are at hand): the
+        // name keeps its room when the font comes.
+        if (container_ && container_->isGrouping() && cell.index >= 0 &&
+            static_cast<std::size_t>(cell.index) < container_->count())
+            preview.setFamilyCount(
+                static_cast<int>(container_->managedList(static_cast<std::size_t>(cell.index)).size()));
+        preview.showTitle();
         preview.configure(displayConfig_, std::nullopt);
     }
     updateSelectionLook(preview);
@@ -170,10 +207,18 @@ void GridRepo::setShowsRevealAnimation(bool on, GridView& grid)
 
 void GridRepo::fill(PreviewGridCell& cell, const FontItem& item) const
 {
+    // Another font's picture must not stand under this font's name while
+    // the new one is drawn.
+    if (!cell.fontItem() || cell.fontItem()->id() != item.id())
+        cell.setImage(std::nullopt);
     cell.setFontItem(item);
     cell.configure(displayConfig_, std::nullopt);
     const FontItem::CachedFontProps& names = item.cached();
-    cell.setTitle(names.localizedDisplayName.value_or(names.displayName));
+    // A family's cell is named after the family, not the face that draws it.
+    const auto family = container_ && container_->isGrouping() ? title(cell.index) : std::nullopt;
+    cell.setTitle(family.value_or(names.localizedDisplayName.value_or(names.displayName)));
+    // The name is known now; the picture follows when it is drawn.
+    cell.showTitle();
     cell.setActivationState(activation(cell.index));
     // A cell that stands for a family (families grouped) shows their number.
     const bool shown = container_ && cell.index >= 0 && static_cast<std::size_t>(cell.index) < container_->count();

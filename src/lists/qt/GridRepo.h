@@ -80,6 +80,12 @@ public:
     void updateSelectionLooks(GridView& grid) const;
     // The item kept for a row, if any.
     const FontItem* item(std::int64_t row) const;
+    // The name a row's cell shows, read from the row itself (no font is
+    // opened for it): a family row's family name (the stored family's own
+    // name, localised when it has one; without a store the font's family
+    // name), else the font's localised display name or its display name.
+    // None for a row out of range or one whose font is gone.
+    std::optional<std::string> title(std::int64_t row) const;
 
     std::int64_t numberOfCells(GridView& grid) override;
     QSize cellSize(std::int64_t index, GridView& grid) override;
@@ -125,6 +131,8 @@ private:
     FontSetActivation::ProtectedTest isProtected_;
     mutable std::unordered_map<std::string, std::optional<std::filesystem::path>> files_;
     mutable std::unordered_map<std::string, bool> protectedFiles_;
+    // The names of the families read from the store, by key.
+    mutable std::unordered_map<ObjectKey, std::string> familyNames_;
     std::optional<GridIndexRange> shownRange_;
     // Answers that arrive after the repo is gone are dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

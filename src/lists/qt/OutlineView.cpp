@@ -179,7 +179,7 @@ void OutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         const QRect row = option.rect;
         const RowSelectionBand::Style style{selectionRadius, selectionInset, false};
         const RowSelectionBand::Neighbours neighbours{isSelected(indexAbove(index)), isSelected(indexBelow(index))};
-        const QColor colour = toQColor(Theme::current().Interface);
+        const QColor colour = toQColor(Theme::current().Selection);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);

@@ -10,6 +10,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/TemplateImages.h"
+#include "ui/qt/TitleElision.h"
 #include "ui/qt/UiText.h"
 
 #include <QEvent>
@@ -369,7 +370,7 @@ QString PreviewCell::drawnTitle() const
     if (!shownTitle_)
         return {};
     const QFontMetricsF metrics(titleFont(font()));
-    return metrics.elidedText(toQString(*shownTitle_), Qt::ElideRight, titleRect().width());
+    return elidedTitle(toQString(*shownTitle_), metrics, titleRect().width());
 }
 
 bool PreviewCell::isTitleElided() const { return shownTitle_ && drawnTitle() != toQString(*shownTitle_); }
@@ -509,8 +510,9 @@ void PreviewCell::paintEvent(QPaintEvent*)
             layer.setRenderHint(QPainter::TextAntialiasing);
             layer.setFont(titleFont(font()));
             layer.setPen(label);
-            // A name too long for the title's width ends in an ellipsis; the
-            // whole name is the title's tool tip.
+            // A name too long for the title's width is cut in the middle,
+            // keeping the end that tells it from its neighbours; the whole
+            // name is the title's tool tip.
             layer.drawText(area, (isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
                            drawnTitle());
             layer.restore();

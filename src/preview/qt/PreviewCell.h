@@ -36,8 +36,12 @@ public:
     ~PreviewCell() override;
 
     const std::optional<std::string>& title() const { return title_; }
-    // The title shows with the next bitmap (at once without a font).
+    // The title shows with the next bitmap (at once without a font), or
+    // when showTitle() is called.
     void setTitle(std::optional<std::string> title);
+    // Shows the title set now, without waiting for a bitmap: for owners that
+    // know the name before the font is drawn.
+    void showTitle();
     int familyCount() const { return familyCount_; }
     void setFamilyCount(int count);
     CellConfig::Selection selection() const { return chrome_.selection; }
@@ -98,8 +102,9 @@ public:
     double borderWidth() const { return borderWidth_; }
     const std::optional<std::string>& shownTitle() const { return shownTitle_; }
     QRectF titleRect() const;
-    // The title as drawn: cut with an ellipsis where it is wider than its
-    // place; hovering a cut title shows the whole one as a tool tip.
+    // The title as drawn: cut in the middle where it is wider than its place
+    // (ui/qt/TitleElision); hovering a cut title shows the whole one as a
+    // tool tip.
     QString drawnTitle() const;
     bool isTitleElided() const;
     ActivationIndicator& activationIndicator() { return *activationIndicator_; }
@@ -133,7 +138,6 @@ private:
     bool isRTL() const { return layoutDirection() == Qt::RightToLeft; }
     void layoutParts();
     void updateFamilyButton();
-    void showTitle();
     void updateCompareState();
 
     std::optional<std::string> title_;

@@ -649,6 +649,17 @@ void SidebarOutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& 
         path.addRoundedRect(toQRectF(SidebarMetrics::selectionFrame(row)), SidebarMetrics::rowCornerRadius,
                             SidebarMetrics::rowCornerRadius);
         painter->fillPath(path, toQColor(theme.SidebarActiveBase));
+        // The light fill alone hardly shows: a selected row is also ringed in
+        // the theme's selection colour, which stands out in every theme.
+        if (selected) {
+            constexpr double ring = 1.5;
+            const QRectF frame = toQRectF(SidebarMetrics::selectionFrame(row));
+            painter->setPen(QPen(toQColor(theme.Selection), ring));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(frame.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2),
+                                     SidebarMetrics::rowCornerRadius - ring / 2,
+                                     SidebarMetrics::rowCornerRadius - ring / 2);
+        }
     }
     const QRect triangle = disclosureRect(index);
     if (!triangle.isEmpty()) {

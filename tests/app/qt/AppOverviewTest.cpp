@@ -385,9 +385,10 @@ TEST(AppOverview, ColourFacesPreviewInColour)
     }
 }
 
-// A name too long for its cell ends in an ellipsis, and hovering it shows
-// the whole name; a name that fits is drawn whole with no tool tip.
-TEST(AppOverview, CutCellNamesEndInAnEllipsisAndShowATip)
+// A name too long for its cell is cut in the middle and keeps its end, and
+// hovering it shows the whole name; a name that fits is drawn whole with no
+// tool tip.
+TEST(AppOverview, CutCellNamesKeepTheirEndAndShowATip)
 {
     Preferences::shared().set(std::int64_t{8}, Preferences::previewSize());
     AppOverviewWorld w(Overview::Display::grid);
@@ -411,7 +412,11 @@ TEST(AppOverview, CutCellNamesEndInAnEllipsisAndShowATip)
         }
         ++cut;
         EXPECT_TRUE(cell->isTitleElided());
-        EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+        const qsizetype ellipsis = drawn.indexOf(QChar(0x2026));
+        EXPECT_GE(ellipsis, 0) << drawn.toStdString();
+        EXPECT_TRUE(whole.startsWith(drawn.left(ellipsis))) << drawn.toStdString();
+        EXPECT_TRUE(whole.endsWith(drawn.mid(ellipsis + 1))) << drawn.toStdString();
+        EXPECT_FALSE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
         EXPECT_LE(QFontMetricsF(cell->font()).horizontalAdvance(drawn), cell->titleRect().width() + 40);
         const QPoint at = cell->titleRect().center().toPoint();
         QHelpEvent help(QEvent::ToolTip, at, cell->mapToGlobal(at));

@@ -486,3 +486,38 @@ TEST(OverviewTableView, ThePreviewRowIsAsTallAsTheSampleNeeds)
     overview->reset(std::string("No Main Font"));
     glyphora::testing::saveShot(window, QStringLiteral("overview-table-preview"));
 }
+
+// A selected row lies on the theme's selection colour, which stands out from
+// the list, and its text is written in the selection label colour so that
+// it reads on it; the rows around it stay as they were.
+TEST(FontTableController, ASelectedRowStandsOutAndItsTextReadsOnIt)
+{
+    TableFixture f;
+    OutlineView* view = f.controller->outlineView();
+    const QModelIndex family = f.largestFamily();
+    const QModelIndex selected = f.controller->index(0, 0, family);
+    const QModelIndex other = f.controller->index(1, 0, family);
+    ASSERT_TRUE(selected.isValid() && other.isValid());
+    view->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+    const QImage shot = view->viewport()->grab().toImage();
+    const Theme& theme = Theme::current();
+    auto pixelsNear = [&](const QModelIndex& row, const SRGBColor& colour) {
+        const QColor wanted = toQColor(colour);
+        const QRect rect = view->visualRect(row);
+        int found = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                if (std::abs(pixel.red() - wanted.red()) <= 3 && std::abs(pixel.green() - wanted.green()) <= 3 &&
+                    std::abs(pixel.blue() - wanted.blue()) <= 3)
+                    ++found;
+            }
+        return found;
+    };
+    const QRect rect = view->visualRect(selected);
+    EXPECT_GT(pixelsNear(selected, theme.Selection), rect.height() * shot.width() / 2);
+    EXPECT_GT(pixelsNear(selected, theme.SelectionLabel), 10) << "the row's text in the selection label colour";
+    EXPECT_EQ(pixelsNear(other, theme.Selection), 0);
+    glyphora::testing::saveShot(*view, "table-selected-row");
+}

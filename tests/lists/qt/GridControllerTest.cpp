@@ -10,15 +10,19 @@
 #include "qt/TemporaryLibrary.h"
 #include "storage/CollectionChangeNotifier.h"
 #include "storage/Database.h"
+#include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"
 #include "ui/qt/CellRevealEffect.h"
 
 #include <QCursor>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <set>
@@ -88,13 +92,26 @@ public:
     std::set<std::string> active, sessionActive;
     // Stored records of the rows' fonts (their keys), by id; others carry only their id.
     std::map<std::string, ManagedFont> stored;
+    // Rows that stand for families (their fonts, by the row's id).
+    bool grouping = false;
+    std::map<std::string, std::vector<ManagedFont>> members;
+    // While set, loaded items wait in `held` until release().
+    bool holdLoads = false;
+    mutable std::vector<std::function<void()>> held;
+
+    void release()
+    {
+        holdLoads = false;
+        for (auto& deliver : std::exchange(held, {}))
+            deliver();
+    }
 
     void deliver(const CollectionChange& change) { static_cast<CollectionChangeNotifier&>(*changes).notify(change); }
 
     std::size_t count() const override { return ids.size(); }
     const std::vector<Tag>& providingTags() const override { return empty_.providingTags(); }
     const Ordering& ordering() const override { return empty_.ordering(); }
-    bool isGrouping() const override { return false; }
+    bool isGrouping() const override { return grouping; }
     const std::shared_ptr<Notifier>& notifier() const override { return changes; }
     std::optional<FontItem> item(std::size_t row) const override { return gridItem(ids.at(row), names.at(ids.at(row))); }
     std::vector<FontItem> items() const override { return {}; }
@@ -115,7 +132,12 @@ public:
         font.id = ids.at(row);
         return font;
     }
-    std::vector<ManagedFont> managedList(std::size_t row) const override { return {managed(row)}; }
+    std::vector<ManagedFont> managedList(std::size_t row) const override
+    {
+        if (auto found = members.find(ids.at(row)); found != members.end())
+            return found->second;
+        return {managed(row)};
+    }
     Match tagMatch(std::size_t, const Tag&) const override { return Match::none; }
     bool isTagged(const ManagedFont& font, const Tag& tag) const override
     {
@@ -133,6 +155,10 @@ public:
         for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
             loaded.push_back(*item(*row));
             loadedRows.push_back(*row);
+        }
+        if (holdLoads) {
+            held.push_back([completion = std::move(completion), loaded] { completion(loaded); });
+            return;
         }
         DispatchQueue::main().async([completion = std::move(completion), loaded] { completion(loaded); });
     }
@@ -588,4 +614,173 @@ TEST(GridController, AnimatedReloadsRevealTheShownCellsAndDeletedCellsFadeBefore
         return gridCellTitles(controller) == std::vector<std::string>{"Face 0", "Face 1", "Face 3", "Face 4", "Face 5"};
     }));
     EXPECT_EQ(revealedRows(), (std::vector<std::int64_t>{2, 3, 4}));
+}
+
+namespace {
+
+// Rows of families whose names share a long start and differ at the end
+// only: "Glyphora Collection Sans Display R01" and on, each shown by its
+// thin face, as a grid sorted by weight shows them.
+std::shared_ptr<ScriptedFontRows> seriesFamilies(int families, int facesEach)
+{
+    auto rows = std::make_shared<ScriptedFontRows>();
+    rows->grouping = true;
+    for (int family = 1; family <= families; ++family) {
+        const std::string round = (family < 10 ? "R0" : "R") + std::to_string(family);
+        const std::string id = "thin-" + round;
+        rows->ids.push_back(id);
+        rows->names[id] = "Glyphora Collection Sans Display Thin " + round;
+        ManagedFont thin;
+        thin.id = id;
+        thin.displayName = rows->names[id];
+        thin.familyName = "Glyphora Collection Sans Display " + round;
+        thin.family = ObjectKey(family);
+        rows->stored[id] = thin;
+        for (int face = 0; face < facesEach; ++face) {
+            ManagedFont member = thin;
+            if (face > 0)
+                member.id = id + "-" + std::to_string(face);
+            rows->members[id].push_back(member);
+        }
+    }
+    return rows;
+}
+
+std::string familyRound(const std::string& id) { return id.substr(id.rfind('-') + 1); }
+
+} // namespace
+
+TEST(GridController, FamilyCellsShowTheFamilysNameSoThatNamesSharingTheirStartStayApart)
+{
+    auto rows = seriesFamilies(6, 4);
+    auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
+    DisplayConfig config = PreviewCellState::initialConfig();
+    config.pointSize = 36;
+    GridController controller(rows, config, GridLayoutMode::fill, selection, 7, nullptr,
+                              [] { return std::make_unique<PromptImageSource>(); });
+    controller.gridView().resize(700, 400);
+    controller.gridView().show();
+    controller.observeContainer();
+    controller.reload(Reveal::instant());
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] {
+        const auto cells = controller.gridView().visibleCells();
+        return cells.size() == rows->ids.size() && std::all_of(cells.begin(), cells.end(), [](GridCell* cell) {
+                   return static_cast<PreviewGridCell&>(cell->view()).fontItem().has_value();
+               });
+    }));
+    std::set<QString> drawn;
+    for (GridCell* cell : controller.gridView().visibleCells()) {
+        auto& preview = static_cast<PreviewGridCell&>(cell->view());
+        const std::string& id = rows->ids.at(static_cast<std::size_t>(cell->index));
+        SCOPED_TRACE(id);
+        // The family's name, not the name of the face that stands for it.
+        EXPECT_EQ(preview.title(), rows->stored.at(id).familyName);
+        EXPECT_EQ(preview.shownTitle(), preview.title());
+        EXPECT_EQ(preview.familyCount(), 4);
+        // At 36 points the cell is too narrow for the whole name: it is cut,
+        // and the end that tells the families apart stays.
+        EXPECT_TRUE(preview.isTitleElided());
+        const QString title = preview.drawnTitle();
+        EXPECT_TRUE(title.endsWith(QString::fromStdString(familyRound(id)))) << title.toStdString();
+        EXPECT_TRUE(title.startsWith(QStringLiteral("G"))) << title.toStdString() << ": the start stays too";
+        drawn.insert(title);
+    }
+    EXPECT_EQ(drawn.size(), rows->ids.size()) << "every family's cell reads differently";
+    glyphora::testing::saveShot(controller.gridView(), "grid-family-cells-36pt");
+}
+
+TEST(GridController, AFamilyCellReadsItsFamilysOwnNameFromTheStore)
+{
+    glyphora::testing::TemporaryLibrary library;
+    auto database = library.storage()->store()->db();
+    // One row per family, shown by its first face.
+    auto rows = std::make_shared<ScriptedFontRows>();
+    rows->grouping = true;
+    std::map<ObjectKey, std::string> rowOfFamily;
+    for (const ManagedFont& font : library.fonts()) {
+        if (!font.family)
+            continue;
+        auto [row, added] = rowOfFamily.emplace(*font.family, font.id);
+        if (added) {
+            rows->ids.push_back(font.id);
+            rows->names[font.id] = font.displayName;
+            rows->stored[font.id] = font;
+        }
+        rows->members[row->second].push_back(font);
+    }
+    ASSERT_GE(rows->ids.size(), 2u);
+    // The user renamed the families: names the faces' records do not carry.
+    std::map<std::string, std::string> expected;
+    int n = 0;
+    database->write([&] {
+        for (const auto& [key, id] : rowOfFamily) {
+            auto family = database->object<ManagedFamily>(key);
+            ASSERT_TRUE(family);
+            family->localizedName = "Renamed Family " + std::to_string(++n);
+            database->update(*family);
+            expected[id] = *family->localizedName;
+        }
+    });
+    auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
+    GridController controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
+                              [] { return std::make_unique<SilentImageSource>(); });
+    controller.dataSource().setTagStore(database);
+    controller.gridView().resize(700, 500);
+    controller.gridView().show();
+    controller.reload(Reveal::instant());
+    for (std::size_t row = 0; row < rows->ids.size(); ++row) {
+        SCOPED_TRACE(rows->ids[row]);
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] {
+            GridCell* cell = controller.gridView().cellAt(static_cast<std::int64_t>(row));
+            return cell && static_cast<PreviewGridCell&>(cell->view()).fontItem().has_value();
+        }));
+        EXPECT_EQ(shownGridCell(controller, static_cast<std::int64_t>(row)).shownTitle(), expected[rows->ids[row]]);
+    }
+}
+
+TEST(GridController, ACellTakenForAnotherRowShowsThatRowsNameAtOnce)
+{
+    // Enough rows that a jump to the end reuses every cell for other rows.
+    auto rows = std::make_shared<ScriptedFontRows>();
+    for (int i = 0; i < 400; ++i) {
+        const std::string id = "f" + std::to_string(i);
+        rows->ids.push_back(id);
+        rows->names[id] = "Face " + std::to_string(i);
+        ManagedFont font;
+        font.id = id;
+        font.displayName = rows->names[id];
+        rows->stored[id] = font;
+    }
+    auto selection = std::make_shared<GridSelection>(rows, std::make_shared<FontSet>(), false);
+    GridController controller(rows, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
+                              [] { return std::make_unique<PromptImageSource>(); });
+    controller.gridView().resize(700, 500);
+    controller.gridView().show();
+    controller.observeContainer();
+    controller.reload(Reveal::instant());
+    auto everyCellShowsItsRow = [&](bool loaded) {
+        const auto cells = controller.gridView().visibleCells();
+        return !cells.empty() && std::all_of(cells.begin(), cells.end(), [&](GridCell* cell) {
+            auto& preview = static_cast<PreviewGridCell&>(cell->view());
+            const std::string& id = rows->ids.at(static_cast<std::size_t>(cell->index));
+            const bool rightFont = loaded ? preview.fontItem() && preview.fontItem()->id() == id
+                                          : !preview.fontItem() || preview.fontItem()->id() == id;
+            return preview.shownTitle() == rows->names.at(id) && rightFont && (!loaded || preview.image());
+        });
+    };
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return everyCellShowsItsRow(true); }));
+    const std::int64_t firstShown = controller.gridView().visibleCells().front()->index;
+
+    // The scroll bar dragged to the end while the fonts load slowly: the
+    // names show before the fonts come, and never another row's.
+    rows->holdLoads = true;
+    QScrollBar* bar = controller.gridView().verticalScrollBar();
+    bar->setValue(bar->maximum());
+    glyphora::testing::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    ASSERT_GT(controller.gridView().visibleCells().front()->index, firstShown + 100);
+    EXPECT_TRUE(everyCellShowsItsRow(false));
+    glyphora::testing::saveShot(controller.gridView(), "grid-scrolled-to-the-end-loading");
+
+    rows->release();
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return everyCellShowsItsRow(true); }));
 }

@@ -178,7 +178,7 @@ TEST(EngineImageSource, GridOfRenderedCellsShots)
         cells[4]->setHoverPart(PreviewCellChrome::HoverPart::preview);
         for (PreviewCell* cell : cells)
             cell->refresh(0);
-        EXPECT_EQ(cells[1]->borderColor(), built.Primary);
+        EXPECT_EQ(cells[1]->borderColor(), built.Selection);
         glyphora::testing::saveShot(grid, style == DisplayTheme::Style::day ? "engine-cell-grid-day"
                                                                              : "engine-cell-grid-night");
     }

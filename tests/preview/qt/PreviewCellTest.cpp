@@ -230,7 +230,7 @@ TEST(PreviewCellTest, EachChangeShowsOnTheNextPaint)
     bordered.cell->updateBorder();
     const QImage selected = bordered.cell->grab().toImage();
     EXPECT_NE(selected.pixelColor(edge), plain.pixelColor(edge));
-    EXPECT_EQ(selected.pixelColor(edge), toQColor(PreviewCellLight::theme().Primary));
+    EXPECT_EQ(selected.pixelColor(edge).rgb(), toQColor(PreviewCellLight::theme().Selection).rgb());
 }
 
 TEST(PreviewCellTest, TheTitleComesWithTheImageAndPlaceholdersShowItAtOnce)
@@ -275,7 +275,7 @@ TEST(PreviewCellTest, BordersFollowStateAndAFlashFallsBack)
 
     cell.setSelection(Selection::full);
     cell.updateBorder();
-    EXPECT_EQ(cell.borderColor(), theme.Primary);
+    EXPECT_EQ(cell.borderColor(), theme.Selection);
     EXPECT_EQ(cell.borderWidth(), std::floor(1.5 * cell.devicePixelRatioF()) / cell.devicePixelRatioF());
 
     cell.setHighlight(Highlight::primaryFlash, 0.05);
@@ -391,7 +391,7 @@ TEST(PreviewCellTest, GridShots)
         cells[4]->cell->setHoverPart(PreviewCellChrome::HoverPart::preview);
         for (auto& t : cells)
             t->cell->refresh(0);
-        EXPECT_EQ(cells[1]->cell->borderColor(), built.Primary);
+        EXPECT_EQ(cells[1]->cell->borderColor(), built.Selection);
         EXPECT_EQ(cells[4]->cell->borderColor(), built.Interface);
         glyphora::testing::saveShot(grid, style == DisplayTheme::Style::day ? "cell-grid-day" : "cell-grid-night");
     }
