@@ -10,19 +10,35 @@ namespace glyphora {
 namespace {
 
 // Internal ids: a top-level row carries an odd id of its own, a face the
-// serial of its group times two. Qt hashes a model index as (row << 4) +
-// column + internal id: with one id shared by every top-level row, the
-// persistent indexes of a fully expanded outline (one per group) crowd
-// together in the model's hash, and taking the view away, which removes them
-// one by one, took tens of seconds at 10,000 families. Scrambling the row (an
-// odd multiplier is one-to-one) spreads them.
-quintptr topLevelID(int row)
+// scrambled serial of its group times two. Qt hashes a model index as
+// (row << 4) + column + internal id: with one id shared by every top-level
+// row, the persistent indexes of a fully expanded outline (one per group)
+// crowd together in the model's hash, and taking the view away, which removes
+// them one by one, took tens of seconds at 10,000 families. Scrambling the row
+// (an odd multiplier is one-to-one) spreads them. The faces' indexes crowd
+// the same way when their ids are the serials themselves: the view keeps one
+// for every face of an outline opened whole, and face r of group s and face
+// r + 1 of group s - 8 hash alike, so families of several faces filled one
+// long run of the hash, and the next list took over a minute to replace the
+// view of 10,000 faces. The serial is scrambled too, by an odd multiplier
+// and its inverse (both modulo 2^63: the id's low bit is the tag).
+constexpr quintptr spread = 0x9E3779B97F4A7C15ull;
+// The inverse of `spread` modulo 2^64 (so modulo 2^63 too), by Newton's iteration.
+constexpr quintptr inverseOf(quintptr odd)
 {
-    return ((static_cast<quintptr>(row) * static_cast<quintptr>(0x9E3779B97F4A7C15ull)) << 1) | 1;
+    quintptr inverse = odd; // right in the low 3 bits; each step doubles them
+    for (int step = 0; step < 5; ++step)
+        inverse *= 2 - odd * inverse;
+    return inverse;
 }
+constexpr quintptr unspread = inverseOf(spread);
+static_assert(spread * unspread == 1);
+constexpr quintptr serialMask = ~quintptr(0) >> 1;
+
+quintptr topLevelID(int row) { return ((static_cast<quintptr>(row) * spread) << 1) | 1; }
 bool isTopLevelID(quintptr id) { return (id & 1) != 0; }
-quintptr faceID(std::uint64_t groupSerial) { return static_cast<quintptr>(groupSerial) << 1; }
-std::uint64_t groupSerial(quintptr id) { return static_cast<std::uint64_t>(id >> 1); }
+quintptr faceID(std::uint64_t groupSerial) { return (static_cast<quintptr>(groupSerial) * spread) << 1; }
+std::uint64_t groupSerial(quintptr id) { return static_cast<std::uint64_t>(((id >> 1) * unspread) & serialMask); }
 
 } // namespace
 
