@@ -8,14 +8,24 @@
 //  - to grid: the display switched to the grid (as Ctrl+1 does), up to every
 //    visible cell titled: the list is taken down on the way;
 //  - to list: back to the list (Ctrl+3), up to its rows painted.
+// Then, over 10,000 faces in families of six (families of several styles, as
+// real libraries hold):
+//  - header sort: a click on the Weight header, up to the list in the new
+//    order painted (each pass clicks it twice: ascending, then descending);
+//    the reference reads the same rows in that order with SQLite alone;
+//  - keystroke: a search text one letter longer (as typed in the search
+//    field), up to the list of the matching fonts painted; the reference
+//    reads the matching rows with SQLite alone.
 // Each figure is main-thread CPU time (what the window cannot answer during)
 // and wall time. The reference is a plain SQLite read of the same rows' names
 // in the same run.
 //
 //     bench_list_view [passes] [faces...]      (default: 3, 10000 100000)
+//     bench_list_view [passes] families [faces] [faces per family]   (the last two figures only)
 
 #include "storage/Database.h"
 #include "lists/Overview.h"
+#include "library/NameFilter.h"
 #include "lists/qt/OutlineView.h"
 
 #include "LinkedLibrary.h"
@@ -24,6 +34,7 @@
 #include "QtBenchRuns.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollBar>
 
 #include <sqlite3.h>
@@ -67,8 +78,8 @@ struct Figures {
 };
 
 // Every row's names, read with SQLite alone: what any list of the library
-// must at least read.
-double plainRead(const fs::path& file)
+// must at least read. `tail` ends the query: which rows, in which order.
+double plainRead(const fs::path& file, const std::string& tail = "ORDER BY \"name\"")
 {
     const auto start = Clock::now();
     sqlite3* db = nullptr;
@@ -77,10 +88,9 @@ double plainRead(const fs::path& file)
         return -1;
     }
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT \"_key\", \"id\", \"name\", \"displayName\", \"familyName\", \"subFamilyName\" "
-                       "FROM \"font\" ORDER BY \"name\"",
-                       -1, &statement, nullptr);
+    const std::string sql =
+        "SELECT \"_key\", \"id\", \"name\", \"displayName\", \"familyName\", \"subFamilyName\" FROM \"font\" " + tail;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
     std::size_t bytes = 0;
     while (statement && sqlite3_step(statement) == SQLITE_ROW)
         for (int column = 1; column < 6; ++column)
@@ -107,7 +117,7 @@ bool gridTitled(OverviewRun& run, int faces)
 
 void report(const char* step, const Figures& figures, double reference, const char* target)
 {
-    std::printf("  %-8s main thread median %8.1f ms (longest %8.1f), wall median %8.1f ms", step, median(figures.cpu),
+    std::printf("  %-11s main thread median %8.1f ms (longest %8.1f), wall median %8.1f ms", step, median(figures.cpu),
                 *std::max_element(figures.cpu.begin(), figures.cpu.end()), median(figures.wall));
     if (reference > 0)
         std::printf(", %.1fx the plain read", median(figures.wall) / reference);
@@ -173,6 +183,84 @@ bool benchList(int faces, int passes)
     return true;
 }
 
+// The column of the Weight header in the shown list; -1 without one.
+int weightColumn(OverviewRun& run) { return run.list()->tableController().column(FontTableColumn::weight); }
+
+bool benchFamilies(int faces, int facesPerFamily, int passes)
+{
+    const auto madeAt = Clock::now();
+    const fs::path library = makeLinkedLibrary(faces, facesPerFamily);
+    std::printf("list of %d faces in families of %d (library made in %.0f ms)\n", faces, facesPerFamily,
+                msSince(madeAt));
+    Figures sorting, typing;
+    std::vector<double> sortReads, typeReads;
+    // The search texts typed, a letter at a time; each matches fewer fonts.
+    const std::vector<std::string> typed{"F", "Fa", "Fam", "Fami", "Family 1", "Family 12"};
+    for (int pass = 0; pass < passes; ++pass) {
+        const fs::path file = freshCopy(library, pass);
+        setDisplay(Overview::Display::list);
+        Ordering{Ordering::Key::name, true}.save();
+        OverviewRun run(file);
+        if (!pumpUntil([&] { return listPainted(run); })) {
+            std::fprintf(stderr, "the list never showed rows\n");
+            return false;
+        }
+        settle();
+
+        for (const bool ascending : {true, false}) {
+            sortReads.push_back(plainRead(file, std::string("ORDER BY \"weight\"") + (ascending ? "" : " DESC") +
+                                                    ", \"width\", \"slant\", \"subFamilyName\", \"neutral\""));
+            const int column = weightColumn(run);
+            if (column < 0) {
+                std::fprintf(stderr, "the list shows no Weight column\n");
+                return false;
+            }
+            const Container* before = run.list()->tableController().repo()->container().get();
+            Span clicking;
+            emit run.list()->tableController().outlineView()->header()->sectionClicked(column);
+            const Ordering wanted{Ordering::Key::weight, ascending};
+            if (!pumpUntil([&] {
+                    const auto& shown = run.list()->tableController().repo()->container();
+                    return shown.get() != before && shown->ordering() == wanted && listPainted(run);
+                })) {
+                std::fprintf(stderr, "the list was never sorted by weight\n");
+                return false;
+            }
+            sorting.add(clicking);
+            settle();
+        }
+
+        for (const std::string& text : typed) {
+            typeReads.push_back(plainRead(file, "WHERE \"name\" LIKE '%" + text + "%' OR \"displayName\" LIKE '%" +
+                                                    text + "%' ORDER BY \"weight\""));
+            const Container* before = run.list()->tableController().repo()->container().get();
+            Span typing1;
+            run.coordinator->setFilters(
+                {std::make_shared<const NameFilter>(*NameFilter::make(text, {SearchOption::name}))});
+            if (!pumpUntil([&] {
+                    return run.list() && run.list()->tableController().repo()->container().get() != before &&
+                           listPainted(run);
+                })) {
+                std::fprintf(stderr, "the search never showed its fonts\n");
+                return false;
+            }
+            typing.add(typing1);
+            settle();
+        }
+        run.coordinator->setFilters({});
+        std::printf("  pass %d: header sort %.0f / %.0f ms, keystrokes %.0f ms at most (main thread)\n", pass + 1,
+                    sorting.cpu[sorting.cpu.size() - 2], sorting.cpu.back(),
+                    *std::max_element(typing.cpu.end() - std::ptrdiff_t(typed.size()), typing.cpu.end()));
+        settle();
+    }
+    report("header sort", sorting, median(sortReads), "200 ms main thread");
+    report("keystroke", typing, median(typeReads), "16 ms main thread");
+    std::printf("  plain SQLite read of the same rows: sorted median %.1f ms, searched median %.1f ms\n",
+                median(sortReads), median(typeReads));
+    printLoadAverage("after these figures");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,6 +270,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     MainQueuePump pump(application);
     const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    if (argc > 2 && std::string(argv[2]) == "families") {
+        const int faces = argc > 3 ? std::max(facesPerRun, std::atoi(argv[3]) / facesPerRun * facesPerRun) : 10'000;
+        const int perFamily = argc > 4 ? std::max(2, std::atoi(argv[4])) : 6;
+        return benchFamilies(faces, perFamily, passes) ? 0 : 1;
+    }
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i)
         sizes.push_back(std::max(facesPerRun, std::atoi(argv[i]) / facesPerRun * facesPerRun));
@@ -190,5 +283,5 @@ int main(int argc, char** argv)
     for (const int faces : sizes)
         if (!benchList(faces, passes))
             return 1;
-    return 0;
+    return benchFamilies(10'000, 6, passes) ? 0 : 1;
 }

@@ -218,6 +218,7 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
 
     std::mutex mutex;
     bool stale = false; // a relevant commit since the owner's own query
+    std::uint64_t commits = 0; // counts the relevant commits heard of
     int activeObservers = 0;
 
     // While observed.
@@ -246,6 +247,7 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
             return;
         std::lock_guard lock(mutex);
         stale = true;
+        ++commits;
     }
 
     // Any committing thread, from the notifier thread's listener; true when a run is due.
@@ -797,6 +799,53 @@ std::shared_ptr<NotificationToken> LiveCollection::observeFromReadNow(Callback c
     synced_ = true;
     deliverInitialLater(observer);
     return std::shared_ptr<NotificationToken>(new NotificationToken(shared_from_this(), observer));
+}
+
+void LiveCollection::readElsewhere(std::function<void(ElsewhereRead)> done)
+{
+    assertMainThread("reading a stored collection elsewhere");
+    ElsewhereRead read;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        read.commitsBefore = inbox_->commits;
+    }
+    // Announced, so that a pump by hand waits for the read as for the notifier thread's.
+    auto announcement = std::make_shared<MainQueueAnnouncement>(announceMainQueueWork());
+    DispatchQueue::global(QualityOfService::userInitiated)
+        .async([plan = plan_, configuration = database_->configuration(), read = std::move(read),
+                done = std::move(done), announcement]() mutable {
+            try {
+                // This thread's own connection: the collection's instance belongs to the main thread.
+                read.snapshot = std::make_shared<const Snapshot>(plan->fetch(*Database::open(configuration)));
+            } catch (const std::exception& error) {
+                Logger::warning({"Reading a live collection elsewhere failed", error.what()});
+            } catch (...) {
+                Logger::warning({"Reading a live collection elsewhere failed"});
+            }
+            DispatchQueue::main().async(
+                [read = std::move(read), done = std::move(done)]() mutable { done(std::move(read)); });
+            announcement->reset();
+        });
+}
+
+std::shared_ptr<NotificationToken> LiveCollection::observeFromElsewhereRead(ElsewhereRead read, Callback callback)
+{
+    assertMainThread("observing a stored collection");
+    {
+        std::lock_guard lock(inbox_->mutex);
+        // Observers hold positions in the snapshot they were given: it stays.
+        if (!read.snapshot || inbox_->commits != read.commitsBefore || inbox_->activeObservers > 0)
+            read.snapshot.reset();
+        else
+            inbox_->stale = false; // the read is as current as a query of this thread's
+    }
+    if (!read.snapshot)
+        return observe(std::move(callback));
+    snapshot_ = std::move(read.snapshot);
+    ++readVersion_;
+    loaded_ = true;
+    positions_.reset();
+    return observeFromReadNow(std::move(callback));
 }
 
 void LiveCollection::observerEnded() { inbox_->observerRemoved(); }

@@ -121,6 +121,19 @@ public:
     // observed already.
     [[nodiscard]] std::shared_ptr<NotificationToken> observeFromReadNow(Callback callback);
 
+    // A read of the collection made on another thread, for
+    // observeFromElsewhereRead().
+    struct ElsewhereRead;
+    // Reads the collection on a worker, on a connection of its own, and hands
+    // the read to `done` on the main queue: the main thread runs no query
+    // (a search keystroke's new set was read there while the window waited).
+    void readElsewhere(std::function<void(ElsewhereRead)> done);
+    // observeFromReadNow() with that read as the initial state, when no commit
+    // that can touch the collection came since it began and the collection is
+    // not observed already; otherwise as observe() (the notifier thread reads
+    // it; a failed read is met there too).
+    [[nodiscard]] std::shared_ptr<NotificationToken> observeFromElsewhereRead(ElsewhereRead read, Callback callback);
+
 protected:
     LiveCollection(std::shared_ptr<Database> database, Source source);
     // Connects the collection to the change bus; called once by its maker.
@@ -163,6 +176,11 @@ private:
     std::vector<std::shared_ptr<Observer>> observers_;
     std::shared_ptr<Inbox> inbox_;
     std::shared_ptr<void> listener_;
+};
+
+struct LiveCollection::ElsewhereRead {
+    std::shared_ptr<const Snapshot> snapshot; // none when the read failed
+    std::uint64_t commitsBefore = 0;
 };
 
 // The handle of one observation. Destroying it ends the observation;

@@ -205,6 +205,67 @@ TEST(FontRepo, SetsNotesInOneObservedWriteOrFailsForAnUnknownId)
     EXPECT_EQ(recorder.updates().size(), 1u);
 }
 
+// A font list's set is read for its initial on a worker, and the
+// observation begins on the main queue once that read is in. A newer
+// observation of the set (the list's next search), or its end, drops a read
+// still on its way: an older read never begins an observation after a newer
+// one. A write while the read is on its way is never lost.
+TEST(FontRepo, ObservedSetsAreReadElsewhereAndAnOlderReadNeverOvertakesANewerOne)
+{
+    enum class Then { nothing, observeAgain, invalidate, write };
+    struct Case {
+        const char* what;
+        Then then;
+        int firstInitials;       // of the first observation
+        int secondInitials;      // of a second one (observeAgain only)
+    };
+    const Case cases[] = {
+        {"one observation", Then::nothing, 1, 0},
+        {"a newer observation before the read is in", Then::observeAgain, 0, 1},
+        {"invalidated before the read is in", Then::invalidate, 0, 0},
+        {"a write while the read is on its way", Then::write, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepoLibrary lib;
+        auto results = lib.repo.results(StorePredicate::compare("name", StorePredicate::Operator::notEqual, "B"),
+                                        {{"name", true}});
+        ChangeRecorder first, second;
+        results->observe(first.callback());
+        // Nothing inside the call, not even a token: the read is on its way.
+        EXPECT_TRUE(first.changes.empty());
+        EXPECT_FALSE(results->subscription());
+        if (c.then == Then::observeAgain)
+            results->observe(second.callback());
+        if (c.then == Then::invalidate)
+            results->invalidate();
+        if (c.then == Then::write)
+            lib.db->write([&] { lib.db->remove<ManagedFont>(lib.key("a")); });
+        settle();
+        EXPECT_EQ(first.initials(), c.firstInitials);
+        EXPECT_EQ(second.initials(), c.secondInitials);
+        for (const ChangeRecorder* recorder : {&first, &second}) {
+            EXPECT_TRUE(recorder->updates().empty());
+            for (bool onMain : recorder->onMainThread)
+                EXPECT_TRUE(onMain);
+        }
+        if (c.then == Then::invalidate) {
+            EXPECT_FALSE(results->subscription());
+            continue;
+        }
+        // What the observer holds is the store's set, and it follows the next write.
+        EXPECT_EQ(results->results()->keys(),
+                  lib.db->keys<ManagedFont>(
+                      {StorePredicate::compare("name", StorePredicate::Operator::notEqual, "B"), {{"name", true}}}));
+        ChangeRecorder& observing = c.then == Then::observeAgain ? second : first;
+        lib.db->write([&] { lib.db->remove<ManagedFont>(lib.key("e")); });
+        settle();
+        ASSERT_EQ(observing.updates().size(), 1u);
+        EXPECT_FALSE(results->results()->position(lib.key("e")));
+        EXPECT_TRUE(first.updates().empty() || &observing == &first);
+    }
+}
+
 TEST(FontRepo, ExportsNotesByIdentityAndRestoresThemWithTheGivenDigests)
 {
     RepoLibrary lib;

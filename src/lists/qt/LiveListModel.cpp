@@ -10,41 +10,35 @@ namespace glyphora {
 namespace {
 
 // Internal ids: a top-level row carries an odd id of its own, a face the
-// serial of its group times two. Qt hashes a model index as (row << 4) +
-// column + internal id: with one id shared by every top-level row, the
-// persistent indexes of a fully expanded outline (one per group) crowd
-// together in the model's hash, and taking the view away, which removes them
-// one by one, took tens of seconds at 10,000 families. Scrambling the row (an
-// odd multiplier is one-to-one) spreads them. A face's id scrambles its
-// group's serial the same way: with serials in a row, the faces of a
-// selection of every font (two persistent indexes a group) crowded together
-// so that each lookup walked thousands of slots.
-constexpr std::uint64_t scramble = 0x9E3779B97F4A7C15ull;
-// The multiplier's inverse modulo 2^64, by Newton's iteration (each step
-// doubles the correct low bits: 3, 6, 12, 24, 48, 96).
-constexpr std::uint64_t inverseOf(std::uint64_t odd)
+// scrambled serial of its group times two. Qt hashes a model index as
+// (row << 4) + column + internal id: with one id shared by every top-level
+// row, the persistent indexes of a fully expanded outline (one per group)
+// crowd together in the model's hash, and taking the view away, which removes
+// them one by one, took tens of seconds at 10,000 families. Scrambling the row
+// (an odd multiplier is one-to-one) spreads them. The faces' indexes crowd
+// the same way when their ids are the serials themselves: the view keeps one
+// for every face of an outline opened whole, and face r of group s and face
+// r + 1 of group s - 8 hash alike, so families of several faces filled one
+// long run of the hash, and the next list took over a minute to replace the
+// view of 10,000 faces. The serial is scrambled too, by an odd multiplier
+// and its inverse (both modulo 2^63: the id's low bit is the tag).
+constexpr quintptr spread = 0x9E3779B97F4A7C15ull;
+// The inverse of `spread` modulo 2^64 (so modulo 2^63 too), by Newton's iteration.
+constexpr quintptr inverseOf(quintptr odd)
 {
-    std::uint64_t inverse = odd;
+    quintptr inverse = odd; // right in the low 3 bits; each step doubles them
     for (int step = 0; step < 5; ++step)
         inverse *= 2 - odd * inverse;
     return inverse;
 }
-constexpr std::uint64_t unscramble = inverseOf(scramble);
-static_assert(scramble * unscramble == 1);
+constexpr quintptr unspread = inverseOf(spread);
+static_assert(spread * unspread == 1);
+constexpr quintptr serialMask = ~quintptr(0) >> 1;
 
-quintptr topLevelID(int row)
-{
-    return ((static_cast<quintptr>(row) * static_cast<quintptr>(scramble)) << 1) | 1;
-}
+quintptr topLevelID(int row) { return ((static_cast<quintptr>(row) * spread) << 1) | 1; }
 bool isTopLevelID(quintptr id) { return (id & 1) != 0; }
-// The serial's product keeps 63 bits (the lowest bit tells a face from a
-// top-level row); multiplying by the inverse gives the serial back modulo
-// 2^63, and serials stay far below that.
-quintptr faceID(std::uint64_t groupSerial) { return static_cast<quintptr>(groupSerial * scramble) << 1; }
-std::uint64_t groupSerial(quintptr id)
-{
-    return (static_cast<std::uint64_t>(id >> 1) * unscramble) & (~std::uint64_t{0} >> 1);
-}
+quintptr faceID(std::uint64_t groupSerial) { return (static_cast<quintptr>(groupSerial) * spread) << 1; }
+std::uint64_t groupSerial(quintptr id) { return static_cast<std::uint64_t>(((id >> 1) * unspread) & serialMask); }
 
 } // namespace
 

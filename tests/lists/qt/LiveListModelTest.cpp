@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <unordered_set>
 
 using namespace glyphora;
 using namespace std::chrono_literals;
@@ -311,5 +312,71 @@ TEST(LiveListModel, AListThatFollowsAfterTheFirstDeliveryStartsFromTheRowsItRead
         ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > before; }));
         EXPECT_EQ(reset.count(), 0);
         EXPECT_EQ(model.rowCount(), int(container->count()));
+    }
+}
+
+namespace {
+
+// Groups of the same number of faces, read from no store.
+class ShapedOutline final : public LiveListModel {
+public:
+    ShapedOutline(std::size_t groups, std::size_t facesEach)
+        : LiveListModel(RowOperations::Shape::grouped), groups_(groups), facesEach_(facesEach)
+    {
+    }
+    int columnCount(const QModelIndex& = {}) const override { return 2; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+
+private:
+    std::size_t count() override { return groups_; }
+    RowKey key(std::size_t row) override { return "g" + std::to_string(row); }
+    std::size_t faceCount(std::size_t) override { return facesEach_; }
+    Faces faces(std::size_t row) override
+    {
+        Faces made;
+        for (std::size_t face = 0; face < facesEach_; ++face)
+            made.keys.push_back(key(row) + "f" + std::to_string(face));
+        return made;
+    }
+
+    std::size_t groups_, facesEach_;
+};
+
+} // namespace
+
+// A view opened whole holds an index on every row, each kept in the model's
+// hash of indexes, whose slot is the hash's low bits; indexes that crowd into
+// a few slots fill one long run of it, and removing them one by one when the
+// view goes took over a minute at 10,000 faces in families of several. The
+// rows of such an outline spread over a table of 2^16 slots (more than twice
+// as many as the rows, as the model's hash keeps it) as random values would,
+// and each face still finds its group.
+TEST(LiveListModel, TheRowsOfAnOutlineOpenedWholeHashApart)
+{
+    struct Case {
+        std::size_t groups, facesEach;
+    };
+    for (const Case c : {Case{2000, 6}, Case{500, 24}, Case{10'000, 1}}) {
+        SCOPED_TRACE(std::to_string(c.groups) + " groups of " + std::to_string(c.facesEach));
+        ShapedOutline model(c.groups, c.facesEach);
+        model.reloadRows();
+        std::unordered_set<std::size_t> taken;
+        std::size_t rows = 0;
+        for (int group = 0; group < model.rowCount(); ++group) {
+            const QModelIndex header = model.index(group, 0);
+            taken.insert(qHash(header, 0) & 0xFFFF);
+            ++rows;
+            ASSERT_EQ(model.rowCount(header), int(c.facesEach));
+            for (int face = 0; face < model.rowCount(header); ++face)
+                for (int column = 0; column < model.columnCount(); ++column) {
+                    const QModelIndex index = model.index(face, column, header);
+                    taken.insert(qHash(index, 0) & 0xFFFF);
+                    ++rows;
+                    ASSERT_EQ(model.parent(index), header);
+                    ASSERT_EQ(model.faceRow(index), std::size_t(face));
+                }
+        }
+        // Random values would leave more than two thirds of them a slot of their own.
+        EXPECT_GT(taken.size(), rows / 2) << rows << " rows";
     }
 }
