@@ -37,6 +37,15 @@ public:
     void updateMenuTree() override { ++treeUpdates; }
     bool insertUpdateMarker(const std::string& marker) override { return markers.insert(marker).second; }
     std::shared_ptr<TagTree> menuTreeRoot() override { return root; }
+    std::vector<Tag> topTags() override
+    {
+        std::vector<Tag> tags;
+        if (root)
+            for (const auto& child : root->children())
+                if (child->tag())
+                    tags.push_back(*child->tag());
+        return tags;
+    }
 
     void record(const std::string& what, const std::vector<Tag>& tags)
     {
