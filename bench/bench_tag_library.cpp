@@ -235,8 +235,24 @@ int runStart(const fs::path& file, Shape shape, int tags, int start)
     SidebarController& controller = factory->sidebarPane()->controller();
     if (QAction* source = factory->mainWindow()->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
         source && source->menu()) {
-        const auto [ms, rows] = openMenu(*source->menu());
-        std::printf("%-6s   View > Source: %7.1f ms, %d rows\n", shapeName(shape), ms, rows);
+        QMenu& menu = *source->menu();
+        const auto began = BenchClock::now();
+        menu.popup(QPoint(100, 100));
+        QCoreApplication::processEvents();
+        std::printf("%-6s   View > Source: %7.1f ms, %d rows\n", shapeName(shape), msSince(began),
+                    int(menu.actions().size()));
+        // Its last submenu: a slice of the tags, or a tag with sub-tags.
+        QMenu* inner = nullptr;
+        for (QAction* action : menu.actions())
+            if (action->menu() && action->isVisible())
+                inner = action->menu();
+        if (inner) {
+            const auto [ms, rows] = openMenu(*inner);
+            std::printf("%-6s   its submenu %s: %7.1f ms, %d rows\n", shapeName(shape),
+                        inner->title().toUtf8().constData(), ms, rows);
+        }
+        menu.hide();
+        QCoreApplication::processEvents();
     }
     SidebarOutlineView& outline = factory->sidebarPane()->outline();
     int tagRow = -1;

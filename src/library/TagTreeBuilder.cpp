@@ -123,24 +123,7 @@ void TagTreeBuilder::build(const std::vector<Tag>& appTags, const std::vector<Ta
     for (const auto& [key, tag] : keyed)
         sorted.push_back(tag);
     keyed = {};
-    // The parents' names from the tags at hand: a read of each parent made a
-    // library of 100,000 tags take seconds.
-    std::unordered_map<ObjectKey, const std::string*> names;
-    names.reserve(sorted.size());
-    for (const ManagedTag* tag : sorted)
-        names.emplace(tag->key, &tag->name);
-    std::vector<std::shared_ptr<TagTree>> topLevel;
-    for (const ManagedTag* tag : sorted) {
-        std::optional<std::string> parentName;
-        if (tag->parent) {
-            if (auto found = names.find(*tag->parent); found != names.end())
-                parentName = *found->second;
-            else if (auto parent = database.object(tag->parent))
-                parentName = parent->name;
-        }
-        place(*tag, parentName, topLevel);
-    }
-    tagGroup_->setChildren(std::move(topLevel));
+    tagGroup_->setChildren(insertAll(sorted, database));
 
     // With the system's fonts imported as a source of their own and the
     // font-book source hidden, an empty sources group has nothing to offer.
@@ -164,6 +147,29 @@ std::shared_ptr<TagTree> TagTreeBuilder::find(const Tag& tag) const
 {
     const auto found = cache_.find(tag);
     return found == cache_.end() ? nullptr : found->second;
+}
+
+std::vector<std::shared_ptr<TagTree>> TagTreeBuilder::insertAll(const std::vector<const ManagedTag*>& tags,
+                                                               Database& database)
+{
+    // The parents' names from the tags at hand: a read of each parent made a
+    // library of 100,000 tags take seconds.
+    std::unordered_map<ObjectKey, const std::string*> names;
+    names.reserve(tags.size());
+    for (const ManagedTag* tag : tags)
+        names.emplace(tag->key, &tag->name);
+    std::vector<std::shared_ptr<TagTree>> topLevel;
+    for (const ManagedTag* tag : tags) {
+        std::optional<std::string> parentName;
+        if (tag->parent) {
+            if (auto found = names.find(*tag->parent); found != names.end())
+                parentName = *found->second;
+            else if (auto parent = database.object(tag->parent))
+                parentName = parent->name;
+        }
+        place(*tag, parentName, topLevel);
+    }
+    return topLevel;
 }
 
 void TagTreeBuilder::insert(const ManagedTag& stored, std::vector<std::shared_ptr<TagTree>>& topLevel,

@@ -63,6 +63,10 @@ public:
     // Places one stored tag, as a leaf, under its parent's node when the
     // parent has a node in the cache, else among the top-level nodes.
     void insert(const ManagedTag& tag, std::vector<std::shared_ptr<TagTree>>& topLevel, Database& database);
+    // insert() for each of the tags in their order (parents first), the
+    // parents' names taken from the tags themselves when they are among
+    // them; the top-level nodes.
+    std::vector<std::shared_ptr<TagTree>> insertAll(const std::vector<const ManagedTag*>& tags, Database& database);
     // The tag's node with `depth` levels of subfolders below it.
     std::shared_ptr<TagTree> subfolderTree(const Tag& tag, int depth);
     // Lists the subfolders below a node again: one level below each linked
