@@ -184,9 +184,10 @@ MenuEntries levelRows(std::shared_ptr<const Children> children, RowsOf rowsOf)
     for (std::size_t begin = 0; begin < count; begin += TagMenu::rowsPerSubmenu) {
         const std::size_t end = std::min(count, begin + TagMenu::rowsPerSubmenu);
         entries.push_back(MenuEntry::withSubmenu(
-            formatLocalized(tr("context.tags.range", "%@ \u2013 %@",
-                               "Submenu of a slice of many tags: its first and last tag"),
-                            {title(begin), title(end - 1)}),
+            end - begin == 1 ? title(begin)
+                             : formatLocalized(tr("context.tags.range", "%@ \u2013 %@",
+                                                  "Submenu of a slice of many tags: its first and last tag"),
+                                               {title(begin), title(end - 1)}),
             [rowsOf, begin, end] {
                 MenuEntries rows;
                 for (std::size_t i = begin; i < end; ++i) {
