@@ -5,6 +5,7 @@
 #include "foundation/UnicodeScalars.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -53,7 +54,11 @@ MatchText::MatchText(std::string_view text) : text(text)
     foldedEnds_.reserve(clusters.size());
     for (auto cluster : clusters) {
         exactEnds_.push_back(std::uint32_t(cluster.data() + cluster.size() - this->text.data()));
-        folded_ += foldForComparison(std::string(cluster), true);
+        // An ASCII character folds by lowering its letters, as above.
+        if (cluster.size() == 1 && static_cast<unsigned char>(cluster[0]) < 0x80 && cluster[0] != '\r')
+            folded_ += cluster[0] >= 'A' && cluster[0] <= 'Z' ? char(cluster[0] - 'A' + 'a') : cluster[0];
+        else
+            folded_ += foldForComparison(std::string(cluster), true);
         foldedEnds_.push_back(std::uint32_t(folded_.size()));
     }
 }
@@ -83,12 +88,60 @@ double matchScore(std::string_view candidate, std::string_view query)
     return matchScore(MatchText(candidate), MatchText(query));
 }
 
+namespace {
+
+// matchScore() of two plain texts, byte by byte: the same rules without a
+// view per character, for the keystroke that scores a library's 100,000
+// tag names.
+double plainMatchScore(const MatchText& c, const MatchText& q)
+{
+    const std::string& exact = c.text;
+    const std::string& folded = c.foldedText();
+    const std::string& query = q.foldedText();
+    const double cn = double(exact.size()), qn = double(query.size());
+    std::size_t start = 0, end = exact.size();
+    if (query.size() >= 3 && query.size() <= exact.size()) {
+        if (const std::size_t p = folded.find(query); p != std::string::npos) {
+            const double base = qn / cn;
+            if (p == 0)
+                return 0.9 + 0.1 * base;
+            if (exact[p - 1] == '/')
+                return 0.85 + 0.15 * base;
+            if (exact[p - 1] == ' ')
+                return 0.8 + 0.2 * base;
+            start = p;
+            end = p + query.size();
+        }
+    }
+    double running = 0;
+    for (std::size_t k = 0; k < query.size(); ++k) {
+        const void* at = start < end ? std::memchr(folded.data() + start, query[k], end - start) : nullptr;
+        if (!at)
+            return 0;
+        const std::size_t i = std::size_t(static_cast<const char*>(at) - folded.data());
+        double score;
+        if (i == start)
+            score = i == 0 ? 0.7 + 0.2 : 0.7;
+        else
+            score = exact[i - 1] == ' ' || exact[i - 1] == '/' ? 0.7 + 0.1 : 0.1;
+        if (exact[i] == q.text[k])
+            score += 0.1;
+        running += score;
+        start = i + 1;
+    }
+    return (running / cn + running / qn) / 2;
+}
+
+} // namespace
+
 double matchScore(const MatchText& c, const MatchText& q)
 {
     if (c.text == q.text)
         return 1;
     if (c.text.empty() || q.text.empty())
         return 0;
+    if (c.isPlain() && q.isPlain())
+        return plainMatchScore(c, q);
     const double cn = double(c.size()), qn = double(q.size());
 
     std::size_t start = 0, end = c.size();
