@@ -8,9 +8,9 @@
 //    with every row loaded (the goal: under 100 ms);
 //  - the tags menu of one font, as its context menu shows it: the font's
 //    tags read from the store, the Quick Collection and pinned rows, one row
-//    per user tag nested in submenus, all made into QMenus (the goal: under
-//    50 ms), with the menu tree up to date and right after a change of the
-//    tags (the tree built again first).
+//    per top-level user tag made into a QMenu, the sub-tags' submenus made
+//    when they open (the goal: under 50 ms), with the menu tree up to date
+//    and right after a change of the tags (the tree built again first).
 
 #include "library/MainStorage.h"
 #include "library/TagStorage.h"

@@ -1,8 +1,11 @@
 // One keystroke in the quick-attach field: every one of 10,000 user tags
 // scored against the typed text and the matches ordered. The budget is 5 ms
 // per keystroke; run with --benchmark_repetitions=9 and read the medians.
-// The first keystroke after the popover opens also prepares the tags' ids
-// for scoring (FirstKeystroke); later ones reuse them (KeystrokeMatching).
+// The popover prepares the tags' ids for scoring off the main thread when it
+// opens, so that its first keystroke only scores (FirstKeystroke, over 10,000
+// and 100,000 tags); a state never prepared prepares them on its first
+// keystroke (FirstKeystrokeUnprepared); later ones reuse them
+// (KeystrokeMatching).
 // Beside each keystroke, in the same run over the same tags, its reference:
 // the plainest match of the same text (PlainTagMatch.h), or for the empty
 // field the attached tags sorted by their bytes; the counters give both
@@ -18,6 +21,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,14 +31,14 @@ using glyphora::TagAttachState;
 
 // Names as users make them: words of a type vocabulary, some nested, some
 // with accents and numbers, all distinct.
-TagAttachState tenThousandTags()
+TagAttachState manyTags(int count)
 {
     static const std::array<const char*, 20> words = {
         "Serif",   "Sans",   "Display", "Script",  "Mono",    "Grotesk", "Slab",    "Humanist", "Geometric", "Didone",
         "Café",    "Poster", "Book",    "Heading", "Clients", "Archive", "Résumé",  "Web",      "Print",     "Old"};
     TagAttachState state;
-    state.availableTags.reserve(10000);
-    for (int i = 0; i < 10000; ++i) {
+    state.availableTags.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
         std::string name = words[i % words.size()];
         name += (i % 3 == 0) ? "/" : " ";
         name += words[(i / words.size()) % words.size()];
@@ -42,7 +46,7 @@ TagAttachState tenThousandTags()
         state.availableTags.push_back(Tag::custom(name));
     }
     for (int i = 0; i < 40; ++i)
-        state.originalTags.insert(state.availableTags[std::size_t(i) * 97]);
+        state.originalTags.insert(state.availableTags[std::size_t(i) * 97 % std::size_t(count)]);
     state.attachedTags = state.originalTags;
     return state;
 }
@@ -82,7 +86,7 @@ std::vector<Tag> plainAnswer(const glyphora::bench::PlainTagMatch& plain, const 
 
 void BM_KeystrokeMatching(benchmark::State& bench, const char* typed)
 {
-    const TagAttachState state = tenThousandTags();
+    const TagAttachState state = manyTags(10'000);
     const glyphora::bench::PlainTagMatch plain(state.availableTags);
     state.matchingTags("x"); // the popover's first keystroke
     std::size_t found = 0, plainFound = 0;
@@ -108,18 +112,53 @@ void BM_KeystrokeMatching(benchmark::State& bench, const char* typed)
     bench.counters["x_plain"] = median(keystrokes) / std::max(median(references), 1e-6);
 }
 
-void BM_FirstKeystroke(benchmark::State& bench)
+// The first keystroke over a fresh state that was never prepared: the ids
+// are prepared for scoring on the keystroke itself.
+void BM_FirstKeystrokeUnprepared(benchmark::State& bench)
 {
     for (auto _ : bench) {
         bench.PauseTiming();
-        TagAttachState state = tenThousandTags();
+        TagAttachState state = manyTags(int(bench.range(0)));
         bench.ResumeTiming();
         auto tags = state.matchingTags("ser");
         benchmark::DoNotOptimize(tags);
     }
 }
 
-BENCHMARK(BM_FirstKeystroke)->Unit(benchmark::kMillisecond);
+// The first keystroke as quick attach sees it: the popover prepares the ids
+// off the main thread when it opens, and the first key comes a moment later
+// (300 ms, a quick typist's reaction). Beside it, in the same run over the
+// same tags, the plain match of the same text.
+void BM_FirstKeystroke(benchmark::State& bench)
+{
+    const int count = int(bench.range(0));
+    std::vector<double> keystrokes, references;
+    std::size_t found = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        TagAttachState state = manyTags(count);
+        const glyphora::bench::PlainTagMatch plain(state.availableTags);
+        state.prepareForTyping();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        bench.ResumeTiming();
+        keystrokes.push_back(milliseconds([&] {
+            auto tags = state.matchingTags("ser");
+            found = tags.size();
+            benchmark::DoNotOptimize(tags);
+        }));
+        bench.PauseTiming();
+        references.push_back(milliseconds([&] { benchmark::DoNotOptimize(plain.matching("ser")); }));
+        bench.ResumeTiming();
+    }
+    bench.counters["tags"] = double(count);
+    bench.counters["matches"] = double(found);
+    bench.counters["median_ms"] = median(keystrokes);
+    bench.counters["plain_ms"] = median(references);
+    bench.counters["x_plain"] = median(keystrokes) / std::max(median(references), 1e-6);
+}
+
+BENCHMARK(BM_FirstKeystrokeUnprepared)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstKeystroke)->Arg(10'000)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeystrokeMatching, one_letter, "s")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeystrokeMatching, two_letters, "se")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeystrokeMatching, word, "ser")->Unit(benchmark::kMillisecond);

@@ -165,6 +165,10 @@ void BackupImporter::confirmAndRestore(const std::filesystem::path& file,
             try {
                 const Outcome outcome = apply(backup, options);
                 showSummary(outcome, options);
+            } catch (const Error<TagRepo::ImportError>& error) {
+                Logger::error({"Refused restoring backup", file.string(), error.message()});
+                showFailure(tr("backup.restore.fail.refused.title", "Could not restore backup"),
+                            tooManyTagsText());
             } catch (const std::exception& error) {
                 Logger::error({"Could not restore backup", file.string(), error.what()});
                 showFailure(tr("backup.restore.fail.write", "The library could not be changed; it is as it was.") +
@@ -307,12 +311,27 @@ void BackupImporter::showFailure()
                    "The backup could not be restored. The file may be damaged or not a backup."));
 }
 
+std::string BackupImporter::tooManyTagsText()
+{
+    return formatLocalized(tr("backup.restore.fail.tooManyTags",
+                              "With these tags your library would have more than %@ tags, more than Glyphora can "
+                              "hold. Nothing was restored: your library is as it was.",
+                              "Restoring a backup or importing sets refused; the parameter is the most tags a "
+                              "library can have"),
+                           {std::to_string(TagRepo::maxTags)});
+}
+
 void BackupImporter::showFailure(const std::string& informativeText)
+{
+    showFailure(tr("backup.restore.fail.title", "Could not read backup"), informativeText);
+}
+
+void BackupImporter::showFailure(const std::string& title, const std::string& informativeText)
 {
     if (!alerter_)
         return;
     Alert alert;
-    alert.messageText = tr("backup.restore.fail.title", "Could not read backup");
+    alert.messageText = title;
     alert.informativeText = informativeText;
     alert.style = Alert::Style::warning;
     alerter_->show(alert, std::nullopt, [](AlertResponse) {});

@@ -5,7 +5,9 @@
 // activations. Fonts are never imported: every part is matched against the
 // fonts the library holds now. Backup files are outside input: the size is
 // checked before reading and the document is read with TagBackup's limits;
-// a refusal changes nothing and is reported as "Could not read backup".
+// a refusal changes nothing and is reported as "Could not read backup". A
+// restore that would take the library past TagRepo::maxTags tags is refused
+// before anything is written, and said so.
 
 #include "foundation/Alerting.h"
 #include "library/TagBackup.h"
@@ -83,6 +85,9 @@ public:
     static std::string summaryText(const Outcome& outcome, const RestoreOptions& options);
     static std::vector<std::string> summaryList(const Outcome& outcome);
     virtual void showFailure();
+    // Why a restore or an import of sets that would take the library past
+    // TagRepo::maxTags tags was refused, and that nothing was written.
+    static std::string tooManyTagsText();
     // Whether the options remove the user's tags and put none in their place
     // (an empty or wholly damaged backup): asked a second time first.
     static bool replacesWithNothing(const TagBackup& backup, const RestoreOptions& options);
@@ -105,6 +110,7 @@ public:
 private:
     void confirmAndRestore(const std::filesystem::path& file, const std::variant<TagBackup, std::exception_ptr>& read);
     void showFailure(const std::string& informativeText);
+    void showFailure(const std::string& title, const std::string& informativeText);
 
     // Expires with the importer, so that a read finishing later does nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

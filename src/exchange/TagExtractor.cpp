@@ -7,9 +7,13 @@
 #include "exchange/FolderTagExtractors.h"
 #include "exchange/OtherManagerReaders.h"
 #include "exchange/WellKnownFolders.h"
+#include "foundation/Error.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "foundation/TextHelpers.h"
+#include "library/TagStorage.h"
+#include "storage/DirRepo.h"
+#include "storage/TagRepo.h"
 
 #include <algorithm>
 #include <system_error>
@@ -201,6 +205,14 @@ TagExtractor::TagExtractor(Environment environment) : environment_(std::move(env
             importer.apply(backup, {BackupImporter::RestoreOption::restoreTags});
         };
     }
+    if (!environment_.checkTags)
+        environment_.checkTags = [](const std::vector<TagBackup>& backups) {
+            std::vector<TagDescriptor> descriptors;
+            for (const auto& backup : backups)
+                descriptors.insert(descriptors.end(), backup.tags.begin(), backup.tags.end());
+            TagStorage(std::make_shared<TagRepo>(), std::make_shared<DirRepo>())
+                .checkTagDescriptorsFit(descriptors, false);
+        };
 }
 
 void TagExtractor::extract(Type type)
@@ -300,14 +312,40 @@ void TagExtractor::importBackups(const std::vector<TagBackup>& backups, Type typ
     for (const auto& backup : backups)
         counts += (counts.empty() ? "" : ", ") + std::to_string(backup.tags.size());
     Logger::info({"Importing extracted tags", "[" + counts + "]"});
+    // All the groups picked are counted before the first is written: a
+    // refusal leaves the library as it was, never with some of the groups.
+    try {
+        environment_.checkTags(backups);
+    } catch (const Error<TagRepo::ImportError>& error) {
+        Logger::error({"Refused importing extracted tags", error.message()});
+        showTooManyTags();
+        return;
+    } catch (const std::exception& error) {
+        Logger::warning({"Could not import extracted tags", error.what()});
+        showFailure(type);
+        return;
+    }
     for (const auto& backup : backups) {
         try {
             environment_.applyTags(backup);
+        } catch (const Error<TagRepo::ImportError>& error) {
+            // Tags made meanwhile by another writer.
+            Logger::error({"Refused importing extracted tags", error.message()});
+            showTooManyTags();
         } catch (const std::exception& error) {
             Logger::warning({"Could not import extracted tags", error.what()});
             showFailure(type);
         }
     }
+}
+
+void TagExtractor::showTooManyTags()
+{
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText = tr("extract.fail.title", "Could not extract sets", "Title of the alert when importing sets failed");
+    alert.informativeText = BackupImporter::tooManyTagsText();
+    environment_.alerter->show(alert, std::nullopt, [](AlertResponse) {});
 }
 
 void TagExtractor::showFailure(Type type)

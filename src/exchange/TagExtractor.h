@@ -4,7 +4,9 @@
 // which manager the chosen item belongs to, lets the matching reader turn it
 // into groups of tag descriptors, asks which groups to import and hands each
 // picked group to the backup restore (tags only). Fonts are never imported:
-// a tag reaches the fonts the library already holds.
+// a tag reaches the fonts the library already holds. Groups that together
+// would take the library past TagRepo::maxTags tags are refused before any of
+// them is written, and said so.
 //
 // The panel and the confirmation are views; they come in through the small
 // interfaces below so that this flow stays free of the widget toolkit.
@@ -65,6 +67,10 @@ public:
     };
     // Adds a document's tags to the library; throws the store's error.
     using TagsApplier = std::function<void(const TagBackup&)>;
+    // Throws Error<TagRepo::ImportError>::tooManyTags when the documents'
+    // tags together would take the library past TagRepo::maxTags tags;
+    // writes nothing.
+    using TagsCheck = std::function<void(const std::vector<TagBackup>&)>;
     using ReaderFactory = std::function<std::unique_ptr<AppTagExtracting>(ExtractorType, const std::filesystem::path&)>;
 
     struct Environment {
@@ -72,6 +78,7 @@ public:
         std::shared_ptr<LibraryChoosing> chooser;
         std::shared_ptr<ExtractionConfirming> confirming;
         TagsApplier applyTags;      // default: the backup restore with tags only
+        TagsCheck checkTags;        // default: the library's tag storage counts them
         ReaderFactory makeReader;   // default: makeReader above
         std::optional<std::filesystem::path> home; // default: the real home folder
     };
@@ -83,6 +90,8 @@ public:
     void extract(ExtractorType type);
     // The failure alert naming the kind.
     void showFailure(ExtractorType type);
+    // The alert of groups refused for making too many tags.
+    void showTooManyTags();
 
     // The groups with descriptors, in order; none when the reader failed.
     std::optional<std::vector<ExtractedTags>> run(AppTagExtracting& reader, ExtractorType type);

@@ -326,31 +326,38 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
 
 MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin)
 {
+    // The rows are made when the submenu opens: a library's tags (there may
+    // be 100,000) are read for none of the font menus that never open it.
     auto db = database();
-    auto tagRepo = std::make_shared<TagRepo>(db);
-    TagStorage tags(tagRepo, std::make_shared<DirRepo>(db));
-    const TagMenu tagMenu(tags.getPinnedTags());
-    const auto names = tagNameSets(fonts, *db);
-    const FontIDList ids = idsOf(fonts);
+    // The fonts are shared with the rows, not copied a row.
+    auto chosen = std::make_shared<const std::vector<ManagedFont>>(fonts);
+    MenuEntry item = MenuEntry::withSubmenu(texts().tags, [db, chosen, origin] {
+        auto tagRepo = std::make_shared<TagRepo>(db);
+        TagStorage tags(tagRepo, std::make_shared<DirRepo>(db));
+        const TagMenu tagMenu(tags.getPinnedTags());
+        const auto names = tagNameSets(*chosen, *db);
+        const FontIDList ids = idsOf(*chosen);
 
-    MenuEntries submenu{TagMenu::attachItem(origin, false)};
-    for (auto& entry : tagMenu.menu(ids, names, false))
-        submenu.push_back(std::move(entry));
-    submenu.push_back(MenuEntry::separator());
-    // The user's tags as a tree, parents before their children.
-    const auto results = tagRepo->sortedUserTags();
-    const auto userTags = results ? results->objects() : std::vector<ManagedTag>{};
-    if (!userTags.empty()) {
-        TagTreeBuilder builder;
-        std::vector<std::shared_ptr<TagTree>> topLevel;
-        for (const auto& stored : userTags)
-            builder.insert(stored, topLevel, *db);
-        TagTree root(TagTree::Group{"_root", "", std::nullopt});
-        root.setChildren(std::move(topLevel));
-        for (auto& entry : tagMenu.addItems(root, ids, names))
+        MenuEntries submenu{TagMenu::attachItem(origin, false)};
+        for (auto& entry : tagMenu.menu(ids, names, false))
             submenu.push_back(std::move(entry));
-    }
-    MenuEntry item = MenuEntry::withSubmenu(texts().tags, std::move(submenu));
+        submenu.push_back(MenuEntry::separator());
+        // The user's tags as a tree, parents before their children.
+        const auto results = tagRepo->sortedUserTags();
+        const auto userTags = results ? results->objects() : std::vector<ManagedTag>{};
+        if (!userTags.empty()) {
+            TagTreeBuilder builder;
+            std::vector<const ManagedTag*> ordered;
+            ordered.reserve(userTags.size());
+            for (const auto& stored : userTags)
+                ordered.push_back(&stored);
+            TagTree root(TagTree::Group{"_root", "", std::nullopt});
+            root.setChildren(builder.insertAll(ordered, *db));
+            for (auto& entry : tagMenu.addItems(root, ids, names))
+                submenu.push_back(std::move(entry));
+        }
+        return submenu;
+    });
     item.image = MenuImage::asset("hashtagMiniTemplate");
     return item;
 }

@@ -3,6 +3,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
 #include "library/TagSuggestions.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 #include <algorithm>
 #include <utility>
@@ -87,18 +88,41 @@ std::vector<Tag> TagAttachState::matchingTags(std::string_view fieldText) const
     return matching(*this, fieldText, false);
 }
 
+void TagAttachState::prepareForTyping() const
+{
+    std::vector<std::string> ids;
+    ids.reserve(availableTags.size());
+    for (const Tag& tag : availableTags)
+        ids.push_back(tag.id());
+    auto done = std::make_shared<std::promise<PreparedIds>>();
+    preparing_ = done->get_future().share();
+    // Holds only its own copy of the ids: the state may go meanwhile.
+    DispatchQueue::global().async([done, ids = std::move(ids)] {
+        auto prepared = std::make_shared<std::vector<MatchText>>();
+        prepared->reserve(ids.size());
+        for (const std::string& id : ids)
+            prepared->emplace_back(id);
+        done->set_value(std::move(prepared));
+    });
+}
+
 const std::vector<MatchText>& TagAttachState::preparedIds() const
 {
-    const bool current = preparedIds_.size() == availableTags.size() &&
-                         std::equal(availableTags.begin(), availableTags.end(), preparedIds_.begin(),
+    if (preparing_.valid()) {
+        preparedIds_ = preparing_.get();
+        preparing_ = {};
+    }
+    const bool current = preparedIds_ && preparedIds_->size() == availableTags.size() &&
+                         std::equal(availableTags.begin(), availableTags.end(), preparedIds_->begin(),
                                     [](const Tag& tag, const MatchText& id) { return tag.id() == id.text; });
     if (!current) {
-        preparedIds_.clear();
-        preparedIds_.reserve(availableTags.size());
+        auto prepared = std::make_shared<std::vector<MatchText>>();
+        prepared->reserve(availableTags.size());
         for (const Tag& tag : availableTags)
-            preparedIds_.emplace_back(tag.id());
+            prepared->emplace_back(tag.id());
+        preparedIds_ = std::move(prepared);
     }
-    return preparedIds_;
+    return *preparedIds_;
 }
 
 void TagAttachState::attach(const Tag& tag)

@@ -17,6 +17,8 @@
 #include "library/TagSuggestions.h"
 
 #include <cstddef>
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -83,15 +85,20 @@ struct TagAttachState {
     std::vector<TagAttachInfoLine> infoLines(std::string_view fieldText, bool hasSelection,
                                              std::size_t tokenCount) const;
 
-    // Prepares the tags for scoring now, so that the first keystroke does
-    // not wait for it; the opener calls it once availableTags is set.
-    void prepareForTyping() const { preparedIds(); }
+    // Starts preparing the tags for scoring on a global queue, so that the
+    // first keystroke does not wait for it (a library's 100,000 tags take
+    // longer than a keystroke may); the opener calls it once availableTags
+    // is set. A keystroke before the preparation ends waits for it.
+    void prepareForTyping() const;
 
 private:
+    using PreparedIds = std::shared_ptr<const std::vector<MatchText>>;
     // The ids of availableTags prepared for scoring, made again when the
     // tags change: every keystroke scores all of them.
     const std::vector<MatchText>& preparedIds() const;
-    mutable std::vector<MatchText> preparedIds_;
+    mutable PreparedIds preparedIds_;
+    // The preparation under way on the global queue.
+    mutable std::shared_future<PreparedIds> preparing_;
     friend std::vector<Tag> scoredAttachTags(const TagAttachState& state, std::string_view query);
 };
 

@@ -148,36 +148,93 @@ MenuEntries TagMenu::menu(const FontIDList& fontIDs, const NameSets& names, bool
     return entries;
 }
 
-MenuEntries TagMenu::addItems(const TagTree& node, const FontIDList& fontIDs,
-                              const NameSets& names) const
+namespace {
+
+using Children = std::vector<std::shared_ptr<TagTree>>;
+
+// Whether a tag below the node, at any depth, is carried by some of the fonts.
+bool carriesBelow(const TagTree& node, const TagMenu::NameSets& names)
+{
+    for (const auto& child : node.children())
+        if ((child->tag() && TagMenu::membership(*child->tag(), names) != MenuState::off) ||
+            carriesBelow(*child, names))
+            return true;
+    return false;
+}
+
+// The rows of a level of children, rowsOf(i) making child i's: all of them,
+// or for more than TagMenu::rowsPerSubmenu, one submenu per slice of that
+// many, titled by its first and last child and made when it opens.
+template <typename RowsOf>
+MenuEntries levelRows(std::shared_ptr<const Children> children, RowsOf rowsOf)
 {
     MenuEntries entries;
-    if (node.type() == TagTree::NodeType::group || !node.tag()) {
-        for (const auto& child : node.children()) {
-            MenuEntries rows = addItems(*child, fontIDs, names);
-            entries.insert(entries.end(), rows.begin(), rows.end());
+    const std::size_t count = children->size();
+    if (count <= TagMenu::rowsPerSubmenu) {
+        for (std::size_t i = 0; i < count; ++i) {
+            MenuEntries rows = rowsOf(i);
+            entries.insert(entries.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         }
         return entries;
     }
+    const auto title = [&](std::size_t i) {
+        const TagTree& child = *(*children)[i];
+        return child.group() ? child.group()->title : child.tag() ? child.tag()->displayName() : std::string();
+    };
+    for (std::size_t begin = 0; begin < count; begin += TagMenu::rowsPerSubmenu) {
+        const std::size_t end = std::min(count, begin + TagMenu::rowsPerSubmenu);
+        entries.push_back(MenuEntry::withSubmenu(
+            end - begin == 1 ? title(begin)
+                             : formatLocalized(tr("context.tags.range", "%@ \u2013 %@",
+                                                  "Submenu of a slice of many tags: its first and last tag"),
+                                               {title(begin), title(end - 1)}),
+            [rowsOf, begin, end] {
+                MenuEntries rows;
+                for (std::size_t i = begin; i < end; ++i) {
+                    MenuEntries made = rowsOf(i);
+                    rows.insert(rows.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+                }
+                return rows;
+            }));
+    }
+    return entries;
+}
+
+} // namespace
+
+struct TagMenu::AttachContext {
+    TagMenu menu;
+    FontIDList fontIDs;
+    NameSets names;
+};
+
+MenuEntries TagMenu::addItems(const TagTree& node, const FontIDList& fontIDs,
+                              const NameSets& names) const
+{
+    return attachRows(node, std::make_shared<const AttachContext>(AttachContext{*this, fontIDs, names}));
+}
+
+MenuEntries TagMenu::attachRows(const TagTree& node, const std::shared_ptr<const AttachContext>& context)
+{
+    const auto children = std::make_shared<const Children>(node.children());
+    const auto rowsOf = [context, children](std::size_t i) { return attachRows(*(*children)[i], context); };
+    if (node.type() == TagTree::NodeType::group || !node.tag())
+        return levelRows(children, rowsOf);
     const Tag& tag = *node.tag();
-    entries = tagRow(tag, tag.displayName(), false, fontIDs, names);
+    const NameSets& names = context->names;
+    MenuEntries entries = context->menu.tagRow(tag, tag.displayName(), false, context->fontIDs, names);
     if (node.type() == TagTree::NodeType::node) {
-        MenuEntries submenu;
-        for (const auto& child : node.children()) {
-            MenuEntries rows = addItems(*child, fontIDs, names);
-            submenu.insert(submenu.end(), rows.begin(), rows.end());
-        }
         MenuEntry& main = entries.front();
         const bool anyNames = !names.all.empty() || !names.some.empty();
-        const bool childCarried = std::any_of(submenu.begin(), submenu.end(),
-                                              [](const MenuEntry& entry) { return entry.state != MenuState::off; });
-        if (main.state == MenuState::off && anyNames && childCarried) {
+        if (main.state == MenuState::off && anyNames && carriesBelow(node, names)) {
             main.state = MenuState::on;
             main.onStateImage = MenuImage::asset(ImageResource::markerSymbol.name);
         }
+        const auto source = std::make_shared<const std::function<MenuEntries()>>(
+            [children, rowsOf] { return levelRows(children, rowsOf); });
         for (auto& entry : entries) {
             entry.hasSubmenu = true;
-            entry.submenu = submenu;
+            entry.submenuSource = source;
         }
     }
     return entries;
@@ -204,20 +261,24 @@ MenuEntries TagMenu::selectionItems(const Tag& tag, bool selected, bool inverse,
 
 MenuEntries TagMenu::selectionItems(const TagTree& node, const SelectionOptions& options) const
 {
-    MenuEntries entries;
+    return selectionRows(node, options, std::make_shared<const TagMenu>(*this));
+}
+
+MenuEntries TagMenu::selectionRows(const TagTree& node, const SelectionOptions& options,
+                                   const std::shared_ptr<const TagMenu>& menu)
+{
+    const auto children = std::make_shared<const Children>(node.children());
     if (node.type() == TagTree::NodeType::group || !node.tag()) {
-        entries.push_back(MenuEntry::separator());
+        MenuEntries entries{MenuEntry::separator()};
         const bool numbered = options.topLevel && !options.unnumbered;
-        int k = 0;
-        for (const auto& child : node.children()) {
+        MenuEntries rows = levelRows(children, [menu, children, options, numbered](std::size_t k) {
             SelectionOptions childOptions = options;
             childOptions.topLevel = false;
             childOptions.unnumbered = !numbered;
-            childOptions.index = options.index + k;
-            MenuEntries rows = selectionItems(*child, childOptions);
-            entries.insert(entries.end(), rows.begin(), rows.end());
-            ++k;
-        }
+            childOptions.index = options.index + int(k);
+            return selectionRows(*(*children)[k], childOptions, menu);
+        });
+        entries.insert(entries.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         return entries;
     }
     const Tag& tag = *node.tag();
@@ -226,19 +287,19 @@ MenuEntries TagMenu::selectionItems(const TagTree& node, const SelectionOptions&
         return selectionItems(tag, selected, options.inverse,
                               options.unnumbered ? std::string() : std::to_string(options.index));
 
-    entries = selectionItems(tag, selected, options.inverse, std::string());
-    MenuEntries submenu;
-    for (const auto& child : node.children()) {
-        SelectionOptions childOptions = options;
-        childOptions.index = 0;
-        childOptions.unnumbered = true;
-        childOptions.topLevel = true;
-        MenuEntries rows = selectionItems(*child, childOptions);
-        submenu.insert(submenu.end(), rows.begin(), rows.end());
-    }
+    MenuEntries entries = selectionItems(tag, selected, options.inverse, std::string());
+    const auto source = std::make_shared<const std::function<MenuEntries()>>([menu, children, options] {
+        return levelRows(children, [menu, children, options](std::size_t k) {
+            SelectionOptions childOptions = options;
+            childOptions.index = 0;
+            childOptions.unnumbered = true;
+            childOptions.topLevel = true;
+            return selectionRows(*(*children)[k], childOptions, menu);
+        });
+    });
     for (auto& entry : entries) {
         entry.hasSubmenu = true;
-        entry.submenu = submenu;
+        entry.submenuSource = source;
     }
     return entries;
 }

@@ -17,6 +17,8 @@
 #include "library/TagTree.h"
 #include "ui/MenuEntry.h"
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -71,20 +73,32 @@ public:
     // rows take Return (and Shift+Return for its detach alternate).
     MenuEntries menu(const FontIDList& fontIDs, const NameSets& names, bool returnKey) const;
     // The rows of a tree node, titled by display name, sub-tags in submenus
-    // (each alternate with its own copy); a node none of whose fonts carry it
-    // shows the marker while a sub-tag is carried.
+    // made when they open (shared by the node's alternates); a node none of
+    // whose fonts carry it shows the marker while a sub-tag is carried.
     MenuEntries addItems(const TagTree& node, const FontIDList& fontIDs, const NameSets& names) const;
     // The pin alternate of the tag, or unpin when it is pinned.
     MenuEntry pinItem(const Tag& tag, bool namedByID) const;
 
     // Selection rows of a node: a group gives a separator and its children's
     // rows; only the leaves directly under a numbered top-level group get
-    // numbers, from options.index on, each child using up its position.
+    // numbers, from options.index on, each child using up its position. A
+    // tag's sub-tags are in a submenu made when it opens.
     MenuEntries selectionItems(const TagTree& node, const SelectionOptions& options) const;
     // The row of one tag, and with `inverse` its inverse alternate.
     static MenuEntries selectionItems(const Tag& tag, bool selected, bool inverse, const std::string& key);
 
+    // A level of more rows than this shows them in submenus of this many,
+    // each titled by its first and last tag: a menu of a library's 100,000
+    // tags took minutes to make and could not be read.
+    static constexpr std::size_t rowsPerSubmenu = 500;
+
 private:
+    struct AttachContext;
+    // The rows of a node, submenus made when they open.
+    static MenuEntries attachRows(const TagTree& node, const std::shared_ptr<const AttachContext>& context);
+    static MenuEntries selectionRows(const TagTree& node, const SelectionOptions& options,
+                                     const std::shared_ptr<const TagMenu>& menu);
+
     MenuEntries tagRow(const Tag& tag, const std::string& title, bool pinNamedByID,
                        const FontIDList& fontIDs, const NameSets& names) const;
 

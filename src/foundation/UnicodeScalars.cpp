@@ -136,8 +136,14 @@ std::vector<std::string_view> graphemeClusters(std::string_view text)
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UText, UTextCloser> utext(
         utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
-    std::unique_ptr<icu::BreakIterator> iterator(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    // One iterator per thread, given each text in turn: making one took
+    // longer than the walk itself when a library's tag names were prepared.
+    thread_local std::unique_ptr<icu::BreakIterator> made;
+    if (!made && U_SUCCESS(status))
+        made.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    icu::BreakIterator* iterator = made.get();
+    if (!iterator && U_SUCCESS(status))
+        status = U_MISSING_RESOURCE_ERROR;
     if (U_SUCCESS(status))
         iterator->setText(utext.get(), status);
     // Break positions are 32-bit, so text past 2 GiB is walked scalar by scalar.

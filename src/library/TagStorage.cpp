@@ -247,6 +247,11 @@ void TagStorage::importTagDescriptors(const std::vector<TagDescriptor>& descript
     repo_->import(importableDescriptors(descriptors));
 }
 
+void TagStorage::checkTagDescriptorsFit(const std::vector<TagDescriptor>& descriptors, bool removeExisting)
+{
+    repo_->checkImportFits(importableDescriptors(descriptors), removeExisting);
+}
+
 void TagStorage::replaceTagDescriptors(const std::vector<TagDescriptor>& descriptors, bool removeExisting)
 {
     repo_->db()->write([&] { replaceTagDescriptorsStep(descriptors, removeExisting); });
@@ -256,6 +261,8 @@ TagRepo::ImportOutcome TagStorage::replaceTagDescriptorsStep(const std::vector<T
                                                              bool removeExisting)
 {
     const auto stored = importableDescriptors(descriptors);
+    // Refused before the first change: too many tags leave the library as it was.
+    repo_->checkImportFits(stored, removeExisting);
     // The cache may hold tags of the old transaction either way.
     managedTagCache_.clear();
     if (removeExisting)

@@ -89,11 +89,17 @@ public:
     // tagged, system, user, fontBook, manual, inverses) or whose name cleans
     // up to nothing; the repository's errors pass on.
     virtual ManagedTag create(const Tag& tag);
+    // Throws Error<TagRepo::ImportError>::tooManyTags when importing the
+    // descriptors (after deleting every user tag when asked) would take the
+    // library past TagRepo::maxTags tags; reads only.
+    void checkTagDescriptorsFit(const std::vector<TagDescriptor>& descriptors, bool removeExisting);
     // Stores the user's tags among the descriptors with their fonts; the
     // program's tags are left out.
     virtual void importTagDescriptors(const std::vector<TagDescriptor>& descriptors);
     // The same, after deleting every user tag first when asked, all in one
-    // write transaction: a failure leaves the stored tags as they were.
+    // write transaction: a failure leaves the stored tags as they were. Both
+    // throw Error<TagRepo::ImportError>::tooManyTags, before anything is
+    // written, when the library would hold more than TagRepo::maxTags tags.
     virtual void replaceTagDescriptors(const std::vector<TagDescriptor>& descriptors, bool removeExisting);
     // The same inside the caller's write transaction on repo()'s database.
     // Returns what the import of the descriptors did.

@@ -7,6 +7,7 @@
 
 #include "library/Tag.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +15,31 @@
 namespace glyphora {
 
 // A text as matchScore() reads it: its user-perceived characters, each also
-// folded. A candidate scored on every keystroke is prepared once.
+// folded. A candidate scored on every keystroke is prepared once. Plain ASCII
+// (most tag names) keeps only the text and its lower-cased copy, one
+// character per byte; other texts keep their characters and folded
+// characters back to back with where each ends. A library's worth of tags
+// is prepared at once, so no character gets a string of its own.
 struct MatchText {
     explicit MatchText(std::string_view text);
     std::string text;
-    std::vector<std::string> exact;
-    std::vector<std::string> folded;
-    std::size_t size() const { return exact.size(); }
+    // How many user-perceived characters.
+    std::size_t size() const { return plain_ ? text.size() : exactEnds_.size(); }
+    // Character i as written, and folded (case and diacritics).
+    std::string_view exact(std::size_t i) const;
+    std::string_view folded(std::size_t i) const;
+    // One byte per character, folded by lower-casing alone.
+    bool isPlain() const { return plain_; }
+    // The folded text: the characters' folded forms back to back.
+    const std::string& foldedText() const { return folded_; }
+
+private:
+    bool plain_ = true;
+    std::string folded_;
+    // Only for texts that are not plain: the end of each character in text
+    // and in folded_.
+    std::vector<std::uint32_t> exactEnds_;
+    std::vector<std::uint32_t> foldedEnds_;
 };
 
 // How well `query` matches `candidate`, from 0 (no match) to 1 (the same

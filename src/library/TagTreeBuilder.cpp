@@ -11,6 +11,7 @@
 #include "storage/ManagedDirectory.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace glyphora {
@@ -63,19 +64,38 @@ TagTreeBuilder::TagTreeBuilder(std::shared_ptr<const Bookmarker> bookmarker)
 {
 }
 
-void TagTreeBuilder::build(const std::vector<Tag>& appTags, const std::vector<Tag>& sourceTags,
-                           const std::vector<ManagedTag>& userTags, Database& database)
+namespace {
+
+std::unordered_set<Tag> hiddenTags(Preferences& preferences)
 {
-    Preferences& preferences = Preferences::shared();
     std::unordered_set<Tag> hidden;
     for (const auto& text : preferences.stringArray(Preferences::hiddenTags()))
         if (auto tag = Tag::fromName(text))
             hidden.insert(std::move(*tag));
+    return hidden;
+}
 
-    std::vector<std::shared_ptr<TagTree>> apps;
+} // namespace
+
+std::vector<Tag> TagTreeBuilder::shownAppTags(const std::vector<Tag>& appTags)
+{
+    const auto hidden = hiddenTags(Preferences::shared());
+    std::vector<Tag> shown;
     for (const auto& tag : appTags)
         if (!hidden.contains(tag))
-            apps.push_back(node(tag));
+            shown.push_back(tag);
+    return shown;
+}
+
+void TagTreeBuilder::build(const std::vector<Tag>& appTags, const std::vector<Tag>& sourceTags,
+                           const std::vector<ManagedTag>& userTags, Database& database)
+{
+    Preferences& preferences = Preferences::shared();
+    const std::unordered_set<Tag> hidden = hiddenTags(preferences);
+
+    std::vector<std::shared_ptr<TagTree>> apps;
+    for (const auto& tag : shownAppTags(appTags))
+        apps.push_back(node(tag));
 
     std::vector<std::shared_ptr<TagTree>> sources;
     for (const auto& tag : sourceTags) {
@@ -91,14 +111,19 @@ void TagTreeBuilder::build(const std::vector<Tag>& appTags, const std::vector<Ta
     const bool noSources = sources.empty();
     locationGroup_->setChildren(std::move(sources));
 
-    std::vector<ManagedTag> sorted = userTags;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const ManagedTag& a, const ManagedTag& b) {
-        return localizedStandardCompare(a.name, b.name) < 0;
-    });
-    std::vector<std::shared_ptr<TagTree>> topLevel;
-    for (const auto& tag : sorted)
-        insert(tag, topLevel, database);
-    tagGroup_->setChildren(std::move(topLevel));
+    // One collation key per name: comparing 100,000 names pairwise through
+    // the collator took most of a rebuild.
+    std::vector<std::pair<std::string, const ManagedTag*>> keyed;
+    keyed.reserve(userTags.size());
+    for (const auto& tag : userTags)
+        keyed.emplace_back(localizedStandardSortKey(tag.name), &tag);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const ManagedTag*> sorted;
+    sorted.reserve(keyed.size());
+    for (const auto& [key, tag] : keyed)
+        sorted.push_back(tag);
+    keyed = {};
+    tagGroup_->setChildren(insertAll(sorted, database));
 
     // With the system's fonts imported as a source of their own and the
     // font-book source hidden, an empty sources group has nothing to offer.
@@ -124,16 +149,46 @@ std::shared_ptr<TagTree> TagTreeBuilder::find(const Tag& tag) const
     return found == cache_.end() ? nullptr : found->second;
 }
 
+std::vector<std::shared_ptr<TagTree>> TagTreeBuilder::insertAll(const std::vector<const ManagedTag*>& tags,
+                                                               Database& database)
+{
+    // The parents' names from the tags at hand: a read of each parent made a
+    // library of 100,000 tags take seconds.
+    std::unordered_map<ObjectKey, const std::string*> names;
+    names.reserve(tags.size());
+    for (const ManagedTag* tag : tags)
+        names.emplace(tag->key, &tag->name);
+    std::vector<std::shared_ptr<TagTree>> topLevel;
+    for (const ManagedTag* tag : tags) {
+        std::optional<std::string> parentName;
+        if (tag->parent) {
+            if (auto found = names.find(*tag->parent); found != names.end())
+                parentName = *found->second;
+            else if (auto parent = database.object(tag->parent))
+                parentName = parent->name;
+        }
+        place(*tag, parentName, topLevel);
+    }
+    return topLevel;
+}
+
 void TagTreeBuilder::insert(const ManagedTag& stored, std::vector<std::shared_ptr<TagTree>>& topLevel,
                             Database& database)
+{
+    const auto parent = database.object(stored.parent);
+    place(stored, parent ? std::optional(parent->name) : std::nullopt, topLevel);
+}
+
+void TagTreeBuilder::place(const ManagedTag& stored, const std::optional<std::string>& parentName,
+                           std::vector<std::shared_ptr<TagTree>>& topLevel)
 {
     auto tag = Tag::fromName(stored.name);
     if (!tag)
         return;
     auto placed = node(*tag);
     placed->setChildren({});
-    if (auto parent = database.object(stored.parent)) {
-        if (auto parentTag = Tag::fromName(parent->name)) {
+    if (parentName) {
+        if (auto parentTag = Tag::fromName(*parentName)) {
             if (auto found = cache_.find(*parentTag); found != cache_.end()) {
                 found->second->addChild(std::move(placed));
                 return;

@@ -15,6 +15,7 @@
 #include "storage/ManagedTag.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,6 +45,9 @@ public:
     // the tree is up to date with the last scheduled rebuild.
     std::unordered_set<std::string>& updateCache() { return updateCache_; }
 
+    // The program tags that build() lists: those the preference "hiddenTags"
+    // does not hide, in order.
+    static std::vector<Tag> shownAppTags(const std::vector<Tag>& appTags);
     // Rebuilds the root and both groups from the program tags, the sources
     // (each with one level of subfolders) and the user's stored tags (read
     // from `database`, to which they belong). Tags hidden by the preference
@@ -59,6 +63,10 @@ public:
     // Places one stored tag, as a leaf, under its parent's node when the
     // parent has a node in the cache, else among the top-level nodes.
     void insert(const ManagedTag& tag, std::vector<std::shared_ptr<TagTree>>& topLevel, Database& database);
+    // insert() for each of the tags in their order (parents first), the
+    // parents' names taken from the tags themselves when they are among
+    // them; the top-level nodes.
+    std::vector<std::shared_ptr<TagTree>> insertAll(const std::vector<const ManagedTag*>& tags, Database& database);
     // The tag's node with `depth` levels of subfolders below it.
     std::shared_ptr<TagTree> subfolderTree(const Tag& tag, int depth);
     // Lists the subfolders below a node again: one level below each linked
@@ -72,6 +80,10 @@ public:
     std::vector<Tag> subfolders(const Tag& tag);
 
 private:
+    // insert() with the parent's stored name at hand (none: no parent).
+    void place(const ManagedTag& tag, const std::optional<std::string>& parentName,
+               std::vector<std::shared_ptr<TagTree>>& topLevel);
+
     std::shared_ptr<const Bookmarker> bookmarker_;
     std::unordered_map<Tag, std::shared_ptr<TagTree>> cache_;
     std::unordered_set<std::string> updateCache_;

@@ -1,5 +1,7 @@
 #include "sidebar/SidebarCommands.h"
 
+#include "library/TagTreeBuilder.h"
+
 #include "fileops/TagMenu.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
@@ -205,7 +207,11 @@ void SidebarCommands::doubleClick()
         onBeginRename(*item->tag(), row);
 }
 
-MenuEntries SidebarCommands::sourceMenu()
+MenuEntries SidebarCommands::sourceMenu() { return sourceMenu(true); }
+
+MenuEntries SidebarCommands::sourceMenuKeys() { return sourceMenu(false); }
+
+MenuEntries SidebarCommands::sourceMenu(bool withGroups)
 {
     MenuEntries menu;
     auto coordinator = delegate.lock();
@@ -220,7 +226,7 @@ MenuEntries SidebarCommands::sourceMenu()
         menu.push_back(std::move(entry));
     menu.push_back(MenuEntry::separator());
 
-    if (coordinator) {
+    if (coordinator && withGroups) {
         coordinator->updateMenuTree();
         if (coordinator->insertUpdateMarker(viewMenuMarker)) {
             Logger::debug({"menu regen"});
@@ -228,8 +234,19 @@ MenuEntries SidebarCommands::sourceMenu()
             auto root = coordinator->menuTreeRoot();
             viewMenuCache_ = root ? tagMenu.selectionItems(*root, numbered) : MenuEntries{};
         }
+        menu.insert(menu.end(), viewMenuCache_.begin(), viewMenuCache_.end());
+    } else if (coordinator) {
+        // The groups come after the program's tags and give no numbered
+        // rows: the top alone numbers its rows as the whole tree does.
+        TagTree top(TagTree::Group{TagTreeBuilder::rootIdentifier, "", std::nullopt});
+        std::vector<std::shared_ptr<TagTree>> children;
+        for (const Tag& tag : coordinator->topTags())
+            children.push_back(std::make_shared<TagTree>(tag));
+        top.setChildren(std::move(children));
+        numbered.index = 1;
+        for (auto& entry : tagMenu.selectionItems(top, numbered))
+            menu.push_back(std::move(entry));
     }
-    menu.insert(menu.end(), viewMenuCache_.begin(), viewMenuCache_.end());
     menu.push_back(MenuEntry::separator());
 
     const int selected = outline_.selectedRow();

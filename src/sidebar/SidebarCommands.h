@@ -57,6 +57,9 @@ public:
     // rebuild); true when it was not there.
     virtual bool insertUpdateMarker(const std::string& marker) = 0;
     virtual std::shared_ptr<TagTree> menuTreeRoot() = 0;
+    // The program's tags the menu tree lists at its top, before its groups
+    // (those not hidden), in order; known without building the tree.
+    virtual std::vector<Tag> topTags() = 0;
 };
 
 // The outline the commands move in.
@@ -108,9 +111,16 @@ public:
     // The Source submenu: the Quick Collection, the tags (rebuilt only when
     // the tags changed since the last opening), then the navigation items.
     MenuEntries sourceMenu();
+    // Its rows that carry keys, for the menu while it is closed: the Quick
+    // Collection, the program's own tags at the top of the tree and the
+    // navigation items, without the rows of the groups (every linked folder
+    // and user tag: a library's 100,000 tags are made into rows only when
+    // the submenu opens).
+    MenuEntries sourceMenuKeys();
 
 private:
     void selectAndScroll(const Tag& tag, int row);
+    MenuEntries sourceMenu(bool withGroups);
 
     SidebarOutline& outline_;
     MenuEntries viewMenuCache_;

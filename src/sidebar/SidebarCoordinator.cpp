@@ -506,4 +506,6 @@ bool SidebarCoordinator::insertUpdateMarker(const std::string& marker)
 
 std::shared_ptr<TagTree> SidebarCoordinator::menuTreeRoot() { return menuTreeBuilder_->root(); }
 
+std::vector<Tag> SidebarCoordinator::topTags() { return TagTreeBuilder::shownAppTags(appTags_); }
+
 } // namespace glyphora

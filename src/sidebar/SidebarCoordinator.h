@@ -266,6 +266,7 @@ public:
     void updateMenuTree() override;
     bool insertUpdateMarker(const std::string& marker) override;
     std::shared_ptr<TagTree> menuTreeRoot() override;
+    std::vector<Tag> topTags() override;
 
     // The counterpart of a tag: the inner tag of an inverse, else its inverse.
     static Tag counterpart(const Tag& tag);

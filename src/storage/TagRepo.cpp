@@ -27,6 +27,15 @@ constexpr std::string_view styleTagPrefix = "style";
 
 StorePredicate userOwned() { return StorePredicate::compare("isOwnedByUser", Op::equal, true); }
 
+// What removeAllUserTagsStep() removes: the user's tags. The style
+// classification is computed from the fonts at import and nothing recomputes
+// it: it stays.
+StorePredicate removableUserTags()
+{
+    return userOwned() && !StorePredicate::compare("name", Op::equal, std::string(styleTagPrefix)) &&
+           !StorePredicate::compare("name", Op::beginsWith, std::string(styleTagPrefix) + "/");
+}
+
 const std::vector<SortDescriptor> byName{{"name", true}};
 
 } // namespace
@@ -113,8 +122,39 @@ std::vector<ManagedTag> TagRepo::create(const std::vector<SanitizedTag>& values)
 TagRepo::ImportOutcome TagRepo::import(const std::vector<TagDescriptor>& tagDescriptors)
 {
     ImportOutcome outcome;
-    db_->write([&] { outcome = importStep(tagDescriptors); });
+    db_->write([&] {
+        checkImportFits(tagDescriptors, false);
+        outcome = importStep(tagDescriptors);
+    });
     return outcome;
+}
+
+std::size_t TagRepo::tagCountAfterImport(const std::vector<TagDescriptor>& tagDescriptors, bool removingUserTags)
+{
+    // The tags that stay; stored names may repeat, and every stored tag counts.
+    const StorePredicate staying = removingUserTags ? !removableUserTags() : StorePredicate();
+    std::unordered_set<std::string> names;
+    std::size_t count = 0;
+    for (auto& tag : db_->objects<ManagedTag>({staying})) {
+        names.insert(std::move(tag.name));
+        ++count;
+    }
+    for (const auto& descriptor : tagDescriptors) {
+        const auto sanitized = SanitizedTag::fromText(descriptor.tag);
+        if (!sanitized)
+            continue;
+        for (auto& path : sanitized->paths())
+            if (names.insert(std::move(path)).second && ++count > maxTags)
+                return count;
+    }
+    return count;
+}
+
+void TagRepo::checkImportFits(const std::vector<TagDescriptor>& tagDescriptors, bool removingUserTags)
+{
+    if (const std::size_t count = tagCountAfterImport(tagDescriptors, removingUserTags); count > maxTags)
+        raise(ImportError::tooManyTags, "the library would hold more than " + std::to_string(maxTags) + " tags (" +
+                                            std::to_string(tagDescriptors.size()) + " imported)");
 }
 
 TagRepo::ImportOutcome TagRepo::importStep(const std::vector<TagDescriptor>& tagDescriptors)
@@ -297,11 +337,7 @@ void TagRepo::removeAllUserTags()
 
 void TagRepo::removeAllUserTagsStep()
 {
-    // The style classification is computed from the fonts at import and
-    // nothing recomputes it: it stays.
-    db_->removeAll<ManagedTag>(
-        userOwned() && !StorePredicate::compare("name", Op::equal, std::string(styleTagPrefix)) &&
-        !StorePredicate::compare("name", Op::beginsWith, std::string(styleTagPrefix) + "/"));
+    db_->removeAll<ManagedTag>(removableUserTags());
 }
 
 std::vector<std::string> TagRepo::remove(const std::vector<RemovableTag>& tags)

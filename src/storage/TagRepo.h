@@ -37,6 +37,15 @@ public:
         notAllowed,  // the tag is the program's
         duplicate,   // another tag has the new name, or would have one of the renamed descendants' names
     };
+    enum class ImportError {
+        tooManyTags, // the library would hold more than maxTags tags
+    };
+
+    // The most tags a library holds through an import of other collections'
+    // tags (a restore, another manager's sets): the sidebar, the tag menus and
+    // quick attach are made and measured for this many, and a backup of a few
+    // megabytes names millions. An import past it is refused whole.
+    static constexpr std::size_t maxTags = 100'000;
 
     // A tag of another collection and the PostScript names of its fonts;
     // when known, one place per font: the id its record had and its file's
@@ -123,9 +132,19 @@ public:
     // font of that record id, else the fonts of that name in that file, else
     // every font of that name; an empty name is never matched by name. A tag
     // that cleans up to nothing is logged and skipped.
+    // Throws Error<ImportError>::tooManyTags, before anything is written,
+    // when the library would hold more than maxTags tags.
     virtual ImportOutcome import(const std::vector<TagDescriptor>& tagDescriptors);
-    // import() inside the caller's write transaction.
+    // import() inside the caller's write transaction, without the check of
+    // the number of tags: the caller runs checkImportFits() first.
     virtual ImportOutcome importStep(const std::vector<TagDescriptor>& tagDescriptors);
+    // How many tags the library would hold once the descriptors are imported
+    // (their tags and the missing ancestors of each), after
+    // removeAllUserTagsStep() when `removingUserTags`; the count stops at
+    // maxTags + 1. One read of every stored tag's name.
+    std::size_t tagCountAfterImport(const std::vector<TagDescriptor>& tagDescriptors, bool removingUserTags);
+    // Throws Error<ImportError>::tooManyTags when that count is past maxTags.
+    void checkImportFits(const std::vector<TagDescriptor>& tagDescriptors, bool removingUserTags);
     // Renames a user's tag and its descendants to a name in free text; returns
     // the cleaned name. Throws Error<RenameError>.
     virtual std::string rename(const ManagedTag& tag, const std::string& newName);

@@ -68,6 +68,20 @@ MenuEntry MenuEntry::withSubmenu(std::string title, std::vector<MenuEntry> subme
     return entry;
 }
 
+MenuEntry MenuEntry::withSubmenu(std::string title, std::function<std::vector<MenuEntry>()> source)
+{
+    MenuEntry entry;
+    entry.title = std::move(title);
+    entry.hasSubmenu = true;
+    entry.submenuSource = std::make_shared<const std::function<std::vector<MenuEntry>()>>(std::move(source));
+    return entry;
+}
+
+std::vector<MenuEntry> MenuEntry::submenuRows() const
+{
+    return submenuSource ? (*submenuSource)() : submenu;
+}
+
 bool MenuEntry::shownEnabled() const
 {
     return kind == Kind::item && enabled && (hasSubmenu || !action.empty());

@@ -7,6 +7,8 @@
 
 #include "library/Tag.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <initializer_list>
 #include <memory>
@@ -152,6 +154,10 @@ struct MenuEntry {
     std::string badge;
     bool hasSubmenu = false;
     std::vector<MenuEntry> submenu;
+    // Makes the submenu's rows when it shows, in place of `submenu`: the
+    // levels of a tag tree (a library may have 100,000 tags) are made only
+    // when opened. Rows that share a submenu share the source.
+    std::shared_ptr<const std::function<std::vector<MenuEntry>()>> submenuSource;
     std::string toolTip;
     // A value shown after the title, two spaces apart, in the secondary colour.
     std::string secondary;
@@ -163,6 +169,10 @@ struct MenuEntry {
     static MenuEntry header(std::string title, std::string badge = {});
     static MenuEntry separator();
     static MenuEntry withSubmenu(std::string title, std::vector<MenuEntry> submenu);
+    static MenuEntry withSubmenu(std::string title, std::function<std::vector<MenuEntry>()> source);
+
+    // The submenu's rows: made by the source when there is one.
+    std::vector<MenuEntry> submenuRows() const;
 
     bool isSeparator() const { return kind == Kind::separator; }
     bool isAlternate() const { return alternateModifiers != MenuModifier::none; }

@@ -397,3 +397,35 @@ TEST(BackupImporterItems, ListEntries)
 }
 
 } // namespace
+
+// A backup that would take the library past the most tags a library holds is
+// refused before anything is written, the user's tags removed first or not,
+// and the alert says so.
+TEST(BackupImporterFlow, ABackupPastTheMostTagsIsRefusedAndChangesNothing)
+{
+    const auto folder = glyphora::testing::makeTempDir("restore");
+    const auto file = folder / "many.glyphora-backup";
+    TagBackup backup = RestoreWorld::document();
+    for (std::size_t n = 0; n < TagRepo::maxTags; ++n)
+        backup.tags.push_back({Tag::custom("Set " + std::to_string(n)), {"B"}});
+    std::ofstream(file) << backup.encoded(false);
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing the tags" : "adding to the tags");
+        RestoreWorld world;
+        world.confirmation->answer = {Option::restoreTags, Option::restoreFamilies, Option::restoreNotes};
+        if (replacing)
+            world.confirmation->answer.insert(Option::removeExistingTags);
+        auto importer = world.importer();
+        importer.importBackup(file);
+        drainMainQueue();
+        ASSERT_EQ(world.alerter->titles(), std::vector<std::string>{"Could not restore backup"});
+        EXPECT_NE(world.alerter->texts()[0].find("more than 100000 tags"), std::string::npos)
+            << world.alerter->texts()[0];
+        EXPECT_NE(world.alerter->texts()[0].find("Nothing was restored"), std::string::npos);
+        EXPECT_EQ(world.userTags(), (Names{"Old"}));
+        EXPECT_EQ(world.library.tagNamesOf("a"), (Names{"Old"}));
+        EXPECT_TRUE(world.library.tagNamesOf("b").empty());
+        EXPECT_EQ(world.familyOf("a"), "Fam");
+        EXPECT_EQ(world.notesOf("c"), "");
+    }
+}

@@ -2,6 +2,8 @@
 #include "platform/dispatch/MainQueue.h"
 
 #include "ExtractorTestSupport.h"
+#include "../library/TagTestLibrary.h"
+#include "storage/TagRepo.h"
 
 #include "ScriptedAlerts.h"
 
@@ -286,4 +288,36 @@ TEST(TagExtractor, EachKindOfSourceHasItsMenuPlaceCaseNameAndTitle)
         EXPECT_EQ(TagExtractor::displayName(c.type), c.title);
     }
     EXPECT_EQ(TagExtractor::allTypes(), order);
+}
+
+// Groups that together would take the library past the most tags it holds
+// are refused before the first of them is written, and the alert says so;
+// each alone would fit.
+TEST(TagExtractor, GroupsPastTheMostTagsAreRefusedBeforeAnyIsWritten)
+{
+    glyphora::testing::TagTestLibrary library;
+    library.tag("Old", true);
+    const auto before = library.db->count<ManagedTag>();
+    Names first, second;
+    for (std::size_t n = 0; n < TagRepo::maxTags / 2; ++n) {
+        first.push_back("First " + std::to_string(n));
+        second.push_back("Second " + std::to_string(n));
+    }
+    ExtractionHarness harness;
+    harness.groups = std::vector<ExtractedTags>{groupOf("First", first), groupOf("Second", second)};
+    harness.confirmation->pick = {0, 1};
+    harness.chooser->answer = harness.home / "library.db";
+    harness.make()->extract(Type::Suitcase);
+    drainMainQueue();
+    EXPECT_TRUE(harness.applied.empty());
+    const auto alerts = alertLines(*harness.alerter);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("more than 100000 tags"), std::string::npos) << alerts[0];
+    EXPECT_EQ(library.db->count<ManagedTag>(), before);
+
+    // One of the groups fits.
+    harness.confirmation->pick = {1};
+    harness.make()->extract(Type::Suitcase);
+    drainMainQueue();
+    EXPECT_EQ(harness.applied.size(), 1u);
 }

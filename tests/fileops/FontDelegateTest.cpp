@@ -489,7 +489,7 @@ TEST_F(FontDelegateTest, CommonTagsOfManyFontsCountPerTag)
                              index % 2 == 0 ? std::vector<std::string>{"Work", "Club"} : std::vector<std::string>{"Work"}));
     ASSERT_GT(fonts.size(), db->objects<ManagedTag>().size());
     EXPECT_EQ(delegate->quickAttachSetup(fonts, {Kind::targeted, {}}).ticked, TagSet{Tag::custom("Work")});
-    const auto tags = delegate->menus().tagsItem(fonts, {Kind::targeted, {}}).submenu;
+    const auto tags = delegate->menus().tagsItem(fonts, {Kind::targeted, {}}).submenuRows();
     std::map<std::string, MenuState> states;
     for (const auto& row : tags)
         if (!row.isAlternate() && !row.isSeparator())
@@ -497,7 +497,7 @@ TEST_F(FontDelegateTest, CommonTagsOfManyFontsCountPerTag)
     EXPECT_EQ(states["Work"], MenuState::on);
     EXPECT_EQ(states["Club"], MenuState::mixed);
     // Two fonts, fewer than the tags: counted per font, the same states.
-    const auto few = delegate->menus().tagsItem({fonts[0], fonts[1]}, {Kind::targeted, {}}).submenu;
+    const auto few = delegate->menus().tagsItem({fonts[0], fonts[1]}, {Kind::targeted, {}}).submenuRows();
     for (const auto& row : few) {
         if (row.title == "Club" && !row.isAlternate()) {
             EXPECT_EQ(row.state, MenuState::mixed);

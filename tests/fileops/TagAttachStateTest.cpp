@@ -235,7 +235,11 @@ TEST(TagAttachState, PreparedIdsReadAsTheScoreReadsText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(MatchText(c.text).folded, c.folded);
+        const MatchText text(c.text);
+        std::vector<std::string> folded;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            folded.emplace_back(text.folded(i));
+        EXPECT_EQ(folded, c.folded);
     }
 
     // The ids are prepared again when the offered tags change.
@@ -244,4 +248,15 @@ TEST(TagAttachState, PreparedIdsReadAsTheScoreReadsText)
     EXPECT_EQ(attachIds(state.matchingTags("ser")), (std::vector<std::string>{"Serif"}));
     state.availableTags = {attachTag("Sans"), attachTag("Series")};
     EXPECT_EQ(attachIds(state.matchingTags("ser")), (std::vector<std::string>{"Series"}));
+    // Prepared off the main thread for the tags of the moment, and made
+    // again on the keystroke for tags changed meanwhile.
+    state.prepareForTyping();
+    EXPECT_EQ(attachIds(state.matchingTags("ser")), (std::vector<std::string>{"Series"}));
+    state.prepareForTyping();
+    state.availableTags = {attachTag("Serif"), attachTag("Sans")};
+    EXPECT_EQ(attachIds(state.matchingTags("ser")), (std::vector<std::string>{"Serif"}));
+    // A copy of a state being prepared scores as the state does.
+    state.prepareForTyping();
+    const TagAttachState copy = state;
+    EXPECT_EQ(attachIds(copy.matchingTags("sa")), attachIds(state.matchingTags("sa")));
 }

@@ -107,15 +107,17 @@ TEST(TagMenu, TreeRowsUseDisplayNamesSubmenusAndTheClimbingMarker)
                                       "Pin Other -> onTogglePinTag: (alt Alt)",
                                   }));
     EXPECT_EQ(entries[0].onStateImage, MenuImage::asset("marker.symbol"));
-    // The alternate has its own copy of the submenu.
-    EXPECT_EQ(entries[1].submenu, entries[0].submenu);
+    // The alternate shares the submenu, made only when it opens.
+    EXPECT_TRUE(entries[0].submenu.empty());
+    ASSERT_TRUE(entries[0].submenuSource);
+    EXPECT_EQ(entries[1].submenuSource, entries[0].submenuSource);
 
-    const auto& acme = entries[0].submenu;
+    const auto acme = entries[0].submenuRows();
     EXPECT_EQ(menuLines(acme), (std::vector<std::string>{
                                    "Acme -> onAttachTag: > on",
                                    "Unpin Acme -> onTogglePinTag: > (alt Alt)",
                                }));
-    EXPECT_EQ(menuLines(acme[0].submenu), (std::vector<std::string>{
+    EXPECT_EQ(menuLines(acme[0].submenuRows()), (std::vector<std::string>{
                                               "Q4 -> onAttachTag: mixed",
                                               "Pin Q4 -> onTogglePinTag: (alt Alt)",
                                               "Detach Q4 -> onDetachTag: (alt Shift) mixed",
@@ -167,7 +169,7 @@ TEST(TagMenu, NumberedSelectionRowsUseUpEveryPosition)
                                       "Not d -> onSelectTag: (alt Alt) key Meta+Alt+4",
                                   }));
     // Inside a submenu nothing is numbered.
-    EXPECT_EQ(menuLines(entries[3].submenu), (std::vector<std::string>{
+    EXPECT_EQ(menuLines(entries[3].submenuRows()), (std::vector<std::string>{
                                                  "x -> onSelectTag:",
                                                  "Not x -> onSelectTag: (alt Alt)",
                                              }));
@@ -183,7 +185,7 @@ TEST(TagMenu, SelectionRowsOfGroupsStartWithASeparatorAtEveryLevel)
     options.selected = Tag::custom("a");
     const auto entries = menu.selectionItems(*tree, options);
     EXPECT_EQ(menuLines(entries), (std::vector<std::string>{"---", "---", "a -> onSelectTag: on", "b -> onSelectTag: >"}));
-    EXPECT_EQ(menuLines(entries.back().submenu), (std::vector<std::string>{"---", "c -> onSelectTag:"}));
+    EXPECT_EQ(menuLines(entries.back().submenuRows()), (std::vector<std::string>{"---", "c -> onSelectTag:"}));
 }
 
 TEST(TagMenu, TheInverseAlternateOfAnInverseSelectsTheTagItself)

@@ -37,6 +37,15 @@ public:
     void updateMenuTree() override { ++treeUpdates; }
     bool insertUpdateMarker(const std::string& marker) override { return markers.insert(marker).second; }
     std::shared_ptr<TagTree> menuTreeRoot() override { return root; }
+    std::vector<Tag> topTags() override
+    {
+        std::vector<Tag> tags;
+        if (root)
+            for (const auto& child : root->children())
+                if (child->tag())
+                    tags.push_back(*child->tag());
+        return tags;
+    }
 
     void record(const std::string& what, const std::vector<Tag>& tags)
     {
@@ -263,6 +272,28 @@ TEST_F(SidebarCommandsTest, TheSourceSubmenuRebuildsItsTagsOnlyAfterAChange)
     const auto third = commands.sourceMenu();
     EXPECT_EQ(log.linesStartingWith("menu regen").size(), 2u);
     EXPECT_EQ(menuLines(third)[4], "---");
+}
+
+// Closed, the submenu keeps only what carries keys: the groups' rows (a
+// library's tags) are left for its opening, and the rows that stay keep the
+// numbers the whole menu gives them.
+TEST_F(SidebarCommandsTest, TheClosedSourceSubmenuKeepsTheRowsWithKeysWithoutTheTags)
+{
+    coordinator->root = std::make_shared<TagTree>(TagTree::Group{"_root", "", std::nullopt});
+    coordinator->root->setChildren({std::make_shared<TagTree>(Tag::all()), std::make_shared<TagTree>(Tag::recent()),
+                                    outline.tags});
+    outline.selected = 4;
+    const auto whole = menuLines(commands.sourceMenu());
+    const auto keys = menuLines(commands.sourceMenuKeys());
+    std::vector<std::string> expected = whole;
+    std::erase_if(expected, [](const std::string& line) { return line.starts_with("b ") || line.starts_with("Not b "); });
+    expected.erase(std::find(expected.begin() + 7, expected.end(), "---")); // the tags group's separator
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(),
+                            [](const std::string& line) { return line.ends_with("-> onSelectTag: key Meta+2"); }),
+              1);
+    EXPECT_EQ(std::count_if(whole.begin(), whole.end(), [](const std::string& line) { return line.starts_with("b "); }),
+              1);
 }
 
 TEST_F(SidebarCommandsTest, UnknownCommandsAndWrongPayloadsAreIgnored)

@@ -304,7 +304,7 @@ TEST_F(TagDropSinkTest, TheTargetMenuChecksTheTarget)
               (std::vector<std::string>{"Attach -> onSelectTag:", "---", "---", "---", "Quick Collection -> onSelectTag:",
                                         "Activated -> onSelectTag:", "Temp Activated -> onSelectTag:", "---",
                                         "Work -> onSelectTag: >"}));
-    EXPECT_EQ(menuLines(menu[0].submenu.back().submenu), (std::vector<std::string>{"Old -> onSelectTag: on"}));
+    EXPECT_EQ(menuLines(menu[0].submenu.back().submenuRows()), (std::vector<std::string>{"Old -> onSelectTag: on"}));
 
     // No target and no user tags: Attach is checked, the empty group's separator ends it.
     store(std::nullopt);

@@ -1,4 +1,5 @@
 #include "TagTestSupport.h"
+#include "foundation/Error.h"
 #include "storage/TagCreator.h"
 
 #include <gtest/gtest.h>
@@ -365,4 +366,63 @@ TEST(TagRepo, RenameToItsOwnNameWritesNothingAndProgramTagsRenameWhole)
     EXPECT_EQ(lib.db->object<ManagedTag>(folder.key)->name, "/new/Fonts");
     EXPECT_FALSE(lib.db->object<ManagedTag>(folder.key)->parent);
     EXPECT_FALSE(lib.db->object<ManagedTag>(folder.key)->isOwnedByUser);
+}
+
+// What an import would leave: the names it brings and their ancestors, each
+// counted once and not at all when stored already; with the user's tags
+// removed first, only the program's tags and the style classification stay.
+TEST(TagRepo, CountsTheTagsAnImportWouldLeave)
+{
+    TagLibrary lib;
+    lib.userTags({"Work/Old", "Serif"});
+    lib.programTag("style/serif");
+    lib.programTag("glyphora/active");
+    const std::size_t stored = 5; // Work, Work/Old, Serif, style/serif, glyphora/active
+    using Descriptor = TagRepo::TagDescriptor;
+    struct Case {
+        const char* name;
+        std::vector<Descriptor> descriptors;
+        bool removingUserTags;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, stored},
+        {"a new tag", {{"Sans", {}}}, false, stored + 1},
+        {"its missing ancestors too", {{"Clients/Acme/Q4", {}}}, false, stored + 3},
+        {"stored names and repeats count once",
+         {{"Work/Old", {}}, {"Work/New", {}}, {"Work/New", {}}, {"Serif", {}}}, false, stored + 1},
+        {"a name that cleans up to nothing", {{"   ", {}}}, false, stored},
+        {"removing the user's tags first", {{"Work/Old", {}}}, true, 2 + 2},
+        {"removing and nothing in their place", {}, true, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lib.repo.tagCountAfterImport(c.descriptors, c.removingUserTags), c.count) << c.name;
+}
+
+// An import that would take the library past maxTags tags is refused before
+// anything is written; one that reaches exactly maxTags fits.
+TEST(TagRepo, AnImportPastTheMostTagsIsRefusedWhole)
+{
+    TagLibrary lib;
+    lib.userTags({"Kept"});
+    lib.font("f", "Font-Regular", {"Kept"});
+    const auto before = lib.allTagNames();
+    std::vector<TagRepo::TagDescriptor> descriptors;
+    descriptors.emplace_back("Kept", std::vector<std::string>{"Font-Regular"});
+    for (std::size_t n = 0; n + before.size() < TagRepo::maxTags; ++n)
+        descriptors.emplace_back("Set " + std::to_string(n), std::vector<std::string>{"Font-Regular"});
+    EXPECT_EQ(lib.repo.tagCountAfterImport(descriptors, false), TagRepo::maxTags);
+    EXPECT_NO_THROW(lib.repo.checkImportFits(descriptors, false));
+
+    descriptors.emplace_back("One Too Many/Child", std::vector<std::string>{"Font-Regular"});
+    CommitCounter counter;
+    try {
+        lib.repo.import(descriptors);
+        ADD_FAILURE() << "the import was not refused";
+    } catch (const Error<TagRepo::ImportError>& error) {
+        EXPECT_EQ(error.code, TagRepo::ImportError::tooManyTags);
+    }
+    EXPECT_EQ(counter.commits, 0);
+    EXPECT_EQ(lib.allTagNames(), before);
+    EXPECT_EQ(lib.db->listKeys(ManagedFont::tags, lib.db->objectForPrimaryKey<ManagedFont>("f")->key).size(), 1u);
 }

@@ -174,17 +174,26 @@ void SidebarController::installSourceMenu(QMenu& menu)
 {
     QPointer<SidebarController> self(this);
     QPointer<QMenu> shown(&menu);
-    auto fill = [self, shown] {
-        if (!self || !shown)
+    // Closed, the menu holds only the rows whose keys must work; the tags'
+    // rows (a library may have 100,000) are made each time it opens, and
+    // let go once it has closed.
+    auto fill = [self, shown](bool whole) {
+        // An open menu keeps its rows until it closes again.
+        if (!self || !shown || (!whole && shown->isVisible()))
             return;
         shown->clear();
-        addMenuEntries(*shown, self->commands_.sourceMenu(), [self](const MenuEntry& entry) {
-            if (self)
-                self->commands_.perform(entry.action, entry.payload);
-        });
+        addMenuEntries(*shown, whole ? self->commands_.sourceMenu() : self->commands_.sourceMenuKeys(),
+                       [self](const MenuEntry& entry) {
+                           if (self)
+                               self->commands_.perform(entry.action, entry.payload);
+                       });
     };
-    connect(&menu, &QMenu::aboutToShow, this, fill);
-    fill();
+    connect(&menu, &QMenu::aboutToShow, this, [fill] { fill(true); });
+    // After the chosen row has run: a menu hides before its row triggers.
+    connect(&menu, &QMenu::aboutToHide, this, [this, fill] {
+        QMetaObject::invokeMethod(this, [fill] { fill(false); }, Qt::QueuedConnection);
+    });
+    fill(false);
 }
 
 void SidebarController::reclick(int row, bool alternate)

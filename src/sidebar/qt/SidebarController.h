@@ -82,9 +82,9 @@ public:
     // Makes the submenu of a location's own options (a remote location's
     // "Sync Options"), appended after a separator; none adds nothing.
     std::function<QMenu*(const Tag& location, QWidget* parent)> makeLocationOptionsMenu;
-    // Fills the View menu's Source submenu now and each time it opens: the
-    // Quick Collection, the tags, and the moves between rows (their keys
-    // work while the submenu is closed too).
+    // Fills the View menu's Source submenu each time it opens: the Quick
+    // Collection, the tags, and the moves between rows. Closed, it keeps
+    // the rows with keys, so that their keys work then too.
     void installSourceMenu(QMenu& menu);
     // A click on a row that was selected already: an Alt-click shows the
     // inverse of the row's tag, a plain click the tag itself.

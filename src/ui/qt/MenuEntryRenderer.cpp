@@ -198,7 +198,19 @@ QAction* makeEntryAction(QMenu& menu, const SharedEntries& entries, std::size_t 
     if (!entry.key.empty())
         action->setShortcut(QKeySequence(shortcutText(entry)));
     action->setVisible(!entry.hidden && !entry.isAlternate());
-    if (entry.hasSubmenu) {
+    if (entry.hasSubmenu && entry.submenuSource) {
+        // Made when it first shows, however deep it lies.
+        auto* submenu = new QMenu(title, &menu);
+        auto* filled = new QObject(submenu);
+        QObject::connect(submenu, &QMenu::aboutToShow, filled,
+                         [submenu, filled, source = entry.submenuSource, perform] {
+                             addSharedEntries(*submenu, std::make_shared<const MenuEntries>((*source)()), perform,
+                                              SubmenuRows::now);
+                             showAlternates(*submenu, QGuiApplication::queryKeyboardModifiers());
+                             delete filled; // once: the connection goes with it
+                         });
+        action->setMenu(submenu);
+    } else if (entry.hasSubmenu) {
         auto* submenu = new QMenu(title, &menu);
         fillSubmenu(*submenu, SharedEntries(entries, &entry.submenu), perform, submenuRows);
         action->setMenu(submenu);

@@ -53,15 +53,18 @@ const MenuEntry* findPairRow(const MenuEntries& rows)
     return nullptr;
 }
 
-// The row titled `text` in the menu or any of its submenus.
+// The row titled `text` in the menu or any of its submenus, each opened as
+// the pointer opens it (the tags' submenus make their rows then).
 QAction* menuRow(const QMenu& menu, const QString& text)
 {
     for (QAction* action : menu.actions()) {
         if (action->text() == text)
             return action;
-        if (action->menu())
-            if (QAction* found = menuRow(*action->menu(), text))
+        if (QMenu* submenu = action->menu()) {
+            emit submenu->aboutToShow();
+            if (QAction* found = menuRow(*submenu, text))
                 return found;
+        }
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 // part of the program that answers it.
 
 #include "AppLibraryWorld.h"
+#include "TestEnvironment.h"
 #include "qt/SaveShot.h"
 #include "qt/ScriptedDialogs.h"
 #include "library/TagStorage.h"

@@ -1,6 +1,6 @@
-// Deep tag menus: submenus whose rows open submenus of their own are filled
-// when they first show, and must then hold the same rows, states and
-// commands as if they had been made up front.
+// Deep tag menus: every submenu of a tag tree is filled when it first shows,
+// and must then hold the same rows, states and commands as if it had been
+// made up front.
 
 #include "fileops/TagMenu.h"
 #include "library/Tag.h"
@@ -75,6 +75,8 @@ TEST_F(DeepTagMenu, EachLevelShowsItsRowsOnceWhenOpened)
     QAction* clients = deepMenuAction(menu, QStringLiteral("Clients"));
     ASSERT_TRUE(clients && clients->menu());
     QMenu& second = *clients->menu();
+    EXPECT_TRUE(second.actions().isEmpty());
+    deepMenuOpen(second);
     EXPECT_EQ(deepMenuVisibleTitles(second), (std::vector<QString>{"Acme", "Globex"}));
 
     QAction* acme = deepMenuAction(second, QStringLiteral("Acme"));
@@ -122,6 +124,7 @@ TEST_F(DeepTagMenu, AlternateRowsOpenTheSameRowsAndChooseTheRightTags)
 TEST_F(DeepTagMenu, HeldModifiersShowInAMenuFilledLate)
 {
     QMenu& second = *deepMenuAction(menu, QStringLiteral("Clients"))->menu();
+    deepMenuOpen(second);
     QMenu& third = *deepMenuAction(second, QStringLiteral("Acme"))->menu();
     deepMenuOpen(third);
     showAlternates(menu, Qt::AltModifier);

@@ -124,6 +124,9 @@ TEST(MenuEntryRenderer, TagMenuRowsShowStatesKeysAndSubmenus)
     QAction* parent = actionTitled(menu, QStringLiteral("Clients"));
     ASSERT_TRUE(parent->menu());
     EXPECT_FALSE(parent->icon().isNull()); // the marker of a carried sub-tag
+    // The sub-tags' rows are made when the submenu shows.
+    EXPECT_TRUE(parent->menu()->actions().isEmpty());
+    emit parent->menu()->aboutToShow();
     EXPECT_TRUE(parent->menu()->actions().front()->isChecked());
 
     showAlternates(menu, Qt::ShiftModifier);
