@@ -783,15 +783,18 @@ TEST(PairingWindowTest, LayoutMenuMarksTheCurrentLayout)
 
 namespace {
 
-// The row titled `text` in the menu or any of its submenus.
+// The row titled `text` in the menu or any of its submenus, each opened as
+// the pointer opens it (the tags' submenus make their rows then).
 QAction* pairingMenuRow(const QMenu& menu, const QString& text)
 {
     for (QAction* action : menu.actions()) {
         if (action->text() == text)
             return action;
-        if (action->menu())
-            if (QAction* found = pairingMenuRow(*action->menu(), text))
+        if (QMenu* submenu = action->menu()) {
+            emit submenu->aboutToShow();
+            if (QAction* found = pairingMenuRow(*submenu, text))
                 return found;
+        }
     }
     return nullptr;
 }
