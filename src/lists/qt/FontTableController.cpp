@@ -1,5 +1,7 @@
 #include "lists/qt/FontTableController.h"
 
+#include <QSet>
+
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/GroupingContainer.h"
@@ -512,13 +514,35 @@ std::vector<ManagedFont> FontTableController::targetFonts(const QModelIndex& row
 
 std::vector<ManagedFont> FontTableController::fonts(const std::vector<QModelIndex>& rows) const
 {
-    std::vector<ManagedFont> result;
-    std::set<std::string> seen;
+    // A family row stands for every face of its family: the face rows chosen
+    // with it add nothing, and are not read.
+    QSet<QModelIndex> families;
     for (const QModelIndex& row : rows)
-        for (ManagedFont& font : fonts(row))
+        if (isHeader(row))
+            families.insert(row.siblingAtColumn(0));
+    std::vector<ManagedFont> result;
+    std::unordered_set<std::string> seen;
+    for (const QModelIndex& row : rows) {
+        if (!families.isEmpty() && !isHeader(row) && families.contains(row.parent()))
+            continue;
+        for (ManagedFont& font : families.size() > 1 ? familyFonts(row) : fonts(row))
             if (seen.insert(font.id).second)
                 result.push_back(std::move(font));
+    }
     return result;
+}
+
+std::vector<ManagedFont> FontTableController::familyFonts(const QModelIndex& row) const
+{
+    // A family not shown yet gives the list's fonts of its row (in the list's
+    // order): making its group, each face's source and place, only to list
+    // its fonts was most of the time of a menu for every family.
+    if (isHeader(row) && isFamilies() && std::size_t(row.row()) < rowOperations().count() &&
+        !families_.contains(rowKey(std::size_t(row.row()))))
+        if (const auto source = rowOperations().sourceRow(std::size_t(row.row()));
+            source && *source < repo_->groupCount())
+            return repo_->container()->managedList(*source);
+    return fonts(row);
 }
 
 QModelIndex FontTableController::groupIndex(const std::string& groupID) const

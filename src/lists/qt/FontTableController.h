@@ -159,6 +159,8 @@ private:
     // A group of the repository with its rows in the table's sort order.
     OutlineRepo::Group arranged(OutlineRepo::Group group) const;
     const OutlineRepo::Item* item(const QModelIndex& index) const;
+    // The fonts of a row as fonts(row) gives them, a family's in any order.
+    std::vector<ManagedFont> familyFonts(const QModelIndex& row) const;
     QVariant itemData(const OutlineRepo::Item& item, FontTableColumn kind, int role) const;
     TableCellText cellText(const OutlineRepo::Item& item, FontTableColumn kind) const;
     CellConfig::Activation activation(const std::vector<ManagedFont>& fonts) const;
