@@ -1,7 +1,8 @@
 // Selecting in the font overview over large libraries in real families
 // (several faces a family, as collections are), offscreen, as the program
 // builds it (the overview coordinator, the library's loaders, the real list
-// and grid controllers). In the list, then in the grid:
+// and grid controllers). The list opens from a fresh copy of the library
+// file up to its rows painted; then, in the list and in the grid:
 //  - select all: Ctrl+A as the view gets it, up to the view repainted;
 //  - menu: the context menu of a selected row or cell, up to the menu shown
 //    and the view repainted behind it;
@@ -92,7 +93,7 @@ QModelIndex someRow(OutlineView& view)
 }
 
 struct Steps {
-    Figures selectAll, menu, oneRow, toGrid, gridSelectAll, gridMenu, gridOneCell, toList, quit;
+    Figures open, selectAll, menu, oneRow, toGrid, gridSelectAll, gridMenu, gridOneCell, toList, quit;
 };
 
 bool benchSelection(int faces, int facesPerFamily, int passes)
@@ -107,6 +108,7 @@ bool benchSelection(int faces, int facesPerFamily, int passes)
         const fs::path file = freshCopy(library, pass);
         reads.push_back(plainRead(file));
         setDisplay(Overview::Display::list);
+        Span opening;
         auto run = std::make_unique<OverviewRun>(file);
         // The font menus as the program offers them.
         DatabaseConfiguration configuration;
@@ -116,6 +118,7 @@ bool benchSelection(int faces, int facesPerFamily, int passes)
             std::fprintf(stderr, "the list never showed rows\n");
             return false;
         }
+        steps.open.add(opening);
         settle();
         OutlineView* view = run->list()->tableController().outlineView();
         view->setFocus();
@@ -241,6 +244,7 @@ bool benchSelection(int faces, int facesPerFamily, int passes)
     const double reference = median(reads);
     const bool tenThousand = faces <= 10'000;
     std::printf("  plain SQLite read of the same rows: median %.1f ms\n", reference);
+    report("open", steps.open, reference, tenThousand ? "" : "2000 ms wall");
     report("select all", steps.selectAll, reference, tenThousand ? "100 ms" : "200 ms with one row");
     report("menu", steps.menu, reference, tenThousand ? "100 ms" : "");
     report("one row", steps.oneRow, reference, tenThousand ? "100 ms" : "200 ms with select all");

@@ -237,7 +237,15 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
     const auto frames = cellFrames(area, index);
     const QPointF origin = area.topLeft();
     if (frames.icon) {
-        const QImage icon = cellIcon(index);
+        QImage icon = cellIcon(index);
+        if (selected && !icon.isNull()) {
+            // The badges' own colours are the selection's kind: on it they
+            // take its label colour, as the text does.
+            icon = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainter tint(&icon);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(icon.rect(), selectedText);
+        }
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(toQRectF(*frames.icon).translated(origin), icon);
     }
