@@ -129,8 +129,6 @@ bool benchSelection(int faces, int facesPerFamily, int passes)
             run->host->window.repaint();
             steps.selectAll.add(span);
         }
-        std::printf("  select all: %.0f ms\n", steps.selectAll.cpu.back());
-        std::fflush(stdout);
         const std::size_t selected = run->list()->selectedFonts().size();
         if (selected != std::size_t(faces)) {
             std::fprintf(stderr, "select all chose %zu fonts of %d\n", selected, faces);
@@ -149,8 +147,6 @@ bool benchSelection(int faces, int facesPerFamily, int passes)
             run->host->window.repaint();
             steps.menu.add(span);
         }
-        std::printf("  menu: %.0f ms\n", steps.menu.cpu.back());
-        std::fflush(stdout);
         if (!closeMenu()) {
             std::fprintf(stderr, "the list showed no context menu\n");
             return false;

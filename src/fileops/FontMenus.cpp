@@ -172,13 +172,22 @@ std::optional<ManagedFont> FontMenus::storedFont(const std::string& id)
 
 TagMenu::NameSets FontMenus::tagNameSets(const std::vector<ManagedFont>& fonts, Database& db)
 {
+    std::vector<ObjectKey> keys;
+    keys.reserve(fonts.size());
+    for (const auto& font : fonts)
+        keys.push_back(font.key);
+    return tagNameSets(keys, db);
+}
+
+TagMenu::NameSets FontMenus::tagNameSets(const std::vector<ObjectKey>& fonts, Database& db)
+{
     const auto tags = db.objects<ManagedTag>();
     if (fonts.size() <= tags.size()) {
         std::vector<std::vector<std::string>> fontTagNames;
         fontTagNames.reserve(fonts.size());
-        for (const auto& font : fonts) {
+        for (const auto font : fonts) {
             std::vector<std::string> names;
-            for (const auto& stored : db.listObjects(ManagedFont::tags, font.key))
+            for (const auto& stored : db.listObjects(ManagedFont::tags, font))
                 names.push_back(stored.name);
             fontTagNames.push_back(std::move(names));
         }
@@ -186,9 +195,7 @@ TagMenu::NameSets FontMenus::tagNameSets(const std::vector<ManagedFont>& fonts, 
     }
     // Many fonts, fewer tags: count the given fonts among each tag's fonts,
     // one read per tag instead of one per font.
-    std::unordered_set<ObjectKey> given;
-    for (const auto& font : fonts)
-        given.insert(font.key);
+    const std::unordered_set<ObjectKey> given(fonts.begin(), fonts.end());
     TagMenu::NameSets sets;
     for (const auto& tag : tags) {
         std::size_t carried = 0;
@@ -329,14 +336,18 @@ MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origi
     // The rows are made when the submenu opens: a library's tags (there may
     // be 100,000) are read for none of the font menus that never open it.
     auto db = database();
-    // The fonts are shared with the rows, not copied a row.
-    auto chosen = std::make_shared<const std::vector<ManagedFont>>(fonts);
-    MenuEntry item = MenuEntry::withSubmenu(texts().tags, [db, chosen, origin] {
+    // What the rows need of the fonts, their keys and ids, kept for when the
+    // submenu opens (not the fonts themselves: thousands of records).
+    std::vector<ObjectKey> keys;
+    keys.reserve(fonts.size());
+    for (const auto& font : fonts)
+        keys.push_back(font.key);
+    MenuEntry item = MenuEntry::withSubmenu(texts().tags, [db, keys = std::move(keys), ids = FontIDList(idsOf(fonts)),
+                                                           origin] {
         auto tagRepo = std::make_shared<TagRepo>(db);
         TagStorage tags(tagRepo, std::make_shared<DirRepo>(db));
         const TagMenu tagMenu(tags.getPinnedTags());
-        const auto names = tagNameSets(*chosen, *db);
-        const FontIDList ids = idsOf(*chosen);
+        const auto names = tagNameSets(keys, *db);
 
         MenuEntries submenu{TagMenu::attachItem(origin, false)};
         for (auto& entry : tagMenu.menu(ids, names, false))

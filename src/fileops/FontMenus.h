@@ -80,6 +80,7 @@ public:
     static std::string familyBadge(std::size_t given, std::optional<std::size_t> stored);
     // The names of the tags every font carries and of those only some carry.
     static TagMenu::NameSets tagNameSets(const std::vector<ManagedFont>& fonts, Database& db);
+    static TagMenu::NameSets tagNameSets(const std::vector<ObjectKey>& fonts, Database& db);
 
 private:
     std::shared_ptr<Database> database() const;
