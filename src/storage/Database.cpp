@@ -331,6 +331,14 @@ struct Database::Impl {
     // Whether a select of every row in an order walks an index, needing no
     // sort; by the select's SQL.
     std::unordered_map<std::string, bool> indexedOrders;
+    // The keys of every row in such an order, as last walked, and the file's
+    // data version they were read at; by the select's SQL. Filter changes of
+    // a list read the same order again and again while nothing is written.
+    struct WalkedOrder {
+        std::uint32_t dataVersion = 0;
+        std::vector<ObjectKey> keys;
+    };
+    std::unordered_map<std::string, WalkedOrder> walkedOrders;
     // The file's log held changes from before this instance opened it.
     bool hadLog = false;
     // The opening failed: the file is to be left as it was.
@@ -1181,13 +1189,36 @@ std::optional<std::vector<ObjectKey>> Database::selectKeysByWalk(const ClassSche
     for (ObjectKey match : keys)
         if (match >= 0)
             matched[std::size_t(match)] = true;
-    auto walking = impl_->connection->prepare(walk);
+    const std::size_t matches = keys.size();
     keys.clear();
-    while (walking.step()) {
-        const ObjectKey next = walking.columnInt(0);
+    keys.reserve(matches);
+    auto keep = [&](ObjectKey next) {
         if (next >= 0 && next <= highest && matched[std::size_t(next)])
             keys.push_back(next);
+    };
+    if (!reading) {
+        // Inside a write, uncommitted changes leave the data version as it
+        // was: the walk is read afresh.
+        auto walking = impl_->connection->prepare(walk);
+        while (walking.step())
+            keep(walking.columnInt(0));
+        return keys;
     }
+    // The read transaction's snapshot is taken: its version is the walk's.
+    const std::uint32_t version = impl_->connection->dataVersion();
+    auto walked = impl_->walkedOrders.find(walk);
+    if (walked == impl_->walkedOrders.end() || walked->second.dataVersion != version) {
+        // A list shows one or two orders at a time; a few more are kept.
+        if (walked == impl_->walkedOrders.end() && impl_->walkedOrders.size() >= 4)
+            impl_->walkedOrders.clear();
+        Impl::WalkedOrder order{version, {}};
+        auto walking = impl_->connection->prepare(walk);
+        while (walking.step())
+            order.keys.push_back(walking.columnInt(0));
+        walked = impl_->walkedOrders.insert_or_assign(walk, std::move(order)).first;
+    }
+    for (ObjectKey next : walked->second.keys)
+        keep(next);
     return keys;
 }
 

@@ -290,6 +290,13 @@ bool Connection::isReadOnly() const { return sqlite3_db_readonly(db_, "main") ==
 
 bool Connection::isInTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+std::uint32_t Connection::dataVersion() const
+{
+    unsigned int version = 0;
+    check(sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version), "the file's data version");
+    return version;
+}
+
 void Connection::fail(int resultCode, std::string_view context) const
 {
     const bool current = sqlite3_extended_errcode(db_) == resultCode;

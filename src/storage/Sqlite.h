@@ -9,6 +9,7 @@
 #include "storage/StoredObject.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -84,6 +85,10 @@ public:
     std::int64_t changes() const;
     // True while a transaction is open (SQLite is not in autocommit mode).
     bool isInTransaction() const;
+    // A number that changes whenever the file's content changes, by this
+    // connection's commits or another's; inside a read transaction, that of
+    // its snapshot. Two equal numbers of one connection mean the same content.
+    std::uint32_t dataVersion() const;
 
     // Throws the error that SQLite's result code stands for, with the text of
     // its cause; the log keeps the code, SQLite's message and context (the

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -807,4 +808,61 @@ TEST(Database, OneInstancePerFileAndThreadWhateverPathNamesTheFile)
     auto throughLink = Database::open(other);
     EXPECT_EQ(throughLink, db);
     db->write([&] { EXPECT_TRUE(failsWith(DbError::recursiveWrite, [&] { throughLink->write([] {}); })); });
+}
+
+// Many rows found in the order of an index come from a walk of that index,
+// which an instance keeps between reads: every commit, its own or another
+// instance's, must show in the next read, and a read inside a write must see
+// the write's own changes, which are not committed yet.
+TEST(Database, AKeptWalkOfAnOrderFollowsEveryChangeOfTheFile)
+{
+    auto db = scratchDatabase();
+    constexpr int fontCount = 600; // enough rows found for the walk
+    std::vector<ObjectKey> fonts;
+    db->write([&] {
+        for (int n = 0; n < fontCount; ++n) {
+            auto font = makeFont("f" + std::to_string(n));
+            // Names in another order than the keys.
+            font.name = "n" + std::to_string((n * 7) % fontCount + 1000);
+            db->add(font);
+            fonts.push_back(font.key);
+        }
+    });
+    const Query<ManagedFont> byName{StorePredicate::compare("notes", StorePredicate::Operator::equal, ""),
+                                    {{"name", true}}};
+    auto expected = [&] {
+        std::vector<std::pair<std::string, ObjectKey>> named;
+        for (const auto& font : db->objects<ManagedFont>())
+            named.emplace_back(font.name, font.key);
+        std::sort(named.begin(), named.end());
+        Keys keys;
+        for (const auto& [name, key] : named)
+            keys.push_back(key);
+        return keys;
+    };
+    auto rename = [](Database& in, ObjectKey key, const std::string& name) {
+        in.modify<ManagedFont>(key, [&](ManagedFont& font) { font.name = name; });
+    };
+    ASSERT_EQ(db->keys(byName), expected());
+    EXPECT_EQ(db->keys(byName), expected()); // read again, unchanged
+
+    db->write([&] { rename(*db, fonts[10], "a first"); });
+    EXPECT_EQ(db->keys(byName).front(), fonts[10]);
+    EXPECT_EQ(db->keys(byName), expected());
+
+    std::thread other([&, configuration = db->configuration(), key = fonts[20]] {
+        auto own = Database::open(configuration);
+        own->write([&] { rename(*own, key, "z last"); });
+    });
+    other.join();
+    EXPECT_EQ(db->keys(byName).back(), fonts[20]);
+    EXPECT_EQ(db->keys(byName), expected());
+
+    const Keys beforeWrite = db->keys(byName);
+    db->write([&] {
+        rename(*db, fonts[30], "a");
+        EXPECT_EQ(db->keys(byName).front(), fonts[30]);
+        db->cancelWrite();
+    });
+    EXPECT_EQ(db->keys(byName), beforeWrite);
 }
