@@ -21,6 +21,7 @@
 #include "storage/StoredCollection.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,20 @@ public:
     virtual ManagedFont managed(std::size_t row) const = 0;
     // All fonts of a row.
     virtual std::vector<ManagedFont> managedList(std::size_t row) const = 0;
+    // The fonts of a row one by one, without the copies managedList() makes:
+    // a list that compares thousands of rows reads them so.
+    virtual void forEachFont(std::size_t row, const std::function<void(const ManagedFont&)>& each) const
+    {
+        for (const ManagedFont& font : managedList(row))
+            each(font);
+    }
+    // How many fonts a row stands for.
+    std::size_t fontCount(std::size_t row) const
+    {
+        std::size_t fonts = 0;
+        forEachFont(row, [&fonts](const ManagedFont&) { ++fonts; });
+        return fonts;
+    }
 
     bool isEmpty() const { return count() == 0; }
 

@@ -72,6 +72,11 @@ public:
     AnyResolvable<StoredCollection<ManagedFont>> resolver() const override { return results_->resolver(); }
     ManagedFont managed(std::size_t row) const override;
     std::vector<ManagedFont> managedList(std::size_t row) const override { return grouper_.groups()[row]; }
+    void forEachFont(std::size_t row, const std::function<void(const ManagedFont&)>& each) const override
+    {
+        for (const ManagedFont& font : grouper_.groups()[row])
+            each(font);
+    }
 
     // All when every font of the family carries the tag, none when none does, else some.
     Match tagMatch(std::size_t row, const Tag& tag) const override;

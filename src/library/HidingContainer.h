@@ -48,6 +48,10 @@ public:
     AnyResolvable<StoredCollection<ManagedFont>> resolver() const override;
     ManagedFont managed(std::size_t row) const override { return parent_->managed(mapping_[row]); }
     std::vector<ManagedFont> managedList(std::size_t row) const override { return parent_->managedList(mapping_[row]); }
+    void forEachFont(std::size_t row, const std::function<void(const ManagedFont&)>& each) const override
+    {
+        parent_->forEachFont(mapping_[row], each);
+    }
     Match tagMatch(std::size_t row, const Tag& tag) const override { return parent_->tagMatch(mapping_[row], tag); }
     bool isTagged(const ManagedFont& font, const Tag& tag) const override { return parent_->isTagged(font, tag); }
     std::optional<std::size_t> index(const std::string& fontID) const override;

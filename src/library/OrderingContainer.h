@@ -110,6 +110,10 @@ public:
     {
         return parent_->managedList(parentIndex(row));
     }
+    void forEachFont(std::size_t row, const std::function<void(const ManagedFont&)>& each) const override
+    {
+        parent_->forEachFont(parentIndex(row), each);
+    }
 
     Match tagMatch(std::size_t row, const Tag& tag) const override { return parent_->tagMatch(parentIndex(row), tag); }
     bool isTagged(const ManagedFont& font, const Tag& tag) const override { return parent_->isTagged(font, tag); }

@@ -94,7 +94,7 @@ std::size_t OutlineRepo::itemCount(std::size_t row)
         return groups_[row]->items.size();
     // A family row lists one item per font (none for a row without fonts).
     if (dirFinder_)
-        return container_->managedList(row).size();
+        return container_->fontCount(row);
     return group(row).items.size();
 }
 

@@ -517,6 +517,57 @@ std::vector<RowStep> RowOperations::plan(const std::vector<OutlineGroup>& outlin
     return std::move(*steps);
 }
 
+std::optional<std::vector<RowStep>> RowOperations::planSwap(Reader& reader, const SwapTest& swapped)
+{
+    KeyNumbers number;
+    std::vector<ObjectKey> before, after;
+    before.reserve(rows_.size());
+    // The first shown row of each key.
+    std::unordered_map<RowKey, std::size_t> shown;
+    // Rows never read, and rows replaced, match nothing: each gets a number
+    // of its own, below those of the keys.
+    ObjectKey unmatched = -1;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        const RowKey& key = rows_[row].key;
+        if (key.empty()) {
+            before.push_back(unmatched--);
+            continue;
+        }
+        before.push_back(number(key));
+        shown.emplace(key, row);
+    }
+    const std::size_t count = reader.count();
+    std::vector<RowKey> keys(count);
+    // How each new row whose key is shown shows, and the shown row of its key.
+    std::vector<std::pair<Swapped, std::size_t>> staying(count, {Swapped::same, 0});
+    bool countedOther = false;
+    for (std::size_t row = 0; row < count; ++row) {
+        keys[row] = reader.key(row);
+        const auto found = shown.find(keys[row]);
+        if (found == shown.end() || !swapped)
+            continue;
+        staying[row] = {swapped(row, rows_[found->second]), found->second};
+        countedOther = countedOther || staying[row].first == Swapped::countedOther;
+        // A key shown twice pairs with its first row only.
+        shown.erase(found);
+    }
+    after.reserve(count);
+    std::unordered_set<ObjectKey> modified;
+    for (std::size_t row = 0; row < count; ++row) {
+        const Swapped how = staying[row].first;
+        if (countedOther && (how == Swapped::countedSame || how == Swapped::countedOther)) {
+            // Known by no key, the shown row goes; the new one is no move of it.
+            rows_[staying[row].second].key.clear();
+            after.push_back(unmatched--);
+            continue;
+        }
+        after.push_back(number(keys[row]));
+        if (how == Swapped::changed)
+            modified.insert(after.back());
+    }
+    return plan(diffSnapshots(before, after, modified), reader);
+}
+
 std::vector<ListRow>& RowOperations::level(const std::optional<std::size_t>& group)
 {
     if (!group)

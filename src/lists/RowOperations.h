@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -140,6 +141,27 @@ public:
     std::optional<std::vector<RowStep>> plan(const CollectionChange::Update& update, Reader& reader);
     // The steps from the shown outline to one made anew.
     std::vector<RowStep> plan(const std::vector<OutlineGroup>& outline);
+    // How a row whose key both sources have shows from the new one.
+    enum class Swapped {
+        same,
+        // It repaints; a group's faces are compared.
+        changed,
+        // A group whose faces the view only counted (it never showed them),
+        // with as many faces as before, or another number. When any has
+        // another number, all of them go and come again: a view pays for
+        // each run of rows that come or go, and groups that change alternate
+        // with those that stay, while those never shown lie together.
+        countedSame,
+        countedOther,
+    };
+    // The steps from the shown rows to those of another source (a new filter
+    // or order of the same list), compared by key: a row whose key the new
+    // source has stays (or moves when the order changed), the others go or
+    // come. `swapped` tells how a row that stays shows, given its row in the
+    // new source and the row as shown. The shown rows' keys must be read
+    // from the old source beforehand: a row whose key was never read goes.
+    using SwapTest = std::function<Swapped(std::size_t row, const ListRow& shown)>;
+    std::optional<std::vector<RowStep>> planSwap(Reader& reader, const SwapTest& swapped);
     // Applies one planned step to the rows, in plan order.
     void apply(const RowStep& step);
 

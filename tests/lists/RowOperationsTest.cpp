@@ -621,3 +621,69 @@ TEST(RowOperations, ModifiedRowsAreFoundAtTheirPlacesAfterTheChange)
 }
 
 } // namespace glyphora
+
+namespace glyphora {
+
+TEST(RowOperations, ASourceSwapKeepsTheRowsBothSourcesHaveAndReplacesCountedGroupsTogether)
+{
+    using Swapped = RowOperations::Swapped;
+    struct Case {
+        const char* name;
+        std::vector<RowKey> before;
+        bool keysRead;
+        std::vector<RowKey> after;
+        // How a row both sources have shows (by key); the others show the same.
+        std::map<RowKey, Swapped> swapped;
+        std::string steps;
+    };
+    const Case cases[] = {
+        {"a narrower filter removes rows from the highest", {"a", "b", "c", "d", "e"}, true, {"a", "c", "e"}, {},
+         "-3..3 -1..1 "},
+        {"a wider filter inserts rows from the top", {"a", "c"}, true, {"a", "b", "c", "d"}, {}, "+1..1 +3..3 "},
+        {"the same rows take no step", {"a", "b", "c"}, true, {"a", "b", "c"}, {}, ""},
+        {"a row that shows otherwise repaints alone", {"a", "b", "c"}, true, {"a", "b", "c"}, {{"b", Swapped::changed}},
+         "u1..1 "},
+        {"rows never read go and come again", {"a", "b"}, false, {"a", "b"}, {}, "-0..1 +0..1 "},
+        {"counted groups of as many faces stay", {"a", "b", "c"}, true, {"a", "c"},
+         {{"a", Swapped::countedSame}, {"c", Swapped::countedSame}}, "-1..1 "},
+        {"one counted group of another number replaces every counted group", {"a", "b", "c", "d", "e"}, true,
+         {"a", "b", "c", "d"},
+         {{"b", Swapped::countedSame}, {"c", Swapped::countedOther}, {"d", Swapped::countedSame},
+          {"a", Swapped::changed}},
+         "-1..4 +1..3 u0..0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedRows old;
+        old.keys = c.before;
+        RowOperations rows(RowOperations::Shape::flat);
+        rows.reset(c.before.size());
+        if (c.keysRead)
+            for (std::size_t row = 0; row < c.before.size(); ++row)
+                rows.key(row, old);
+        FixedRows now;
+        now.keys = c.after;
+        std::vector<RowKey> asked;
+        const auto steps = rows.planSwap(now, [&](std::size_t row, const ListRow& shown) {
+            EXPECT_EQ(shown.key, c.after.at(row));
+            asked.push_back(shown.key);
+            const auto found = c.swapped.find(shown.key);
+            return found == c.swapped.end() ? Swapped::same : found->second;
+        });
+        ASSERT_TRUE(steps);
+        EXPECT_EQ(describe(*steps), c.steps);
+        // Only rows both sources have are asked about.
+        for (const RowKey& key : asked)
+            EXPECT_NE(std::find(c.before.begin(), c.before.end(), key), c.before.end()) << key;
+        // Applied in order, the steps leave every row on its row of the new source.
+        for (const RowStep& step : *steps)
+            rows.apply(step);
+        ASSERT_EQ(rows.count(), c.after.size());
+        for (std::size_t row = 0; row < c.after.size(); ++row) {
+            EXPECT_EQ(rows.sourceRow(row), row);
+            EXPECT_EQ(rows.key(row, now), c.after[row]);
+        }
+    }
+}
+
+} // namespace glyphora

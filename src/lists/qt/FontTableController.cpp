@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 
 namespace glyphora {
@@ -44,9 +45,8 @@ FontTableController::FontTableController(std::shared_ptr<OutlineRepo> repo, std:
       repo_(std::move(repo)), database_(std::move(database)),
       columns_(defaultColumns()), view_(new OutlineView),
       tagStates_(database_,
-                 [repo = repo_](const ManagedFont& font, const Tag& tag) {
-                     return repo->container()->isTagged(font, tag);
-                 },
+                 // The shown container's, whichever it is by then (setRepo).
+                 [this](const ManagedFont& font, const Tag& tag) { return repo_->container()->isTagged(font, tag); },
                  {Tag::active(), Tag::tempActive(), Tag::quickCollection()})
 {
     view_->setHeader(new TableHeaderView(Qt::Horizontal, view_));
@@ -114,6 +114,52 @@ int FontTableController::column(FontTableColumn kind) const
 void FontTableController::reload() { reloadRows(); }
 
 void FontTableController::observeContainer() { follow(); }
+
+bool FontTableController::canShow(const OutlineRepo& repo) const
+{
+    const auto shape =
+        repo.grouping() == OutlineRepo::Grouping::none ? RowOperations::Shape::flat : RowOperations::Shape::grouped;
+    return shape == this->shape() || repo.container()->isEmpty();
+}
+
+bool FontTableController::setRepo(std::shared_ptr<OutlineRepo> repo)
+{
+    if (!(repo->container()->ordering() == repo_->container()->ordering())) {
+        // Another order moves nearly every row: shown anew rather than row by row.
+        const bool following = isFollowing();
+        stopFollowing();
+        repo_ = std::move(repo);
+        reloadRows();
+        if (following)
+            follow();
+        return true;
+    }
+    replaceSource([this, &repo] { repo_ = std::move(repo); });
+    return false;
+}
+
+RowOperations::Swapped FontTableController::swappedRow(std::size_t row, const ListRow& shown)
+{
+    using Swapped = RowOperations::Swapped;
+    const Container& container = *repo_->container();
+    if (!isFamilies() || row >= container.count())
+        return Swapped::same;
+    const auto made = families_.find(shown.key);
+    if (made == families_.end())
+        // Never shown: only the number of its rows is known to the view.
+        return shown.faces && shown.faces->size() != container.fontCount(row) ? Swapped::countedOther
+                                                                              : Swapped::countedSame;
+    std::unordered_set<std::string_view> ids;
+    for (const auto& item : made->second.items)
+        ids.insert(item.id);
+    std::size_t fonts = 0;
+    bool other = false;
+    container.forEachFont(row, [&](const ManagedFont& font) {
+        ++fonts;
+        other = other || ids.count(font.id) == 0;
+    });
+    return other || fonts != made->second.items.size() ? Swapped::changed : Swapped::same;
+}
 
 Notifier* FontTableController::rowsNotifier() const { return repo_->container()->notifier().get(); }
 
@@ -215,8 +261,16 @@ std::size_t FontTableController::count()
 
 RowKey FontTableController::key(std::size_t row)
 {
-    if (isFamilies())
-        return GroupingContainer::familyKey(repo_->container()->managed(row));
+    if (isFamilies()) {
+        // Every font of a family row has the family's key: the first one's
+        // is read without copying the font that stands for the row.
+        std::optional<RowKey> family;
+        repo_->container()->forEachFont(row, [&family](const ManagedFont& font) {
+            if (!family)
+                family = GroupingContainer::familyKey(font);
+        });
+        return family ? *family : GroupingContainer::familyKey(repo_->container()->managed(row));
+    }
     if (isFlat())
         return allFonts()->items.at(row).id;
     return outline_.at(row).id;
@@ -269,9 +323,17 @@ RowOperations::Reader::Faces FontTableController::compared(const std::optional<O
 RowOperations::Reader::Faces FontTableController::faces(std::size_t row)
 {
     const RowKey family = key(row);
-    std::optional<OutlineRepo::Group> before;
-    if (auto shown = families_.find(family); shown != families_.end())
-        before = std::move(shown->second);
+    const auto shown = families_.find(family);
+    if (shown == families_.end()) {
+        // A family never shown: the view only counted its faces, and it
+        // reads them when it shows them; counted again, they are not read
+        // now (a new filter changes the faces of thousands of families).
+        Faces counted;
+        counted.keys.assign(repo_->itemCount(row), RowKey());
+        counted.headerChanged = true;
+        return counted;
+    }
+    std::optional<OutlineRepo::Group> before = std::move(shown->second);
     OutlineRepo::Group now = arranged(repo_->group(row));
     Faces made = compared(before, now);
     families_.insert_or_assign(family, std::move(now));

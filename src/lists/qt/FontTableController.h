@@ -91,6 +91,16 @@ public:
 
     // Reads the outline anew (a reset) and opens every group.
     void reload();
+    // Whether the rows of `repo` can take the shown rows' place (setRepo):
+    // rows of the same shape (groups, or single fonts), or none at all.
+    bool canShow(const OutlineRepo& repo) const;
+    // Shows another repository's rows in place of the shown ones, as one
+    // change of the table (a new filter of the list): rows that stay keep
+    // their place, selection and open state and repaint only when they show
+    // other fonts; rows that go or come are removed or inserted. Rows in
+    // another order are shown anew (a reset); returns whether they were.
+    // The rows follow the new container when they followed the old one.
+    bool setRepo(std::shared_ptr<OutlineRepo> repo);
     // Has the rows follow the container's own changes for as long as the
     // controller lives: the initial state reloads, an update moves, inserts,
     // removes and repaints rows in place.
@@ -181,6 +191,9 @@ private:
     std::optional<std::vector<RowOperations::OutlineGroup>> outline(const std::vector<std::size_t>& modifiedRows) override;
     void rowsWillReset() override;
     void rowsWillChange() override;
+    // A family that stays across setRepo() shows other faces when its faces
+    // are other fonts; of one never shown, the view only counted the faces.
+    RowOperations::Swapped swappedRow(std::size_t row, const ListRow& shown) override;
     // How a group shows now against how it showed (none: never shown).
     Faces compared(const std::optional<OutlineRepo::Group>& before, const OutlineRepo::Group& after);
 

@@ -118,6 +118,37 @@ void LiveListModel::applyChanges(const CollectionChange& change)
     emit changeApplied();
 }
 
+RowOperations::Swapped LiveListModel::swappedRow(std::size_t, const ListRow&) { return RowOperations::Swapped::same; }
+
+void LiveListModel::replaceSource(const std::function<void()>& swap)
+{
+    const bool following = isFollowing();
+    stopFollowing();
+    // The shown rows are known by their keys, read from the old source while it is there.
+    for (std::size_t row = 0; row < rows_.count(); ++row)
+        rows_.key(row, *this);
+    swap();
+    const Notifier* notifier = rowsNotifier();
+    shownVersion_ = notifier ? notifier->deliveredVersion() : 0;
+    rowsWillChange();
+    std::optional<std::vector<RowStep>> steps;
+    if (auto made = outline({}))
+        steps = rows_.plan(*made);
+    else
+        steps = rows_.planSwap(*this, [this](std::size_t row, const ListRow& shown) { return swappedRow(row, shown); });
+    if (steps) {
+        run(*steps);
+        rowsDidChange();
+        emit changeApplied();
+    } else {
+        // Not reached: the comparison of two lists of keys always fits them.
+        rowsDidChange();
+        reloadRows();
+    }
+    if (following)
+        follow();
+}
+
 void LiveListModel::run(const std::vector<RowStep>& steps)
 {
     for (const RowStep& step : steps) {

@@ -23,6 +23,7 @@
 
 #include <QAbstractItemModel>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,19 @@ protected:
     outline(const std::vector<std::size_t>& modifiedRows);
     // The key of a top-level row, read when it was not.
     const RowKey& rowKey(std::size_t row) const;
+    // Another source of the same rows (a new filter or order of the list)
+    // takes the old one's place: `swap` puts it in place in the subclass.
+    // The view then hears of the new source's rows as one change against
+    // the shown ones, compared by key (groups made whole: by their
+    // outlines), so that rows that stay keep what the view holds of them (a
+    // selection, an open group) and only rows that came, went or show
+    // otherwise are painted again. The rows follow the new source when they
+    // followed the old one.
+    void replaceSource(const std::function<void()>& swap);
+    // How a row whose key both sources have shows from the new source (its
+    // row there, and the row as shown; RowOperations::Swapped). The same by
+    // default.
+    virtual RowOperations::Swapped swappedRow(std::size_t row, const ListRow& shown);
     // Around a change or a reset; the store is already in its new state.
     // A reset hears of both.
     virtual void rowsWillReset() {}

@@ -107,6 +107,10 @@ public:
     // The activation column's cells reach 7 px beyond the column on each side.
     QRect visualRect(const QModelIndex& index) const override;
 
+    // Lays the rows out now when a change of the rows asked for a layout
+    // (a delayed one), so that the scroll range follows them.
+    void layOutPendingItems() { executeDelayedItemsLayout(); }
+
     // The keys held now; the application's unless a test replaces them.
     void setModifierReader(std::function<Qt::KeyboardModifiers()> reader) { modifiers_ = std::move(reader); }
 

@@ -194,8 +194,51 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     hideMessage();
     const int previousOffset = tableController_ ? tableController_->outlineView()->verticalScrollBar()->value() : 0;
 
-    // A new list is a new outline: its model and view replace the old ones.
     auto repo = std::make_shared<OutlineRepo>(std::move(container), storage_->store()->db());
+    OutlineView* view = nullptr;
+    if (tableController_ && tableController_->canShow(*repo)) {
+        showRows(std::move(repo));
+        view = tableController_->outlineView();
+        // The rows are laid out now, so that the scroll range takes the
+        // offset; rows that all stayed keep their layout.
+        view->layOutPendingItems();
+    } else {
+        makeTable(std::move(repo));
+        view = tableController_->outlineView();
+        view->doItemsLayout();
+    }
+    const int offset = reveal.kind == GridReveal::Kind::instant ? previousOffset
+                                                                 : static_cast<int>(reveal.pos.offset.value_or(0));
+    view->verticalScrollBar()->setValue(offset);
+}
+
+void OverviewTableController::showRows(std::shared_ptr<OutlineRepo> repo)
+{
+    // Other rows of the same list (a new filter or order): the table and its
+    // view stay, with their columns, selection and open families; the rows
+    // change as they would with the container. The row the current one
+    // stood on may go: that is no move of the user's to another font, so
+    // the main font stays and the table has no current row.
+    OutlineView* view = tableController_->outlineView();
+    const QPersistentModelIndex current = view->currentIndex();
+    const bool hadCurrent = current.isValid();
+    replacingRows_ = true;
+    applyingColumns_ = true;
+    const bool shownAnew = tableController_->setRepo(repo);
+    applyingColumns_ = false;
+    if (hadCurrent && !current.isValid())
+        view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    replacingRows_ = false;
+    repo_ = std::move(repo);
+    // Rows shown anew took the default widths of their columns.
+    if (shownAnew)
+        applyColumnWidths();
+    showSortIndicator();
+}
+
+void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
+{
+    // Rows of another shape: a new table and view replace the old ones.
     auto table = std::make_unique<FontTableController>(repo, storage_->store()->db());
     std::vector<FontTableColumn> shown;
     for (const auto& column : columnStorage_.tableColumns())
@@ -261,6 +304,8 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     // The row the user moves to becomes the main font of the preview row.
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
                      [this](const QModelIndex& current) {
+                         if (replacingRows_)
+                             return;
                          const auto fonts = tableController_->fonts(current);
                          if (!fonts.empty())
                              delegate_.mainFontChanged(fonts.front());
@@ -296,12 +341,6 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
         if (plain && prefs_.integer(Preferences::cellActionPrimary()) == 1)
             openDetail(row);
     });
-
-    // The rows are laid out now, so that the scroll range takes the offset.
-    view->doItemsLayout();
-    const int offset = reveal.kind == GridReveal::Kind::instant ? previousOffset
-                                                                 : static_cast<int>(reveal.pos.offset.value_or(0));
-    view->verticalScrollBar()->setValue(offset);
 }
 
 void OverviewTableController::openDetail(const QModelIndex& row)

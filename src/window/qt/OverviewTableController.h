@@ -7,7 +7,9 @@
 // "overviewTableFit" is on, the shown columns are fitted into the table's
 // width after a column is shown or hidden and when the switch is turned on;
 // the header's menu offers the switch. Changes of the shown
-// container reach the table as row changes. Main thread only.
+// container reach the table as row changes, and so does a new container of
+// the same shape of rows (a new filter or order): the table, its view and
+// what they hold (columns, selection, open families) stay. Main thread only.
 
 #include "library/EmptyContainer.h"
 #include "library/MainStorage.h"
@@ -56,6 +58,10 @@ public:
     void setMainFont(const std::optional<FontItem>& item, const std::optional<ManagedFont>& font) override;
 
 private:
+    // The rows of a new container in the shown table, as one change of its rows.
+    void showRows(std::shared_ptr<OutlineRepo> repo);
+    // A new table and view for the rows, in place of the shown ones.
+    void makeTable(std::shared_ptr<OutlineRepo> repo);
     void displayConfigChanged(const DisplayConfig& config) override;
     void clearFonts() override { setContainer(std::make_shared<EmptyContainer>(), GridReveal::instant()); }
     void saveColumns();
@@ -93,6 +99,9 @@ private:
     // Set while the table's sections are laid out from the stored layout:
     // those are no user's resizes.
     bool applyingColumns_ = false;
+    // Set while the rows of a new container replace the shown ones: a
+    // current row that moves with them is no move of the user's.
+    bool replacingRows_ = false;
 };
 
 } // namespace glyphora

@@ -12,12 +12,14 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
+#include "library/NameFilter.h"
 #include "storage/Database.h"
 #include "ui/qt/GridView.h"
 #include "lists/qt/FontTableController.h"
 #include "lists/qt/GridController.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -205,6 +207,104 @@ TEST(OverviewEndToEnd, QuickCollectionAndBackRestoresTheGridPosition)
 } // namespace glyphora
 
 namespace glyphora {
+
+// The fonts of the families shown, each family's ids sorted, families in row order.
+std::vector<std::vector<std::string>> shownFamilies(FontTableController& table)
+{
+    std::vector<std::vector<std::string>> shown;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        std::vector<std::string> ids;
+        for (const ManagedFont& font : table.fonts(table.index(row, 0)))
+            ids.push_back(font.id);
+        std::sort(ids.begin(), ids.end());
+        shown.push_back(std::move(ids));
+    }
+    return shown;
+}
+
+std::vector<std::shared_ptr<const FontPredicatable>> familySearch(const std::string& text)
+{
+    return {std::make_shared<const NameFilter>(*NameFilter::make(text, {SearchOption::family}))};
+}
+
+// A search typed into the list changes the shown table's rows in place: the
+// same table and view, rows removed and inserted rather than a reset, the
+// selected family still selected, the columns and sort arrow as they were;
+// a search typed over one still being read shows the later one's fonts.
+TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
+{
+    OverviewWorld w;
+    w.host->window.resize(720, 360);
+    Overview::save(Overview::Display::list, w.prefs);
+    w.coordinator->setTags({Tag::all()}, {});
+    ASSERT_TRUE(w.list());
+    std::optional<ManagedFont> facts, cff;
+    for (const ManagedFont& font : w.library.fonts()) {
+        if (font.familyName.find("Facts") != std::string::npos)
+            facts = font;
+        if (font.familyName.find("CFF") != std::string::npos)
+            cff = font;
+    }
+    ASSERT_TRUE(facts && cff);
+    auto everything = [&] {
+        std::vector<std::string> ids;
+        for (const auto& family : shownFamilies(w.list()->tableController()))
+            ids.insert(ids.end(), family.begin(), family.end());
+        return ids.size() == w.library.fonts().size();
+    };
+    ASSERT_TRUE(testing::waitUntil(everything));
+    // The table shown now: a table made anew would leave `table` behind.
+    auto shown = [&]() -> FontTableController& { return w.list()->tableController(); };
+    FontTableController& table = shown();
+    OutlineView* view = table.outlineView();
+    const int families = table.rowCount();
+    ASSERT_GE(families, 3);
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    const QModelIndex factsRow = table.fontIndex(facts->id).parent();
+    ASSERT_TRUE(factsRow.isValid());
+    view->selectRows({factsRow});
+    QHeaderView* header = view->header();
+    const int nameColumn = table.column(FontTableColumn::name);
+    header->resizeSection(nameColumn, 233);
+    const int sortSection = header->sortIndicatorSection();
+
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+    w.coordinator->setFilters(familySearch("Facts"));
+    ASSERT_TRUE(testing::waitUntil([&] { return shown().rowCount() == 1; }));
+    ASSERT_EQ(&shown(), &table);
+    EXPECT_EQ(table.outlineView(), view);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_GT(removed.count(), 0);
+    EXPECT_TRUE(table.fontIndex(facts->id).isValid());
+    // The selected family stayed, and so did what the header shows.
+    const std::vector<ManagedFont> selected = table.fonts(view->selectedRows());
+    EXPECT_TRUE(std::any_of(selected.begin(), selected.end(),
+                            [&](const ManagedFont& font) { return font.id == facts->id; }));
+    EXPECT_EQ(header->sectionSize(nameColumn), 233);
+    EXPECT_EQ(header->sortIndicatorSection(), sortSection);
+    testing::saveShot(w.host->window, "overview-list-searched");
+
+    // The search cleared: the other families come back as inserted rows.
+    w.coordinator->setFilters({});
+    ASSERT_TRUE(testing::waitUntil(everything));
+    ASSERT_EQ(&shown(), &table);
+    EXPECT_EQ(table.rowCount(), families);
+    EXPECT_GT(inserted.count(), 0);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(table.outlineView(), view);
+
+    // Two searches typed at once: only the later one's fonts show, then and after.
+    w.coordinator->setFilters(familySearch("Facts"));
+    w.coordinator->setFilters(familySearch("CFF"));
+    const std::vector<std::vector<std::string>> cffOnly{{cff->id}};
+    ASSERT_TRUE(testing::waitUntil([&] { return shownFamilies(shown()) == cffOnly; }));
+    testing::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(shownFamilies(shown()), cffOnly);
+    EXPECT_EQ(&shown(), &table);
+}
 
 // The activation badges of the grid's cells and of the table's rows go
 // through the coordinator to the one set of font actions, with the row's
