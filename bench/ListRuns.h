@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace glyphora::bench {
@@ -41,8 +42,8 @@ struct Figures {
 };
 
 // Every row's names, read with SQLite alone: what any list of the library
-// must at least read.
-inline double plainRead(const std::filesystem::path& file)
+// must at least read; `tail` gives the order, or a filter and its order.
+inline double plainRead(const std::filesystem::path& file, const std::string& tail = "ORDER BY \"name\"")
 {
     const auto start = BenchClock::now();
     sqlite3* db = nullptr;
@@ -51,10 +52,9 @@ inline double plainRead(const std::filesystem::path& file)
         return -1;
     }
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT \"_key\", \"id\", \"name\", \"displayName\", \"familyName\", \"subFamilyName\" "
-                       "FROM \"font\" ORDER BY \"name\"",
-                       -1, &statement, nullptr);
+    const std::string sql =
+        "SELECT \"_key\", \"id\", \"name\", \"displayName\", \"familyName\", \"subFamilyName\" FROM \"font\" " + tail;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
     std::size_t bytes = 0;
     while (statement && sqlite3_step(statement) == SQLITE_ROW)
         for (int column = 1; column < 6; ++column)

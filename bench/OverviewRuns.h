@@ -125,6 +125,23 @@ struct OverviewRun {
     }
 };
 
+// The list shows rows, painted now.
+inline bool listPainted(OverviewRun& run)
+{
+    if (!run.list() || run.list()->tableController().rowCount() == 0)
+        return false;
+    run.host->window.repaint();
+    return true;
+}
+
+// The grid shows `cells` cells, each visible one with its title.
+inline bool gridTitled(OverviewRun& run, std::int64_t cells)
+{
+    return run.grid() && run.gridCount() == cells && run.everyVisibleCell([](const PreviewGridCell& cell) {
+               return cell.shownTitle() && !cell.shownTitle()->empty();
+           });
+}
+
 inline void setDisplay(Overview::Display display)
 {
     Preferences& prefs = Preferences::shared();

@@ -29,6 +29,7 @@
 #include "lists/qt/OutlineView.h"
 
 #include "LinkedLibrary.h"
+#include "ListRuns.h"
 #include "LoadAverage.h"
 #include "OverviewRuns.h"
 #include "QtBenchRuns.h"
@@ -53,76 +54,6 @@ using Clock = BenchClock;
 
 namespace {
 
-double threadCPUms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// Wall and main-thread time of one step.
-struct Span {
-    Clock::time_point wallStart = Clock::now();
-    double cpuStart = threadCPUms();
-    double wall() const { return msSince(wallStart); }
-    double cpu() const { return threadCPUms() - cpuStart; }
-};
-
-struct Figures {
-    std::vector<double> wall, cpu;
-    void add(const Span& span)
-    {
-        wall.push_back(span.wall());
-        cpu.push_back(span.cpu());
-    }
-};
-
-// Every row's names, read with SQLite alone: what any list of the library
-// must at least read. `tail` ends the query: which rows, in which order.
-double plainRead(const fs::path& file, const std::string& tail = "ORDER BY \"name\"")
-{
-    const auto start = Clock::now();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
-    sqlite3_stmt* statement = nullptr;
-    const std::string sql =
-        "SELECT \"_key\", \"id\", \"name\", \"displayName\", \"familyName\", \"subFamilyName\" FROM \"font\" " + tail;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-    std::size_t bytes = 0;
-    while (statement && sqlite3_step(statement) == SQLITE_ROW)
-        for (int column = 1; column < 6; ++column)
-            bytes += std::size_t(sqlite3_column_bytes(statement, column));
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return bytes > 0 ? msSince(start) : -1;
-}
-
-bool listPainted(OverviewRun& run)
-{
-    if (!run.list() || run.list()->tableController().rowCount() == 0)
-        return false;
-    run.host->window.repaint();
-    return true;
-}
-
-bool gridTitled(OverviewRun& run, int faces)
-{
-    return run.grid() && run.gridCount() == faces && run.everyVisibleCell([](const PreviewGridCell& cell) {
-               return cell.shownTitle() && !cell.shownTitle()->empty();
-           });
-}
-
-void report(const char* step, const Figures& figures, double reference, const char* target)
-{
-    std::printf("  %-11s main thread median %8.1f ms (longest %8.1f), wall median %8.1f ms", step, median(figures.cpu),
-                *std::max_element(figures.cpu.begin(), figures.cpu.end()), median(figures.wall));
-    if (reference > 0)
-        std::printf(", %.1fx the plain read", median(figures.wall) / reference);
-    std::printf("%s%s\n", *target ? ", target " : "", target);
-}
 
 bool benchList(int faces, int passes)
 {

@@ -44,21 +44,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool listPainted(OverviewRun& run)
-{
-    if (!run.list() || run.list()->tableController().rowCount() == 0)
-        return false;
-    run.host->window.repaint();
-    return true;
-}
-
-bool gridTitled(OverviewRun& run, std::int64_t cells)
-{
-    return run.grid() && run.gridCount() == cells && run.everyVisibleCell([](const PreviewGridCell& cell) {
-               return cell.shownTitle() && !cell.shownTitle()->empty();
-           });
-}
-
 void press(QWidget& target, int key, Qt::KeyboardModifiers modifiers)
 {
     QKeyEvent down(QEvent::KeyPress, key, modifiers);
