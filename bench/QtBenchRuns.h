@@ -2,12 +2,16 @@
 // Timing a Qt program's work offscreen: the event loop and the main queue
 // run until a condition holds, or until nothing is left to run.
 
+#include "BenchScratch.h"
 #include "ui/qt/MainQueuePump.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -53,6 +57,25 @@ inline void settle()
         quiet = ran ? 0 : quiet + 1;
         QThread::usleep(1000);
     }
+}
+
+// The entry of a benchmark that drives the views itself: the program's
+// folders in the run's scratch folder, Qt offscreen unless told otherwise,
+// and the main queue drained by the event loop while `body` runs; its
+// result is the exit code.
+inline int runOffscreen(int argc, char** argv, const std::function<int()>& body)
+{
+    sandbox();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    MainQueuePump pump(application);
+    return body();
+}
+
+// A count given as argument `index` (at least 1), else `fallback`.
+inline int countArgument(int argc, char** argv, int index, int fallback)
+{
+    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
 }
 
 } // namespace glyphora::bench

@@ -344,18 +344,16 @@ bool benchScroll(const fs::path& library)
 
 int main(int argc, char** argv)
 {
-    sandbox();
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    MainQueuePump pump(application);
-    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string part = argc > 2 ? argv[2] : "all";
-    const auto madeAt = Clock::now();
-    const fs::path library = makeLinkedLibrary(10'000, 20);
-    std::printf("library of 10000 faces in families of 20 made in %.0f ms\n", msSince(madeAt));
-    if ((part == "all" || part == "open") && !benchOpen(library, passes))
-        return 1;
-    if ((part == "all" || part == "scroll") && !benchScroll(library))
-        return 1;
-    return 0;
+    return runOffscreen(argc, argv, [&] {
+        const int passes = countArgument(argc, argv, 1, 5);
+        const std::string part = argc > 2 ? argv[2] : "all";
+        const auto madeAt = Clock::now();
+        const fs::path library = makeLinkedLibrary(10'000, 20);
+        std::printf("library of 10000 faces in families of 20 made in %.0f ms\n", msSince(madeAt));
+        if ((part == "all" || part == "open") && !benchOpen(library, passes))
+            return 1;
+        if ((part == "all" || part == "scroll") && !benchScroll(library))
+            return 1;
+        return 0;
+    });
 }

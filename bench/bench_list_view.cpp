@@ -196,23 +196,21 @@ bool benchFamilies(int faces, int facesPerFamily, int passes)
 
 int main(int argc, char** argv)
 {
-    sandbox();
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    MainQueuePump pump(application);
-    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    if (argc > 2 && std::string(argv[2]) == "families") {
-        const int faces = argc > 3 ? std::max(facesPerRun, std::atoi(argv[3]) / facesPerRun * facesPerRun) : 10'000;
-        const int perFamily = argc > 4 ? std::max(2, std::atoi(argv[4])) : 6;
-        return benchFamilies(faces, perFamily, passes) ? 0 : 1;
-    }
-    std::vector<int> sizes;
-    for (int i = 2; i < argc; ++i)
-        sizes.push_back(std::max(facesPerRun, std::atoi(argv[i]) / facesPerRun * facesPerRun));
-    if (sizes.empty())
-        sizes = {10'000, 100'000};
-    for (const int faces : sizes)
-        if (!benchList(faces, passes))
-            return 1;
-    return benchFamilies(10'000, 6, passes) ? 0 : 1;
+    return runOffscreen(argc, argv, [&] {
+        const int passes = countArgument(argc, argv, 1, 3);
+        if (argc > 2 && std::string(argv[2]) == "families") {
+            const int faces = argc > 3 ? std::max(facesPerRun, std::atoi(argv[3]) / facesPerRun * facesPerRun) : 10'000;
+            const int perFamily = argc > 4 ? std::max(2, std::atoi(argv[4])) : 6;
+            return benchFamilies(faces, perFamily, passes) ? 0 : 1;
+        }
+        std::vector<int> sizes;
+        for (int i = 2; i < argc; ++i)
+            sizes.push_back(std::max(facesPerRun, std::atoi(argv[i]) / facesPerRun * facesPerRun));
+        if (sizes.empty())
+            sizes = {10'000, 100'000};
+        for (const int faces : sizes)
+            if (!benchList(faces, passes))
+                return 1;
+        return benchFamilies(10'000, 6, passes) ? 0 : 1;
+    });
 }

@@ -251,22 +251,20 @@ bool benchRename(int renames, const std::vector<Overview::Display>& displays, in
 
 int main(int argc, char** argv)
 {
-    sandbox();
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    MainQueuePump pump(application);
-    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const int renames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
-    const std::string part = argc > 3 ? argv[3] : "all";
-    if ((part == "all" || part == "open") && !benchOpen(passes))
-        return 1;
-    std::vector<Overview::Display> displays;
-    if (part == "all" || part == "rename" || part == "rename-list")
-        displays.push_back(Overview::Display::list);
-    if (part == "all" || part == "rename" || part == "rename-grid")
-        displays.push_back(Overview::Display::grid);
-    const int renameFaces = argc > 4 ? std::max(facesPerRun, std::atoi(argv[4])) : 100'000;
-    if (!displays.empty() && !benchRename(renames, displays, renameFaces))
-        return 1;
-    return 0;
+    return runOffscreen(argc, argv, [&] {
+        const int passes = countArgument(argc, argv, 1, 5);
+        const int renames = countArgument(argc, argv, 2, 20);
+        const std::string part = argc > 3 ? argv[3] : "all";
+        if ((part == "all" || part == "open") && !benchOpen(passes))
+            return 1;
+        std::vector<Overview::Display> displays;
+        if (part == "all" || part == "rename" || part == "rename-list")
+            displays.push_back(Overview::Display::list);
+        if (part == "all" || part == "rename" || part == "rename-grid")
+            displays.push_back(Overview::Display::grid);
+        const int renameFaces = argc > 4 ? std::max(facesPerRun, std::atoi(argv[4])) : 100'000;
+        if (!displays.empty() && !benchRename(renames, displays, renameFaces))
+            return 1;
+        return 0;
+    });
 }

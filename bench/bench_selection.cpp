@@ -243,19 +243,17 @@ bool benchSelection(int faces, int facesPerFamily, int passes)
 
 int main(int argc, char** argv)
 {
-    sandbox();
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    MainQueuePump pump(application);
-    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const int facesPerFamily = argc > 2 ? std::max(1, std::atoi(argv[2])) : 6;
-    std::vector<int> sizes;
-    for (int i = 3; i < argc; ++i)
-        sizes.push_back(std::max(facesPerRun, std::atoi(argv[i]) / facesPerRun * facesPerRun));
-    if (sizes.empty())
-        sizes = {10'000, 100'000};
-    for (const int faces : sizes)
-        if (!benchSelection(faces, facesPerFamily, passes))
-            return 1;
-    return 0;
+    return runOffscreen(argc, argv, [&] {
+        const int passes = countArgument(argc, argv, 1, 3);
+        const int facesPerFamily = countArgument(argc, argv, 2, 6);
+        std::vector<int> sizes;
+        for (int i = 3; i < argc; ++i)
+            sizes.push_back(std::max(facesPerRun, std::atoi(argv[i]) / facesPerRun * facesPerRun));
+        if (sizes.empty())
+            sizes = {10'000, 100'000};
+        for (const int faces : sizes)
+            if (!benchSelection(faces, facesPerFamily, passes))
+                return 1;
+        return 0;
+    });
 }
