@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -164,6 +165,52 @@ inline void saveShot(const std::string& pixels, const std::string& name)
     out << "P6\n" << screenWidth << " " << screenHeight << "\n255\n";
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
         out << pixels[i + 2] << pixels[i + 1] << pixels[i];
+}
+
+struct Settled {
+    bool ok = false;
+    double ms = 0;
+    double grabIntervalMs = 0;
+    std::string pixels;
+};
+
+// Grabs from `start` until the screen stays the same for `quiet` (and differs
+// from `before`, unless `mayStay`), for `limit` at most: the time to the first
+// grab that shows the settled screen (each grab is stamped with the moment it
+// began: what it shows was drawn by then at the latest), and its pixels.
+inline Settled settle(const Screen& screen, Clock::time_point start, std::uint64_t before, bool mayStay,
+                      Clock::duration quiet, Clock::duration limit)
+{
+    struct Grab {
+        Clock::time_point at;
+        std::uint64_t hash;
+    };
+    std::vector<Grab> grabs;
+    Clock::time_point changedAt = start;
+    std::optional<std::uint64_t> current;
+    Settled result;
+    while (Clock::now() - start < limit) {
+        const auto at = Clock::now();
+        auto pixels = screen.grab();
+        if (!pixels)
+            return result;
+        const std::uint64_t hash = hashOf(*pixels);
+        grabs.push_back({at, hash});
+        if (hash != current) {
+            current = hash;
+            changedAt = at;
+            result.pixels = std::move(*pixels);
+        } else if (at - changedAt >= quiet && (mayStay || hash != before)) {
+            const auto first =
+                std::find_if(grabs.begin(), grabs.end(), [&](const Grab& g) { return g.hash == *current; });
+            result.ok = true;
+            result.ms = msBetween(start, first->at);
+            result.grabIntervalMs =
+                msBetween(grabs.front().at, grabs.back().at) / double(std::max<std::size_t>(1, grabs.size() - 1));
+            return result;
+        }
+    }
+    return result;
 }
 
 // The program's home under the scratch folder: the library as its store, and

@@ -58,47 +58,20 @@ struct Run {
 Run startOnce(const Screen& screen, const std::vector<std::string>& program, const std::vector<std::string>& environment,
               const fs::path& log, const std::string& name)
 {
-    struct Grab {
-        Clock::time_point at;
-        std::uint64_t hash;
-    };
-    std::vector<Grab> grabs;
-    std::string last;
     // The display before the program draws on it: a program that shows
     // nothing for a while leaves it unchanged, and that is never its screen.
     const auto before = screen.grab();
-    const bool knowsEmpty = before.has_value();
-    const std::uint64_t empty = knowsEmpty ? hashOf(*before) : 0;
     const auto start = Clock::now();
     const pid_t child = spawn(program, environment, log);
-    Clock::time_point changedAt = start;
-    std::optional<std::uint64_t> current;
-    Run run;
-    while (Clock::now() - start < runLimit) {
-        const auto at = Clock::now();
-        auto pixels = screen.grab();
-        if (!pixels)
-            break;
-        const std::uint64_t hash = hashOf(*pixels);
-        grabs.push_back({at, hash});
-        if (hash != current) {
-            current = hash;
-            changedAt = at;
-            last = std::move(*pixels);
-        } else if (at - changedAt >= settleTime && !(knowsEmpty && hash == empty)) {
-            run.settled = true;
-            break;
-        }
-    }
+    const Settled settled = settle(screen, start, before ? hashOf(*before) : 0, !before, settleTime, runLimit);
     stop(child);
-    if (!run.settled || grabs.empty())
+    Run run;
+    if (!settled.ok)
         return run;
-    // Each grab is stamped with the moment it began: the screen it shows was
-    // drawn by then at the latest.
-    const auto first = std::find_if(grabs.begin(), grabs.end(), [&](const Grab& g) { return g.hash == *current; });
-    run.firstFinishedMs = msBetween(start, first->at);
-    run.grabIntervalMs = msBetween(grabs.front().at, grabs.back().at) / double(std::max<std::size_t>(1, grabs.size() - 1));
-    saveShot(last, name);
+    run.settled = true;
+    run.firstFinishedMs = settled.ms;
+    run.grabIntervalMs = settled.grabIntervalMs;
+    saveShot(settled.pixels, name);
     return run;
 }
 

@@ -33,47 +33,6 @@ using namespace glyphora::bench::program;
 constexpr auto quietTime = 500ms;
 constexpr auto stepLimit = 30s;
 
-struct Settled {
-    bool ok = false;
-    double ms = 0;
-    double grabIntervalMs = 0;
-};
-
-// Grabs from `start` until the screen stays the same for quietTime (and has
-// changed from `before`, unless `mayStay`); the time to its first grab.
-Settled settle(const Screen& screen, Clock::time_point start, std::uint64_t before, bool mayStay)
-{
-    struct Grab {
-        Clock::time_point at;
-        std::uint64_t hash;
-    };
-    std::vector<Grab> grabs;
-    Clock::time_point changedAt = start;
-    std::optional<std::uint64_t> current;
-    Settled result;
-    while (Clock::now() - start < stepLimit) {
-        const auto at = Clock::now();
-        const auto pixels = screen.grab();
-        if (!pixels)
-            return result;
-        const std::uint64_t hash = hashOf(*pixels);
-        grabs.push_back({at, hash});
-        if (hash != current) {
-            current = hash;
-            changedAt = at;
-        } else if (at - changedAt >= quietTime && (mayStay || hash != before)) {
-            const auto first =
-                std::find_if(grabs.begin(), grabs.end(), [&](const Grab& g) { return g.hash == *current; });
-            result.ok = true;
-            result.ms = msBetween(start, first->at);
-            result.grabIntervalMs =
-                msBetween(grabs.front().at, grabs.back().at) / double(std::max<std::size_t>(1, grabs.size() - 1));
-            return result;
-        }
-    }
-    return result;
-}
-
 std::uint64_t screenHash(const Screen& screen)
 {
     const auto pixels = screen.grab();
@@ -118,7 +77,7 @@ int main(int argc, char** argv)
     double grabInterval = 0;
     for (int run = 1; run <= runs; ++run) {
         const pid_t child = spawn(program, world.environment, home / "program.log");
-        auto started = settle(screen, Clock::now(), screenHash(screen), false);
+        auto started = settle(screen, Clock::now(), screenHash(screen), false, quietTime, stepLimit);
         if (!started.ok) {
             std::printf("run %d: the program's screen never settled\n", run);
             stop(child);
@@ -128,7 +87,7 @@ int main(int argc, char** argv)
             const std::uint64_t before = screenHash(screen);
             const auto start = Clock::now();
             act();
-            const Settled settled = settle(screen, start, before, mayStay);
+            const Settled settled = settle(screen, start, before, mayStay, quietTime, stepLimit);
             if (!settled.ok) {
                 std::printf("run %d: %s never settled\n", run, name.c_str());
                 return false;
@@ -144,7 +103,7 @@ int main(int argc, char** argv)
         for (int attempt = 0; attempt < 2; ++attempt) {
             const std::uint64_t before = screenHash(screen);
             screen.click(rowX, rowY, 1);
-            settle(screen, Clock::now(), before, true);
+            settle(screen, Clock::now(), before, true, quietTime, stepLimit);
         }
         const bool ok = step("select all", [&] { screen.controlKey(38); }) &&
                         step("context menu", [&] { screen.click(rowX, rowY + 40, 3); }) &&
