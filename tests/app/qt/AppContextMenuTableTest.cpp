@@ -33,28 +33,10 @@
 namespace glyphora {
 namespace {
 
+using testing::rightClick;
+using testing::shownMenu;
+
 using testing::SweepState;
-
-// A right click as the desktop delivers it.
-void rightClick(QWidget& widget, QPoint point)
-{
-    QTest::mousePress(&widget, Qt::RightButton, Qt::NoModifier, point);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget.mapToGlobal(point), Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-    QTest::mouseRelease(&widget, Qt::RightButton, Qt::NoModifier, point);
-}
-
-QMenu* shownMenu()
-{
-    QMenu* shown = nullptr;
-    testing::processEventsUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
-                shown = menu;
-        return shown != nullptr;
-    }, 5000);
-    return shown;
-}
 
 // Every text the menu shows for its rows, the header among them.
 QString menuTexts(QMenu& menu)

@@ -31,6 +31,9 @@
 namespace glyphora {
 namespace {
 
+using testing::rightClick;
+using testing::shownMenu;
+
 constexpr int families = 500;
 constexpr int facesPerFamily = 6;
 
@@ -57,26 +60,6 @@ struct AppManyFacesWorld : AppLibraryWorld {
     }
     std::size_t faceCount() const { return library.fonts().size(); }
 };
-
-void rightClick(QWidget& widget, QPoint point)
-{
-    QTest::mousePress(&widget, Qt::RightButton, Qt::NoModifier, point);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget.mapToGlobal(point), Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-    QTest::mouseRelease(&widget, Qt::RightButton, Qt::NoModifier, point);
-}
-
-QMenu* shownMenu()
-{
-    QMenu* shown = nullptr;
-    testing::processEventsUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
-                shown = menu;
-        return shown != nullptr;
-    }, 5000);
-    return shown;
-}
 
 bool offers(QMenu& menu, const QString& title)
 {

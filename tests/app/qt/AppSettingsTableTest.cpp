@@ -71,6 +71,8 @@
 namespace glyphora {
 namespace {
 
+using testing::rightClick;
+
 using testing::SweepState;
 
 PreferencesWindowController* settingsWindowOf()
@@ -256,15 +258,6 @@ exchange::BackupSavePanel* createBackupFromSettings(AppLibraryWorld& world)
         return nullptr;
     QTest::mouseClick(pane->exportButton(), Qt::LeftButton);
     return shownWindow<exchange::BackupSavePanel>();
-}
-
-// A right click as the desktop delivers it.
-void rightClick(QWidget& widget, QPoint point)
-{
-    QTest::mousePress(&widget, Qt::RightButton, Qt::NoModifier, point);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget.mapToGlobal(point), Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-    QTest::mouseRelease(&widget, Qt::RightButton, Qt::NoModifier, point);
 }
 
 // The titles of the visible rows of the font menu of the grid's first cell.

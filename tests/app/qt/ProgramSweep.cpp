@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -145,6 +146,26 @@ bool WindowJanitor::closeAll(int limitMs)
         for (const QPointer<QWidget>& widget : open)
             answer(widget);
     }
+}
+
+void rightClick(QWidget& widget, QPoint point)
+{
+    QTest::mousePress(&widget, Qt::RightButton, Qt::NoModifier, point);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget.mapToGlobal(point), Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+    QTest::mouseRelease(&widget, Qt::RightButton, Qt::NoModifier, point);
+}
+
+QMenu* shownMenu()
+{
+    QMenu* shown = nullptr;
+    processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+                shown = menu;
+        return shown != nullptr;
+    }, 5000);
+    return shown;
 }
 
 QString plainTitle(QString text)

@@ -84,6 +84,10 @@ std::vector<MenuPath> menuPaths(QMenuBar& bar);
 // The item at the path after validating every menu on the way; null when
 // the path no longer leads to an item.
 QAction* menuItem(QMenuBar& bar, const MenuPath& path);
+// A right click as the desktop delivers it: press, the context menu event, release.
+void rightClick(QWidget& widget, QPoint point);
+// The context menu shown now, waiting up to 5 s for one; null when none shows.
+QMenu* shownMenu();
 // Every leaf item of a (context) menu, submenus walked.
 std::vector<QAction*> leafItems(QMenu& menu);
 QString plainTitle(QString text);
