@@ -15,7 +15,8 @@
 //    the reference reads the same rows in that order with SQLite alone;
 //  - keystroke: a search text one letter longer (as typed in the search
 //    field), up to the list of the matching fonts painted; the reference
-//    reads the matching rows with SQLite alone.
+//    reads the matching rows with SQLite alone. The same typing again in the
+//    grid, up to its visible cells titled and painted.
 // Each figure is main-thread CPU time (what the window cannot answer during)
 // and wall time. The reference is a plain SQLite read of the same rows' names
 // in the same run.
@@ -123,7 +124,7 @@ bool benchFamilies(int faces, int facesPerFamily, int passes)
     const fs::path library = makeLinkedLibrary(faces, facesPerFamily);
     std::printf("list of %d faces in families of %d (library made in %.0f ms)\n", faces, facesPerFamily,
                 msSince(madeAt));
-    Figures sorting, typing;
+    Figures sorting, typing, gridTyping;
     std::vector<double> sortReads, typeReads;
     // The search texts typed, a letter at a time; each matches fewer fonts.
     const std::vector<std::string> typed{"F", "Fa", "Fam", "Fami", "Family 1", "Family 12"};
@@ -179,13 +180,51 @@ bool benchFamilies(int faces, int facesPerFamily, int passes)
             settle();
         }
         run.coordinator->setFilters({});
-        std::printf("  pass %d: header sort %.0f / %.0f ms, keystrokes %.0f ms at most (main thread)\n", pass + 1,
-                    sorting.cpu[sorting.cpu.size() - 2], sorting.cpu.back(),
-                    *std::max_element(typing.cpu.end() - std::ptrdiff_t(typed.size()), typing.cpu.end()));
+        settle();
+
+        // The same typing in the grid, the display a new library opens in.
+        Overview::save(Overview::Display::grid, Preferences::shared());
+        if (!pumpUntil([&] { return gridTitled(run, faces); })) {
+            std::fprintf(stderr, "the grid never showed titled cells\n");
+            return false;
+        }
+        settle();
+        for (const std::string& text : typed) {
+            const Container* before = run.grid()->gridController().container().get();
+            Span typing1;
+            run.coordinator->setFilters(
+                {std::make_shared<const NameFilter>(*NameFilter::make(text, {SearchOption::name}))});
+            if (!pumpUntil([&] {
+                    if (!run.grid() || run.grid()->gridController().container().get() == before ||
+                        !run.everyVisibleCell([](const PreviewGridCell& cell) {
+                            return cell.shownTitle() && !cell.shownTitle()->empty();
+                        }))
+                        return false;
+                    run.host->window.repaint();
+                    return true;
+                })) {
+                std::fprintf(stderr, "the grid never showed the search's fonts\n");
+                return false;
+            }
+            gridTyping.add(typing1);
+            settle();
+        }
+        run.coordinator->setFilters({});
+        Overview::save(Overview::Display::list, Preferences::shared());
+        std::string keystrokes;
+        for (auto at = typing.cpu.end() - std::ptrdiff_t(typed.size()); at != typing.cpu.end(); ++at)
+            keystrokes += (keystrokes.empty() ? "" : " / ") + std::to_string(int(*at + 0.5));
+        std::string gridKeystrokes;
+        for (auto at = gridTyping.cpu.end() - std::ptrdiff_t(typed.size()); at != gridTyping.cpu.end(); ++at)
+            gridKeystrokes += (gridKeystrokes.empty() ? "" : " / ") + std::to_string(int(*at + 0.5));
+        std::printf("  pass %d: header sort %.0f / %.0f ms, keystrokes %s ms, in the grid %s ms (main thread)\n",
+                    pass + 1, sorting.cpu[sorting.cpu.size() - 2], sorting.cpu.back(), keystrokes.c_str(),
+                    gridKeystrokes.c_str());
         settle();
     }
     report("header sort", sorting, median(sortReads), "200 ms main thread");
     report("keystroke", typing, median(typeReads), "16 ms main thread");
+    report("in the grid", gridTyping, median(typeReads), "16 ms main thread");
     std::printf("  plain SQLite read of the same rows: sorted median %.1f ms, searched median %.1f ms\n",
                 median(sortReads), median(typeReads));
     printLoadAverage("after these figures");

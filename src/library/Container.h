@@ -64,6 +64,26 @@ public:
         for (const ManagedFont& font : managedList(row))
             each(font);
     }
+    // All fonts of a row, lent to `use` by a container that holds them.
+    virtual void withFonts(std::size_t row, const std::function<void(const std::vector<ManagedFont>&)>& use) const
+    {
+        use(managedList(row));
+    }
+    // Every row's fonts in row order, lent to `each`: a pass over all rows
+    // (a sort) reads the store once here rather than once per row.
+    virtual void forEachRow(const std::function<void(std::size_t row, const std::vector<ManagedFont>&)>& each) const
+    {
+        for (std::size_t row = 0; row < count(); ++row)
+            withFonts(row, [&](const std::vector<ManagedFont>& fonts) { each(row, fonts); });
+    }
+    // The fonts of each of these rows, lent to `each` once per row in the
+    // order given: the cells on screen are read at once, not one by one.
+    virtual void forRows(const std::vector<std::size_t>& rows,
+                         const std::function<void(std::size_t row, const std::vector<ManagedFont>&)>& each) const
+    {
+        for (const std::size_t row : rows)
+            withFonts(row, [&](const std::vector<ManagedFont>& fonts) { each(row, fonts); });
+    }
     // How many fonts a row stands for.
     std::size_t fontCount(std::size_t row) const
     {

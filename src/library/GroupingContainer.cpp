@@ -71,7 +71,16 @@ GroupingContainer::GroupingContainer(std::vector<Tag> providingTags, Ordering or
 {
 }
 
-GroupingContainer::~GroupingContainer() { stopObserving(); }
+GroupingContainer::~GroupingContainer()
+{
+    stopObserving();
+    // Thousands of families take milliseconds to free, and the list that
+    // replaces this one (a search keystroke's) waits on the main thread
+    // meanwhile: a worker frees them.
+    if (grouper_.groups().size() > 256)
+        DispatchQueue::global(QualityOfService::background)
+            .async([freed = std::make_shared<Grouper<ManagedFont>>(std::move(grouper_))]() mutable { freed.reset(); });
+}
 
 void GroupingContainer::observe(const std::shared_ptr<GroupingContainer>& container)
 {

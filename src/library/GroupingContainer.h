@@ -72,6 +72,10 @@ public:
     AnyResolvable<StoredCollection<ManagedFont>> resolver() const override { return results_->resolver(); }
     ManagedFont managed(std::size_t row) const override;
     std::vector<ManagedFont> managedList(std::size_t row) const override { return grouper_.groups()[row]; }
+    void withFonts(std::size_t row, const std::function<void(const std::vector<ManagedFont>&)>& use) const override
+    {
+        use(grouper_.groups()[row]);
+    }
     void forEachFont(std::size_t row, const std::function<void(const ManagedFont&)>& each) const override
     {
         for (const ManagedFont& font : grouper_.groups()[row])

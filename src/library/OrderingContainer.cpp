@@ -42,13 +42,24 @@ std::shared_ptr<OrderingContainer> OrderingContainer::make(std::shared_ptr<Conta
 RemapperSource OrderingContainer::source() const
 {
     return {[this] { return parent_->count(); },
-            [this](RemapperSource::Index row) { return parent_->managedList(static_cast<std::size_t>(row)); },
+            [this](RemapperSource::Index row, const RemapperSource::FontsUse& use) {
+                parent_->withFonts(static_cast<std::size_t>(row), use);
+            },
             [this](RemapperSource::Index row, bool isNew) {
                 const auto parentRow = static_cast<std::size_t>(row);
                 if (!isNew)
                     return familySortName_(parent_->managed(parentRow));
-                const auto fonts = parent_->managedList(parentRow);
-                return fonts.empty() ? std::string() : familySortName_(fonts.front());
+                std::string name;
+                parent_->withFonts(parentRow, [&](const std::vector<ManagedFont>& fonts) {
+                    if (!fonts.empty())
+                        name = familySortName_(fonts.front());
+                });
+                return name;
+            },
+            [this](const std::function<void(RemapperSource::Index, const std::vector<ManagedFont>&)>& each) {
+                parent_->forEachRow([&](std::size_t row, const std::vector<ManagedFont>& fonts) {
+                    each(static_cast<RemapperSource::Index>(row), fonts);
+                });
             }};
 }
 

@@ -106,6 +106,16 @@ public:
     StoredCollection<ManagedFont> primaries() const override;
     AnyResolvable<StoredCollection<ManagedFont>> resolver() const override { return parent_->resolver(); }
     ManagedFont managed(std::size_t row) const override { return parent_->managed(parentIndex(row)); }
+    void forRows(const std::vector<std::size_t>& rows,
+                 const std::function<void(std::size_t row, const std::vector<ManagedFont>&)>& each) const override
+    {
+        std::vector<std::size_t> parentRows;
+        parentRows.reserve(rows.size());
+        for (const std::size_t row : rows)
+            parentRows.push_back(parentIndex(row));
+        std::size_t at = 0;
+        parent_->forRows(parentRows, [&](std::size_t, const std::vector<ManagedFont>& fonts) { each(rows[at++], fonts); });
+    }
     std::vector<ManagedFont> managedList(std::size_t row) const override
     {
         return parent_->managedList(parentIndex(row));

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,13 +29,24 @@ namespace glyphora {
 struct RemapperSource {
     using Index = CollectionChange::Index;
     std::function<std::size_t()> count;
-    // All fonts of a parent row.
-    std::function<std::vector<ManagedFont>(Index)> fonts;
+    using FontsUse = std::function<void(const std::vector<ManagedFont>&)>;
+    // Hands all fonts of a parent row to `use`: a parent that holds them
+    // lends them, as a sort of thousands of rows must not copy each row.
+    std::function<void(Index, const FontsUse& use)> fonts;
     // The family sort name that breaks ties when a new row is placed: of the
     // row's first font for the new row (`isNew`), of the row's representative
     // font for an existing one; "" without a family.
     std::function<std::string(Index row, bool isNew)> familySortName;
+    // Every row's fonts in row order, for a whole sort; when unset, row by row through `fonts`.
+    std::function<void(const std::function<void(Index, const std::vector<ManagedFont>&)>&)> everyRow;
 };
+
+// `fonts` for a parent that makes each row's fonts anew.
+inline std::function<void(RemapperSource::Index, const RemapperSource::FontsUse&)>
+madeFonts(std::function<std::vector<ManagedFont>(RemapperSource::Index)> make)
+{
+    return [make = std::move(make)](RemapperSource::Index row, const RemapperSource::FontsUse& use) { use(make(row)); };
+}
 
 // Turns positions recorded one insertion after another (each as it was at the
 // moment of its insertion) into the ascending final positions of the rows.
@@ -66,8 +78,13 @@ public:
         mapping_.clear();
         const auto n = static_cast<Index>(source.count());
         mapping_.reserve(static_cast<std::size_t>(n));
-        for (Index row = 0; row < n; ++row)
-            mapping_.push_back({row, sorter_.prop(source.fonts(row))});
+        if (source.everyRow)
+            source.everyRow([&](Index row, const std::vector<ManagedFont>& fonts) {
+                mapping_.push_back({row, sorter_.prop(fonts)});
+            });
+        else
+            for (Index row = 0; row < n; ++row)
+                mapping_.push_back({row, prop(source, row)});
         std::stable_sort(mapping_.begin(), mapping_.end(),
                          [&](const Entry& a, const Entry& b) { return sorter_.compare(a.prop, b.prop) < 0; });
         rebuildInverse();
@@ -114,9 +131,16 @@ public:
     }
 
 private:
+    Prop prop(const RemapperSource& source, Index row) const
+    {
+        std::optional<Prop> made;
+        source.fonts(row, [&](const std::vector<ManagedFont>& fonts) { made.emplace(sorter_.prop(fonts)); });
+        return std::move(*made);
+    }
+
     Index insert(const RemapperSource& source, Index row)
     {
-        Entry entry{row, sorter_.prop(source.fonts(row))};
+        Entry entry{row, prop(source, row)};
         const std::string name = source.familySortName(row, true);
         std::size_t lo = 0, hi = mapping_.size();
         while (lo < hi) {

@@ -1,5 +1,8 @@
 #include "library/ResultSetContainer.h"
 
+#include "library/GroupingContainer.h"
+#include "storage/LiveResults.h"
+
 namespace glyphora {
 
 ResultSetContainer::ResultSetContainer(std::vector<Tag> providingTags, Ordering ordering,
@@ -22,6 +25,52 @@ std::vector<FontItem> ResultSetContainer::items() const
         if (auto item = converter_->getFontItem(font))
             converted.push_back(std::move(*item));
     return converted;
+}
+
+void ResultSetContainer::forEachRow(
+    const std::function<void(std::size_t row, const std::vector<ManagedFont>&)>& each) const
+{
+    // A few hundred rows read one by one as quickly as at once.
+    constexpr std::size_t readAtOnceFrom = 256;
+    const auto& results = set_->results();
+    const std::vector<ObjectKey> keys = results->keys();
+    if (keys.size() >= readAtOnceFrom) {
+        // In parts, each on a connection of its own: a sort of ten thousand
+        // fonts waits for the slowest part rather than for every row's read.
+        auto fonts = GroupingContainer::readFonts(results->database()->configuration(), keys, 2'500);
+        if (fonts.size() == keys.size()) {
+            std::vector<ManagedFont> row(1);
+            for (std::size_t position = 0; position < fonts.size(); ++position) {
+                row.front() = std::move(fonts[position]);
+                each(position, row);
+            }
+            return;
+        }
+        // A font deleted after the snapshot leaves the positions apart: read
+        // as the rows stand, as any reader of the set does until its change comes.
+    }
+    Container::forEachRow(each);
+}
+
+void ResultSetContainer::forRows(const std::vector<std::size_t>& rows,
+                                 const std::function<void(std::size_t row, const std::vector<ManagedFont>&)>& each) const
+{
+    const auto& results = set_->results();
+    std::vector<ObjectKey> keys;
+    keys.reserve(rows.size());
+    for (const std::size_t row : rows)
+        keys.push_back(results->keyAt(row));
+    auto fonts = results->database()->objects<ManagedFont>(keys);
+    if (fonts.size() != keys.size()) {
+        // A font deleted after the snapshot: read as the rows stand.
+        Container::forRows(rows, each);
+        return;
+    }
+    std::vector<ManagedFont> one(1);
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        one.front() = std::move(fonts[at]);
+        each(rows[at], one);
+    }
 }
 
 Match ResultSetContainer::tagMatch(std::size_t row, const Tag& tag) const

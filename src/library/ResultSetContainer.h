@@ -28,6 +28,9 @@ public:
     AnyResolvable<StoredCollection<ManagedFont>> resolver() const override { return set_->resolver(); }
     ManagedFont managed(std::size_t row) const override { return (*set_)[row]; }
     std::vector<ManagedFont> managedList(std::size_t row) const override { return {(*set_)[row]}; }
+    void forEachRow(const std::function<void(std::size_t row, const std::vector<ManagedFont>&)>& each) const override;
+    void forRows(const std::vector<std::size_t>& rows,
+                 const std::function<void(std::size_t row, const std::vector<ManagedFont>&)>& each) const override;
 
     // A one-font row matches all or none, never some.
     Match tagMatch(std::size_t row, const Tag& tag) const override;

@@ -76,7 +76,7 @@ TEST(ActivationPropSorterOrder, RanksZeroToFiveAndBackWithTiesInParentOrder)
     // Parent rows: two rows of rank 3, then one of each other rank, shuffled.
     const std::vector<std::string> rows{"a", "-", "t-", "s", "aa", "a-", "t"};
     RemapperSource source{[&] { return rows.size(); },
-                          [&](CollectionChange::Index row) { return activationRow(rows[std::size_t(row)]); },
+                          madeFonts([&](CollectionChange::Index row) { return activationRow(rows[std::size_t(row)]); }),
                           [](CollectionChange::Index, bool) { return std::string(); }};
     auto shown = [&](const PropSortRemapper<ActivationPropSorter>& remapper) {
         std::vector<std::string> out;
@@ -152,7 +152,7 @@ TEST(LocationPropSorterOrder, PlacesFirstAndSpreadRowsAfterSingleOnesInBothDirec
     const std::vector<std::vector<std::string>> rows{
         {"//elsewhere"}, {"//second", "//first"}, {"//second"}, {"//first"}, {"//third"}, {"//first"}};
     RemapperSource source{[&] { return rows.size(); },
-                          [&](CollectionChange::Index row) { return locatedRow(rows[std::size_t(row)]); },
+                          madeFonts([&](CollectionChange::Index row) { return locatedRow(rows[std::size_t(row)]); }),
                           [](CollectionChange::Index, bool) { return std::string(); }};
     auto order = [&](bool ascending) {
         PropSortRemapper<LocationPropSorter> remapper(locationSorter(ascending));

@@ -2,7 +2,9 @@
 
 #include "library/EmptyContainer.h"
 #include "library/MainStorage.h"
+#include "library/OrderingContainer.h"
 #include "library/ResultsContainer.h"
+#include "storage/FontRepo.h"
 #include "library/TagContainer.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/paths/Paths.h"
@@ -299,6 +301,62 @@ TEST(Container, resolverHandsTheSetToAnotherThread)
             seen = idsOf(std::get<0>(resolved).toVector());
     }).join();
     EXPECT_EQ(seen.size(), 2u);
+}
+
+
+// A whole sort and the cells on screen read the rows' fonts at once; what
+// they are lent must be each row's own fonts, in the rows' order, over a
+// flat list and over its in-memory order alike.
+TEST(MainStorage, rowsReadAtOnceAreEachRowsOwnFonts)
+{
+    StorageFixture f;
+    // Past the size from which a whole pass reads the set at once.
+    constexpr int fonts = 300;
+    f.database->write([&] {
+        for (int i = 0; i < fonts; ++i) {
+            ManagedFont font;
+            font.id = "f" + std::to_string(1000 + i);
+            font.name = font.id;
+            // Designers in another order than the ids.
+            font.designer = "d" + std::to_string(1000 + (i * 7) % fonts);
+            f.database->add(font);
+        }
+    });
+    auto results = FontRepo(f.database).results(std::nullopt, {{"id", true}});
+    auto flat = std::make_shared<ResultsContainer>(std::vector<Tag>{}, Ordering{}, results->notifier(), results, nullptr,
+                                                   [](const ManagedFont&, const Tag&) { return false; });
+    ASSERT_EQ(flat->count(), std::size_t(fonts));
+    ASSERT_FALSE(flat->isGrouping());
+
+    auto ordered = makeOrderedContainer(flat, {Ordering::Key::designer, true}, f.database,
+                                        [](const ManagedFont&, const Tag&) { return false; });
+    bool delivered = false;
+    auto subscription = ordered->notifier()->subscribe([&](const CollectionChange&) { delivered = true; });
+    drainMainQueue([&] { return delivered; }, std::chrono::seconds(10));
+    ASSERT_EQ(ordered->count(), std::size_t(fonts));
+    for (std::size_t row = 1; row < ordered->count(); ++row)
+        ASSERT_LT(ordered->managed(row - 1).designer, ordered->managed(row).designer) << row;
+
+    for (const Container* container : std::initializer_list<const Container*>{flat.get(), ordered.get()}) {
+        std::vector<std::string> every;
+        container->forEachRow([&](std::size_t row, const std::vector<ManagedFont>& lent) {
+            ASSERT_EQ(lent.size(), 1u);
+            every.push_back(std::to_string(row) + " " + lent.front().id);
+        });
+        std::vector<std::string> expected;
+        for (std::size_t row = 0; row < container->count(); ++row)
+            expected.push_back(std::to_string(row) + " " + container->managed(row).id);
+        EXPECT_EQ(every, expected);
+
+        const std::vector<std::size_t> rows{299, 0, 150, 7, 150};
+        std::vector<std::string> some, someExpected;
+        container->forRows(rows, [&](std::size_t row, const std::vector<ManagedFont>& lent) {
+            some.push_back(std::to_string(row) + " " + lent.front().id);
+        });
+        for (const std::size_t row : rows)
+            someExpected.push_back(std::to_string(row) + " " + container->managed(row).id);
+        EXPECT_EQ(some, someExpected);
+    }
 }
 
 } // namespace

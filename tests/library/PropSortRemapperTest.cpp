@@ -41,9 +41,9 @@ struct SortedListFixture {
     RemapperSource source()
     {
         return {[this] { return rows.size(); },
-                [this](CollectionChange::Index row) {
+                madeFonts([this](CollectionChange::Index row) {
                     return std::vector<ManagedFont>{designedBy(rows[static_cast<std::size_t>(row)].designer)};
-                },
+                }),
                 [this](CollectionChange::Index row, bool) { return rows[static_cast<std::size_t>(row)].familySortName; }};
     }
     // Designers in display order.

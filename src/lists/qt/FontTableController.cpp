@@ -75,10 +75,13 @@ FontTableController::FontTableController(std::shared_ptr<OutlineRepo> repo, std:
     connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
         if (parent.isValid() || !view_ || isFlat())
             return;
-        for (int row = first; row <= last; ++row) {
-            view_->setFirstColumnSpanned(row, {}, true);
+        // Expanded first, while the view's layout is still pending, each row
+        // is only noted; spanning lays the view out once (a row spanned first
+        // would make every later expansion lay it out again).
+        for (int row = first; row <= last; ++row)
             view_->expand(index(row, 0));
-        }
+        for (int row = first; row <= last; ++row)
+            view_->setFirstColumnSpanned(row, {}, true);
     });
 }
 

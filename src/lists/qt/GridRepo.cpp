@@ -205,7 +205,7 @@ void GridRepo::setShowsRevealAnimation(bool on, GridView& grid)
     grid.revealOnMainQueue(std::vector<AnimatableCell*>(cells.begin(), cells.end()));
 }
 
-void GridRepo::fill(PreviewGridCell& cell, const FontItem& item) const
+void GridRepo::fill(PreviewGridCell& cell, const FontItem& item, const std::vector<ManagedFont>* fonts) const
 {
     // Another font's picture must not stand under this font's name while
     // the new one is drawn.
@@ -219,19 +219,24 @@ void GridRepo::fill(PreviewGridCell& cell, const FontItem& item) const
     cell.setTitle(family.value_or(names.localizedDisplayName.value_or(names.displayName)));
     // The name is known now; the picture follows when it is drawn.
     cell.showTitle();
-    cell.setActivationState(activation(cell.index));
+    cell.setActivationState(activation(cell.index, fonts));
     // A cell that stands for a family (families grouped) shows their number.
     const bool shown = container_ && cell.index >= 0 && static_cast<std::size_t>(cell.index) < container_->count();
-    cell.setFamilyCount(shown ? static_cast<int>(container_->managedList(static_cast<std::size_t>(cell.index)).size())
-                              : 0);
+    const auto familyCount = [&] {
+        if (fonts)
+            return fonts->size();
+        // A row of a flat list is one font: no read to count it.
+        return container_->isGrouping() ? container_->fontCount(static_cast<std::size_t>(cell.index)) : 1;
+    };
+    cell.setFamilyCount(shown ? static_cast<int>(familyCount()) : 0);
     cell.renderIfNeeded({}, true);
 }
 
-CellConfig::Activation GridRepo::activation(std::int64_t row) const
+CellConfig::Activation GridRepo::activation(std::int64_t row, const std::vector<ManagedFont>* known) const
 {
     if (!container_ || row < 0 || static_cast<std::size_t>(row) >= container_->count())
         return CellConfig::Activation::hidden();
-    const std::vector<ManagedFont> fonts = container_->managedList(static_cast<std::size_t>(row));
+    const std::vector<ManagedFont> fonts = known ? *known : container_->managedList(static_cast<std::size_t>(row));
     readTagStates(row, fonts);
     auto carries = [this](const ManagedFont& font, const Tag& tag) {
         return tagStates_ ? tagStates_->carries(font, tag) : container_->isTagged(font, tag);
@@ -322,15 +327,26 @@ void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bo
     for (const std::int64_t row : rows) {
         if (row < 0 || row >= count || (!pending_.insert(row).second && !again))
             continue;
-        rowsByID[container_->managed(static_cast<std::size_t>(row)).id].push_back(row);
         asked.push_back(static_cast<std::size_t>(row));
     }
     if (asked.empty())
         return;
+    // The rows' fonts in one read, for their ids now and their badges when
+    // the items come; a family's item is its primary font's.
+    auto fontsByRow = std::make_shared<std::unordered_map<std::int64_t, std::vector<ManagedFont>>>();
+    container_->forRows(asked, [&](std::size_t row, const std::vector<ManagedFont>& fonts) {
+        (*fontsByRow)[std::int64_t(row)] = fonts;
+    });
+    for (const std::size_t row : asked) {
+        const auto& fonts = (*fontsByRow)[std::int64_t(row)];
+        const std::string id = container_->isGrouping() || fonts.empty() ? container_->managed(row).id : fonts.front().id;
+        rowsByID[id].push_back(std::int64_t(row));
+    }
     std::weak_ptr<int> alive = alive_;
     QPointer<GridView> view = &grid;
     const std::uint64_t generation = generation_;
-    container_->fontItem(asked, [this, alive, view, generation, asked, rowsByID = std::move(rowsByID)](std::vector<FontItem> items) {
+    container_->fontItem(asked, [this, alive, view, generation, asked, rowsByID = std::move(rowsByID),
+                                 fontsByRow](std::vector<FontItem> items) {
         // On the main queue.
         if (alive.expired() || generation != generation_)
             return;
@@ -344,8 +360,11 @@ void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bo
                 items_.insert_or_assign(row, item);
                 if (!view)
                     continue;
-                if (GridCell* cell = view->cellAt(row))
-                    fill(static_cast<PreviewGridCell&>(cell->view()), item);
+                if (GridCell* cell = view->cellAt(row)) {
+                    const auto fonts = fontsByRow->find(row);
+                    fill(static_cast<PreviewGridCell&>(cell->view()), item,
+                         fonts == fontsByRow->end() ? nullptr : &fonts->second);
+                }
             }
         }
     });

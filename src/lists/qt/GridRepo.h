@@ -100,9 +100,10 @@ private:
     // Asks for the items of the rows; rows already asked for are skipped
     // unless `again`.
     void request(const std::vector<std::int64_t>& rows, GridView& grid, bool again = false);
-    void fill(PreviewGridCell& cell, const FontItem& item) const;
+    // `fonts`: the row's fonts when they were read already.
+    void fill(PreviewGridCell& cell, const FontItem& item, const std::vector<ManagedFont>* fonts = nullptr) const;
     // The activation badge of a row: its fonts' active and session tags.
-    CellConfig::Activation activation(std::int64_t row) const;
+    CellConfig::Activation activation(std::int64_t row, const std::vector<ManagedFont>* fonts = nullptr) const;
     // Reads the tags of the fonts of the displayed rows (or of the rows from
     // this one on) unless this row's fonts were read already.
     void readTagStates(std::int64_t row, const std::vector<ManagedFont>& fonts) const;

@@ -127,7 +127,10 @@ void PreviewCell::updateFamilyButton()
         if (familyButton_->text() != text)
             familyButton_->setText(text);
         const int side = familyCount_ >= 10 ? 5 : 7;
-        familyButton_->setStyleSheet(QStringLiteral("QToolButton { padding: 1px %1px; }").arg(side));
+        // A new style sheet restyles the button: only when the padding changes.
+        const QString sheet = QStringLiteral("QToolButton { padding: 1px %1px; }").arg(side);
+        if (familyButton_->styleSheet() != sheet)
+            familyButton_->setStyleSheet(sheet);
         familyButton_->show();
     }
     updateTheme();

@@ -1,9 +1,11 @@
 #include "ui/qt/TemplateImages.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <mutex>
 
 namespace glyphora {
 
@@ -142,12 +144,31 @@ QImage templateImage(const QString& name, qreal devicePixelRatio)
 
 QImage tintedTemplateImage(const QString& name, const QColor& tint, qreal devicePixelRatio)
 {
+    // A grid shows dozens of cells and refills them on every search
+    // keystroke, each with the same few pictures: each picture is drawn once.
+    // The names and colours in use are few; the bound only keeps a theme
+    // editor's stream of colours from piling up.
+    static std::mutex lock;
+    static QHash<QString, QImage> drawn;
+    const QString key = name + QLatin1Char('/') + QString::number(tint.rgba64()) + QLatin1Char('/') +
+                        QString::number(devicePixelRatio);
+    {
+        std::lock_guard guard(lock);
+        if (const auto found = drawn.constFind(key); found != drawn.constEnd())
+            return *found;
+    }
     QImage image = templateImage(name, devicePixelRatio);
     if (image.isNull())
         return image;
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(0, 0, side, side), tint);
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRectF(0, 0, side, side), tint);
+    }
+    std::lock_guard guard(lock);
+    if (drawn.size() >= 512)
+        drawn.clear();
+    drawn.insert(key, image);
     return image;
 }
 

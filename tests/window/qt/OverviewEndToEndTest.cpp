@@ -266,6 +266,10 @@ TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
     view->selectRows({factsRow});
     QHeaderView* header = view->header();
     const int nameColumn = table.column(FontTableColumn::name);
+    // As a person does, in a settled window: the list's scroll bar has come
+    // and the columns were fitted to what it leaves.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     header->resizeSection(nameColumn, 233);
     const int sortSection = header->sortIndicatorSection();
 
