@@ -95,9 +95,11 @@ int runApplication(int argc, char** argv)
     const AppDelegate::LaunchOptions options = AppDelegate::launchOptions(arguments, altHeld);
 
     // One program per library: the lock is taken before anything opens the
-    // library, and held until the process ends.
+    // library, and held until the process ends. Not released on return:
+    // after the event loop the queues' threads may still write to the library
+    // until main() ends the process, and the system frees the lock only then.
     const std::filesystem::path socket = InstanceServer::defaultSocketPath();
-    ProcessLock libraryLock(InstanceClaim::lockFileOf(DatabaseConfiguration::defaultFile()));
+    static ProcessLock libraryLock(InstanceClaim::lockFileOf(DatabaseConfiguration::defaultFile()));
     switch (InstanceClaim::claim(libraryLock, socket, options.files)) {
     case InstanceClaim::Outcome::handedOver:
         Support::logger().info({"Handed over to the running program", options.files.size()});
@@ -171,7 +173,7 @@ int runApplication(int argc, char** argv)
     environment.shell = &shell;
     // The launch alerts have no window yet: application-modal.
     environment.alerts = std::make_shared<Alerter>(nullptr);
-    environment.makeCoordinator = [factory, &support, &libraryLock]() -> std::shared_ptr<AppManager> {
+    environment.makeCoordinator = [factory, &support]() -> std::shared_ptr<AppManager> {
         if (!libraryLock.held())
             raise(PersistentStore::StoreError::couldNotInitialise,
                   tr("launch.fail.lock", "The library's lock file cannot be used.",

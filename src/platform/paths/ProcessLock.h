@@ -21,10 +21,10 @@ namespace glyphora {
 class ProcessLock {
 public:
     enum class State {
-        free,      // not asked yet, or released
-        held,      // this object holds the lock
+        free,          // not asked yet, or released
+        held,          // this object holds the lock
         heldElsewhere, // another open file description holds it (another process, as a rule)
-        failed,    // the file could not be opened or locked: see failure()
+        failed,        // the file could not be opened or locked: see failure()
     };
 
     explicit ProcessLock(std::filesystem::path file);
