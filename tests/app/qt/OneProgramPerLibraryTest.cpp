@@ -192,10 +192,13 @@ TEST(OneProgramPerLibrary, TwentyStartsAtOnceOnAFreshHomeMakeOneProgramAndStoreE
     }
     ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("Synchronizing done") > 0; }, 60000))
         << world.log();
+    // Each hand-over reaches the program (no files: it asks for the window),
+    // some perhaps while it is still busy launching.
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return world.logged("Reopen") == static_cast<std::size_t>(starts - 1); }))
+        << world.log();
     const std::string log = world.log();
     EXPECT_EQ(occurrences(log, "Handed over to the running program, 0"), static_cast<std::size_t>(starts - 1)) << log;
-    // Each hand-over reached the program (no files: it asks for the window).
-    EXPECT_EQ(occurrences(log, "Reopen"), static_cast<std::size_t>(starts - 1)) << log;
     // Only the program opened the library.
     EXPECT_EQ(occurrences(log, "App launched"), 1u) << log;
     EXPECT_EQ(occurrences(log, "Could not launch app"), 0u) << log;
