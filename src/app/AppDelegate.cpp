@@ -165,10 +165,13 @@ void AppDelegate::completeLaunch()
 void AppDelegate::launchFailed(std::exception_ptr error)
 {
     bool newerVersion = false;
+    std::string reason;
     try {
         std::rethrow_exception(error);
     } catch (const Error<PersistentStore::StoreError>& failure) {
         newerVersion = failure.code == PersistentStore::StoreError::unsupportedVersion;
+        // The store's messages are written for the user.
+        reason = failure.message();
     } catch (...) {
     }
     std::weak_ptr<bool> alive = alive_;
@@ -180,9 +183,9 @@ void AppDelegate::launchFailed(std::exception_ptr error)
         return;
     }
     Support::logger().error({"Could not launch app", errorDescription(error)});
-    switchToRegularMode([this, alive] {
+    switchToRegularMode([this, alive, reason] {
         if (alive.lock())
-            showLaunchFailed();
+            showLaunchFailed(reason);
     });
 }
 
@@ -226,7 +229,7 @@ void AppDelegate::showUpdateNeeded()
     });
 }
 
-void AppDelegate::showLaunchFailed()
+void AppDelegate::showLaunchFailed(const std::string& reason)
 {
     Alert alert;
     alert.style = Alert::Style::critical;
@@ -236,6 +239,8 @@ void AppDelegate::showLaunchFailed()
                                "incorrect or the data might be unreadable.\n\nPlease contact support if this issue "
                                "persists.",
                                "App could not launch warning message");
+    if (!reason.empty())
+        alert.informativeText += "\n\n" + reason;
     alert.buttons = {tr("launch.fail.support", "Contact Support", "App could not launch, contact support action"),
                      quitTitle()};
     std::weak_ptr<bool> alive = alive_;
@@ -282,12 +287,13 @@ void AppDelegate::requestQuit(const std::string& reason)
         return;
     }
     ApplicationShell* shell = environment_.shell;
+    terminating_ = true;
+    if (environment_.quitting)
+        environment_.quitting();
     if (!appManager_) {
-        terminating_ = true;
         shell->terminate();
         return;
     }
-    terminating_ = true;
     if (appManager_->shouldAppTerminate([shell] { shell->terminate(); }) == TerminateReply::now)
         shell->terminate();
 }

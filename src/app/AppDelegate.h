@@ -51,6 +51,10 @@ public:
         std::function<void()> migratePreferences;
         // The main queue on its clock.
         std::shared_ptr<TimedQueue> mainQueue;
+        // Called once, when a quit request is accepted and before the running
+        // mode answers it: a program on its way out takes no more hand-overs,
+        // so that a start meanwhile waits for it to end.
+        std::function<void()> quitting;
     };
 
     // The text logged for a quit without a known reason (the menu, the tray,
@@ -116,7 +120,8 @@ private:
     void completeLaunch();
     void launchFailed(std::exception_ptr error);
     void showUpdateNeeded();
-    void showLaunchFailed();
+    // reason: what the user is told of the cause, when it is known.
+    void showLaunchFailed(const std::string& reason);
     bool backgroundModeUsable() const;
 
     Environment environment_;

@@ -12,6 +12,7 @@
 #include "storage/PredicateCompiler.h"
 #include "storage/SchemaMigration.h"
 #include "storage/Sqlite.h"
+#include "platform/paths/FileKind.h"
 
 #include <sqlite3.h>
 
@@ -168,6 +169,23 @@ void checkWritable(const fs::path& file)
         sqlite::raiseFailure(sqlite::Failure::folderNotWritable);
     if (refused(file, W_OK))
         sqlite::raiseFailure(sqlite::Failure::fileNotWritable);
+}
+
+// The library and the files SQLite keeps beside it must be regular files, or
+// not there yet. Opening anything else may never return: a named pipe in the
+// library's place holds the open until something writes to it, and the
+// program then acts on no quit request. Asked without opening anything.
+void checkFileKinds(const fs::path& file)
+{
+    for (const char* companion : {"", "-wal", "-shm", "-journal"}) {
+        const fs::path path = file.string() + companion;
+        const FileKind kind = fileKindAt(path);
+        // What cannot be looked at cannot be opened either: SQLite reports it.
+        if (kind == FileKind::absent || kind == FileKind::regular || kind == FileKind::inaccessible)
+            continue;
+        Logger::error({"The library is not a regular file", path, std::string(fileKindName(kind))});
+        sqlite::raiseFailure(sqlite::Failure::notAFile);
+    }
 }
 
 // Whether the file's log holds anything: changes committed by a connection
@@ -650,6 +668,7 @@ std::shared_ptr<Database> Database::open(const DatabaseConfiguration& configurat
 void Database::setUp()
 {
     Impl& impl = *impl_;
+    checkFileKinds(impl.file);
     checkHeader(impl.file);
     checkWritable(impl.file);
     impl.hadLog = hasLog(impl.file);

@@ -94,6 +94,11 @@ void raiseFailure(Failure failure)
     case Failure::notALibrary:
         raise(DbError::openFailed, tr("library.error.not-a-library", "The library file belongs to another program.",
                                       "The library database file is a database of another program."));
+    case Failure::notAFile:
+        raise(DbError::openFailed,
+              tr("library.error.not-a-file", "The library is not a file: a folder, a pipe or a device is in its place.",
+                 "Something other than a regular file (a folder, a named pipe, a device) is where the library "
+                 "database file or one of the files beside it should be."));
     case Failure::readWriteError:
         raise(DbError::sqliteFailure,
               tr("library.error.read-write", "The library file could not be read or written.",

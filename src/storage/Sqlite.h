@@ -144,6 +144,7 @@ enum class Failure {
     diskFull,          // diskFull
     cannotOpen,        // openFailed
     notALibrary,       // openFailed: another program's database
+    notAFile,          // openFailed: a folder, a pipe, a device... in the library file's place
     readWriteError,    // sqliteFailure: the system failed to read or write the file
     busy,              // busy
     failed,            // sqliteFailure: any other failure

@@ -21,6 +21,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+
 namespace glyphora {
 namespace {
 
@@ -166,6 +171,20 @@ TEST_F(AppDelegateTest, TheRunningModeDecidesWhenTheProgramEnds)
     EXPECT_EQ(log.count("App should terminate, Shutdown"), 1u);
 }
 
+// The program stops taking hand-overs as soon as it is asked to end, before
+// the running mode answers (which may take long), and only once.
+TEST_F(AppDelegateTest, TheQuitIsAnnouncedOnceBeforeTheRunningModeAnswers)
+{
+    environment.quitting = [this] { manager->calls.push_back("quitting"); };
+    launch();
+    delegate->requestQuit("Logout");
+    delegate->requestQuit("Shutdown");
+    const auto quitting = std::find(manager->calls.begin(), manager->calls.end(), "quitting");
+    ASSERT_NE(quitting, manager->calls.end());
+    EXPECT_EQ(std::count(manager->calls.begin(), manager->calls.end(), "quitting"), 1);
+    EXPECT_LT(quitting, std::find(manager->calls.begin(), manager->calls.end(), "shouldAppTerminate"));
+}
+
 TEST_F(AppDelegateTest, TheSupportToolsAndAFailedLaunchEndAtOnce)
 {
     manager->reply = TerminateReply::now;
@@ -308,6 +327,48 @@ TEST_F(LaunchFailureTest, AnUnreadableLibraryCannotLaunch)
     // Files handed over now wait: there is nothing to open them.
     delegate->handleOpen({"/tmp/font.otf"});
     EXPECT_EQ(delegate->heldBackFiles().size(), 1u);
+}
+
+// Anything but a regular file where the library or a file beside it should
+// be is refused before anything opens it: a named pipe would hold the launch
+// until something wrote to it, and no quit request would be acted on.
+TEST_F(LaunchFailureTest, AnythingButARegularFileInTheLibrarysPlaceIsRefusedAtOnce)
+{
+    const fs::path folder = file.parent_path();
+    const fs::path fifo = folder / "elsewhere.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path wal = file.string() + "-wal";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"folder", [&] { fs::create_directory(file); }},
+        {"link to a named pipe", [&] { fs::create_symlink(fifo, file); }},
+        {"named pipe for the log beside it", [&] { ASSERT_EQ(::mkfifo(wal.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        fs::remove(wal);
+        c.make();
+        LogCapture log;
+        alerts->clearShown();
+        alerts->answer(AlertResponse::secondButton);
+        shell.terminations = 0;
+        launch();
+        clock->runDue();
+        EXPECT_EQ(delegate->appManager(), nullptr);
+        ASSERT_EQ(alerts->titles(), std::vector<std::string>{"Could not launch Glyphora"});
+        EXPECT_NE(alerts->shown().front().informativeText.find("The library is not a file"), std::string::npos)
+            << alerts->shown().front().informativeText;
+        EXPECT_EQ(log.count("The library is not a regular file"), 1u);
+        EXPECT_EQ(shell.terminations, 1);
+    }
+    // What was in the library's place is left as it was.
+    EXPECT_TRUE(fs::is_fifo(wal));
+    EXPECT_FALSE(fs::exists(file));
 }
 
 } // namespace

@@ -17,7 +17,10 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
+
+#include <sys/stat.h>
 
 using namespace glyphora;
 using glyphora::testing::failsWith;
@@ -191,6 +194,55 @@ TEST(PersistentStore, RefusesFilesItCannotUseAndLeavesThemUntouched)
         ASSERT_EQ(logged[0].items.size(), c.expected == StoreError::unsupportedVersion ? 2u : 3u);
         EXPECT_FALSE(logged[0].items.back().empty());
     }
+}
+
+// What is not a regular file, where the library or a file SQLite keeps beside
+// it should be, is refused before anything opens it: opening a named pipe
+// waits for a writer that never comes. What was there is left as it was.
+TEST(PersistentStore, RefusesWhatIsNotARegularFileWithoutOpeningIt)
+{
+    const std::string notAFile = "The library is not a file: a folder, a pipe or a device is in its place.";
+    const auto fifo = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+    struct Case {
+        const char* what;
+        const char* companion; // where the thing is put: the library itself or a file beside it
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"named pipe", "", fifo},
+        {"folder", "", [](const fs::path& path) { fs::create_directory(path); }},
+        {"link to a named pipe", "",
+         [&](const fs::path& path) {
+             fifo(path.string() + ".elsewhere");
+             fs::create_symlink(path.string() + ".elsewhere", path);
+         }},
+        {"device", "", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+        {"named pipe as the log", "-wal", fifo},
+        {"named pipe as the shared memory", "-shm", fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFixture fixture;
+        const fs::path placed = fixture.file.string() + c.companion;
+        c.make(placed);
+        const auto kind = fs::symlink_status(placed).type();
+        try {
+            fixture.store.create();
+            ADD_FAILURE() << "opened";
+        } catch (const Error<StoreError>& error) {
+            EXPECT_EQ(error.code, StoreError::couldNotInitialise);
+            EXPECT_EQ(error.message(), notAFile);
+        }
+        EXPECT_EQ(fixture.log.linesStartingWith("The library is not a regular file").size(), 1u);
+        EXPECT_EQ(fs::symlink_status(placed).type(), kind);
+        if (*c.companion)
+            EXPECT_FALSE(fs::exists(fixture.file));
+    }
+    // A link to a regular library is a library.
+    StoreFixture fixture;
+    makeLibrary(fixture.file.string() + ".real");
+    fs::create_symlink(fixture.file.string() + ".real", fixture.file);
+    EXPECT_NO_THROW(fixture.store.create());
 }
 
 TEST(PersistentStore, ListsTheFileAndItsCompanions)

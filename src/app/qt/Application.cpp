@@ -7,6 +7,7 @@
 #include "app/qt/ApplicationTheme.h"
 #include "app/qt/DesktopShell.h"
 #include "app/qt/GlyphoraApplication.h"
+#include "app/qt/InstanceClaim.h"
 #include "app/qt/InstanceServer.h"
 #include "app/qt/QuitSources.h"
 #include "exchange/BackupExporter.h"
@@ -15,10 +16,12 @@
 #include "ui/ThemeManager.h"
 #include "fileops/FontDelegate.h"
 #include "storage/DatabaseConfiguration.h"
+#include "storage/PersistentStore.h"
 #include "support/Tracker.h"
 #include "support/qt/SupportServices.h"
 #include "support/qt/SupportToolsWindow.h"
 #include "platform/paths/Paths.h"
+#include "platform/paths/ProcessLock.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
 #include "library/MainStorage.h"
 #include "ui/Theme.h"
@@ -26,6 +29,8 @@
 #include "window/VersionChecker.h"
 #include "window/qt/MainMenu.h"
 #include "foundation/AttentionManager.h"
+#include "foundation/Error.h"
+#include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
@@ -42,7 +47,32 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace glyphora {
+
+namespace {
+
+// Another program holds the library and answered no hand-over in time: it
+// hangs, or takes long to start or to end. Said on the terminal, in the log
+// and in an alert; the library is not opened.
+void showNoAnswer()
+{
+    Alert alert;
+    alert.style = Alert::Style::critical;
+    alert.messageText = tr("launch.no-answer.title", "Glyphora is already running",
+                           "Title of the alert when another copy of the program holds the library but does not answer");
+    alert.informativeText = tr("launch.no-answer.message",
+                               "Another copy of Glyphora is using your library but did not answer. It may still be "
+                               "starting or quitting.\n\nPlease try again in a moment.",
+                               "Text of the alert when another copy of the program holds the library but does not answer");
+    alert.buttons = {tr("launch.no-answer.ok", "OK", "Button that closes the alert")};
+    std::fprintf(stderr, "%s %s\n", alert.messageText.c_str(), alert.informativeText.c_str());
+    Support::logger().error({"Not started: the library's program did not answer"});
+    Alerter(nullptr).show(alert, std::nullopt, [](AlertResponse) {});
+}
+
+} // namespace
 
 int runApplication(int argc, char** argv)
 {
@@ -64,18 +94,38 @@ int runApplication(int argc, char** argv)
     const bool altHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
     const AppDelegate::LaunchOptions options = AppDelegate::launchOptions(arguments, altHeld);
 
+    // One program per library: the lock is taken before anything opens the
+    // library, and held until the process ends. Not released on return:
+    // after the event loop the queues' threads may still write to the library
+    // until main() ends the process, and the system frees the lock only then.
     const std::filesystem::path socket = InstanceServer::defaultSocketPath();
-    if (InstanceServer::forward(socket, options.files)) {
+    static ProcessLock libraryLock(InstanceClaim::lockFileOf(DatabaseConfiguration::defaultFile()));
+    switch (InstanceClaim::claim(libraryLock, socket, options.files)) {
+    case InstanceClaim::Outcome::handedOver:
         Support::logger().info({"Handed over to the running program", options.files.size()});
         return 0;
+    case InstanceClaim::Outcome::noAnswer: showNoAnswer(); return 1;
+    case InstanceClaim::Outcome::holder:
+    case InstanceClaim::Outcome::lockFailed: break; // the library's coordinator refuses to open without the lock
     }
+    // The delegate is made after the shell and the factory, which reach it
+    // through this pointer; both end before it.
+    AppDelegate* running = nullptr;
+    // The holder listens at once, so that starts after it wait as little as
+    // may be; what arrives before the delegate exists waits for it.
+    std::vector<std::vector<std::filesystem::path>> earlyRequests;
+    InstanceServer server(socket, [&running, &earlyRequests](const std::vector<std::filesystem::path>& files) {
+        if (running)
+            running->handleSecondStart(files);
+        else
+            earlyRequests.push_back(files);
+    });
+    if (libraryLock.held())
+        server.listen(libraryLock);
 
     MainQueuePump mainQueuePump(application);
     // The theme is in place before the first window shows.
     application.startTheme(Preferences::shared());
-    // The delegate is made after the shell and the factory, which reach it
-    // through this pointer; both end before it.
-    AppDelegate* running = nullptr;
     auto quit = [&running] {
         if (running)
             running->requestQuit(AppDelegate::regularTermination);
@@ -124,6 +174,11 @@ int runApplication(int argc, char** argv)
     // The launch alerts have no window yet: application-modal.
     environment.alerts = std::make_shared<Alerter>(nullptr);
     environment.makeCoordinator = [factory, &support]() -> std::shared_ptr<AppManager> {
+        if (!libraryLock.held())
+            raise(PersistentStore::StoreError::couldNotInitialise,
+                  tr("launch.fail.lock", "The library's lock file cannot be used.",
+                     "The file beside the library that keeps a second copy of the program from opening it "
+                     "could not be made or locked."));
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;
         coordinatorEnvironment.autoBackup = [] {
@@ -187,13 +242,14 @@ int runApplication(int argc, char** argv)
         if (due)
             applyTheme();
     };
+    // A program on its way out takes no more hand-overs: a start meanwhile
+    // waits for the lock.
+    environment.quitting = [&server] { server.close(); };
     AppDelegate delegate(std::move(environment), options);
     running = &delegate;
-
-    InstanceServer server(socket, [&delegate](const std::vector<std::filesystem::path>& files) {
+    for (const auto& files : earlyRequests)
         delegate.handleSecondStart(files);
-    });
-    server.listen();
+    earlyRequests.clear();
     QuitSources quitSources([&delegate](const std::string& reason) { delegate.requestQuit(reason); });
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, [&delegate] {
         // Windows closing while the program ends are expected.

@@ -4,6 +4,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "platform/paths/Paths.h"
+#include "platform/paths/ProcessLock.h"
 
 #include <QFile>
 #include <QLocalServer>
@@ -80,13 +81,18 @@ InstanceServer::InstanceServer(std::filesystem::path socketPath, Request onReque
 
 InstanceServer::~InstanceServer() = default;
 
-bool InstanceServer::listen()
+bool InstanceServer::listen(const ProcessLock& lock)
 {
+    if (!lock.held()) {
+        Support::logger().warning({"Not the library's program: no instance socket", lock.file().string()});
+        return false;
+    }
     if (!paths::makePrivateFolder(socketPath_.parent_path())) {
         Support::logger().warning({"Runtime folder is not private: no instance socket", socketPath_.parent_path().string()});
         return false;
     }
-    // The folder is ours alone: a socket file left there is one of ours that nobody serves.
+    // The folder is ours alone and the lock says no other program of ours
+    // runs: a socket file left there is a dead one's.
     QLocalServer::removeServer(socketName(socketPath_));
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(socketName(socketPath_))) {
@@ -98,6 +104,14 @@ bool InstanceServer::listen()
     return true;
 }
 
+void InstanceServer::close()
+{
+    wanted_ = false;
+    watchdog_->stop();
+    // The toolkit removes the socket file as it stops listening.
+    server_->close();
+}
+
 void InstanceServer::keepListening()
 {
     if (!wanted_ || server_->isListening())
@@ -105,8 +119,8 @@ void InstanceServer::keepListening()
     // The toolkit closes the server (and removes its socket file) when an
     // accept fails, as it does once every file descriptor is taken.
     Support::logger().warning({"Instance socket stopped listening", server_->errorString().toStdString()});
-    // A socket file there now is another program's that took over meanwhile:
-    // listen() fails on it rather than removing it.
+    // listen() fails on a socket file there now rather than removing it:
+    // nothing may take the place of a socket that something serves.
     if (server_->listen(socketName(socketPath_)))
         Support::logger().info({"Listening again on the instance socket"});
 }

@@ -1,8 +1,10 @@
 #pragma once
-// One program per user: the first start listens on a local socket in the
-// user's runtime folder ($XDG_RUNTIME_DIR/glyphora/instance, the folder
-// private to the user); a second start hands its files over it (none asks
-// for the window) and ends.
+// One program per library: the start that holds the library's lock (see
+// InstanceClaim) listens on a local socket in the user's runtime folder
+// ($XDG_RUNTIME_DIR/glyphora/instance, the folder private to the user); a
+// later start hands its files over it (none asks for the window) and ends.
+// Only the holder of the lock ever removes the socket file, so a start can
+// never take the socket from the program that serves it.
 //
 // What arrives is outside input. A connection is served only when its peer
 // runs as the same user (SO_PEERCRED on the socket); at most
@@ -33,6 +35,8 @@ class QTimer;
 
 namespace glyphora {
 
+class ProcessLock;
+
 class InstanceServer final : public QObject {
 public:
     struct Limits {
@@ -61,10 +65,16 @@ public:
     InstanceServer(std::filesystem::path socketPath, Request onRequest, PeerCheck peerCheck, Limits limits);
     ~InstanceServer() override;
 
-    // Listens, replacing a socket file that nobody serves. False (and
-    // logged) when the folder is not private to the user or the socket
-    // cannot be made.
-    bool listen();
+    // Listens, replacing a socket file that nobody serves: while `lock` is
+    // held no other program of the library runs, so a socket file left there
+    // is a dead one's. False (and logged) without the lock, when the folder
+    // is not private to the user or when the socket cannot be made.
+    bool listen(const ProcessLock& lock);
+    // Stops listening for good and removes the socket, as a program that is
+    // ending does: a start meanwhile waits for the lock instead of handing
+    // its files to a program that would not open them. Requests already
+    // taken are still delivered.
+    void close();
 
     // Connections open now (tests).
     int connectionCount() const { return connections_; }

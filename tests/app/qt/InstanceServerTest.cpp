@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "app/OpenRequests.h"
 #include "app/qt/InstanceServer.h"
+#include "platform/paths/ProcessLock.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,8 @@ protected:
         socket = folder / "instance";
         font = folder / "Sample.otf";
         testing::writeFile(font, "font");
+        lock = std::make_unique<ProcessLock>(folder / "library.sqlite.lock");
+        ASSERT_EQ(lock->tryLock(), ProcessLock::State::held);
     }
 
     std::unique_ptr<InstanceServer> serve(InstanceServer::PeerCheck check = InstanceServer::isSameUser)
@@ -57,11 +60,13 @@ protected:
                 requests.push_back(paths);
             },
             std::move(check));
-        EXPECT_TRUE(server->listen());
+        EXPECT_TRUE(server->listen(*lock));
         return server;
     }
 
     fs::path folder, socket, font;
+    // The library's lock, held as the program holds it.
+    std::unique_ptr<ProcessLock> lock;
     std::vector<std::vector<fs::path>> requests;
 };
 
@@ -148,7 +153,7 @@ TEST_F(InstanceServerTest, IdleConnectionsAreBoundedInNumberAndTime)
     InstanceServer server(
         socket, [this](const std::vector<fs::path>& paths) { requests.push_back(paths); }, InstanceServer::isSameUser,
         limits);
-    ASSERT_TRUE(server.listen());
+    ASSERT_TRUE(server.listen(*lock));
     std::vector<int> idle;
     for (int i = 0; i < 10; ++i) {
         idle.push_back(connectIdleClient(socket));
@@ -183,7 +188,7 @@ TEST_F(InstanceServerTest, ListensAgainAfterRunningOutOfFileDescriptors)
     InstanceServer server(
         socket, [this](const std::vector<fs::path>& paths) { requests.push_back(paths); }, InstanceServer::isSameUser,
         limits);
-    ASSERT_TRUE(server.listen());
+    ASSERT_TRUE(server.listen(*lock));
 
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -219,6 +224,54 @@ TEST_F(InstanceServerTest, ListensAgainAfterRunningOutOfFileDescriptors)
     second.join();
     EXPECT_TRUE(arrived);
     EXPECT_TRUE(fs::exists(socket));
+}
+
+// Only the library's program may replace the socket: a start without the
+// lock never takes the socket from the program that serves it.
+TEST_F(InstanceServerTest, OnlyTheHolderOfTheLockListensOrRemovesASocket)
+{
+    testing::LogCapture log;
+    auto server = serve();
+    ProcessLock other(lock->file());
+    ASSERT_EQ(other.tryLock(), ProcessLock::State::heldElsewhere);
+    InstanceServer second(socket, [](const std::vector<fs::path>&) { ADD_FAILURE() << "the second server answered"; });
+    EXPECT_FALSE(second.listen(other));
+    EXPECT_EQ(log.count("Not the library's program: no instance socket"), 1u);
+    EXPECT_TRUE(fs::exists(socket));
+    std::thread start([&] { EXPECT_TRUE(InstanceServer::forward(socket, {font})); });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return requests.size() == 1; }));
+    start.join();
+
+    // A socket file of a program that is gone is replaced by the next holder.
+    server.reset();
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    EXPECT_FALSE(InstanceServer::forward(socket, {font}));
+    auto next = serve();
+    std::thread later([&] { EXPECT_TRUE(InstanceServer::forward(socket, {font})); });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return requests.size() == 2; }));
+    later.join();
+}
+
+// A program on its way out stops listening: a start meanwhile finds nobody
+// to hand over to and waits for the lock, rather than handing its files to a
+// program that would not open them.
+TEST_F(InstanceServerTest, AClosedServerTakesNoMoreHandOvers)
+{
+    auto server = serve();
+    server->close();
+    EXPECT_FALSE(fs::exists(socket));
+    EXPECT_FALSE(InstanceServer::forward(socket, {font}));
+    // It does not listen again on its own.
+    testing::processEventsUntil([] { return false; }, 1200);
+    EXPECT_FALSE(fs::exists(socket));
+    EXPECT_TRUE(requests.empty());
 }
 
 TEST_F(InstanceServerTest, AFolderOthersCanEnterIsMadePrivateBeforeListening)

@@ -1,0 +1,343 @@
+// The real program, started many times over one library in a private world:
+// however the starts fall, one program opens the library and the others hand
+// their files to it and end; a start while the holder of the library is
+// still starting or already ending waits for it and never opens the library
+// beside it; and what is not a file in the library's place is refused at once.
+
+#include "AppQtTestSupport.h"
+#include "TestEnvironment.h"
+#include "app/qt/InstanceClaim.h"
+#include "app/qt/InstanceServer.h"
+#include "platform/paths/ProcessLock.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace glyphora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// A fresh home of its own: data, configuration, caches and runtime folder.
+class World {
+public:
+    explicit World(const std::string& name) : root_(testing::makeTempDir(name))
+    {
+        for (const auto& folder : {data(), config(), root_ / "cache", root_ / "home", runtime()})
+            fs::create_directories(folder);
+        fs::permissions(runtime(), fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directories(data() / "glyphora");
+        // Debug mode writes each log line at once, so the test reads it while the program runs.
+        testing::writeFile(config() / "glyphora" / "preferences.json", "{\"debug\": true}");
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert("HOME", QString::fromStdString((root_ / "home").string()));
+        environment_.insert("XDG_DATA_HOME", QString::fromStdString(data().string()));
+        environment_.insert("XDG_CONFIG_HOME", QString::fromStdString(config().string()));
+        environment_.insert("XDG_CACHE_HOME", QString::fromStdString((root_ / "cache").string()));
+        environment_.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime().string()));
+        environment_.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    ~World()
+    {
+        for (auto& process : processes_) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    fs::path data() const { return root_ / "data"; }
+    fs::path config() const { return root_ / "config"; }
+    fs::path runtime() const { return root_ / "runtime"; }
+    fs::path library() const { return data() / "glyphora" / "library.sqlite"; }
+    fs::path socket() const { return runtime() / "glyphora" / "instance"; }
+    fs::path root() const { return root_; }
+
+    static fs::path program()
+    {
+        const fs::path program = fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "glyphora";
+        EXPECT_TRUE(fs::exists(program)) << program;
+        return program;
+    }
+
+    QProcess& start(const std::vector<fs::path>& files = {})
+    {
+        QStringList arguments;
+        for (const auto& file : files)
+            arguments << QString::fromStdString(file.string());
+        return run(program(), arguments);
+    }
+
+    // Starts the program once a byte arrives on the named pipe `gate`: a
+    // shell waits for it, then becomes the program.
+    QProcess& startBehind(const fs::path& gate)
+    {
+        return run("/bin/sh", {"-c", "dd if=\"$0\" bs=1 count=1 status=none && exec \"$1\"",
+                               QString::fromStdString(gate.string()), QString::fromStdString(program().string())});
+    }
+    const std::vector<std::unique_ptr<QProcess>>& processes() const { return processes_; }
+
+    // Everything the programs of the world logged so far.
+    std::string log() const
+    {
+        std::string text;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(data() / "glyphora" / "log", error)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream content;
+            content << in.rdbuf();
+            text += content.str();
+        }
+        return text;
+    }
+    std::size_t logged(const std::string& what) const { return occurrences(log(), what); }
+
+private:
+    QProcess& run(const fs::path& executable, const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment_);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QString::fromStdString(executable.string()), arguments);
+        processes_.push_back(std::move(process));
+        return *processes_.back();
+    }
+
+    fs::path root_;
+    QProcessEnvironment environment_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+// One number the library answers.
+std::int64_t queryNumber(const fs::path& library, const char* sql)
+{
+    sqlite3* db = nullptr;
+    std::int64_t value = -1;
+    if (sqlite3_open_v2(library.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Ends the program as the session does, and checks that it ends cleanly.
+void terminate(QProcess& program)
+{
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000 * testing::waitScale()));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+}
+
+TEST(OneProgramPerLibrary, TwentyStartsAtOnceOnAFreshHomeMakeOneProgramAndStoreEachSystemFaceOnce)
+{
+    World world("twenty-starts");
+    constexpr int starts = 20;
+    // Every start waits behind one gate, and all go at the same instant:
+    // started one by one, the first would be listening before the last
+    // asked, and the race would not be run.
+    const fs::path gate = world.root() / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    // Read and write: the gate opens without waiting for a reader and stays
+    // open for late ones.
+    const int gateFd = ::open(gate.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(gateFd, 0);
+    for (int i = 0; i < starts; ++i)
+        world.startBehind(gate);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return std::all_of(world.processes().begin(), world.processes().end(),
+                           [](const auto& process) { return process->state() == QProcess::Running; });
+    }));
+    // A moment for the shells to reach the gate; late ones go through at once.
+    testing::processEventsUntil([] { return false; }, 300);
+    const std::string go(starts, 'g');
+    ASSERT_EQ(::write(gateFd, go.data(), go.size()), static_cast<ssize_t>(go.size()));
+    const auto running = [&] {
+        return std::count_if(world.processes().begin(), world.processes().end(),
+                             [](const auto& process) { return process->state() != QProcess::NotRunning; });
+    };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return running() <= 1; }, 60000)) << world.log();
+    ASSERT_EQ(running(), 1) << world.log();
+    for (const auto& process : world.processes()) {
+        if (process->state() != QProcess::NotRunning)
+            continue;
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("Synchronizing done") > 0; }, 60000))
+        << world.log();
+    // Each hand-over reaches the program (no files: it asks for the window),
+    // some perhaps while it is still busy launching.
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return world.logged("Reopen") == static_cast<std::size_t>(starts - 1); }))
+        << world.log();
+    const std::string log = world.log();
+    EXPECT_EQ(occurrences(log, "Handed over to the running program, 0"), static_cast<std::size_t>(starts - 1)) << log;
+    // Only the program opened the library.
+    EXPECT_EQ(occurrences(log, "App launched"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "Could not launch app"), 0u) << log;
+
+    const auto faces = queryNumber(world.library(), "SELECT COUNT(*) FROM \"font\"");
+    EXPECT_GT(faces, 0) << "no system font was imported";
+    EXPECT_EQ(queryNumber(world.library(), "SELECT COUNT(*) FROM (SELECT DISTINCT b.\"path\", f.\"name\", f.\"digest\" "
+                                           "FROM \"font\" f JOIN \"bookmark\" b ON f.\"bookmark\" = b.\"_key\")"),
+              faces);
+    EXPECT_EQ(queryNumber(world.library(), "SELECT COUNT(*) FROM (SELECT \"path\" FROM \"bookmark\" GROUP BY \"path\" "
+                                           "HAVING COUNT(*) > 1)"),
+              0);
+
+    for (const auto& process : world.processes())
+        if (process->state() != QProcess::NotRunning)
+            terminate(*process);
+    ::close(gateFd);
+}
+
+// The holder of the library (this test) is still starting: it listens only
+// a while after the start. The start waits, hands its file over and ends.
+TEST(OneProgramPerLibrary, AStartWaitsForAHolderThatListensLate)
+{
+    World world("late-holder");
+    ProcessLock holder(InstanceClaim::lockFileOf(world.library()));
+    ASSERT_EQ(holder.tryLock(), ProcessLock::State::held);
+    const fs::path font = world.root() / "Sample.otf";
+    testing::writeFile(font, "not really a font");
+    std::vector<std::vector<fs::path>> requests;
+    std::unique_ptr<InstanceServer> server;
+    QTimer::singleShot(1500, [&] {
+        fs::create_directories(world.socket().parent_path());
+        fs::permissions(world.socket().parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+        server = std::make_unique<InstanceServer>(
+            world.socket(), [&](const std::vector<fs::path>& files) { requests.push_back(files); });
+        EXPECT_TRUE(server->listen(holder));
+    });
+
+    QProcess& start = world.start({font});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return start.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(start.exitCode(), 0);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return requests.size() == 1; }));
+    EXPECT_EQ(requests[0], std::vector<fs::path>{font});
+    EXPECT_EQ(world.logged("Handed over to the running program, 1"), 1u) << world.log();
+    EXPECT_EQ(world.logged("App launched"), 0u) << world.log();
+    EXPECT_FALSE(fs::exists(world.library()));
+}
+
+// The holder ends slowly and no longer listens (this test, which gives the
+// lock up a while after the start): the start waits for it and then runs as
+// the library's program.
+TEST(OneProgramPerLibrary, AStartDuringASlowQuitWaitsAndThenRunsAlone)
+{
+    World world("slow-quit");
+    auto holder = std::make_unique<ProcessLock>(InstanceClaim::lockFileOf(world.library()));
+    ASSERT_EQ(holder->tryLock(), ProcessLock::State::held);
+    bool released = false;
+    QTimer::singleShot(2000, [&] {
+        // Nothing opened the library while the lock was held.
+        EXPECT_FALSE(fs::exists(world.library()));
+        EXPECT_EQ(world.logged("App launched"), 0u);
+        holder.reset();
+        released = true;
+    });
+    QProcess& start = world.start();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("App launched") > 0; })) << world.log();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(start.state(), QProcess::Running);
+    EXPECT_TRUE(fs::exists(world.library()));
+    EXPECT_EQ(world.logged("The library's program does not listen: waiting for it"), 1u) << world.log();
+    terminate(start);
+}
+
+// The real program asked to end while a second start comes: the second
+// either hands over before the first stops listening or waits for it to
+// end; it never opens the library while the first still runs.
+TEST(OneProgramPerLibrary, AStartWhileTheProgramQuitsNeverOpensTheLibraryBesideIt)
+{
+    World world("quit-and-start");
+    QProcess& first = world.start();
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return fs::exists(world.socket()) && world.logged("App launched") > 0;
+    })) << world.log();
+    first.terminate();
+    QProcess& second = world.start();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return first.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(first.exitCode(), 0);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return second.state() == QProcess::NotRunning || world.logged("App launched") == 2;
+    })) << world.log();
+    const std::string log = world.log();
+    if (second.state() == QProcess::NotRunning) {
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(occurrences(log, "Handed over to the running program"), 1u) << log;
+        return;
+    }
+    // The second launched only after the first had ended its clean-up.
+    const auto cleanup = log.find("Termination cleanup done");
+    ASSERT_NE(cleanup, std::string::npos) << log;
+    EXPECT_GT(log.rfind("App launched"), cleanup) << log;
+    terminate(second);
+}
+
+// The holder of the library never answers (this test holds the lock and
+// never listens): after its wait the start says so and ends without ever
+// opening the library.
+TEST(OneProgramPerLibrary, AStartThatGetsNoAnswerSaysSoAndLeavesTheLibraryAlone)
+{
+    World world("silent-holder");
+    ProcessLock holder(InstanceClaim::lockFileOf(world.library()));
+    ASSERT_EQ(holder.tryLock(), ProcessLock::State::held);
+    QProcess& start = world.start();
+    const int wait = static_cast<int>(InstanceClaim::defaultWait.count());
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return world.logged("Not started: the library's program did not answer") > 0; }, wait + 20000))
+        << world.log();
+    EXPECT_EQ(world.logged("App launched"), 0u) << world.log();
+    EXPECT_FALSE(fs::exists(world.library()));
+    // The alert waits for its answer; the session's SIGTERM ends the start.
+    start.terminate();
+    EXPECT_TRUE(start.waitForFinished(20000 * testing::waitScale()));
+}
+
+// A named pipe in the library's place once held the start until something
+// wrote to it, and SIGTERM was not acted on. It is refused at once, told in
+// the launch alert and the log, and the program ends when asked.
+TEST(OneProgramPerLibrary, ANamedPipeInTheLibrarysPlaceIsRefusedAndTheProgramStillEnds)
+{
+    World world("fifo-library");
+    ASSERT_EQ(::mkfifo(world.library().c_str(), 0600), 0);
+    QProcess& start = world.start();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("Could not launch app") > 0; }))
+        << world.log();
+    EXPECT_EQ(world.logged("The library is not a regular file"), 1u) << world.log();
+    EXPECT_EQ(start.state(), QProcess::Running);
+    terminate(start);
+    EXPECT_TRUE(fs::is_fifo(world.library()));
+}
+
+} // namespace
+} // namespace glyphora
