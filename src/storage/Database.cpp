@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
+#include "foundation/TextBounds.h"
 #include "storage/ChangeBus.h"
 #include "storage/ChangeSet.h"
 #include "storage/FileIntegrity.h"
@@ -54,14 +55,26 @@ std::string keysAsJSON(const std::vector<ObjectKey>& keys)
     return json;
 }
 
-// "<alias>."_key", <alias>."a", <alias>."b" ..." for a class's stored columns.
+// "<alias>."_key", <alias>."a", <alias>."b" ..." for a class's stored
+// columns, each text read to its bound: a list of thousands of rows never
+// holds more than that of any one of them.
 std::string selectList(const ClassSchema& cls, const std::string& alias, bool withValues = true)
 {
     std::string sql = alias + "." + sqlName(keyColumn);
     if (withValues)
         for (const auto& column : cls.columns)
-            sql += ", " + alias + "." + sqlName(column.name);
+            sql += ", " + boundedRead(alias + "." + sqlName(column.name), column);
     return sql;
+}
+
+// A row as the store writes it: every text cut to its column's bound.
+StoredRow boundedRow(const ClassSchema& cls, const StoredRow& row)
+{
+    StoredRow bounded;
+    bounded.reserve(row.size());
+    for (std::size_t i = 0; i < row.size(); ++i)
+        bounded.push_back(i < cls.columns.size() ? boundedValue(row[i], cls.columns[i]) : row[i]);
+    return bounded;
 }
 
 const ListSchema& listNamed(const ClassSchema& owner, std::string_view name)
@@ -294,7 +307,9 @@ void fillFoldedCopies(sqlite::Connection& connection, const std::map<std::string
                 continue;
             std::vector<std::pair<StoredValue, StoredValue>> keyed; // (folded value, key)
             {
-                auto read = connection.prepare("SELECT " + sqlName(keyColumn) + ", " + sqlName(column.name) +
+                // The copy of a value beyond its bound folds what the store reads of it.
+                auto read = connection.prepare("SELECT " + sqlName(keyColumn) + ", " +
+                                               boundedRead(sqlName(column.name), column) +
                                                " FROM " + sqlName(cls.table) + " WHERE " + sqlName(column.name) +
                                                " IS NOT NULL");
                 while (read.step())
@@ -309,6 +324,23 @@ void fillFoldedCopies(sqlite::Connection& connection, const std::map<std::string
             }
         }
     }
+}
+
+// boundedFunction(value, maxCodePoints): a text cut as textbounds::cut cuts it.
+void boundedText(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, arguments[0]);
+        return;
+    }
+    auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const std::string_view whole(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(arguments[0])));
+    const sqlite3_int64 bound = sqlite3_value_int64(arguments[1]);
+    const std::string_view kept = textbounds::cut(whole, bound > 0 ? static_cast<std::size_t>(bound) : 0);
+    if (kept.size() == whole.size())
+        sqlite3_result_value(context, arguments[0]);
+    else
+        sqlite3_result_text64(context, kept.data(), kept.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -682,6 +714,11 @@ void Database::setUp()
     connection.execute("PRAGMA foreign_keys = ON");
     // The migration of a list into its packed form calls them.
     connection.check(packedkeys::registerFunctions(connection.handle()), "packed list functions");
+    // Every read of a row's text goes through it, the filling of folded copies below among them.
+    connection.check(sqlite3_create_function_v2(connection.handle(), glyphora::boundedFunction, 2,
+                                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                                boundedText, nullptr, nullptr, nullptr),
+                     "bounded text function");
     // An import run writes across the large join-table indexes of a library of
     // 100,000 faces in one transaction; with SQLite's default 2 MiB the pages
     // it changes spill to the log and are read back many times over.
@@ -953,10 +990,11 @@ ObjectKey Database::insertRow(const ClassSchema& cls, const StoredRow& row)
         sql = "INSERT INTO " + sqlName(cls.table) + " (" + columns + ") VALUES (" + placeholders + ")";
     }
     auto statement = impl_->connection->prepare(sql);
-    StoredRow values = row;
+    StoredRow values = boundedRow(cls, row);
+    const std::size_t stored = values.size();
     for (std::size_t i = 0; i < cls.columns.size(); ++i)
         if (cls.columns[i].folded)
-            values.push_back(i < row.size() ? foldedValue(row[i]) : StoredValue{});
+            values.push_back(i < stored ? foldedValue(values[i]) : StoredValue{});
     statement.bind(values);
     impl_->runChange(statement);
     return impl_->connection->lastInsertKey();
@@ -976,12 +1014,16 @@ ObjectKey Database::upsertRow(const ClassSchema& cls, const StoredRow& row, bool
     return *existing;
 }
 
-bool Database::updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow& row, bool writeAll)
+bool Database::updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow& given, bool writeAll)
 {
     impl_->requireWrite();
     auto current = readRow(cls, key);
     if (!current)
         return false;
+    // Compared with what a read gives: a record read from a row that holds
+    // more than its bound carries the cut, and writing that back unchanged
+    // must leave the row whole.
+    const StoredRow row = boundedRow(cls, given);
     std::string assignments;
     StoredRow values;
     for (std::size_t i = 0; i < cls.columns.size() && i < row.size(); ++i) {
@@ -996,7 +1038,8 @@ bool Database::updateRow(const ClassSchema& cls, ObjectKey key, const StoredRow&
             stored::fromStored(row[i], b);
             same = stored::fromSeconds(a) == stored::fromSeconds(b);
         }
-        if (same && !writeAll)
+        // Rewriting the same text would change nothing, except cut a longer one.
+        if (same && (!writeAll || cls.columns[i].kind == ValueKind::text))
             continue;
         assignments += (assignments.empty() ? "" : ", ") + sqlName(cls.columns[i].name) + " = ?";
         values.push_back(row[i]);
@@ -1034,7 +1077,8 @@ std::optional<ObjectKey> Database::keyForPrimaryKey(const ClassSchema& cls, cons
     impl_->checkThread();
     auto statement = impl_->connection->prepare("SELECT " + sqlName(keyColumn) + " FROM " + sqlName(cls.table) +
                                                 " WHERE " + sqlName(cls.primaryKey) + " = ?");
-    statement.bind(1, value);
+    // A key beyond its bound is stored cut: it is found by its cut.
+    statement.bind(1, boundedValue(value, *cls.column(cls.primaryKey)));
     if (!statement.step())
         return std::nullopt;
     return statement.columnInt(0);
@@ -1313,7 +1357,7 @@ Database::textsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& key
         if (!std::any_of(cls.columns.begin(), cls.columns.end(),
                          [&column](const ColumnSchema& known) { return known.name == column; }))
             raise(DbError::invalidQuery, cls.name + " has no column " + column);
-        list += ", o." + sqlName(column);
+        list += ", " + boundedRead("o." + sqlName(column), *cls.column(column));
     }
     auto statement = impl_->connection->prepare("SELECT " + list + " FROM " + sqlName(cls.table) + " AS o WHERE o." +
                                                 sqlName(keyColumn) + " IN (SELECT value FROM json_each(?))");

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/StorePredicate.h"
+#include "foundation/TextBounds.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedDirectory.h"
@@ -36,6 +37,22 @@ StoredValue foldedValue(const StoredValue& value)
     if (auto* text = std::get_if<std::string>(&value))
         return foldForComparison(*text, true);
     return std::monostate{};
+}
+
+std::string boundedRead(const std::string& expression, const ColumnSchema& column)
+{
+    if (column.kind != ValueKind::text || column.maxCodePoints == 0)
+        return expression;
+    return std::string(boundedFunction) + "(" + expression + ", " + std::to_string(column.maxCodePoints) + ")";
+}
+
+StoredValue boundedValue(const StoredValue& value, const ColumnSchema& column)
+{
+    auto* text = std::get_if<std::string>(&value);
+    if (!text || column.maxCodePoints == 0)
+        return value;
+    const std::string_view kept = textbounds::cut(*text, column.maxCodePoints);
+    return kept.size() == text->size() ? value : StoredValue(std::string(kept));
 }
 
 const ColumnSchema* ClassSchema::column(std::string_view columnName) const
@@ -83,6 +100,20 @@ std::string ClassSchema::searchPauseTable() const
 }
 
 namespace {
+
+// Every text column's bound, in this one place: paths and the tags named
+// after them hold paths, notes hold a user's pages, everything else is a name.
+std::size_t textBound(const std::string& table, const std::string& column)
+{
+    if ((table == "font" || table == "missing") && column == "notes")
+        return textbounds::notes;
+    if ((table == "bookmark" && column == "path") || (table == "tag" && column == "name"))
+        return textbounds::path;
+    // The lower-cased localized name and name, one after the other.
+    if (table == "family" && column == "sortName")
+        return 2 * textbounds::name;
+    return textbounds::name;
+}
 
 template <typename T>
 struct ColumnKind;
@@ -135,6 +166,8 @@ ClassSchema describeClass()
         column.folded = (flags & folded) && column.kind == ValueKind::text;
         column.foldedIndexed = column.folded && (flags & foldedIndexed);
         column.unique = name == T::info.primaryKey;
+        if (column.kind == ValueKind::text)
+            column.maxCodePoints = textBound(cls.table, column.name);
         cls.columns.push_back(std::move(column));
     });
     return cls;

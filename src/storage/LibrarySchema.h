@@ -27,6 +27,9 @@ struct ColumnSchema {
     bool folded = false;   // text kept with a folded copy in the column foldedName()
     bool foldedIndexed = false; // the folded copy has an index of its own
     bool wordSearched = false;  // the folded copy is in the class's search table
+    // A text column's bound in code points (foundation/TextBounds.h): what the
+    // store keeps of a value it writes and reads of a value stored before.
+    std::size_t maxCodePoints = 0;
     StoredValue defaultValue;
     std::string linkTarget; // the target class of a link
 
@@ -113,6 +116,17 @@ private:
 // The value of a folded column's copy for its value: foldForComparison(text, true),
 // NULL for NULL.
 StoredValue foldedValue(const StoredValue& value);
+
+// The SQL function that reads at most the bound of a text, as
+// textbounds::cut does; any other value passes through.
+inline constexpr const char* boundedFunction = "glyphora_bounded";
+// The value of a column as the store reads it: `expression` (the column over
+// some alias) cut to the column's bound, or `expression` itself for a column
+// without one. SQLite still brings the whole value into memory for the
+// moment it is cut, one value at a time; only the cut is kept.
+std::string boundedRead(const std::string& expression, const ColumnSchema& column);
+// The value as the store writes it: text cut to the column's bound.
+StoredValue boundedValue(const StoredValue& value, const ColumnSchema& column);
 
 // An identifier in double quotes, for SQL text built from schema names only.
 std::string sqlName(std::string_view identifier);

@@ -93,7 +93,7 @@ struct LiveCollection::Plan {
         PredicateCompiler compiler(*cls);
         CompiledSQL where = compiler.compile(source.predicate);
         std::string sql = "SELECT o." + sqlName(LibrarySchema::keyColumn);
-        for (const auto& expression : compiler.sortExpressions(source.sortedBy))
+        for (const auto& expression : compiler.sortExpressions(source.sortedBy, true))
             sql += ", " + expression;
         sql += " FROM " + sqlName(cls->table) + " AS o WHERE (" + where.sql + ")";
         std::string keys;

@@ -690,18 +690,22 @@ CompiledSQL PredicateCompiler::compile(const StorePredicate& predicate)
     return compiled;
 }
 
-std::vector<std::string> PredicateCompiler::sortExpressions(const std::vector<SortDescriptor>& sort)
+std::vector<std::string> PredicateCompiler::sortExpressions(const std::vector<SortDescriptor>& sort, bool bounded)
 {
     std::vector<std::string> expressions;
     expressions.reserve(sort.size());
+    auto value = [bounded](const std::string& expression, const ColumnSchema& column) {
+        return bounded ? boundedRead(expression, column) : expression;
+    };
     for (const auto& descriptor : sort) {
         const Path path = resolve(descriptor.keyPath);
         if (path.shape == Path::Shape::column) {
             // The unary plus keeps the value and its order, and keeps the planner off the column's index.
-            expressions.push_back(std::string(searchesText_ ? "+" : "") + "o." + sqlName(path.column->name));
+            expressions.push_back(
+                value(std::string(searchesText_ ? "+" : "") + "o." + sqlName(path.column->name), *path.column));
         } else if (path.shape == Path::Shape::linkedColumn) {
             std::string t = "t" + alias();
-            expressions.push_back("(SELECT " + t + "." + sqlName(path.column->name) + " FROM " +
+            expressions.push_back("(SELECT " + value(t + "." + sqlName(path.column->name), *path.column) + " FROM " +
                                   sqlName(path.target->table) + " AS " + t + " WHERE " + t + "." +
                                   sqlName(LibrarySchema::keyColumn) + " = o." + sqlName(path.link->name) + ")");
         } else {

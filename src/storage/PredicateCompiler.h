@@ -68,8 +68,11 @@ public:
     // key may come more than once. None for any other predicate.
     std::optional<CompiledSQL> compileKeys(const StorePredicate& predicate);
     // The value each descriptor orders by, as an expression over "o", in the
-    // form orderBy() sorts by.
-    std::vector<std::string> sortExpressions(const std::vector<SortDescriptor>& sort);
+    // form orderBy() sorts by. With `bounded`, a text is read to its column's
+    // bound, as a row's values are (Database): for values kept beside every
+    // row of a result. Rows the store wrote sort alike either way; rows longer
+    // than their bound that share the bound's prefix rank by key in memory.
+    std::vector<std::string> sortExpressions(const std::vector<SortDescriptor>& sort, bool bounded = false);
 
 private:
     struct Path;

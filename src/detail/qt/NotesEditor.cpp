@@ -6,6 +6,7 @@
 #include "detail/qt/NotesLinks.h"
 
 #include "foundation/Logger.h"
+#include "foundation/TextBounds.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/UiText.h"
@@ -14,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <QApplication>
 #include <QDesktopServices>
@@ -48,6 +50,7 @@ NotesEditorController::NotesEditorController(const QString& notes, const QString
     editorFont.setPointSize(13);
     editor_->setFont(editorFont);
     editor_->setAcceptRichText(false);
+    static_cast<AutoHeightTextView*>(editor_)->setMaxCodePoints(textbounds::notes);
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setLineWrapMode(QTextEdit::WidgetWidth);
     editor_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -64,7 +67,11 @@ NotesEditorController::NotesEditorController(const QString& notes, const QString
     editor_->setPlainText(notes);
     // Loading the stored text is not an edit the user can undo.
     editor_->document()->clearUndoRedoStacks();
-    committedNotes_ = notes;
+    // The text as the editor holds it (a no-break space reads back as a
+    // space): only the user's edits differ from it and are stored, so that
+    // showing notes never rewrites them, nor cuts notes stored longer than
+    // the bound that reach the editor cut.
+    committedNotes_ = text();
     layout->addWidget(editor_);
     applyTheme(Theme::current());
 }
@@ -98,7 +105,7 @@ void NotesEditorController::setNotes(const QString& notes)
         cursor.select(QTextCursor::Document);
         cursor.insertText(notes);
     }
-    committedNotes_ = notes;
+    committedNotes_ = text();
 }
 
 void NotesEditorController::storeNotes()

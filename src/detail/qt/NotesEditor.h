@@ -7,7 +7,9 @@
 // to the owner. Notes that arrive from the store replace the text only when
 // the user has no uncommitted edits. Web and mail addresses in the text show
 // as links; a click on one opens it when it is http, https or mailto.
-// Main thread only.
+// Typing or pasting stops at the most notes the library keeps
+// (textbounds::notes), where the user sees it: the store would otherwise cut
+// the rest away unseen. Main thread only.
 
 #include <QWidget>
 
@@ -50,7 +52,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-
     std::function<void(const QString&)> onStoreNotes_;
     QLabel* header_;
     QTextEdit* editor_;

@@ -7,6 +7,7 @@
 #include "fileops/FontDelegate.h"
 #include "foundation/Localization.h"
 #include "foundation/Preferences.h"
+#include "foundation/TextBounds.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "ui/qt/MenuEntryRenderer.h"
@@ -284,6 +285,8 @@ void FamilyEditorView::build()
     nameField_ = new QLineEdit(manual);
     nameField_->setPlaceholderText(uiText("families.input.placeholder", "Family Name",
                                           "Family editor text field placeholder"));
+    // No longer than the library keeps a family's name: the field stops where the store would cut.
+    nameField_->setMaxLength(static_cast<int>(textbounds::name));
     connect(nameField_, &QLineEdit::textEdited, this, [this] { nameEdited_ = true; });
     connect(nameField_, &QLineEdit::textChanged, this, [this] { updateApplyButton(); });
     connect(nameField_, &QLineEdit::returnPressed, this, [this] { applyName(); });

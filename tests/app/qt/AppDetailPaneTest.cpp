@@ -14,6 +14,9 @@
 #include "detail/qt/DetailInfoView.h"
 #include "detail/qt/InformationTable.h"
 #include "detail/qt/NotesEditor.h"
+#include "foundation/TextBounds.h"
+#include "storage/Database.h"
+#include "storage/Sqlite.h"
 #include "activation/ActionQueue.h"
 #include "sidebar/qt/TokenSuggestion.h"
 #include "detail/qt/DetailHeaderView.h"
@@ -419,4 +422,46 @@ TEST(AppDetailPane, EachTabShowsOneVerticalScrollBar)
 }
 
 } // namespace
+} // namespace glyphora
+
+namespace glyphora {
+
+// A library holding rows far beyond the store's bounds, written behind the
+// program's back (a user tag named with 20 MB, notes of 1 MB): the program
+// starts, the sidebar lists the tag and the Info tab shows the notes, both
+// cut; leaving the tab stores nothing, and the file still holds both whole.
+TEST(AppDetailPane, AnOversizedLibraryOpensCutAndKeepsItsRows)
+{
+    const std::size_t tagBytes = 20'000'000, notesBytes = 1'000'000;
+    std::filesystem::path file;
+    AppLibraryWorld w({"GlyphoraTestCFF-Regular.otf"}, nullptr, [&] {
+        Preferences::shared().set(std::int64_t{6}, Preferences::preferredDetailContentView());
+        file = Database::open()->file();
+        sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+        auto tag = raw.prepare("INSERT INTO tag (name, isOwnedByUser, isPinned) VALUES (?, 1, 0)");
+        tag.bind(1, StoredValue(std::string(tagBytes, 't')));
+        tag.run();
+        auto notes = raw.prepare("UPDATE font SET notes = ?");
+        notes.bind(1, StoredValue(std::string(notesBytes, 'n')));
+        notes.run();
+    });
+    ASSERT_FALSE(file.empty());
+    const Tag shownTag = Tag::custom(std::string(textbounds::path, 't'));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(shownTag) >= 0; }, 10000)) << "the sidebar lists the tag, cut";
+
+    DetailController* pane = appDetailOpenOnly(w);
+    ASSERT_TRUE(pane);
+    auto* tab = dynamic_cast<DetailInfoController*>(pane->shownController());
+    ASSERT_TRUE(tab && tab->view());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab->view()->notesEditors().empty(); }, 5000));
+    EXPECT_EQ(tab->view()->notesEditors().front()->text(), QString(static_cast<qsizetype>(textbounds::notes), 'n'));
+    tab->view()->storePendingNotes();
+    actionQueue().sync([] {});
+    QTest::qWait(100);
+
+    sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+    EXPECT_EQ(std::get<std::int64_t>(raw.queryValue("SELECT max(length(name)) FROM tag")), std::int64_t(tagBytes));
+    EXPECT_EQ(std::get<std::int64_t>(raw.queryValue("SELECT min(length(notes)) FROM font")), std::int64_t(notesBytes));
+}
+
 } // namespace glyphora

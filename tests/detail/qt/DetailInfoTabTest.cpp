@@ -7,6 +7,7 @@
 #include "detail/qt/DetailInfoView.h"
 #include "detail/qt/InformationTable.h"
 #include "detail/qt/NotesEditor.h"
+#include "foundation/TextBounds.h"
 #include "library/FontItem.h"
 #include "preview/DisplayConfig.h"
 #include "parsing/FontDataExtractor.h"
@@ -23,9 +24,11 @@
 #include "ScriptedAlerts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -176,6 +179,40 @@ TEST(DetailInfoTabTest, NotesEditorKeepsUnsavedEditsAndItsOwnUndo)
     EXPECT_EQ(stored.size(), 2u);
     editor.storeNotes();
     EXPECT_EQ(stored.size(), 2u);
+}
+
+// Typing and pasting stop at the most notes the library keeps, where the
+// user sees it, never inside a code point; one undo takes the paste back
+// whole. Notes that reach the editor (cut by the store, or holding text the
+// editor shows otherwise, a no-break space) are stored only once edited.
+TEST(DetailInfoTabTest, NotesEditorStopsAtTheBoundAndStoresOnlyEdits)
+{
+    const int bound = static_cast<int>(textbounds::notes);
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    std::vector<QString> stored;
+    const QString shown = QString(bound - 2, QChar('n')) + QChar(0x00A0);
+    NotesEditorController editor(shown, "Notes", [&](const QString& notes) { stored.push_back(notes); });
+    editor.storeNotes();
+    EXPECT_TRUE(stored.empty()) << "showing the notes stored them";
+
+    QTextCursor cursor(editor.editor()->document());
+    cursor.movePosition(QTextCursor::End);
+    editor.editor()->setTextCursor(cursor);
+    QApplication::clipboard()->setText(face + face + "tail");
+    editor.editor()->paste();
+    EXPECT_EQ(editor.text().toUcs4().size(), static_cast<qsizetype>(bound));
+    EXPECT_TRUE(editor.text().endsWith(QString(" ") + face)) << "the pasted text is cut, from its end";
+    editor.editor()->undo();
+    EXPECT_EQ(editor.text().size(), bound - 1) << "one undo takes the paste back";
+
+    QTest::keyClicks(editor.editor(), "oxy");
+    EXPECT_TRUE(editor.text().endsWith(" o")) << "typing at the bound adds nothing";
+    QTest::keyClick(editor.editor(), Qt::Key_Backspace);
+    QTest::keyClicks(editor.editor(), "k");
+    EXPECT_TRUE(editor.text().endsWith(" k")) << "room made is room to type";
+    editor.storeNotes();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].size(), bound);
 }
 
 // The editor is as tall as its text: it grows with each line and shrinks
