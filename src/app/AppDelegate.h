@@ -2,7 +2,9 @@
 // The program's side of its life on the desktop: it decides the launch mode
 // once (library in the foreground, library in the background with only the
 // tray icon, or the support tools), creates the mode's AppManager and hands
-// it control; it shows the launch alert when the library cannot be opened;
+// it control; it shows the launch alert when the library cannot be opened,
+// and once, when the main window first shows, that the preferences file
+// could not be used;
 // it routes the files handed to the program, holding them back until a
 // coordinator exists; and every request to end the program, whatever asks,
 // goes through requestQuit(). Main thread only.
@@ -11,6 +13,7 @@
 #include "app/ApplicationShell.h"
 #include "foundation/Alerting.h"
 #include "foundation/SimpleNotifier.h"
+#include "platform/defaults/UserDefaults.h"
 #include "ui/TimedQueue.h"
 
 #include <exception>
@@ -51,6 +54,9 @@ public:
         std::function<void()> migratePreferences;
         // The main queue on its clock.
         std::shared_ptr<TimedQueue> mainQueue;
+        // The preferences file that could not be used at start, once; none
+        // when it was read (or there was none).
+        std::function<std::optional<UserDefaults::SetAside>()> preferencesSetAside;
     };
 
     // The text logged for a quit without a known reason (the menu, the tray,
@@ -117,11 +123,15 @@ private:
     void launchFailed(std::exception_ptr error);
     void showUpdateNeeded();
     void showLaunchFailed();
+    // Tells the user, once, of a preferences file that was set aside.
+    void showStartNotices();
     bool backgroundModeUsable() const;
 
     Environment environment_;
     LaunchOptions options_;
     std::shared_ptr<AppManager> appManager_;
+    // The cause told in the launch alert (a library refused with a reason).
+    std::string launchFailure_;
     std::vector<std::filesystem::path> openURLs_;
     std::optional<bool> shouldLaunchTools_;
     std::optional<bool> shouldLaunchHidden_;
