@@ -155,6 +155,7 @@ void AppDelegate::switchToRegularMode(std::function<void()> continuation)
 void AppDelegate::completeLaunch()
 {
     appManager_->showMainWindow();
+    showStartNotices();
     if (!openURLs_.empty()) {
         std::vector<std::filesystem::path> held;
         held.swap(openURLs_);
@@ -239,8 +240,9 @@ void AppDelegate::showLaunchFailed(const std::string& reason)
                                "incorrect or the data might be unreadable.\n\nPlease contact support if this issue "
                                "persists.",
                                "App could not launch warning message");
+    // The cause first: the generic advice follows it.
     if (!reason.empty())
-        alert.informativeText += "\n\n" + reason;
+        alert.informativeText = reason + "\n\n" + alert.informativeText;
     alert.buttons = {tr("launch.fail.support", "Contact Support", "App could not launch, contact support action"),
                      quitTitle()};
     std::weak_ptr<bool> alive = alive_;
@@ -251,6 +253,35 @@ void AppDelegate::showLaunchFailed(const std::string& reason)
             Support::logger().warning({"The feedback window is not available: quitting"});
         requestQuit(regularTermination);
     });
+}
+
+void AppDelegate::showStartNotices()
+{
+    if (!environment_.preferencesSetAside)
+        return;
+    const auto setAside = environment_.preferencesSetAside();
+    if (!setAside)
+        return;
+    Support::logger().warning({"Told the user the preferences were reset", setAside->file.string(), setAside->reason});
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText = tr("launch.preferences.reset.title", "Your settings were reset",
+                           "Title of the alert at start when the preferences file could not be used");
+    alert.informativeText =
+        setAside->keptAs
+            ? formatLocalized(tr("launch.preferences.reset.kept",
+                                 "Glyphora could not use its settings file: %@. It started with the default "
+                                 "settings and kept the old file as %@.",
+                                 "Text of the alert at start when the preferences file could not be used; the "
+                                 "parameters are the reason and where the old file went"),
+                              {setAside->reason, setAside->keptAs->string()})
+            : formatLocalized(tr("launch.preferences.reset.lost",
+                                 "Glyphora could not use its settings file %@: %@. It started with the default "
+                                 "settings; the file could not be moved aside.",
+                                 "Text of the alert at start when the preferences file could not be used or moved; "
+                                 "the parameters are the file and the reason"),
+                              {setAside->file.string(), setAside->reason});
+    environment_.alerts->show(alert, std::nullopt, [](AlertResponse) {});
 }
 
 void AppDelegate::handleOpen(const std::vector<std::filesystem::path>& urls)
@@ -272,8 +303,11 @@ void AppDelegate::handleSecondStart(const std::vector<std::filesystem::path>& ur
 {
     if (urls.empty()) {
         Support::logger().info({"Reopen"});
-        if (appManager_)
+        if (appManager_) {
             appManager_->showMainWindow();
+            // A launch in the background shows its window first here.
+            showStartNotices();
+        }
         return;
     }
     handleOpen(urls);

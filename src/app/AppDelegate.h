@@ -2,7 +2,9 @@
 // The program's side of its life on the desktop: it decides the launch mode
 // once (library in the foreground, library in the background with only the
 // tray icon, or the support tools), creates the mode's AppManager and hands
-// it control; it shows the launch alert when the library cannot be opened;
+// it control; it shows the launch alert when the library cannot be opened,
+// and once, when the main window first shows, that the preferences file
+// could not be used;
 // it routes the files handed to the program, holding them back until a
 // coordinator exists; and every request to end the program, whatever asks,
 // goes through requestQuit(). Main thread only.
@@ -11,6 +13,7 @@
 #include "app/ApplicationShell.h"
 #include "foundation/Alerting.h"
 #include "foundation/SimpleNotifier.h"
+#include "platform/defaults/UserDefaults.h"
 #include "ui/TimedQueue.h"
 
 #include <exception>
@@ -55,6 +58,9 @@ public:
         // mode answers it: a program on its way out takes no more hand-overs,
         // so that a start meanwhile waits for it to end.
         std::function<void()> quitting;
+        // The preferences file that could not be used at start, once; none
+        // when it was read (or there was none).
+        std::function<std::optional<UserDefaults::SetAside>()> preferencesSetAside;
     };
 
     // The text logged for a quit without a known reason (the menu, the tray,
@@ -122,6 +128,8 @@ private:
     void showUpdateNeeded();
     // reason: what the user is told of the cause, when it is known.
     void showLaunchFailed(const std::string& reason);
+    // Tells the user, once, of a preferences file that was set aside.
+    void showStartNotices();
     bool backgroundModeUsable() const;
 
     Environment environment_;

@@ -145,10 +145,28 @@ void BackupImporter::confirmAndRestore(const std::filesystem::path& file,
         backup = std::get<TagBackup>(read);
     } catch (const Error<TagBackup::ReadError>& error) {
         Logger::error({"Could not read backup", file.string(), error.message()});
-        showFailure(error.code == TagBackup::ReadError::tooLarge
-                        ? tr("backup.restore.fail.large", "The file is too large to be a backup.")
-                        : tr("backup.restore.fail.message",
-                             "The backup could not be restored. The file may be damaged or not a backup."));
+        switch (error.code) {
+        case TagBackup::ReadError::tooManyTags:
+            // The same refusal as the restore's, made before the tags are read.
+            showFailure(tr("backup.restore.fail.refused.title", "Could not restore backup"), tooManyTagsText());
+            break;
+        case TagBackup::ReadError::tooLarge:
+            showFailure(tr("backup.restore.fail.large", "The file is too large to be a backup."));
+            break;
+        case TagBackup::ReadError::tooMany:
+            showFailure(formatLocalized(
+                tr("backup.restore.fail.many",
+                   "The file holds more entries than any library has (%@). It was not restored: your library is "
+                   "as it was.",
+                   "A backup refused before reading it through; the parameter says which list is too long"),
+                {error.message()}));
+            break;
+        case TagBackup::ReadError::tooDeep:
+        case TagBackup::ReadError::invalid:
+            showFailure(tr("backup.restore.fail.message",
+                           "The backup could not be restored. The file may be damaged or not a backup."));
+            break;
+        }
         return;
     } catch (const std::exception& error) {
         Logger::error({"Could not read backup", file.string(), error.what()});
@@ -222,7 +240,7 @@ BackupImporter::Outcome BackupImporter::apply(const TagBackup& backup, const Res
         if (removeTags || chosen(RestoreOption::restoreTags)) {
             auto imported = storage->replaceTagDescriptorsStep(
                 chosen(RestoreOption::restoreTags) ? backup.tags : std::vector<TagDescriptor>{}, removeTags);
-            outcome = {imported.tags, imported.fonts, std::move(imported.several), std::move(imported.missing)};
+            outcome = {imported.tags, imported.fonts, std::move(imported.several), std::move(imported.missing), {}};
         }
         if (chosen(RestoreOption::restoreFamilies))
             Storage::FamilyRepo(db).restoreStep(backup.families.value_or(std::vector<FamilyDescriptor>{}),
@@ -230,6 +248,18 @@ BackupImporter::Outcome BackupImporter::apply(const TagBackup& backup, const Res
         if (chosen(RestoreOption::restoreNotes) && backup.fontData)
             FontRepo(db).restoreNotesStep(*backup.fontData, versions);
     });
+    // What the reading left out of the parts restored is part of what the restore did.
+    for (const auto& skipped : backup.skipped) {
+        const bool restored =
+            skipped.list == "tags" ? chosen(RestoreOption::restoreTags) || chosen(RestoreOption::restoreActivations)
+            : skipped.list == "families" || skipped.list == "mainFonts" ? chosen(RestoreOption::restoreFamilies)
+            : skipped.list == "fontData"                                ? chosen(RestoreOption::restoreNotes)
+                                                                        : false;
+        if (restored) {
+            Logger::warning({"Backup entries skipped", skipped.list, static_cast<int>(skipped.reason), skipped.count});
+            outcome.skipped.push_back(skipped);
+        }
+    }
     // Activation goes through the font registration, not the store.
     if (chosen(RestoreOption::restoreActivations) && activating_) {
         if (const TagDescriptor* active = activeDescriptor(backup))
@@ -256,6 +286,8 @@ std::string BackupImporter::summaryText(const Outcome& outcome, const RestoreOpt
         add(tr("backup.restore.done.notes", "Notes restored."));
     if (options.count(RestoreOption::restoreActivations))
         add(tr("backup.restore.done.activations", "Activations restored."));
+    for (const auto& skipped : outcome.skipped)
+        add(skippedText(skipped));
     if (!outcome.several.empty())
         add(outcome.several.size() == 1
                 ? tr("backup.restore.done.several.one",
@@ -269,6 +301,33 @@ std::string BackupImporter::summaryText(const Outcome& outcome, const RestoreOpt
                 : filled(tr("backup.restore.done.missing", "%d fonts are not in your library."),
                          outcome.missing.size()));
     return text;
+}
+
+std::string BackupImporter::skippedText(const TagBackup::Skipped& skipped)
+{
+    const std::string entries =
+        skipped.list == "tags"        ? tr("backup.restore.skipped.tags", "tags", "Entries of a backup left out")
+        : skipped.list == "families"  ? tr("backup.restore.skipped.families", "families", "Entries of a backup left out")
+        : skipped.list == "mainFonts" ? tr("backup.restore.skipped.mainFonts", "main fonts of families",
+                                           "Entries of a backup left out")
+        : skipped.list == "fontData"  ? tr("backup.restore.skipped.notes", "notes", "Entries of a backup left out")
+                                      : tr("backup.restore.skipped.entries", "entries", "Entries of a backup left out");
+    std::string format;
+    switch (skipped.reason) {
+    case TagBackup::SkipReason::withoutName:
+        format = tr("backup.restore.skipped.unnamed", "Skipped %@ %@ without a name.",
+                    "The restore left out entries of the backup; the parameters are their count and what they are");
+        break;
+    case TagBackup::SkipReason::notAnEntry:
+        format = tr("backup.restore.skipped.kind", "Skipped %@ %@ that are not of the kind the backup lists.",
+                    "The restore left out entries of the backup; the parameters are their count and what they are");
+        break;
+    case TagBackup::SkipReason::unreadable:
+        format = tr("backup.restore.skipped.unreadable", "Skipped %@ %@ that could not be read.",
+                    "The restore left out entries of the backup; the parameters are their count and what they are");
+        break;
+    }
+    return formatLocalized(format, {std::to_string(skipped.count), entries});
 }
 
 std::vector<std::string> BackupImporter::summaryList(const Outcome& outcome)

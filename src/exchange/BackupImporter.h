@@ -5,7 +5,8 @@
 // activations. Fonts are never imported: every part is matched against the
 // fonts the library holds now. Backup files are outside input: the size is
 // checked before reading and the document is read with TagBackup's limits;
-// a refusal changes nothing and is reported as "Could not read backup". A
+// a refusal changes nothing and is reported as "Could not read backup"; the
+// entries the reading left out are told in the restore's summary. A
 // restore that would take the library past TagRepo::maxTags tags is refused
 // before anything is written, and said so.
 
@@ -76,6 +77,8 @@ public:
         // was tagged), and fonts the library does not hold; sorted names.
         std::vector<std::string> several;
         std::vector<std::string> missing;
+        // The backup's entries left out when it was read, of the parts restored.
+        std::vector<TagBackup::Skipped> skipped;
     };
     // Applies the chosen parts on the calling thread; throws the first store error.
     virtual Outcome apply(const TagBackup& backup, const RestoreOptions& options);
@@ -92,6 +95,8 @@ public:
     // (an empty or wholly damaged backup): asked a second time first.
     static bool replacesWithNothing(const TagBackup& backup, const RestoreOptions& options);
 
+    // The summary's sentence on entries left out ("Skipped 3 tags without a name.").
+    static std::string skippedText(const TagBackup::Skipped& skipped);
     // Reads a backup file; throws Error<TagBackup::ReadError> (tooLarge before
     // reading anything) or the file system's error.
     static TagBackup readBackupFile(const std::filesystem::path& file);

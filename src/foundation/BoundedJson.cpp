@@ -1,5 +1,7 @@
 #include "foundation/BoundedJson.h"
 
+#include <vector>
+
 namespace glyphora {
 
 namespace {
@@ -27,6 +29,11 @@ std::optional<JsonReadFailure> scanJsonBounds(std::string_view bytes, const Json
         return JsonReadFailure{JsonRefusal::tooMany,
                                "more than " + std::to_string(bounds.maxValues) + " values"};
     };
+    // The commas met so far in each open container: n commas part n + 1 entries.
+    const bool countsEntries = bounds.maxEntries != std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> commas;
+    if (countsEntries)
+        commas.reserve(bounds.maxDepth + 1);
     // Every key, text, number, literal and container counts as a value: each
     // costs a node of the tree the parser builds.
     for (const char c : bytes) {
@@ -59,12 +66,21 @@ std::optional<JsonReadFailure> scanJsonBounds(std::string_view bytes, const Json
                                        "nested more than " + std::to_string(bounds.maxDepth) + " levels deep"};
             if (++values > bounds.maxValues)
                 return tooMany();
+            if (countsEntries)
+                commas.push_back(0);
             break;
         case ']':
         case '}':
             // An unbalanced close is the parser's to report.
             if (depth > 0)
                 --depth;
+            if (!commas.empty())
+                commas.pop_back();
+            break;
+        case ',':
+            if (!commas.empty() && ++commas.back() >= bounds.maxEntries)
+                return JsonReadFailure{JsonRefusal::tooManyEntries, "a list or object holds more than " +
+                                                                 std::to_string(bounds.maxEntries) + " entries"};
             break;
         default: break;
         }

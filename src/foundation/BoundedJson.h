@@ -12,13 +12,16 @@
 //
 // The time and memory of a read are therefore linear in `maxBytes`, and the
 // memory of the tree built is about `maxValues` values plus the bytes of its
-// texts. Free of shared state; any thread.
+// texts. `maxEntries` bounds each list and object on its own, so that what a
+// reader builds from one list (a record per entry) stays bounded too. Free of
+// shared state; any thread.
 
 #include "foundation/Error.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +33,8 @@ struct JsonBounds {
     std::size_t maxDepth = 0;
     // An upper bound on the containers and scalars of the document.
     std::size_t maxValues = 0;
+    // An upper bound on the elements of each array and the members of each object.
+    std::size_t maxEntries = std::numeric_limits<std::size_t>::max();
 };
 
 // Why a document was refused.
@@ -37,6 +42,7 @@ enum class JsonRefusal {
     tooLarge, // more bytes than maxBytes
     tooDeep,  // nests deeper than maxDepth
     tooMany,  // more values than maxValues
+    tooManyEntries, // more entries in one array or object than maxEntries
     invalid,  // no JSON (the message gives the parser's reason)
 };
 
@@ -47,7 +53,8 @@ struct JsonReadFailure {
 };
 
 // The outcome of the scan alone: none when the bytes keep within the bounds
-// (they may still be no JSON). Linear in the bytes, no allocation.
+// (they may still be no JSON). Linear in the bytes; allocates only the count
+// of each open container (maxDepth of them) when maxEntries is bounded.
 std::optional<JsonReadFailure> scanJsonBounds(std::string_view bytes, const JsonBounds& bounds);
 
 // The document of the bytes, or why it was refused. Never throws.
@@ -69,7 +76,8 @@ nlohmann::json parseBoundedJson(std::string_view bytes, const JsonBounds& bounds
         return std::move(result.document);
     switch (result.failure->refusal) {
     case JsonRefusal::tooLarge:
-    case JsonRefusal::tooMany: raise(tooLarge, result.failure->message);
+    case JsonRefusal::tooMany:
+    case JsonRefusal::tooManyEntries: raise(tooLarge, result.failure->message);
     case JsonRefusal::tooDeep: raise(tooDeep, result.failure->message);
     case JsonRefusal::invalid: break;
     }

@@ -2,7 +2,7 @@
 
 #include "foundation/BoundedJson.h"
 #include "foundation/Error.h"
-#include "foundation/FailableDecodable.h"
+#include "storage/TagRepo.h"
 
 #include <nlohmann/json.hpp>
 #include <unicode/normalizer2.h>
@@ -85,15 +85,97 @@ std::chrono::system_clock::time_point dateFromSeconds(const json& value)
         std::chrono::round<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds)));
 }
 
+// Whether the member is a text that is not empty.
+bool isText(const json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() && !found->get_ref<const std::string&>().empty();
+}
+
+// Whether an element of a list is of the kind the list holds, and has its
+// name: checked first so that a list of millions of empty or nameless
+// entries is counted, not decoded entry by entry through an exception each.
+using SkipReason = TagBackup::SkipReason;
+using Sorting = std::optional<SkipReason> (*)(const json&);
+
+std::optional<SkipReason> sortTag(const json& element)
+{
+    if (!element.is_object())
+        return SkipReason::notAnEntry;
+    const auto tag = element.find("tag");
+    if (tag == element.end() || !tag->is_object() || !isText(*tag, "name"))
+        return SkipReason::withoutName;
+    return std::nullopt;
+}
+
+std::optional<SkipReason> sortFont(const json& element)
+{
+    if (element.is_array())
+        return element.size() == 2 && element[0].is_string() ? std::nullopt
+                                                               : std::optional<SkipReason>(SkipReason::withoutName);
+    if (!element.is_object())
+        return SkipReason::notAnEntry;
+    return isText(element, "name") ? std::nullopt : std::optional<SkipReason>(SkipReason::withoutName);
+}
+
+std::optional<SkipReason> sortFamily(const json& element)
+{
+    if (!element.is_object())
+        return SkipReason::notAnEntry;
+    return isText(element, "name") ? std::nullopt : std::optional<SkipReason>(SkipReason::withoutName);
+}
+
+std::optional<SkipReason> sortFontData(const json& element)
+{
+    if (!element.is_object())
+        return SkipReason::notAnEntry;
+    const auto font = element.find("font");
+    if (font == element.end())
+        return SkipReason::withoutName;
+    return sortFont(*font);
+}
+
+std::optional<SkipReason> sortLocation(const json& element)
+{
+    return element.is_string() ? std::nullopt : std::optional<SkipReason>(SkipReason::notAnEntry);
+}
+
+// The entries of the list that decode, in order; the others are counted in
+// `skipped` by reason.
 template <typename T>
-std::optional<std::vector<T>> optionalList(const json& document, const char* key)
+std::vector<T> decodedList(const json& list, const char* key, Sorting sort, std::vector<TagBackup::Skipped>& skipped)
+{
+    std::size_t counts[3] = {0, 0, 0};
+    std::vector<T> values;
+    values.reserve(list.size());
+    for (const auto& element : list) {
+        std::optional<SkipReason> reason = sort(element);
+        if (!reason) {
+            try {
+                values.push_back(element.get<T>());
+            } catch (...) {
+                reason = SkipReason::unreadable;
+            }
+        }
+        if (reason)
+            ++counts[static_cast<int>(*reason)];
+    }
+    for (const SkipReason reason : {SkipReason::notAnEntry, SkipReason::withoutName, SkipReason::unreadable})
+        if (const std::size_t count = counts[static_cast<int>(reason)])
+            skipped.push_back({key, reason, count});
+    return values;
+}
+
+template <typename T>
+std::optional<std::vector<T>> optionalList(const json& document, const char* key, Sorting sort,
+                                           std::vector<TagBackup::Skipped>& skipped)
 {
     const auto found = document.find(key);
     if (found == document.end() || found->is_null())
         return std::nullopt;
     if (!found->is_array())
         raise(TagBackup::ReadError::invalid, std::string("\"") + key + "\" must be an array");
-    return decodedValues(found->get<std::vector<FailableDecodable<T>>>());
+    return decodedList<T>(*found, key, sort, skipped);
 }
 
 template <typename T>
@@ -106,6 +188,8 @@ json arrayOf(const std::vector<T>& values)
 }
 
 } // namespace
+
+const std::size_t TagBackup::maxTags = TagRepo::maxTags;
 
 std::vector<std::int64_t> TagBackup::Meta::digestNumbers(const std::vector<FontDescriptor::DigestVersion>& versions)
 {
@@ -154,8 +238,20 @@ std::string TagBackup::encoded(bool pretty) const
 
 TagBackup TagBackup::decoded(std::string_view bytes)
 {
-    const json document = parseBoundedJson(bytes, {maxDocumentBytes, maxDepth, maxValues}, ReadError::tooLarge,
-                                           ReadError::tooDeep, ReadError::invalid);
+    JsonBounds bounds{maxDocumentBytes, maxDepth, maxValues};
+    bounds.maxEntries = maxListEntries;
+    JsonReadResult read = readBoundedJson(bytes, bounds);
+    if (read.failure) {
+        switch (read.failure->refusal) {
+        case JsonRefusal::tooLarge: raise(ReadError::tooLarge, read.failure->message);
+        case JsonRefusal::tooDeep: raise(ReadError::tooDeep, read.failure->message);
+        // More values in all makes the document too large; one list too long is its own refusal.
+        case JsonRefusal::tooMany: raise(ReadError::tooLarge, read.failure->message);
+        case JsonRefusal::tooManyEntries: raise(ReadError::tooMany, read.failure->message);
+        case JsonRefusal::invalid: raise(ReadError::invalid, read.failure->message);
+        }
+    }
+    const json document = std::move(read.document);
 
     try {
         if (!document.is_object())
@@ -182,11 +278,14 @@ TagBackup TagBackup::decoded(std::string_view bytes)
         const json& tags = document.at("tags");
         if (!tags.is_array())
             raise(ReadError::invalid, "\"tags\" must be an array");
-        backup.tags = decodedValues(tags.get<std::vector<FailableDecodable<TagDescriptor>>>());
-        backup.families = optionalList<FamilyDescriptor>(document, "families");
-        backup.mainFonts = optionalList<FontDescriptor>(document, "mainFonts");
-        backup.locations = optionalList<std::string>(document, "locations");
-        backup.fontData = optionalList<FontDataDescriptor>(document, "fontData");
+        if (tags.size() > maxTags)
+            raise(ReadError::tooManyTags, std::to_string(tags.size()) + " tags, more than the " +
+                                          std::to_string(maxTags) + " a library can hold");
+        backup.tags = decodedList<TagDescriptor>(tags, "tags", sortTag, backup.skipped);
+        backup.families = optionalList<FamilyDescriptor>(document, "families", sortFamily, backup.skipped);
+        backup.mainFonts = optionalList<FontDescriptor>(document, "mainFonts", sortFont, backup.skipped);
+        backup.locations = optionalList<std::string>(document, "locations", sortLocation, backup.skipped);
+        backup.fontData = optionalList<FontDataDescriptor>(document, "fontData", sortFontData, backup.skipped);
         return backup;
     } catch (const json::exception& error) {
         raise(ReadError::invalid, error.what());

@@ -8,9 +8,11 @@
 // JSON form: {"version", "date" (seconds since 1970, with fraction), "meta":
 // {"digests": [...]}, "tags", and "families", "mainFonts", "locations",
 // "fontData" when present}. An absent list is left out; an empty one is [].
-// Backup files come from anywhere: reading caps the size and the nesting
-// depth, drops bad elements of the top-level lists one by one and rejects a
-// document whose required members are missing or mistyped.
+// Backup files come from anywhere: reading caps the size, the nesting depth,
+// the values and the entries of each list before the document is built, drops
+// bad elements of the top-level lists one by one (counting them, with why, in
+// `skipped`) and rejects a document whose required members are missing or
+// mistyped.
 
 #include "foundation/FamilyDescriptor.h"
 #include "foundation/FontDataDescriptor.h"
@@ -33,17 +35,41 @@ struct TagBackup {
     // The extension of backup files.
     static constexpr std::string_view fileExtension = "glyphora-backup";
     // The largest document read, the deepest nesting and the most values
-    // (keys, texts, numbers, containers) accepted in it: a library of 100,000
-    // fonts with ten tags each stays well below, and the tree of the largest
-    // document read stays near a few hundred MB.
+    // (keys, texts, numbers, containers) accepted in it: each tagged font
+    // costs six values (its name and its file's record), so a library of
+    // 100,000 fonts with three tags each stays well below, and the tree of
+    // the largest document read stays near a few hundred MB.
     static constexpr std::size_t maxDocumentBytes = 64u * 1024u * 1024u;
     static constexpr std::size_t maxDepth = 16;
     static constexpr std::size_t maxValues = std::size_t(1) << 22;
+    // The most entries of any one list or object: ten times the fonts of the
+    // largest libraries (a tag's fonts, the families, the notes).
+    static constexpr std::size_t maxListEntries = 1'000'000;
+    // The most tags: no more than a library can hold (TagRepo::maxTags; a
+    // backup lists each tag once), so that a backup which could never be
+    // restored is refused before its tags are decoded, as its restore would be.
+    static const std::size_t maxTags;
 
     enum class ReadError {
         tooLarge, // the document is larger than maxDocumentBytes, or holds more than maxValues values
         tooDeep,  // the document nests deeper than maxDepth
         invalid,  // no JSON, or a required member is missing or mistyped (the message says which)
+        tooMany,  // a list or object holds more than maxListEntries entries
+        tooManyTags, // there are more than maxTags tags
+    };
+
+    // Why an entry of a top-level list was left out.
+    enum class SkipReason {
+        notAnEntry,  // not an object (nor, for fonts, a [name, digest] pair; nor, for locations, a text)
+        withoutName, // no name (a tag, family or font without one)
+        unreadable,  // named, but another member is missing or mistyped
+    };
+    // Entries of one list left out for one reason.
+    struct Skipped {
+        std::string list; // the list's key: "tags", "families", "mainFonts", "locations", "fontData"
+        SkipReason reason = SkipReason::unreadable;
+        std::size_t count = 0;
+        bool operator==(const Skipped&) const = default;
     };
 
     struct Meta {
@@ -64,6 +90,8 @@ struct TagBackup {
     std::optional<std::vector<FontDescriptor>> mainFonts;
     std::optional<std::vector<std::string>> locations;
     std::optional<std::vector<FontDataDescriptor>> fontData;
+    // What reading left out, by list and reason, in the order met; never written.
+    std::vector<Skipped> skipped;
 
     // The JSON bytes: compact and as the value stands, or indented with sorted
     // keys and the sorted() value.

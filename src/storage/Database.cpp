@@ -1,6 +1,7 @@
 #include "storage/Database.h"
 
 #include "foundation/Error.h"
+#include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "foundation/TextBounds.h"
 #include "storage/ChangeBus.h"
@@ -30,6 +31,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,6 +295,70 @@ private:
     std::mutex mutex_;
     std::map<fs::path, Mark> marks_;
 };
+
+// Refuses a file of an older version whose tables hold what that version did
+// not have: its migration would write over the values stored there. Reads only.
+void refuseMismatchedShape(const DatabaseConfiguration& configuration, const fs::path& file,
+                           const std::map<std::string, std::set<std::string>>& tables, std::int64_t version)
+{
+    if (!configuration.checkShape)
+        return;
+    const std::vector<std::string> found = configuration.checkShape(tables, version);
+    if (found.empty())
+        return;
+    std::string names;
+    for (const auto& name : found)
+        names += (names.empty() ? "" : ", ") + name;
+    Logger::error({"The library does not have the shape of its schema version", file.string(), version, names});
+    raise(DbError::openFailed,
+          tr("library.error.newer-than-marked",
+             "The library file says it was made by an older version of Glyphora, but it holds data of a newer "
+             "one. It was left as it is: updating it would overwrite that data.",
+             "The library file's version mark is older than the data it holds"));
+}
+
+// Keeps a copy of the file, as this connection sees it (the log's commits
+// included), beside it before a migration changes it:
+// "<file>.before-migration-<from>-<to>", "-2", "-3"... when that name is taken.
+// Fails, leaving no partial copy, when the copy cannot be made.
+fs::path copyBeforeMigration(sqlite::Connection& connection, const fs::path& file, std::int64_t from)
+{
+    const std::string base =
+        file.string() + ".before-migration-" + std::to_string(from) + "-" + std::to_string(LibrarySchema::version);
+    fs::path copy = base;
+    std::error_code error;
+    for (int n = 2; fs::exists(fs::symlink_status(copy, error)); ++n)
+        copy = base + "-" + std::to_string(n);
+    const auto removePartial = [&copy] {
+        std::error_code ignored;
+        fs::remove(copy, ignored);
+        fs::remove(copy.string() + "-journal", ignored);
+    };
+    try {
+        auto statement = connection.prepare("VACUUM INTO ?");
+        statement.bind(1, StoredValue(copy.string()));
+        statement.step();
+    } catch (...) {
+        removePartial();
+        throw;
+    }
+    // SQLite does not sync the copy: it must be on the disk before the file changes.
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced) {
+        removePartial();
+        sqlite::raiseFailure(sqlite::Failure::readWriteError);
+    }
+    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    Logger::info({"Kept a copy of the library before its migration", copy.string()});
+    return copy;
+}
 
 // Writes the folded copies that the file lacked before its schema was
 // brought up to date, from the values its rows hold.
@@ -746,6 +812,12 @@ void Database::setUp()
         if (impl.integrity->verdict() == FileIntegrity::Verdict::damaged)
             sqlite::raiseFailure(sqlite::Failure::damaged);
     }
+    if (!state.isNew && state.version < LibrarySchema::version) {
+        // Before anything changes: the file must be what its version says,
+        // and a copy of it is kept.
+        refuseMismatchedShape(impl.configuration, impl.file, fileSchema(connection).tables, state.version);
+        copyBeforeMigration(connection, impl.file, state.version);
+    }
     if (needsSchema) {
         sqlite::Transaction transaction(connection);
         // Another connection may have set the file up while this one waited for the lock.
@@ -753,6 +825,8 @@ void Database::setUp()
         const bool migrating = !state.isNew && state.version < LibrarySchema::version;
         std::optional<SchemaMigration> migration;
         const auto tablesBefore = fileSchema(connection).tables;
+        if (migrating)
+            refuseMismatchedShape(impl.configuration, impl.file, tablesBefore, state.version);
         if (migrating)
             migration.emplace(*this, tablesBefore, state.version);
         for (const auto& sql : missingSchema(connection))

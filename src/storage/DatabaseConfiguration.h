@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace glyphora {
 
@@ -21,6 +25,14 @@ struct DatabaseConfiguration {
     // added and before the obsolete columns are dropped (see SchemaMigration);
     // a throw leaves the file as it was and fails the open.
     std::function<void(SchemaMigration& migration, std::int64_t oldSchemaVersion)> migration;
+    // Asked before a file of an older schema version is changed at all, with
+    // its tables and their columns: what the file holds that its version did
+    // not have (empty when it has its version's shape). Anything found refuses
+    // the opening with Database::DatabaseError::openFailed and leaves the file
+    // as it was. None checks nothing.
+    std::function<std::vector<std::string>(const std::map<std::string, std::set<std::string>>& tables,
+                                           std::int64_t oldSchemaVersion)>
+        checkShape;
 
     // The library file in the application's data folder.
     static std::filesystem::path defaultFile();

@@ -35,6 +35,39 @@ std::optional<std::string> textOf(const std::optional<StoredValue>& value)
 
 } // namespace
 
+const std::vector<DatabaseMigrator::AddedProperty>& DatabaseMigrator::addedProperties()
+{
+    static const std::vector<AddedProperty> added{
+        {2, ManagedFont::info.name, "digest"},
+        {2, ManagedFamily::info.name, "isCustom"},
+        {2, ManagedBookmark::info.name, "isDirectory"},
+        {2, ManagedBookmark::info.name, "isImported"},
+        {2, ManagedBookmark::info.name, "isExplicit"},
+        {2, ManagedBookmark::info.name, "isWritable"},
+        {3, ManagedFont::info.name, "neutral"},
+        {5, ManagedFont::info.name, "familyName"},
+        {10, ManagedTag::info.name, "isPinned"},
+        {11, ManagedFont::info.name, "notes"},
+        {11, ManagedMissing::info.name, "notes"},
+        {11, ManagedBookmark::info.name, "migration"},
+    };
+    return added;
+}
+
+std::vector<std::string> DatabaseMigrator::shapeMismatch(const std::map<std::string, std::set<std::string>>& tables,
+                                                         std::int64_t oldSchemaVersion)
+{
+    std::vector<std::string> found;
+    for (const auto& added : addedProperties()) {
+        if (oldSchemaVersion > added.lastWithout)
+            continue;
+        const auto table = tables.find(LibrarySchema::shared().classNamed(added.className).table);
+        if (table != tables.end() && table->second.count(std::string(added.property)))
+            found.push_back(std::string(added.className) + "." + std::string(added.property));
+    }
+    return found;
+}
+
 DatabaseMigrator::DatabaseMigrator(std::optional<std::filesystem::path> userScriptsDir)
     : userScriptsDir_(std::move(userScriptsDir))
 {

@@ -23,6 +23,8 @@ PersistentStore::PersistentStore(std::optional<std::filesystem::path> userScript
     config_.migration = [userScriptsDir = userScriptsDir_](SchemaMigration& migration, std::int64_t oldVersion) {
         DatabaseMigrator(userScriptsDir).migrate(migration, static_cast<std::uint64_t>(oldVersion));
     };
+    // A newer library marked older would lose what the migration overwrites.
+    config_.checkShape = &DatabaseMigrator::shapeMismatch;
     DatabaseConfiguration::setDefaultConfiguration(config_);
     // SQLite's own messages, each as one item on the channel of its level,
     // after SQLite's result code.

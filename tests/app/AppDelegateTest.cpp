@@ -9,6 +9,7 @@
 #include "app/AppCoordinator.h"
 #include "app/AppDelegate.h"
 #include "foundation/Preferences.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
@@ -17,6 +18,7 @@
 #include "storage/TerminationNotification.h"
 #include "platform/notify/NotificationCenter.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -89,6 +91,47 @@ TEST_F(AppDelegateTest, FilesHandedOverDuringTheLaunchWaitUntilTheMainWindowShow
     EXPECT_EQ(manager->opened, std::vector<std::vector<fs::path>>{{font}});
     EXPECT_TRUE(delegate->heldBackFiles().empty());
     EXPECT_EQ(delegate->terminationPrevention(), 0);
+}
+
+// A preferences file that could not be used is told once, when the main
+// window first shows: at launch, or on the first reopen of a launch in the
+// background; a file that was read is never mentioned.
+TEST_F(AppDelegateTest, APreferencesFileSetAsideIsToldOnceWhenTheWindowShows)
+{
+    struct Case {
+        const char* name;
+        std::string contents;
+        bool hidden;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"malformed", R"({"previewSize": )", false, {"Your settings were reset"}},
+        {"malformed, launched in the background", R"({"previewSize": )", true, {"Your settings were reset"}},
+        {"readable", R"({"previewSize": 60})", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = testing::makeTempDir("preferences") / "preferences.json";
+        testing::writeFile(file, c.contents);
+        auto defaults = std::make_shared<UserDefaults>(file);
+        environment.preferencesSetAside = [defaults] { return defaults->takeSetAside(); };
+        Preferences::shared().set(c.hidden, Preferences::backgroundMode());
+        shell.trayAvailable = true;
+        alerts->clearShown();
+        AppDelegate::LaunchOptions options;
+        options.background = c.hidden;
+        launch(options);
+        clock->runDue();
+        delegate->handleSecondStart({});
+        delegate->handleSecondStart({});
+        clock->runDue();
+        EXPECT_EQ(alerts->titles(), c.titles);
+        if (!c.titles.empty()) {
+            const std::string text = alerts->shown().front().informativeText;
+            EXPECT_THAT(text, ::testing::HasSubstr("not valid JSON"));
+            EXPECT_THAT(text, ::testing::HasSubstr(file.string() + ".unreadable-"));
+        }
+    }
 }
 
 TEST_F(AppDelegateTest, OneBackupFileIsRestoredAndEverythingElseGoesToTheRunningMode)
@@ -308,6 +351,32 @@ TEST_F(LaunchFailureTest, ALibraryOfANewerVersionAsksForAnUpdateAndQuitsAfterThe
         EXPECT_EQ(alerts->shown().front().buttons, (std::vector<std::string>{"Check for updates", "Quit"}));
         EXPECT_EQ(shell.terminations, 1);
     }
+}
+
+// A newer library marked as an older version would lose data to its
+// migration: the launch alert says why the library was not opened, and the
+// file is as it was.
+TEST_F(LaunchFailureTest, ALibraryMarkedOlderThanWhatItHoldsSaysWhyItCannotLaunch)
+{
+    {
+        DatabaseConfiguration configuration;
+        configuration.file = file;
+        Database::open(configuration);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = testing::readFile(file);
+
+    alerts->answer(AlertResponse::secondButton);
+    launch();
+    clock->runDue();
+    EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Could not launch Glyphora"});
+    EXPECT_THAT(alerts->shown().front().informativeText,
+                ::testing::StartsWith("The library file says it was made by an older version of Glyphora"));
+    EXPECT_EQ(testing::readFile(file), before);
+    EXPECT_EQ(shell.terminations, 1);
 }
 
 TEST_F(LaunchFailureTest, AnUnreadableLibraryCannotLaunch)

@@ -429,3 +429,72 @@ TEST(BackupImporterFlow, ABackupPastTheMostTagsIsRefusedAndChangesNothing)
         EXPECT_EQ(world.notesOf("c"), "");
     }
 }
+
+// Entries of the backup that cannot be used are told in the summary, with
+// their count and why, for the parts restored only.
+TEST(BackupImporterFlow, ARestoreSaysWhatItSkippedAndWhy)
+{
+    const auto folder = glyphora::testing::makeTempDir("restore");
+    const auto file = folder / "nameless.glyphora-backup";
+    std::ofstream(file) << R"({"version": 5, "date": 0, "meta": {"digests": [2]},
+        "tags": [{}, {}, {}, {"tag": {"name": "New"}, "fonts": ["B"]}],
+        "families": [{"name": "Mine", "fonts": [["A", 101]]}, 5]})";
+    struct Case {
+        const char* name;
+        BackupImporter::RestoreOptions options;
+        std::vector<std::string> says;
+        std::vector<std::string> saysNot;
+    };
+    const Case cases[] = {
+        {"tags and families",
+         {Option::restoreTags, Option::restoreFamilies},
+         {"1 tag restored on 1 font.", "Skipped 3 tags without a name.",
+          "Skipped 1 families that are not of the kind the backup lists."},
+         {}},
+        {"families only",
+         {Option::restoreFamilies},
+         {"Skipped 1 families that are not of the kind the backup lists."},
+         {"tags without a name"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestoreWorld world;
+        world.confirmation->answer = c.options;
+        auto importer = world.importer();
+        importer.importBackup(file);
+        drainMainQueue();
+        ASSERT_EQ(world.alerter->titles(), std::vector<std::string>{"Backup restored"});
+        const std::string text = world.alerter->texts()[0];
+        for (const auto& part : c.says)
+            EXPECT_NE(text.find(part), std::string::npos) << text;
+        for (const auto& part : c.saysNot)
+            EXPECT_EQ(text.find(part), std::string::npos) << text;
+        EXPECT_EQ(world.familyOf("a"), "Mine");
+    }
+}
+
+// A backup whose list holds more entries than any library has (a few bytes
+// each) is refused before it is read through: nothing is asked or written.
+TEST(BackupImporterFlow, ABackupWithAListPastTheBoundIsRefusedBeforeItIsRead)
+{
+    const auto folder = glyphora::testing::makeTempDir("restore");
+    const auto file = folder / "empty-objects.glyphora-backup";
+    {
+        std::ofstream out(file);
+        out << R"({"version": 5, "date": 0, "meta": {}, "tags": [], "fontData": [{})";
+        for (std::size_t i = 0; i < TagBackup::maxListEntries; ++i)
+            out << ",{}";
+        out << "]}";
+    }
+    RestoreWorld world;
+    world.confirmation->answer = {Option::restoreTags, Option::removeExistingTags, Option::restoreNotes};
+    auto importer = world.importer();
+    importer.importBackup(file);
+    drainMainQueue();
+    EXPECT_TRUE(world.confirmation->shown.empty());
+    ASSERT_EQ(world.alerter->titles(), std::vector<std::string>{"Could not read backup"});
+    const std::string text = world.alerter->texts()[0];
+    EXPECT_NE(text.find("more entries than any library has"), std::string::npos) << text;
+    EXPECT_NE(text.find("more than 1000000 entries"), std::string::npos) << text;
+    EXPECT_EQ(world.userTags(), (Names{"Old"}));
+}

@@ -56,6 +56,35 @@ TEST(BoundedJson, EachBoundRefusesWhatPassesIt)
     }
 }
 
+// Each list and each object is bounded on its own; commas inside texts part nothing.
+TEST(BoundedJson, EachContainerHoldsAtMostItsEntries)
+{
+    JsonBounds bounds{1000, 4, 100};
+    bounds.maxEntries = 3;
+    struct Case {
+        const char* label;
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a list at the bound", "[1, 2, 3]", false},
+        {"a list one entry over", "[1, 2, 3, 4]", true},
+        {"an object one member over", R"({"a": 1, "b": 2, "c": 3, "d": 4})", true},
+        {"lists at the bound in a list at the bound", "[[1, 2, 3], [4, 5, 6], {\"a\": [7, 8, 9]}]", false},
+        {"a list over the bound inside one within", "[[1, 2, 3, 4]]", true},
+        {"the outer list counts after an inner one closes", "[[1, 2, 3], 4, 5, 6]", true},
+        {"commas inside a text", R"(["a,b,c,d,e"])", false},
+    };
+    for (const auto& c : cases) {
+        const JsonReadResult read = readBoundedJson(c.text, bounds);
+        ASSERT_EQ(read.failure.has_value(), c.refused) << c.label;
+        if (c.refused)
+            EXPECT_EQ(read.failure->refusal, JsonRefusal::tooManyEntries) << c.label;
+        else
+            EXPECT_EQ(read.document, nlohmann::json::parse(c.text)) << c.label;
+    }
+}
+
 // A million empty objects in one list (the parser's callback form walks the
 // list at every object end, which made a 1.2 MB file take minutes) and a
 // hundred thousand levels read as the bounds say, at once.

@@ -116,6 +116,34 @@ TEST(TagBackupReading, EdgeCases)
     }
 }
 
+// Entries that cannot be used are left out and counted, by list and by
+// reason, so that the restore can say what it skipped.
+TEST(TagBackupReading, EntriesLeftOutAreCountedByListAndReason)
+{
+    const TagBackup backup = readBackupText(R"({"version": 5, "date": 0, "meta": {},
+        "tags": [{}, 7, {"fonts": ["A"]}, {"tag": {"name": ""}, "fonts": []}, {"tag": {"name": "Mono"}, "fonts": [1]},
+                 {"tag": {"name": "Sans"}, "fonts": ["A"]}],
+        "families": [{"fonts": []}, {"name": "Bad", "fonts": [["B"]]}, {"name": "Good", "fonts": []}],
+        "mainFonts": [3, ["A"], ["B", 2]],
+        "locations": [1, "/fonts"],
+        "fontData": [{"notes": "lost"}, {"font": ["C", 1], "notes": "kept"}]})");
+    using Reason = TagBackup::SkipReason;
+    EXPECT_EQ(backup.skipped, (std::vector<TagBackup::Skipped>{{"tags", Reason::notAnEntry, 1},
+                                                                {"tags", Reason::withoutName, 3},
+                                                                {"tags", Reason::unreadable, 1},
+                                                                {"families", Reason::withoutName, 1},
+                                                                {"families", Reason::unreadable, 1},
+                                                                {"mainFonts", Reason::notAnEntry, 1},
+                                                                {"mainFonts", Reason::withoutName, 1},
+                                                                {"locations", Reason::notAnEntry, 1},
+                                                                {"fontData", Reason::withoutName, 1}}));
+    EXPECT_EQ(backup.tags, (std::vector<TagDescriptor>{{Tag::custom("Sans"), {"A"}}}));
+    EXPECT_EQ(*backup.families, (std::vector<FamilyDescriptor>{{"Good", {}}}));
+    EXPECT_EQ(*backup.mainFonts, (std::vector<FontDescriptor>{{"B", 2}}));
+    EXPECT_EQ(*backup.locations, std::vector<std::string>{"/fonts"});
+    EXPECT_EQ(*backup.fontData, (std::vector<FontDataDescriptor>{{{"C", 1}, "kept"}}));
+}
+
 TEST(TagBackupReading, RejectsWholeDocuments)
 {
     struct Case {
@@ -139,14 +167,32 @@ TEST(TagBackupReading, RejectsWholeDocuments)
          R"({"version": 5, "date": 0, "meta": {}, "tags": [], "x": )" + std::string(40, '[') + std::string(40, ']') + "}",
          TagBackup::ReadError::tooDeep},
         {"too large", std::string(TagBackup::maxDocumentBytes + 1, ' '), TagBackup::ReadError::tooLarge},
-        // Small enough in bytes, but each value costs a node of the tree.
-        {"too many values", R"({"version": 5, "date": 0, "meta": {}, "tags": [], "x": [)" + [] {
-             std::string zeros = "0";
-             for (std::size_t i = 0; i < TagBackup::maxValues; ++i)
-                 zeros += ",0";
+        // Small enough in bytes, but each value costs a node of the tree (in
+        // lists that each keep within their own bound).
+        {"too many values", R"({"version": 5, "date": 0, "meta": {}, "tags": [], "x": [[0)" + [] {
+             std::string zeros;
+             for (std::size_t i = 1; i <= TagBackup::maxValues; ++i)
+                 zeros += i % (TagBackup::maxListEntries / 2) == 0 ? "],[0" : ",0";
              return zeros;
-         }() + "]}",
+         }() + "]]}",
          TagBackup::ReadError::tooLarge},
+        // Few bytes each, but each entry of a list costs a record.
+        {"one list longer than any library's",
+         R"({"version": 5, "date": 0, "meta": {}, "tags": [], "families": [{})" + [] {
+             std::string entries;
+             for (std::size_t i = 0; i < TagBackup::maxListEntries; ++i)
+                 entries += ",{}";
+             return entries;
+         }() + "]}",
+         TagBackup::ReadError::tooMany},
+        {"more tags than a library holds",
+         R"({"version": 5, "date": 0, "meta": {}, "tags": [{})" + [] {
+             std::string entries;
+             for (std::size_t i = 0; i < TagBackup::maxTags; ++i)
+                 entries += ",{}";
+             return entries;
+         }() + "]}",
+         TagBackup::ReadError::tooManyTags},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,3 +1,4 @@
+#include "LibraryFileSupport.h"
 #include "LiveTestSupport.h"
 #include "OldLibrarySupport.h"
 #include "storage/ManagedBookmark.h"
@@ -10,6 +11,7 @@
 #include "storage/DatabaseMigrator.h"
 #include "storage/LibrarySchema.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace glyphora;
@@ -22,13 +24,13 @@ const fs::path scriptsDir = "/home/someone/scripts/";
 
 // A library as an older version left it: a scripts folder, a linked folder
 // and a font file, each with flags that no version wrote; a font whose values
-// the steps reset; a pinned tag; a missing font with notes. Files of version
-// 2 and below still hold bookmarks of schema 1's own class. `sql` runs on it
-// after it is made.
+// the steps reset; a pinned tag; a missing font with notes; each property
+// that the version did not have yet taken out. Files of version 2 and below
+// still hold bookmarks of schema 1's own class. `sql` runs on it after it is made.
 fs::path makeLibraryAtVersion(std::int64_t version, const std::string& sql = "")
 {
     fs::path file = makeTempDir("realm") / "library.sqlite";
-    makeOldLibrary(
+    makeLibraryOfVersion(
         file, version,
         [](Database& db) {
             auto bookmark = [&](const std::string& id, const std::string& path) {
@@ -183,12 +185,8 @@ TEST(DatabaseMigrator, Version2BookmarksTakeTheKindTheirPathsShow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Version 2 had none of the flags: the store adds them before the migrator sets them.
-        fs::path file = makeLibraryAtVersion(2, "ALTER TABLE bookmark DROP COLUMN isDirectory;"
-                                                "ALTER TABLE bookmark DROP COLUMN isImported;"
-                                                "ALTER TABLE bookmark DROP COLUMN isExplicit;"
-                                                "ALTER TABLE bookmark DROP COLUMN isWritable;"
-                                                "ALTER TABLE font DROP COLUMN digest;"
-                                                "ALTER TABLE family DROP COLUMN isCustom;");
+        fs::path file = makeLibraryAtVersion(2);
+        ASSERT_FALSE(tablesOf(file, "bookmark").count("isExplicit"));
         LogLines log;
         Migrated migrated = openWithStore(file, c.scripts);
         for (const auto& [id, type, scope] : c.expected) {
@@ -218,7 +216,7 @@ TEST(DatabaseMigrator, ACurrentLibraryIsNotMigrated)
 // refuses the file); called directly, it runs no step and only logs.
 TEST(DatabaseMigrator, AHigherVersionRunsNoStep)
 {
-    fs::path file = makeLibraryAtVersion(11);
+    fs::path file = makeLibraryAtVersion(LibrarySchema::version - 1);
     DatabaseConfiguration configuration;
     configuration.file = file;
     LogLines log;
@@ -228,4 +226,80 @@ TEST(DatabaseMigrator, AHigherVersionRunsNoStep)
     auto db = Database::open(configuration);
     EXPECT_EQ(db->objectForPrimaryKey<ManagedFont>(std::string("f"))->notes, "font notes");
     EXPECT_EQ(log.linesStartingWith("Migrated realm 1099511627776 => " + std::to_string(LibrarySchema::version)).size(), 1u);
+}
+
+// A file whose version mark is older than what it holds (a newer library
+// marked older) would lose the values the migration overwrites: it is refused
+// before anything is written, and left byte for byte as it was.
+TEST(DatabaseMigrator, ALibraryHoldingWhatItsVersionLackedIsRefusedAndLeftAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::int64_t shapedLike;
+        std::int64_t marked;
+        const char* logged; // one property its mark says it cannot have
+    };
+    const Case cases[] = {
+        {"current tables marked 1", LibrarySchema::version, 1, "ManagedFamily.isCustom"},
+        {"current tables marked 11", LibrarySchema::version, 11, "ManagedFont.notes"},
+        {"version 11's tables marked 2", 11, 2, "ManagedTag.isPinned"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = makeLibraryAtVersion(c.shapedLike);
+        glyphora::testing::setPragma(file, "user_version = " + std::to_string(c.marked));
+        const std::string before = readFile(file);
+        LogLines log;
+        try {
+            openWithStore(file);
+            ADD_FAILURE() << "opened";
+        } catch (const Error<PersistentStore::StoreError>& error) {
+            EXPECT_EQ(error.code, PersistentStore::StoreError::couldNotInitialise);
+            EXPECT_EQ(error.message(), "The library file says it was made by an older version of Glyphora, but it "
+                                       "holds data of a newer one. It was left as it is: updating it would "
+                                       "overwrite that data.");
+        }
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_EQ(userVersion(file), c.marked);
+        const auto refusal = log.linesStartingWith("The library does not have the shape of its schema version");
+        ASSERT_EQ(refusal.size(), 1u);
+        EXPECT_THAT(refusal[0].items.back(), ::testing::HasSubstr(c.logged));
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            EXPECT_THAT(entry.path().filename().string(), ::testing::Not(::testing::HasSubstr("before-migration")));
+    }
+}
+
+// Before a migration changes a real older library, a copy of it as it stands
+// (what its log holds included) is kept beside it; the migration then keeps
+// the user's families, tags and fonts.
+TEST(DatabaseMigrator, AnOlderLibraryIsCopiedAsideBeforeItIsMigrated)
+{
+    const fs::path file = makeLibraryAtVersion(11);
+    const fs::path copy = file.string() + ".before-migration-11-" + std::to_string(LibrarySchema::version);
+    {
+        // A last change that is only in the log, not yet in the file.
+        sqlite::Connection writer(file, sqlite::Connection::Mode::readWriteCreate);
+        writer.execute("PRAGMA wal_autocheckpoint = 0");
+        ASSERT_EQ(std::get<std::string>(writer.queryValue("PRAGMA journal_mode")), "wal");
+        writer.execute("CREATE TABLE logged (x); INSERT INTO logged VALUES (1)");
+        ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+
+        LogLines log;
+        Migrated migrated = openWithStore(file);
+        EXPECT_EQ(log.linesStartingWith("Kept a copy of the library before its migration").size(), 1u);
+        auto family = migrated.db().objectForPrimaryKey<ManagedFamily>(std::string("Fam"));
+        ASSERT_TRUE(family.has_value());
+        EXPECT_TRUE(family->isCustom);
+        EXPECT_EQ(migrated.font().familyName, "Fam");
+        EXPECT_EQ(migrated.font().digest, 42);
+        EXPECT_TRUE(migrated.db()
+                        .first<ManagedTag>({StorePredicate::compare("name", StorePredicate::Operator::equal, "Work")})
+                        ->isPinned);
+    }
+    EXPECT_EQ(userVersion(file), LibrarySchema::version);
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(userVersion(copy), 11);
+    EXPECT_TRUE(tablesOf(copy).count("logged"));
+    EXPECT_FALSE(tablesOf(copy, "font").count("notes"));
+    EXPECT_TRUE(tablesOf(file, "font").count("notes"));
 }

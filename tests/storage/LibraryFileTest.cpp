@@ -4,6 +4,7 @@
 
 #include "FullDisk.h"
 #include "LibraryFileSupport.h"
+#include "OldLibrarySupport.h"
 #include "ReadOnlyFolder.h"
 #include "StoreTestSupport.h"
 #include "storage/FileIntegrity.h"
@@ -394,6 +395,7 @@ TEST(LibraryFile, OnAFullDiskAnOpeningThatMustWriteIsRefused)
         {"an update from schema version 11",
          [](const fs::path& file) {
              makeLibrary(file);
+             glyphora::testing::dropPropertiesNewerThan(file, 11);
              glyphora::testing::setPragma(file, "user_version = 11");
          }},
     };
@@ -409,5 +411,8 @@ TEST(LibraryFile, OnAFullDiskAnOpeningThatMustWriteIsRefused)
         EXPECT_EQ(outcome.message, "The disk is full.");
         EXPECT_TRUE(!fs::exists(fixture.file) || readFile(fixture.file) == before);
         EXPECT_FALSE(fixture.hasCompanions());
+        // Nor is a partial copy of the file left beside it.
+        for (const auto& entry : fs::directory_iterator(fixture.file.parent_path()))
+            EXPECT_THAT(entry.path().filename().string(), ::testing::Not(::testing::HasSubstr("before-migration")));
     }
 }

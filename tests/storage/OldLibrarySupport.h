@@ -5,12 +5,14 @@
 // schema version written), and closed.
 
 #include "StoreTestSupport.h"
+#include "storage/DatabaseMigrator.h"
 #include "storage/LibrarySchema.h"
 #include "storage/Sqlite.h"
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,71 @@ inline void makeOldLibrary(const std::filesystem::path& file, std::int64_t versi
         if (fill)
             db->write([&] { fill(*db); });
     }
+    sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+    if (!sql.empty())
+        raw.execute(sql);
+    raw.execute("PRAGMA user_version = " + std::to_string(version));
+}
+
+// Takes out of a library file the properties that the given version did not
+// have yet (with their folded copies and the indexes over them), so that a
+// file made with the current schema has that version's shape.
+inline void dropPropertiesNewerThan(const std::filesystem::path& file, std::int64_t version)
+{
+    sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
+    for (const auto& added : DatabaseMigrator::addedProperties()) {
+        if (version > added.lastWithout)
+            continue;
+        const ClassSchema& cls = LibrarySchema::shared().classNamed(added.className);
+        std::vector<std::string> columns{std::string(added.property)};
+        if (const ColumnSchema* column = cls.column(added.property); column && column->folded)
+            columns.push_back(column->foldedName());
+        for (const auto& column : columns) {
+            // The search table's triggers name the folded copies they index:
+            // they go with the search table, which the store makes again.
+            std::vector<std::string> triggers;
+            {
+                auto statement = raw.prepare(
+                    "SELECT name FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 AND instr(sql, ?2) > 0");
+                statement.bind({cls.table, "\"" + column + "\""});
+                while (statement.step())
+                    triggers.push_back(std::get<std::string>(statement.column(0)));
+            }
+            if (!triggers.empty()) {
+                auto statement = raw.prepare(
+                    "SELECT name FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 AND instr(sql, ?2) > 0");
+                statement.bind({cls.table, cls.searchTable()});
+                while (statement.step())
+                    triggers.push_back(std::get<std::string>(statement.column(0)));
+                for (const auto& trigger : std::set<std::string>(triggers.begin(), triggers.end()))
+                    raw.execute("DROP TRIGGER IF EXISTS " + sqlName(trigger));
+                if (!cls.searchTable().empty())
+                    raw.execute("DROP TABLE IF EXISTS " + sqlName(cls.searchTable()));
+            }
+            std::vector<std::string> indexes;
+            {
+                auto statement = raw.prepare(
+                    "SELECT l.name FROM pragma_index_list(?1) AS l WHERE l.origin = 'c' AND EXISTS "
+                    "(SELECT 1 FROM pragma_index_info(l.name) AS i WHERE i.name = ?2)");
+                statement.bind({cls.table, column});
+                while (statement.step())
+                    indexes.push_back(std::get<std::string>(statement.column(0)));
+            }
+            for (const auto& index : indexes)
+                raw.execute("DROP INDEX " + sqlName(index));
+            raw.execute("ALTER TABLE " + sqlName(cls.table) + " DROP COLUMN " + sqlName(column));
+        }
+    }
+}
+
+// A library as the given version left it: made with the current schema,
+// filled, then without the properties that version did not have, then the
+// SQL run on it, and marked with the version.
+inline void makeLibraryOfVersion(const std::filesystem::path& file, std::int64_t version,
+                                 const std::function<void(Database&)>& fill, const std::string& sql = "")
+{
+    makeOldLibrary(file, LibrarySchema::version, fill);
+    dropPropertiesNewerThan(file, version);
     sqlite::Connection raw(file, sqlite::Connection::Mode::readWriteCreate);
     if (!sql.empty())
         raw.execute(sql);

@@ -227,6 +227,9 @@ int runApplication(int argc, char** argv)
         *window = shown.get();
         return std::make_shared<SupportToolsCoordinator>(std::move(shown));
     };
+    // A preferences file that could not be used was set aside when the
+    // preferences were first read (at the first log line); the user hears of it once.
+    environment.preferencesSetAside = [] { return Preferences::shared().storage()->takeSetAside(); };
     // Opened backup files; dropped and picked ones take the factory's same restore.
     environment.restoreBackup = factory->backupRestorer();
     std::weak_ptr<ThemeManager> themes = application.theme()->manager();

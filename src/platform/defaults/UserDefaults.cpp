@@ -5,14 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace glyphora {
 
@@ -21,10 +21,14 @@ using json = nlohmann::json;
 
 namespace {
 
-// A preferences file is a few kilobytes; anything this large is not ours.
-constexpr std::uintmax_t maximumFileSize = 16 * 1024 * 1024;
-
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string tooLarge(std::uintmax_t bound)
+{
+    constexpr std::uintmax_t mebibyte = 1024 * 1024;
+    return "it is larger than " +
+           (bound % mebibyte == 0 ? std::to_string(bound / mebibyte) + " MiB" : std::to_string(bound) + " bytes");
+}
 
 std::string utcStamp()
 {
@@ -108,7 +112,7 @@ std::shared_ptr<UserDefaults> standardInstance;
 
 } // namespace
 
-UserDefaults::UserDefaults(fs::path file) : file_(std::move(file))
+UserDefaults::UserDefaults(fs::path file, std::uintmax_t maxBytes) : file_(std::move(file)), maxBytes_(maxBytes)
 {
     std::lock_guard lock(mutex_);
     load();
@@ -136,35 +140,64 @@ void UserDefaults::resetStandardForTesting()
     standardInstance->registerDefaults(registered);
 }
 
+// Opens without following the file's size on trust: the kind and the size
+// are those of the file opened (a FIFO is never read, so never waited on), and
+// at most one byte past the bound is read, should the file grow meanwhile.
+bool UserDefaults::readBounded(std::string& bytes)
+{
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        // A missing file, or a missing folder on its way, is an empty domain.
+        if (error != ENOENT && error != ENOTDIR)
+            setAsideLocked(std::string("it could not be opened (") + std::strerror(error) + ")");
+        return false;
+    }
+    struct stat status {};
+    std::string problem;
+    if (::fstat(fd, &status) != 0)
+        problem = std::string("it could not be examined (") + std::strerror(errno) + ")";
+    else if (!S_ISREG(status.st_mode))
+        problem = "it is not a regular file";
+    else if (static_cast<std::uintmax_t>(status.st_size) > maxBytes_)
+        problem = tooLarge(maxBytes_);
+    if (problem.empty()) {
+        const std::size_t limit = static_cast<std::size_t>(maxBytes_) + 1;
+        bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), limit));
+        char buffer[16384];
+        while (bytes.size() < limit) {
+            const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                problem = std::string("it could not be read (") + std::strerror(errno) + ")";
+                break;
+            }
+            if (got == 0)
+                break;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (problem.empty() && bytes.size() > maxBytes_)
+            problem = tooLarge(maxBytes_);
+    }
+    ::close(fd);
+    if (!problem.empty()) {
+        bytes = std::string();
+        setAsideLocked(problem);
+        return false;
+    }
+    return true;
+}
+
 void UserDefaults::load()
 {
-    std::error_code error;
-    const auto status = fs::status(file_, error);
-    if (status.type() == fs::file_type::not_found)
+    std::string bytes;
+    if (!readBounded(bytes))
         return;
-    if (error) {
-        setAsideLocked(error.message());
-        return;
-    }
-    if (!fs::is_regular_file(status)) {
-        setAsideLocked("it is not a regular file");
-        return;
-    }
-    const auto size = fs::file_size(file_, error);
-    if (error || size > maximumFileSize) {
-        setAsideLocked(error ? error.message() : "it is larger than 16 MiB");
-        return;
-    }
-    std::ifstream in(file_, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        setAsideLocked("it could not be read");
-        return;
-    }
-
     json document;
     try {
         document = json::parse(bytes);
+        bytes = std::string(); // the tree holds what is needed
     } catch (const json::parse_error& parseError) {
         setAsideLocked(std::string("it is not valid JSON (") + parseError.what() + ")");
         return;
@@ -203,8 +236,10 @@ void UserDefaults::setAsideLocked(const std::string& reason)
     fs::rename(file_, aside, error);
     std::string message = "Could not read the preferences file " + file_.string() + ": " + reason +
                           ". Starting from the defaults";
+    setAside_ = SetAside{file_, reason, std::nullopt};
     if (!error) {
         preservedCopy_ = aside;
+        setAside_->keptAs = aside;
         message += "; the file was kept as " + aside.string() + ".";
     } else {
         message += "; the file could not be set aside (" + error.message() + ").";
@@ -228,6 +263,12 @@ std::optional<fs::path> UserDefaults::preserveCopyLocked(std::string& error)
     }
     preservedCopy_ = copy;
     return copy;
+}
+
+std::optional<UserDefaults::SetAside> UserDefaults::takeSetAside()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(setAside_, std::nullopt);
 }
 
 void UserDefaults::problemLocked(std::string message) { pendingProblems_.push_back(std::move(message)); }

@@ -5,14 +5,19 @@
 // for the standard domain) that is rewritten atomically after every change;
 // registered defaults live only in memory. Safe to use from any thread.
 //
-// A file that cannot be read is never silently replaced: it is renamed to
-// "<file>.unreadable-<UTC time>" before anything is written, and a value that
-// cannot be decoded or read as the kind its setting expects makes a copy of
-// the file under such a name. Each of these events is reported as a problem
-// (a message for the log) to the problem handler, or kept until one is set.
+// The file is read with a bound: one larger than maxBytes (a real preferences
+// file is a few kilobytes) is never read into memory. A file that is too
+// large, is not a regular file, cannot be read or holds no JSON object is
+// never silently replaced: it is renamed to "<file>.unreadable-<UTC time>"
+// before anything is written, the defaults answer, and setAside() says so
+// once (the program tells the user at start). A value that cannot be decoded
+// or read as the kind its setting expects makes a copy of the file under such
+// a name. Each of these events is reported as a problem (a message for the
+// log) to the problem handler, or kept until one is set.
 
 #include "platform/defaults/DefaultsValue.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,8 +33,20 @@ class UserDefaults {
 public:
     using ProblemHandler = std::function<void(const std::string& message)>;
 
+    // The largest file read; tests make it small.
+    static constexpr std::uintmax_t defaultMaxBytes = 1024 * 1024;
+
+    // The file as a whole was not used.
+    struct SetAside {
+        std::filesystem::path file;
+        // Why, in a few words ("it is larger than 1048576 bytes").
+        std::string reason;
+        // Where the file went; none when it could not be renamed.
+        std::optional<std::filesystem::path> keptAs;
+    };
+
     // Loads `file` when it exists; a missing file is an empty domain.
-    explicit UserDefaults(std::filesystem::path file);
+    explicit UserDefaults(std::filesystem::path file, std::uintmax_t maxBytes = defaultMaxBytes);
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
 
@@ -59,12 +76,17 @@ public:
     // The first such report keeps a copy of the file; each key is reported once.
     void reportUnreadable(const std::string& key, const std::string& reason);
 
+    // The file set aside when it was loaded, once: later calls answer none.
+    std::optional<SetAside> takeSetAside();
+
     // Receives every problem from now on, and at once those kept so far. The
     // handler is called without the domain's lock held, on the reporting thread.
     void setProblemHandler(ProblemHandler handler);
 
 private:
     void load();
+    // The file's bytes, or false (the file missing, or set aside).
+    bool readBounded(std::string& bytes);
     void persistLocked();
     void setAsideLocked(const std::string& reason);
     // A copy of the file as it stands, made once; returns where it went.
@@ -73,7 +95,9 @@ private:
     void deliverProblems(std::unique_lock<std::mutex>& lock);
 
     const std::filesystem::path file_;
+    const std::uintmax_t maxBytes_;
     mutable std::mutex mutex_;
+    std::optional<SetAside> setAside_;
     DefaultsValue::Dictionary persistent_;
     DefaultsValue::Dictionary registered_;
     std::set<std::string> reportedKeys_;

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+
+#include <functional>
 #include <thread>
 
 using namespace glyphora;
@@ -181,6 +183,66 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"list", "[1, 2, 3]", "does not hold a JSON object"},
                       BadFileCase{"text", "\"previewSize\"", "does not hold a JSON object"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file over the bound is never read, a FIFO never waited on: each is set
+// aside whole, the defaults answer, and the start is told once.
+TEST(UserDefaults, AFileOverTheBoundOrNoFileAtAllIsSetAsideAndToldOnce)
+{
+    constexpr std::uintmax_t bound = 64;
+    const std::string inBound = R"({"previewSize": 60})";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"one byte over the bound",
+         [&](const fs::path& file) { writeFile(file, inBound + std::string(bound + 1 - inBound.size(), ' ')); },
+         "larger than 64 bytes"},
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, "not a regular file"},
+        {"malformed", [](const fs::path& file) { writeFile(file, R"({"previewSize": 6)"); }, "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = makeTempDir("defaults") / "preferences.json";
+        c.make(file);
+        const auto kind = fs::symlink_status(file).type();
+
+        UserDefaults defaults(file, bound);
+        defaults.registerDefaults({{"previewSize", 44}});
+        EXPECT_TRUE(*defaults.object("previewSize") == DefaultsValue(44));
+
+        const auto setAside = defaults.takeSetAside();
+        ASSERT_TRUE(setAside.has_value());
+        EXPECT_EQ(setAside->file, file);
+        EXPECT_THAT(setAside->reason, HasSubstr(c.reason));
+        ASSERT_TRUE(setAside->keptAs.has_value());
+        EXPECT_EQ(unreadableCopies(file), std::vector<fs::path>{*setAside->keptAs});
+        EXPECT_EQ(fs::symlink_status(*setAside->keptAs).type(), kind);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_FALSE(defaults.takeSetAside().has_value());
+
+        Collector collector;
+        defaults.setProblemHandler(collector.handler());
+        ASSERT_EQ(collector.problems.size(), 1u);
+        EXPECT_THAT(collector.problems[0], HasSubstr(c.reason));
+    }
+}
+
+TEST(UserDefaults, AFileWithinTheBoundIsReadAndNothingIsSetAside)
+{
+    const std::string contents = R"({"previewSize": 60, "debug": true})";
+    const fs::path file = makeTempDir("defaults") / "preferences.json";
+    writeFile(file, contents);
+
+    UserDefaults defaults(file, contents.size());
+    EXPECT_TRUE(*defaults.object("previewSize") == DefaultsValue(60));
+    EXPECT_TRUE(*defaults.object("debug") == DefaultsValue(true));
+    EXPECT_FALSE(defaults.takeSetAside().has_value());
+    EXPECT_TRUE(unreadableCopies(file).empty());
+    EXPECT_EQ(readFile(file), contents);
+}
 
 TEST(UserDefaults, AnUndecodableEntryKeepsTheOthersAndACopyOfTheFile)
 {
