@@ -125,8 +125,9 @@ public:
     // font its bhed, bdat and bloc). Every face, sfnt or not (Type 1, PCF),
     // must let FreeType draw a glyph as a preview draws it: the glyphs of the
     // first few characters past the space that its character map gives,
-    // until one leaves ink, else glyph 1. Costs a look at the directory and
-    // a glyph or a few; uses the handle like any other call.
+    // until one leaves ink, else glyph 1; a glyph that a bitmap strike leaves
+    // out is no damage. Costs a look at the directory and a glyph or a few;
+    // uses the handle like any other call.
     std::optional<std::string> damage() const;
 
     // The face's PostScript name; empty when the face names none.
