@@ -188,6 +188,7 @@ struct Run {
     std::size_t fcFaces = 0;
     std::map<std::string, std::size_t> facesOfFile; // as fc-scan lists them
     std::vector<std::string> differences;
+    std::vector<std::string> notLoaded; // "file: reason" of each file or face read but not stored
     double load = 0; // the load average over the last minute, when the run began
 };
 
@@ -261,9 +262,13 @@ void importOnce(const fs::path& folder, const fs::path& library, Run& run, bool 
 
     // The files the import read: all but those it turned away by their kind.
     std::set<fs::path> unread;
-    for (const auto& error : result.loadErrors)
+    for (const auto& error : result.loadErrors) {
         if (error.error == Importer::LoadError::ErrorType::noFontType)
             unread.insert(error.url);
+        else
+            run.notLoaded.push_back(error.url.string() + (error.face ? "#" + std::to_string(*error.face) : "") + ": "
+                                    + error.reason);
+    }
     std::vector<fs::path> read;
     for (const auto& candidate : candidates)
         if (!unread.contains(candidate.url))
@@ -437,7 +442,7 @@ int main(int argc, char** argv)
                 "import's page faults, \"waits\" the times one of its threads gave up its core to wait (for a\n"
                 "lock, a page, a disk write).\n\n");
     std::printf("run  import    cpu  cores  fc-scan  ratio |  scan triage reading  store share beyond share |"
-                " per file: read   open  langs | faults  waits  load\n");
+                " per file: read   open  check  langs | faults  waits  load\n");
 
     // The figures of each run, a row each, in the columns of the heading.
     std::vector<std::vector<double>> rows;
@@ -450,14 +455,14 @@ int main(int argc, char** argv)
                         run.scan, total(run, Stage::triage), loading - whileLoading, storeWrite(run),
                         100 * storeWrite(run) / run.wall, storeBeyondReading(run),
                         100 * storeBeyondReading(run) / run.wall, total(run, Stage::reading),
-                        total(run, Stage::opening),
+                        total(run, Stage::opening), total(run, Stage::checking),
                         total(run, Stage::languages), double(run.faults), double(run.waits), run.load});
     }
     auto print = [](const std::string& label, const std::vector<double>& v) {
         std::printf("%3s %7.3f %6.3f %6.2f %8.3f %5.2fx | %5.3f %6.3f %7.3f %6.3f %4.0f%% %6.3f %4.0f%% |"
-                    "       %6.3f %6.3f %6.3f | %6.0f %6.0f %5.2f\n",
+                    "       %6.3f %6.3f %6.3f %6.3f | %6.0f %6.0f %5.2f\n",
                     label.c_str(), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
-                    v[13], v[14], v[15], v[16], v[17]);
+                    v[13], v[14], v[15], v[16], v[17], v[18]);
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
         print(std::to_string(i + 1), rows[i]);
@@ -491,6 +496,11 @@ int main(int argc, char** argv)
     } else {
         std::printf("faces differ (import %zu, fc-scan %zu):\n", first.faces, first.fcFaces);
         for (const auto& line : first.differences)
+            std::printf("  %s\n", line.c_str());
+    }
+    if (!first.notLoaded.empty()) {
+        std::printf("read but not stored (damaged or unreadable):\n");
+        for (const auto& line : first.notLoaded)
             std::printf("  %s\n", line.c_str());
     }
     printLoad("after the runs");

@@ -217,6 +217,8 @@ inline void readFontFile(const std::filesystem::path& path)
             if (index > 0)
                 face = std::make_shared<const FontFace>(path, index);
             tolerate([&] { readFace(*face); });
+            // The import's check of a new face: its directory, its tables, a glyph drawn.
+            face->damage();
             paintColorGlyphs(path, index);
             // Everything the importer reads of a face; the extractor never throws.
             const FontDataExtractor extractor(face);

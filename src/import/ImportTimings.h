@@ -7,7 +7,7 @@
 // Stages on the run's thread (triage, store, loading, storedWhileLoading)
 // are stretches of that thread and may nest: when the new files are stored
 // while they are read, the store holds the loading, which holds the batches
-// stored meanwhile. The per-file stages (reading, opening, languages) run on
+// stored meanwhile. The per-file stages (reading, opening, languages, checking) run on
 // the workers and are summed over every file, so their total exceeds the
 // run's wall time when the files are read in parallel. Only wall time is
 // taken: a thread's CPU clock costs a system call, too much for each face.
@@ -35,8 +35,9 @@ public:
         reading,            // one new file read into unsaved records, per file
         opening,            // the faces of one file opened, their names and metrics read
         languages,          // the languages of one face
+        checking,           // one face of a new file checked for damage (directory, tables, a glyph drawn)
     };
-    static constexpr std::size_t stageCount = 7;
+    static constexpr std::size_t stageCount = 8;
 
     struct Total {
         std::chrono::nanoseconds time{0};

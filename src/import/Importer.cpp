@@ -387,20 +387,51 @@ Importer::LoadOutcome Importer::loadCandidate(const PreCandidate& preCandidate, 
     bookmark->isContainer = items.size() > 1;
 
     // The faces of a collection are read in parallel, as they were opened.
-    auto read = parallelMap(items, 1,
-                            [&](const FaceLoader::Item& item) { return readFont(item, *candidate, bookmark); });
+    // A damaged face (a table outside the file, a table it needs missing, a
+    // glyph FreeType cannot draw) is reported and not stored, before any
+    // more of it is read.
+    struct Read {
+        std::optional<StorableFont::Instance> instance;
+        std::optional<std::string> damage;
+    };
+    auto read = parallelMap(items, 1, [&](const FaceLoader::Item& item) -> Read {
+        {
+            ImportTimings::Scope checking(timings_, ImportTimings::Stage::checking);
+            if (auto damage = item.font->damage())
+                return {std::nullopt, std::move(damage)};
+        }
+        return {readFont(item, *candidate, bookmark), std::nullopt};
+    });
     std::optional<FontInfo> info;
     std::vector<StorableFont::Instance> instances;
+    std::vector<FaceLoader::Failure> damaged;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!read[i])
+        if (read[i].damage) {
+            damaged.push_back({items[i].font->faceIndex(), std::move(*read[i].damage)});
+            continue;
+        }
+        if (!read[i].instance)
             continue;
         // The first face that is not left out decides the load's facts.
         if (!info)
             info = items[i].extractor->info();
-        instances.push_back(std::move(*read[i]));
+        instances.push_back(std::move(*read[i].instance));
     }
-    if (instances.empty() || !info)
-        return failure(ErrorType::couldNotLoad, "every face of the file is hidden");
+    if (!damaged.empty()) {
+        // One line for the file, as for faces that cannot be opened.
+        Support::logger().warning({"Damaged font faces not imported", candidate->url.string(),
+                                   static_cast<int>(damaged.size()), "of", static_cast<int>(items.size()), "first",
+                                   *damaged.front().face, damaged.front().reason});
+    }
+    if (instances.empty() || !info) {
+        // Nothing of the file is stored: a damage found says why.
+        if (damaged.empty())
+            return failure(ErrorType::couldNotLoad, "every face of the file is hidden");
+        if (items.size() == 1 && unread.empty())
+            return failure(ErrorType::couldNotLoad, std::move(damaged.front().reason));
+        return failure(ErrorType::couldNotLoad, "no face of the collection can be used: " + damaged.front().reason);
+    }
+    moveAppend(unread, damaged);
 
     const bool fromSystem = std::ranges::find(preCandidate.tags, ImportTag::fontBook()) != preCandidate.tags.end();
     StorableFont storable;

@@ -140,6 +140,10 @@ private:
     // lists before. A few large statements cost much less than one set per
     // batch of files.
     struct PendingLists {
+        // Declared so that the type is default-constructible already inside
+        // this class: clang decides that for std::optional<PendingLists> before
+        // it has read the member initialisers, and then refuses emplace().
+        PendingLists() {}
         std::vector<Database::ListAppend> tags, features, languages, variationAxes;
         std::size_t elementCount = 0;
     };

@@ -687,9 +687,13 @@ TEST(ImporterTest, theFixtureFontsFolderImportsEveryFileOnce)
 
     EXPECT_TRUE(failedFiles.contains("manifest.json"));
     for (auto good : {"GlyphoraTest-Regular.ttf", "GlyphoraTest-Regular.woff", "GlyphoraTest-Regular.woff2",
-                      "GlyphoraTest.ttc", "GlyphoraTestCFF-Regular.otf", "GlyphoraTestVariable.ttf"})
+                      "GlyphoraTest.ttc", "GlyphoraTestCFF-Regular.otf", "GlyphoraTestVariable.ttf",
+                      "GlyphoraTestCBDT-Regular.ttf", "GlyphoraTestSbix-Regular.ttf", "GlyphoraTestBitmap-Regular.ttf",
+                      "GlyphoraTestCOLRv1-Regular.ttf", "GlyphoraTestHan.ttc"})
         EXPECT_TRUE(storedFiles.contains(good)) << good;
-    for (auto bad : {"bad-truncated-header.ttf", "bad-truncated-directory.ttf"})
+    // Cut short, or with a table past the end: damaged, not stored.
+    for (auto bad : {"bad-truncated-header.ttf", "bad-truncated-directory.ttf", "bad-truncated-data.ttf",
+                     "bad-table-offset-past-end.ttf"})
         EXPECT_TRUE(failedFiles.contains(bad)) << bad;
     const auto families = library.familyNames();
     for (auto family : {"Glyphora Test Café", "Glyphora Test CFF", "Glyphora Test Facts", "Glyphora Test Variable"})

@@ -115,6 +115,21 @@ public:
     // them. Empty for a sound font and for a face without sfnt tables.
     std::vector<std::uint32_t> unreadableTableTags() const;
 
+    // What makes the face unfit to keep as a font, in words for the user and
+    // without the file's path; none for a sound face. An sfnt face's table
+    // directory and every table it lists must lie within the font data (the
+    // decompressed font of a WOFF or WOFF2 file; a collection's face by its
+    // own directory), and the face must hold the tables it is drawn from:
+    // cmap, head, hhea, hmtx, maxp, name and outlines (glyf with loca, CFF or
+    // CFF2) or colour or bitmap strikes (CBDT, EBDT, sbix; an Apple bitmap
+    // font its bhed, bdat and bloc). Every face, sfnt or not (Type 1, PCF),
+    // must let FreeType draw a glyph as a preview draws it: the glyphs of the
+    // first few characters past the space that its character map gives,
+    // until one leaves ink, else glyph 1; a glyph that a bitmap strike leaves
+    // out is no damage. Costs a look at the directory and a glyph or a few;
+    // uses the handle like any other call.
+    std::optional<std::string> damage() const;
+
     // The face's PostScript name; empty when the face names none.
     std::string postScriptName() const;
 

@@ -620,3 +620,29 @@ TEST(FontFaceHandles, SeparateHandlesWorkInParallel)
     for (std::size_t t = 0; t < handedOver.size(); ++t)
         EXPECT_EQ(handedOver[t]->postScriptName(), expected[t % files.size()]);
 }
+
+TEST(FontFaceDamage, SoundFacesOfEveryFormatHaveNone)
+{
+    // Sfnt faces by their directory and one glyph drawn, the others (Type 1)
+    // by the glyph alone; a suitcase's offsets count from its font resource.
+    struct Case {
+        fs::path file;
+        int index;
+    };
+    const std::vector<Case> cases{
+        {face("GlyphoraTest-Regular.ttf"), 0},          {face("GlyphoraTestCFF-Regular.otf"), 0},
+        {face("GlyphoraTest.ttc"), 0},                  {face("GlyphoraTest.ttc"), 1},
+        {face("GlyphoraTest.dfont"), 0},                {face("GlyphoraTest.dfont"), 1},
+        {face("GlyphoraTestMany-Regular.woff"), 0},     {face("GlyphoraTestVariable.ttf"), 0},
+        {face("GlyphoraTest-Type1.pfa"), 0},            {face("GlyphoraTest-Type1.pfb"), 0},
+        {face("GlyphoraTestCFF-Type1.pfb"), 0},         {face("GlyphoraTestMono-Type1.pfb"), 0},
+        {fixture("fonts/GlyphoraTestCBDT-Regular.ttf"), 0}, {fixture("fonts/GlyphoraTestSbix-Regular.ttf"), 0},
+        {fixture("fonts/GlyphoraTestBitmap-Regular.ttf"), 0}, {fixture("fonts/GlyphoraTestCOLRv1-Regular.ttf"), 0},
+        {fixture("fonts/GlyphoraTest-Regular.woff2"), 0}, {fixture("system/DejaVuSans.ttf"), 0},
+    };
+    for (const auto& c : cases) {
+        FontFace font(c.file, c.index);
+        const std::optional<std::string> damage = font.damage();
+        EXPECT_FALSE(damage) << c.file.filename() << " #" << c.index << ": " << *damage;
+    }
+}
