@@ -15,6 +15,7 @@
 #include "library/FontItemConverter.h"
 #include "library/Ordering.h"
 #include "library/Tag.h"
+#include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
 #include "storage/Notifier.h"
 #include "storage/Resolvable.h"
@@ -84,6 +85,14 @@ public:
         for (const std::size_t row : rows)
             withFonts(row, [&](const std::vector<ManagedFont>& fonts) { each(row, fonts); });
     }
+    // A list of one stored font per row that reads its fonts from the store
+    // as asked: the rows' keys and the store, for a worker to read them.
+    struct StoredRows {
+        DatabaseConfiguration configuration;
+        std::vector<ObjectKey> keys;
+    };
+    // None for a list that holds its fonts, or whose rows are not one font each.
+    virtual std::optional<StoredRows> storedRows() const { return std::nullopt; }
     // How many fonts a row stands for.
     std::size_t fontCount(std::size_t row) const
     {

@@ -2,10 +2,12 @@
 
 #include "foundation/TextHelpers.h"
 #include "library/FontSource.h"
+#include "library/GroupingContainer.h"
 #include "library/ImportedDirectoryFinder.h"
 #include "library/ListKeys.h"
 #include "library/PropSorters.h"
 #include "library/TagMembers.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"
@@ -14,6 +16,7 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace glyphora {
 
@@ -32,6 +35,7 @@ std::shared_ptr<OrderingContainer> OrderingContainer::make(std::shared_ptr<Conta
     std::shared_ptr<OrderingContainer> container(
         new OrderingContainer(std::move(parent), std::move(remapper), ordering, std::move(familySortName)));
     std::weak_ptr<OrderingContainer> weak = container;
+    container->self_ = weak;
     container->subscription_ = container->parent_->notifier()->subscribe([weak](const CollectionChange& change) {
         if (auto strong = weak.lock())
             strong->handle(change);
@@ -66,8 +70,9 @@ RemapperSource OrderingContainer::source() const
 void OrderingContainer::handle(const CollectionChange& change)
 {
     if (change.isInitial()) {
-        remapper_->rebuild(source());
-        changeNotifier_->notify(change);
+        rebuildInitial(change);
+    } else if (sorting_) {
+        changedWhileSorting_ = true;
     } else if (const auto* update = change.asUpdate()) {
         auto rows = remapper_->apply(source(), update->deletions, update->insertions, update->modifications);
         changeNotifier_->notify(CollectionChange::update(std::move(rows)));
@@ -75,6 +80,57 @@ void OrderingContainer::handle(const CollectionChange& change)
         // The order stays as it was.
         changeNotifier_->notify(change);
     }
+}
+
+void OrderingContainer::rebuildInitial(const CollectionChange& change)
+{
+    // A few hundred rows are read here as quickly as handed to a worker.
+    constexpr std::size_t readElsewhereFrom = 256;
+    const std::uint64_t generation = ++generation_;
+    sorting_ = false;
+    changedWhileSorting_ = false;
+    auto stored = remapper_->readsFonts() && !self_.expired() ? parent_->storedRows() : std::nullopt;
+    if (!stored || stored->keys.size() < readElsewhereFrom) {
+        remapper_->rebuild(source());
+        changeNotifier_->notify(change);
+        return;
+    }
+    sorting_ = true;
+    std::weak_ptr<OrderingContainer> weak = self_;
+    DispatchQueue::global(QualityOfService::userInitiated).async([weak, generation, change, stored = std::move(*stored)] {
+        std::vector<ManagedFont> fonts;
+        try {
+            // In parts, each on a connection of its own.
+            fonts = GroupingContainer::readFonts(stored.configuration, stored.keys, 2'500);
+        } catch (...) {
+            // The main thread reads the rows itself, and meets the failure there.
+            fonts.clear();
+        }
+        auto read = std::make_shared<std::vector<ManagedFont>>(std::move(fonts));
+        DispatchQueue::main().async([weak, generation, change, read, count = stored.keys.size()] {
+            auto self = weak.lock();
+            if (self && generation == self->generation_)
+                self->adoptInitial(std::move(*read), count, change);
+        });
+    });
+}
+
+void OrderingContainer::adoptInitial(std::vector<ManagedFont> fonts, std::size_t count, const CollectionChange& change)
+{
+    sorting_ = false;
+    RemapperSource rows = source();
+    // A change that came meanwhile, or a font deleted before the read, leaves
+    // the fonts read apart from the rows: the rows are read as they stand.
+    if (!std::exchange(changedWhileSorting_, false) && fonts.size() == count && parent_->count() == count)
+        rows.everyRow = [&fonts](const std::function<void(RemapperSource::Index, const std::vector<ManagedFont>&)>& each) {
+            std::vector<ManagedFont> one(1);
+            for (std::size_t row = 0; row < fonts.size(); ++row) {
+                one.front() = std::move(fonts[row]);
+                each(static_cast<RemapperSource::Index>(row), one);
+            }
+        };
+    remapper_->rebuild(rows);
+    changeNotifier_->notify(change);
 }
 
 std::vector<FontItem> OrderingContainer::items() const

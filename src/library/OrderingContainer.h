@@ -33,6 +33,8 @@ public:
     virtual Index reverse(Index parentRow) const = 0;
     // The parent's rows anew.
     virtual void rebuild(const RemapperSource& source) = 0;
+    // Whether rebuild() reads the rows' fonts (a sort does, a shuffle does not).
+    virtual bool readsFonts() const { return true; }
     // A parent update in parent rows, answered in display rows.
     virtual CollectionChange::Update apply(const RemapperSource& source, const std::vector<Index>& deletions,
                                            const std::vector<Index>& insertions,
@@ -65,6 +67,7 @@ public:
     Index map(Index row) const override { return remapper_.map(row); }
     Index reverse(Index parentRow) const override { return remapper_.reverse(parentRow); }
     void rebuild(const RemapperSource& source) override { remapper_.reset(static_cast<Index>(source.count())); }
+    bool readsFonts() const override { return false; }
     CollectionChange::Update apply(const RemapperSource&, const std::vector<Index>& deletions,
                                    const std::vector<Index>& insertions,
                                    const std::vector<Index>& modifications) override
@@ -142,6 +145,11 @@ private:
     OrderingContainer(std::shared_ptr<Container> parent, std::unique_ptr<IndexRemapper> remapper, Ordering ordering,
                       std::function<std::string(const ManagedFont&)> familySortName);
     RemapperSource source() const;
+    // Orders the parent's rows anew, then tells the observers. A list that
+    // reads its fonts from the store as asked has them read on workers
+    // first: ten thousand rows read one by one held the window up.
+    void rebuildInitial(const CollectionChange& change);
+    void adoptInitial(std::vector<ManagedFont> fonts, std::size_t count, const CollectionChange& change);
 
     std::unique_ptr<IndexRemapper> remapper_;
     std::shared_ptr<Container> parent_;
@@ -150,6 +158,15 @@ private:
     std::shared_ptr<CollectionChangeNotifier> changeNotifier_;
     std::shared_ptr<Notifier> notifier_;
     Notifier::SubscriptionPtr subscription_;
+    std::weak_ptr<OrderingContainer> self_;
+    // Counts the initial orderings begun: fonts read on a worker are taken
+    // on only for the latest.
+    std::uint64_t generation_ = 0;
+    bool sorting_ = false;
+    // A change of the parent came while its fonts were being read: the
+    // observers, who have had no initial yet, hear of the rows as they
+    // stand once the order is made.
+    bool changedWhileSorting_ = false;
 };
 
 // The seed of a random list order: the storage's random seed times the DJB2

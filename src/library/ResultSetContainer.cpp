@@ -52,6 +52,12 @@ void ResultSetContainer::forEachRow(
     Container::forEachRow(each);
 }
 
+std::optional<Container::StoredRows> ResultSetContainer::storedRows() const
+{
+    const auto& results = set_->results();
+    return StoredRows{results->database()->configuration(), results->keys()};
+}
+
 void ResultSetContainer::forRows(const std::vector<std::size_t>& rows,
                                  const std::function<void(std::size_t row, const std::vector<ManagedFont>&)>& each) const
 {

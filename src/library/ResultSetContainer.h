@@ -29,6 +29,7 @@ public:
     ManagedFont managed(std::size_t row) const override { return (*set_)[row]; }
     std::vector<ManagedFont> managedList(std::size_t row) const override { return {(*set_)[row]}; }
     void forEachRow(const std::function<void(std::size_t row, const std::vector<ManagedFont>&)>& each) const override;
+    std::optional<StoredRows> storedRows() const override;
     void forRows(const std::vector<std::size_t>& rows,
                  const std::function<void(std::size_t row, const std::vector<ManagedFont>&)>& each) const override;
 
