@@ -19,6 +19,9 @@ public:
     virtual void remove(const std::vector<ManagedFont>& fonts) = 0;
     virtual void clear() = 0;
     virtual bool contains(const ManagedFont& font) const = 0;
+    // True only when the set surely holds no font: a grid asks before it
+    // reads each shown row's font to test it.
+    virtual bool isEmpty() const { return false; }
     // The fonts behind the container that the set holds, in container order.
     virtual std::vector<ManagedFont> fonts(const Container& container) const = 0;
 

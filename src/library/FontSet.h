@@ -18,7 +18,7 @@ public:
     std::vector<ManagedFont> fonts(const Container& container) const override;
 
     const std::unordered_set<std::string>& ids() const { return ids_; }
-    bool isEmpty() const { return ids_.empty(); }
+    bool isEmpty() const override { return ids_.empty(); }
 
 private:
     std::unordered_set<std::string> ids_;

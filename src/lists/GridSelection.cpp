@@ -81,7 +81,8 @@ void GridSelection::click(std::size_t row, Click kind, std::optional<std::size_t
 
 bool GridSelection::isSelected(std::size_t row) const
 {
-    return selection && container && row < container->count() && selection->contains(container->managed(row));
+    return selection && !selection->isEmpty() && container && row < container->count() &&
+           selection->contains(container->managed(row));
 }
 
 } // namespace glyphora
