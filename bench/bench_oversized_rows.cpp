@@ -15,6 +15,7 @@
 #include "storage/TagRepo.h"
 
 #include "BenchScratch.h"
+#include "PeakMemory.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,22 +28,13 @@
 #include <vector>
 
 using namespace glyphora;
+using glyphora::bench::peakMegabytes;
 
 namespace {
 
 constexpr std::size_t tagNameBytes = 100'000'000;
 constexpr std::size_t noteBytes = 1'000'000;
 constexpr int fontCount = 381;
-
-double peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:"))
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
 
 void makeLibrary(const DatabaseConfiguration& configuration)
 {

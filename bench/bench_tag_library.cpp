@@ -38,6 +38,7 @@
 
 #include "BenchScratch.h"
 #include "LoadAverage.h"
+#include "PeakMemory.h"
 #include "QtBenchRuns.h"
 
 #include <QAction>
@@ -64,17 +65,6 @@ namespace {
 enum class Shape { flat, nested };
 
 const char* shapeName(Shape shape) { return shape == Shape::flat ? "flat" : "nested"; }
-
-// The peak resident memory of this process so far, in MB.
-double peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:"))
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
 
 // The tag names of a shape; parents come before their children.
 std::vector<std::string> tagNames(Shape shape, int count)
