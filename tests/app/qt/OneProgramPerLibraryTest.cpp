@@ -256,17 +256,17 @@ TEST(OneProgramPerLibrary, AStartDuringASlowQuitWaitsAndThenRunsAlone)
     World world("slow-quit");
     auto holder = std::make_unique<ProcessLock>(InstanceClaim::lockFileOf(world.library()));
     ASSERT_EQ(holder->tryLock(), ProcessLock::State::held);
-    bool released = false;
-    QTimer::singleShot(2000, [&] {
-        // Nothing opened the library while the lock was held.
-        EXPECT_FALSE(fs::exists(world.library()));
-        EXPECT_EQ(world.logged("App launched"), 0u);
-        holder.reset();
-        released = true;
-    });
     QProcess& start = world.start();
+    // However long the start takes to come this far (under the sanitizers,
+    // seconds), it finds the lock held and nobody listening, and waits.
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return world.logged("The library's program does not listen: waiting for it") > 0;
+    })) << world.log();
+    // Nothing opened the library while the lock was held.
+    EXPECT_FALSE(fs::exists(world.library()));
+    EXPECT_EQ(world.logged("App launched"), 0u);
+    holder.reset();
     ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("App launched") > 0; })) << world.log();
-    EXPECT_TRUE(released);
     EXPECT_EQ(start.state(), QProcess::Running);
     EXPECT_TRUE(fs::exists(world.library()));
     EXPECT_EQ(world.logged("The library's program does not listen: waiting for it"), 1u) << world.log();
