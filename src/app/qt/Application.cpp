@@ -14,6 +14,7 @@
 #include "exchange/StorageBackup.h"
 #include "settings/PreferenceMigrator.h"
 #include "ui/ThemeManager.h"
+#include "ui/qt/UiText.h"
 #include "fileops/FontDelegate.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/PersistentStore.h"
@@ -60,13 +61,15 @@ void showNoAnswer()
 {
     Alert alert;
     alert.style = Alert::Style::critical;
-    alert.messageText = tr("launch.no-answer.title", "Glyphora is already running",
-                           "Title of the alert when another copy of the program holds the library but does not answer");
-    alert.informativeText = tr("launch.no-answer.message",
+    alert.messageText = uiText("launch.no-answer.title", "Glyphora is already running",
+                           "Title of the alert when another copy of the program holds the library but does not answer")
+                            .toStdString();
+    alert.informativeText = uiText("launch.no-answer.message",
                                "Another copy of Glyphora is using your library but did not answer. It may still be "
                                "starting or quitting.\n\nPlease try again in a moment.",
-                               "Text of the alert when another copy of the program holds the library but does not answer");
-    alert.buttons = {tr("launch.no-answer.ok", "OK", "Button that closes the alert")};
+                               "Text of the alert when another copy of the program holds the library but does not answer")
+                                .toStdString();
+    alert.buttons = {uiText("launch.no-answer.ok", "OK", "Button that closes the alert").toStdString()};
     std::fprintf(stderr, "%s %s\n", alert.messageText.c_str(), alert.informativeText.c_str());
     Support::logger().error({"Not started: the library's program did not answer"});
     Alerter(nullptr).show(alert, std::nullopt, [](AlertResponse) {});
@@ -176,9 +179,10 @@ int runApplication(int argc, char** argv)
     environment.makeCoordinator = [factory, &support]() -> std::shared_ptr<AppManager> {
         if (!libraryLock.held())
             raise(PersistentStore::StoreError::couldNotInitialise,
-                  tr("launch.fail.lock", "The library's lock file cannot be used.",
-                     "The file beside the library that keeps a second copy of the program from opening it "
-                     "could not be made or locked."));
+                  uiText("launch.fail.lock", "The library's lock file cannot be used.",
+                         "The file beside the library that keeps a second copy of the program from opening it "
+                         "could not be made or locked.")
+                      .toStdString());
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;
         coordinatorEnvironment.autoBackup = [] {
