@@ -1213,7 +1213,7 @@ void Database::deleteRows(const ClassSchema& cls, const std::vector<ObjectKey>& 
 std::int64_t Database::deleteMatching(const ClassSchema& cls, const StorePredicate& predicate)
 {
     impl_->requireWrite();
-    PredicateCompiler compiler(cls);
+    PredicateCompiler compiler = compilerFor(cls);
     CompiledSQL where = compiler.compile(predicate);
     if (impl_->packedListsHold(cls)) {
         // The keys first, to take the objects out of the packed lists too.
@@ -1233,7 +1233,7 @@ std::vector<Database::KeyedRow> Database::selectRows(const ClassSchema& cls, con
                                                      const std::vector<SortDescriptor>& sort, std::int64_t limit)
 {
     impl_->checkThread();
-    PredicateCompiler compiler(cls);
+    PredicateCompiler compiler = compilerFor(cls);
     CompiledSQL where = compiler.compile(predicate);
     std::string sql = "SELECT " + selectList(cls, "o") + " FROM " + sqlName(cls.table) + " AS o WHERE " + where.sql +
                       " " + compiler.orderBy(sort);
@@ -1289,7 +1289,7 @@ std::optional<std::vector<ObjectKey>> Database::selectKeysByWalk(const ClassSche
         reading.emplace(*impl_->connection);
 
     // The rows that match, in whatever order finds them soonest.
-    PredicateCompiler compiler(cls);
+    PredicateCompiler compiler = compilerFor(cls);
     std::optional<CompiledSQL> found = compiler.compileKeys(predicate);
     if (!found) {
         CompiledSQL where = compiler.compile(predicate);
@@ -1367,7 +1367,7 @@ std::vector<ObjectKey> Database::selectKeys(const ClassSchema& cls, const StoreP
     if (!sort.empty() && predicate.kind() != StorePredicate::Kind::truePredicate)
         if (auto keys = selectKeysByWalk(cls, predicate, sort))
             return std::move(*keys);
-    PredicateCompiler compiler(cls);
+    PredicateCompiler compiler = compilerFor(cls);
     CompiledSQL where = compiler.compile(predicate);
     auto statement = impl_->connection->prepare("SELECT " + selectList(cls, "o", false) + " FROM " +
                                                 sqlName(cls.table) + " AS o WHERE " + where.sql + " " +
@@ -1450,10 +1450,23 @@ Database::textsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& key
     return found;
 }
 
+PredicateCompiler Database::compilerFor(const ClassSchema& cls)
+{
+    PredicateCompiler compiler(cls);
+    compiler.sizeListsWith([this](const CompiledSQL& keys, std::size_t atMost) {
+        auto statement = impl_->connection->prepare("SELECT count(*) FROM (SELECT 1 FROM (" + keys.sql + ") LIMIT ?)");
+        std::vector<StoredValue> bindings = keys.bindings;
+        bindings.emplace_back(static_cast<std::int64_t>(std::min<std::size_t>(atMost, INT64_MAX)));
+        statement.bind(bindings);
+        return statement.step() ? static_cast<std::size_t>(statement.columnInt(0)) : std::size_t(0);
+    });
+    return compiler;
+}
+
 std::int64_t Database::countRows(const ClassSchema& cls, const StorePredicate& predicate)
 {
     impl_->checkThread();
-    PredicateCompiler compiler(cls);
+    PredicateCompiler compiler = compilerFor(cls);
     CompiledSQL where = compiler.compile(predicate);
     auto statement =
         impl_->connection->prepare("SELECT count(*) FROM " + sqlName(cls.table) + " AS o WHERE " + where.sql);

@@ -19,6 +19,7 @@
 
 #include "foundation/StorePredicate.h"
 #include "storage/DatabaseConfiguration.h"
+#include "storage/PredicateCompiler.h"
 #include "storage/Query.h"
 #include "storage/StoredObject.h"
 
@@ -501,6 +502,9 @@ private:
     std::optional<std::vector<ObjectKey>> selectKeysByWalk(const ClassSchema& cls, const StorePredicate& predicate,
                                                            const std::vector<SortDescriptor>& sort);
     std::int64_t countRows(const ClassSchema& cls, const StorePredicate& predicate);
+    // A compiler of the class's predicates whose AND of list tests starts
+    // from the smallest list, counted here.
+    PredicateCompiler compilerFor(const ClassSchema& cls);
     std::vector<std::unordered_set<ObjectKey>> matchingEach(const ClassSchema& cls, const std::vector<ObjectKey>& keys,
                                                             const std::vector<StorePredicate>& predicates);
     std::vector<KeyedRow> rowsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys);

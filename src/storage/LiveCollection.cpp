@@ -90,7 +90,7 @@ struct LiveCollection::Plan {
     // them in order, or those among `among` in any order.
     OrderedKeys::Rows orderedRows(Database& db, const std::unordered_set<ObjectKey>* among) const
     {
-        PredicateCompiler compiler(*cls);
+        PredicateCompiler compiler = db.compilerFor(*cls);
         CompiledSQL where = compiler.compile(source.predicate);
         std::string sql = "SELECT o." + sqlName(LibrarySchema::keyColumn);
         for (const auto& expression : compiler.sortExpressions(source.sortedBy, true))

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <numeric>
 #include <utility>
 
 namespace glyphora {
@@ -255,6 +257,54 @@ std::optional<std::string> PredicateCompiler::listedKeys(const StorePredicate& p
         return std::nullopt;
     const std::string n = alias();
     return ownersOfElements(path, n, elementTest(path, n, predicate, bindings));
+}
+
+bool PredicateCompiler::listsThroughIndex(const StorePredicate& predicate) const
+{
+    using Kind = StorePredicate::Kind;
+    const auto& parts = predicate.subpredicates();
+    if (relations_ != Relations::owners)
+        return false;
+    if ((predicate.kind() == Kind::conjunction && parts.size() == 1) ||
+        (predicate.kind() == Kind::disjunction && !parts.empty()))
+        return std::all_of(parts.begin(), parts.end(),
+                           [&](const StorePredicate& part) { return listsThroughIndex(part); });
+    if (predicate.kind() != Kind::comparison || predicate.quantifier() != StorePredicate::Quantifier::any)
+        return false;
+    const Path path = resolve(predicate.keyPath());
+    return path.shape == Path::Shape::elements && path.list && !path.list->packed;
+}
+
+std::vector<std::size_t> PredicateCompiler::conjunctionOrder(const std::vector<StorePredicate>& parts)
+{
+    std::vector<std::size_t> order(parts.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    if (!sizer_ || relations_ != Relations::owners)
+        return order;
+    std::vector<std::size_t> lists;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (listsThroughIndex(parts[i]))
+            lists.push_back(i);
+    if (lists.size() < 2)
+        return order;
+    // Each list is counted only as far as the smallest so far: a list of
+    // most fonts costs no more to rule out than the smallest one.
+    std::size_t fewest = lists.front(), fewestOwners = std::numeric_limits<std::size_t>::max();
+    const int aliases = aliases_;
+    for (std::size_t i : lists) {
+        CompiledSQL keys;
+        keys.sql = *listedKeys(parts[i], keys.bindings);
+        const std::size_t owners = sizer_(keys, fewestOwners);
+        if (owners < fewestOwners) {
+            fewestOwners = owners;
+            fewest = i;
+        }
+    }
+    aliases_ = aliases;
+    // The planner drives the query from the first list it meets.
+    order.erase(std::find(order.begin(), order.end(), fewest));
+    order.insert(order.begin(), fewest);
+    return order;
 }
 
 std::string PredicateCompiler::comparison(const std::string& e, ValueKind kind, const StorePredicate& predicate,
@@ -598,9 +648,18 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
             byList && std::any_of(subpredicates.begin(), subpredicates.end(), [&](const StorePredicate& part) {
                 return findsOwnersThroughList(part) && !testsPackedList(part);
             });
+        // Tests of lists joined by OR (a tag or any of its subtags): their
+        // owners in one list, which can drive the query like one test can.
+        if (predicate.kind() == Kind::disjunction && subpredicates.size() > 1 && !packedRowByRow_ &&
+            listsThroughIndex(predicate))
+            return "(o." + sqlName(LibrarySchema::keyColumn) + " IN (" + *listedKeys(predicate, bindings) + "))";
         std::string sql = "(";
         const char* joiner = predicate.kind() == Kind::conjunction ? " AND " : " OR ";
-        for (std::size_t i = 0; i < subpredicates.size(); ++i) {
+        const std::vector<std::size_t> order = predicate.kind() == Kind::conjunction
+                                                   ? conjunctionOrder(subpredicates)
+                                                   : std::vector<std::size_t>{};
+        for (std::size_t n = 0; n < subpredicates.size(); ++n) {
+            const std::size_t i = order.empty() ? n : order[n];
             const bool saved = wordsRowByRow_;
             const bool savedPacked = packedRowByRow_;
             if (byList && !findsOwnersThroughList(subpredicates[i]) && searchQuery(subpredicates[i])) {
@@ -609,7 +668,7 @@ std::string PredicateCompiler::compileInto(const StorePredicate& predicate, std:
             }
             if (byIndexedList && testsPackedList(subpredicates[i]))
                 packedRowByRow_ = true;
-            sql += (i ? joiner : "") + compileInto(subpredicates[i], bindings);
+            sql += (n ? joiner : "") + compileInto(subpredicates[i], bindings);
             wordsRowByRow_ = saved;
             packedRowByRow_ = savedPacked;
         }

@@ -22,6 +22,8 @@
 #include "storage/LibrarySchema.h"
 #include "storage/Query.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,6 +52,13 @@ public:
     enum class Relations { owners, perRow };
 
     explicit PredicateCompiler(const ClassSchema& cls, Relations relations = Relations::owners);
+
+    // Counts the keys a select of compileKeys()' form finds, stopping past
+    // `atMost`. Given one, an AND of several list tests (a tag and a feature)
+    // is driven by the list with the fewest owners: the planner cannot tell
+    // them apart and takes the first, which may be the largest.
+    using ListSizer = std::function<std::size_t(const CompiledSQL& keys, std::size_t atMost)>;
+    void sizeListsWith(ListSizer sizer) { sizer_ = std::move(sizer); }
 
     // An expression that is 1 for the rows of "o" that match and 0 for the others.
     CompiledSQL compile(const StorePredicate& predicate);
@@ -98,6 +107,12 @@ private:
     // The select of the owners whose elements pass the test.
     std::string ownersOfElements(const Path& path, const std::string& alias, const std::string& elementTest);
     std::optional<std::string> listedKeys(const StorePredicate& predicate, std::vector<StoredValue>& bindings);
+    // Whether listedKeys() gives the owners of the predicate's elements
+    // through an index of the elements, without reading a packed list whole.
+    bool listsThroughIndex(const StorePredicate& predicate) const;
+    // The order in which an AND's parts are compiled: the list test with the
+    // fewest owners first, where there are several and a sizer.
+    std::vector<std::size_t> conjunctionOrder(const std::vector<StorePredicate>& parts);
     std::string alias();
 
     const ClassSchema& cls_;
@@ -111,6 +126,7 @@ private:
     // A packed list is tested on each row's own packed row rather than read
     // whole: see compileInto().
     bool packedRowByRow_ = false;
+    ListSizer sizer_;
 };
 
 } // namespace glyphora

@@ -190,6 +190,49 @@ TEST(FilterQueryPlans, FiltersLookTheirFontsUpThroughIndexes)
     }
 }
 
+// The planner drives an AND from the first list it meets, and cannot tell a
+// list of every font from one of two: the list with the fewest fonts comes
+// first whatever the order the filters were chosen in, and a tag with its
+// subtags is one list that can drive.
+TEST(FilterQueryPlans, AnAndOfListsStartsFromTheListWithTheFewestFonts)
+{
+    FilterWorld world;
+    auto& db = *world.f.database;
+    db.write([&] {
+        ManagedFeature kerning;
+        kerning.name = "kern";
+        db.add(kerning);
+        for (const ManagedFont& font : db.objects<ManagedFont>())
+            db.appendToList(ManagedFont::features, font.key, kerning.key);
+    });
+    const StorePredicate kern = FeatureFilter("kern", false).predicate();
+    const StorePredicate clients = Tag::custom("Clients").predicate();
+    const StorePredicate bold = FontTrait::Weight(FontTrait::Weight::bold).predicate();
+    const std::vector<SortDescriptor> byName{{"name", true}};
+    struct Case {
+        const char* name;
+        StorePredicate predicate;
+        std::set<std::string> fonts;
+    };
+    const Case cases[] = {
+        {"the common feature first", StorePredicate::allOf({kern, clients}), {"a", "c"}},
+        {"the tag first", StorePredicate::allOf({clients, kern}), {"a", "c"}},
+        {"beside a trait", StorePredicate::allOf({kern, bold, clients}), {"c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plan = glyphora::testing::fontQueryPlan(db.file(), c.predicate, byName);
+        const auto firstList = plan.find("LIST SUBQUERY");
+        ASSERT_NE(firstList, std::string::npos) << plan;
+        const auto tags = plan.find("tag_name", firstList), features = plan.find("font_feature_target", firstList);
+        ASSERT_NE(tags, std::string::npos) << plan;
+        EXPECT_LT(tags, features) << "the tag's fonts first in\n" << plan;
+        EXPECT_TRUE(has(plan, "SEARCH o USING INTEGER PRIMARY KEY")) << plan;
+        EXPECT_FALSE(has(plan, "SCAN o")) << plan;
+        EXPECT_EQ(world.found(c.predicate), c.fonts);
+    }
+}
+
 // A filtered list first reads the keys that match, in any order. A tag, a
 // feature, a language or a word gives its keys from its own table through
 // its index, without a read of the fonts.

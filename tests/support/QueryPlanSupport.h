@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,11 +38,20 @@ inline std::string queryPlan(const std::filesystem::path& file, const std::strin
 }
 
 // The plan of the store's select of fonts with the predicate, in the given
-// order (none: the store's own), as a live list of fonts reads them.
+// order (none: the store's own), as a live list of fonts reads them: the
+// lists of an AND counted on the file, as the store counts them.
 inline std::string fontQueryPlan(const std::filesystem::path& file, const StorePredicate& predicate,
                                  const std::vector<SortDescriptor>& sort = {})
 {
     PredicateCompiler compiler(LibrarySchema::shared().classNamed("ManagedFont"));
+    sqlite::Connection counting(file, sqlite::Connection::Mode::readOnly);
+    compiler.sizeListsWith([&](const CompiledSQL& keys, std::size_t atMost) {
+        auto statement = counting.prepare("SELECT count(*) FROM (SELECT 1 FROM (" + keys.sql + ") LIMIT ?)");
+        std::vector<StoredValue> bindings = keys.bindings;
+        bindings.emplace_back(static_cast<std::int64_t>(std::min<std::size_t>(atMost, INT64_MAX)));
+        statement.bind(bindings);
+        return statement.step() ? static_cast<std::size_t>(statement.columnInt(0)) : std::size_t(0);
+    });
     CompiledSQL where = compiler.compile(predicate);
     return queryPlan(file,
                      "SELECT o.\"_key\" FROM \"font\" AS o WHERE (" + where.sql + ") " + compiler.orderBy(sort),
