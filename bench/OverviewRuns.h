@@ -125,6 +125,22 @@ struct OverviewRun {
     }
 };
 
+// What the widgets marked for painting, painted now, as the window paints
+// after a change: the regions that changed, not the whole window.
+inline void paintChanges()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+// The list shows rows, what changed painted now.
+inline bool listChangesPainted(OverviewRun& run)
+{
+    if (!run.list() || run.list()->tableController().rowCount() == 0)
+        return false;
+    paintChanges();
+    return true;
+}
+
 // The list shows rows, painted now.
 inline bool listPainted(OverviewRun& run)
 {

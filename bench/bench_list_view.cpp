@@ -14,9 +14,10 @@
 //    order painted (each pass clicks it twice: ascending, then descending);
 //    the reference reads the same rows in that order with SQLite alone;
 //  - keystroke: a search text one letter longer (as typed in the search
-//    field), up to the list of the matching fonts painted; the reference
-//    reads the matching rows with SQLite alone. The same typing again in the
-//    grid, up to its visible cells titled and painted.
+//    field), up to the list of the matching fonts painted (what the change
+//    marked for painting, as the window paints it); the reference reads the
+//    matching rows with SQLite alone. The same typing again in the grid, up
+//    to its visible cells titled and painted.
 // Each figure is main-thread CPU time (what the window cannot answer during)
 // and wall time. The reference is a plain SQLite read of the same rows' names
 // in the same run.
@@ -171,7 +172,7 @@ bool benchFamilies(int faces, int facesPerFamily, int passes)
                 {std::make_shared<const NameFilter>(*NameFilter::make(text, {SearchOption::name}))});
             if (!pumpUntil([&] {
                     return run.list() && run.list()->tableController().repo()->container().get() != before &&
-                           listPainted(run);
+                           listChangesPainted(run);
                 })) {
                 std::fprintf(stderr, "the search never showed its fonts\n");
                 return false;
@@ -200,7 +201,7 @@ bool benchFamilies(int faces, int facesPerFamily, int passes)
                             return cell.shownTitle() && !cell.shownTitle()->empty();
                         }))
                         return false;
-                    run.host->window.repaint();
+                    paintChanges();
                     return true;
                 })) {
                 std::fprintf(stderr, "the grid never showed the search's fonts\n");

@@ -82,6 +82,25 @@ void OrderingContainer::handle(const CollectionChange& change)
     }
 }
 
+namespace {
+
+// The rows of a flat list whose fonts were read beforehand, one font a row,
+// each moved out as the sort reads it; the rest of `rows` as given.
+RemapperSource everyFontRow(std::vector<ManagedFont>& fonts, RemapperSource rows = {})
+{
+    rows.count = [n = fonts.size()] { return n; };
+    rows.everyRow = [&fonts](const std::function<void(RemapperSource::Index, const std::vector<ManagedFont>&)>& each) {
+        std::vector<ManagedFont> one(1);
+        for (std::size_t row = 0; row < fonts.size(); ++row) {
+            one.front() = std::move(fonts[row]);
+            each(static_cast<RemapperSource::Index>(row), one);
+        }
+    };
+    return rows;
+}
+
+} // namespace
+
 void OrderingContainer::rebuildInitial(const CollectionChange& change)
 {
     // A few hundred rows are read here as quickly as handed to a worker.
@@ -97,7 +116,11 @@ void OrderingContainer::rebuildInitial(const CollectionChange& change)
     }
     sorting_ = true;
     std::weak_ptr<OrderingContainer> weak = self_;
-    DispatchQueue::global(QualityOfService::userInitiated).async([weak, generation, change, stored = std::move(*stored)] {
+    // The order is made on the worker too where it reads nothing but the
+    // fonts: the main thread then only takes it on.
+    auto detached = std::make_shared<std::unique_ptr<IndexRemapper>>(remapper_->detachedCopy());
+    DispatchQueue::global(QualityOfService::userInitiated).async([weak, generation, change, detached,
+                                                                  stored = std::move(*stored)] {
         std::vector<ManagedFont> fonts;
         try {
             // In parts, each on a connection of its own.
@@ -106,30 +129,37 @@ void OrderingContainer::rebuildInitial(const CollectionChange& change)
             // The main thread reads the rows itself, and meets the failure there.
             fonts.clear();
         }
-        auto read = std::make_shared<std::vector<ManagedFont>>(std::move(fonts));
-        DispatchQueue::main().async([weak, generation, change, read, count = stored.keys.size()] {
+        const std::size_t read = fonts.size();
+        if (*detached && read == stored.keys.size()) {
+            (*detached)->rebuild(everyFontRow(fonts));
+            // Ten thousand fonts are let go here, not on the main thread.
+            fonts = {};
+        } else {
+            detached->reset();
+        }
+        auto kept = std::make_shared<std::vector<ManagedFont>>(std::move(fonts));
+        DispatchQueue::main().async([weak, generation, change, kept, detached, read, count = stored.keys.size()] {
             auto self = weak.lock();
             if (self && generation == self->generation_)
-                self->adoptInitial(std::move(*read), count, change);
+                self->adoptInitial(std::move(*kept), std::move(*detached), read, count, change);
         });
     });
 }
 
-void OrderingContainer::adoptInitial(std::vector<ManagedFont> fonts, std::size_t count, const CollectionChange& change)
+void OrderingContainer::adoptInitial(std::vector<ManagedFont> fonts, std::unique_ptr<IndexRemapper> sorted,
+                                     std::size_t read, std::size_t count, const CollectionChange& change)
 {
     sorting_ = false;
-    RemapperSource rows = source();
     // A change that came meanwhile, or a font deleted before the read, leaves
     // the fonts read apart from the rows: the rows are read as they stand.
-    if (!std::exchange(changedWhileSorting_, false) && fonts.size() == count && parent_->count() == count)
-        rows.everyRow = [&fonts](const std::function<void(RemapperSource::Index, const std::vector<ManagedFont>&)>& each) {
-            std::vector<ManagedFont> one(1);
-            for (std::size_t row = 0; row < fonts.size(); ++row) {
-                one.front() = std::move(fonts[row]);
-                each(static_cast<RemapperSource::Index>(row), one);
-            }
-        };
-    remapper_->rebuild(rows);
+    const bool current = !std::exchange(changedWhileSorting_, false) && read == count && parent_->count() == count;
+    if (current && sorted) {
+        remapper_ = std::move(sorted);
+    } else if (current) {
+        remapper_->rebuild(everyFontRow(fonts, source()));
+    } else {
+        remapper_->rebuild(source());
+    }
     changeNotifier_->notify(change);
 }
 

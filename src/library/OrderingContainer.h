@@ -35,6 +35,10 @@ public:
     virtual void rebuild(const RemapperSource& source) = 0;
     // Whether rebuild() reads the rows' fonts (a sort does, a shuffle does not).
     virtual bool readsFonts() const { return true; }
+    // An empty remapper of the same order that may be rebuilt on another
+    // thread, then take this one's place; none when the order asks the
+    // store or shared state while it sorts.
+    virtual std::unique_ptr<IndexRemapper> detachedCopy() const { return nullptr; }
     // A parent update in parent rows, answered in display rows.
     virtual CollectionChange::Update apply(const RemapperSource& source, const std::vector<Index>& deletions,
                                            const std::vector<Index>& insertions,
@@ -49,6 +53,13 @@ public:
     Index map(Index row) const override { return remapper_.map(row); }
     Index reverse(Index parentRow) const override { return remapper_.reverse(parentRow); }
     void rebuild(const RemapperSource& source) override { remapper_.rebuild(source); }
+    std::unique_ptr<IndexRemapper> detachedCopy() const override
+    {
+        if constexpr (requires { Sorter::sortsOnAnyThread; })
+            return std::make_unique<SortingIndexRemapper>(remapper_.sorter());
+        else
+            return nullptr;
+    }
     CollectionChange::Update apply(const RemapperSource& source, const std::vector<Index>& deletions,
                                    const std::vector<Index>& insertions,
                                    const std::vector<Index>& modifications) override
@@ -149,7 +160,10 @@ private:
     // reads its fonts from the store as asked has them read on workers
     // first: ten thousand rows read one by one held the window up.
     void rebuildInitial(const CollectionChange& change);
-    void adoptInitial(std::vector<ManagedFont> fonts, std::size_t count, const CollectionChange& change);
+    // `sorted`: the order made on the worker from the fonts read there
+    // (`fonts` is then empty); `read`: how many fonts were read.
+    void adoptInitial(std::vector<ManagedFont> fonts, std::unique_ptr<IndexRemapper> sorted, std::size_t read,
+                      std::size_t count, const CollectionChange& change);
 
     std::unique_ptr<IndexRemapper> remapper_;
     std::shared_ptr<Container> parent_;

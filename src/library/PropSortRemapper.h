@@ -68,6 +68,7 @@ public:
     Index map(Index row) const { return mapping_[static_cast<std::size_t>(row)].idx; }
     Index reverse(Index parentRow) const { return invMapping_[static_cast<std::size_t>(parentRow)]; }
     const std::vector<Entry>& mapping() const { return mapping_; }
+    const Sorter& sorter() const { return sorter_; }
 
     void rebuild(const RemapperSource& source)
     {

@@ -35,6 +35,8 @@ struct StringPropSorter {
 // both -1000 when none is left. Ascending: by the lightest, then the heaviest;
 // descending: by the heaviest, then the lightest, larger first.
 struct WeightPropSorter {
+    // Reads nothing but the fonts it is given: it may sort on any thread.
+    static constexpr bool sortsOnAnyThread = true;
     struct Range {
         int min;
         int max;
@@ -50,6 +52,8 @@ struct WeightPropSorter {
 // none when no font was ever activated. Never-activated rows go first when
 // ascending and last when descending.
 struct LastActivatedPropSorter {
+    // Reads nothing but the fonts it is given: it may sort on any thread.
+    static constexpr bool sortsOnAnyThread = true;
     bool ascending = true;
 
     std::optional<Date> prop(const std::vector<ManagedFont>& fonts) const;
@@ -60,6 +64,8 @@ struct LastActivatedPropSorter {
 // least displayed version when ascending and the greatest otherwise (plain
 // string order), "" when none; compared as a StringSorter compares.
 struct VersionPropSorter {
+    // Reads nothing but the fonts it is given: it may sort on any thread.
+    static constexpr bool sortsOnAnyThread = true;
     bool ascending = true;
 
     std::string prop(const std::vector<ManagedFont>& fonts) const;
@@ -70,6 +76,8 @@ struct VersionPropSorter {
 // then the spread of weights on the 1...1000 scale, then the heaviest weight,
 // then the number of fonts (at most 99). Smaller first when ascending.
 struct StyleRangePropSorter {
+    // Reads nothing but the fonts it is given: it may sort on any thread.
+    static constexpr bool sortsOnAnyThread = true;
     bool ascending = true;
 
     int prop(const std::vector<ManagedFont>& fonts) const;
@@ -83,6 +91,8 @@ struct StyleRangePropSorter {
 // (ascending) or before those of its highest class alone (descending); 1000
 // for a row without fonts.
 struct FontTypePropSorter {
+    // Reads nothing but the fonts it is given: it may sort on any thread.
+    static constexpr bool sortsOnAnyThread = true;
     bool ascending = true;
 
     // The class code, 0 (variable) to 6 (PostScript Type 1), of a stored rank.
@@ -94,6 +104,8 @@ struct FontTypePropSorter {
 // The import date of a row's first font, earlier first when ascending. The
 // store sorts lists by it; the table sorts the rows of a group with it.
 struct ImportedPropSorter {
+    // Reads nothing but the fonts it is given: it may sort on any thread.
+    static constexpr bool sortsOnAnyThread = true;
     bool ascending = true;
 
     Date prop(const std::vector<ManagedFont>& fonts) const { return fonts.empty() ? Date{} : fonts.front().imported; }

@@ -96,10 +96,10 @@ std::optional<std::size_t> ResultSetContainer::index(const std::string& fontID) 
 
 void ResultSetContainer::fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const
 {
+    // In one read: a screenful of rows read one by one held the window up.
     std::vector<ManagedFont> fonts;
     fonts.reserve(rows.size());
-    for (std::size_t row : rows)
-        fonts.push_back((*set_)[row]);
+    forRows(rows, [&](std::size_t, const std::vector<ManagedFont>& row) { fonts.push_back(row.front()); });
     converter_->preload(fonts, std::move(completion));
 }
 

@@ -319,6 +319,8 @@ TEST(MainStorage, rowsReadAtOnceAreEachRowsOwnFonts)
             font.name = font.id;
             // Designers in another order than the ids.
             font.designer = "d" + std::to_string(1000 + (i * 7) % fonts);
+            // Seven weights, each on many fonts.
+            font.weight = 0.1 * ((i * 13) % 7) - 0.3;
             f.database->add(font);
         }
     });
@@ -357,6 +359,34 @@ TEST(MainStorage, rowsReadAtOnceAreEachRowsOwnFonts)
             someExpected.push_back(std::to_string(row) + " " + container->managed(row).id);
         EXPECT_EQ(some, someExpected);
     }
+
+    // An order made on the worker where the fonts were read (the weight
+    // reads nothing else): lightest first, equal weights in the set's order.
+    auto byWeight = makeOrderedContainer(flat, {Ordering::Key::weight, true}, f.database,
+                                         [](const ManagedFont&, const Tag&) { return false; });
+    delivered = false;
+    auto weighed = byWeight->notifier()->subscribe([&](const CollectionChange&) { delivered = true; });
+    drainMainQueue([&] { return delivered; }, std::chrono::seconds(10));
+    ASSERT_EQ(byWeight->count(), std::size_t(fonts));
+    for (std::size_t row = 1; row < byWeight->count(); ++row) {
+        const ManagedFont before = byWeight->managed(row - 1), after = byWeight->managed(row);
+        ASSERT_LE(before.weight, after.weight) << row;
+        if (before.weight == after.weight)
+            ASSERT_LT(before.id, after.id) << row;
+    }
+    // It follows the set's later changes like an order made on the main thread.
+    f.database->write([&] {
+        ManagedFont font;
+        font.id = "f0999";
+        font.name = font.id;
+        font.weight = -0.9;
+        f.database->add(font);
+    });
+    delivered = false;
+    drainMainQueue([&] { return delivered; }, std::chrono::seconds(10));
+    ASSERT_EQ(byWeight->count(), std::size_t(fonts) + 1);
+    EXPECT_EQ(byWeight->managed(0).id, "f0999");
+    EXPECT_EQ(byWeight->index("f0999"), 0u);
 }
 
 } // namespace

@@ -47,7 +47,13 @@ void GridRepo::setContainer(std::shared_ptr<Container> container)
     files_.clear();
     protectedFiles_.clear();
     familyNames_.clear();
+    previousItems_.clear();
+    for (auto& [row, item] : items_) {
+        std::string id = item.id();
+        previousItems_.insert_or_assign(std::move(id), std::move(item));
+    }
     items_.clear();
+    rowFonts_.clear();
     pending_.clear();
     ++generation_;
 }
@@ -60,6 +66,8 @@ const FontItem* GridRepo::item(std::int64_t row) const
 
 void GridRepo::forgetTagStates()
 {
+    // The fonts may have changed since those items were made.
+    previousItems_.clear();
     // The rows read them again as they fill.
     if (tagStates_)
         tagStates_->clear();
@@ -73,11 +81,16 @@ std::optional<std::string> GridRepo::title(std::int64_t row) const
     if (!container_ || row < 0 || static_cast<std::size_t>(row) >= container_->count())
         return std::nullopt;
     ManagedFont font;
-    try {
-        font = container_->managed(static_cast<std::size_t>(row));
-    } catch (const std::exception&) {
-        // Deleted since the rows were counted: its removal is on its way.
-        return std::nullopt;
+    if (auto read = rowFonts_.find(row); read != rowFonts_.end() && !read->second.empty()) {
+        // A family's faces share its name and key; a flat row is one font.
+        font = read->second.front();
+    } else {
+        try {
+            font = container_->managed(static_cast<std::size_t>(row));
+        } catch (const std::exception&) {
+            // Deleted since the rows were counted: its removal is on its way.
+            return std::nullopt;
+        }
     }
     if (!container_->isGrouping() || !font.family)
         return font.localizedDisplayName.value_or(font.displayName);
@@ -93,6 +106,35 @@ std::optional<std::string> GridRepo::title(std::int64_t row) const
     return known->second;
 }
 
+std::vector<ManagedFont> GridRepo::fontsOf(std::int64_t row) const
+{
+    if (auto read = rowFonts_.find(row); read != rowFonts_.end())
+        return read->second;
+    return container_->managedList(static_cast<std::size_t>(row));
+}
+
+void GridRepo::readFamilyNames(const std::vector<std::size_t>& rows)
+{
+    if (!fileStore_ || !container_->isGrouping())
+        return;
+    std::unordered_map<ObjectKey, std::string> unknown;
+    for (const std::size_t row : rows)
+        if (auto read = rowFonts_.find(std::int64_t(row)); read != rowFonts_.end() && !read->second.empty())
+            if (const ManagedFont& font = read->second.front(); font.family && !familyNames_.contains(*font.family))
+                unknown.emplace(*font.family, font.familyName);
+    if (unknown.empty())
+        return;
+    std::vector<ObjectKey> keys;
+    keys.reserve(unknown.size());
+    for (const auto& [key, fallback] : unknown)
+        keys.push_back(key);
+    for (const ManagedFamily& family : fileStore_->objects<ManagedFamily>(keys))
+        familyNames_.insert_or_assign(family.key, family.displayName());
+    // A family gone from the store keeps the name its fonts give it.
+    for (auto& [key, fallback] : unknown)
+        familyNames_.try_emplace(key, std::move(fallback));
+}
+
 void GridRepo::moveItems(const std::function<std::optional<std::int64_t>(std::int64_t)>& place)
 {
     std::map<std::int64_t, FontItem> moved;
@@ -100,6 +142,11 @@ void GridRepo::moveItems(const std::function<std::optional<std::int64_t>(std::in
         if (const auto now = place(row))
             moved.emplace(*now, std::move(item));
     items_ = std::move(moved);
+    std::map<std::int64_t, std::vector<ManagedFont>> movedFonts;
+    for (auto& [row, fonts] : rowFonts_)
+        if (const auto now = place(row))
+            movedFonts.emplace(*now, std::move(fonts));
+    rowFonts_ = std::move(movedFonts);
     // Answers for the rows as they were are let go.
     pending_.clear();
     ++generation_;
@@ -139,6 +186,7 @@ void GridRepo::rowMoved(std::int64_t from, std::int64_t to)
 void GridRepo::rowsUpdated(std::int64_t first, std::int64_t last)
 {
     items_.erase(items_.lower_bound(first), items_.upper_bound(last));
+    rowFonts_.erase(rowFonts_.lower_bound(first), rowFonts_.upper_bound(last));
 }
 
 std::int64_t GridRepo::numberOfCells(GridView&) { return container_ ? static_cast<std::int64_t>(container_->count()) : 0; }
@@ -168,8 +216,7 @@ GridCell* GridRepo::configure(GridCell& cell, GridView&)
         // name keeps its room when the font comes.
         if (container_ && container_->isGrouping() && cell.index >= 0 &&
             static_cast<std::size_t>(cell.index) < container_->count())
-            preview.setFamilyCount(
-                static_cast<int>(container_->managedList(static_cast<std::size_t>(cell.index)).size()));
+            preview.setFamilyCount(static_cast<int>(fontsOf(cell.index).size()));
         preview.showTitle();
         preview.configure(displayConfig_, std::nullopt);
     }
@@ -236,7 +283,7 @@ CellConfig::Activation GridRepo::activation(std::int64_t row, const std::vector<
 {
     if (!container_ || row < 0 || static_cast<std::size_t>(row) >= container_->count())
         return CellConfig::Activation::hidden();
-    const std::vector<ManagedFont> fonts = known ? *known : container_->managedList(static_cast<std::size_t>(row));
+    const std::vector<ManagedFont> fonts = known ? *known : fontsOf(row);
     readTagStates(row, fonts);
     auto carries = [this](const ManagedFont& font, const Tag& tag) {
         return tagStates_ ? tagStates_->carries(font, tag) : container_->isTagged(font, tag);
@@ -271,7 +318,7 @@ void GridRepo::readTagStates(std::int64_t row, const std::vector<ManagedFont>& f
     std::vector<ManagedFont> batch = fonts;
     for (std::int64_t other = first; other <= last; ++other)
         if (other != row)
-            for (ManagedFont& font : container_->managedList(static_cast<std::size_t>(other)))
+            for (ManagedFont& font : fontsOf(other))
                 batch.push_back(std::move(font));
     tagStates_->read(batch);
 }
@@ -336,12 +383,26 @@ void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bo
     auto fontsByRow = std::make_shared<std::unordered_map<std::int64_t, std::vector<ManagedFont>>>();
     container_->forRows(asked, [&](std::size_t row, const std::vector<ManagedFont>& fonts) {
         (*fontsByRow)[std::int64_t(row)] = fonts;
+        rowFonts_.insert_or_assign(std::int64_t(row), fonts);
     });
+    readFamilyNames(asked);
+    std::vector<std::size_t> unknown;
     for (const std::size_t row : asked) {
         const auto& fonts = (*fontsByRow)[std::int64_t(row)];
-        const std::string id = container_->isGrouping() || fonts.empty() ? container_->managed(row).id : fonts.front().id;
-        rowsByID[id].push_back(std::int64_t(row));
+        const ManagedFont font = container_->isGrouping() || fonts.empty() ? container_->managed(row) : fonts.front();
+        // A font asked for again has changed: its item is made anew.
+        if (auto kept = again ? previousItems_.end() : previousItems_.find(font.id);
+            kept != previousItems_.end() && kept->second.cached() == FontItem::CachedFontProps::fromManagedFont(font)) {
+            items_.insert_or_assign(std::int64_t(row), kept->second);
+            pending_.erase(std::int64_t(row));
+            continue;
+        }
+        rowsByID[font.id].push_back(std::int64_t(row));
+        unknown.push_back(row);
     }
+    asked = std::move(unknown);
+    if (asked.empty())
+        return;
     std::weak_ptr<int> alive = alive_;
     QPointer<GridView> view = &grid;
     const std::uint64_t generation = generation_;
@@ -379,6 +440,8 @@ void GridRepo::forgetFarItems(const GridView& grid)
     const std::int64_t span = range->end - range->start + 1;
     items_.erase(items_.begin(), items_.lower_bound(range->start - span));
     items_.erase(items_.upper_bound(range->end + span), items_.end());
+    rowFonts_.erase(rowFonts_.begin(), rowFonts_.lower_bound(range->start - span));
+    rowFonts_.erase(rowFonts_.upper_bound(range->end + span), rowFonts_.end());
 }
 
 } // namespace glyphora

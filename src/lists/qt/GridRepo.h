@@ -117,6 +117,20 @@ private:
     DisplayConfig displayConfig_;
     ImageSourceFactory imageSources_;
     std::map<std::int64_t, FontItem> items_;
+    // The items of the rows kept before the last new container, by font id:
+    // a row of the new rows that shows the same font, its stored names and
+    // metrics as they were, takes its item at once, and a cell that showed
+    // that font keeps its picture (typing a search narrows the same fonts).
+    std::unordered_map<std::string, FontItem> previousItems_;
+    // The fonts of the rows asked for, read in one batch: the cells' names,
+    // numbers and badges come from them rather than a read of each row.
+    // They move and go with the items.
+    std::map<std::int64_t, std::vector<ManagedFont>> rowFonts_;
+    // The fonts of the row: those read with its batch, else read now.
+    std::vector<ManagedFont> fontsOf(std::int64_t row) const;
+    // The names of the families of the rows (grouped by family) that are
+    // not known yet, in one read.
+    void readFamilyNames(const std::vector<std::size_t>& rows);
     // Rows whose items are on their way.
     std::set<std::int64_t> pending_;
     // Advanced whenever rows move: answers for older requests are dropped.

@@ -114,8 +114,11 @@ void PreviewCell::setFamilyCount(int count)
 {
     if (count == familyCount_)
         return;
+    // Below two no button shows, whatever the number.
+    const bool buttonChanges = count >= 2 || familyCount_ >= 2;
     familyCount_ = count;
-    updateFamilyButton();
+    if (buttonChanges)
+        updateFamilyButton();
 }
 
 void PreviewCell::updateFamilyButton()
@@ -133,8 +136,9 @@ void PreviewCell::updateFamilyButton()
             familyButton_->setStyleSheet(sheet);
         familyButton_->show();
     }
-    updateTheme();
+    // The title's room follows the button.
     layoutParts();
+    update();
 }
 
 void PreviewCell::setActivationState(const CellConfig::Activation& activation)
@@ -243,10 +247,7 @@ void PreviewCell::reset(const std::string& title)
 {
     setTitle(title);
     setFontItem(std::nullopt);
-    if (familyCount_ != 0) {
-        familyCount_ = 0;
-        updateFamilyButton();
-    }
+    setFamilyCount(0);
     // A slot without a font shows no badge.
     setActivationState(CellConfig::Activation::hidden());
     setImage(std::nullopt);
