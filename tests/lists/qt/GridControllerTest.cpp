@@ -784,3 +784,64 @@ TEST(GridController, ACellTakenForAnotherRowShowsThatRowsNameAtOnce)
     rows->release();
     EXPECT_TRUE(glyphora::testing::waitUntil([&] { return everyCellShowsItsRow(true); }));
 }
+
+// Typing a search shows most of the same fonts again in new rows: a cell
+// whose row shows the font it showed keeps its item and picture at once,
+// another shown font's item is taken without asking for it, and only fonts
+// not shown before, or whose stored names changed, are asked for.
+TEST(GridController, ANewContainerKeepsTheItemsAndPicturesOfTheFontsItShowsAgain)
+{
+    const auto scripted = [](const std::vector<std::string>& ids, const std::string& renamed = {}) {
+        auto rows = std::make_shared<ScriptedFontRows>();
+        for (const std::string& id : ids) {
+            rows->ids.push_back(id);
+            rows->names[id] = id == renamed ? "Renamed" : "Face " + id;
+            ManagedFont font;
+            font.id = id;
+            font.name = id;
+            font.displayName = rows->names[id];
+            rows->stored[id] = font;
+        }
+        return rows;
+    };
+    auto before = scripted({"f0", "f1", "f2", "f3"});
+    auto selection = std::make_shared<GridSelection>(before, std::make_shared<FontSet>(), false);
+    GridController controller(before, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection, 7, nullptr,
+                              [] { return std::make_unique<PromptImageSource>(); });
+    controller.gridView().resize(700, 500);
+    controller.gridView().show();
+    controller.observeContainer();
+    controller.reload(Reveal::instant());
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] {
+        const auto cells = controller.gridView().visibleCells();
+        return cells.size() == 4 && std::all_of(cells.begin(), cells.end(), [](GridCell* cell) {
+                   return static_cast<PreviewGridCell&>(cell->view()).image().has_value();
+               });
+    }));
+
+    // f0 stays in its row, f2 moves up, f9 is new.
+    auto narrowed = scripted({"f0", "f2", "f9"});
+    narrowed->holdLoads = true;
+    controller.setContainer(narrowed, Reveal::instant());
+    PreviewGridCell& same = shownGridCell(controller, 0);
+    ASSERT_TRUE(same.fontItem());
+    EXPECT_EQ(same.fontItem()->id(), "f0");
+    EXPECT_TRUE(same.image().has_value()) << "the picture of a font still shown in its row is kept";
+    PreviewGridCell& moved = shownGridCell(controller, 1);
+    ASSERT_TRUE(moved.fontItem());
+    EXPECT_EQ(moved.fontItem()->id(), "f2");
+    EXPECT_EQ(moved.shownTitle(), "Face f2");
+    EXPECT_FALSE(shownGridCell(controller, 2).fontItem());
+    EXPECT_EQ(shownGridCell(controller, 2).shownTitle(), "Face f9");
+    EXPECT_EQ(narrowed->loadedRows, (std::vector<std::size_t>{2}));
+    narrowed->release();
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return shownGridCell(controller, 2).fontItem().has_value(); }));
+
+    // A font renamed in the store meanwhile is made anew, not shown by its old name.
+    auto renamed = scripted({"f0", "f2", "f9"}, "f0");
+    renamed->holdLoads = true;
+    controller.setContainer(renamed, Reveal::instant());
+    EXPECT_EQ(renamed->loadedRows, (std::vector<std::size_t>{0}));
+    renamed->release();
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return shownGridCell(controller, 0).shownTitle() == "Renamed"; }));
+}
