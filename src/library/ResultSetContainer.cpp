@@ -110,6 +110,17 @@ std::vector<ManagedFont> ResultSetContainer::count(const Tag& taggedWith) const
 
 std::vector<ManagedFont> ResultSetContainer::filtered(const std::unordered_set<std::string>& ids) const
 {
+    // Most of the rows (a grid's select all): every row read in parts on
+    // workers and kept by id, rather than thousands of rows on one connection.
+    if (ids.size() >= 256 && ids.size() * 4 >= count()) {
+        std::vector<ManagedFont> kept;
+        kept.reserve(ids.size());
+        forEachRow([&](std::size_t, const std::vector<ManagedFont>& row) {
+            if (ids.contains(row.front().id))
+                kept.push_back(row.front());
+        });
+        return kept;
+    }
     return set_->fontsWithIDs(ids);
 }
 

@@ -39,8 +39,8 @@ public:
     std::optional<std::size_t> index(const std::string& fontID) const override;
     void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override;
     std::vector<ManagedFont> count(const Tag& taggedWith) const override;
-    // From FontResultSet::idScanThreshold ids on, the set is scanned once
-    // instead of asking the store for the ids.
+    // Ids of most of the rows: every row is read, in parts on workers, and
+    // kept by id; fewer are asked of the store by id.
     std::vector<ManagedFont> filtered(const std::unordered_set<std::string>& ids) const override;
 
     const std::shared_ptr<FontItemConverter>& converter() const { return converter_; }

@@ -39,8 +39,16 @@ void GridSelection::deselectAll()
 
 void GridSelection::selectAll()
 {
-    if (selection && container)
-        selection->add(container->managedFonts().toVector());
+    if (!selection || !container)
+        return;
+    // Row by row as the container lends them: a list read from the store
+    // reads its rows in parts on workers, not every row on this thread.
+    std::vector<ManagedFont> fonts;
+    fonts.reserve(container->count());
+    container->forEachRow([&](std::size_t, const std::vector<ManagedFont>& row) {
+        fonts.insert(fonts.end(), row.begin(), row.end());
+    });
+    selection->add(fonts);
 }
 
 void GridSelection::setContainer(std::shared_ptr<Container> newContainer)
