@@ -20,6 +20,8 @@ public:
 
     QWidget& view() override { return *this; }
     void prepareForReuse() override { PreviewCellDraggable::prepareForReuse(); }
+    // A screen reader hears what the tool tip tells: the character's name, or the glyph's.
+    QString accessibleName() const override { return toolTip(); }
     void reveal(double duration, double delay, double dx, double dy) override;
     void stopAnimations() override;
 

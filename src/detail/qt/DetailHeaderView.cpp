@@ -88,6 +88,11 @@ DetailHeaderView::DetailHeaderView(PreviewCell* preview, int familyCount, QWidge
     for (const Detail detail : {Detail::characters, Detail::text, Detail::features, Detail::variations, Detail::info})
         switcherContent_->addButton(headerTabTitle(detail), std::nullopt, QString(),
                                     static_cast<int>(detailRawValue(detail)));
+    // Every tab reads its title to a screen reader, the family's icon-only ones too.
+    for (Switcher* switcher : {switcherFamily_, switcherContent_})
+        for (ColorButton* button : switcher->buttons())
+            if (const std::optional<Detail> detail = buttonDetail(*button))
+                button->setAccessibleName(headerTabTitle(*detail));
     switcherFamily_->onAction = [this] { switchTab(*switcherFamily_); };
     switcherContent_->onAction = [this] { switchTab(*switcherContent_); };
 

@@ -35,6 +35,12 @@ GridController::GridController(std::shared_ptr<Container> container, const Displ
     updateBackground();
     gridView_->setFocusPolicy(Qt::StrongFocus);
     gridView_->installEventFilter(this);
+    // Screen readers follow the target as the grid's current cell.
+    gridView_->setCurrentIndexReader([this]() -> std::optional<std::int64_t> {
+        if (const auto index = lastTargetedIndex())
+            return static_cast<std::int64_t>(*index);
+        return std::nullopt;
+    });
 
     connect(gridView_, &GridView::scrolled, this, [this] {
         if (!gridView_->isAutoPrepareHeld())
@@ -396,6 +402,7 @@ void GridController::gridCellDragStarted(GridCell& cell)
 void GridController::selectionDidChange()
 {
     repo_.updateSelectionLooks(*gridView_);
+    gridView_->announceSelectionChange();
     emit selectionChanged();
 }
 

@@ -40,6 +40,13 @@ void PreviewGridCell::previewCellClicked(bool shift)
 
 void PreviewGridCell::previewCellRightClicked() { notifyRightClick(pressPosition_); }
 
+QString PreviewGridCell::accessibleName() const { return QString::fromStdString(title().value_or(std::string())); }
+
+std::optional<bool> PreviewGridCell::accessibleSelection() const
+{
+    return selection() != CellConfig::Selection::none;
+}
+
 void PreviewGridCell::reveal(double duration, double delay, double dx, double dy)
 {
     revealWidget(this, duration, delay, dx, dy);

@@ -21,6 +21,10 @@ public:
     QWidget& view() override { return *this; }
     // Drops the selection look of the old index.
     void prepareForReuse() override { PreviewCell::prepareForReuse(); }
+    // A screen reader hears the font's name (a family's name for a family
+    // cell) and whether the grid's selection holds the cell.
+    QString accessibleName() const override;
+    std::optional<bool> accessibleSelection() const override;
 
     // AnimatableCell: the whole cell, preview included, fades and slides.
     void reveal(double duration, double delay, double dx, double dy) override;

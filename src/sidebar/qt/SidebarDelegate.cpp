@@ -30,6 +30,14 @@ void SidebarDelegate::attach(SidebarOutlineView& outline)
     outline.setItemDelegate(this);
     outline.setOutlineDelegate(this);
     if (auto* model = outline.sidebarModel()) {
+        // A screen reader reads a tag row as its cell shows it.
+        model->shownTitle = [self = QPointer<SidebarDelegate>(this)](
+                                const QModelIndex& index) -> std::optional<QString> {
+            const TagCellView* cell = self ? self->existingTagCell(index) : nullptr;
+            if (!cell || cell->state().title().empty())
+                return std::nullopt;
+            return QString::fromStdString(cell->state().title());
+        };
         connect(model, &QAbstractItemModel::modelReset, this, [this] { forgetCells(); });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
             // Cells of rows that went away are made again if their rows return.

@@ -142,6 +142,11 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     if (!item)
         return {};
     switch (role) {
+    case Qt::AccessibleTextRole:
+        if (shownTitle)
+            if (std::optional<QString> shown = shownTitle(index))
+                return *shown;
+        [[fallthrough]];
     case Qt::DisplayRole:
         if (const auto* group = item->group())
             return toQString(group->title);

@@ -66,6 +66,10 @@ public:
     std::function<bool(const SidebarDragData&, const std::optional<Tag>&, DragOperation)> onDrop;
     // Told the operation of every validation, refusals included.
     std::function<void(DragOperation)> onDragOperation;
+    // The title a row shows when it differs from its tag's name (a row
+    // selected as its inverse reads "Not …"); none: the name. Assistive
+    // technologies read the row by it (Qt::AccessibleTextRole).
+    std::function<std::optional<QString>(const QModelIndex&)> shownTitle;
 
     // The decision for the drag hovering at `item` (invalid: the outline) and
     // `childIndex`; keeps the place to highlight.

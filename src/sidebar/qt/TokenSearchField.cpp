@@ -2,6 +2,7 @@
 
 #include "sidebar/SearchFieldRules.h"
 #include "sidebar/qt/TagMimeData.h"
+#include "sidebar/qt/TokenSearchFieldAccessible.h"
 #include "ui/Theme.h"
 #include "ui/TextFieldGeometry.h"
 #include "ui/qt/ColorButton.h"
@@ -65,6 +66,7 @@ void TagTokenRenderer::drawObject(QPainter* painter, const QRectF& rect, QTextDo
 
 TokenSearchField::TokenSearchField(QWidget* parent) : QTextEdit(parent), renderer_(*this)
 {
+    installTokenFieldAccessibility();
     setFont(kitFont(13));
     setAcceptRichText(false);
     setTabChangesFocus(false);
@@ -154,6 +156,21 @@ std::optional<Tag> TokenSearchField::tokenAt(int position) const
         return std::nullopt;
     const auto found = tags_.find(format.intProperty(tokenKeyProperty));
     return found == tags_.end() ? std::nullopt : std::optional<Tag>(found->second);
+}
+
+std::vector<int> TokenSearchField::tokenPositions() const
+{
+    std::vector<int> positions;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().objectType() != tokenObjectType ||
+                !tags_.contains(fragment.charFormat().intProperty(tokenKeyProperty)))
+                continue;
+            for (int i = 0; i < fragment.length(); ++i)
+                positions.push_back(fragment.position() + i);
+        }
+    return positions;
 }
 
 void TokenSearchField::insertToken(const Tag& tag, std::optional<int> from)

@@ -88,6 +88,10 @@ public:
     std::optional<Tag> tokenAt(int position) const;
     // The title of a tag's token.
     static QString tokenTitle(const Tag& tag);
+    // Where the tokens stand in the text, in order.
+    std::vector<int> tokenPositions() const;
+    // Whether the token at the position lies in the selection (shows selected).
+    bool isTokenSelected(int position) const;
 
     // Empties the field as typing would, then runs onClearAction.
     void clearField();
@@ -143,7 +147,6 @@ private:
     void showDragBorder(Qt::KeyboardModifiers modifiers);
     void followText();
     void layoutChildren();
-    bool isTokenSelected(int position) const;
     // The position of the token under the point (viewport coordinates).
     std::optional<int> tokenPositionAt(QPointF point) const;
     bool selectTokenAt(QPointF point);

@@ -6,9 +6,11 @@
 // the grid's cells) of clicks. Main thread only.
 
 #include <QPoint>
+#include <QString>
 #include <Qt>
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -46,6 +48,12 @@ public:
     // Called when the grid moves the cell into its pool; the cell drops what
     // belongs to its old index.
     virtual void prepareForReuse() {}
+
+    // What a screen reader hears of the cell (ui/qt/GridViewAccessible): the
+    // name it shows (empty: the widget's own accessible name), and whether it
+    // is selected; none for a cell that cannot be selected.
+    virtual QString accessibleName() const { return {}; }
+    virtual std::optional<bool> accessibleSelection() const { return std::nullopt; }
 
     // The cell's place in the grid.
     std::int64_t index = 0;

@@ -8,8 +8,10 @@
 #include "ui/qt/AnimationCurves.h"
 #include "ui/qt/Animator.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/GridViewAccessible.h"
 #include "ui/qt/WidgetOpacity.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -41,6 +43,7 @@ GridView::GridView(GridViewDataSource* dataSource, QWidget* parent)
     // The background and lines are painted here, under the cells.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    installGridAccessibility();
 }
 
 GridView::~GridView() = default;
@@ -191,6 +194,15 @@ QRectF GridView::preparationRect() const
 }
 
 QRectF GridView::prepareCells(const QRectF& rect, PrepareMode mode)
+{
+    const QRectF prepared = placeRange(rect, mode);
+    // A current cell the grid scrolled to is there now.
+    if (focusPending_)
+        announceCurrentCell();
+    return prepared;
+}
+
+QRectF GridView::placeRange(const QRectF& rect, PrepareMode mode)
 {
     const std::optional<GridIndexRange> range =
         rect.isEmpty() ? std::nullopt : geometry_.indexRange(toGridRect(rect));
@@ -345,6 +357,79 @@ std::vector<GridCell*> GridView::visibleCells() const
     for (const auto& [index, cell] : displayedCells_)
         cells.push_back(cell);
     return cells;
+}
+
+std::vector<GridCell*> GridView::cellsOnScreen() const
+{
+    const QRectF visible = visibleRect();
+    std::vector<GridCell*> cells;
+    for (const auto& [index, cell] : displayedCells_)
+        if (cell->view().isVisible() && rectForCell(index).intersects(visible))
+            cells.push_back(cell);
+    return cells;
+}
+
+bool GridView::isAccessibilityListening() const { return announcer_ || QAccessible::isActive(); }
+
+void GridView::announce(QAccessibleEvent& event)
+{
+    if (announcer_)
+        announcer_(event);
+    else
+        QAccessible::updateAccessibility(&event);
+}
+
+void GridView::announceSelectionChange()
+{
+    if (!isAccessibilityListening())
+        return;
+    std::set<std::int64_t> selected;
+    for (GridCell* cell : cellsOnScreen()) {
+        const bool isSelected = cell->accessibleSelection().value_or(false);
+        if (isSelected)
+            selected.insert(cell->index);
+        if (isSelected != announcedSelected_.contains(cell->index)) {
+            QAccessible::State changed;
+            changed.selected = true;
+            QAccessibleStateChangeEvent event(&cell->view(), changed);
+            announce(event);
+        }
+    }
+    announcedSelected_ = std::move(selected);
+    QAccessibleEvent within(this, QAccessible::SelectionWithin);
+    announce(within);
+    const std::optional<std::int64_t> current = currentIndex();
+    if (current != std::exchange(announcedCurrent_, current)) {
+        focusPending_ = current.has_value();
+        announceCurrentCell();
+    }
+}
+
+void GridView::announceCurrentCell()
+{
+    const std::optional<std::int64_t> current = currentIndex();
+    GridCell* cell = current ? cellAt(*current) : nullptr;
+    if (!cell || !hasFocus() || !isAccessibilityListening())
+        return;
+    focusPending_ = false;
+    QAccessibleEvent focus(&cell->view(), QAccessible::Focus);
+    announce(focus);
+}
+
+void GridView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // The grid as a whole takes the focus first (Qt tells it after this
+    // event); then a screen reader names the cell the keys act on.
+    focusPending_ = currentIndex().has_value();
+    if (focusPending_ && isAccessibilityListening())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (focusPending_)
+                    announceCurrentCell();
+            },
+            Qt::QueuedConnection);
 }
 
 void GridView::clearCellPool()

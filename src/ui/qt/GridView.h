@@ -26,8 +26,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
+class QAccessibleEvent;
 class QVariantAnimation;
 
 namespace glyphora {
@@ -177,6 +179,29 @@ public:
     // Whether motion is reduced now; the shared setting unless a test replaces it.
     void setReducedMotionReader(std::function<bool()> reader) { reducedMotion_ = std::move(reader); }
 
+    // --- Assistive technologies (ui/qt/GridViewAccessible): the grid is a
+    // list of the cells on screen.
+
+    // The cell the keys act on (the owner's target); none without a reader.
+    void setCurrentIndexReader(std::function<std::optional<std::int64_t>()> reader)
+    {
+        currentIndex_ = std::move(reader);
+    }
+    std::optional<std::int64_t> currentIndex() const { return currentIndex_ ? currentIndex_() : std::nullopt; }
+    // The displayed cells that meet the visible part, in ascending index order.
+    std::vector<GridCell*> cellsOnScreen() const;
+    // After a change of the selection or of the current cell: the cells on
+    // screen whose selection changed say so, and a new current cell takes the
+    // focus (once it is placed, when the grid still scrolls to it). Nothing
+    // while no assistive technology listens.
+    void announceSelectionChange();
+    // Where those events go: to the desktop's assistive technologies while
+    // one listens, unless a test takes them.
+    void setAccessibilityAnnouncer(std::function<void(QAccessibleEvent&)> announcer)
+    {
+        announcer_ = std::move(announcer);
+    }
+
     // Key scrolling: a line is a row, a page the rows in view.
     void moveDown(KeyScrollStep step) override;
     void moveUp(KeyScrollStep step) override;
@@ -197,14 +222,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     double top() const;
+    // prepareCells() without telling assistive technologies.
+    QRectF placeRange(const QRectF& rect, PrepareMode mode);
     void sizeChanged();
     // Stores the content size; true when the height changed.
     bool updateContentSize();
     void scrollToOffset(double offset);
     void keyScroll(bool down, KeyScrollStep step);
+    // The current cell takes the accessible focus when it is placed and the grid has the focus.
+    void announceCurrentCell();
+    bool isAccessibilityListening() const;
+    void announce(QAccessibleEvent& event);
 
     GridViewDataSource* dataSource_;
     GridCellDelegate* delegate_ = nullptr;
@@ -222,6 +254,13 @@ private:
     QSize handledViewportSize_;
     QPointer<QVariantAnimation> scrollAnimation_;
     std::function<bool()> reducedMotion_;
+    std::function<std::optional<std::int64_t>()> currentIndex_;
+    std::function<void(QAccessibleEvent&)> announcer_;
+    // What assistive technologies were told last: the current cell (to be
+    // announced once placed while `focusPending_`) and the selected cells on screen.
+    std::optional<std::int64_t> announcedCurrent_;
+    bool focusPending_ = false;
+    std::set<std::int64_t> announcedSelected_;
 };
 
 } // namespace glyphora

@@ -3,6 +3,7 @@
 #include "ui/CellConfig.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/IndicatorHeaderAccessible.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/TemplateImages.h"
 
@@ -18,6 +19,7 @@ IndicatorHeaderView::IndicatorHeaderView(const QString& title, bool enabled, boo
       indicator_(new QLabel(this)), isAlternate_(isAlternate),
       hover_(std::make_unique<HoverManager>(this, this, false))
 {
+    installIndicatorHeaderAccessibility();
     label_->setTextFormat(Qt::PlainText);
     updateIndicator(HoverState::normal());
     // The indicator 15 points in, 2 before the title; the title 8 points

@@ -36,6 +36,8 @@ public:
 
     // Setting a callback starts tracking the hover; none stops it.
     void setOnHover(std::function<void(const HoverState&)> onHover);
+    // Called with no event when an assistive technology toggles the row or
+    // opens its menu (ui/qt/IndicatorHeaderAccessible).
     std::function<void(QMouseEvent*)> onClick;
     std::function<void(QMouseEvent*)> onRightClick;
 

@@ -11,6 +11,7 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -85,6 +86,30 @@ TEST(CharactersTab, ShowsTheCharactersInCellsOfThePointSize)
                });
     }));
     testing::saveShot(f.window, "characters-tab");
+}
+
+TEST(CharactersTab, AScreenReaderReadsEachCharacterOnScreenByItsName)
+{
+    CharactersTabWindow f("GlyphoraTestCharacters-Regular.ttf");
+    GridView& grid = f.tab->grid();
+    ASSERT_TRUE(testing::waitUntil([&] { return grid.cellsOnScreen().size() == 10; }));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 10);
+    std::vector<std::string> names;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* cell = list->child(i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), QAccessible::ListItem);
+        EXPECT_FALSE(cell->state().selectable) << "characters are not selected";
+        names.push_back(cell->text(QAccessible::Name).toStdString());
+    }
+    // In Unicode order, then the unmapped glyphs by their glyph names.
+    EXPECT_EQ(names[0], "Latin Capital Letter A");
+    EXPECT_EQ(names[8], "a.alt");
+    for (const std::string& name : names)
+        EXPECT_FALSE(name.empty());
 }
 
 TEST(CharactersTab, GroupMenuListsAllScriptsCategoriesThenGlyphs)

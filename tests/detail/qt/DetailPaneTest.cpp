@@ -7,6 +7,7 @@
 
 #include "ImmediateRouteStage.h"
 #include "detail/qt/DetailBodyView.h"
+#include "detail/ViewMenu.h"
 #include "detail/qt/DetailHeaderView.h"
 #include "foundation/Preferences.h"
 #include "library/FontProvider.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -186,6 +188,28 @@ TEST(DetailPane, OpensOnTheRememberedTabAndSwitchesByHeaderAndKeys)
     QTest::keyClick(w.pane.get(), Qt::Key_5, Qt::ControlModifier);
     for (const auto& [detail, count] : w.made)
         EXPECT_EQ(count, 1) << detailRawValue(detail);
+}
+
+TEST(DetailPane, EveryTabReadsItsTitleToAScreenReaderAndTellsWhichIsChosen)
+{
+    PaneWorld w;
+    const auto family = w.family();
+    ASSERT_GE(family.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(w.open(family.front(), std::nullopt, w.recordingTabs()));
+    std::vector<std::string> names;
+    for (Switcher* switcher : {&w.pane->header().switcherFamily(), &w.pane->header().switcherContent()})
+        for (ColorButton* button : switcher->buttons()) {
+            QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(tab, nullptr);
+            names.push_back(tab->text(QAccessible::Name).toStdString());
+            EXPECT_TRUE(tab->state().checkable) << names.back();
+            EXPECT_EQ(tab->state().checked, button->isChecked()) << names.back();
+        }
+    std::vector<std::string> titles;
+    for (const Detail detail : {Detail::familyPreview, Detail::familyList, Detail::characters, Detail::text,
+                                Detail::features, Detail::variations, Detail::info})
+        titles.push_back(detailTitle(detail));
+    EXPECT_EQ(names, titles) << "the family's icon-only tabs too";
 }
 
 TEST(DetailPane, RestoresEachTabsScrollAndRebuildsOnlyContentTabsForAnotherFont)

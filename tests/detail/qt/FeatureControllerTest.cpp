@@ -14,6 +14,7 @@
 #include "ui/qt/MessageViewController.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -160,6 +161,41 @@ TEST(FeaturesTab, HoverSendsATemporaryValueAndClickCommits)
     QTest::mouseClick(ccmp->title, Qt::LeftButton, {}, ccmp->title->activeRect().center());
     EXPECT_EQ(world.sent.size(), 3u);
     EXPECT_TRUE(ccmp->title->isEnabled);
+}
+
+TEST(FeaturesTab, AScreenReaderReadsEachFeatureAsACheckBoxItCanToggle)
+{
+    FeaturesTabWorld world("GlyphoraTest-Regular.ttf");
+    struct Case {
+        const char* feature;
+        bool checked;
+        bool toggles;
+    };
+    // A default feature starts on; a required one is on and cannot be turned off.
+    for (const Case& test : {Case{"liga", true, true}, Case{"ccmp", true, false}}) {
+        SCOPED_TRACE(test.feature);
+        const auto* row = world.row(test.feature);
+        ASSERT_TRUE(row);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(row->title);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->role(), QAccessible::CheckBox);
+        EXPECT_EQ(box->text(QAccessible::Name), row->title->label()->text());
+        EXPECT_FALSE(box->text(QAccessible::Name).isEmpty());
+        EXPECT_TRUE(box->state().checkable);
+        EXPECT_EQ(box->state().checked, test.checked);
+        EXPECT_EQ(box->childCount(), 0) << "the title is read once, as the box's name";
+        QAccessibleActionInterface* actions = box->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_EQ(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()), test.toggles);
+        if (!test.toggles)
+            continue;
+        const std::size_t sent = world.sent.size();
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(box->state().checked, !test.checked);
+        ASSERT_EQ(world.sent.size(), sent + 1);
+        EXPECT_EQ(world.sent.back().enabledFeatures.contains(featureNamed(test.feature)), !test.checked)
+            << "toggled as a click would";
+    }
 }
 
 TEST(FeaturesTab, ShowTakesOverFeaturesAndUpdateLeavesRows)

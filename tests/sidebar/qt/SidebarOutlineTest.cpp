@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -221,6 +222,32 @@ TEST(SidebarOutline, AltClickSelectsTheRowAsItsInverse)
     EXPECT_EQ(cell->state().selection(), TagCellState::Selection::primary);
     EXPECT_EQ(cell->state().title(), Tag::active().displayName());
     glyphora::testing::saveShot(fixture.window, QStringLiteral("sidebar-outline-alt-click"));
+}
+
+TEST(SidebarOutline, AScreenReaderReadsEachRowByTheTitleItShows)
+{
+    OutlineFixture fixture;
+    QAccessibleInterface* outline = QAccessible::queryAccessibleInterface(fixture.outline);
+    ASSERT_NE(outline, nullptr);
+    QAccessibleTableInterface* rows = outline->tableInterface();
+    ASSERT_NE(rows, nullptr);
+    const std::vector<std::string> names = {"All",    "User",           "System", "Last Import", "Activated",
+                                            "Untagged", "Imported Sources", "Manual Imports", "Fonts", "Tags",
+                                            "Work",   "Clients",        "Archive"};
+    ASSERT_EQ(rows->rowCount(), static_cast<int>(names.size()));
+    auto nameOf = [&](int row) {
+        QAccessibleInterface* cell = rows->cellAt(row, 0);
+        return cell ? cell->text(QAccessible::Name).toStdString() : std::string("(none)");
+    };
+    for (int row = 0; row < static_cast<int>(names.size()); ++row)
+        EXPECT_EQ(nameOf(row), names[static_cast<std::size_t>(row)]) << "row " << row;
+
+    // A row selected as its inverse shows, and reads, the inverse's name;
+    // selected plainly again, its own.
+    fixture.click(4, Qt::AltModifier);
+    EXPECT_EQ(nameOf(4), Tag::inverse(Tag::active()).displayName());
+    fixture.click(4);
+    EXPECT_EQ(nameOf(4), "Activated");
 }
 
 TEST(SidebarOutline, RowsFollowTheSizeModePreference)

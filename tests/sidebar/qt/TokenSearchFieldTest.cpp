@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
@@ -472,4 +473,103 @@ TEST(TokenSearchField, ShotOfTokensWithTheirSuggestions)
         glyphora::testing::saveShot(window, theme == &Theme::day() ? QStringLiteral("TokenSearchField-suggestions-day")
                                                                     : QStringLiteral("TokenSearchField-suggestions-night"));
     }
+}
+
+TEST(TokenSearchField, AScreenReaderFindsEachTokenByItsTitleAmongTheText)
+{
+    using Name = std::string;
+    struct Case {
+        const char* name;
+        std::vector<Part> content;
+        std::vector<Name> tokens;
+    };
+    const std::vector<Case> cases = {
+        {"text alone", {std::string("Garamond")}, {}},
+        {"tokens among words",
+         {std::string("Garamond "), Tag::custom("Serif"), std::string(" bold "), Tag::inverse(Tag::active())},
+         {"#Serif", "#Deactivated"}},
+        {"two tokens of one tag side by side", {Tag::custom("Serif"), Tag::custom("Serif")}, {"#Serif", "#Serif"}},
+        {"a folder's token reads its last piece", {Tag::fromDirectoryPath("/srv/type/Brand")}, {"#Brand"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        FieldHost host;
+        auto& field = *host.field;
+        for (const Part& part : test.content) {
+            if (const auto* text = std::get_if<std::string>(&part))
+                QTest::keyClicks(&field, QString::fromStdString(*text));
+            else
+                field.insertToken(std::get<Tag>(part));
+        }
+        QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(&field);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->role(), QAccessible::EditableText);
+        ASSERT_GE(edit->childCount(), static_cast<int>(test.tokens.size()));
+        std::vector<Name> names;
+        for (std::size_t i = 0; i < test.tokens.size(); ++i) {
+            QAccessibleInterface* token = edit->child(static_cast<int>(i));
+            ASSERT_NE(token, nullptr);
+            names.push_back(token->text(QAccessible::Name).toStdString());
+            EXPECT_EQ(token->parent(), edit);
+            EXPECT_EQ(edit->indexOfChild(token), static_cast<int>(i));
+            EXPECT_TRUE(token->rect().intersects(edit->rect()));
+        }
+        EXPECT_EQ(names, test.tokens);
+        // Past the tokens come the field's own widgets: the clear button.
+        bool clearButtonFound = false;
+        for (int i = static_cast<int>(test.tokens.size()); i < edit->childCount(); ++i)
+            clearButtonFound = clearButtonFound || edit->child(i)->object() == field.clearButton();
+        EXPECT_TRUE(clearButtonFound);
+
+        // The text keeps a token's place (U+FFFC, an embedded object); the
+        // value reads as the field shows it.
+        QAccessibleTextInterface* text = edit->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(0, text->characterCount()), field.toPlainText());
+        QString shown;
+        for (const Part& part : test.content)
+            shown += std::holds_alternative<Tag>(part) ? TokenSearchField::tokenTitle(std::get<Tag>(part))
+                                                       : QString::fromStdString(std::get<std::string>(part));
+        EXPECT_EQ(edit->text(QAccessible::Value), shown);
+    }
+}
+
+TEST(TokenSearchField, ATokenInTheSelectionReadsSelectedAndAGoneTokenIsNoLongerAChild)
+{
+    FieldHost host;
+    auto& field = *host.field;
+    QTest::keyClicks(&field, "ab ");
+    field.insertToken(Tag::custom("Serif"));
+    QTest::keyClicks(&field, " ");
+    field.insertToken(Tag::custom("Sans"));
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(&field);
+    ASSERT_NE(edit, nullptr);
+    QAccessibleInterface* serif = edit->child(0);
+    QAccessibleInterface* sans = edit->child(1);
+    ASSERT_TRUE(serif && sans);
+    EXPECT_FALSE(serif->state().selected || sans->state().selected);
+
+    // A click on the second token selects it alone; a screen reader finds it there too.
+    const QRect second = sans->rect();
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(edit->childAt(second.center().x(), second.center().y()), sans);
+    QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, field.viewport()->mapFromGlobal(second.center()));
+    EXPECT_TRUE(sans->state().selected);
+    EXPECT_FALSE(serif->state().selected);
+    EXPECT_TRUE(sans->state().selectable);
+
+    // The selected token deleted: one token is left, the second child is gone.
+    const int before = edit->childCount();
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    ASSERT_EQ(field.tokenPositions().size(), 1u);
+    EXPECT_EQ(edit->childCount(), before - 1);
+    EXPECT_FALSE(sans->isValid());
+    EXPECT_EQ(edit->indexOfChild(sans), -1);
+    EXPECT_EQ(edit->child(0)->text(QAccessible::Name), QStringLiteral("#Serif"));
+
+    // Text typed through the interface is one line, and a token stays a token.
+    QAccessibleEditableTextInterface* editable = edit->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    editable->insertText(0, QStringLiteral("x\ny "));
+    EXPECT_EQ(field.content(), (std::vector<Part>{std::string("x y ab "), Tag::custom("Serif"), std::string(" ")}));
 }
