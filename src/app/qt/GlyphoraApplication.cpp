@@ -3,6 +3,7 @@
 #include "app/qt/ApplicationTheme.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
+#include "ui/qt/AccessibleNames.h"
 #include "ui/qt/LegibleIndicatorStyle.h"
 
 #include <nlohmann/json.hpp>
@@ -27,7 +28,11 @@ void reportException(const std::string& description, const std::string& what)
 
 } // namespace
 
-GlyphoraApplication::GlyphoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GlyphoraApplication::GlyphoraApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every window's controls are named for screen readers from their tool tips.
+    accessiblenames::install();
+}
 
 GlyphoraApplication::~GlyphoraApplication() = default;
 

@@ -99,6 +99,17 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
         return content ? content->routeView().geometry().top() : 0;
     };
 
+    // Tab walks the sidebar, the toolbar (its search field last) and then the
+    // content on top (the overview or a font's detail, and an open overlay);
+    // F6 jumps between them.
+    window.setFocusPanes([sidebar = QPointer<QWidget>(sidebarPane_), tools, content] {
+        std::vector<QWidget*> panes;
+        for (QWidget* pane : {sidebar.data(), static_cast<QWidget*>(tools.data()), static_cast<QWidget*>(content.data())})
+            if (pane)
+                panes.push_back(pane);
+        return panes;
+    });
+
     // The title strip follows the sidebar's width.
     SplitView* splitView = &split_->view();
     auto followSidebar = [this, splitView](const Notification& notification) {

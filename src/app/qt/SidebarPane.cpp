@@ -76,7 +76,10 @@ SidebarPane::SidebarPane(ContainerView& pane, std::shared_ptr<SidebarCoordinator
     newButton_->setImage(ImageResourceCache::shared().image(SidebarIcons::addSmall(), toQColor(Theme::current().Label)),
                          true);
     newButton_->setToolTip(uiText("sidebar.newtag", "New Tag", "Sidebar new tag button"));
-    newButton_->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it after the outline; a click leaves the focus where it was.
+    newButton_->setFocusPolicy(Qt::TabFocus);
+    outline_->setAccessibleName(uiText("sidebar.outline.name", "Sources and Tags",
+                                       "Name of the sidebar's list for screen readers"));
     strip_->setButton(newButton_);
     strip_->setFixedHeight(std::max(newButton_->sizeHint().height(), 20) + 10);
     controller_->setNewButton(*newButton_);

@@ -2,6 +2,7 @@
 
 #include "activation/ActionQueue.h"
 #include "detail/CharacterCellMenu.h"
+#include "detail/ViewMenu.h"
 #include "detail/qt/CharacterGridCell.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
@@ -90,6 +91,7 @@ CharacterController::CharacterController(FontItem font, const DisplayConfig& con
     layout->setContentsMargins(detailInset, 0, detailInset, 0);
     grid_ = new GridView(this, view_);
     grid_->setObjectName(QStringLiteral("DetailGrid"));
+    grid_->setAccessibleName(toQString(detailTitle(DetailTab::characters)));
     grid_->setDelegate(this);
     grid_->setPadding(0);
     grid_->setGridSize(0);

@@ -1,5 +1,7 @@
 #include "detail/qt/DetailBodyView.h"
 
+#include "ui/qt/UiText.h"
+
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -48,6 +50,8 @@ private:
 DetailBodyView::DetailBodyView(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("DetailBodyView"));
+    // It takes the focus to scroll the tab with the keys.
+    setAccessibleName(uiText("detail.body.name", "Font Details", "Name of the detail's scrolling body for screen readers"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

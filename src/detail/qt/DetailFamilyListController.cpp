@@ -1,9 +1,11 @@
 #include "detail/qt/DetailFamilyListController.h"
 
+#include "detail/ViewMenu.h"
 #include "library/Container.h"
 #include "library/Ordering.h"
 #include "library/OutlineRepo.h"
 #include "storage/Database.h"
+#include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/ViewAnimations.h"
 #include "lists/qt/FontTableController.h"
@@ -96,6 +98,7 @@ void DetailFamilyListController::rebuild()
         kinds.push_back(column.kind);
     table->setColumns(kinds);
     OutlineView* view = table->outlineView();
+    view->setAccessibleName(toQString(detailTitle(DetailTab::familyList)));
     wrapperLayout_->addWidget(view);
     if (table_)
         delete table_->outlineView();

@@ -1,11 +1,13 @@
 #include "detail/qt/DetailFamilyPreviewController.h"
 
+#include "detail/ViewMenu.h"
 #include "foundation/Preferences.h"
 #include "library/Container.h"
 #include "library/FontSet.h"
 #include "preview/PreviewCellState.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "ui/ReducedMotion.h"
+#include "ui/qt/QtConversions.h"
 #include "ui/qt/Slider.h"
 #include "ui/qt/ViewAnimations.h"
 #include "lists/GridSelection.h"
@@ -72,6 +74,7 @@ DetailFamilyPreviewController::DetailFamilyPreviewController(std::shared_ptr<Con
     auto selection = std::make_shared<GridSelection>(container, std::make_shared<FontSet>(), false);
     config_.pointSize = magnifier_.value();
     grid_ = std::make_unique<GridController>(container, config_, GridLayoutMode::single, selection, 7, &preferences_);
+    grid_->gridView().setAccessibleName(toQString(detailTitle(DetailTab::familyPreview)));
     grid_->dataSource().isFamilyContainer = true;
     grid_->setDelegate(delegate);
     grid_->setHasBackground(false);

@@ -91,6 +91,7 @@ QWidget* FeaturePreview::view()
         grid_->setFrameShape(QFrame::NoFrame);
         grid_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         grid_->setObjectName(toQString(feature().rawValue()));
+        grid_->setAccessibleName(toQString(feature().displayName()));
         QObject::connect(grid_, &GridView::viewportResized, grid_, [this] { fitGridHeight(); });
         applyTheme();
         grid_->reloadData();

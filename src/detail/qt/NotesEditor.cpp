@@ -44,6 +44,8 @@ NotesEditorController::NotesEditorController(const QString& notes, const QString
     headerFont.setWeight(QFont::Medium);
     header_->setFont(headerFont);
     header_->setText(header);
+    // The header names the field for screen readers.
+    header_->setBuddy(editor_);
     layout->addWidget(header_);
 
     QFont editorFont = QApplication::font();

@@ -66,7 +66,10 @@ PreviewCell::PreviewCell(std::unique_ptr<PreviewImageSource> source, QWidget* pa
     activationIndicator_->setHost(this);
     actionIndicator_ = std::make_unique<ActionIndicator>(ImageResource{action_.icon}, isRTL());
 
+    // The cell's buttons are the pointer's way to what the grid's keys and
+    // menus also reach: Tab passes over them, the grid being one stop.
     familyButton_ = new QToolButton(this);
+    familyButton_->setFocusPolicy(Qt::NoFocus);
     familyButton_->setAutoRaise(true);
     familyButton_->setToolTip(uiText("font.family.tooltip", "Show Family", "Tooltip for family button"));
     familyButton_->resize(25, 29);
@@ -74,6 +77,7 @@ PreviewCell::PreviewCell(std::unique_ptr<PreviewImageSource> source, QWidget* pa
     connect(familyButton_, &QToolButton::clicked, this, &PreviewCell::familyRequested);
 
     compareButton_ = new QToolButton(this);
+    compareButton_->setFocusPolicy(Qt::NoFocus);
     compareButton_->setAutoRaise(true);
     compareButton_->setCheckable(true);
     compareButton_->setToolTip(uiText("font.compare.tooltip", "Toggle Font Compare", "Tooltip for compare button"));

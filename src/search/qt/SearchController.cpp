@@ -75,6 +75,8 @@ SearchController::SearchController(std::shared_ptr<SearchModel> model, QWidget* 
     : model_(std::move(model)), field_(new TokenSearchField(fieldParent))
 {
     field_->setPlaceholderText(idlePlaceholder());
+    // Its placeholder changes while it edits; its name stays.
+    field_->setAccessibleName(idlePlaceholder());
     field_->onClearAction = [this] { clear(); };
     field_->onCommand = [this](TokenSearchField::Command c) { return command(c); };
     field_->onDropTags = [this](const std::vector<std::string>& names, bool alt) { return dropTags(names, alt); };
@@ -240,7 +242,7 @@ void SearchController::replaceTagWord(const Tag& tag)
                                    : std::nullopt);
 }
 
-void SearchController::selectSuggestion(bool inverted, bool keepEditing)
+bool SearchController::selectSuggestion(bool inverted, bool keepEditing)
 {
     TokenSuggestion* selected = window_ ? window_->suggestionsController().selected() : nullptr;
     if (auto* tag = dynamic_cast<TagSuggestion*>(selected)) {
@@ -248,10 +250,12 @@ void SearchController::selectSuggestion(bool inverted, bool keepEditing)
         replaceTagWord(committed);
         if (!keepEditing)
             stopSearch();
-        return;
+        return true;
     }
-    if (model_->commitWithoutSuggestion(keepEditing))
-        field_->clearFocus();
+    if (!model_->commitWithoutSuggestion(keepEditing))
+        return false;
+    field_->clearFocus();
+    return true;
 }
 
 bool SearchController::command(TokenSearchField::Command c)
@@ -268,12 +272,12 @@ bool SearchController::command(TokenSearchField::Command c)
     case SearchModel::Action::clear:
         field_->clearField();
         return true;
+    // Tab completes the tag chosen in the panel; with none chosen it is no
+    // command of the field, and moves the focus on.
     case SearchModel::Action::commitKeepEditing:
-        selectSuggestion(false, true);
-        return true;
+        return selectSuggestion(false, true);
     case SearchModel::Action::commitInvertedKeepEditing:
-        selectSuggestion(true, true);
-        return true;
+        return selectSuggestion(true, true);
     case SearchModel::Action::commit:
         selectSuggestion(false, false);
         return true;

@@ -49,8 +49,9 @@ public:
     void addTagToken(const std::vector<Tag>& tags);
     // Refreshes the panel for the text before the caret, opening it first.
     void updateSuggestions();
-    // Commits the selected suggestion (Return and Tab).
-    void selectSuggestion(bool inverted, bool keepEditing);
+    // Commits the selected suggestion (Return and Tab); answers whether
+    // anything was committed.
+    bool selectSuggestion(bool inverted, bool keepEditing);
     // The field was cleared: the model clears too.
     void clear();
 

@@ -62,7 +62,9 @@ SidebarOutlineView::SidebarOutlineView(QWidget* parent)
       highlighter_(0, std::make_shared<TableHighlightDecorator::HighlightDrawer>(SidebarMetrics::rowCornerRadius, 1.0))
 {
     setObjectName(QStringLiteral("sidebarOutline"));
-    setFocusPolicy(Qt::NoFocus);
+    // A click on a row focuses the outline, so that the arrow keys move in it
+    // next; Tab reaches it first of the window's panes.
+    setFocusPolicy(Qt::StrongFocus);
     setHeaderHidden(true);
     setIndentation(0);
     setRootIsDecorated(false);

@@ -1,8 +1,9 @@
 #pragma once
 // The outline of the main window's sidebar: the groups and tag rows of a
 // SidebarModel, painted by its delegate. Against a plain QTreeView it
-// - never takes the keyboard focus, and ignores clicks while none of the
-//   program's windows is active and clicks below the last row;
+// - takes the keyboard focus on a click and from Tab (the arrow keys then
+//   move the selection), and ignores clicks while none of the program's
+//   windows is active and clicks below the last row;
 // - reports every single click to its delegate with the rows the click added
 //   to and removed from the selection and whether Alt was held, and tells
 //   the delegate about Alt while the click is handled;

@@ -338,10 +338,18 @@ bool TokenSearchField::event(QEvent* event)
         layoutChildren();
         break;
     case QEvent::KeyPress: {
-        // Tab is a command of the field, never a move of the focus.
+        // Tab is first a command of the field (it completes a tag); one the
+        // field does not take moves the focus, as Tab does everywhere, and
+        // never enters the text.
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            key->accept();
             keyPressEvent(key);
+            if (!key->isAccepted() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+                // Taken here: a key left unaccepted would go on to the parents and move the focus again.
+                key->accept();
+            }
             return true;
         }
         break;

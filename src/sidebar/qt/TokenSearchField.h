@@ -7,7 +7,8 @@
 // Tags dragged from this process (TagMimeData) are handed to the owner;
 // while a drag hovers, the border shows Secondary with Alt held and Primary
 // without. Return, Tab, Escape and the arrow keys go to the owner first as
-// commands. The clear button empties the field and then runs onClearAction.
+// commands; a Tab the owner does not take moves the focus on (Shift+Tab
+// back). The clear button empties the field and then runs onClearAction.
 // A search icon leads the text: plain in the theme's Action colour, filled
 // in its Primary colour while the search filters the list (isFiltering).
 //

@@ -1,5 +1,7 @@
 #include "ui/qt/ColorButton.h"
 
+#include "ui/qt/FocusRing.h"
+
 #include "foundation/Preferences.h"
 #include "ui/ReducedMotion.h"
 #include "ui/qt/ColorResolution.h"
@@ -279,6 +281,8 @@ void ColorButton::paintEvent(QPaintEvent*)
         drawTitle();
         drawImage();
     }
+    if (hasFocus())
+        focusring::paint(painter, rect(), std::max(radius, 4.0), focusring::backgroundOf(*this));
 }
 
 bool ColorButton::event(QEvent* event)

@@ -10,7 +10,8 @@
 // that starts on the button; a press that turns into it sends no click.
 // Ctrl-click is an ordinary click (Ctrl is this desktop's command key).
 //
-// An attention effect flashes a tinted copy of the button over it.
+// An attention effect flashes a tinted copy of the button over it. While
+// the button has the keyboard focus it shows the focus ring (ui/qt/FocusRing).
 //
 // Main thread only.
 

@@ -3,6 +3,7 @@
 #include "ui/DragNotifications.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/FocusRing.h"
 #include "ui/qt/UiText.h"
 
 #include <QApplication>
@@ -12,11 +13,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
-
-#include <cmath>
 
 #include <cmath>
 
@@ -46,6 +48,45 @@ void colourNumber(QLabel& label, const SRGBColor& colour)
     palette.setColor(QPalette::WindowText, toQColor(colour));
     label.setPalette(palette);
 }
+
+// The size/tracking toggle: a clear button over the numbers, which shows
+// the keyboard focus with the focus ring.
+class NumbersToggle final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QToolButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        focusring::paint(painter, rect(), 4, focusring::backgroundOf(*this));
+    }
+};
+
+// A slider whose knob wears the focus ring while it has the keyboard focus:
+// the desktop style draws no focus on a slider.
+class RingedSlider final : public QSlider {
+public:
+    using QSlider::QSlider;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QSlider::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect knob = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const double outset = focusring::lineWidth + 1;
+        const QRectF ring = QRectF(knob).adjusted(-outset, -outset, outset, outset).intersected(QRectF(rect()));
+        QPainter painter(this);
+        focusring::paint(painter, ring, ring.height() / 2, focusring::backgroundOf(*this));
+    }
+};
 
 } // namespace
 
@@ -140,8 +181,8 @@ SizeSliderController::SizeSliderController(Preferences& prefs, QWidget* parent)
     sizeNumber_->setText(wholeNumber(sizeMagnifier_->value()));
     trackingNumber_->setText(wholeNumber(trackingMagnifier_->value()));
 
-    sizeSlider_ = new QSlider(Qt::Horizontal, this);
-    trackingSlider_ = new QSlider(Qt::Horizontal, this);
+    sizeSlider_ = new RingedSlider(Qt::Horizontal, this);
+    trackingSlider_ = new RingedSlider(Qt::Horizontal, this);
     trackingSlider_->hide();
     sizeBinding_ = std::make_unique<SliderBinding>(*sizeSlider_, *sizeMagnifier_);
     // One marker at a tracking of 0, which the knob snaps to.
@@ -164,7 +205,7 @@ SizeSliderController::SizeSliderController(Preferences& prefs, QWidget* parent)
     layout->addWidget(sizeSlider_, 0, 1, 2, 1, Qt::AlignVCenter);
     layout->addWidget(trackingSlider_, 0, 1, 2, 1, Qt::AlignVCenter);
 
-    toggleButton_ = new QToolButton(this);
+    toggleButton_ = new NumbersToggle(this);
     toggleButton_->setCheckable(true);
     toggleButton_->setAutoRaise(true);
     toggleButton_->setText(QStringLiteral(" "));
@@ -172,6 +213,11 @@ SizeSliderController::SizeSliderController(Preferences& prefs, QWidget* parent)
                                      "Size/tracking toggle button tooltip"));
     toggleButton_->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
     connect(toggleButton_, &QToolButton::clicked, this, [this](bool checked) { updateState(checked); });
+    sizeSlider_->setAccessibleName(uiText("tools.slider.size", "Font Size", "Accessible name of the size slider"));
+    trackingSlider_->setAccessibleName(uiText("tools.slider.tracking", "Tracking", "Accessible name of the tracking slider"));
+    // Tab reaches the toggle first, then the slider shown beside it.
+    setTabOrder(toggleButton_, sizeSlider_);
+    setTabOrder(sizeSlider_, trackingSlider_);
 
     const QPointer<SizeSliderController> self(this);
     sizeMagnifier_->setOnChange([self](double value) {

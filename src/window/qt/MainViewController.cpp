@@ -1,5 +1,6 @@
 #include "window/qt/MainViewController.h"
 
+#include "detail/qt/RoutableView.h"
 #include "ui/qt/ModalController.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/QtConversions.h"
@@ -53,6 +54,10 @@ void MainViewController::routerDidChange(Routable& top, RouteTransition transiti
         }
         display_->titleItem().setTitle(toQString(windowTitle()), transition);
     }
+    // A screen reader announces the screen on top (a font's detail) by its title.
+    if (auto* routable = dynamic_cast<RoutableView*>(&top))
+        if (QWidget* view = routable->view())
+            view->setAccessibleName(toQString(router_->title()));
     if (onToolsDelegate)
         onToolsDelegate(top.toolsDelegate());
 }

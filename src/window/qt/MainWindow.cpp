@@ -5,13 +5,16 @@
 #include "foundation/Support.h"
 #include "platform/defaults/UserDefaults.h"
 #include "window/WindowFrameRules.h"
+#include "ui/qt/AccessibleNames.h"
 #include "ui/qt/WindowFrameStore.h"
+#include "window/qt/FocusPanes.h"
 #include "ui/qt/WindowPlacer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 
 namespace glyphora {
@@ -66,6 +69,17 @@ MainWindow::MainWindow(std::shared_ptr<UserDefaults> defaults)
     // A click on the window's background focuses the window, which passes
     // the focus on to the preferred responder.
     setFocusPolicy(Qt::ClickFocus);
+    // Its controls are named for screen readers from their tool tips.
+    accessiblenames::install();
+    // F6 and Shift+F6 go from pane to pane, wherever the focus is in the window.
+    for (const bool forward : {true, false}) {
+        auto* shortcut = new QShortcut(forward ? QKeySequence(Qt::Key_F6) : QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, forward] {
+            if (focusPanes_)
+                focusPanes_->movePane(forward);
+        });
+    }
     frameSaveTimer_.setSingleShot(true);
     frameSaveTimer_.setInterval(frameSaveDelayMs);
     connect(&frameSaveTimer_, &QTimer::timeout, this, &MainWindow::saveFrame);
@@ -88,6 +102,19 @@ MainWindow* MainWindow::current()
 void MainWindow::setPreferredResponder(std::function<QWidget*()> responder)
 {
     preferredResponder_ = std::move(responder);
+}
+
+void MainWindow::setFocusPanes(std::function<std::vector<QWidget*>()> panes)
+{
+    delete focusPanes_;
+    focusPanes_ = panes ? new FocusPanes(*this, std::move(panes)) : nullptr;
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    if (focusPanes_)
+        return focusPanes_->moveFocus(next);
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 bool MainWindow::makeFirstResponder(QWidget* widget)

@@ -6,7 +6,9 @@
 //   whole screen in full screen), re-checked when it moves to another screen;
 // - opens at 880 × 750 centred, or at the frame it was left at, which it
 //   keeps in the preferences under "MainWindow" (saveGeometry());
-// - answers the window commands of the menu (close, minimise, full screen).
+// - answers the window commands of the menu (close, minimise, full screen);
+// - once its owner lists its panes, walks them with Tab and Shift+Tab and
+//   jumps between them with F6 and Shift+F6 (FocusPanes).
 // Main thread only.
 
 #include "window/ActionRouting.h"
@@ -17,9 +19,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace glyphora {
 
+class FocusPanes;
 class UserDefaults;
 
 class MainWindow : public QMainWindow, public CommandResponder {
@@ -42,6 +46,11 @@ public:
     // Focuses `widget`, or the preferred responder when `widget` is null or
     // the window itself. Answers whether a widget took the focus.
     bool makeFirstResponder(QWidget* widget);
+
+    // The panes that Tab walks and F6 jumps between, in their order; asked
+    // at every move. Until set, Tab follows Qt's own focus chain.
+    void setFocusPanes(std::function<std::vector<QWidget*>()> panes);
+    FocusPanes* focusPanes() const { return focusPanes_; }
 
     bool isFullScreenState() const { return isFullScreen_; }
     // The content's height limit in force, if any.
@@ -71,6 +80,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void placeOnFirstShow();
@@ -80,6 +90,7 @@ private:
 
     std::shared_ptr<UserDefaults> defaults_;
     std::function<QWidget*()> preferredResponder_;
+    FocusPanes* focusPanes_ = nullptr;
     bool isFullScreen_ = false;
     bool placed_ = false;
     std::optional<int> heightLimit_;

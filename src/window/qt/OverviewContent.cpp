@@ -6,6 +6,7 @@
 #include "ui/qt/Alerter.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/MessageViewController.h"
+#include "ui/qt/UiText.h"
 #include "window/qt/FontContextMenus.h"
 
 #include <QPointer>
@@ -48,7 +49,13 @@ OverviewContent::OverviewContent(OverviewDelegate& delegate, Preferences& prefs)
 
 OverviewContent::~OverviewContent() = default;
 
-void OverviewContent::setContentWidget(QWidget* content) { view_->layout()->addWidget(content); }
+void OverviewContent::setContentWidget(QWidget* content)
+{
+    // The grid or the list, as a screen reader announces it when it takes the focus.
+    if (content->accessibleName().isEmpty())
+        content->setAccessibleName(uiText("overview.fonts.name", "Fonts", "Name of the list of fonts for screen readers"));
+    view_->layout()->addWidget(content);
+}
 
 DisplayConfig OverviewContent::displayConfig() const
 {

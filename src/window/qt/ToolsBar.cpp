@@ -15,6 +15,10 @@
 #include <QIcon>
 #include <QStyle>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 namespace glyphora {
 
 namespace {
@@ -90,6 +94,12 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
     layout->addWidget(compareCollapse_, 0, Qt::AlignVCenter);
     layout->addWidget(sliders_);
     layout->addWidget(quickCollectionToggle_);
+    // The keyboard reaches every control with Tab; a click leaves the focus
+    // where it was (on the fonts), as the controls act on what has it. (The
+    // search field, added later, takes the focus on a click.)
+    for (QWidget* control : findChildren<QWidget*>())
+        if (control->focusPolicy() & Qt::ClickFocus)
+            control->setFocusPolicy(Qt::TabFocus);
 
     connect(sidebarButton_, &QAbstractButton::clicked, this, [this] {
         // The split view answers through its notifications, which set the state.
@@ -122,6 +132,34 @@ ToolsBar::ToolsBar(Preferences& prefs, QWidget* parent)
 
     tools_->setControls(this);
     tools_->refreshForDelegate(nullptr);
+    orderTabChain();
+}
+
+void ToolsBar::orderTabChain()
+{
+    // The row's order, the search field last; a compound control (the
+    // sliders, the compare bar) keeps its own order inside.
+    std::map<const QWidget*, int> chain;
+    int position = 0;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain())
+        chain[widget] = position++;
+    std::vector<QWidget*> order;
+    for (int item = 0; item < layout()->count(); ++item) {
+        QWidget* widget = layout()->itemAt(item)->widget();
+        if (!widget)
+            continue;
+        std::vector<QWidget*> group;
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            if (child->focusPolicy() != Qt::NoFocus && !child->isWindow())
+                group.push_back(child);
+        std::stable_sort(group.begin(), group.end(),
+                         [&](const QWidget* a, const QWidget* b) { return chain[a] < chain[b]; });
+        if (widget->focusPolicy() != Qt::NoFocus)
+            group.insert(group.begin(), widget);
+        order.insert(order.end(), group.begin(), group.end());
+    }
+    for (std::size_t next = 1; next < order.size(); ++next)
+        QWidget::setTabOrder(order[next - 1], order[next]);
 }
 
 ToolsBar::~ToolsBar()
@@ -138,6 +176,7 @@ void ToolsBar::setSearchField(QWidget* field)
     searchField_->setEnabled(searchEnabled_);
     if (auto* row = qobject_cast<QBoxLayout*>(layout()))
         row->addWidget(searchField_);
+    orderTabChain();
 }
 
 void ToolsBar::setDropTarget(QWidget* target)
@@ -148,6 +187,7 @@ void ToolsBar::setDropTarget(QWidget* target)
         return;
     const int search = searchField_ ? row->indexOf(searchField_) : -1;
     row->insertWidget(search >= 0 ? search : row->count(), dropTarget_);
+    orderTabChain();
 }
 
 void ToolsBar::installMagnification(QWidget* content)

@@ -85,6 +85,9 @@ private:
     void setCompareItem(const std::optional<FontItem>& item) override;
     void setViewOptionsShown(bool shown) override;
 
+    // Tab goes through the controls in the row's order.
+    void orderTabChain();
+
     class SliderDelegate;
 
     std::unique_ptr<ToolsController> tools_;

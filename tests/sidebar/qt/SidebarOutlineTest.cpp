@@ -148,8 +148,9 @@ TEST(SidebarOutline, ClicksWithoutAnActiveWindowOrBelowTheRowsAreIgnored)
     QTest::mouseClick(fixture.outline->viewport(), Qt::LeftButton, {}, QPoint(40, last.bottom() + 20));
     EXPECT_EQ(fixture.outline->selectedRowNumbers(), (std::set<int>{3}));
     EXPECT_EQ(fixture.clicks.size(), 1u);
-    EXPECT_FALSE(fixture.outline->hasFocus());
-    EXPECT_EQ(fixture.outline->focusPolicy(), Qt::NoFocus);
+    // The clicks focused the outline: the arrow keys move in it next.
+    EXPECT_TRUE(fixture.outline->hasFocus());
+    EXPECT_EQ(fixture.outline->focusPolicy(), Qt::StrongFocus);
 }
 
 TEST(SidebarOutline, PressAndReleaseOverSelectedRowsReportsThemBothWays)

@@ -1,0 +1,100 @@
+#include "ui/qt/AccessibleNames.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace glyphora::accessiblenames {
+
+namespace {
+
+// Marks a name this naming gave, so that it follows the tool tip while a
+// name set in code is left alone.
+constexpr const char* derivedMark = "glyphoraDerivedAccessibleName";
+
+QString plain(const QString& text)
+{
+    const QString flat = Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+    return flat.simplified();
+}
+
+// What the widget shows as its own name, without mnemonic marks.
+QString title(const QWidget& widget)
+{
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        text = button->text();
+    else if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        text = label->text();
+    text.remove(QLatin1Char('&'));
+    return plain(text);
+}
+
+// When the widget has no title: its plain tool tip, or else a field's
+// placeholder; else nothing (its title names it).
+QString derivedName(const QWidget& widget)
+{
+    if (!title(widget).isEmpty())
+        return {};
+    if (QString tip = plain(widget.toolTip()); !tip.isEmpty())
+        return tip;
+    // A field without a tool tip: the hint it shows while empty.
+    if (const auto* line = qobject_cast<const QLineEdit*>(&widget))
+        return plain(line->placeholderText());
+    if (const auto* text = qobject_cast<const QTextEdit*>(&widget))
+        return plain(text->placeholderText());
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(&widget))
+        return plain(text->placeholderText());
+    return {};
+}
+
+void name(QWidget& widget)
+{
+    const bool ours = widget.property(derivedMark).toBool();
+    if (!widget.accessibleName().isEmpty() && !ours)
+        return;
+    const QString name = derivedName(widget);
+    if (name.isEmpty() && !ours)
+        return;
+    widget.setAccessibleName(name);
+    widget.setProperty(derivedMark, !name.isEmpty());
+}
+
+class Namer final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Polish || type == QEvent::ToolTipChange) && watched->isWidgetType())
+            name(*static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void install()
+{
+    static QPointer<Namer> installed;
+    if (installed || !qApp)
+        return;
+    installed = new Namer;
+    installed->setParent(qApp);
+    qApp->installEventFilter(installed);
+}
+
+QString spokenName(QWidget& widget)
+{
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&widget);
+    return interface ? interface->text(QAccessible::Name).trimmed() : QString();
+}
+
+} // namespace glyphora::accessiblenames
