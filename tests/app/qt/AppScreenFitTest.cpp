@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -122,8 +123,11 @@ public:
         if (!window.isVisible())
             return;
         const QString name = windowName(window);
-        if (seen_.insert(name).second)
-            testing::saveShot(window, QStringLiteral("screen-fit-%1").arg(seen_.size()));
+        if (seen_.insert(name).second) {
+            QString title = window.windowTitle();
+            title.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+            testing::saveShot(window, QStringLiteral("screen-fit-%1-%2").arg(seen_.size()).arg(title));
+        }
         const QRect frame = window.frameGeometry();
         if (!available().contains(frame))
             problems_ << QStringLiteral("%1 at %2").arg(name, describe(frame));
