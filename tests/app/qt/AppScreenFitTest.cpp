@@ -120,7 +120,7 @@ public:
 
     void check(QWidget& window)
     {
-        if (!window.isVisible())
+        if (!pending_.erase(&window))
             return;
         const QString name = windowName(window);
         if (seen_.insert(name).second) {
@@ -145,16 +145,23 @@ protected:
             // The main window has the size the test world gives it (the
             // first test looks at the one it opens with).
             if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
-                !dynamic_cast<MainWindow*>(widget))
+                !dynamic_cast<MainWindow*>(widget)) {
+                pending_.insert(widget);
                 QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(widget)] {
                     if (target)
                         check(*target);
                 });
+            }
         }
+        // A window that closes by itself within the turn (a page that
+        // failed to load) is looked at as it goes.
+        if (event->type() == QEvent::Hide && watched->isWidgetType())
+            check(*static_cast<QWidget*>(watched));
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    std::set<QWidget*> pending_;
     QStringList problems_;
     std::set<QString> seen_;
 };
