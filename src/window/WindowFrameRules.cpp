@@ -7,9 +7,10 @@ namespace glyphora {
 Rect WindowFrameRules::centredFrame(const ScreenArea& screen, Size size)
 {
     const Rect& area = screen.available;
-    const double x = area.origin.x + std::max(0.0, (area.size.width - size.width) * 0.5);
-    const double y = area.origin.y + std::max(0.0, (area.size.height - size.height) * 0.5);
-    return Rect{Point{x, y}, size};
+    const Size fitted{std::min(size.width, area.size.width), std::min(size.height, area.size.height)};
+    const double x = area.origin.x + (area.size.width - fitted.width) * 0.5;
+    const double y = area.origin.y + (area.size.height - fitted.height) * 0.5;
+    return Rect{Point{x, y}, fitted};
 }
 
 std::optional<Size> WindowFrameRules::availableContentSize(bool isFullScreen, const std::optional<ScreenArea>& screen)

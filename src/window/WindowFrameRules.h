@@ -2,8 +2,9 @@
 // The main window's frame rules, in screen pixels with the origin at the top
 // left: the first frame is the default content size centred in the screen's
 // available area; no frame is ever taller than what the screen can show
-// (its available area, or the whole screen in full screen). Only the height
-// is limited: the top edge stays where it was proposed.
+// (its available area, or the whole screen in full screen). constrain()
+// limits only the height, the top edge staying where it was proposed; the
+// shared window placement keeps the rest of the frame in the area.
 
 #include "foundation/Geometry.h"
 
@@ -19,7 +20,8 @@ struct ScreenArea {
 struct WindowFrameRules {
     static constexpr Size defaultContentSize{880, 750};
 
-    // `size` centred in the available area (the area's origin when larger).
+    // `size` centred in the available area, shrunk to the area when larger
+    // (a small screen, or a large scale factor).
     static Rect centredFrame(const ScreenArea& screen, Size size = defaultContentSize);
 
     // How tall the window's content may be on the screen; none without a screen.

@@ -38,10 +38,13 @@ TEST(WindowFrameRules, FullScreenMeasuresTheWholeScreenAndNoScreenLimitsNothing)
 TEST(WindowFrameRules, TheFirstFrameIsTheDefaultSizeCentredInTheAvailableArea)
 {
     EXPECT_EQ(WindowFrameRules::centredFrame(panelledScreen), (Rect{{200, 65}, {880, 750}}));
-    // A screen smaller than the default: the frame starts at the area's corner
-    // (the height rule then cuts it), never above or left of the area.
+    // A screen smaller than the default (a laptop at scale 2): the frame is
+    // the whole area, never above, left of or beyond it.
     const ScreenArea small{Rect{{0, 0}, {800, 600}}, Rect{{0, 30}, {800, 570}}};
-    EXPECT_EQ(WindowFrameRules::centredFrame(small).origin, (Point{0, 30}));
+    EXPECT_EQ(WindowFrameRules::centredFrame(small), (Rect{{0, 30}, {800, 570}}));
+    // Narrower only: the height stays and the frame is centred vertically.
+    const ScreenArea narrow{Rect{{0, 0}, {800, 1000}}, Rect{{0, 0}, {800, 1000}}};
+    EXPECT_EQ(WindowFrameRules::centredFrame(narrow), (Rect{{0, 125}, {800, 750}}));
 }
 
 } // namespace

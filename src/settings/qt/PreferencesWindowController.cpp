@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <algorithm>
 #include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -59,11 +61,18 @@ PreferencesWindowController::PreferencesWindowController(SettingsEnvironment env
     tabManager_ = new PreferenceTabManager(this);
     addToolBar(Qt::TopToolBarArea, tabManager_->toolbar());
     tabManager_->setDelegate(this);
-    content_ = new QWidget(this);
+    // The window takes its pane's height; on a screen too short for it (a
+    // small one, or a large scale factor) the pane scrolls under the tabs.
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(QStringLiteral("settingsPaneScroller"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidgetResizable(true);
+    content_ = new QWidget(scroller_);
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setContentsMargins(0, 0, 0, 0);
     contentLayout_->setSpacing(0);
-    setCentralWidget(content_);
+    scroller_->setWidget(content_);
+    setCentralWidget(scroller_);
     setUpFrame();
 }
 
@@ -102,6 +111,8 @@ void PreferencesWindowController::show(const std::string& identifier)
     contentLayout_->addWidget(currentController_);
     // At once, rather than on the layout's next turn, so that it is measured and drawn now.
     currentController_->show();
+    scroller_->verticalScrollBar()->setValue(0);
+    scroller_->horizontalScrollBar()->setValue(0);
     fitToPane();
 }
 
@@ -112,9 +123,18 @@ void PreferencesWindowController::fitToPane()
     if (pane->layout())
         pane->layout()->activate();
     const QSize hint = pane->sizeHint().expandedTo(pane->minimumSizeHint());
-    const int width = std::max(minimumWidth, hint.width());
+    int width = std::max(minimumWidth, hint.width());
     const int paneHeight = pane->hasHeightForWidth() ? pane->heightForWidth(width) : hint.height();
-    const int height = tabManager_->toolbar()->sizeHint().height() + paneHeight;
+    int height = tabManager_->toolbar()->sizeHint().height() + paneHeight;
+    // No taller or wider than the screen's room: a pane cut short scrolls,
+    // with the width of its scroll bar added so that nothing goes under it.
+    if (const QSize room = windowplacer::room(*this); !room.isEmpty()) {
+        if (height > room.height()) {
+            height = room.height();
+            width += scroller_->verticalScrollBar()->sizeHint().width();
+        }
+        width = std::min(width, room.width());
+    }
 
     // The top edge stays: the window grows or shrinks downwards, and moves
     // up only as far as keeps its bottom on the screen.
@@ -123,7 +143,7 @@ void PreferencesWindowController::fitToPane()
     if (windowplacer::wasPlaced(*this))
         targetGeometry_ = windowplacer::keptInside(*this, targetGeometry_);
 
-    setMinimumSize(minimumWidth, 0);
+    setMinimumSize(std::min(minimumWidth, width), 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const auto settle = [this] { setFixedSize(targetGeometry_.size()); };
     if (animationMilliseconds <= 0 || !isVisible()) {

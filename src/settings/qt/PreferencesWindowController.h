@@ -2,7 +2,8 @@
 // The settings window: a tab bar of General, Library, Activation and Backup
 // above the pane of the chosen tab. Each click on a tab makes that pane anew
 // (its values read afresh) and fits the window to it, at least 600 wide,
-// keeping the window's top edge where it is, with a short animation. Each
+// keeping the window's top edge where it is, with a short animation; never
+// larger than the screen's room, where a pane too tall for it scrolls. Each
 // time the window is activated the pane on show reads its values again. The
 // window has a title and a close button only, and keeps its place in the
 // preferences under "PreferenceWindow". Main thread.
@@ -20,6 +21,7 @@
 #include <string>
 
 class QPropertyAnimation;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace glyphora {
@@ -86,6 +88,7 @@ private:
 
     SettingsEnvironment environment_;
     PreferenceTabManager* tabManager_ = nullptr;
+    QScrollArea* scroller_ = nullptr;
     QWidget* content_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;
     QPointer<QWidget> currentController_;

@@ -3,13 +3,16 @@
 #include "ui/WindowPlacement.h"
 #include "ui/qt/WindowHelpers.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace glyphora::windowplacer {
@@ -93,6 +96,53 @@ protected:
     }
 };
 
+// The windows the keeper fits: those a person places and sizes. Menus,
+// pop-ups and tool tips are placed by Qt or their owner, next to what opened them.
+bool isKeptOnScreen(const QWidget& widget)
+{
+    switch (widget.windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Drawer:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Fits each window as it shows: the show event comes after the window's
+// layout gave it its minimum and after a dialog centred itself on its
+// parent, and before the window system maps the window.
+class WindowKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && isKeptOnScreen(*widget))
+                fitInside(*widget);
+        }
+        return false;
+    }
+};
+
+// Lowers a minimum extent above `room` to it; a fixed extent stays fixed.
+void fitExtent(int minimum, int maximum, int room, const std::function<void(int)>& setMinimum,
+               const std::function<void(int)>& setMaximum)
+{
+    if (minimum <= room)
+        return;
+    const bool fixed = maximum == minimum;
+    setMinimum(room);
+    if (fixed)
+        setMaximum(room);
+}
+
 } // namespace
 
 void setMainWindow(QWidget* window)
@@ -100,6 +150,52 @@ void setMainWindow(QWidget* window)
     mainWindowPointer() = window;
     if (window)
         window->installEventFilter(new MainWindowWatcher(window));
+    keepWindowsOnScreen();
+}
+
+void keepWindowsOnScreen()
+{
+    static QPointer<WindowKeeper> keeper;
+    if (keeper || !qApp)
+        return;
+    keeper = new WindowKeeper(qApp);
+    qApp->installEventFilter(keeper);
+}
+
+QSize room(const QWidget& window)
+{
+    const QRect available = area();
+    if (available.isEmpty())
+        return {};
+    const WindowPlacement::Margins frame = decorations(window);
+    return {std::max(0, available.width() - qRound(frame.left + frame.right)),
+            std::max(0, available.height() - qRound(frame.top + frame.bottom))};
+}
+
+void fitInside(QWidget& window)
+{
+    const QSize fits = room(window);
+    if (fits.isEmpty())
+        return;
+    // A window not shown yet has its layout's minimum once the layout ran.
+    if (QLayout* layout = window.layout(); layout && !window.isVisible())
+        layout->activate();
+    fitExtent(window.minimumWidth(), window.maximumWidth(), fits.width(),
+              [&](int width) { window.setMinimumWidth(width); }, [&](int width) { window.setMaximumWidth(width); });
+    fitExtent(window.minimumHeight(), window.maximumHeight(), fits.height(),
+              [&](int height) { window.setMinimumHeight(height); },
+              [&](int height) { window.setMaximumHeight(height); });
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    const QRect current = window.geometry();
+    if (!windowSystemAllowsMoves()) {
+        if (current.width() > fits.width() || current.height() > fits.height())
+            window.resize(current.size().boundedTo(fits));
+        return;
+    }
+    const QRect target = keptInside(window, current);
+    if (target != current)
+        window.setGeometry(target);
 }
 
 QWidget* mainWindow() { return mainWindowPointer().data(); }

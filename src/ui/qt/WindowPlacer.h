@@ -3,8 +3,10 @@
 // arithmetic is ui/WindowPlacement): the first time a window shows it is
 // centred on the screen that holds the main window, and every later showing
 // or change of size keeps the whole window, title bar included, on that
-// screen. Windows opened before the main window shows come back in front of
-// it once it does. Main thread only.
+// screen. Every window and dialog of the program, its own and Qt's, is fitted
+// into that screen's available area as it shows, at any scale factor.
+// Windows opened before the main window shows come back in front of it once
+// it does. Main thread only.
 
 #include <QRect>
 
@@ -15,13 +17,32 @@ class QWidget;
 namespace glyphora::windowplacer {
 
 // The window the others open over; held weakly. The main window names
-// itself when it is made.
+// itself when it is made, which also starts keepWindowsOnScreen().
 void setMainWindow(QWidget* window);
 QWidget* mainWindow();
 
 // The available area (without panels and docks) of the screen that holds the
 // main window; without one, of the primary screen; empty without screens.
 QRect area();
+
+// From the call on, every window and dialog that shows (menus, pop-ups and
+// tool tips place themselves) is fitted into the area by fitInside before it
+// reaches the screen, whoever made it: no window opens wider or taller than
+// the screen, whatever its stored frame, its default size or the minimum its
+// layout asks. Further calls do nothing.
+void keepWindowsOnScreen();
+
+// The room the content of `window` has on the area: the area without the
+// window's decorations. Empty without an area.
+QSize room(const QWidget& window);
+
+// Fits `window` into the area now: a minimum size larger than the room comes
+// down to it (a fixed size stays fixed), the size shrinks to the room, and,
+// where the window system lets programs move windows, the window moves as
+// little as it must for the whole of it to lie in the area. A maximised or
+// full-screen window keeps the frame the window system gives it. A window
+// whose content needs more room than this leaves shows it in a scroll area.
+void fitInside(QWidget& window);
 
 // Places `window` before it shows: centred when `centre`, otherwise kept as
 // it is when it lies on the area and moved onto it when not. Does nothing on

@@ -166,14 +166,17 @@ void MainWindow::placeOnFirstShow()
     }
     if (restored) {
         constrainFrame(geometry());
-        return;
-    }
-    // The first launch, or a frame that cannot be read: the default size,
-    // centred on the screen the window opens on.
-    if (auto area = screenArea(screen()))
+    } else if (auto area = screenArea(screen())) {
+        // The first launch, or a frame that cannot be read: the default size,
+        // centred on the screen the window opens on.
         constrainFrame(toQRect(WindowFrameRules::centredFrame(*area)));
-    else
+    } else {
         resize(qRound(WindowFrameRules::defaultContentSize.width), qRound(WindowFrameRules::defaultContentSize.height));
+    }
+    // A frame stored on a larger screen, or a default wider than a small or
+    // scaled screen, comes inside the available area, as every window does.
+    if (!isFullScreen_)
+        windowplacer::fitInside(*this);
 }
 
 void MainWindow::saveFrame()
@@ -200,6 +203,7 @@ void MainWindow::onScreenChanged()
         constrainContent(available ? std::optional<int>(qRound(available->height)) : std::nullopt);
     } else {
         constrainFrame(geometry());
+        windowplacer::fitInside(*this);
     }
 }
 

@@ -2,22 +2,34 @@
 // folders as it starts), then one offscreen QApplication whose event loop
 // drains the main queue, as the program's own does. Its one screen is a
 // common desktop's 1920 x 1080, not the offscreen default of 800 x 800, on
-// which a window of the program's default size would not fit.
+// which a window of the program's default size would not fit; or the size
+// in GLYPHORA_TEST_SCREEN ("1600x1000"), in the screen's own pixels, which a
+// QT_SCALE_FACTOR of the run divides.
 
 #include "TestEnvironment.h"
 #include "ui/qt/MainQueuePump.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    int width = 1920;
+    int height = 1080;
+    if (const char* size = std::getenv("GLYPHORA_TEST_SCREEN")) {
+        if (std::sscanf(size, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+            std::fprintf(stderr, "GLYPHORA_TEST_SCREEN: %s is no size such as 1600x1000\n", size);
+            return 2;
+        }
+    }
     glyphora::testing::setUpSandbox();
     const auto screens = glyphora::testing::sandboxRoot() / "offscreen-screens.json";
-    glyphora::testing::writeFile(screens, R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1920,
-        "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    glyphora::testing::writeFile(screens, R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": )" +
+                                              std::to_string(width) + R"(, "height": )" + std::to_string(height) +
+                                              R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
     QApplication application(argc, argv);
     glyphora::MainQueuePump pump(application);

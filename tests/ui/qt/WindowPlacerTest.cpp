@@ -1,0 +1,119 @@
+// The shared fitting of windows into the screen's available area (here a
+// 800 x 500 area under a 30-px panel, as a 1600 x 1000 screen at scale 2
+// gives): once windows are kept on the screen, a window or dialog that shows
+// lies inside the area, whatever the size, place or minimum it had.
+
+#include "ui/qt/WindowPlacer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+using namespace glyphora;
+
+namespace {
+
+const QRect smallArea(0, 30, 800, 500);
+
+struct SmallArea {
+    SmallArea()
+    {
+        windowplacer::setAreaForTesting(smallArea);
+        windowplacer::keepWindowsOnScreen();
+    }
+    ~SmallArea() { windowplacer::setAreaForTesting(std::nullopt); }
+};
+
+// A window whose layout asks for at least `minimum`.
+std::unique_ptr<QWidget> windowNeeding(QSize minimum, Qt::WindowType type = Qt::Window)
+{
+    auto window = std::make_unique<QWidget>(nullptr, type);
+    auto* layout = new QVBoxLayout(window.get());
+    auto* content = new QLabel(QStringLiteral("content"));
+    content->setMinimumSize(minimum);
+    layout->addWidget(content);
+    return window;
+}
+
+struct Case {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+    // What stays of the window's own wishes once fitted.
+    bool fixed = false;
+};
+
+const Case cases[] = {
+    {"a default size wider and taller than the area",
+     [] {
+         auto window = windowNeeding({100, 100});
+         window->resize(1760, 1500);
+         return window;
+     }},
+    {"a place off the area's right and bottom edges",
+     [] {
+         auto window = windowNeeding({100, 100});
+         window->setGeometry(700, 450, 300, 200);
+         return window;
+     }},
+    {"a layout's minimum larger than the area",
+     [] { return windowNeeding({880, 600}); }},
+    {"a fixed size taller than the area",
+     [] {
+         auto window = windowNeeding({100, 100});
+         window->setFixedSize(800, 540);
+         return window;
+     },
+     true},
+    {"a dialog above the area's top",
+     [] {
+         auto dialog = windowNeeding({300, 200}, Qt::Dialog);
+         dialog->move(100, -50);
+         return dialog;
+     }},
+};
+
+TEST(WindowPlacer, EveryWindowThatShowsFitsTheAvailableArea)
+{
+    SmallArea area;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        std::unique_ptr<QWidget> window = item.make();
+        window->show();
+        EXPECT_TRUE(smallArea.contains(window->frameGeometry()))
+            << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+            << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+        EXPECT_LE(window->minimumWidth(), smallArea.width());
+        EXPECT_LE(window->minimumHeight(), smallArea.height());
+        if (item.fixed) {
+            EXPECT_EQ(window->minimumSize(), window->maximumSize());
+        }
+        window->close();
+    }
+}
+
+TEST(WindowPlacer, AWindowThatFitsKeepsItsFrame)
+{
+    SmallArea area;
+    auto window = windowNeeding({100, 100});
+    window->setGeometry(120, 80, 400, 300);
+    window->show();
+    EXPECT_EQ(window->geometry(), QRect(120, 80, 400, 300));
+    EXPECT_EQ(window->minimumSize(), window->minimumSizeHint());
+}
+
+TEST(WindowPlacer, PopupsPlaceThemselves)
+{
+    SmallArea area;
+    auto popup = windowNeeding({100, 100}, Qt::Popup);
+    popup->setGeometry(750, 480, 200, 150);
+    popup->show();
+    EXPECT_EQ(popup->geometry(), QRect(750, 480, 200, 150));
+    popup->close();
+}
+
+} // namespace
