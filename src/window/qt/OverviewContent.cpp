@@ -48,7 +48,13 @@ OverviewContent::OverviewContent(OverviewDelegate& delegate, Preferences& prefs)
 
 OverviewContent::~OverviewContent() = default;
 
-void OverviewContent::setContentWidget(QWidget* content) { view_->layout()->addWidget(content); }
+void OverviewContent::setContentWidget(QWidget* content)
+{
+    view_->layout()->addWidget(content);
+    // The focus given to the overview (coming back from the detail) lands
+    // in its grid or list, where the keys go on.
+    view_->setFocusProxy(content);
+}
 
 DisplayConfig OverviewContent::displayConfig() const
 {
