@@ -245,15 +245,17 @@ MenuEntries TagMenu::selectionItems(const Tag& tag, bool selected, bool inverse,
     MenuEntry main = MenuEntry::item(tag.displayName(), selectAction, tag);
     main.key = key;
     main.state = selected ? MenuState::on : MenuState::off;
-    // Numbered rows take Meta: Ctrl with a digit already switches the views.
-    main.keyModifiers = key.empty() ? MenuModifier::none : MenuModifier::meta;
+    // Numbered rows take Alt, their inverses Ctrl+Alt: Ctrl with a digit
+    // already switches the views, and the desktops keep Super with a digit
+    // for their own launchers.
+    main.keyModifiers = key.empty() ? MenuModifier::none : MenuModifier::alt;
     MenuEntries entries{main};
     if (inverse) {
         const Tag inverted = tag.kind() == Tag::Kind::inverse ? *tag.inner() : Tag::inverse(tag);
         MenuEntry alternate = MenuEntry::item(inverted.displayName(), selectAction, inverted);
         alternate.key = key;
         alternate.alternateModifiers = MenuModifier::alt;
-        alternate.keyModifiers = key.empty() ? MenuModifier::none : (MenuModifier::meta | MenuModifier::alt);
+        alternate.keyModifiers = key.empty() ? MenuModifier::none : (MenuModifier::ctrl | MenuModifier::alt);
         entries.push_back(std::move(alternate));
     }
     return entries;

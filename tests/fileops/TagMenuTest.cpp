@@ -159,14 +159,14 @@ TEST(TagMenu, NumberedSelectionRowsUseUpEveryPosition)
     const auto entries = menu.selectionItems(*tree, options);
     EXPECT_EQ(menuLines(entries), (std::vector<std::string>{
                                       "---",
-                                      "a -> onSelectTag: key Meta+1",
-                                      "Not a -> onSelectTag: (alt Alt) key Meta+Alt+1",
+                                      "a -> onSelectTag: key Alt+1",
+                                      "Not a -> onSelectTag: (alt Alt) key Ctrl+Alt+1",
                                       "b -> onSelectTag: >",
                                       "Not b -> onSelectTag: > (alt Alt)",
-                                      "c -> onSelectTag: key Meta+3",
-                                      "Not c -> onSelectTag: (alt Alt) key Meta+Alt+3",
-                                      "d -> onSelectTag: key Meta+4",
-                                      "Not d -> onSelectTag: (alt Alt) key Meta+Alt+4",
+                                      "c -> onSelectTag: key Alt+3",
+                                      "Not c -> onSelectTag: (alt Alt) key Ctrl+Alt+3",
+                                      "d -> onSelectTag: key Alt+4",
+                                      "Not d -> onSelectTag: (alt Alt) key Ctrl+Alt+4",
                                   }));
     // Inside a submenu nothing is numbered.
     EXPECT_EQ(menuLines(entries[3].submenuRows()), (std::vector<std::string>{

@@ -252,12 +252,12 @@ TEST_F(SidebarCommandsTest, TheSourceSubmenuRebuildsItsTagsOnlyAfterAChange)
     EXPECT_EQ(first, second);
     EXPECT_EQ(coordinator->treeUpdates, 2);
     EXPECT_EQ(menuLines(first), (std::vector<std::string>{
-                                    "Quick Collection -> onSelectTag: key Meta+0",
-                                    "Not Collected -> onSelectTag: (alt Alt) key Meta+Alt+0",
+                                    "Quick Collection -> onSelectTag: key Alt+0",
+                                    "Not Collected -> onSelectTag: (alt Alt) key Ctrl+Alt+0",
                                     "---",
                                     "---",
-                                    "All -> onSelectTag: key Meta+1",
-                                    "All -> onSelectTag: (alt Alt) key Meta+Alt+1",
+                                    "All -> onSelectTag: key Alt+1",
+                                    "All -> onSelectTag: (alt Alt) key Ctrl+Alt+1",
                                     "---",
                                     "b -> onSelectTag: >",
                                     "Not b -> onSelectTag: > (alt Alt)",
@@ -290,7 +290,7 @@ TEST_F(SidebarCommandsTest, TheClosedSourceSubmenuKeepsTheRowsWithKeysWithoutThe
     expected.erase(std::find(expected.begin() + 7, expected.end(), "---")); // the tags group's separator
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(std::count_if(keys.begin(), keys.end(),
-                            [](const std::string& line) { return line.ends_with("-> onSelectTag: key Meta+2"); }),
+                            [](const std::string& line) { return line.ends_with("-> onSelectTag: key Alt+2"); }),
               1);
     EXPECT_EQ(std::count_if(whole.begin(), whole.end(), [](const std::string& line) { return line.starts_with("b "); }),
               1);

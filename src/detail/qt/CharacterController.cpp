@@ -343,7 +343,8 @@ void CharacterController::searchTextChanged()
 bool CharacterController::handleEscape()
 {
     if (searchField_->text().isEmpty()) {
-        searchField_->clearFocus();
+        // The grid takes the focus: the pane's keys (Home, End, Escape) reach it from there.
+        grid_->setFocus(Qt::OtherFocusReason);
         return true;
     }
     settingSearchText_ = true;
@@ -408,14 +409,13 @@ void CharacterController::didPlace(GridCell& gridCell, bool, GridView&)
 void CharacterController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers)
 {
     Support::logger().debug({"Clicked char/glyph", std::to_string(cell.index)});
-    if (QWidget* focused = QApplication::focusWidget())
-        focused->clearFocus();
+    // A click ends the search field's edit; the keys go on from the grid.
+    grid_->setFocus(Qt::MouseFocusReason);
 }
 
 void CharacterController::gridBackgroundClicked()
 {
-    if (QWidget* focused = QApplication::focusWidget())
-        focused->clearFocus();
+    grid_->setFocus(Qt::MouseFocusReason);
 }
 
 void CharacterController::gridCellRightClicked(GridCell& cell, QPoint globalPosition)

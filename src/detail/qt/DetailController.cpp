@@ -29,6 +29,7 @@
 
 #include "platform/fonts/FontFace.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QVariantAnimation>
 #include <QMouseEvent>
@@ -595,6 +596,37 @@ void DetailController::close()
     coordinator->services().router->pop(Router::Predicate(), true);
 }
 
+namespace {
+
+// Whether the focus is in a field that takes typing (which keeps Backspace);
+// a read-only field does not take it.
+bool textInputHasFocus()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+} // namespace
+
+bool DetailController::isBackKey(const QKeyEvent& event)
+{
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    switch (event.key()) {
+    case Qt::Key_Escape:
+        return modifiers == Qt::NoModifier;
+    case Qt::Key_Left:
+        return modifiers == Qt::AltModifier;
+    case Qt::Key_BracketLeft:
+        return modifiers == Qt::ControlModifier;
+    case Qt::Key_Backspace:
+        return modifiers == Qt::NoModifier && !textInputHasFocus();
+    case Qt::Key_Back:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DetailController::keyPressEvent(QKeyEvent* event)
 {
     if (isHiding_) {
@@ -604,6 +636,10 @@ void DetailController::keyPressEvent(QKeyEvent* event)
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier &&
         !detailClicksCollect(prefs_.integer(Preferences::cellActionPrimary()))) {
+        close();
+        return;
+    }
+    if (isBackKey(*event)) {
         close();
         return;
     }

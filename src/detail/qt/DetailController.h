@@ -4,7 +4,8 @@
 // the chosen tab's view and a footer for the tab's small controls. Tabs are
 // made once through DetailTabFactories (the content tabs again when the
 // viewed font changes) and the chosen tab is remembered. The pane's
-// coordinator drives it as the family changes. Main thread only.
+// coordinator drives it as the family changes. Escape, Alt+Left, Ctrl+[ and
+// Backspace (outside a text field) go back, as Space does. Main thread only.
 
 #include "detail/DetailCommandRules.h"
 #include "detail/DetailCoordinator.h"
@@ -146,6 +147,12 @@ public:
     // The header's resize after a click, animated unless motion is reduced;
     // none before the first.
     QVariantAnimation* headerAnimation() const { return headerAnimation_; }
+
+    // The keys that go back to the overview, as Space and the Back button
+    // do: Escape, Alt+Left, Ctrl+[, the Back key, and Backspace while no
+    // field that takes typing has the focus. A key only comes here when
+    // nothing inside the pane took it (a field's Escape ends its edit first).
+    static bool isBackKey(const QKeyEvent& event);
 
     bool isHiding() const { return isHiding_; }
     // Called once the pane has left the router.

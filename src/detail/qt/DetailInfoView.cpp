@@ -280,9 +280,11 @@ void DetailInfoView::moveUp(KeyScrollStep step)
 void DetailInfoView::mouseReleaseEvent(QMouseEvent* event)
 {
     // A click on empty space ends editing in a notes editor and any
-    // selection in the table.
-    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+    // selection in the table; the view keeps the focus for the pane's keys.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
         focused->clearFocus();
+        setFocus(Qt::MouseFocusReason);
+    }
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -124,8 +124,11 @@ protected:
             return;
         }
         if (event->button() == Qt::LeftButton) {
-            if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+            // The edit ends; the background keeps the focus for the pane's keys.
+            if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
                 focused->clearFocus();
+                setFocus(Qt::MouseFocusReason);
+            }
             tab_.beginDrag(event->position(), event->modifiers());
         }
         event->accept();

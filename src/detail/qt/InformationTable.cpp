@@ -188,10 +188,17 @@ void InformationTable::activateLink(const QString& linkText)
 
 void InformationTable::keyPressEvent(QKeyEvent* event)
 {
+    // Escape first ends the selection in a value (the table takes the focus
+    // back, so that the keys still reach the pane); with nothing to end, it
+    // goes on to the pane, which goes back.
     if (event->key() == Qt::Key_Escape) {
-        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
             focused->clearFocus();
-        event->accept();
+            setFocus(Qt::OtherFocusReason);
+            event->accept();
+            return;
+        }
+        event->ignore();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -8,6 +8,7 @@
 #include "ui/Theme.h"
 #include "preview/qt/PreviewCell.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ContextMenuKeys.h"
 #include "lists/GridTargeting.h"
 #include "lists/qt/PreviewCellHandle.h"
 
@@ -275,10 +276,42 @@ void GridController::gridCellFamilyClicked(GridCell& cell)
     delegate_->showFamily(*item, preview ? std::make_shared<PreviewCellHandle>(preview) : nullptr);
 }
 
+void GridController::openTarget()
+{
+    const auto target = lastTargetedIndex();
+    const auto& shown = container();
+    if (!target || !delegate_ || !shown || *target >= shown->count())
+        return;
+    delegate_->showDetail(shown->managed(*target).id);
+}
+
+void GridController::requestKeyboardContextMenu()
+{
+    // The target's menu, shown at its cell; the grid's middle when none shows.
+    const std::int64_t index = target_.isValid() ? target_.row() : -1;
+    QPoint global = gridView_->mapToGlobal(gridView_->rect().center());
+    if (GridCell* cell = index >= 0 ? gridView_->cellAt(index) : nullptr)
+        global = cell->view().mapToGlobal(cell->view().rect().center());
+    emit contextMenuRequested(index, global);
+}
+
 bool GridController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == gridView_ && isKeyboardContextMenu(*event)) {
+        requestKeyboardContextMenu();
+        return true;
+    }
     if (watched == gridView_ && event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
+        const auto held = key.modifiers() & ~Qt::KeypadModifier;
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && held == Qt::NoModifier) {
+            openTarget();
+            return true;
+        }
+        if (isContextMenuKey(key)) {
+            requestKeyboardContextMenu();
+            return true;
+        }
         if (key.matches(QKeySequence::SelectAll)) {
             selectAll();
             return true;

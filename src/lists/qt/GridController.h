@@ -9,7 +9,9 @@
 // The navigation keys on the grid move the target (window/GridTargeting):
 // the cell they reach is selected alone, with Shift added to the selection
 // from the previous target, and scrolled into view. In collection mode,
-// where selecting collects, they only scroll.
+// where selecting collects, they only scroll. Return and Enter open the
+// target's detail (as a double click does); the Menu key and Shift+F10 ask
+// for the target's context menu (contextMenuRequested, at its cell).
 //
 // The controller lays its grid out itself on scrolling and resizing (the
 // grid's own automatic relayout is off), so that a reveal it asks for is not
@@ -120,6 +122,8 @@ private:
     void gridCellActionClicked(GridCell& cell) override;
     void gridCellFamilyClicked(GridCell& cell) override;
     void selectionDidChange();
+    void openTarget();
+    void requestKeyboardContextMenu();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveDown(KeyScrollStep step) override;
     void moveUp(KeyScrollStep step) override;

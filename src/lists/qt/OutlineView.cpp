@@ -3,6 +3,7 @@
 #include "ui/RowSelectionBand.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ContextMenuKeys.h"
 #include "lists/FontTableColumn.h"
 #include "lists/qt/OutlineSelectionModel.h"
 
@@ -255,6 +256,11 @@ void OutlineView::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+    if (isContextMenuKey(*event)) {
+        event->accept();
+        showKeyboardContextMenu();
+        return;
+    }
     auto* selection = static_cast<OutlineSelectionModel*>(selectionModel());
     if (selection)
         selection->setInKeyPress(true);
@@ -263,9 +269,29 @@ void OutlineView::keyPressEvent(QKeyEvent* event)
         selection->setInKeyPress(false);
 }
 
+void OutlineView::showKeyboardContextMenu()
+{
+    // The current row's menu (the selection's, when the row is selected),
+    // shown at the row.
+    const QModelIndex row = currentIndex().siblingAtColumn(0);
+    if (!row.isValid() || !delegate_)
+        return;
+    QRect rect = visualRect(currentIndex());
+    if (!rect.intersects(viewport()->rect())) {
+        scrollTo(currentIndex());
+        rect = visualRect(currentIndex());
+    }
+    if (QMenu* menu = delegate_->menuForRow(row))
+        contextMenu_.popup(menu, row, *this, viewport()->mapToGlobal(rect.center()));
+}
+
 void OutlineView::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        showKeyboardContextMenu();
+        return;
+    }
     const QModelIndex row = indexAt(event->pos()).siblingAtColumn(0);
     if (!row.isValid() || !delegate_)
         return;

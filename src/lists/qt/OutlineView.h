@@ -6,6 +6,8 @@
 //   released on that same row (never with Ctrl or Shift, and not at all
 //   while canDoubleClickMultiSelection is set), so a selection can be dragged;
 // - leaves Space and Escape to the widgets behind it;
+// - opens the current row's context menu, at the row, on the Menu key and
+//   Shift+F10;
 // - starts drags only from selected rows (without Ctrl), group rows or the
 //   drawn content of a cell, with the dragged rows outlined meanwhile, and
 //   takes the dragged items from its delegate;
@@ -119,6 +121,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showKeyboardContextMenu();
     void startDrag(Qt::DropActions supportedActions) override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     // The selection band under a selected row, merged with selected

@@ -231,8 +231,12 @@ void PairingWindow::quickAttach(const std::vector<ManagedFont>& fonts, const Fon
 
 void PairingWindow::moveDown(KeyScrollStep step)
 {
+    // Down moves the block selection that Left and Right act on; Home and
+    // End scroll the text to its ends.
     if (step == KeyScrollStep::page)
         model_.selectNextStyle();
+    else if (step == KeyScrollStep::line)
+        text_.selectNextBlock(step);
     else
         text_.moveDown(step);
 }
@@ -241,6 +245,8 @@ void PairingWindow::moveUp(KeyScrollStep step)
 {
     if (step == KeyScrollStep::page)
         model_.selectPreviousStyle();
+    else if (step == KeyScrollStep::line)
+        text_.selectPreviousBlock(step);
     else
         text_.moveUp(step);
 }

@@ -4,6 +4,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <array>
@@ -111,30 +113,72 @@ std::string ModifierFlags::description() const
     return text;
 }
 
+namespace {
+
+struct ConnectionDeleter {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+
+// Every key of the keymap, translated (see KeyCode::Table).
+KeyCode::Table tableOf(xkb_keymap* keymap);
+
+} // namespace
+
 KeyCode::Table KeyCode::buildTable(const KeymapNames& names)
 {
-    Table table;
     std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
     if (!context)
-        return table;
+        return {};
     // Empty names fall back to XKB_DEFAULT_* and then to the library's own
     // defaults (evdev, pc105, us).
     const xkb_rule_names rules{orNull(names.rules), orNull(names.model), orNull(names.layout), orNull(names.variant),
                                orNull(names.options)};
     std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(
         xkb_keymap_new_from_names(context.get(), &rules, XKB_KEYMAP_COMPILE_NO_FLAGS));
-    if (!keymap)
-        return table;
-    std::unique_ptr<xkb_state, StateDeleter> state(xkb_state_new(keymap.get()));
+    return keymap ? tableOf(keymap.get()) : Table{};
+}
+
+KeyCode::Table KeyCode::x11Table(const char* display)
+{
+    int screen = 0;
+    std::unique_ptr<xcb_connection_t, ConnectionDeleter> connection(xcb_connect(display, &screen));
+    if (!connection || xcb_connection_has_error(connection.get()))
+        return {};
+    if (!xkb_x11_setup_xkb_extension(connection.get(), XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+        return {};
+    const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection.get());
+    if (device < 0)
+        return {};
+    std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+    if (!context)
+        return {};
+    std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(
+        xkb_x11_keymap_new_from_device(context.get(), connection.get(), device, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    return keymap ? tableOf(keymap.get()) : Table{};
+}
+
+KeyCode::Table KeyCode::sessionTable(const char* display)
+{
+    Table table = x11Table(display);
+    return table.empty() ? buildTable({}) : table;
+}
+
+namespace {
+
+KeyCode::Table tableOf(xkb_keymap* keymap)
+{
+    KeyCode::Table table;
+    std::unique_ptr<xkb_state, StateDeleter> state(xkb_state_new(keymap));
     if (!state)
         return table;
 
-    const xkb_mod_index_t shiftIndex = xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_SHIFT);
-    const xkb_mod_index_t controlIndex = xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_CTRL);
+    const xkb_mod_index_t shiftIndex = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
+    const xkb_mod_index_t controlIndex = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CTRL);
     // The third level's shift (AltGr) is Mod5 in the shipped layouts.
-    const xkb_mod_index_t levelThreeIndex = xkb_keymap_mod_get_index(keymap.get(), "Mod5");
+    const xkb_mod_index_t levelThreeIndex = xkb_keymap_mod_get_index(keymap, "Mod5");
     // The keypad types digits, as on a keyboard whose Num Lock is on.
-    const xkb_mod_index_t numLockIndex = xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_NUM);
+    const xkb_mod_index_t numLockIndex = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_NUM);
     const auto bit = [](xkb_mod_index_t index) -> xkb_mod_mask_t {
         return index == XKB_MOD_INVALID ? 0 : (xkb_mod_mask_t{1} << index);
     };
@@ -171,11 +215,13 @@ KeyCode::Table KeyCode::buildTable(const KeymapNames& names)
     return table;
 }
 
+} // namespace
+
 const KeyCode::Table& KeyCode::table()
 {
     // A function-local static is initialised exactly once, also when the
     // first lookups race.
-    static const Table shared = buildTable({});
+    static const Table shared = sessionTable();
     return shared;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Which key, with which modifier keys, types a given character on the
 // keyboard layout in use, found by translating every key of the layout with
-// libxkbcommon. The layout is the one the environment names
+// libxkbcommon. The layout is the session's: the X server's keymap where an
+// X server answers ($DISPLAY: an X11 session, or a Wayland one through
+// XWayland, whose keymap the compositor keeps to the layout it gives its own
+// clients); without one, the layout the environment names
 // (XKB_DEFAULT_RULES, _MODEL, _LAYOUT, _VARIANT, _OPTIONS), else "us".
 //
 // Key codes are Linux input key codes (evdev), 0–127. The modifier keys
@@ -70,10 +73,15 @@ struct KeyCode {
         bool empty() const { return entries.empty(); }
     };
 
-    // The process's table, for the environment's layout; built on first use.
+    // The process's table, sessionTable(); built on first use.
     static const Table& table();
     // A table for the named layout; empty when the layout does not compile.
     static Table buildTable(const KeymapNames& names);
+    // A table for the core keyboard of the X server at the display (none:
+    // $DISPLAY); empty when no server answers or it lacks the XKB extension.
+    static Table x11Table(const char* display = nullptr);
+    // x11Table(display), else buildTable() with the environment's names.
+    static Table sessionTable(const char* display = nullptr);
 
     // The entry with the highest key code that types the character; none
     // when no key does.

@@ -7,6 +7,7 @@
 // drops are refused. Main thread.
 
 #include "sidebar/NewTagDrop.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/ContainerView.h"
 
 #include <QPointer>
@@ -18,8 +19,6 @@
 class QDropEvent;
 
 namespace glyphora {
-
-class ColorButton;
 
 class NewTagDropContainer final : public ContainerView {
 public:

@@ -8,6 +8,7 @@
 #include "sidebar/qt/SidebarModel.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ContextMenuKeys.h"
 #include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/QtConversions.h"
@@ -17,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -396,11 +398,58 @@ void SidebarOutlineView::showContextMenu(int row, const QPoint& globalPosition, 
     viewport()->update();
 }
 
+void SidebarOutlineView::keyPressEvent(QKeyEvent* event)
+{
+    const int current = rowForIndex(currentIndex());
+    if (isContextMenuKey(*event)) {
+        event->accept();
+        showKeyboardContextMenu();
+        return;
+    }
+    const auto held = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && held == Qt::NoModifier) {
+        // The current row alone, as a click on it chooses it.
+        event->accept();
+        if (current < 0)
+            return;
+        const std::set<int> before = selectedRowNumbers();
+        selectRowNumbers({current});
+        const SidebarClick click = SidebarClick::between(before, selectedRowNumbers(), current, current);
+        if (delegate_)
+            delegate_->didClickRow(*this, current, click.selected, click.deselected, false);
+        return;
+    }
+    // The keys that move the current row choose what they select, as a
+    // click does: the overview follows the sidebar.
+    const std::set<int> before = selectedRowNumbers();
+    QTreeView::keyPressEvent(event);
+    const std::set<int> after = selectedRowNumbers();
+    const int reached = rowForIndex(currentIndex());
+    if (after != before && reached >= 0 && delegate_) {
+        const SidebarClick click = SidebarClick::between(before, after, reached, reached);
+        delegate_->didClickRow(*this, reached, click.selected, click.deselected, false);
+    }
+}
+
+void SidebarOutlineView::showKeyboardContextMenu()
+{
+    const QModelIndex index = currentIndex();
+    const int row = rowForIndex(index);
+    if (row < 0)
+        return;
+    const QRect rect = visualRect(index);
+    showContextMenu(row, viewport()->mapToGlobal(rect.center()), Qt::NoModifier);
+}
+
 void SidebarOutlineView::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
     if (!hasActiveWindow_())
         return;
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        showKeyboardContextMenu();
+        return;
+    }
     showContextMenu(rowAt(event->pos()), event->globalPos(), event->modifiers());
 }
 

@@ -156,6 +156,11 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void paintEvent(QPaintEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    // With the focus (given to it; it takes none by itself): the keys that
+    // move the current row report the selection they make to the delegate
+    // as a click on the row they reach, Return chooses the current row
+    // alone, and the Menu key and Shift+F10 open the current row's menu.
+    void keyPressEvent(QKeyEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
@@ -166,6 +171,7 @@ private:
     bool isDropTargetRow(const QModelIndex& index) const;
     void dropHighlightChanged();
     void showContextMenu(int row, const QPoint& globalPosition, Qt::KeyboardModifiers modifiers);
+    void showKeyboardContextMenu();
     // The hovered place of a drag at the point: an item (invalid: the
     // outline) and a child index.
     std::pair<QModelIndex, int> dropPlace(const QPoint& point) const;

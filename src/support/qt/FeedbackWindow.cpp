@@ -19,6 +19,7 @@
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/WindowPlacer.h"
+#include "ui/qt/WindowHelpers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -113,6 +114,7 @@ FeedbackWindow::FeedbackWindow(QWidget* parent)
     layout->addWidget(contentBorderView_, 1);
     layout->addLayout(footer);
     resize(520, 460);
+    closeOnEscape(*this);
     configure();
     applyAppearance();
 }

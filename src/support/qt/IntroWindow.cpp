@@ -5,6 +5,7 @@
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/WindowHelpers.h"
 #include "window/VersionChecker.h"
 
 #include <QCloseEvent>
@@ -77,6 +78,7 @@ IntroWindow::IntroWindow(Actions actions, net::HttpConfiguration http)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
     setFixedSize(800, 540);
+    closeOnEscape(*this);
 
     std::weak_ptr<bool> alive = alive_;
     auto ifAlive = [alive](std::function<void()> work) {

@@ -4,6 +4,7 @@
 #include "ui/qt/PreviewColorChooser.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/WindowHelpers.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -39,6 +40,10 @@ PreviewColorPanel::PreviewColorPanel(QWidget* parent) : QWidget(parent, Qt::Tool
     layout->setSpacing(0);
     layout->addWidget(dialog_);
     layout->addWidget(chooser_);
+    // Escape closes the panel, as Alt+F4 does; the embedded dialog would
+    // only hide itself and leave the panel empty.
+    closeOnEscape(*this);
+    closeOnEscapeFrom(*dialog_);
 
     connect(dialog_, &QColorDialog::currentColorChanged, this, [this] {
         if (settingColor_)

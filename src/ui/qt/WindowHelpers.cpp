@@ -62,8 +62,8 @@ protected:
         // and its parents let it through.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
             static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-            if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow()) {
-                window->close();
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                widget->window()->close();
                 return true;
             }
         }
@@ -76,6 +76,11 @@ protected:
 void closeOnEscape(QWidget& window)
 {
     window.installEventFilter(new EscapeCloser(&window));
+}
+
+void closeOnEscapeFrom(QWidget& inner)
+{
+    inner.installEventFilter(new EscapeCloser(&inner));
 }
 
 } // namespace glyphora

@@ -26,5 +26,9 @@ void logResponderChain(QWidget& window);
 // Escape closes the window once no widget inside it took the key (a field
 // ending its edit, a popup closing keep theirs).
 void closeOnEscape(QWidget& window);
+// The same for a widget inside a window that would take Escape for itself
+// (an embedded dialog rejects, which hides it alone): its Escape, and any
+// Escape its children let through, closes its window.
+void closeOnEscapeFrom(QWidget& inner);
 
 } // namespace glyphora

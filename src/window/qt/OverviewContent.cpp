@@ -55,6 +55,9 @@ void OverviewContent::setContentWidget(QWidget* content)
     if (content->accessibleName().isEmpty())
         content->setAccessibleName(uiText("overview.fonts.name", "Fonts", "Name of the list of fonts for screen readers"));
     view_->layout()->addWidget(content);
+    // The focus given to the overview (coming back from the detail) lands
+    // in its grid or list, where the keys go on.
+    view_->setFocusProxy(content);
 }
 
 DisplayConfig OverviewContent::displayConfig() const

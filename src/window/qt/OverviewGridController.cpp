@@ -77,6 +77,9 @@ std::vector<ManagedFont> OverviewGridController::menuFonts(std::int64_t index, s
 {
     GridSelection& selection = gridController_->selection();
     const std::shared_ptr<Container>& shown = selection.container;
+    // No cell (the menu key with no target): the selection, if any.
+    if (shown && index < 0 && selection.selection)
+        return selection.selection->fonts(*shown);
     if (!shown || index < 0 || static_cast<std::size_t>(index) >= shown->count())
         return {};
     // A cell is a row of the shown container: in a grouped grid it stands for

@@ -33,6 +33,8 @@ void OverviewTableView::setTable(QAbstractScrollArea* table)
     table_ = table;
     if (table_) {
         table_->setParent(this);
+        // The focus given to the overview lands in the table.
+        setFocusProxy(table_);
         // The overview's vertical scroller, whose track the user may hide.
         table_->setVerticalScrollBar(new FloatScroller(false, std::string("overview"), Qt::Vertical));
         table_->show();

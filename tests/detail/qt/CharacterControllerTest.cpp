@@ -159,7 +159,17 @@ TEST(CharactersTab, EscapeClearsTheSearchThenGivesUpTheFocus)
     ASSERT_TRUE(testing::waitUntil([&] { return f.tab->grid().cellCount() == 10; }));
     QTest::keyClick(&f.tab->searchField(), Qt::Key_Escape);
     EXPECT_FALSE(f.tab->searchField().hasFocus());
+    // The grid has it, so that Home, End and the pane's keys still arrive.
+    EXPECT_TRUE(testing::waitUntil([&] { return f.tab->grid().hasFocus(); }));
     EXPECT_EQ(f.tab->grid().cellCount(), 10);
+
+    // A click on a cell ends an edit of the field the same way.
+    f.tab->searchField().setFocus();
+    ASSERT_TRUE(testing::waitUntil([&] { return f.tab->searchField().hasFocus(); }));
+    GridCell* cell = f.tab->grid().cellAt(0);
+    ASSERT_TRUE(cell);
+    QTest::mouseClick(&cell->view(), Qt::LeftButton, Qt::NoModifier, cell->view().rect().center());
+    EXPECT_TRUE(testing::waitUntil([&] { return f.tab->grid().hasFocus(); }));
 }
 
 TEST(CharactersTab, CellMenusOfMappedAndUnmappedCells)

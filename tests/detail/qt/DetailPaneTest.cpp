@@ -30,6 +30,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <map>
@@ -307,6 +308,57 @@ TEST(DetailPane, SpaceClosesThePane)
     // A closed pane switches no tabs.
     QTest::keyClick(w.pane.get(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(w.pane->currentDetail(), Detail::text);
+}
+
+TEST(DetailPane, BackKeysCloseThePane)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, true},
+        {"Alt+Left", Qt::Key_Left, Qt::AltModifier, true},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, true},
+        {"Ctrl+[", Qt::Key_BracketLeft, Qt::ControlModifier, true},
+        {"Back", Qt::Key_Back, Qt::NoModifier, true},
+        {"Shift+Escape", Qt::Key_Escape, Qt::ShiftModifier, false},
+        {"Left", Qt::Key_Left, Qt::NoModifier, false},
+        {"[", Qt::Key_BracketLeft, Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        PaneWorld w;
+        ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), Detail::text, w.recordingTabs()));
+        QTest::keyClick(w.pane.get(), c.key, c.modifiers);
+        if (c.closes) {
+            EXPECT_TRUE(testing::waitUntil([&] { return w.router->stack().size() == 1; })) << c.name;
+        } else {
+            QTest::qWait(50);
+            EXPECT_EQ(w.router->stack().size(), 2u) << c.name;
+        }
+    }
+}
+
+TEST(DetailPane, BackspaceInATextFieldStaysInThePane)
+{
+    PaneWorld w;
+    ASSERT_NO_FATAL_FAILURE(w.open(w.family().front(), Detail::text, w.recordingTabs()));
+    QApplication::setActiveWindow(w.pane.get());
+    auto* field = new QLineEdit(QStringLiteral("typed"), w.pane.get());
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(testing::waitUntil([&] { return field->hasFocus(); }));
+    // The field takes its Backspace; one it lets through stays with it too.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QStringLiteral("type"));
+    QTest::keyClick(w.pane.get(), Qt::Key_Backspace);
+    QTest::qWait(50);
+    EXPECT_EQ(w.router->stack().size(), 2u);
+    // Its Escape goes on to the pane, which goes back.
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(testing::waitUntil([&] { return w.router->stack().size() == 1; }));
 }
 
 } // namespace

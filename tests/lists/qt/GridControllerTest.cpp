@@ -2,6 +2,7 @@
 
 #include "library/EmptyContainer.h"
 #include "library/FontSet.h"
+#include "lists/FontListDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "preview/PreviewCellState.h"
 #include "preview/qt/PreviewGridCell.h"
@@ -14,6 +15,8 @@
 #include "storage/ManagedTag.h"
 #include "ui/qt/CellRevealEffect.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QScrollBar>
 #include <QTest>
@@ -403,6 +406,81 @@ TEST(GridController, NavigationKeysMoveTheSelectedTargetAndShiftExtends)
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_EQ(controller.lastTargetedIndex(), 0u);
     EXPECT_TRUE(selection->qc->fonts(*container).empty());
+}
+
+namespace {
+
+// Records the details the grid asks to open.
+struct DetailRecorder final : FontListDelegate {
+    std::vector<std::string> opened;
+    void mainFontChanged(const ManagedFont&) override {}
+    std::optional<std::size_t> mainFontIndex() const override { return std::nullopt; }
+    void showDetail(const std::string& fontID) override { opened.push_back(fontID); }
+    void showDetail(const FontItem& item, std::shared_ptr<OverviewCell>) override { opened.push_back(item.id()); }
+    void showFamily(const FontItem&, std::shared_ptr<OverviewCell>) override {}
+    bool isSortedByName() const override { return true; }
+    std::shared_ptr<FontCollecting> quickCollection() override { return nullptr; }
+};
+
+} // namespace
+
+TEST(GridController, ReturnOpensTheTargetAndTheMenuKeysAskForItsMenu)
+{
+    glyphora::testing::TemporaryLibrary library;
+    std::shared_ptr<Container> container = library.storage()->makeContainer(Tag::all());
+    auto selection = std::make_shared<GridSelection>(container, std::make_shared<FontSet>(), false);
+    GridController controller(container, PreviewCellState::initialConfig(), GridLayoutMode::fill, selection);
+    DetailRecorder delegate;
+    controller.setDelegate(&delegate);
+    GridView& grid = controller.gridView();
+    grid.resize(400, 400);
+    grid.show();
+    controller.reload(Reveal::instant());
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return grid.visibleCells().size() >= 3; }));
+    std::vector<std::int64_t> menus;
+    QObject::connect(&controller, &GridController::contextMenuRequested,
+                     [&](std::int64_t index, QPoint) { menus.push_back(index); });
+
+    // Without a target: Return opens nothing, the menu keys ask for the
+    // selection's menu with no cell.
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_TRUE(delegate.opened.empty());
+    QTest::keyClick(&grid, Qt::Key_Menu);
+    EXPECT_EQ(menus, std::vector<std::int64_t>{-1});
+
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    ASSERT_EQ(controller.lastTargetedIndex(), 1u);
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+        bool asksForMenu;
+    };
+    const Case cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, true, false},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier, true, false},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false, false},
+        {"Menu", Qt::Key_Menu, Qt::NoModifier, false, true},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, false, true},
+        {"F10", Qt::Key_F10, Qt::NoModifier, false, false},
+    };
+    for (const Case& c : cases) {
+        delegate.opened.clear();
+        menus.clear();
+        QTest::keyClick(&grid, c.key, c.modifiers);
+        EXPECT_EQ(delegate.opened, c.opens ? std::vector<std::string>{container->managed(1).id}
+                                           : std::vector<std::string>{})
+            << c.name;
+        EXPECT_EQ(menus, c.asksForMenu ? std::vector<std::int64_t>{1} : std::vector<std::int64_t>{}) << c.name;
+    }
+    // The window system's own context menu event from the keyboard asks the same.
+    menus.clear();
+    QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QApplication::sendEvent(&grid, &fromKeyboard);
+    EXPECT_EQ(menus, std::vector<std::int64_t>{1});
+    controller.setDelegate(nullptr);
 }
 
 TEST(GridController, CellsShowTheirFontsActivationOnceLoaded)

@@ -348,6 +348,25 @@ TEST(PairingWindowTest, KeysStepWrapAndRemoveOnlyWithTwo)
     glyphora::testing::saveShot(window, "pairing-window-one-left");
 }
 
+TEST(PairingWindowTest, DownAndUpMoveTheBlockSelection)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    PairingModel& model = window.model();
+    const auto selected = [&model] { return model.blockSelection()->indices(); };
+    ASSERT_EQ(selected(), (std::set<std::size_t>{0}));
+    // Left and Right then act on the block the arrows reached.
+    struct Step {
+        Qt::Key key;
+        std::set<std::size_t> expected;
+    };
+    for (const Step& step : {Step{Qt::Key_Down, {1}}, Step{Qt::Key_Down, {2}}, Step{Qt::Key_Down, {2}},
+                             Step{Qt::Key_Up, {1}}, Step{Qt::Key_Up, {0}}, Step{Qt::Key_Up, {0}}}) {
+        pressPairingKey(window, step.key);
+        EXPECT_EQ(selected(), step.expected) << (step.key == Qt::Key_Down ? "down" : "up");
+    }
+}
+
 TEST(PairingWindowTest, RowDragStartsPastFivePixelsAndCtrlAsksForAnExport)
 {
     PairingRig rig;

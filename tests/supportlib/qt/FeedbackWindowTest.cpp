@@ -20,9 +20,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace glyphora;
 
@@ -288,6 +291,29 @@ TEST(FeedbackWindow, TheProgramsFormKeepsAnUnsentMessageOverClosing)
     window->close();
     Preferences::shared().set(service, Preferences::feedbackServiceURL());
     resetContact();
+}
+
+TEST(FeedbackWindow, EscapeFromAnyFieldClosesTheFormAndKeepsTheText)
+{
+    FeedbackWindow window;
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> target;
+    };
+    const Case cases[] = {
+        {"message", [&] { return window.contentField(); }},
+        {"name", [&] { return window.nameField(); }},
+        {"email", [&] { return window.emailField(); }},
+        {"window", [&]() -> QWidget* { return &window; }},
+    };
+    for (const Case& c : cases) {
+        window.show(std::nullopt);
+        window.contentField()->setPlainText("Half a message");
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return window.isVisible(); })) << c.name;
+        QTest::keyClick(c.target(), Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible()) << c.name;
+        EXPECT_EQ(window.contentField()->toPlainText(), QStringLiteral("Half a message")) << c.name;
+    }
 }
 
 TEST(FeedbackWindow, ShowingTheFormLogsWhatTheProgramHoldsOpen)

@@ -12,6 +12,7 @@
 #include "ui/qt/PreviewColorChooser.h"
 
 #include <QColorDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -65,6 +66,23 @@ TEST_F(PreviewColorPanelTest, IsOurOwnButtonlessDialog)
     EXPECT_FALSE(dialog->isWindow());
     EXPECT_EQ(panel.windowType(), Qt::Tool);
     EXPECT_EQ(toSRGB(dialog->currentColor()), toSRGB(toQColor(Theme::current().PreviewTypography)));
+}
+
+TEST_F(PreviewColorPanelTest, EscapeClosesThePanelFromTheDialogItHolds)
+{
+    // The embedded dialog would take Escape and hide itself alone, leaving
+    // an empty panel: wherever the key lands, the panel closes whole.
+    QColorDialog* dialog = panel.colorDialog();
+    QLineEdit* field = dialog->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    for (QWidget* target : {static_cast<QWidget*>(field), static_cast<QWidget*>(dialog),
+                            static_cast<QWidget*>(panel.chooser()), static_cast<QWidget*>(&panel)}) {
+        manager->showColorPanel(false, false);
+        ASSERT_TRUE(glyphora::testing::waitUntil([this] { return panel.isVisible(); }));
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(panel.isVisible()) << target->metaObject()->className();
+        EXPECT_TRUE(dialog->isVisibleTo(&panel)) << target->metaObject()->className();
+    }
 }
 
 TEST_F(PreviewColorPanelTest, PickingStoresTheTargetedColourAndTheSwatchesShowIt)
