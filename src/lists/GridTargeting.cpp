@@ -12,6 +12,10 @@ std::optional<std::size_t> gridTarget(std::optional<std::size_t> current, GridTa
     const auto count = static_cast<std::int64_t>(shape.count);
     const std::int64_t last = count - 1;
     const bool forward = move == GridTargetMove::next || move == GridTargetMove::down;
+    // Home and End reach the first and the last cell from anywhere, with
+    // or without a target.
+    if ((move == GridTargetMove::up || move == GridTargetMove::down) && step == KeyScrollStep::document)
+        return static_cast<std::size_t>(forward ? last : 0);
     // A target the grid no longer has counts as none.
     if (!current || static_cast<std::int64_t>(*current) > last)
         return static_cast<std::size_t>(forward ? 0 : last);

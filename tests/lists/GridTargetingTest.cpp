@@ -37,6 +37,8 @@ TEST(GridTargeting, MovesWithinTheGrid)
         {"to the start", 7, M::up, S::document, 0},
         {"no target, forward: the first", std::nullopt, M::down, S::line, 0},
         {"no target, back: the last", std::nullopt, M::previous, S::line, 9},
+        {"no target, Home: the first", std::nullopt, M::up, S::document, 0},
+        {"no target, End: the last", std::nullopt, M::down, S::document, 9},
         {"a target beyond the grid counts as none", 42, M::next, S::line, 0},
     };
     for (const Case& c : cases)
