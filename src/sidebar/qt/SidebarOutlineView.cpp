@@ -1,5 +1,7 @@
 #include "sidebar/qt/SidebarOutlineView.h"
 
+#include "ui/qt/FocusRing.h"
+
 #include "foundation/Preferences.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "sidebar/SidebarClick.h"
@@ -731,6 +733,15 @@ void SidebarOutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& 
     cell.rect = cellRect(index);
     cell.state &= ~QStyle::State_Selected;
     itemDelegateForIndex(index)->paint(painter, cell, index);
+    // The row the keys act on, while the sidebar has the keyboard focus.
+    if (hasFocus() && index == currentIndex()) {
+        const Rect row{{0, double(option.rect.y())}, {double(viewport()->width()), double(option.rect.height())}};
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        focusring::paint(*painter, toQRectF(SidebarMetrics::selectionFrame(row)), SidebarMetrics::rowCornerRadius,
+                         focusring::backgroundOf(*viewport()));
+        painter->restore();
+    }
 }
 
 void SidebarOutlineView::paintEvent(QPaintEvent* event)

@@ -396,6 +396,25 @@ TEST_F(AppFocusMarks, EveryToolbarControlShowsTheFocusInEveryTheme)
             testing::saveShot(tools, QStringLiteral("focus-%1-%2").arg(QString::fromLatin1(name)).arg(
                                          std::find(controls.begin(), controls.end(), control) - controls.begin()));
         }
+        // The sidebar marks the row the keys act on while it has the focus.
+        SCOPED_TRACE(std::string(name) + " sidebar");
+        QWidget* rows = world.outline().viewport();
+        tools.searchField()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        const QImage without = testing::shownInWindow(*rows);
+        world.outline().setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(world.outline().hasFocus());
+        QCoreApplication::processEvents();
+        const QImage with = testing::shownInWindow(*rows);
+        ASSERT_EQ(with.size(), without.size());
+        const QColor background = focusring::backgroundOf(*rows);
+        int marked = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y) && isLegibleOn(with.pixelColor(x, y), background))
+                    ++marked;
+        EXPECT_GE(marked, 40) << "background " << background.name().toStdString();
+        testing::saveShot(*rows, QStringLiteral("focus-%1-sidebar").arg(QString::fromLatin1(name)));
     }
 }
 
