@@ -1453,13 +1453,7 @@ Database::textsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& key
 PredicateCompiler Database::compilerFor(const ClassSchema& cls)
 {
     PredicateCompiler compiler(cls);
-    compiler.sizeListsWith([this](const CompiledSQL& keys, std::size_t atMost) {
-        auto statement = impl_->connection->prepare("SELECT count(*) FROM (SELECT 1 FROM (" + keys.sql + ") LIMIT ?)");
-        std::vector<StoredValue> bindings = keys.bindings;
-        bindings.emplace_back(static_cast<std::int64_t>(std::min<std::size_t>(atMost, INT64_MAX)));
-        statement.bind(bindings);
-        return statement.step() ? static_cast<std::size_t>(statement.columnInt(0)) : std::size_t(0);
-    });
+    compiler.sizeListsWith(PredicateCompiler::countingOn(*impl_->connection));
     return compiler;
 }
 

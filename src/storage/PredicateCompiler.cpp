@@ -3,9 +3,11 @@
 #include "foundation/Error.h"
 #include "storage/Database.h"
 #include "storage/PackedKeys.h"
+#include "storage/Sqlite.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -273,6 +275,17 @@ bool PredicateCompiler::listsThroughIndex(const StorePredicate& predicate) const
         return false;
     const Path path = resolve(predicate.keyPath());
     return path.shape == Path::Shape::elements && path.list && !path.list->packed;
+}
+
+PredicateCompiler::ListSizer PredicateCompiler::countingOn(sqlite::Connection& connection)
+{
+    return [&connection](const CompiledSQL& keys, std::size_t atMost) {
+        auto statement = connection.prepare("SELECT count(*) FROM (SELECT 1 FROM (" + keys.sql + ") LIMIT ?)");
+        std::vector<StoredValue> bindings = keys.bindings;
+        bindings.emplace_back(static_cast<std::int64_t>(std::min<std::size_t>(atMost, INT64_MAX)));
+        statement.bind(bindings);
+        return statement.step() ? static_cast<std::size_t>(statement.columnInt(0)) : std::size_t(0);
+    };
 }
 
 std::vector<std::size_t> PredicateCompiler::conjunctionOrder(const std::vector<StorePredicate>& parts)

@@ -31,6 +31,10 @@
 
 namespace glyphora {
 
+namespace sqlite {
+class Connection;
+}
+
 // Appends the text to a JSON array being built as a JSON string, for json_each().
 void appendJSONString(std::string& out, const std::string& text);
 
@@ -59,6 +63,8 @@ public:
     // them apart and takes the first, which may be the largest.
     using ListSizer = std::function<std::size_t(const CompiledSQL& keys, std::size_t atMost)>;
     void sizeListsWith(ListSizer sizer) { sizer_ = std::move(sizer); }
+    // The sizer that counts on this connection (which must outlive it).
+    static ListSizer countingOn(sqlite::Connection& connection);
 
     // An expression that is 1 for the rows of "o" that match and 0 for the others.
     CompiledSQL compile(const StorePredicate& predicate);

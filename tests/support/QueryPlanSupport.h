@@ -10,8 +10,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,13 +43,7 @@ inline std::string fontQueryPlan(const std::filesystem::path& file, const StoreP
 {
     PredicateCompiler compiler(LibrarySchema::shared().classNamed("ManagedFont"));
     sqlite::Connection counting(file, sqlite::Connection::Mode::readOnly);
-    compiler.sizeListsWith([&](const CompiledSQL& keys, std::size_t atMost) {
-        auto statement = counting.prepare("SELECT count(*) FROM (SELECT 1 FROM (" + keys.sql + ") LIMIT ?)");
-        std::vector<StoredValue> bindings = keys.bindings;
-        bindings.emplace_back(static_cast<std::int64_t>(std::min<std::size_t>(atMost, INT64_MAX)));
-        statement.bind(bindings);
-        return statement.step() ? static_cast<std::size_t>(statement.columnInt(0)) : std::size_t(0);
-    });
+    compiler.sizeListsWith(PredicateCompiler::countingOn(counting));
     CompiledSQL where = compiler.compile(predicate);
     return queryPlan(file,
                      "SELECT o.\"_key\" FROM \"font\" AS o WHERE (" + where.sql + ") " + compiler.orderBy(sort),
