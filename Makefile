@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test install build configure bootstrap bench fuzz sweep clean refdata
+.PHONY: run test install uninstall build configure bootstrap bench fuzz sweep clean refdata
 
 bootstrap:
 	@scripts/bootstrap
@@ -16,7 +16,9 @@ configure: bootstrap
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+# `make run` builds the program alone; the tests and benchmarks are built by `make test`.
+run: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target glyphora
 	$(BUILD_DIR)/glyphora
 
 test: build
@@ -34,6 +36,12 @@ install: configure
 	sudo=; if [ ! -w "$$target" ] && [ "$$(id -u)" -ne 0 ]; then sudo=sudo; fi; \
 	echo "installing into $(DESTDIR)$(PREFIX)"; \
 	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# `make uninstall [DESTDIR=...]`: removes what the last `make install` from
+# BUILD_DIR put, as its install_manifest.txt lists it (DESTDIR included); the
+# desktop's caches are brought up to date unless DESTDIR is given.
+uninstall:
+	@DESTDIR="$(DESTDIR)" scripts/uninstall $(BUILD_DIR)
 
 # Rebuilds resources/bin from the Unicode, iso-codes and HarfBuzz data on this machine.
 refdata: configure

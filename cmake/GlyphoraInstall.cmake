@@ -11,8 +11,36 @@ install(TARGETS glyphora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${GLYPHORA_RESOURCE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/glyphora
   PATTERN assets EXCLUDE
   PATTERN desktop EXCLUDE)
-install(FILES ${GLYPHORA_RESOURCE_DIR}/desktop/${GLYPHORA_DESKTOP_ID}.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry names the installed program by its full path: a prefix
+# whose bin is not on the session's PATH (/opt, or ~/.local before the next
+# login) would otherwise give a menu entry and file associations that start
+# nothing. The path is the install's own prefix (--prefix wins over the
+# configured one), written when installing; DESTDIR stays out of it.
+set(GLYPHORA_INSTALL_ENTRY [[
+  set(bindir "@CMAKE_INSTALL_BINDIR@")
+  if(NOT IS_ABSOLUTE "${bindir}")
+    set(bindir "${CMAKE_INSTALL_PREFIX}/${bindir}")
+  endif()
+  set(program "${bindir}/glyphora")
+  # The entry format's quoting: a path with a reserved character is quoted,
+  # with " ` $ and \ escaped inside the quotes, and the value's own escape
+  # then doubles every backslash.
+  if(program MATCHES "[^A-Za-z0-9/._+,:@%-]")
+    string(REPLACE "\\" "\\\\" program "${program}")
+    string(REPLACE "\"" "\\\"" program "${program}")
+    string(REPLACE "`" "\\`" program "${program}")
+    string(REPLACE "$" "\\$" program "${program}")
+    set(program "\"${program}\"")
+    string(REPLACE "\\" "\\\\" program "${program}")
+  endif()
+  file(READ "@GLYPHORA_RESOURCE_DIR@/desktop/@GLYPHORA_DESKTOP_ID@.desktop" entry)
+  string(REPLACE "\nExec=glyphora " "\nExec=${program} " entry "${entry}")
+  set(staged "@CMAKE_BINARY_DIR@/install-entry/@GLYPHORA_DESKTOP_ID@.desktop")
+  file(WRITE "${staged}" "${entry}")
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DATADIR@/applications" TYPE FILE FILES "${staged}")
+]])
+string(CONFIGURE "${GLYPHORA_INSTALL_ENTRY}" GLYPHORA_INSTALL_ENTRY @ONLY)
+install(CODE "${GLYPHORA_INSTALL_ENTRY}")
 install(FILES ${GLYPHORA_RESOURCE_DIR}/desktop/${GLYPHORA_DESKTOP_ID}.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${GLYPHORA_RESOURCE_DIR}/assets/appIcon.svg

@@ -310,6 +310,10 @@ void AppDelegate::handleSecondStart(const std::vector<std::filesystem::path>& ur
         }
         return;
     }
+    // Files handed over by a second start come forward as at a first start:
+    // the window first, so that the import's question and its result are seen.
+    if (appManager_)
+        appManager_->showMainWindow();
     handleOpen(urls);
 }
 

@@ -1,6 +1,7 @@
 #include "app/OpenRequests.h"
 
 #include "foundation/LogWrapper.h"
+#include "library/TagBackup.h"
 #include "foundation/Support.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ std::vector<std::string> OpenRequests::decode(std::string_view message)
 
 OpenRequests::Destination OpenRequests::destination(const std::vector<fs::path>& files)
 {
-    if (files.size() == 1 && files.front().extension() == ".glyphora-backup")
+    if (files.size() == 1 && TagBackup::isBackupFile(files.front()))
         return Destination::backupImporter;
     return Destination::coordinator;
 }

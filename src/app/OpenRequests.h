@@ -38,9 +38,9 @@ struct OpenRequests {
         backupImporter, // restores the backup, after asking
         coordinator,    // the running coordinator's open(urls)
     };
-    // Exactly one file whose extension is "glyphora-backup" (case counts) is
-    // a backup to restore; anything else, two backups as well, goes to the
-    // coordinator.
+    // Exactly one file whose extension is "glyphora-backup" (in any case, as
+    // the desktop's MIME globs match it) is a backup to restore; anything
+    // else, two backups as well, goes to the coordinator.
     static Destination destination(const std::vector<std::filesystem::path>& files);
 };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/BoundedJson.h"
 #include "foundation/Error.h"
+#include "foundation/TextHelpers.h"
 #include "storage/TagRepo.h"
 
 #include <nlohmann/json.hpp>
@@ -335,6 +336,12 @@ TagBackup TagBackup::sorted() const
         std::stable_sort(copy.fontData->begin(), copy.fontData->end(),
                          [&](const FontDataDescriptor& a, const FontDataDescriptor& b) { return byFont(a.font, b.font); });
     return copy;
+}
+
+bool TagBackup::isBackupFile(const std::filesystem::path& file)
+{
+    const std::string extension = file.extension().string();
+    return !extension.empty() && lowercased(std::string_view(extension).substr(1)) == fileExtension;
 }
 
 } // namespace glyphora

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct TagBackup {
     static constexpr std::int64_t currentVersion = 5;
     // The extension of backup files.
     static constexpr std::string_view fileExtension = "glyphora-backup";
+    // Whether `file` ends in "." + fileExtension, in any case: the desktop's
+    // MIME globs match it so, and send such a file to the program.
+    static bool isBackupFile(const std::filesystem::path& file);
     // The largest document read, the deepest nesting and the most values
     // (keys, texts, numbers, containers) accepted in it: each tagged font
     // costs six values (its name and its file's record), so a library of

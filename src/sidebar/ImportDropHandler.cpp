@@ -1,6 +1,7 @@
 #include "sidebar/ImportDropHandler.h"
 
 #include "foundation/LogWrapper.h"
+#include "library/TagBackup.h"
 #include "foundation/Support.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ ImportDropHandler::DraggingType ImportDropHandler::draggingType(const std::vecto
 {
     if (urls.empty())
         return DraggingType::none;
-    if (urls.size() == 1 && urls.front().extension() == backupExtension)
+    if (urls.size() == 1 && TagBackup::isBackupFile(urls.front()))
         return DraggingType::backup;
     for (const auto& url : urls) {
         std::error_code ignored;
@@ -119,7 +120,7 @@ void ImportDropHandler::performDrop(const DropDrag& drag, const std::optional<Ta
 
 void ImportDropHandler::handleDroppedURLs(const std::vector<fs::path>& urls, const std::optional<Tag>& tag)
 {
-    if (urls.size() == 1 && urls.front().extension() == backupExtension) {
+    if (urls.size() == 1 && TagBackup::isBackupFile(urls.front())) {
         if (restoreBackup_)
             restoreBackup_(urls.front());
         else

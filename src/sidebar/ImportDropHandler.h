@@ -56,9 +56,6 @@ public:
                       std::function<void(const std::filesystem::path&)> restoreBackup = nullptr);
     virtual ~ImportDropHandler() = default;
 
-    // The drag's file extension of a backup document.
-    static constexpr const char* backupExtension = ".glyphora-backup";
-
     // What the URLs would import (or restore).
     static DraggingType draggingType(const std::vector<std::filesystem::path>& urls);
     // Canonical paths of the existing ones, in order, each once.

@@ -142,7 +142,9 @@ TEST_F(AppDelegateTest, OneBackupFileIsRestoredAndEverythingElseGoesToTheRunning
     };
     const Case cases[] = {
         {{"/tmp/x.glyphora-backup"}, true},
-        {{"/tmp/x.GLYPHORA-BACKUP"}, false},
+        {{"/tmp/x.GLYPHORA-BACKUP"}, true},
+        {{"/tmp/x.Glyphora-Backup"}, true},
+        {{"/tmp/x.glyphora-backup.otf"}, false},
         {{"/tmp/x.glyphora-backup", "/tmp/y.glyphora-backup"}, false},
         {{"/tmp/x.glyphora-backup", "/tmp/font.otf"}, false},
     };
@@ -161,10 +163,16 @@ TEST_F(AppDelegateTest, OneBackupFileIsRestoredAndEverythingElseGoesToTheRunning
             EXPECT_EQ(manager->opened, std::vector<std::vector<fs::path>>{c.files});
         }
     }
-    // A bare second start brings the window forward.
+    // A second start brings the window forward, bare or with files, before
+    // the files are opened: a font opened while the program runs is seen.
     manager->calls.clear();
     delegate->handleSecondStart({});
     EXPECT_EQ(manager->calls, std::vector<std::string>{"showMainWindow"});
+    manager->calls.clear();
+    manager->opened.clear();
+    delegate->handleSecondStart({"/tmp/font.otf"});
+    EXPECT_EQ(manager->calls, (std::vector<std::string>{"showMainWindow", "open"}));
+    EXPECT_EQ(manager->opened, std::vector<std::vector<fs::path>>{{"/tmp/font.otf"}});
 }
 
 TEST_F(AppDelegateTest, TheBackgroundLaunchNeedsThePreferenceTheSwitchAndATray)

@@ -80,7 +80,7 @@ TEST(OpenRequests, ASingleBackupGoesToTheImporter)
     };
     const Case cases[] = {
         {"one backup", {"/home/al/Sample.glyphora-backup"}, D::backupImporter},
-        {"the extension in capitals", {"/home/al/Sample.GLYPHORA-BACKUP"}, D::coordinator},
+        {"the extension in capitals, as the desktop's globs match it", {"/home/al/Sample.GLYPHORA-BACKUP"}, D::backupImporter},
         {"two backups", {"/a/one.glyphora-backup", "/a/two.glyphora-backup"}, D::coordinator},
         {"a backup with a font", {"/a/one.glyphora-backup", "/a/Sample.otf"}, D::coordinator},
         {"a font", {"/a/Sample.otf"}, D::coordinator},

@@ -68,6 +68,7 @@ TEST_F(ImportDropHandlerTest, TheTypeSaysWhatADropWouldImport)
         {{root / "A", root / "font.ttf"}, DraggingType::files},
         {{root / "font.ttf"}, DraggingType::files},
         {{root / "tags.glyphora-backup"}, DraggingType::backup},
+        {{root / "TAGS.GLYPHORA-BACKUP"}, DraggingType::backup},
         // With other files a backup is one file more to import.
         {{root / "tags.glyphora-backup", root / "font.ttf"}, DraggingType::files},
         {{}, DraggingType::none},

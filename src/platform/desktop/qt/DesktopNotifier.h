@@ -32,8 +32,9 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         // Whether the application is the active one; by default Qt's state.
         std::function<bool()> applicationIsActive;
-        // The icon name the desktop shows beside the notification.
-        QString icon = QStringLiteral("glyphora");
+        // The icon the desktop shows beside the notification: the installed
+        // icon, named as the desktop entry.
+        QString icon = QStringLiteral("com.tallowmere.glyphora");
     };
 
     // Made on the main thread. `alerter` shows the in-application alert and

@@ -61,6 +61,8 @@ TEST_F(DesktopNotifierTest, ANotificationOfTheSameKindReplacesTheLastOne)
 
     const auto& calls = server->calls;
     EXPECT_EQ(calls[0].appName, "Glyphora");
+    // The icon is named as it is installed (share/icons/hicolor/.../com.tallowmere.glyphora.svg).
+    EXPECT_EQ(calls[0].icon, "com.tallowmere.glyphora");
     EXPECT_EQ(calls[0].replacesId, 0u);
     EXPECT_EQ(calls[0].summary, "Could not switch font");
     EXPECT_EQ(calls[0].body, "Font A is missing");
