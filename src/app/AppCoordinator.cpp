@@ -1,4 +1,5 @@
 #include "app/AppCoordinator.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 #include "app/StorageServices.h"
 #include "exchange/BackupExporter.h"
@@ -50,7 +51,16 @@ std::shared_ptr<AppCoordinator> AppCoordinator::make(Environment environment)
     if (!environment.runBackup)
         environment.runBackup = [](std::function<void()> work) { DispatchQueue::global().async(std::move(work)); };
 
-    std::shared_ptr<AppCoordinator> coordinator(new AppCoordinator(std::move(environment)));
+    // Work on the storage and action queues holds the coordinator for a
+    // moment through weak references. When the program quits meanwhile, such
+    // a worker may drop the last reference: the coordinator, its windows and
+    // their timers are then ended on the main thread, never on the worker.
+    std::shared_ptr<AppCoordinator> coordinator(new AppCoordinator(std::move(environment)), [](AppCoordinator* ended) {
+        if (DispatchQueue::main().isCurrent())
+            delete ended;
+        else
+            DispatchQueue::main().async([ended] { delete ended; });
+    });
     Environment& env = coordinator->environment_;
     std::shared_ptr<PersistentStore::Store> store = env.openStore();
     coordinator->storage_ = MainStorage::make(store);

@@ -465,5 +465,34 @@ TEST_F(AppCoordinatorTest, OpeningNoFilesStillLogsTheCount)
     drainMainQueue();
 }
 
+TEST_F(AppCoordinatorTest, AWorkerThatDropsTheLastReferenceLeavesTheEndToTheMainThread)
+{
+    // A quit while an import finishes: the import's worker held the
+    // coordinator through a weak reference when the main thread let go.
+    std::thread::id endedOn;
+    bool ended = false;
+    {
+        // The marker lives exactly as long as the coordinator's environment.
+        std::shared_ptr<int> marker(new int(0), [&](int* value) {
+            endedOn = std::this_thread::get_id();
+            ended = true;
+            delete value;
+        });
+        AppCoordinator::Environment environment;
+        environment.factory = factory;
+        environment.openStore = [this] { return store->create(); };
+        environment.mainQueue = clock;
+        environment.center = &center;
+        environment.runBackup = [marker](std::function<void()>) {};
+        coordinator = AppCoordinator::make(std::move(environment));
+    }
+    std::thread worker([held = std::move(coordinator)]() mutable { held.reset(); });
+    worker.join();
+    EXPECT_FALSE(ended) << "ended on the worker";
+    drainMainQueue([&] { return ended; }, 5000ms);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(endedOn, std::this_thread::get_id());
+}
+
 } // namespace
 } // namespace glyphora
