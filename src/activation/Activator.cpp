@@ -78,6 +78,20 @@ std::vector<ManagedFont> facesOf(Database& database, const std::vector<ManagedBo
     return faces;
 }
 
+// The outcome of a request as far as its sorting tells: the fonts that were
+// active already, in conflict or duplicates. What was registered or failed
+// is added by the caller.
+ActivationResult sortedOutcome(Database& database, const Activator::Partition& sorted,
+                               std::optional<ResolveResult> conflictResolution)
+{
+    ActivationResult result;
+    result.alreadyActive = facesOf(database, sorted.active);
+    result.conflicts = facesOf(database, sorted.conflicts);
+    result.duplicates = facesOf(database, sorted.duplicates);
+    result.conflictResolution = std::move(conflictResolution);
+    return result;
+}
+
 void append(std::vector<ManagedFont>& into, std::vector<ManagedFont> fonts)
 {
     into.insert(into.end(), std::make_move_iterator(fonts.begin()), std::make_move_iterator(fonts.end()));
@@ -332,11 +346,8 @@ void Activator::activate(const std::vector<ManagedFont>& fonts, bool temporarily
     switch (resolution) {
     case ConflictResolutionOption::stop: {
         auto db = database();
-        ActivationResult result;
+        ActivationResult result = sortedOutcome(*db, sorted, std::nullopt);
         result.failed = facesOf(*db, sorted.toRegister);
-        result.alreadyActive = facesOf(*db, sorted.active);
-        result.conflicts = facesOf(*db, sorted.conflicts);
-        result.duplicates = facesOf(*db, sorted.duplicates);
         callback(std::move(result));
         return;
     }
@@ -467,7 +478,7 @@ void Activator::registerPartition(Partition sorted, bool temporarily, std::optio
         if (!errors.empty())
             Support::logger().warning({"Register errors", describe(errors)});
         auto db = self->database();
-        ActivationResult result;
+        ActivationResult result = sortedOutcome(*db, *shared, resolveResult);
         auto facesAt = [&](const fs::path& url) {
             const ManagedBookmark* bookmark = index.find(url);
             return bookmark ? facesOf(*db, {*bookmark}) : std::vector<ManagedFont>{};
@@ -476,10 +487,6 @@ void Activator::registerPartition(Partition sorted, bool temporarily, std::optio
             append(result.success, facesAt(url));
         for (const fs::path& url : failed)
             append(result.failed, facesAt(url));
-        result.alreadyActive = facesOf(*db, shared->active);
-        result.conflicts = facesOf(*db, shared->conflicts);
-        result.duplicates = facesOf(*db, shared->duplicates);
-        result.conflictResolution = resolveResult;
         // The listing reads the store and asks the registry about every font: only for a debug log.
         if (Support::logger().hasChannel(LogWrapper::Severity::debug))
             Support::logger().debug({"Activated", self->listForm(result)});
@@ -521,12 +528,8 @@ void Activator::registerPartition(Partition sorted, bool temporarily, std::optio
     } catch (const std::exception& error) {
         Support::logger().warning({"Could not activate", error.what()});
         auto db = database();
-        ActivationResult result;
+        ActivationResult result = sortedOutcome(*db, *shared, std::move(resolveResult));
         result.failed = facesOf(*db, shared->toRegister);
-        result.alreadyActive = facesOf(*db, shared->active);
-        result.conflicts = facesOf(*db, shared->conflicts);
-        result.duplicates = facesOf(*db, shared->duplicates);
-        result.conflictResolution = std::move(resolveResult);
         callback(std::move(result));
     }
 }

@@ -154,11 +154,17 @@ bool planLevel(std::vector<ListRow>& rows, const CollectionChange::Update& updat
         return made;
     };
 
-    if (moves == 0) {
-        // Insertions alone: runs from the top, each at its final place.
+    // The new rows (those no moved row stands for), in runs from the top,
+    // each at its final place.
+    auto insertNewRows = [&] {
         for (std::size_t i = 0; i < insertions.size();) {
+            if (partner[i] != none) {
+                ++i;
+                continue;
+            }
             std::size_t last = i;
-            while (last + 1 < insertions.size() && insertions[last + 1] == insertions[last] + 1)
+            while (last + 1 < insertions.size() && partner[last + 1] == none &&
+                   insertions[last + 1] == insertions[last] + 1)
                 ++last;
             RowStep step;
             step.kind = RowStep::Kind::insertion;
@@ -169,6 +175,11 @@ bool planLevel(std::vector<ListRow>& rows, const CollectionChange::Update& updat
             steps.push_back(std::move(step));
             i = last + 1;
         }
+    };
+
+    if (moves == 0) {
+        // Insertions alone.
+        insertNewRows();
         return true;
     }
 
@@ -211,23 +222,7 @@ bool planLevel(std::vector<ListRow>& rows, const CollectionChange::Update& updat
         current.erase(current.begin() + static_cast<std::ptrdiff_t>(from));
         current.insert(current.begin() + static_cast<std::ptrdiff_t>(to), row);
     }
-    for (std::size_t i = 0; i < insertions.size();) {
-        if (partner[i] != none) {
-            ++i;
-            continue;
-        }
-        std::size_t last = i;
-        while (last + 1 < insertions.size() && partner[last + 1] == none && insertions[last + 1] == insertions[last] + 1)
-            ++last;
-        RowStep step;
-        step.kind = RowStep::Kind::insertion;
-        step.group = group;
-        step.first = std::size_t(insertions[i]);
-        step.last = std::size_t(insertions[last]);
-        step.rows = newRows(step.first, step.last, i);
-        steps.push_back(std::move(step));
-        i = last + 1;
-    }
+    insertNewRows();
     return true;
 }
 

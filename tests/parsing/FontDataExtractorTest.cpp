@@ -3,6 +3,7 @@
 // against values computed here from the file's bytes.
 
 #include "parsing/FontDataExtractor.h"
+#include "DigestExpectations.h"
 
 #include "parsing/FeatureExtractor.h"
 #include "parsing/VariationExtractor.h"
@@ -13,7 +14,6 @@
 #include "SfntFixtureTables.h"
 #include "TestEnvironment.h"
 
-#include <openssl/sha.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,6 +43,9 @@ using ::testing::Not;
 
 namespace {
 
+using glyphora::testing::littleEndian64;
+using glyphora::testing::sha256Prefix;
+
 using FigureSpacing = FontFeature::FigureSpacing;
 using FigureStyle = FontFeature::FigureStyle;
 
@@ -60,25 +63,6 @@ std::int64_t djb2(std::u32string_view scalars)
     for (char32_t scalar : scalars)
         state = state * 33 + scalar;
     return static_cast<std::int64_t>(state);
-}
-
-// The first 8 bytes of SHA-256(bytes), least significant first.
-std::int64_t sha256Prefix(const std::string& bytes)
-{
-    unsigned char hash[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), hash);
-    std::uint64_t value = 0;
-    for (int index = 7; index >= 0; --index)
-        value = value << 8 | hash[index];
-    return static_cast<std::int64_t>(value);
-}
-
-std::string littleEndian64(std::uint64_t value)
-{
-    std::string bytes;
-    for (int index = 0; index < 8; ++index)
-        bytes += static_cast<char>((value >> (8 * index)) & 0xFF);
-    return bytes;
 }
 
 std::string headBytes(const std::string& fixtureFile, std::uint32_t faceIndex = 0)

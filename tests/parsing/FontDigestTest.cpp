@@ -2,8 +2,8 @@
 // means: DJB2 by hand over code points, SHA-256 by OpenSSL's one-shot call.
 
 #include "parsing/FontDigest.h"
+#include "DigestExpectations.h"
 
-#include <openssl/sha.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,9 @@
 using namespace glyphora;
 
 namespace {
+
+using glyphora::testing::littleEndian64;
+using glyphora::testing::sha256Prefix;
 
 using TableType = FontFormat::TableType;
 using Outline = FontFormat::Outline;
@@ -83,24 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FontDigestVersion1, WorkedValueOfTheExtensionAlone)
 {
     EXPECT_EQ(FontDigest::version1({}, {}, {}, FontFormat {}, "font.otf"), 193501806);
-}
-
-std::int64_t sha256Prefix(const std::string& bytes)
-{
-    unsigned char hash[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), hash);
-    std::uint64_t value = 0;
-    for (int index = 7; index >= 0; --index)
-        value = value << 8 | hash[index];
-    return static_cast<std::int64_t>(value);
-}
-
-std::string littleEndian64(std::uint64_t value)
-{
-    std::string bytes;
-    for (int index = 0; index < 8; ++index)
-        bytes += static_cast<char>((value >> (8 * index)) & 0xFF);
-    return bytes;
 }
 
 struct Version2Case {

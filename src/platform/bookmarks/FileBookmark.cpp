@@ -1,4 +1,5 @@
 #include "platform/bookmarks/FileBookmark.h"
+#include "platform/paths/Paths.h"
 
 #include "foundation/Error.h"
 
@@ -41,17 +42,6 @@ using BookmarkError = FileBookmark::BookmarkError;
     }
 }
 
-std::optional<fs::path> realPath(const fs::path& path, int* errorNumber = nullptr)
-{
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) {
-        if (errorNumber)
-            *errorNumber = errno;
-        return std::nullopt;
-    }
-    return fs::path(resolved.get());
-}
-
 struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
@@ -69,7 +59,7 @@ public:
     {
         if (spent() || depth < 0)
             return std::nullopt;
-        auto canonical = realPath(folder);
+        auto canonical = paths::realPath(folder);
         if (!canonical)
             return std::nullopt;
         std::deque<std::pair<fs::path, int>> pending{{*canonical, depth}};
@@ -145,7 +135,7 @@ FileBookmark::Data FileBookmark::create(const fs::path& path, std::uint32_t opti
         raiseFor(error.value(), path);
 
     int errorNumber = 0;
-    auto canonical = realPath(absolute, &errorNumber);
+    auto canonical = paths::realPath(absolute, &errorNumber);
     if (!canonical)
         raiseFor(errorNumber, absolute);
     auto identity = FileIdentity::read(*canonical, &errorNumber);
@@ -208,7 +198,7 @@ FileBookmark::Resolution FileBookmark::resolve(const Data& data, std::uint32_t /
     // Something of the same kind stands at the path (links followed): the
     // item was replaced there, and the path is what the user chose.
     if (atPath) {
-        if (auto canonical = realPath(record.path)) {
+        if (auto canonical = paths::realPath(record.path)) {
             auto replacement = FileIdentity::read(*canonical);
             if (replacement && replacement->kind == wanted.kind)
                 return resolution(*canonical, true);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -158,6 +159,17 @@ const std::vector<std::string>& systemFontFolders()
 {
     static const std::vector<std::string> folders{"/usr/share/fonts/", "/usr/local/share/fonts/"};
     return folders;
+}
+
+std::optional<fs::path> realPath(const fs::path& path, int* errorNumber)
+{
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) {
+        if (errorNumber)
+            *errorNumber = errno;
+        return std::nullopt;
+    }
+    return fs::path(resolved.get());
 }
 
 } // namespace glyphora::paths

@@ -3,6 +3,7 @@
 // names Glyphora's own place is created on first use.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ std::filesystem::path runtime();
 // $XDG_DATA_DIRS, or "/usr/local/share/" and "/usr/share/" when it is unset
 // or empty; relative entries are left out.
 std::vector<std::filesystem::path> dataDirs();
+
+// The path with every link and dot folder resolved (realpath(3)); none when
+// some part of it is missing or unreadable, with errno's value in
+// `errorNumber` when given.
+std::optional<std::filesystem::path> realPath(const std::filesystem::path& path, int* errorNumber = nullptr);
 
 // What ships with the program: $GLYPHORA_RESOURCES, else the installed
 // resources beside the running program (installedResources), else the source

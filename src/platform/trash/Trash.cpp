@@ -1,8 +1,8 @@
 #include "platform/trash/Trash.h"
+#include "platform/paths/Paths.h"
 
 #include "foundation/Error.h"
 #include "foundation/TextHelpers.h"
-#include "platform/paths/Paths.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -41,17 +41,6 @@ std::string describe(const fs::path& path, int errorNumber)
 bool isPermissionError(int errorNumber)
 {
     return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
-}
-
-std::optional<fs::path> realPath(const fs::path& path, int* errorNumber = nullptr)
-{
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) {
-        if (errorNumber)
-            *errorNumber = errno;
-        return std::nullopt;
-    }
-    return fs::path(resolved.get());
 }
 
 std::optional<dev_t> deviceOf(const fs::path& path)
@@ -121,7 +110,7 @@ Source sourceOf(const fs::path& item)
         absolute = absolute.parent_path();
     int errorNumber = 0;
     if (absolute.filename() == "." || absolute.filename() == "..") {
-        auto canonical = realPath(absolute, &errorNumber);
+        auto canonical = paths::realPath(absolute, &errorNumber);
         if (!canonical)
             raise(errorNumber == ENOENT || errorNumber == ENOTDIR ? TrashError::sourceMissing : TrashError::failed,
                   describe(absolute, errorNumber));
@@ -138,7 +127,7 @@ Source sourceOf(const fs::path& item)
         raise(isPermissionError(lstatError) ? TrashError::notPermitted : TrashError::failed,
               describe(absolute, lstatError));
     }
-    auto folder = realPath(absolute.parent_path(), &errorNumber);
+    auto folder = paths::realPath(absolute.parent_path(), &errorNumber);
     if (!folder)
         raise(TrashError::failed, describe(absolute.parent_path(), errorNumber));
     // Taking an item out of its folder changes the folder.
@@ -329,7 +318,7 @@ std::optional<Trash::Folder> Trash::folderFor(const fs::path& item, bool create)
         return std::nullopt;
     if (!absolute.has_filename())
         absolute = absolute.parent_path();
-    auto folder = realPath(absolute.parent_path());
+    auto folder = paths::realPath(absolute.parent_path());
     if (!folder)
         return std::nullopt;
     auto folderDevice = deviceOf(*folder);
@@ -346,7 +335,7 @@ bool Trash::contains(const fs::path& item) const
         return false;
     if (!absolute.has_filename())
         absolute = absolute.parent_path();
-    auto folder = realPath(absolute.parent_path());
+    auto folder = paths::realPath(absolute.parent_path());
     if (!folder)
         return false;
 
@@ -393,7 +382,7 @@ std::optional<Trash::Folder> Trash::volumeFolder(const fs::path& topdir, bool cr
 
 fs::path Trash::topdirOf(const fs::path& folder)
 {
-    fs::path current = realPath(folder).value_or(folder);
+    fs::path current = paths::realPath(folder).value_or(folder);
     auto device = deviceOf(current);
     if (!device)
         return current;
