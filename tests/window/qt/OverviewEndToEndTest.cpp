@@ -161,7 +161,7 @@ TEST(OverviewEndToEnd, GridColumnAndListShowEveryFaceAndARenameChangesOneRow)
         return w.list()->tableController().rowCount() > 0;
     }));
     FontTableController& table = w.list()->tableController();
-    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Fatal);
     testing::saveShot(w.host->window, "overview-list");
 
     QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
@@ -259,7 +259,7 @@ TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
     OutlineView* view = table.outlineView();
     const int families = table.rowCount();
     ASSERT_GE(families, 3);
-    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     const QModelIndex factsRow = table.fontIndex(facts->id).parent();
     ASSERT_TRUE(factsRow.isValid());
