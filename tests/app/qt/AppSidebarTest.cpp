@@ -1,6 +1,7 @@
 // The sidebar in the program's main window over a library: its rows come
 // from the stored tags and sources, a click shows the row's fonts in the
-// overview, Alt-click their inverse, and a new tag appears without a restart.
+// overview, Alt-click their inverse, and a new tag appears without a restart,
+// its model consistent while the store changes its rows.
 
 #include "AppLibraryWorld.h"
 #include "qt/SaveShot.h"
@@ -11,6 +12,7 @@
 #include "ui/qt/QtConversions.h"
 #include "window/qt/TitlebarManager.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 
 #include <set>
@@ -82,9 +84,18 @@ TEST(AppSidebar, NewTagsAppearWithoutARestart)
 {
     AppLibraryWorld w;
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::manual()) >= 0; }));
+    // The model stays consistent while the store adds and removes its rows.
+    QAbstractItemModelTester tester(w.outline().sidebarModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(w.row(Tag::custom("Headlines")), -1);
     w.coordinator->tagStorage()->create(Tag::custom("Headlines"));
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Headlines")) >= 0; }));
+    w.coordinator->tagStorage()->create(Tag::custom("Headlines/Display"));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Headlines/Display")) >= 0; }));
+    const auto stored = w.coordinator->tagStorage()->getManagedTag(Tag::custom("Headlines"));
+    ASSERT_TRUE(stored);
+    w.coordinator->tagStorage()->rename(*stored, "Titles");
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Titles")) >= 0; }));
+    EXPECT_EQ(w.row(Tag::custom("Headlines")), -1);
 }
 
 } // namespace glyphora
