@@ -62,7 +62,7 @@ TEST_F(ExternalWindowX11Test, WindowsAreClassifiedByTheirOwnerClassAndType)
     std::vector<std::pair<const Case*, X11Session::Helper>> helpers;
     for (const Case& c : cases) {
         const auto helper = session.spawnWindow(c.window);
-        ASSERT_TRUE(helper) << c.name;
+        ASSERT_TRUE(helper) << c.name << ": " << session.failure();
         helpers.emplace_back(&c, *helper);
     }
     const xcb_window_t own = session.ownWindow("glyphora", 40, 300, 300, 200);

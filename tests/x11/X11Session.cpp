@@ -283,6 +283,22 @@ X11Session::X11Session()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // openbox names itself before it manages windows, and drops what is
+    // mapped in between: a probe window is mapped until it is managed.
+    for (;;) {
+        const xcb_window_t probe = makeWindow(connection_, root_, 0, 0, 10, 10);
+        xcb_map_window(connection_, probe);
+        xcb_flush(connection_);
+        const bool managed = waitForManaged(probe, std::chrono::milliseconds(500));
+        xcb_destroy_window(connection_, probe);
+        xcb_flush(connection_);
+        if (managed)
+            break;
+        if (std::chrono::steady_clock::now() > until) {
+            failure_ = "openbox manages no window";
+            return;
+        }
+    }
     display_ = display;
 }
 
@@ -346,8 +362,21 @@ std::optional<X11Session::Helper> X11Session::spawnWindow(const HelperWindow& sp
     pollfd ready{fds[0], POLLIN, 0};
     const bool answered = ::poll(&ready, 1, 10000) == 1 && ::read(fds[0], &window, sizeof window) == sizeof window;
     ::close(fds[0]);
-    if (!answered || !waitForManaged(window, std::chrono::seconds(10)))
+    if (!answered) {
+        failure_ = "the helper window did not appear";
         return std::nullopt;
+    }
+    if (!waitForManaged(window, std::chrono::seconds(10))) {
+        failure_ = "the window manager did not list the helper window " + std::to_string(window);
+        for (xcb_window_t listed : stacking())
+            failure_ += " " + std::to_string(listed);
+        int status = 0;
+        if (::waitpid(manager_, &status, WNOHANG) == manager_)
+            failure_ += "; the window manager ended with " + std::to_string(status);
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            failure_ += "; the helper ended with " + std::to_string(status);
+        return std::nullopt;
+    }
     return Helper{pid, window};
 }
 
