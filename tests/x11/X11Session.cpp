@@ -127,25 +127,25 @@ void writeReport(const std::filesystem::path& file, const std::optional<std::str
 // The helper process: one window, and when asked the XDND target role of
 // another program, which reads a drop's URIs and text through the X
 // selection and tells the source it is finished.
-[[noreturn]] void runHelper(const std::string& display, const HelperWindow& spec, int reportFd)
+[[noreturn]] void runHelper(const std::string& display, const HelperWindow& asked, int reportFd)
 {
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(display.c_str(), &screenNumber);
     if (!c || xcb_connection_has_error(c))
         ::_exit(2);
     const xcb_window_t root = rootOf(c, screenNumber);
-    const xcb_window_t window = makeWindow(c, root, spec.x, spec.y, spec.width, spec.height);
-    const char* type = spec.type == HelperWindow::Type::dock      ? "_NET_WM_WINDOW_TYPE_DOCK"
-                       : spec.type == HelperWindow::Type::desktop ? "_NET_WM_WINDOW_TYPE_DESKTOP"
+    const xcb_window_t window = makeWindow(c, root, asked.x, asked.y, asked.width, asked.height);
+    const char* type = asked.type == HelperWindow::Type::dock      ? "_NET_WM_WINDOW_TYPE_DOCK"
+                       : asked.type == HelperWindow::Type::desktop ? "_NET_WM_WINDOW_TYPE_DESKTOP"
                                                                   : "_NET_WM_WINDOW_TYPE_NORMAL";
-    describeWindow(c, window, spec.instance, spec.windowClass, type, static_cast<std::uint32_t>(::getpid()), spec.x,
-                   spec.y, spec.width, spec.height);
+    describeWindow(c, window, asked.instance, asked.windowClass, type, static_cast<std::uint32_t>(::getpid()), asked.x,
+                   asked.y, asked.width, asked.height);
     const xcb_atom_t xdndAware = internAtom(c, "XdndAware"), xdndPosition = internAtom(c, "XdndPosition"),
                      xdndStatus = internAtom(c, "XdndStatus"), xdndDrop = internAtom(c, "XdndDrop"),
                      xdndFinished = internAtom(c, "XdndFinished"), xdndSelection = internAtom(c, "XdndSelection"),
                      actionCopy = internAtom(c, "XdndActionCopy"), uriList = internAtom(c, "text/uri-list"),
                      plain = internAtom(c, "text/plain"), received = internAtom(c, "GLYPHORA_TEST_DROP");
-    if (spec.dropReport) {
+    if (asked.dropReport) {
         const std::uint32_t version = 5;
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, xdndAware, XCB_ATOM_ATOM, 32, 1, &version);
     }
@@ -161,7 +161,7 @@ void writeReport(const std::filesystem::path& file, const std::optional<std::str
     bool askedText = false;
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
         const std::uint8_t kind = event->response_type & 0x7f;
-        if (kind == XCB_CLIENT_MESSAGE && spec.dropReport) {
+        if (kind == XCB_CLIENT_MESSAGE && asked.dropReport) {
             const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
             if (message->type == xdndPosition) {
                 source = message->data.data32[0];
@@ -175,7 +175,7 @@ void writeReport(const std::filesystem::path& file, const std::optional<std::str
                 xcb_convert_selection(c, window, xdndSelection, uriList, received, dropTime);
                 xcb_flush(c);
             }
-        } else if (kind == XCB_SELECTION_NOTIFY && spec.dropReport) {
+        } else if (kind == XCB_SELECTION_NOTIFY && asked.dropReport) {
             const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
             std::optional<std::string> value;
             if (notify->property != XCB_ATOM_NONE) {
@@ -194,7 +194,7 @@ void writeReport(const std::filesystem::path& file, const std::optional<std::str
                 xcb_flush(c);
             } else {
                 gotText = value;
-                writeReport(*spec.dropReport, gotUris, gotText);
+                writeReport(*asked.dropReport, gotUris, gotText);
                 sendMessage(c, source, source, xdndFinished, {window, 1, actionCopy});
             }
         }
@@ -340,7 +340,7 @@ bool X11Session::waitForManaged(xcb_window_t window, std::chrono::milliseconds l
     }
 }
 
-std::optional<X11Session::Helper> X11Session::spawnWindow(const HelperWindow& spec)
+std::optional<X11Session::Helper> X11Session::spawnWindow(const HelperWindow& asked)
 {
     if (display_.empty())
         return std::nullopt;
@@ -350,7 +350,7 @@ std::optional<X11Session::Helper> X11Session::spawnWindow(const HelperWindow& sp
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        runHelper(display_, spec, fds[1]);
+        runHelper(display_, asked, fds[1]);
     }
     ::close(fds[1]);
     if (pid < 0) {

@@ -58,7 +58,7 @@ public:
     };
     // A window of a new helper process, mapped and managed when this returns
     // (none on failure).
-    std::optional<Helper> spawnWindow(const HelperWindow& spec);
+    std::optional<Helper> spawnWindow(const HelperWindow& asked);
     // A window of this process, with its process id and the class given.
     xcb_window_t ownWindow(const std::string& windowClass, int x, int y, int width, int height);
 
