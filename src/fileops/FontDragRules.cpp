@@ -14,12 +14,15 @@ bool FontDragRules::shouldClear(bool allowFontExport, Destination destination, b
 FontDragRules::DropAction FontDragRules::dropAction(bool accepted, bool escapePressed, bool allowFontExport,
                                                     Destination destination, bool shiftAltHeld)
 {
+    // Another program's window gets the font switch whether or not it took
+    // the drop (it was offered no files).
     if (accepted)
-        return DropAction::handledByDestination;
+        return destination == Destination::external ? DropAction::fontSwitch : DropAction::handledByDestination;
     if (escapePressed)
         return DropAction::cancel;
-    return shouldClear(allowFontExport, destination, shiftAltHeld) ? DropAction::clear
-                                                                    : DropAction::handledByDestination;
+    if (shouldClear(allowFontExport, destination, shiftAltHeld))
+        return DropAction::clear;
+    return destination == Destination::external ? DropAction::fontSwitch : DropAction::handledByDestination;
 }
 
 FontDragRules::ImageInput FontDragRules::imageInput(bool clearing, Destination destination, bool allowFontExport,
@@ -33,7 +36,8 @@ FontDragRules::ImageInput FontDragRules::imageInput(bool clearing, Destination d
                 ImageInput::Style::clearing};
     switch (destination) {
     case Destination::intern: return {Icon::none, fonts.allBadge, fonts.allTitle, ImageInput::Style::plain};
-    case Destination::external:
+    case Destination::external: return {Icon::application, "", fonts.primaryTitle, ImageInput::Style::plain};
+    case Destination::finder:
         if (allowFontExport)
             return {Icon::folder, std::to_string(fonts.count),
                     tr("export.drag.fonts", "Export Fonts", "Drag image title: releasing exports the font files"),

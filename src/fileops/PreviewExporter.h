@@ -4,8 +4,9 @@
 // document of a glyph's outline. Pure functions of the font, the preview's
 // colours and size, and what is exported; any thread that may use the face.
 //
-// Linux does not tell which program is under the pointer, so the formats
-// offered depend only on the Alt key: RTF with it, else PDF and SVG. RTF has
+// The programs that want other formats are not programs of this desktop, so
+// whatever window is under the pointer the formats offered depend only on
+// the Alt key: RTF with it, else PDF and SVG. RTF has
 // no way to bind a text to an unencoded glyph, so an unencoded glyph's RTF
 // carries its text alone.
 

@@ -86,6 +86,28 @@ void RichTextSwitcher::switchFont(const Options& options, Completion completion)
     auto self = shared_from_this();
     if (!keys_->raise(options_.pid))
         Support::logger().warning({"Could not raise target", options_.pid});
+    if (!windows_) {
+        copy(noted);
+        return;
+    }
+    waitForWindow(
+        windows_, frontWindowOf(options_.pid), windowWaitTicks, static_cast<int>(checkInterval.count()),
+        [self](int milliseconds, std::function<void()> work) {
+            self->schedule_(std::chrono::milliseconds(milliseconds), std::move(work));
+        },
+        [self, noted](std::optional<ExternalWindow> window) {
+            if (self->done_)
+                return;
+            // Typing checks the window in front again, so nothing goes astray.
+            if (!window)
+                Support::logger().warning({"Target window did not come to the front", self->options_.pid});
+            self->copy(noted);
+        });
+}
+
+void RichTextSwitcher::copy(std::uint64_t noted)
+{
+    auto self = shared_from_this();
     schedule_(keyPause, [self] {
         if (self->done_)
             return;

@@ -14,13 +14,17 @@
 // nothing.
 //
 // Keys are typed only while the target's window is in front; when it does
-// not come to the front, nothing is typed and the switch fails.
+// not come to the front, nothing is typed and the switch fails. Given the
+// desktop's window list, the switcher waits after raising the target until
+// the list shows the target's window in front (about 1.1 s at most) before
+// it types the copy keys.
 //
 // Typing into other programs needs a desktop that allows it (X11 with the
 // XTEST extension); without it the switch fails with noAXPermission and the
 // user is told why. Main thread only.
 
 #include "foundation/Alerting.h"
+#include "platform/scripting/ExternalWindow.h"
 
 #include <chrono>
 #include <cstdint>
@@ -105,6 +109,11 @@ public:
                      std::shared_ptr<Alerting> alerter);
     virtual ~RichTextSwitcher() = default;
 
+    // The list the switcher waits on for the target's window; none: no wait.
+    void setWindowList(std::shared_ptr<WindowListSource> windows) { windows_ = std::move(windows); }
+    // The ticks of that wait: every 0.1 s, 10 of them after the first look.
+    static constexpr int windowWaitTicks = 10;
+
     // Starts a switch; the switcher keeps itself alive until it completes.
     void switchFont(const Options& options, Completion completion);
 
@@ -115,6 +124,7 @@ public:
     static bool isSwitching();
 
 private:
+    void copy(std::uint64_t noted);
     void checkCopy(std::uint64_t noted, int unchanged);
     void copied();
     void paste(const ClipboardContents& rewritten);
@@ -124,6 +134,7 @@ private:
     std::shared_ptr<Keystrokes> keys_;
     Schedule schedule_;
     std::shared_ptr<Alerting> alerter_;
+    std::shared_ptr<WindowListSource> windows_;
     Options options_;
     Completion completion_;
     ClipboardContents backup_;

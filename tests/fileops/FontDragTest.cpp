@@ -41,21 +41,26 @@ TEST(FontDragRules, DropActions)
         Drop expected;
     };
     const std::vector<Case> cases = {
-        // Something took the drop: it handles it, whatever the keys.
+        // Something took the drop: it handles it, whatever the keys; another
+        // program's window was offered no files and gets the font switch.
         {true, false, true, Dest::intern, true, Drop::handledByDestination},
-        {true, true, false, Dest::external, true, Drop::handledByDestination},
+        {true, false, true, Dest::finder, false, Drop::handledByDestination},
+        {true, true, false, Dest::external, true, Drop::fontSwitch},
         // Escape cancels a drop nobody took.
         {false, true, true, Dest::intern, true, Drop::cancel},
         {false, true, false, Dest::unsupported, false, Drop::cancel},
+        {false, true, true, Dest::external, false, Drop::cancel},
         // Export drag: Shift+Alt clears only over the program's window.
         {false, false, true, Dest::intern, true, Drop::clear},
         {false, false, true, Dest::intern, false, Drop::handledByDestination},
-        {false, false, true, Dest::external, true, Drop::handledByDestination},
+        {false, false, true, Dest::external, true, Drop::fontSwitch},
+        {false, false, true, Dest::finder, true, Drop::handledByDestination},
         {false, false, true, Dest::unsupported, true, Drop::handledByDestination},
         // Other drags: Shift+Alt clears wherever the drag ends.
         {false, false, false, Dest::external, true, Drop::clear},
         {false, false, false, Dest::unsupported, true, Drop::clear},
-        {false, false, false, Dest::external, false, Drop::handledByDestination},
+        {false, false, false, Dest::external, false, Drop::fontSwitch},
+        {false, false, false, Dest::finder, false, Drop::handledByDestination},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FontDragRules::dropAction(c.accepted, c.escape, c.allowExport, c.destination, c.shiftAlt), c.expected)
@@ -66,8 +71,11 @@ TEST(FontDragRules, DropActions)
     EXPECT_FALSE(FontDragRules::allowFontExport(true, true));
     EXPECT_TRUE(FontDragRules::allowFontExport(false, true));
     EXPECT_FALSE(FontDragRules::allowsInternalDrop(true));
+    // Files for the file manager and for places nothing is known of; neither
+    // for our own windows nor for other programs', which get the font switch.
     EXPECT_FALSE(FontDragRules::acceptsPromise(Dest::intern));
-    EXPECT_TRUE(FontDragRules::acceptsPromise(Dest::external));
+    EXPECT_FALSE(FontDragRules::acceptsPromise(Dest::external));
+    EXPECT_TRUE(FontDragRules::acceptsPromise(Dest::finder));
     EXPECT_TRUE(FontDragRules::acceptsPromise(Dest::unsupported));
 }
 
@@ -87,8 +95,10 @@ TEST(FontDragRules, ImageInputs)
         {true, Dest::intern, true, true, {Icon::clearDark, "", "Clear Collected Fonts", Style::clearing}},
         {true, Dest::external, false, false, {Icon::clearLight, "", "Clear Collected Fonts", Style::clearing}},
         {false, Dest::intern, true, false, {Icon::none, fonts.allBadge, "Selected Fonts", Style::plain}},
-        {false, Dest::external, true, false, {Icon::folder, "12", "Export Fonts", Style::plain}},
-        {false, Dest::external, false, false, {Icon::unsupported, "", "Sans Bold", Style::plain}},
+        {false, Dest::finder, true, false, {Icon::folder, "12", "Export Fonts", Style::plain}},
+        {false, Dest::finder, false, false, {Icon::unsupported, "", "Sans Bold", Style::plain}},
+        {false, Dest::external, true, false, {Icon::application, "", "Sans Bold", Style::plain}},
+        {false, Dest::external, false, false, {Icon::application, "", "Sans Bold", Style::plain}},
         {false, Dest::unsupported, true, false, {Icon::unsupported, "", "Sans Bold", Style::plain}},
     };
     for (const auto& c : cases)

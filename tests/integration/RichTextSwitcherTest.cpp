@@ -346,3 +346,65 @@ TEST_F(RichTextSwitcherTest, WithoutKeystrokesTheUserIsToldAndNothingIsTouched)
 }
 
 } // namespace
+
+namespace {
+
+// The window manager's list as the switcher reads it: the target's window
+// comes to the front at the look given (never: 0).
+class RtWindowList final : public WindowListSource {
+public:
+    int frontAtLook = 0;
+    int looks = 0;
+    std::int32_t ownPid() const override { return 1; }
+    bool listsOtherPrograms() const override { return true; }
+    std::vector<ExternalWindow> windows() override
+    {
+        ++looks;
+        const ExternalWindow own{1, 10, {{0, 0}, {100, 100}}, WindowLayer::normal, std::string("glyphora")};
+        const ExternalWindow target{4242, 20, {{0, 0}, {100, 100}}, WindowLayer::normal, std::string("Writer")};
+        const ExternalWindow panel{7, 30, {{0, 0}, {100, 20}}, WindowLayer::dock, std::string("Panel")};
+        if (frontAtLook != 0 && looks >= frontAtLook)
+            return {panel, target, own};
+        return {panel, own, target};
+    }
+    std::int64_t windowNumberAt(Point) override { return 0; }
+};
+
+} // namespace
+
+TEST_F(RichTextSwitcherTest, TheCopyKeysWaitForTheTargetsWindowInFrontOfTheWindowList)
+{
+    struct Case {
+        const char* what;
+        int frontAtLook;
+        const char* firstKeys; // when the copy keys start, after the raise at 0
+        int looks;
+    };
+    // Looks every 0.1 s from the raise; the keys come 0.1 s after the window
+    // is in front, or after the eleventh look without it.
+    const Case cases[] = {
+        {"already in front", 1, "100 ctrl+a", 1},
+        {"in front at the fourth look", 4, "400 ctrl+a", 4},
+        // The typing checks the active window itself: the list only delays it.
+        {"never listed in front", 0, "1100 ctrl+a", 11},
+    };
+    for (const Case& c : cases) {
+        clock = RtManualClock{};
+        target->typed.clear();
+        outcomes.clear();
+        completedAt.clear();
+        auto windows = std::make_shared<RtWindowList>();
+        windows->frontAtLook = c.frontAtLook;
+        auto made = switcher();
+        made->setWindowList(windows);
+        made->switchFont(options, [this](std::optional<RichTextSwitcher::SwitchError> error) {
+            outcomes.push_back(error ? RichTextSwitcher::describe(*error) : "success");
+        });
+        clock.advance(10s);
+        ASSERT_GE(target->typed.size(), 2u) << c.what;
+        EXPECT_EQ(target->typed[0], "0 raise 4242") << c.what;
+        EXPECT_EQ(target->typed[1], c.firstKeys) << c.what;
+        EXPECT_THAT(outcomes, ElementsAre("success")) << c.what;
+        EXPECT_EQ(windows->looks, c.looks) << c.what;
+    }
+}

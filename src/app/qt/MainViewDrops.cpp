@@ -12,10 +12,12 @@ namespace glyphora {
 
 namespace {
 
+// A drag that started in the program is never imported: the files of a
+// font drag are the drag's own copies of library fonts, in a cache folder
+// that goes away. Its URIs are not even asked for, so no copies are made.
 bool refusesInternal(const QDropEvent& event)
 {
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    return event.source() && modifiers.testFlag(Qt::ShiftModifier) && modifiers.testFlag(Qt::AltModifier);
+    return event.source() != nullptr;
 }
 
 } // namespace

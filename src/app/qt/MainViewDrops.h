@@ -3,8 +3,8 @@
 // programs: while a drag hovers the handler's delegate says in the title
 // strip what a drop would import, and a drop
 // hands the files to the import drop handler without a tag. Only local
-// file:// URLs are taken, canonical and each once; a drag from inside the
-// program is refused while Shift and Alt are both held. A drag gets its own
+// file:// URLs are taken, canonical and each once; a drag that started in
+// the program is refused (its files are copies the drag made). A drag gets its own
 // number at its first entry and ends at the drop or when it leaves the
 // window. Main thread.
 

@@ -6,6 +6,8 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "ui/FontItemWriter.h"
+#include "platform/scripting/ExternalDragDestination.h"
+#include "ui/qt/DragWindows.h"
 #include "ui/qt/DraggingImageFactory.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/Theme.h"
@@ -31,6 +33,7 @@ const char* dropActionName(FontDragRules::DropAction action)
     switch (action) {
     case FontDragRules::DropAction::cancel: return "cancel";
     case FontDragRules::DropAction::clear: return "clear";
+    case FontDragRules::DropAction::fontSwitch: return "fontSwitch";
     case FontDragRules::DropAction::handledByDestination: return "handledByDestination";
     }
     return "";
@@ -38,7 +41,7 @@ const char* dropActionName(FontDragRules::DropAction action)
 
 // The icon of the drag image: from the desktop's icon theme (none when the
 // theme has no such icon). The folder of an export points at the receiver.
-std::optional<DraggingImageFactory::Icon> dragIcon(FontDragRules::ImageInput::Icon icon)
+std::optional<DraggingImageFactory::Icon> dragIcon(FontDragRules::ImageInput::Icon icon, const std::string& owner)
 {
     using Icon = FontDragRules::ImageInput::Icon;
     QString name;
@@ -58,11 +61,20 @@ std::optional<DraggingImageFactory::Icon> dragIcon(FontDragRules::ImageInput::Ic
         name = QStringLiteral("edit-clear");
         made.kind = DraggingIconSpec::Kind::inlineIcon;
         break;
+    case Icon::application:
+        // The icon theme names programs' icons after their window class.
+        name = QString::fromStdString(owner).toLower();
+        made.kind = DraggingIconSpec::Kind::corner;
+        made.arrow = DragArrow::trailing;
+        side = 32;
+        break;
     case Icon::unsupported:
         name = QStringLiteral("action-unavailable");
         made.kind = DraggingIconSpec::Kind::inlineIcon;
         break;
     }
+    if (name.isEmpty())
+        return std::nullopt;
     const QIcon themed = QIcon::fromTheme(name);
     if (themed.isNull())
         return std::nullopt;
@@ -76,11 +88,39 @@ std::optional<DraggingImageFactory::Icon> dragIcon(FontDragRules::ImageInput::Ic
 
 FontDragger::Desktop FontDragger::systemDesktop()
 {
+    // One classifier for the dragger's life, over the drags' window list (a
+    // new one should a test put another list in place).
+    struct Classifier {
+        std::shared_ptr<WindowListSource> source;
+        std::unique_ptr<ExternalDragDestination> destination;
+    };
+    auto classifier = std::make_shared<Classifier>();
     return {
-        [](QPoint point) {
-            // The drag's own image window is no widget: only the program's windows count.
-            return QApplication::topLevelAt(point) ? FontDragRules::Destination::intern
-                                                   : FontDragRules::Destination::external;
+        [classifier](QPoint point) {
+            const std::shared_ptr<WindowListSource> source = dragWindowList();
+            if (!classifier->destination || classifier->source != source) {
+                classifier->source = source;
+                classifier->destination = std::make_unique<ExternalDragDestination>(source);
+            }
+            ExternalDragDestination& classify = *classifier->destination;
+            const ExternalDragDestination::Destination found = classify.destination(dragPoint(point));
+            FontDragRules::Place place;
+            if (std::holds_alternative<ExternalDragDestination::Intern>(found))
+                place.destination = FontDragRules::Destination::intern;
+            else if (std::holds_alternative<ExternalDragDestination::Finder>(found))
+                place.destination = FontDragRules::Destination::finder;
+            else if (std::holds_alternative<ExternalDragDestination::Unsupported>(found))
+                place.destination = FontDragRules::Destination::unsupported;
+            else {
+                place.destination = FontDragRules::Destination::external;
+                place.pid = std::get<ExternalDragDestination::Extern>(found).pid;
+                for (const ExternalWindow& window : classify.cachedWindows())
+                    if (window.pid == place.pid && window.owner) {
+                        place.owner = *window.owner;
+                        break;
+                    }
+            }
+            return place;
         },
         [] { return QGuiApplication::queryKeyboardModifiers(); },
     };
@@ -110,9 +150,15 @@ bool FontDragger::shiftAltHeld() const
     return keys.testFlag(Qt::ShiftModifier) && keys.testFlag(Qt::AltModifier);
 }
 
+FontDragRules::Place FontDragger::placeAt(QPoint point) const
+{
+    return desktop_.classify ? desktop_.classify(point) : FontDragRules::Place{};
+}
+
 void FontDragger::moved(const Drag& drag, QDrag& session, QPoint point)
 {
-    const auto destination = desktop_.classify ? desktop_.classify(point) : FontDragRules::Destination::intern;
+    const FontDragRules::Place place = placeAt(point);
+    const FontDragRules::Destination destination = place.destination;
     const bool clearing = FontDragRules::shouldClear(drag.allowFontExport, destination, shiftAltHeld());
     if (!FontDragRules::update(moveState_, {destination, clearing}))
         return;
@@ -120,7 +166,7 @@ void FontDragger::moved(const Drag& drag, QDrag& session, QPoint point)
         FontDragRules::imageInput(clearing, destination, drag.allowFontExport, drag.fonts, Theme::current().isDark);
     shownImage_ = input;
     const auto image = DraggingImageFactory::imageComponents(
-        dragIcon(input.icon), toQString(input.badge), toQString(input.title),
+        dragIcon(input.icon, place.owner), toQString(input.badge), toQString(input.title),
         input.style == FontDragRules::ImageInput::Style::clearing, drag.rightToLeft);
     session.setPixmap(image.pixmap);
     session.setHotSpot(image.origin);
@@ -128,18 +174,19 @@ void FontDragger::moved(const Drag& drag, QDrag& session, QPoint point)
 
 void FontDragger::ended(const Drag& drag, const FontDragEnd& end)
 {
-    const auto destination = desktop_.classify ? desktop_.classify(end.point) : FontDragRules::Destination::intern;
+    const FontDragRules::Place place = placeAt(end.point);
+    const FontDragRules::Destination destination = place.destination;
     const auto action = FontDragRules::dropAction(end.result != Qt::IgnoreAction, end.escaped, drag.allowFontExport,
                                                   destination, shiftAltHeld());
     lastDropAction_ = action;
     Support::logger().debug({"Font drag ended", dropActionName(action)});
     const std::vector<std::string> ids = fontItemIDs(end.data);
     const auto delegate = fontDelegate_ ? fontDelegate_() : nullptr;
-    // Dropped on another program that took nothing: its selected text gets the font.
-    if (action != FontDragRules::DropAction::clear && destination == FontDragRules::Destination::external &&
-        end.result == Qt::IgnoreAction && !end.escaped && delegate && !ids.empty()) {
-        if (const ExternalDrop& drop = externalDrop())
-            drop(delegate, ids.front(), drag.fonts.primaryTitle, end.point);
+    // Dropped on another program: its selected text gets the font.
+    if (action == FontDragRules::DropAction::fontSwitch) {
+        if (delegate && !ids.empty())
+            if (const ExternalDrop& drop = externalDrop())
+                drop(delegate, ids.front(), drag.fonts.primaryTitle, place.pid);
         return;
     }
     if (action != FontDragRules::DropAction::clear)
@@ -160,6 +207,7 @@ FontDragSource::Payload FontDragger::payload(const std::vector<FontItemDescripto
         auto* provider = new WrappedFilePromiseProvider(std::make_shared<FontItemWriter>(items), promisedFolderType,
                                                         shared_from_this());
         provider_ = provider;
+        written_.reset();
         payload.mimeData = provider;
     } else {
         auto* plain = new QMimeData;
@@ -213,9 +261,10 @@ std::vector<std::filesystem::path> FontDragger::writePromisedFiles(const Wrapped
         Support::logger().error({unexpectedProviderMessage});
         return {};
     }
-    // The program's own windows take the fonts, never copies of their files.
-    const auto destination =
-        desktop_.classify ? desktop_.classify(QCursor::pos()) : FontDragRules::Destination::external;
+    // The program's own windows take the fonts, never copies of their
+    // files, and other programs' windows take a font switch. The receiver
+    // asks while the pointer is over it (at the drop, or while it hovers).
+    const FontDragRules::Destination destination = placeAt(QCursor::pos()).destination;
     if (!FontDragRules::acceptsPromise(destination)) {
         Support::logger().info({rejectedPromiseMessage});
         return {};
@@ -225,10 +274,14 @@ std::vector<std::filesystem::path> FontDragger::writePromisedFiles(const Wrapped
         ids.insert(ids.end(), item.fontIDs.begin(), item.fontIDs.end());
     if (ids.empty())
         return {};
+    // Written once per drag, at the first request that may have them.
+    if (written_)
+        return {*written_};
     if (!promise_)
         promise_.emplace(makeAction_());
-    if (auto folder = promise_->writePromisedFiles(ids))
-        return {std::move(*folder)};
+    written_ = promise_->writePromisedFiles(ids);
+    if (written_)
+        return {*written_};
     return {};
 }
 

@@ -9,15 +9,18 @@
 // the set's title and count badge.
 //
 // The dragger follows each drag it made (FontDragRules): on every move it
-// tells the program's windows from the rest of the desktop and redraws the
-// image when that or the clearing state (Shift+Alt) changed; at the end it
-// takes the dragged fonts out of the Quick Collection when the drop asks
-// for it; a drop that another program's window did not take goes to the
-// program's external drop (set once at start: the font switcher). A
-// receiver outside the program (a file manager, the desktop, a Trash) only
-// ever gets the staged copies, so moving or trashing what it received leaves
-// the library's files alone; the program's own windows get no files at all
-// (they read the descriptors).
+// asks the desktop's window list (ExternalDragDestination) what the pointer
+// is over, the program's own window, the file manager, another program's
+// window or a place that takes nothing, and redraws the image when that or
+// the clearing state (Shift+Alt) changed; at the end it takes the dragged
+// fonts out of the Quick Collection when the drop asks for it, and a drop
+// on another program's window goes to the program's external drop (set
+// once at start: the font switcher) with that program's process id. Files
+// are written only for a receiver where the rules offer them (the file
+// manager, or a place nothing is known of); a receiver outside the program
+// only ever gets the staged copies, so moving or trashing what it received
+// leaves the library's files alone; the program's own windows get no files
+// at all (they read the descriptors).
 //
 // The dragger answers only the promises it made itself; a drag source uses
 // it through setPayloadMaker (attach). Main thread only.
@@ -32,6 +35,7 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -59,11 +63,12 @@ public:
     // holds the dragger weakly.
     void attach(FontDragSource& source);
 
-    // What the dragger asks of the desktop: where a screen point lies (a
-    // window of the program: intern, anything else: external; Linux names
-    // no other program under the pointer) and which keys are held.
+    // What the dragger asks of the desktop: where a screen point (Qt's
+    // coordinates) lies and which keys are held. The system's classifies the
+    // point against the drags' window list (ui/qt/DragWindows), keeping
+    // what it learnt for the dragger's life.
     struct Desktop {
-        std::function<FontDragRules::Destination(QPoint screenPoint)> classify;
+        std::function<FontDragRules::Place(QPoint screenPoint)> classify;
         std::function<Qt::KeyboardModifiers()> modifiers;
     };
     static Desktop systemDesktop();
@@ -72,11 +77,11 @@ public:
     // (none: clearing does nothing), asked at the end of a drag.
     void setFontDelegate(std::function<std::shared_ptr<FontDelegate>()> delegate) { fontDelegate_ = std::move(delegate); }
 
-    // What a drop that another program's window did not take does with the
-    // first dragged font: the program sets it once at start (the switcher
-    // changes the font of the text selected there); none: nothing.
+    // What a drop on another program's window (the process `pid`) does with
+    // the first dragged font: the program sets it once at start (the
+    // switcher changes the font of the text selected there); none: nothing.
     using ExternalDrop = std::function<void(const std::shared_ptr<FontDelegate>& delegate, const std::string& fontID,
-                                            const std::string& title, QPoint screenPoint)>;
+                                            const std::string& title, std::int32_t pid)>;
     static void setExternalDrop(ExternalDrop drop);
 
     // Where the last move was and whether releasing there would clear; kept
@@ -90,7 +95,7 @@ public:
     std::vector<std::filesystem::path> writePromisedFiles(const WrappedFilePromiseProvider& provider) override;
 
     static constexpr const char* unexpectedProviderMessage = "Unexpected draggable provider";
-    static constexpr const char* rejectedPromiseMessage = "Promised files refused over the program's own window";
+    static constexpr const char* rejectedPromiseMessage = "Promised files refused where the drop takes none";
 
 private:
     FontDragger(ExportActionFactory makeAction, Preferences& prefs);
@@ -102,6 +107,7 @@ private:
         FontDragRules::DraggedFonts fonts;
     };
     bool shiftAltHeld() const;
+    FontDragRules::Place placeAt(QPoint point) const;
     static ExternalDrop& externalDrop();
     void moved(const Drag& drag, QDrag& session, QPoint point);
     void ended(const Drag& drag, const FontDragEnd& end);
@@ -114,8 +120,10 @@ private:
     std::optional<FontDragRules::ImageInput> shownImage_;
     std::optional<FontDragRules::DropAction> lastDropAction_;
     std::optional<FontDragPromise> promise_;
-    // The promise of the drag in progress (one drag at a time).
+    // The promise of the drag in progress (one drag at a time), and the
+    // folder written for it once a receiver that may have it asked.
     QPointer<const WrappedFilePromiseProvider> provider_;
+    std::optional<std::filesystem::path> written_;
 };
 
 } // namespace glyphora

@@ -17,6 +17,7 @@
 #include "storage/FontRepo.h"
 #include "storage/ModelResolver.h"
 #include "ui/qt/Alerter.h"
+#include "ui/qt/DragWindows.h"
 
 #include <QGuiApplication>
 
@@ -74,7 +75,7 @@ RichTextSwitcher::Schedule mainQueueSchedule()
 } // namespace
 
 void switchFontAfterDrop(const std::shared_ptr<FontDelegate>& delegate, const std::string& fontID,
-                         const std::string& title, QPoint screenPoint)
+                         const std::string& title, std::int32_t pid)
 {
     const std::shared_ptr<X11Desktop> x11 = desktop();
     if (!x11) {
@@ -82,15 +83,13 @@ void switchFontAfterDrop(const std::shared_ptr<FontDelegate>& delegate, const st
                                 windowsystem::name()});
         return;
     }
-    // The pointer is in device pixels on the X11 root window.
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    const auto pid = x11->pidAt(static_cast<std::int32_t>(screenPoint.x() * ratio),
-                                static_cast<std::int32_t>(screenPoint.y() * ratio));
-    if (!pid)
+    if (pid <= 0) {
+        Support::logger().debug({"Could not find running app", std::to_string(pid)});
         return;
+    }
     SwitchTarget target;
-    target.pid = *pid;
-    target.identifier = PolledAppActivationSource::executableName(*pid).value_or("");
+    target.pid = pid;
+    target.identifier = PolledAppActivationSource::executableName(pid).value_or("");
     target.name = target.identifier;
 
     std::weak_ptr<FontDelegate> weakDelegate = delegate;
@@ -134,6 +133,8 @@ void switchFontAfterDrop(const std::shared_ptr<FontDelegate>& delegate, const st
         auto switcher = std::make_shared<RichTextSwitcher>(
             std::shared_ptr<SwitchClipboard>(clipboard, [](SwitchClipboard*) {}),
             std::make_shared<X11Keystrokes>(x11), mainQueueSchedule(), sharedAlerter());
+        // The keys wait for the target's window in the window manager's list.
+        switcher->setWindowList(dragWindowList());
         switcher->switchFont(options, std::move(completion));
     };
     services.notifier = notifier();

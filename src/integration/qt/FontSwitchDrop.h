@@ -1,11 +1,10 @@
 #pragma once
-// A font dropped on another program's window: on X11 the program owning the
-// window under the drop point is found and the font switcher started for
-// it. Elsewhere no other program's window can be found and nothing happens
-// (logged). Main thread only.
+// A font dropped on another program's window (the drag found the program's
+// process id in the window manager's list): on X11 the font switcher is
+// started for it. Elsewhere no other program can be typed into and nothing
+// happens (logged). Main thread only.
 
-#include <QPoint>
-
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +13,6 @@ namespace glyphora {
 class FontDelegate;
 
 void switchFontAfterDrop(const std::shared_ptr<FontDelegate>& delegate, const std::string& fontID,
-                         const std::string& title, QPoint screenPoint);
+                         const std::string& title, std::int32_t pid);
 
 } // namespace glyphora

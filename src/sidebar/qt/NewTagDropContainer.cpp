@@ -128,8 +128,10 @@ void NewTagDropContainer::dropEvent(QDropEvent* event)
     DroppedItems items;
     items.sequence = ImportDropHandler::newDragSequence();
     items.fontIDs = fontItemIDs(event->mimeData());
-    // Other programs' files only from this machine.
-    items.files = fileURLs(event->mimeData());
+    // Other programs' files only from this machine; a drag that started
+    // here carries copies of library fonts, never files to import.
+    if (!event->source())
+        items.files = fileURLs(event->mimeData());
     if (performDrop) {
         DropResultPromise promise = performDrop(std::move(items));
         if (auto* source = FontDragSource::of(*event))

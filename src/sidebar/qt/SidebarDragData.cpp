@@ -20,7 +20,10 @@ SidebarDragData SidebarDragData::read(const QMimeData* mimeData, const QObject* 
     data.info.internalDropAllowed = allowsInternalDrop(source);
     if (!mimeData)
         return data;
-    data.files = fileURLs(mimeData);
+    // Files only from other programs: those of a drag that started here are
+    // the drag's own copies of library fonts.
+    if (!source)
+        data.files = fileURLs(mimeData);
     data.info.hasFiles = !data.files.empty();
     data.fontIDs = fontItemIDs(mimeData);
     if (source)

@@ -93,7 +93,7 @@ DragOperation toDragOperation(Qt::DropAction action)
 FontDragSource::FontDragSource(QObject* parent, std::shared_ptr<TimedQueue> queue)
     : QObject(parent),
       modifiers_([] { return QGuiApplication::queryKeyboardModifiers(); }),
-      executor_([](QDrag& drag, Qt::DropActions actions) { return drag.exec(actions); }),
+      executor_([](QDrag& drag, Qt::DropActions actions) { return drag.exec(actions); }), qtRunsDrags_(true),
       completion_(this, std::move(queue))
 {
 }
@@ -116,8 +116,10 @@ Qt::DropAction FontDragSource::drag(const std::vector<FontItemDescriptor>& items
         mimeData = new QMimeData;
         setFontItems(*mimeData, items);
     }
-    // Qt may still refer to the drag object when exec() returns: it goes
-    // with the next turn of the event loop.
+    // The drag object outlives exec(): on X11 a receiver asks for the data
+    // after the drop, and Qt answers from this object until the receiver
+    // says it is finished, then deletes it. Only a drag that Qt did not run
+    // is deleted here.
     auto* drag = new QDrag(this);
     drag->setMimeData(mimeData);
     if (!payload.image.isNull()) {
@@ -158,7 +160,8 @@ Qt::DropAction FontDragSource::drag(const std::vector<FontItemDescriptor>& items
     if (payload.ended)
         payload.ended(FontDragEnd{result, QCursor::pos(), escape.escaped, mimeData});
     runningDrags().erase(session);
-    drag->deleteLater();
+    if (!qtRunsDrags_)
+        drag->deleteLater();
     completion_.sessionEnded(session, toDragOperation(result));
     return result;
 }

@@ -85,7 +85,11 @@ public:
     // replaces it.
     void setModifierReader(std::function<Qt::KeyboardModifiers()> reader) { modifiers_ = std::move(reader); }
     // How a drag is run; QDrag::exec unless a test replaces it.
-    void setExecutor(std::function<Qt::DropAction(QDrag&, Qt::DropActions)> executor) { executor_ = std::move(executor); }
+    void setExecutor(std::function<Qt::DropAction(QDrag&, Qt::DropActions)> executor)
+    {
+        executor_ = std::move(executor);
+        qtRunsDrags_ = false;
+    }
 
     void setPayloadMaker(PayloadMaker maker) { makePayload_ = std::move(maker); }
 
@@ -107,6 +111,8 @@ public:
 private:
     std::function<Qt::KeyboardModifiers()> modifiers_;
     std::function<Qt::DropAction(QDrag&, Qt::DropActions)> executor_;
+    // Whether QDrag::exec runs the drags (Qt then deletes each drag object).
+    bool qtRunsDrags_ = false;
     PayloadMaker makePayload_;
     DragCompletion completion_;
 };

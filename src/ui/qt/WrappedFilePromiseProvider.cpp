@@ -55,18 +55,20 @@ QVariant WrappedFilePromiseProvider::retrieveData(const QString& mimeType, QMeta
         if (const auto payload = wrapped_->pasteboardPropertyList(toUtf8(mimeType)))
             return QByteArray(reinterpret_cast<const char*>(payload->data()), static_cast<qsizetype>(payload->size()));
     }
-    if (mimeType == PasteboardType::uriList()) {
-        if (!files_) {
-            const std::shared_ptr<FilePromiseProviderDelegate> delegate = delegate_.lock();
-            // A delegate that is gone promises nothing; asking again would
-            // not bring it back.
-            files_ = delegate ? delegate->writePromisedFiles(*this) : std::vector<std::filesystem::path>{};
-        }
+    // The X11 drag machinery offers the URIs also as plain text (and as
+    // "text/x-moz-url", which it makes from the URIs itself); a receiver
+    // that asks for the text gets the same list.
+    if (mimeType == PasteboardType::uriList() || mimeType == QLatin1String("text/plain")) {
+        // Asked at every request: whether the receiver may have the files
+        // depends on where the drag is; the delegate keeps what it wrote.
+        const std::shared_ptr<FilePromiseProviderDelegate> delegate = delegate_.lock();
+        files_ = delegate ? delegate->writePromisedFiles(*this) : std::vector<std::filesystem::path>{};
         QByteArray list;
-        for (const std::filesystem::path& file : *files_) {
-            list += QUrl::fromLocalFile(pathToQString(file)).toEncoded();
-            list += "\r\n";
-        }
+        if (files_)
+            for (const std::filesystem::path& file : *files_) {
+                list += QUrl::fromLocalFile(pathToQString(file)).toEncoded();
+                list += "\r\n";
+            }
         if (list.isEmpty())
             return {};
         return list;

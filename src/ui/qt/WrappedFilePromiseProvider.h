@@ -5,9 +5,11 @@
 // so that the program's own drop targets still recognise the drag.
 //
 // The formats are the promise's own ("text/uri-list") followed by the
-// wrapped writer's, as that writer offered them at the last listing. The
-// first request for the URIs asks the delegate to write the files; its
-// answer is kept for every later request of the same drag. Data of a
+// wrapped writer's, as that writer offered them at the last listing. A
+// request for the URIs (or for plain text, which the X11 drag offers
+// beside them) asks the delegate to write the files; once it wrote some,
+// its answer is kept for every later request of the same drag, while a
+// refusal is asked again at the next request. Data of a
 // wrapped format comes from the wrapped writer; any other format is
 // answered as by a plain QMimeData (nothing unless set).
 //
@@ -32,8 +34,8 @@ class FilePromiseProviderDelegate {
 public:
     virtual ~FilePromiseProviderDelegate() = default;
     // Writes the files the provider promises and answers them (absolute
-    // paths); none when nothing could be written. Called at most once per
-    // provider, on the main thread, when a receiver first asks for them.
+    // paths); none when nothing could be written or the receiver may not
+    // have them. Called on the main thread at every request of a receiver.
     virtual std::vector<std::filesystem::path> writePromisedFiles(const WrappedFilePromiseProvider& provider) = 0;
 };
 
@@ -54,7 +56,7 @@ public:
     static QStringList promiseTypes();
     // The wrapped formats listed at the last formats() call; none before.
     const QStringList& wrappedTypes() const { return wrappedTypes_; }
-    // The promised files, once a receiver asked for them.
+    // The files of the last request; none before one.
     const std::optional<std::vector<std::filesystem::path>>& promisedFiles() const { return files_; }
 
     QStringList formats() const override;

@@ -64,12 +64,19 @@ protected:
     Qt::KeyboardModifiers held = Qt::NoModifier;
 
     // Where the pointer is, as the dragger asks the desktop.
-    FontDragRules::Destination pointerOver = FontDragRules::Destination::external;
+    FontDragRules::Destination pointerOver = FontDragRules::Destination::finder;
+    // The process of the other program's window under the pointer.
+    std::int32_t pointerPid = 4242;
 
     FontDraggerTest()
     {
         source.setModifierReader([this] { return held; });
-        dragger->setDesktop({[this](QPoint) { return pointerOver; }, [this] { return held; }});
+        dragger->setDesktop({[this](QPoint) {
+                                 return FontDragRules::Place{
+                                     pointerOver,
+                                     pointerOver == FontDragRules::Destination::external ? pointerPid : 0, "gedit"};
+                             },
+                             [this] { return held; }});
         dragger->attach(source);
     }
 
@@ -190,10 +197,13 @@ TEST_F(FontDraggerTest, MovesRedrawTheImageOnlyWhenTheDestinationOrTheClearingSt
     const Step steps[] = {
         // The dragger starts over the program's window: nothing to redraw.
         {"still over the window", Dest::intern, Qt::NoModifier, false, Icon::none, ""},
-        {"out over the desktop: an export of three", Dest::external, Qt::NoModifier, true, Icon::folder, "Export Fonts"},
-        {"again over the desktop", Dest::external, Qt::NoModifier, false, Icon::folder, "Export Fonts"},
+        {"out over the file manager: an export of three", Dest::finder, Qt::NoModifier, true, Icon::folder,
+         "Export Fonts"},
+        {"again over the file manager", Dest::finder, Qt::NoModifier, false, Icon::folder, "Export Fonts"},
         // Shift+Alt clears only over the program's window in an export drag.
-        {"Shift+Alt outside", Dest::external, Qt::ShiftModifier | Qt::AltModifier, false, Icon::folder, "Export Fonts"},
+        {"Shift+Alt outside", Dest::finder, Qt::ShiftModifier | Qt::AltModifier, false, Icon::folder, "Export Fonts"},
+        {"over another program: its font is switched", Dest::external, Qt::NoModifier, true, Icon::application,
+         "Sans Bold"},
         {"Shift+Alt over the window", Dest::intern, Qt::ShiftModifier | Qt::AltModifier, true, Icon::clearLight,
          "Clear Collected Fonts"},
         {"keys let go", Dest::intern, Qt::NoModifier, true, Icon::none, "Selected Fonts"},
@@ -224,6 +234,11 @@ TEST_F(FontDraggerTest, TheEndOfADragClearsTheQuickCollectionOnlyWhereTheRulesSa
     using Drop = FontDragRules::DropAction;
     auto delegate = std::make_shared<DraggerRecordingDelegate>();
     dragger->setFontDelegate([delegate] { return delegate; });
+    std::vector<std::pair<std::string, std::int32_t>> switched;
+    FontDragger::setExternalDrop(
+        [&](const std::shared_ptr<FontDelegate>&, const std::string& fontID, const std::string&, std::int32_t pid) {
+            switched.emplace_back(fontID, pid);
+        });
     const Qt::KeyboardModifiers shiftAlt = Qt::ShiftModifier | Qt::AltModifier;
     struct Case {
         const char* name;
@@ -239,10 +254,14 @@ TEST_F(FontDraggerTest, TheEndOfADragClearsTheQuickCollectionOnlyWhereTheRulesSa
          Qt::IgnoreAction, false, Drop::clear},
         {"the same without the keys", Qt::NoModifier, Dest::intern, Qt::NoModifier, Qt::IgnoreAction, false,
          Drop::handledByDestination},
-        {"export drag on the desktop with Shift+Alt: the desktop has the files", Qt::NoModifier, Dest::external,
+        {"export drag on the file manager with Shift+Alt: it has the files", Qt::NoModifier, Dest::finder,
          shiftAlt, Qt::CopyAction, false, Drop::handledByDestination},
-        {"export drag that nobody outside took, Shift+Alt", Qt::NoModifier, Dest::external, shiftAlt,
+        {"export drag that nobody outside took, Shift+Alt", Qt::NoModifier, Dest::unsupported, shiftAlt,
          Qt::IgnoreAction, false, Drop::handledByDestination},
+        {"export drag on another program's window: a font switch there", Qt::NoModifier, Dest::external,
+         Qt::NoModifier, Qt::CopyAction, false, Drop::fontSwitch},
+        {"a drag without export on another program's window", Qt::ControlModifier, Dest::external, Qt::NoModifier,
+         Qt::IgnoreAction, false, Drop::fontSwitch},
         {"a drag without export clears wherever nothing took it", Qt::ControlModifier, Dest::external, shiftAlt,
          Qt::IgnoreAction, false, Drop::clear},
         {"Escape cancels even with Shift+Alt over the window", Qt::NoModifier, Dest::intern, shiftAlt,
@@ -250,6 +269,7 @@ TEST_F(FontDraggerTest, TheEndOfADragClearsTheQuickCollectionOnlyWhereTheRulesSa
     };
     for (const Case& c : cases) {
         delegate->removed.clear();
+        switched.clear();
         held = c.atPress;
         source.setExecutor([&](QDrag&, Qt::DropActions) {
             held = c.atEnd;
@@ -270,7 +290,13 @@ TEST_F(FontDraggerTest, TheEndOfADragClearsTheQuickCollectionOnlyWhereTheRulesSa
         } else {
             EXPECT_TRUE(delegate->removed.empty()) << c.name;
         }
+        // The switch goes to the program under the pointer, with the first font.
+        if (c.expected == Drop::fontSwitch)
+            EXPECT_THAT(switched, ElementsAre(std::pair<std::string, std::int32_t>{"a", 4242})) << c.name;
+        else
+            EXPECT_TRUE(switched.empty()) << c.name;
     }
+    FontDragger::setExternalDrop(nullptr);
     // Nothing asked for the files: no export was made.
     EXPECT_EQ(actionsMade, 0);
 }
@@ -300,23 +326,36 @@ TEST_F(FontDraggerTest, AReceiverThatMovesOrTrashesTheDroppedFolderLeavesTheLibr
     EXPECT_EQ(dragger->lastDropAction(), FontDragRules::DropAction::handledByDestination);
 }
 
-TEST_F(FontDraggerTest, OverTheProgramsOwnWindowTheDragPromisesNoFiles)
+TEST_F(FontDraggerTest, FilesGoOnlyWhereTheDragOffersThemAndARefusalDoesNotStick)
 {
     addFont("Sans.otf");
     gt::LogCapture log;
-    pointerOver = FontDragRules::Destination::intern;
-    QByteArray uris;
+    using Dest = FontDragRules::Destination;
+    // Asked as the pointer goes: the drag starts over the program's window,
+    // crosses another program's window, and ends on the file manager.
+    std::vector<std::pair<Dest, QByteArray>> asked;
     std::vector<std::string> ids;
     source.setExecutor([&](QDrag& drag, Qt::DropActions) {
-        uris = drag.mimeData()->data(PasteboardType::uriList());
+        for (Dest over : {Dest::intern, Dest::external, Dest::finder, Dest::intern, Dest::unsupported}) {
+            pointerOver = over;
+            asked.emplace_back(over, drag.mimeData()->data(PasteboardType::uriList()));
+        }
         ids = fontItemIDs(drag.mimeData());
         return Qt::CopyAction;
     });
     source.drag({descriptor({"Sans.otf"})}, QPixmap(), Qt::CopyAction);
-    EXPECT_TRUE(uris.isEmpty());
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_TRUE(asked[0].second.isEmpty()) << "the program's own window";
+    EXPECT_TRUE(asked[1].second.isEmpty()) << "another program's window";
+    ASSERT_FALSE(asked[2].second.isEmpty()) << "the file manager";
+    const fs::path folder =
+        QUrl::fromEncoded(asked[2].second.split('\n').front().trimmed()).toLocalFile().toStdString();
+    EXPECT_TRUE(fs::exists(folder / "Sans.otf"));
+    EXPECT_TRUE(asked[3].second.isEmpty()) << "back over the program's window";
+    EXPECT_EQ(asked[4].second, asked[2].second) << "the same folder, written once";
     EXPECT_THAT(ids, ElementsAre("Sans.otf"));
-    EXPECT_EQ(actionsMade, 0);
-    EXPECT_THAT(log.linesStartingWith(FontDragger::rejectedPromiseMessage), ::testing::SizeIs(1));
+    EXPECT_EQ(actionsMade, 1);
+    EXPECT_THAT(log.linesStartingWith(FontDragger::rejectedPromiseMessage), ::testing::SizeIs(3));
 }
 
 } // namespace

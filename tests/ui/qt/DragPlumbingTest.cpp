@@ -454,11 +454,19 @@ TEST(WrappedFilePromiseProviderTest, ListsPromiseThenWrappedFormatsAndWritesFile
     EXPECT_EQ(fontItemIDs(&provider), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(writer->writes, 0);
 
-    // A receiver of files asks for them: written once, however often asked.
+    // A receiver of files asks for them: the delegate is asked at every
+    // request (where the drag is decides), and the text asks too.
     EXPECT_EQ(fileURLs(&provider), (std::vector<std::filesystem::path>{"/tmp/export/A Font.otf", "/tmp/export/B.ttf"}));
     EXPECT_EQ(provider.urls().size(), 2);
-    EXPECT_EQ(writer->writes, 1);
+    EXPECT_EQ(writer->writes, 2);
     EXPECT_EQ(writer->asked, &provider);
+    EXPECT_EQ(provider.data(QStringLiteral("text/plain")), provider.data(PasteboardType::uriList()));
+    // A delegate that refuses this receiver gives nothing, and is asked again at the next.
+    const std::vector<std::filesystem::path> files = writer->files;
+    writer->files.clear();
+    EXPECT_TRUE(provider.data(PasteboardType::uriList()).isEmpty());
+    writer->files = files;
+    EXPECT_EQ(provider.urls().size(), 2);
 }
 
 TEST(WrappedFilePromiseProviderTest, AWriterWithoutTypesOrAGoneDelegateLeavesOnlyThePromise)

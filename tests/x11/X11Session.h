@@ -1,0 +1,89 @@
+#pragma once
+// A private X11 desktop for tests: an Xvfb of the test's own and a window
+// manager (openbox) on it, both installed by scripts/bootstrap; windows of
+// helper processes with the class, type and position a test asks for, one
+// of which may take drops as another program does (XDND, reading the data
+// through the X selection and writing what it got to a file); and a
+// pointer driven through XTEST. Everything started is ended with the
+// session.
+
+#include <xcb/xcb.h>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphora::x11test {
+
+struct HelperWindow {
+    enum class Type { normal, dock, desktop };
+    std::string instance;
+    std::string windowClass;
+    Type type = Type::normal;
+    int x = 0, y = 0, width = 200, height = 150;
+    // Takes drops: what a drop delivered goes to this file (see DropReport).
+    std::optional<std::filesystem::path> dropReport;
+};
+
+// What a drop on a helper's window delivered, one entry per format asked
+// for ("text/uri-list", then "text/plain"); a format the source refused has
+// no entry.
+struct DropReport {
+    bool dropped = false;
+    std::optional<std::string> uriList;
+    std::optional<std::string> plainText;
+    static std::optional<DropReport> read(const std::filesystem::path& file);
+};
+
+class X11Session {
+public:
+    // Starts Xvfb and openbox; display() is empty when either failed.
+    X11Session();
+    ~X11Session();
+    X11Session(const X11Session&) = delete;
+    X11Session& operator=(const X11Session&) = delete;
+
+    const std::string& display() const { return display_; }
+    // Why the session could not start; empty when it did.
+    const std::string& failure() const { return failure_; }
+
+    struct Helper {
+        pid_t pid = -1;
+        xcb_window_t window = 0;
+    };
+    // A window of a new helper process, mapped and managed when this returns
+    // (none on failure).
+    std::optional<Helper> spawnWindow(const HelperWindow& asked);
+    // A window of this process, with its process id and the class given.
+    xcb_window_t ownWindow(const std::string& windowClass, int x, int y, int width, int height);
+
+    // Asks the window manager to bring the window to the front, and waits
+    // until its stacking list shows it there.
+    bool raise(xcb_window_t window);
+
+    // The pointer, through XTEST.
+    void movePointer(int x, int y);
+    void pressButton();
+    void releaseButton();
+
+    xcb_connection_t* connection() const { return connection_; }
+
+private:
+    bool waitForManaged(xcb_window_t window, std::chrono::milliseconds limit);
+    std::vector<xcb_window_t> stacking();
+
+    pid_t server_ = -1;
+    pid_t manager_ = -1;
+    std::vector<pid_t> helpers_;
+    std::string display_;
+    std::string failure_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+} // namespace glyphora::x11test
