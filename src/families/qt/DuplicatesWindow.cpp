@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace glyphora {
@@ -46,6 +47,11 @@ namespace {
 
 constexpr int contentWidth = 700;
 constexpr int contentHeight = 600;
+constexpr QMargins duplicateTableMargins(32, 0, 32, 16);
+// The widths of the maker and location columns: at least, and at most as fitted.
+constexpr int duplicateFlexibleMinimum = 100;
+constexpr int duplicateManufacturerMaximum = 160;
+constexpr int duplicateLocationMaximum = 200;
 
 QString escapedMenuTitle(const std::string& title)
 {
@@ -170,12 +176,16 @@ void DuplicatesWindow::build()
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setMinimumHeight(300);
     table_->setFrameShape(QFrame::NoFrame);
+    // The rows keep clear of the window's sides, with room under the last.
+    table_->setContentMargins(duplicateTableMargins);
     QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(18);
+    // The file name takes what the others leave; the maker and the location
+    // are as wide as their texts (fitColumns()), the user may widen them.
     const std::pair<int, QHeaderView::ResizeMode> columns[] = {
         {26, QHeaderView::Fixed},  {200, QHeaderView::Stretch}, {130, QHeaderView::Fixed},
-        {160, QHeaderView::Interactive}, {74, QHeaderView::Fixed}, {160, QHeaderView::Interactive}};
+        {duplicateFlexibleMinimum, QHeaderView::Interactive}, {74, QHeaderView::Fixed}, {duplicateFlexibleMinimum, QHeaderView::Interactive}};
     for (int i = 0; i < DuplicateTableModel::columnCount_; ++i) {
         header->setSectionResizeMode(i, columns[i].second);
         header->resizeSection(i, columns[i].first);
@@ -328,11 +338,15 @@ void DuplicatesWindow::showSearchResult()
     using Phase = DuplicateWindowState::Phase;
     model_->refresh();
     layOutRows();
-    table_->scrollToTop();
-    const std::size_t total = state_->totalCount();
-    totalLabel_->setText((total == 1 ? uiText("duplicates.total.one", "1 duplicate found", "One duplicate found")
+    fitColumns();
+    // A search the library's change brought keeps the user's place.
+    if (!state_->followsLibraryChange())
+        table_->scrollToTop();
+    // The copies that would go: each group keeps one.
+    const std::size_t total = state_->duplicateCount();
+    totalLabel_->setText((total == 1 ? uiText("duplicates.total.one", "1 duplicate found", "One copy beyond the one kept of its font")
                                      : uiText("duplicates.total", "%d duplicates found",
-                                              "Number of duplicates found (not 1), numeric parameter"))
+                                              "Number of copies beyond the one kept of each font (not 1), numeric parameter"))
                              .replace(QStringLiteral("%d"), QLocale().toString(qulonglong(total))));
     searchProgress_.reset();
     switch (state_->phase()) {
@@ -364,12 +378,36 @@ void DuplicatesWindow::showSearchResult()
 void DuplicatesWindow::layOutRows()
 {
     table_->clearSpans();
+    // Every row's height anew: a row that held a group before a removal may
+    // hold a copy now.
     for (int row = 0; row < model_->rowCount(); ++row) {
-        if (!state_->rows()[static_cast<std::size_t>(row)].isGroup())
-            continue;
-        table_->setSpan(row, 0, 1, DuplicateTableModel::columnCount_);
-        table_->setRowHeight(row, DuplicateTableModel::groupRowHeight);
+        const bool group = state_->rows()[static_cast<std::size_t>(row)].isGroup();
+        if (group)
+            table_->setSpan(row, 0, 1, DuplicateTableModel::columnCount_);
+        table_->setRowHeight(row, group ? DuplicateTableModel::groupRowHeight : DuplicateTableModel::copyRowHeight);
     }
+}
+
+void DuplicatesWindow::fitColumns()
+{
+    // A maker's or a location's column no wider than its longest text needs,
+    // so that file names, cut in the middle when they do not fit, keep the
+    // room the others do not use.
+    const QFontMetrics metrics(table_->font());
+    int manufacturer = duplicateFlexibleMinimum;
+    int location = duplicateFlexibleMinimum;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (state_->rows()[static_cast<std::size_t>(row)].isGroup())
+            continue;
+        const auto width = [&](int column) {
+            return metrics.horizontalAdvance(model_->index(row, column).data().toString()) + 2 * 2 + 2;
+        };
+        manufacturer = std::max(manufacturer, width(DuplicateTableModel::manufacturerColumn));
+        location = std::max(location, width(DuplicateTableModel::locationColumn) + DuplicateCellDelegate::iconSide + 4);
+    }
+    QHeaderView* header = table_->horizontalHeader();
+    header->resizeSection(DuplicateTableModel::manufacturerColumn, std::min(manufacturer, duplicateManufacturerMaximum));
+    header->resizeSection(DuplicateTableModel::locationColumn, std::min(location, duplicateLocationMaximum));
 }
 
 void DuplicatesWindow::updateControls()

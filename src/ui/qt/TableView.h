@@ -50,6 +50,10 @@ public:
     using MenuProvider = std::function<QMenu*(int row, const QPoint& at)>;
     void setMenuProvider(MenuProvider provider) { menuProvider_ = std::move(provider); }
 
+    // Room around the rows, inside the frame and clear of the scroll bars,
+    // which stay at the table's edges.
+    void setContentMargins(const QMargins& margins) { setViewportMargins(margins); }
+
     // The outline of a row's context highlight, in viewport coordinates.
     QRect highlightRect(int row) const;
     // The row whose menu is open.

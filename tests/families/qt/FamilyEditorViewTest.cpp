@@ -17,6 +17,7 @@
 #include "ui/qt/ConfirmViewController.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/SawtoothLineView.h"
+#include "ui/qt/MenuHelpers.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverView.h"
 
@@ -200,7 +201,8 @@ TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
     EXPECT_EQ(w.check(1), Qt::Unchecked);
     EXPECT_EQ(w.check(2), Qt::Checked);
     EXPECT_EQ(w.check(4), Qt::Checked);
-    EXPECT_EQ(w.view.nameField()->text(), "Alpha");
+    // Beta, listed too, shares no beginning with the Alpha families.
+    EXPECT_EQ(w.view.nameField()->text(), "");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.view));
     EXPECT_EQ(QApplication::focusWidget(), w.view.nameField());
     EXPECT_EQ(w.view.countLabel()->text(), "3 families");
@@ -365,16 +367,21 @@ TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
     w.view.show();
     w.view.edit({"m-b"});
     w.settle();
-    auto enabled = [](QMenu& menu, const QString& title) {
+    // An item by its title, without the grey text after it.
+    auto titled = [](QAction* action, const QString& title) {
+        const auto item = menus::descriptorOf(action);
+        return (item ? QString::fromStdString(item->title) : action->text()) == title;
+    };
+    auto enabled = [&](QMenu& menu, const QString& title) {
         for (QAction* action : menu.actions())
-            if (action->text().section('\t', 0, 0) == title)
+            if (titled(action, title))
                 return action->isEnabled();
         ADD_FAILURE() << title.toStdString() << " not in the menu";
         return false;
     };
-    auto find = [](QMenu& menu, const QString& title) -> QAction* {
+    auto find = [&](QMenu& menu, const QString& title) -> QAction* {
         for (QAction* action : menu.actions())
-            if (action->text().section('\t', 0, 0) == title)
+            if (titled(action, title))
                 return action;
         return nullptr;
     };
@@ -424,12 +431,15 @@ TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
     find(*header, "Merge")->trigger();
     EXPECT_EQ(w.menuTitles(*w.view.makeContextMenu(0)), (QStringList{"Foo", "Revert Family"}));
 
-    // Modified families: a revert for the font, naming its own family, and for the family.
+    // Modified families: a revert for the font, naming its own family in
+    // grey after the title, and for the family. Without a stored font to
+    // name it, the font is called by its family and style.
     w.view.state().setWorkflow(Workflow::custom);
     w.settle();
     EXPECT_EQ(w.view.countLabel()->text(), "1 modified family");
     auto modified = w.view.makeContextMenu(1);
-    EXPECT_EQ(w.menuTitles(*modified), (QStringList{"Sans Regular", "Revert Family\tSans", "Set as Main Preview"}));
+    EXPECT_EQ(w.menuTitles(*modified), (QStringList{"Mix Regular", "Revert Family  Sans", "Set as Main Preview"}));
+    EXPECT_EQ(menus::descriptorOf(find(*modified, "Revert Family"))->secondary, "Sans");
     testing::saveShot(w.view, "family-editor-modified");
     find(*modified, "Revert Family")->trigger();
     EXPECT_EQ(w.repo->writes.back(), "revert font x1");
