@@ -48,9 +48,13 @@ namespace {
 constexpr int contentWidth = 700;
 constexpr int contentHeight = 600;
 constexpr QMargins duplicateTableMargins(32, 0, 32, 16);
-// The widths of the maker and location columns: at least, and at most as fitted.
+// The widths of the location column: at least, and at most as fitted.
 constexpr int duplicateFlexibleMinimum = 100;
 constexpr int duplicateManufacturerMaximum = 160;
+// The kind, maker and version columns may shrink to this for short texts.
+constexpr int duplicateNarrowMinimum = 40;
+constexpr int duplicateKindMaximum = 130;
+constexpr int duplicateVersionMaximum = 74;
 constexpr int duplicateLocationMaximum = 200;
 
 QString escapedMenuTitle(const std::string& title)
@@ -181,15 +185,21 @@ void DuplicatesWindow::build()
     QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(18);
-    // The file name takes what the others leave; the maker and the location
-    // are as wide as their texts (fitColumns()), the user may widen them.
+    // The file name takes what the others leave; the others are as wide as
+    // their texts (fitColumns()); the user may widen the maker and the location.
     const std::pair<int, QHeaderView::ResizeMode> columns[] = {
-        {26, QHeaderView::Fixed},  {200, QHeaderView::Stretch}, {130, QHeaderView::Fixed},
-        {duplicateFlexibleMinimum, QHeaderView::Interactive}, {74, QHeaderView::Fixed}, {duplicateFlexibleMinimum, QHeaderView::Interactive}};
+        {26, QHeaderView::Fixed},  {200, QHeaderView::Stretch}, {duplicateKindMaximum, QHeaderView::Fixed},
+        {duplicateManufacturerMaximum, QHeaderView::Interactive}, {duplicateVersionMaximum, QHeaderView::Fixed},
+        {duplicateFlexibleMinimum, QHeaderView::Interactive}};
     for (int i = 0; i < DuplicateTableModel::columnCount_; ++i) {
         header->setSectionResizeMode(i, columns[i].second);
         header->resizeSection(i, columns[i].first);
     }
+    // A column the user sized keeps that width.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (!fittingColumns_ && column != DuplicateTableModel::filenameColumn)
+            userSizedColumns_.insert(column);
+    });
     table_->viewport()->installEventFilter(this);
     table_->installEventFilter(this);
     // The table outlines the row while its menu is open.
@@ -390,24 +400,44 @@ void DuplicatesWindow::layOutRows()
 
 void DuplicatesWindow::fitColumns()
 {
-    // A maker's or a location's column no wider than its longest text needs,
-    // so that file names, cut in the middle when they do not fit, keep the
-    // room the others do not use.
+    // The kind, maker, version and location columns no wider than their
+    // longest texts need, within bounds, so that file names, cut in the
+    // middle when they do not fit, keep the room the others do not use.
     const QFontMetrics metrics(table_->font());
-    int manufacturer = duplicateFlexibleMinimum;
-    int location = duplicateFlexibleMinimum;
+    struct Fit {
+        int column;
+        int minimum;
+        int maximum;
+        int extra; // the icon of a location
+        int width;
+    };
+    Fit fits[] = {
+        {DuplicateTableModel::kindColumn, duplicateNarrowMinimum, duplicateKindMaximum, 0, duplicateNarrowMinimum},
+        {DuplicateTableModel::manufacturerColumn, duplicateNarrowMinimum, duplicateManufacturerMaximum, 0,
+         duplicateNarrowMinimum},
+        {DuplicateTableModel::versionColumn, duplicateNarrowMinimum, duplicateVersionMaximum, 0, duplicateNarrowMinimum},
+        {DuplicateTableModel::locationColumn, duplicateFlexibleMinimum, duplicateLocationMaximum,
+         DuplicateCellDelegate::iconSide + 4, duplicateFlexibleMinimum},
+    };
     for (int row = 0; row < model_->rowCount(); ++row) {
         if (state_->rows()[static_cast<std::size_t>(row)].isGroup())
             continue;
-        const auto width = [&](int column) {
-            return metrics.horizontalAdvance(model_->index(row, column).data().toString()) + 2 * 2 + 2;
-        };
-        manufacturer = std::max(manufacturer, width(DuplicateTableModel::manufacturerColumn));
-        location = std::max(location, width(DuplicateTableModel::locationColumn) + DuplicateCellDelegate::iconSide + 4);
+        for (Fit& fit : fits) {
+            // The cell's text, its 2 points on either side, and a little air.
+            const int needed =
+                metrics.horizontalAdvance(model_->index(row, fit.column).data().toString()) + fit.extra + 2 * 2 + 8;
+            fit.width = std::max(fit.width, needed);
+        }
     }
+    // Nothing to measure: the columns stay as they are.
+    if (std::all_of(state_->rows().begin(), state_->rows().end(), [](const DuplicateRow& row) { return row.isGroup(); }))
+        return;
     QHeaderView* header = table_->horizontalHeader();
-    header->resizeSection(DuplicateTableModel::manufacturerColumn, std::min(manufacturer, duplicateManufacturerMaximum));
-    header->resizeSection(DuplicateTableModel::locationColumn, std::min(location, duplicateLocationMaximum));
+    fittingColumns_ = true;
+    for (const Fit& fit : fits)
+        if (!userSizedColumns_.contains(fit.column))
+            header->resizeSection(fit.column, std::clamp(fit.width, fit.minimum, fit.maximum));
+    fittingColumns_ = false;
 }
 
 void DuplicatesWindow::updateControls()

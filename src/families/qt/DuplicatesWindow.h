@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QLabel;
 class QMenu;
@@ -123,7 +124,7 @@ private:
     void updateSelectedCount();
     // Group rows span the table and are taller than copy rows.
     void layOutRows();
-    // The maker and location columns as wide as their texts, within bounds.
+    // The columns beside the file name as wide as their texts, within bounds.
     void fitColumns();
     void fillMenu(QMenu& menu, const DuplicateMenu& items);
     void showPopover(QWidget* content, QWidget& anchor, const QRect& rect, bool beside);
@@ -156,6 +157,9 @@ private:
     QPointer<QWidget> pathControl_;
     // Made when the window is first shown; a child of the window.
     FrameAutosave* frame_ = nullptr;
+    // The columns the user resized, which fitColumns() leaves alone.
+    std::set<int> userSizedColumns_;
+    bool fittingColumns_ = false;
 };
 
 // The duplicate finder's window factory over the services and the handler.

@@ -240,8 +240,8 @@ void FamilyEditorView::build()
     header->setSectionsMovable(false);
     // The style takes what the maker and the source leave.
     header->setSectionResizeMode(FamilyTableModel::styleColumn, QHeaderView::Stretch);
-    header->resizeSection(FamilyTableModel::makerColumn, 120);
-    header->resizeSection(FamilyTableModel::sourceColumn, 120);
+    header->resizeSection(FamilyTableModel::makerColumn, 100);
+    header->resizeSection(FamilyTableModel::sourceColumn, 130);
     header->setSectionResizeMode(FamilyTableModel::primaryColumn, QHeaderView::Fixed);
     header->resizeSection(FamilyTableModel::primaryColumn, 24);
     table_->viewport()->installEventFilter(new RowClickFilter(*table_, *this));

@@ -11,6 +11,7 @@
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/TableView.h"
 #include "qt/SaveShot.h"
+#include "qt/ScriptedDialogs.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
 #include "storage/ManagedBookmark.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 
@@ -137,6 +139,9 @@ TEST(AppDuplicates, LocationCellsShowTheirSourcesIconAndOpenThePathFromIt)
     }));
     window->resize(900, 400);
     TableView* table = window->table();
+    // The location column fits its texts; widened as the user may widen it,
+    // it has a blank end after them.
+    table->horizontalHeader()->resizeSection(DuplicateTableModel::locationColumn, 200);
     const QAbstractItemModel* model = table->model();
 
     // Header first, then one copy from each source, each with its own icon.
@@ -249,13 +254,11 @@ TEST(AppDuplicates, RowsKeepTheHeightOfTheirKindAfterATrash)
     const auto& fonts = testing::TemporaryLibrary::defaultFonts();
     const std::filesystem::path root = testing::scratchFolder("duplicates-trash");
     // One font twice, the other three times.
+    DuplicatesWindow* window = findDuplicates(*w.factory->mainWindow());
+    ASSERT_NE(window, nullptr);
     const auto copies = linkCopies(w, root / "Copies", {fonts[0], fonts[1]});
     linkCopies(w, root / "More", {fonts[0]});
-    DuplicatesWindow* window = nullptr;
-    ASSERT_TRUE(testing::processEventsUntil([&] {
-        window = findDuplicates(*w.factory->mainWindow());
-        return window && window->state().rows().size() == 7;
-    }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->state().rows().size() == 7; }));
     expectRowHeights(*window);
 
     // The group of two loses a copy, and with it its place in the table.
@@ -264,11 +267,15 @@ TEST(AppDuplicates, RowsKeepTheHeightOfTheirKindAfterATrash)
     const auto copy = std::find_if(rows.begin(), rows.end(), [&](const DuplicateRow& row) { return row.info.path == trashed; });
     ASSERT_NE(copy, rows.end());
     ASSERT_TRUE(window->state().select(copy->id));
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Move to Trash"));
     window->state().removeSelected(true);
     ASSERT_TRUE(testing::processEventsUntil([&] {
         return !window->state().isRemoving() && window->state().phase() == Phase::results &&
                window->state().rows().size() == 4;
     })) << ::testing::PrintToString(shownRows(*window));
+    EXPECT_EQ(dialogs.answersLeft(), 0u);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->messagePanel()->parentWidget() == nullptr; }));
     EXPECT_FALSE(std::filesystem::exists(trashed));
     expectRowHeights(*window);
     testing::saveShot(*window, "app-duplicates-after-trash");
@@ -281,12 +288,14 @@ TEST(AppDuplicates, TheTableKeepsClearOfTheSidesAndShowsWholeFileNames)
 {
     AppLibraryWorld w;
     const auto& fonts = testing::TemporaryLibrary::defaultFonts();
+    DuplicatesWindow* window = findDuplicates(*w.factory->mainWindow());
+    ASSERT_NE(window, nullptr);
     linkCopies(w, testing::scratchFolder("duplicates-names") / "Copies", fonts);
-    DuplicatesWindow* window = nullptr;
     ASSERT_TRUE(testing::processEventsUntil([&] {
-        window = findDuplicates(*w.factory->mainWindow());
-        return window && window->state().phase() == Phase::results && window->state().rows().size() > 8;
-    }));
+        return window->state().phase() == Phase::results && window->state().rows().size() >= 14;
+    })) << window->state().rows().size();
+    // The empty state's message leaves the rows in view.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->messagePanel()->parentWidget() == nullptr; }));
     TableView* table = window->table();
     const QRect viewport = table->viewport()->geometry();
     EXPECT_EQ(viewport.left(), 32);
@@ -305,7 +314,8 @@ TEST(AppDuplicates, TheTableKeepsClearOfTheSidesAndShowsWholeFileNames)
         option.initFrom(table);
         option.font = table->font();
         option.rect = table->visualRect(name);
-        EXPECT_EQ(delegate->shownText(option, name), name.data().toString()) << row;
+        EXPECT_EQ(delegate->shownText(option, name).toStdString(), name.data().toString().toStdString())
+            << row << " in " << option.rect.width();
     }
     testing::saveShot(*window, "app-duplicates-names");
     window->close();

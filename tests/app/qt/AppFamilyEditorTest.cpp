@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -263,13 +264,15 @@ TEST(AppFamilyEditor, AFontMovedElsewhereShowsItsOwnFamilyAsANote)
 TEST(AppFamilyEditor, AnAppliedSuggestionShowsItsCheckMark)
 {
     AppLibraryWorld w;
-    // A second copy of a font in a linked folder: its family mixes two
-    // sources, and the editor proposes to split it.
+    // Copies of a font in two linked folders: its family mixes two sources,
+    // and the editor proposes to split it.
     const std::size_t before = w.library.fonts().size();
-    const auto folder = testing::scratchFolder("family-suggestion") / "Copies";
-    testing::copyFont(testing::TemporaryLibrary::defaultFonts().front(), folder);
-    w.coordinator->importDirectory(folder, DirectoryOptions(3));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return w.library.fonts().size() == before + 1; }));
+    const auto root = testing::scratchFolder("family-suggestion");
+    for (const char* name : {"Copies", "More"}) {
+        testing::copyFont(testing::TemporaryLibrary::defaultFonts().front(), root / name);
+        w.coordinator->importDirectory(root / name, DirectoryOptions(3));
+    }
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.library.fonts().size() == before + 2; }));
 
     w.factory->mainWindow()->performCommand(MenuCommand::manageFamilies);
     FamilyEditorView* editor = nullptr;
@@ -281,7 +284,8 @@ TEST(AppFamilyEditor, AnAppliedSuggestionShowsItsCheckMark)
     ASSERT_TRUE(testing::processEventsUntil([&] {
         return editor->state().workflow() == Workflow::suggested &&
                editor->state().phase() == FamilyEditorState::Phase::loaded && !editor->state().rows().groups.empty();
-    }));
+    })) << int(editor->state().workflow()) << " " << int(editor->state().phase()) << " "
+        << editor->state().rows().groups.size();
     const FamilyRows& rows = editor->state().rows();
     ASSERT_EQ(rows.rows.front().kind, FamilyRow::Kind::group);
     ASSERT_TRUE(rows.groupOf(rows.rows.front()).action);

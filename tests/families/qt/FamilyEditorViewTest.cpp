@@ -10,6 +10,7 @@
 #include "families/qt/FamilyTableDelegate.h"
 #include "families/qt/FamilyTableModel.h"
 #include "fileops/FontDelegate.h"
+#include "storage/FontRepo.h"
 #include "ui/Theme.h"
 #include "ui/qt/ActionTableHeaderView.h"
 #include "ui/qt/ColorButton.h"
@@ -739,7 +740,9 @@ TEST(FamilyEditorView, TheApplyButtonWaitsForANameAndTickedFonts)
     EXPECT_FALSE(w.view.applyButton()->isEnabled());
     w.settle();
     EXPECT_TRUE(w.view.nameField()->isEnabled());
-    EXPECT_TRUE(w.view.applyButton()->isEnabled());
+    // The families listed share no name: none is proposed, nothing to apply yet.
+    EXPECT_EQ(w.view.nameField()->text(), "");
+    EXPECT_FALSE(w.view.applyButton()->isEnabled());
     for (const char* blank : {"", " ", "\t  \t"}) {
         w.view.nameField()->setText(blank);
         EXPECT_FALSE(w.view.applyButton()->isEnabled()) << blank;
@@ -995,6 +998,11 @@ TEST(FamilyEditorView, AStoredFontsMenuOffersItsInfoAndItsFile)
     store.linkFolder("/x/Fonts/");
     store.addAll({{"am-r", "Alpha Mono", "/x/Fonts/am-r.otf", "", "Regular", 100, 400},
                   {"am-b", "Alpha Mono", "/x/Fonts/am-b.otf", "", "Bold", 200, 700}});
+    // The Bold's name in the user's language, as its file gives it.
+    auto bold = FontRepo(store.db).font("am-b");
+    ASSERT_TRUE(bold);
+    bold->localizedDisplayName = "Alpha Mono Gras";
+    store.db->write([&] { store.db->update(*bold); });
     std::shared_ptr<FamilyEditorRepo> repo(&store.repo, [](FamilyEditorRepo*) {});
     auto delegate = std::make_shared<FontDelegate>(nullptr, nullptr, nullptr, store.db->configuration());
     std::vector<std::string> copied;
@@ -1019,10 +1027,12 @@ TEST(FamilyEditorView, AStoredFontsMenuOffersItsInfoAndItsFile)
                 return action;
         return nullptr;
     };
-    // The Bold row: its facts in a submenu, the workflow's rows, then its file.
-    // (Copy Pathname is the reveal row's Alt alternate.)
+    // The Bold row: titled with the font's own name, its facts in a
+    // submenu, the workflow's rows, then its file. (Copy Pathname is the
+    // reveal row's Alt alternate.)
     auto menu = view.makeContextMenu(2);
-    EXPECT_THAT(titles(*menu), ::testing::IsSupersetOf({QString("Alpha Mono Bold"), QString("Info"), QString("Deselect"),
+    EXPECT_EQ(titles(*menu).front(), "Alpha Mono Gras");
+    EXPECT_THAT(titles(*menu), ::testing::IsSupersetOf({QString("Info"), QString("Deselect"),
                                                        QString("Revert Family"), QString("Set as Main Preview"),
                                                        QString("Show in File Manager"), QString("Copy Pathname")}));
     const QStringList order = titles(*menu);
