@@ -6,12 +6,14 @@
 #include "foundation/Support.h"
 #include "library/FontSource.h"
 #include "library/ImportedDirectoryFinder.h"
+#include "storage/CollectionChange.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/FeatureRepo.h"
 #include "storage/FeatureStorage.h"
 #include "storage/FontRepo.h"
 #include "storage/FormatInfo.h"
+#include "storage/LiveResults.h"
 
 #include <algorithm>
 #include <exception>
@@ -83,6 +85,22 @@ std::string DuplicateRow::supplement() const
     if (info.isVariable)
         return "VAR";
     return info.siblingCount >= 2 ? std::to_string(info.siblingCount) : std::string();
+}
+
+std::shared_ptr<void> observeStoredFonts(std::function<void()> changed)
+{
+    try {
+        // Only fonts that come or go change the groups; a font's other
+        // changes (its activation, its tags) do not.
+        return FontRepo().allFonts()->observe([changed = std::move(changed)](const CollectionChange& change) {
+            const auto* update = change.asUpdate();
+            if (update && (!update->insertions.empty() || !update->deletions.empty()))
+                changed();
+        });
+    } catch (const std::exception& error) {
+        Support::logger().warning({"Could not follow the library for duplicates", error.what()});
+        return nullptr;
+    }
 }
 
 std::string duplicateGroupKey(const DuplicateRepo::Duplicate& group, bool exact)
@@ -183,14 +201,40 @@ void DuplicateWindowState::changed()
 
 void DuplicateWindowState::reload()
 {
+    if (!libraryObservation_ && services_.observeLibrary) {
+        std::weak_ptr<bool> alive = alive_;
+        libraryObservation_ = services_.observeLibrary([this, alive] {
+            if (auto living = alive.lock(); living && *living)
+                libraryChanged();
+        });
+    }
     phase_ = Phase::searching;
     changed();
+    search(false);
+}
+
+void DuplicateWindowState::libraryChanged()
+{
+    // A search under way may have read the library before the change, and a
+    // removal searches again once it is done: one more search after them.
+    if (searching_ > 0 || removing_) {
+        libraryStale_ = true;
+        return;
+    }
+    search(true);
+}
+
+void DuplicateWindowState::search(bool followUp)
+{
+    // This search reads the library as it is from now on.
+    libraryStale_ = false;
+    ++searching_;
     const bool exact = exact_;
     auto databaseOf = services_.database;
     auto isProtected = services_.isProtected;
     Runner main = services_.main;
     std::weak_ptr<bool> alive = alive_;
-    services_.background([this, exact, databaseOf, isProtected, main, alive] {
+    services_.background([this, exact, databaseOf, isProtected, main, alive, followUp] {
         SearchResult result;
         try {
             std::shared_ptr<Database> db = databaseOf ? databaseOf() : FontRepo().db();
@@ -204,15 +248,19 @@ void DuplicateWindowState::reload()
             result = SearchResult{};
             result.failed = true;
         }
-        main([this, alive, result = std::move(result)]() mutable {
+        main([this, alive, followUp, result = std::move(result)]() mutable {
             if (auto living = alive.lock(); living && *living)
-                finish(std::move(result));
+                finish(std::move(result), followUp);
         });
     });
 }
 
-void DuplicateWindowState::finish(SearchResult result)
+void DuplicateWindowState::finish(SearchResult result, bool followUp)
 {
+    --searching_;
+    // A search that followed the library gives way to any search after it.
+    if (followUp && searching_ > 0)
+        return;
     rows_ = std::move(result.rows);
     duplicates_ = std::move(result.duplicates);
     rowMap_.clear();
@@ -221,7 +269,37 @@ void DuplicateWindowState::finish(SearchResult result)
             rowMap_[rows_[i].id] = i;
     }
     phase_ = result.failed ? Phase::failed : duplicates_.empty() ? Phase::empty : Phase::results;
+    followingChange_ = followUp;
     changed();
+    followingChange_ = false;
+    // A copy that is no longer listed (gone from the library, or no longer a
+    // duplicate) is no longer chosen: a removal must not take fonts that
+    // the window does not show.
+    if (!result.failed) {
+        std::set<std::string> listed;
+        for (const auto& id : selection_)
+            if (rowMap_.contains(id))
+                listed.insert(id);
+        if (listed.size() != selection_.size())
+            changeSelection(std::move(listed));
+    }
+    searchIfStale();
+}
+
+void DuplicateWindowState::searchIfStale()
+{
+    if (libraryStale_ && searching_ == 0 && !removing_) {
+        libraryStale_ = false;
+        search(true);
+    }
+}
+
+std::size_t DuplicateWindowState::duplicateCount() const
+{
+    std::size_t count = 0;
+    for (const auto& [key, group] : duplicates_)
+        count += group.members.empty() ? 0 : group.members.size() - 1;
+    return count;
 }
 
 void DuplicateWindowState::setExact(bool exact)
@@ -410,6 +488,7 @@ void DuplicateWindowState::removeSelected(bool toTrash)
         if (failed) {
             removing_ = false;
             changed();
+            searchIfStale();
             return;
         }
         // Protected files are never trashed: they are only forgotten.
@@ -430,6 +509,7 @@ void DuplicateWindowState::removeFromLibrary(std::vector<ManagedBookmark> bookma
         Support::logger().error({"Could not read the duplicates to remove", error.what()});
         removing_ = false;
         changed();
+        searchIfStale();
         return;
     }
     std::weak_ptr<bool> alive = alive_;
@@ -439,6 +519,7 @@ void DuplicateWindowState::removeFromLibrary(std::vector<ManagedBookmark> bookma
         removing_ = false;
         if (failed) {
             changed();
+            searchIfStale();
             return;
         }
         changeSelection({});

@@ -112,6 +112,9 @@ public:
         // and written by the settings menu and read by the empty state.
         std::function<bool()> importsDuplicates;
         std::function<void(bool)> setImportsDuplicates;
+        // Calls `changed` on the main thread whenever fonts join or leave the
+        // library, for as long as the answer is held; none follows nothing.
+        std::function<std::shared_ptr<void>(std::function<void()> changed)> observeLibrary;
     };
 
     explicit DuplicateWindowState(Services services);
@@ -122,8 +125,14 @@ public:
     // After the copies with these ids were chosen or let go; the rows stay.
     std::function<void(const std::vector<std::string>& ids)> onSelectionChange;
 
-    // Searches again at the current precision; the selection stays.
+    // Searches again at the current precision; the selection stays, for
+    // the copies that are still listed. The first search starts following
+    // the library: once fonts join or leave it, the search runs again
+    // without the searching phase, and the rows change in place.
     void reload();
+    // Whether the result shown last came from such a search after a change
+    // of the library, rather than from a search that was asked for.
+    bool followsLibraryChange() const { return followingChange_; }
     // A precision switch: the selection empties and the search runs again.
     void setExact(bool exact);
     bool isExact() const { return exact_; }
@@ -134,6 +143,8 @@ public:
     std::optional<std::size_t> rowOf(const std::string& fontID) const;
     // Every copy over all groups.
     std::size_t totalCount() const;
+    // The copies beyond the one of each group that is kept: the duplicates.
+    std::size_t duplicateCount() const;
     // The ids of each group's copies, by group key, from the last search.
     const std::unordered_map<std::string, DuplicateRepo::Duplicate::Stored>& duplicates() const { return duplicates_; }
 
@@ -181,7 +192,11 @@ public:
 private:
     struct SearchResult;
     std::shared_ptr<Database> database();
-    void finish(SearchResult result);
+    // Runs a search; `followUp` when the library changed rather than the user asking.
+    void search(bool followUp);
+    void finish(SearchResult result, bool followUp);
+    void libraryChanged();
+    void searchIfStale();
     void changeSelection(std::set<std::string> selection);
     // The fonts of the copy's file, the copy included; none (logged, with
     // `missing` when the font is gone) when they cannot be read.
@@ -199,6 +214,12 @@ private:
     std::unordered_map<std::string, DuplicateRepo::Duplicate::Stored> duplicates_;
     std::set<std::string> selection_;
     bool removing_ = false;
+    // Searches started and not finished yet.
+    int searching_ = 0;
+    // The library changed while a search or a removal ran: search once more after it.
+    bool libraryStale_ = false;
+    bool followingChange_ = false;
+    std::shared_ptr<void> libraryObservation_;
     // Completions that arrive after the state is gone do nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
@@ -208,6 +229,11 @@ private:
 std::vector<DuplicateRow> makeDuplicateRows(const std::vector<DuplicateRepo::Duplicate>& groups, bool exact,
                                             Database& database, ImportedDirectoryFinder& finder,
                                             const DuplicateWindowState::ProtectedTest& isProtected);
+
+// Follows the library's fonts: `changed` runs on the main thread after every
+// commit that adds or deletes fonts, for as long as the answer is held (none
+// when the library cannot be read). Main thread; the window's observeLibrary.
+std::shared_ptr<void> observeStoredFonts(std::function<void()> changed);
 
 // The key that keeps a group apart from every other of one search.
 std::string duplicateGroupKey(const DuplicateRepo::Duplicate& group, bool exact);

@@ -109,7 +109,7 @@ void FamilyEditorState::load(bool changingWorkflow)
         } catch (const std::exception& error) {
             logFailure("Could not get family rows", error);
         }
-        main([current, self, rows = std::move(rows)]() mutable {
+        main([current, self, workflow, targets, rows = std::move(rows)]() mutable {
             auto alive = current.lock();
             if (!alive || alive != self->generation_)
                 return;
@@ -119,9 +119,27 @@ void FamilyEditorState::load(bool changingWorkflow)
                 self->changed();
                 return;
             }
+            if (workflow == Workflow::manual)
+                self->narrowTargets(targets, *rows);
             self->setRows(std::move(*rows));
         });
     });
+}
+
+void FamilyEditorState::narrowTargets(const std::vector<std::string>& loadedFor, const FamilyRows& rows)
+{
+    // The families listed now are what the editor is about from here on:
+    // their fonts (those a split leaves behind too), without looking for
+    // related families again, so that grouping or reverting does not change
+    // which families are listed. Opened for all families, it stays so.
+    std::vector<std::string> listed;
+    if (!loadedFor.empty()) {
+        for (const FamilyRow& row : rows.rows)
+            if (row.kind == FamilyRow::Kind::member)
+                listed.push_back(rows.fontOf(row).id);
+    }
+    targets_ = std::move(listed);
+    includeRelated_ = false;
 }
 
 void FamilyEditorState::setRows(FamilyRows rows)
@@ -252,10 +270,15 @@ FamilyEditorState::NameSuggestions FamilyEditorState::nameSuggestions() const
 
 std::string FamilyEditorState::suggestedName() const
 {
-    const auto suggestions = nameSuggestions();
-    if (!suggestions.common.empty())
-        return suggestions.common;
-    return suggestions.families.empty() ? std::string() : suggestions.families.front().name;
+    // Nothing to name while nothing is ticked; one family listed has no
+    // other name to share.
+    if (checked_.empty() || rows_.groups.size() < 2)
+        return {};
+    std::vector<std::string> names;
+    names.reserve(rows_.groups.size());
+    for (const auto& group : rows_.groups)
+        names.push_back(group.name);
+    return commonPrefix(nameSeparators, names);
 }
 
 std::optional<std::string> FamilyEditorState::groupingNeedsConfirmation(const std::string& name) const
@@ -280,9 +303,6 @@ bool FamilyEditorState::group(const std::string& name)
         logFailure("Could not group fonts", error);
         return false;
     }
-    // The grouped fonts are what the editor is about now.
-    targets_ = ids;
-    includeRelated_ = true;
     load();
     return true;
 }

@@ -40,7 +40,8 @@ public:
     std::function<void()> onChange;
 
     // The fonts to edit: they become the ticked fonts, their related
-    // families are loaded, and the manual workflow reloads.
+    // families are loaded, and the manual workflow reloads. Once loaded, the
+    // fonts of the families listed are the targets of later loads.
     void edit(const std::vector<std::string>& fontIDs);
     void setWorkflow(Workflow workflow);
     Workflow workflow() const { return workflow_; }
@@ -89,7 +90,9 @@ public:
     };
     // The names of the families the ticked fonts are in now.
     NameSuggestions nameSuggestions() const;
-    // The common name, else the first family's; empty when nothing is ticked.
+    // The beginning shared by the names of every family listed (up to a
+    // space, "_", "-" or "∙"); empty for fewer than two families, and
+    // while nothing is ticked.
     std::string suggestedName() const;
     // The name, trimmed of spaces and tabs, when a stored family has it and
     // some of its fonts are not ticked, so that grouping under the name
@@ -121,6 +124,9 @@ public:
 private:
     void reload(bool changingWorkflow);
     void load(bool changingWorkflow = false);
+    // After a load of the manual workflow for `loadedFor`: the targets
+    // become the fonts listed.
+    void narrowTargets(const std::vector<std::string>& loadedFor, const FamilyRows& rows);
     void setRows(FamilyRows rows);
     void changed();
     static void markPrimary(FontGroup& group, const std::optional<std::string>& fontID);

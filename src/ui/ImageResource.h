@@ -68,6 +68,8 @@ struct ImageResource {
     // The kind of a suggested family change: fonts joined, or taken apart.
     static const ImageResource mergeTemplate;
     static const ImageResource splitTemplate;
+    // The mark of a suggested family change that is applied.
+    static const ImageResource checkmarkTemplate;
     // The program's own icon, in colour: its windows' icon (ui/qt/ApplicationIcon).
     static const ImageResource appIcon;
 

@@ -26,6 +26,8 @@ protected:
     bool importsDuplicates = true;
     int searchCount = 0;
     bool unreadable = false;
+    // The library's changes as the window follows them: call to announce one.
+    std::function<void()> libraryChanged;
 
     std::unique_ptr<DuplicateWindowState> makeState()
     {
@@ -44,6 +46,10 @@ protected:
         services.isProtected = [](const std::string& path) { return path.starts_with("/usr/share/fonts/"); };
         services.importsDuplicates = [this] { return importsDuplicates; };
         services.setImportsDuplicates = [this](bool imports) { importsDuplicates = imports; };
+        services.observeLibrary = [this](std::function<void()> changed) -> std::shared_ptr<void> {
+            libraryChanged = std::move(changed);
+            return std::make_shared<int>(0);
+        };
         remover->forget = [this](const std::vector<std::string>& ids) {
             glyphora::testing::forgetBookmarks(*lib.store.db, ids);
         };
@@ -131,6 +137,48 @@ TEST_F(DuplicateWindowStateTest, EachSearchEndsInResultsEmptyOrFailure)
     settle();
     EXPECT_EQ(state->phase(), Phase::failed);
     EXPECT_THAT(state->rows(), IsEmpty());
+}
+
+// The library's changes search again without the searching phase; one that
+// comes while a search runs searches once more after it. A copy no longer
+// listed is no longer chosen, and the count is of the copies beyond the one
+// kept of each font.
+TEST_F(DuplicateWindowStateTest, FollowsTheLibraryAndDropsChoicesOfCopiesNoLongerListed)
+{
+    auto state = makeState();
+    std::vector<Phase> phases;
+    state->onChange = [&] { phases.push_back(state->phase()); };
+    state->reload();
+    settle();
+    ASSERT_TRUE(libraryChanged);
+    EXPECT_EQ(state->phase(), Phase::empty);
+
+    const auto x1 = lib.font("/f/a/X.otf", "X");
+    lib.font("/f/b/X.otf", "X");
+    lib.font("/f/c/X.otf", "X");
+    const auto y1 = lib.font("/f/a/Y.otf", "Y");
+    const auto y2 = lib.font("/f/b/Y.otf", "Y");
+    phases.clear();
+    libraryChanged();
+    // A change while that search waits: one more search after it, not two at once.
+    libraryChanged();
+    EXPECT_EQ(searches.size(), 1u);
+    settle();
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::results, Phase::results}));
+    EXPECT_EQ(state->rows().size(), 7u);
+    EXPECT_EQ(state->totalCount(), 5u);
+    EXPECT_EQ(state->duplicateCount(), 3u);
+
+    // Y's second copy leaves the library: Y is no duplicate any more, and
+    // its first copy, chosen, must not be removed unseen.
+    ASSERT_TRUE(state->select(y1));
+    ASSERT_TRUE(state->select(x1));
+    glyphora::testing::forgetBookmarks(*lib.store.db, {lib.bookmarkOf(y2)});
+    libraryChanged();
+    settle();
+    EXPECT_EQ(state->rows().size(), 4u);
+    EXPECT_EQ(state->selection(), (std::set<std::string>{x1}));
+    EXPECT_EQ(state->duplicateCount(), 2u);
 }
 
 TEST_F(DuplicateWindowStateTest, ExactGroupsOfOneNameStayApart)

@@ -115,7 +115,7 @@ TEST(FamilyEditorState, TargetsAreTickedAndNamedByTheirCommonBeginning)
 {
     EditorFixture f;
     f.repo->shown = {stateGroup("Alpha Mono", {stateFont("m1"), stateFont("m2")}),
-                     stateGroup("Alpha Slab", {stateFont("s1")}), stateGroup("Beta", {stateFont("b1")})};
+                     stateGroup("Alpha Slab", {stateFont("s1")})};
     f.state.edit({"m1", "s1"});
     EXPECT_EQ(f.state.phase(), Phase::loading);
     f.settle();
@@ -127,7 +127,49 @@ TEST(FamilyEditorState, TargetsAreTickedAndNamedByTheirCommonBeginning)
     EXPECT_EQ(suggestions.common, "Alpha");
     EXPECT_THAT(suggestions.families,
                 ElementsAre(Family{"Alpha Mono", std::nullopt}, Family{"Alpha Slab", std::nullopt}));
-    EXPECT_EQ(f.state.fontCount(), 4u);
+    EXPECT_EQ(f.state.fontCount(), 3u);
+
+    // From then on the editor is about the fonts listed, without looking
+    // for related families again.
+    f.state.reload();
+    f.settle();
+    EXPECT_THAT(f.repo->calls, ElementsAre("families 2 related", "families 3"));
+}
+
+// The proposed name is the beginning shared by every family listed, ticked
+// or not; one family listed, or nothing ticked, proposes nothing.
+TEST(FamilyEditorState, TheProposedNameIsSharedByEveryListedFamily)
+{
+    struct Case {
+        const char* name;
+        std::vector<FontGroup> groups;
+        std::vector<std::string> ticked;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"one family", {stateGroup("Alpha Mono", {stateFont("m1"), stateFont("m2")})}, {"m1"}, ""},
+        {"a related family without ticks",
+         {stateGroup("Alpha Mono", {stateFont("m1")}), stateGroup("Alpha Slab", {stateFont("s1")})},
+         {"m1"},
+         "Alpha"},
+        {"one listed family shares nothing",
+         {stateGroup("Alpha Mono", {stateFont("m1")}), stateGroup("Alpha Slab", {stateFont("s1")}),
+          stateGroup("Beta", {stateFont("b1")})},
+         {"m1", "s1"},
+         ""},
+        {"nothing ticked",
+         {stateGroup("Alpha Mono", {stateFont("m1")}), stateGroup("Alpha Slab", {stateFont("s1")})},
+         {},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f;
+        f.repo->shown = c.groups;
+        f.state.edit(c.ticked);
+        f.settle();
+        EXPECT_EQ(f.state.suggestedName(), c.expected);
+    }
 }
 
 TEST(FamilyEditorState, NamesComeFromTheFamiliesTheFontsAreInNow)
@@ -242,7 +284,8 @@ TEST(FamilyEditorState, GroupingIntoAStoredFamilyWithUntickedFontsAsksFirst)
 
     EXPECT_TRUE(f.state.group("Sans"));
     f.settle();
-    EXPECT_THAT(f.repo->calls, ElementsAre("families 2 related", "group 2 Sans", "families 2 related"));
+    // Grouping lists the same families again: the fonts that were listed.
+    EXPECT_THAT(f.repo->calls, ElementsAre("families 2 related", "group 2 Sans", "families 3"));
 
     f.repo->failWrites = true;
     EXPECT_FALSE(f.state.group(" "));

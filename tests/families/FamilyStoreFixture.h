@@ -96,6 +96,7 @@ struct FamilyStore {
             font.name = spec.postScriptName.empty() ? spec.id + "-PS" : spec.postScriptName;
             font.familyName = spec.fileFamily.empty() ? spec.family : spec.fileFamily;
             font.subFamilyName = spec.style;
+            font.displayName = font.familyName + " " + spec.style;
             font.neutral = spec.neutral;
             font.weight = spec.weight;
             font.digest = static_cast<std::int64_t>(++added);

@@ -281,6 +281,8 @@ void DesktopCoordinatorFactory::installDuplicateFinder(const std::shared_ptr<Fon
         made.setImportsDuplicates = [](bool imports) {
             Preferences::shared().set(imports, Preferences::importDuplicates());
         };
+        // Copies imported or removed while the window is open show up or go.
+        made.observeLibrary = observeStoredFonts;
         return made;
     };
     // The window's removals confirm and report on the window itself: through

@@ -195,23 +195,20 @@ void DuplicateCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         return;
     }
     painter->setFont(option.font);
-    QRect text = cell.adjusted(2, 0, -2, 0);
+    const QString supplement = index.data(DuplicateTableModel::supplementRole).toString();
+    const QRect text = textRect(option, index);
     if (column == DuplicateTableModel::locationColumn) {
         const ImageResource resource{index.data(DuplicateTableModel::iconNameRole).toString().toStdString()};
         const QImage icon = ImageResourceCache::shared().image(resource, toQColor(theme.Action));
         if (!icon.isNull())
-            painter->drawImage(QRect(text.left(), cell.top() + (cell.height() - iconSide) / 2, iconSide, iconSide),
+            painter->drawImage(QRect(cell.left() + 2, cell.top() + (cell.height() - iconSide) / 2, iconSide, iconSide),
                                icon);
-        text.setLeft(text.left() + iconSide + 4);
     }
-    const QString supplement = index.data(DuplicateTableModel::supplementRole).toString();
     if (!supplement.isEmpty()) {
-        QFont small = option.font;
-        small.setPointSizeF(small.pointSizeF() * 0.8);
-        small.setBold(true);
+        const QFont small = badgeFont(option.font);
         const QFontMetrics metrics(small);
         const int width = metrics.horizontalAdvance(supplement) + 10;
-        const QRect badge(text.right() - width, cell.top() + (cell.height() - metrics.height() - 2) / 2, width,
+        const QRect badge(cell.right() - 2 - width, cell.top() + (cell.height() - metrics.height() - 2) / 2, width,
                           metrics.height() + 2);
         painter->setPen(Qt::NoPen);
         painter->setBrush(toQColor(theme.Interface));
@@ -220,13 +217,35 @@ void DuplicateCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->setPen(toQColor(theme.Label));
         painter->drawText(badge, Qt::AlignCenter, supplement);
         painter->setFont(option.font);
-        text.setRight(badge.left() - 4);
     }
     painter->setPen(toQColor(column == DuplicateTableModel::filenameColumn ? theme.Title : theme.Label));
-    const QString shown =
-        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, text.width());
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText(option, index));
     painter->restore();
+}
+
+QFont DuplicateCellDelegate::badgeFont(const QFont& font)
+{
+    QFont small = font;
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    small.setBold(true);
+    return small;
+}
+
+QRect DuplicateCellDelegate::textRect(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    QRect text = option.rect.adjusted(2, 0, -2, 0);
+    if (index.column() == DuplicateTableModel::locationColumn)
+        text.setLeft(text.left() + iconSide + 4);
+    const QString supplement = index.data(DuplicateTableModel::supplementRole).toString();
+    if (!supplement.isEmpty())
+        text.setRight(text.right() - (QFontMetrics(badgeFont(option.font)).horizontalAdvance(supplement) + 10) - 4);
+    return text;
+}
+
+QString DuplicateCellDelegate::shownText(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    return QFontMetrics(option.font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
+                                                textRect(option, index).width());
 }
 
 QRect DuplicateCellDelegate::locationHitArea(const QRect& cell, const QString& text, const QFontMetrics& metrics)

@@ -66,6 +66,11 @@ public:
     // Where the location cell draws its icon and its text, grown by 2 pixels
     // sideways and 10 up and down: only a click in here opens the path.
     static QRect locationHitArea(const QRect& cell, const QString& text, const QFontMetrics& metrics);
+    // Where a cell's text goes, after the location's icon and before the
+    // file name's badge; and the text as it shows there, cut in the middle
+    // when it does not fit.
+    static QRect textRect(const QStyleOptionViewItem& option, const QModelIndex& index);
+    static QString shownText(const QStyleOptionViewItem& option, const QModelIndex& index);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::optional<QRect> groupTitleRect(const QRect& row, const QModelIndex& index) const override;
@@ -75,6 +80,8 @@ public:
     TableGroupView* groupHeader(const QModelIndex& index, const QSize& size) const;
 
 private:
+    static QFont badgeFont(const QFont& font);
+
     QPointer<QWidget> table_;
     mutable std::unique_ptr<TableGroupView> header_;
 };

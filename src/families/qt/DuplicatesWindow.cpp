@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace glyphora {
@@ -46,6 +47,15 @@ namespace {
 
 constexpr int contentWidth = 700;
 constexpr int contentHeight = 600;
+constexpr QMargins duplicateTableMargins(32, 0, 32, 16);
+// The widths of the location column: at least, and at most as fitted.
+constexpr int duplicateFlexibleMinimum = 100;
+constexpr int duplicateManufacturerMaximum = 160;
+// The kind, maker and version columns may shrink to this for short texts.
+constexpr int duplicateNarrowMinimum = 40;
+constexpr int duplicateKindMaximum = 130;
+constexpr int duplicateVersionMaximum = 74;
+constexpr int duplicateLocationMaximum = 200;
 
 QString escapedMenuTitle(const std::string& title)
 {
@@ -170,16 +180,26 @@ void DuplicatesWindow::build()
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setMinimumHeight(300);
     table_->setFrameShape(QFrame::NoFrame);
+    // The rows keep clear of the window's sides, with room under the last.
+    table_->setContentMargins(duplicateTableMargins);
     QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(18);
+    // The file name takes what the others leave; the others are as wide as
+    // their texts (fitColumns()); the user may widen the maker and the location.
     const std::pair<int, QHeaderView::ResizeMode> columns[] = {
-        {26, QHeaderView::Fixed},  {200, QHeaderView::Stretch}, {130, QHeaderView::Fixed},
-        {160, QHeaderView::Interactive}, {74, QHeaderView::Fixed}, {160, QHeaderView::Interactive}};
+        {26, QHeaderView::Fixed},  {200, QHeaderView::Stretch}, {duplicateKindMaximum, QHeaderView::Fixed},
+        {duplicateManufacturerMaximum, QHeaderView::Interactive}, {duplicateVersionMaximum, QHeaderView::Fixed},
+        {duplicateFlexibleMinimum, QHeaderView::Interactive}};
     for (int i = 0; i < DuplicateTableModel::columnCount_; ++i) {
         header->setSectionResizeMode(i, columns[i].second);
         header->resizeSection(i, columns[i].first);
     }
+    // A column the user sized keeps that width.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (!fittingColumns_ && column != DuplicateTableModel::filenameColumn)
+            userSizedColumns_.insert(column);
+    });
     table_->viewport()->installEventFilter(this);
     table_->installEventFilter(this);
     // The table outlines the row while its menu is open.
@@ -328,11 +348,15 @@ void DuplicatesWindow::showSearchResult()
     using Phase = DuplicateWindowState::Phase;
     model_->refresh();
     layOutRows();
-    table_->scrollToTop();
-    const std::size_t total = state_->totalCount();
-    totalLabel_->setText((total == 1 ? uiText("duplicates.total.one", "1 duplicate found", "One duplicate found")
+    fitColumns();
+    // A search the library's change brought keeps the user's place.
+    if (!state_->followsLibraryChange())
+        table_->scrollToTop();
+    // The copies that would go: each group keeps one.
+    const std::size_t total = state_->duplicateCount();
+    totalLabel_->setText((total == 1 ? uiText("duplicates.total.one", "1 duplicate found", "One copy beyond the one kept of its font")
                                      : uiText("duplicates.total", "%d duplicates found",
-                                              "Number of duplicates found (not 1), numeric parameter"))
+                                              "Number of copies beyond the one kept of each font (not 1), numeric parameter"))
                              .replace(QStringLiteral("%d"), QLocale().toString(qulonglong(total))));
     searchProgress_.reset();
     switch (state_->phase()) {
@@ -364,12 +388,56 @@ void DuplicatesWindow::showSearchResult()
 void DuplicatesWindow::layOutRows()
 {
     table_->clearSpans();
+    // Every row's height anew: a row that held a group before a removal may
+    // hold a copy now.
     for (int row = 0; row < model_->rowCount(); ++row) {
-        if (!state_->rows()[static_cast<std::size_t>(row)].isGroup())
-            continue;
-        table_->setSpan(row, 0, 1, DuplicateTableModel::columnCount_);
-        table_->setRowHeight(row, DuplicateTableModel::groupRowHeight);
+        const bool group = state_->rows()[static_cast<std::size_t>(row)].isGroup();
+        if (group)
+            table_->setSpan(row, 0, 1, DuplicateTableModel::columnCount_);
+        table_->setRowHeight(row, group ? DuplicateTableModel::groupRowHeight : DuplicateTableModel::copyRowHeight);
     }
+}
+
+void DuplicatesWindow::fitColumns()
+{
+    // The kind, maker, version and location columns no wider than their
+    // longest texts need, within bounds, so that file names, cut in the
+    // middle when they do not fit, keep the room the others do not use.
+    const QFontMetrics metrics(table_->font());
+    struct Fit {
+        int column;
+        int minimum;
+        int maximum;
+        int extra; // the icon of a location
+        int width;
+    };
+    Fit fits[] = {
+        {DuplicateTableModel::kindColumn, duplicateNarrowMinimum, duplicateKindMaximum, 0, duplicateNarrowMinimum},
+        {DuplicateTableModel::manufacturerColumn, duplicateNarrowMinimum, duplicateManufacturerMaximum, 0,
+         duplicateNarrowMinimum},
+        {DuplicateTableModel::versionColumn, duplicateNarrowMinimum, duplicateVersionMaximum, 0, duplicateNarrowMinimum},
+        {DuplicateTableModel::locationColumn, duplicateFlexibleMinimum, duplicateLocationMaximum,
+         DuplicateCellDelegate::iconSide + 4, duplicateFlexibleMinimum},
+    };
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (state_->rows()[static_cast<std::size_t>(row)].isGroup())
+            continue;
+        for (Fit& fit : fits) {
+            // The cell's text, its 2 points on either side, and a little air.
+            const int needed =
+                metrics.horizontalAdvance(model_->index(row, fit.column).data().toString()) + fit.extra + 2 * 2 + 8;
+            fit.width = std::max(fit.width, needed);
+        }
+    }
+    // Nothing to measure: the columns stay as they are.
+    if (std::all_of(state_->rows().begin(), state_->rows().end(), [](const DuplicateRow& row) { return row.isGroup(); }))
+        return;
+    QHeaderView* header = table_->horizontalHeader();
+    fittingColumns_ = true;
+    for (const Fit& fit : fits)
+        if (!userSizedColumns_.contains(fit.column))
+            header->resizeSection(fit.column, std::clamp(fit.width, fit.minimum, fit.maximum));
+    fittingColumns_ = false;
 }
 
 void DuplicatesWindow::updateControls()

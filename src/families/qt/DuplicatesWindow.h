@@ -1,11 +1,14 @@
 #pragma once
 // The duplicates window: a toolbar with the All/Exact switcher and the count
-// of copies found; the table of groups and copies; a bar with the rule menu
+// of copies that would go (each font keeps one); the table of groups and copies; a bar with the rule menu
 // ("Select Duplicates"), the settings menu, the count of copies chosen and
 // Remove. Removal asks, in a popover, between Move to Trash and Remove from
 // Library; a protected copy ticked by hand shows why it is only forgotten.
 // A click on a copy's location shows its path, from which every copy in a
 // folder can be chosen. Its geometry is kept under "DuplicatesWindow".
+//
+// While open it follows the library: copies that join or leave it show up
+// or go without a new search being asked for.
 //
 // While a search runs, a panel lies over the table with rotating messages
 // and a busy bar; a result waits until the panel has faded in, then the
@@ -23,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QLabel;
 class QMenu;
@@ -120,6 +124,8 @@ private:
     void updateSelectedCount();
     // Group rows span the table and are taller than copy rows.
     void layOutRows();
+    // The columns beside the file name as wide as their texts, within bounds.
+    void fitColumns();
     void fillMenu(QMenu& menu, const DuplicateMenu& items);
     void showPopover(QWidget* content, QWidget& anchor, const QRect& rect, bool beside);
 
@@ -151,6 +157,9 @@ private:
     QPointer<QWidget> pathControl_;
     // Made when the window is first shown; a child of the window.
     FrameAutosave* frame_ = nullptr;
+    // The columns the user resized, which fitColumns() leaves alone.
+    std::set<int> userSizedColumns_;
+    bool fittingColumns_ = false;
 };
 
 // The duplicate finder's window factory over the services and the handler.

@@ -11,6 +11,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "ui/qt/MenuEntryRenderer.h"
+#include "ui/qt/MenuHelpers.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
@@ -46,6 +47,7 @@ using Workflow = FamilyEditorState::Workflow;
 using Phase = FamilyEditorState::Phase;
 
 constexpr int windowSide = 540;
+constexpr QMargins familyTableMargins(32, 0, 32, 16);
 constexpr int sourceIconSide = 14;
 // The checkbox's share of the style cell, from its leading edge.
 constexpr int checkboxWidth = 22;
@@ -231,13 +233,15 @@ void FamilyEditorView::build()
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setIconSize(QSize(sourceIconSide, sourceIconSide));
     table_->setFrameShape(QFrame::NoFrame);
+    // The rows keep clear of the window's sides, with room under the last.
+    table_->setContentMargins(familyTableMargins);
     QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
-    header->resizeSection(FamilyTableModel::styleColumn, 170);
-    header->setSectionResizeMode(FamilyTableModel::originalFamilyColumn, QHeaderView::Stretch);
-    header->resizeSection(FamilyTableModel::makerColumn, 110);
-    header->resizeSection(FamilyTableModel::sourceColumn, 110);
+    // The style takes what the maker and the source leave.
+    header->setSectionResizeMode(FamilyTableModel::styleColumn, QHeaderView::Stretch);
+    header->resizeSection(FamilyTableModel::makerColumn, 100);
+    header->resizeSection(FamilyTableModel::sourceColumn, 130);
     header->setSectionResizeMode(FamilyTableModel::primaryColumn, QHeaderView::Fixed);
     header->resizeSection(FamilyTableModel::primaryColumn, 24);
     table_->viewport()->installEventFilter(new RowClickFilter(*table_, *this));
@@ -594,20 +598,19 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbo
                 [this] { state_->deselectAll(); });
             break;
         }
-        // The font's facts and files come from the store: a font no longer
-        // stored has no menu.
-        std::optional<ManagedFont> stored;
-        if (fontDelegate_) {
-            stored = repo_ ? repo_->storedFont(id) : std::nullopt;
-            if (!stored)
-                break;
-        }
+        // The font's name, facts and files come from the store: a font no
+        // longer stored has no menu.
+        std::optional<ManagedFont> stored = repo_ ? repo_->storedFont(id) : std::nullopt;
+        if (fontDelegate_ && !stored)
+            break;
         std::weak_ptr<FontDelegate> weakDelegate = fontDelegate_;
         const MenuEntryHandler perform = [weakDelegate](const MenuEntry& entry) {
             if (auto delegate = weakDelegate.lock())
                 delegate->perform(entry.action, entry.payload);
         };
-        header(font.originalFamily.value_or(group.localizedName.value_or(group.name)) + " " + font.variant);
+        // Titled as the font calls itself, in the user's language where it can.
+        header(stored ? stored->localizedDisplayName.value_or(stored->displayName)
+                      : group.localizedName.value_or(group.name) + " " + font.variant);
         if (stored) {
             MenuEntry info = MenuEntry::withSubmenu(
                 uiText("families.context.info", "Info", "Context menu info submenu title").toStdString(),
@@ -619,13 +622,15 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbo
         if (workflow == Workflow::manual && !clicked.dimmed)
             selectionItem(id);
         if (workflow != Workflow::suggested) {
-            // Only a font that its file places in another family can go back there.
-            QAction* revert = add(*menu, revertTitle,
-                                  font.originalFamily ? std::function<void()>([this, id] { state_->revertFont(id); })
-                                                      : std::function<void()>());
+            // Only a font that its file places in another family can go back
+            // there; the item names that family after its title, in grey.
+            MenuItemDescriptor item = MenuItemDescriptor::item(revertTitle.toStdString());
+            item.secondary = font.originalFamily.value_or("");
+            item.enabled = font.originalFamily.has_value();
+            QAction* revert = menus::makeAction(item, menu.get());
+            menu->addAction(revert);
             if (font.originalFamily)
-                revert->setText(revertTitle + QLatin1Char('\t') +
-                                QString::fromStdString(*font.originalFamily).replace("&", "&&"));
+                connect(revert, &QAction::triggered, this, [this, id] { state_->revertFont(id); });
         }
         QAction* primary = add(*menu, setPrimaryTitle,
                                font.isPrimary ? std::function<void()>()

@@ -6,6 +6,7 @@
 #include "ui/qt/ActionTableHeaderView.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/SawtoothLineView.h"
 #include "ui/qt/WidgetStamp.h"
@@ -68,7 +69,7 @@ ActionTableHeaderView* FamilyTableDelegate::groupHeader(const QModelIndex& index
     header_->resize(size);
     const QModelIndex title = index.siblingAtColumn(FamilyTableModel::styleColumn);
     // A localized family shows its stored name beside the title.
-    const QString stored = index.siblingAtColumn(FamilyTableModel::originalFamilyColumn).data().toString();
+    const QString stored = title.data(FamilyTableModel::supplementRole).toString();
     header_->setSupplement(stored.isEmpty() ? std::nullopt : std::optional<QString>(stored));
     // A suggestion: its kind's icon and its button, filled once applied.
     const QIcon kind = qvariant_cast<QIcon>(title.data(Qt::DecorationRole));
@@ -77,9 +78,13 @@ ActionTableHeaderView* FamilyTableDelegate::groupHeader(const QModelIndex& index
                                                       : std::optional<QImage>(kind.pixmap(sizes.front()).toImage()));
     const QString action = index.siblingAtColumn(FamilyTableModel::sourceColumn).data().toString();
     header_->setAction(action.isEmpty() ? std::nullopt : std::optional<QString>(action));
-    if (!action.isEmpty())
-        header_->actionButton()->setStatus(index.data(FamilyTableModel::appliedRole).toBool() ? ButtonStatus::active
-                                                                                              : ButtonStatus::normal);
+    if (!action.isEmpty()) {
+        // Applied: filled, with a check mark before its title.
+        const bool applied = index.data(FamilyTableModel::appliedRole).toBool();
+        ColorButton* button = header_->actionButton();
+        button->setStatus(applied ? ButtonStatus::active : ButtonStatus::normal);
+        button->setImage(applied ? ImageResourceCache::shared().resource(ImageResource::checkmarkTemplate).base : QImage(), true);
+    }
     // Last: it lays the parts out for the size.
     header_->setTitle(title.data().toString());
     return header_.get();
@@ -142,6 +147,39 @@ void FamilyTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         return;
     }
     QStyledItemDelegate::paint(painter, option, index);
+    if (kind == FamilyRow::Kind::member && index.column() == FamilyTableModel::styleColumn)
+        paintSupplement(painter, option, index);
+}
+
+void FamilyTableDelegate::paintSupplement(QPainter* painter, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    const QString supplement = index.data(FamilyTableModel::supplementRole).toString();
+    if (supplement.isEmpty())
+        return;
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
+    const QFontMetrics& metrics = cell.fontMetrics;
+    // The style name keeps its room; the note takes what is left after it
+    // and two spaces, and is cut at its end when that is too little.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int used = margin + metrics.horizontalAdvance(cell.text) + metrics.horizontalAdvance(QStringLiteral("  "));
+    const int room = text.width() - used - margin;
+    if (room < metrics.horizontalAdvance(QStringLiteral("\u2026")) * 2)
+        return;
+    const QString shown = metrics.elidedText(supplement, Qt::ElideRight, room);
+    const bool rightToLeft = cell.direction == Qt::RightToLeft;
+    const QRect note = rightToLeft ? QRect(text.right() - used - room + 1, text.top(), room, text.height())
+                                   : QRect(text.left() + used, text.top(), room, text.height());
+    painter->save();
+    painter->setFont(cell.font);
+    painter->setPen(toQColor(Theme::current().Label));
+    painter->drawText(note, (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+                      shown);
+    painter->restore();
 }
 
 QSize FamilyTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -3,7 +3,8 @@
 // table kit's action header (its title, the stored name beside a localized
 // one, and for a suggestion its kind's icon and its Merge/Split button,
 // filled once applied), the divider before the fonts a split leaves behind
-// as the kit's sawtooth line across the row, and the main-preview marker of
+// as the kit's sawtooth line across the row, a font's grey note after its
+// style name (the family its file names), and the main-preview marker of
 // each font (filled for the family's main preview). Everything else is drawn
 // as item views draw it. The header and the line are widgets that are never
 // shown: each is set up for its row and drawn into it, as a table reuses its
@@ -44,6 +45,9 @@ public:
     SawtoothLineView* splitLine(const QSize& size) const;
 
 private:
+    // A font's note after its style name, in the label colour.
+    void paintSupplement(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
     QPointer<QWidget> table_;
     mutable std::unique_ptr<ActionTableHeaderView> header_;
     mutable std::unique_ptr<SawtoothLineView> line_;

@@ -158,8 +158,6 @@ QVariant FamilyTableModel::headerData(int section, Qt::Orientation orientation, 
     switch (section) {
     case styleColumn:
         return uiText("families.column.style", "Style", "Family editor column of font styles");
-    case originalFamilyColumn:
-        return uiText("families.column.original", "Original Family", "Family editor column of the font file's family");
     case makerColumn:
         return uiText("families.column.maker", "Maker", "Family editor column of font makers");
     case sourceColumn:
@@ -193,10 +191,10 @@ QVariant FamilyTableModel::data(const QModelIndex& index, int role) const
                 return QString::fromStdString(applied ? FontGroup::appliedTitle(*group.action)
                                                       : FontGroup::title(*group.action));
             }
-            if (column == originalFamilyColumn && group.localizedName)
-                return QString::fromStdString(group.name);
             return {};
         }
+        if (role == supplementRole && column == styleColumn && group.localizedName)
+            return QString::fromStdString(group.name);
         if (role == appliedRole)
             return group.action && state_.isApplied(row.group);
         if (role == Qt::DecorationRole && column == styleColumn && group.action) {
@@ -234,8 +232,6 @@ QVariant FamilyTableModel::data(const QModelIndex& index, int role) const
         switch (column) {
         case styleColumn:
             return QString::fromStdString(font.variant);
-        case originalFamilyColumn:
-            return QString::fromStdString(font.originalFamily.value_or(""));
         case makerColumn:
             return QString::fromStdString(font.manufacturer.value_or("-"));
         case sourceColumn:
@@ -243,6 +239,10 @@ QVariant FamilyTableModel::data(const QModelIndex& index, int role) const
         default:
             return {};
         }
+    case supplementRole:
+        if (column == styleColumn && font.originalFamily)
+            return QString::fromStdString(*font.originalFamily);
+        return {};
     case Qt::ToolTipRole:
         if (column == sourceColumn)
             return QString::fromStdString(font.path.empty() ? font.sourcePath.value_or("") : font.path);

@@ -1,7 +1,8 @@
 #pragma once
 // The family table's rows for a view: group rows (the family's name, or the
 // suggestion's name with its Merge/Split action), member rows with their
-// tick, style, original family, maker and source, the divider of a split, and
+// tick and style (with the family its file names, when another, as a note
+// after it), maker and source, the divider of a split, and
 // the dimmed fonts a split leaves behind, and the main-preview marker. A thin
 // layer over the editor's state; every text comes from fonts or files and is
 // shown as plain text. A refresh over the same rows tells the view only of
@@ -17,7 +18,7 @@ namespace glyphora {
 
 class FamilyTableModel final : public QAbstractItemModel {
 public:
-    enum Column { styleColumn, originalFamilyColumn, makerColumn, sourceColumn, primaryColumn, columnCount_ };
+    enum Column { styleColumn, makerColumn, sourceColumn, primaryColumn, columnCount_ };
     // The row's kind (FamilyRow::Kind as an int).
     static constexpr int kindRole = Qt::UserRole + 1;
     // Member rows: the font's id.
@@ -26,6 +27,9 @@ public:
     static constexpr int primaryRole = Qt::UserRole + 3;
     // Group rows of suggestions: whether the suggestion is applied now.
     static constexpr int appliedRole = Qt::UserRole + 4;
+    // The grey note after the title of the style cell: a member's own file's
+    // family when it sits in another; a localized family's stored name.
+    static constexpr int supplementRole = Qt::UserRole + 5;
 
     explicit FamilyTableModel(FamilyEditorState& state, QObject* parent = nullptr);
 

@@ -52,6 +52,20 @@ std::optional<int> TableView::contextRow() const
     return row ? std::optional<int>(row->row()) : std::nullopt;
 }
 
+void TableView::setContentMargins(const QMargins& margins)
+{
+    contentMargins_ = margins;
+    updateGeometries();
+}
+
+void TableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // Only when they differ: setting them lays the viewport out again.
+    if (viewportMargins() != contentMargins_ && horizontalHeader()->isHidden() && verticalHeader()->isHidden())
+        setViewportMargins(contentMargins_);
+}
+
 void TableView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);

@@ -50,12 +50,18 @@ public:
     using MenuProvider = std::function<QMenu*(int row, const QPoint& at)>;
     void setMenuProvider(MenuProvider provider) { menuProvider_ = std::move(provider); }
 
+    // Room around the rows, inside the frame and clear of the scroll bars,
+    // which stay at the table's edges.
+    void setContentMargins(const QMargins& margins);
+
     // The outline of a row's context highlight, in viewport coordinates.
     QRect highlightRect(int row) const;
     // The row whose menu is open.
     std::optional<int> contextRow() const;
 
 protected:
+    // The table's headers set the viewport's margins: the content's are kept.
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +71,7 @@ private:
     TableViewDelegate* tableDelegate_ = nullptr;
     MenuProvider menuProvider_;
     ContextMenuRow contextMenu_;
+    QMargins contentMargins_;
 };
 
 } // namespace glyphora

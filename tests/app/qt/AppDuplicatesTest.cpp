@@ -11,10 +11,17 @@
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/TableView.h"
 #include "qt/SaveShot.h"
+#include "qt/ScriptedDialogs.h"
+#include "storage/Database.h"
+#include "storage/FontRepo.h"
+#include "storage/ManagedBookmark.h"
 #include "window/MenuCommand.h"
+#include "window/OverviewCoordinator.h"
+#include "fileops/FontDelegate.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 
@@ -23,12 +30,57 @@
 namespace glyphora {
 namespace {
 
+using Phase = DuplicateWindowState::Phase;
+
 DuplicatesWindow* shownDuplicatesWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* window = dynamic_cast<DuplicatesWindow*>(widget); window && window->isVisible())
             return window;
     return nullptr;
+}
+
+// Find Duplicates from the menus; the window once its search has ended.
+DuplicatesWindow* findDuplicates(ShellMainWindow& shell)
+{
+    shell.performCommand(MenuCommand::findDuplicates);
+    DuplicatesWindow* window = nullptr;
+    const bool searched = testing::processEventsUntil([&] {
+        window = shownDuplicatesWindow();
+        return window && window->state().phase() != Phase::searching;
+    });
+    return searched ? window : nullptr;
+}
+
+// Links a folder holding copies of the fixture fonts.
+std::filesystem::path linkCopies(AppLibraryWorld& w, const std::filesystem::path& folder,
+                                 const std::vector<std::string>& fonts)
+{
+    for (const auto& font : fonts)
+        testing::copyFont(font, folder);
+    w.coordinator->importDirectory(folder, DirectoryOptions(3));
+    return folder;
+}
+
+// The rows' texts: "# name" for a group, the file's path for a copy.
+std::vector<std::string> shownRows(DuplicatesWindow& window)
+{
+    std::vector<std::string> shown;
+    for (const auto& row : window.state().rows())
+        shown.push_back(row.isGroup() ? "# " + row.name : row.info.path);
+    return shown;
+}
+
+// Every row at the height of its kind.
+void expectRowHeights(DuplicatesWindow& window)
+{
+    const auto& rows = window.state().rows();
+    ASSERT_EQ(window.table()->model()->rowCount(), static_cast<int>(rows.size()));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        EXPECT_EQ(window.table()->rowHeight(row), rows[static_cast<std::size_t>(row)].isGroup()
+                                                      ? DuplicateTableModel::groupRowHeight
+                                                      : DuplicateTableModel::copyRowHeight)
+            << "row " << row;
 }
 
 TEST(AppDuplicates, FindDuplicatesOpensTheWindow)
@@ -87,6 +139,9 @@ TEST(AppDuplicates, LocationCellsShowTheirSourcesIconAndOpenThePathFromIt)
     }));
     window->resize(900, 400);
     TableView* table = window->table();
+    // The location column fits its texts; widened as the user may widen it,
+    // it has a blank end after them.
+    table->horizontalHeader()->resizeSection(DuplicateTableModel::locationColumn, 200);
     const QAbstractItemModel* model = table->model();
 
     // Header first, then one copy from each source, each with its own icon.
@@ -141,6 +196,128 @@ TEST(AppDuplicates, ItsAlertsAreSheetsOnItsOwnWindow)
     EXPECT_EQ(sheet->parentWidget(), window);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     sheet->reject();
+    window->close();
+}
+
+// While the window is open, copies that join the library show up and copies
+// that leave it go, without finding duplicates again; the toolbar counts the
+// copies that would go, one copy of each font being kept.
+TEST(AppDuplicates, FollowsTheLibraryWhileOpenAndCountsTheCopiesThatWouldGo)
+{
+    AppLibraryWorld w;
+    DuplicatesWindow* window = findDuplicates(*w.factory->mainWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->state().phase(), Phase::empty);
+    const auto& fonts = testing::TemporaryLibrary::defaultFonts();
+    const std::filesystem::path root = testing::scratchFolder("duplicates-follow");
+
+    // Two fonts twice: two groups of two, one copy of each to go.
+    const auto copies = linkCopies(w, root / "Copies", {fonts[0], fonts[1]});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->state().rows().size() == 6; }))
+        << window->state().rows().size();
+    EXPECT_EQ(window->state().phase(), Phase::results);
+    EXPECT_EQ(window->totalLabel()->text(), QStringLiteral("2 duplicates found"));
+
+    // A third copy of one of them.
+    linkCopies(w, root / "More", {fonts[0]});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->state().rows().size() == 7; }));
+    EXPECT_EQ(window->totalLabel()->text(), QStringLiteral("3 duplicates found"));
+    expectRowHeights(*window);
+
+    // The copies of the first folder leave the library, as they do when its
+    // location is removed: their rows go, and the font left with one copy
+    // is no duplicate any more.
+    std::vector<std::string> bookmarks;
+    {
+        auto db = FontRepo().db();
+        for (const auto& font : FontRepo(db).allFonts()->objects())
+            if (auto bookmark = font.bookmark ? db->object(font.bookmark) : std::nullopt;
+                bookmark && bookmark->path.starts_with(copies.string() + "/"))
+                bookmarks.push_back(bookmark->id);
+    }
+    ASSERT_EQ(bookmarks.size(), 2u);
+    w.coordinator->overviewCoordinator()->overview->fontDelegate()->remove(bookmarks, [](const Result<Void>&) {});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->state().rows().size() == 3; }))
+        << ::testing::PrintToString(shownRows(*window));
+    for (const auto& shown : shownRows(*window))
+        EXPECT_FALSE(shown.starts_with(copies.string())) << shown;
+    EXPECT_EQ(window->totalLabel()->text(), QStringLiteral("1 duplicate found"));
+    EXPECT_EQ(shownDuplicatesWindow(), window);
+    window->close();
+}
+
+// A trash that takes a whole group away leaves every row at the height of
+// its kind: no copy takes the height of the group that stood in its place.
+TEST(AppDuplicates, RowsKeepTheHeightOfTheirKindAfterATrash)
+{
+    AppLibraryWorld w;
+    const auto& fonts = testing::TemporaryLibrary::defaultFonts();
+    const std::filesystem::path root = testing::scratchFolder("duplicates-trash");
+    // One font twice, the other three times.
+    DuplicatesWindow* window = findDuplicates(*w.factory->mainWindow());
+    ASSERT_NE(window, nullptr);
+    const auto copies = linkCopies(w, root / "Copies", {fonts[0], fonts[1]});
+    linkCopies(w, root / "More", {fonts[0]});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->state().rows().size() == 7; }));
+    expectRowHeights(*window);
+
+    // The group of two loses a copy, and with it its place in the table.
+    const std::string trashed = (copies / fonts[1]).string();
+    const auto& rows = window->state().rows();
+    const auto copy = std::find_if(rows.begin(), rows.end(), [&](const DuplicateRow& row) { return row.info.path == trashed; });
+    ASSERT_NE(copy, rows.end());
+    ASSERT_TRUE(window->state().select(copy->id));
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Move to Trash"));
+    window->state().removeSelected(true);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return !window->state().isRemoving() && window->state().phase() == Phase::results &&
+               window->state().rows().size() == 4;
+    })) << ::testing::PrintToString(shownRows(*window));
+    EXPECT_EQ(dialogs.answersLeft(), 0u);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->messagePanel()->parentWidget() == nullptr; }));
+    EXPECT_FALSE(std::filesystem::exists(trashed));
+    expectRowHeights(*window);
+    testing::saveShot(*window, "app-duplicates-after-trash");
+    window->close();
+}
+
+// The table keeps 32 points from the window's sides, and at the window's
+// first size a copy's file name shows whole.
+TEST(AppDuplicates, TheTableKeepsClearOfTheSidesAndShowsWholeFileNames)
+{
+    AppLibraryWorld w;
+    const auto& fonts = testing::TemporaryLibrary::defaultFonts();
+    DuplicatesWindow* window = findDuplicates(*w.factory->mainWindow());
+    ASSERT_NE(window, nullptr);
+    linkCopies(w, testing::scratchFolder("duplicates-names") / "Copies", fonts);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return window->state().phase() == Phase::results && window->state().rows().size() >= 14;
+    })) << window->state().rows().size();
+    // The empty state's message leaves the rows in view.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->messagePanel()->parentWidget() == nullptr; }));
+    TableView* table = window->table();
+    const QRect viewport = table->viewport()->geometry();
+    EXPECT_EQ(viewport.left(), 32);
+    EXPECT_GE(table->width() - viewport.right() - 1, 32);
+    EXPECT_GE(table->height() - viewport.bottom() - 1, 16);
+
+    const auto* delegate = dynamic_cast<DuplicateCellDelegate*>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto& rows = window->state().rows();
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        if (rows[static_cast<std::size_t>(row)].isGroup())
+            continue;
+        const QModelIndex name = table->model()->index(row, DuplicateTableModel::filenameColumn);
+        // As the table hands its cells over to be drawn.
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.font = table->font();
+        option.rect = table->visualRect(name);
+        EXPECT_EQ(delegate->shownText(option, name).toStdString(), name.data().toString().toStdString())
+            << row << " in " << option.rect.width();
+    }
+    testing::saveShot(*window, "app-duplicates-names");
     window->close();
 }
 

@@ -6,19 +6,31 @@
 #include "app/qt/ShellMainWindow.h"
 #include "detail/FamilyEditor.h"
 #include "families/qt/FamilyEditorView.h"
+#include "families/qt/FamilyTableDelegate.h"
+#include "families/qt/FamilyTableModel.h"
+#include "ImportFixtures.h"
+#include "storage/FontRepo.h"
+#include "ui/qt/ActionTableHeaderView.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/MenuHelpers.h"
 #include "fileops/FontDelegate.h"
 #include "qt/SaveShot.h"
 #include "ui/qt/ConfirmViewController.h"
 #include "window/MenuCommand.h"
 #include "window/OverviewCoordinator.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace glyphora {
 namespace {
+
+using Workflow = FamilyEditorState::Workflow;
 
 FamilyEditorView* shownFamilyEditor()
 {
@@ -26,6 +38,59 @@ FamilyEditorView* shownFamilyEditor()
         if (auto* editor = dynamic_cast<FamilyEditorView*>(widget); editor && editor->isVisible())
             return editor;
     return nullptr;
+}
+
+// Edit Families of the font menus for these fonts; the editor once it has
+// read their families.
+FamilyEditorView* editFamilies(AppLibraryWorld& w, const std::vector<std::string>& fontIDs)
+{
+    w.coordinator->overviewCoordinator()->overview->fontDelegate()->editFamilies(fontIDs);
+    FamilyEditorView* editor = nullptr;
+    const bool loaded = testing::processEventsUntil([&] {
+        editor = shownFamilyEditor();
+        return editor && editor->state().phase() == FamilyEditorState::Phase::loaded &&
+               editor->state().checkedIDs().size() == fontIDs.size();
+    });
+    return loaded ? editor : nullptr;
+}
+
+std::string storedFontID(AppLibraryWorld& w, const std::string& postScriptName)
+{
+    for (const auto& font : w.library.fonts())
+        if (font.name == postScriptName)
+            return font.id;
+    return {};
+}
+
+// The names of the families listed, in order.
+std::vector<std::string> listedFamilies(FamilyEditorView& editor)
+{
+    std::vector<std::string> names;
+    for (const auto& group : editor.state().rows().groups)
+        names.push_back(group.name);
+    return names;
+}
+
+// Groups the ticked fonts under a new family's name and waits for the reload.
+void groupAs(FamilyEditorView& editor, const std::string& name)
+{
+    editor.nameField()->setText(QString::fromStdString(name));
+    editor.applyName();
+    ASSERT_EQ(editor.confirmation(), nullptr);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        const auto names = listedFamilies(editor);
+        return editor.state().phase() == FamilyEditorState::Phase::loaded &&
+               std::find(names.begin(), names.end(), name) != names.end();
+    }));
+}
+
+int rowOfFont(FamilyEditorView& editor, const std::string& fontID)
+{
+    const FamilyRows& rows = editor.state().rows();
+    for (std::size_t row = 0; row < rows.rows.size(); ++row)
+        if (rows.rows[row].kind == FamilyRow::Kind::member && rows.fontOf(rows.rows[row]).id == fontID)
+            return static_cast<int>(row);
+    return -1;
 }
 
 TEST(AppFamilyEditor, ManageAndEditFamiliesOpenOneEditor)
@@ -54,7 +119,9 @@ TEST(AppFamilyEditor, ManageAndEditFamiliesOpenOneEditor)
     }));
     EXPECT_EQ(shownFamilyEditor(), editor);
     EXPECT_EQ(editor->state().checkedIDs(), std::vector<std::string>{fontID});
-    EXPECT_FALSE(editor->nameField()->text().isEmpty());
+    // One family listed: no name to propose.
+    ASSERT_EQ(editor->state().rows().groups.size(), 1u);
+    EXPECT_TRUE(editor->nameField()->text().isEmpty());
     testing::saveShot(*editor, "app-family-editor");
 
     // Closed, it is let go; the next opening builds a new window.
@@ -89,8 +156,9 @@ TEST(AppFamilyEditor, MergingIntoAnotherStoredFamilyAsksAndTheMainPreviewMovesIn
     ASSERT_TRUE(testing::processEventsUntil([&] {
         return editor->state().phase() == FamilyEditorState::Phase::loaded && !editor->state().checkedIDs().empty();
     }));
-    // The name suggested is the family the font is in now.
-    EXPECT_EQ(editor->nameField()->text().toStdString(), first.name);
+    // Only the family the font is in now is listed: no other name to share.
+    if (editor->state().rows().groups.size() == 1)
+        EXPECT_EQ(editor->nameField()->text(), QString());
 
     editor->nameField()->setText(QString::fromStdString("  " + other.name + " "));
     editor->applyName();
@@ -108,6 +176,139 @@ TEST(AppFamilyEditor, MergingIntoAnotherStoredFamilyAsksAndTheMainPreviewMovesIn
         for (const auto& font : group.fonts)
             marked = marked || (font.id == first.fonts.front().id && font.isPrimary);
     EXPECT_TRUE(marked);
+    editor->close();
+}
+
+// The editor opened for fonts lists their families and keeps listing them:
+// after grouping, the families listed before are still there. The name it
+// proposes is the beginning that every listed family's name shares, and
+// nothing when one family is listed.
+TEST(AppFamilyEditor, TheListedFamiliesStayAndTheProposedNameIsTheirsInCommon)
+{
+    AppLibraryWorld w;
+    const std::string regular = storedFontID(w, "GlyphoraTestCafe-Regular");
+    const std::string bold = storedFontID(w, "GlyphoraTestCafe-Bold");
+    ASSERT_FALSE(regular.empty() || bold.empty());
+
+    FamilyEditorView* editor = editFamilies(w, {bold});
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(listedFamilies(*editor), std::vector<std::string>{"Glyphora Test Café"});
+    EXPECT_EQ(editor->nameField()->text(), QString());
+    groupAs(*editor, "Glyphora Extra");
+
+    // The regular face: its family, and the edited family that took its sibling.
+    editor = editFamilies(w, {regular});
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(listedFamilies(*editor), (std::vector<std::string>{"Glyphora Extra", "Glyphora Test Café"}));
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Glyphora"));
+    testing::saveShot(*editor, "app-family-editor-two-listed");
+
+    // Grouped elsewhere, the font leaves its family empty: the family that
+    // was listed with it stays listed.
+    groupAs(*editor, "Glyphora Other");
+    EXPECT_EQ(listedFamilies(*editor), (std::vector<std::string>{"Glyphora Extra", "Glyphora Other"}));
+    editor->close();
+}
+
+// A font in a family other than its file's: the style cell names the file's
+// family in a grey note after the style, with no column of its own; the
+// row's menu is titled with the font's name and offers to put it back into
+// that family, named after the item's title, not as its shortcut.
+TEST(AppFamilyEditor, AFontMovedElsewhereShowsItsOwnFamilyAsANote)
+{
+    AppLibraryWorld w;
+    const std::string bold = storedFontID(w, "GlyphoraTestCafe-Bold");
+    FamilyEditorView* editor = editFamilies(w, {bold});
+    ASSERT_NE(editor, nullptr);
+    groupAs(*editor, "Glyphora Extra");
+
+    const int row = rowOfFont(*editor, bold);
+    ASSERT_GE(row, 0);
+    const FontGroup::Font& font = editor->state().rows().fontOf(editor->state().rows().rows[static_cast<std::size_t>(row)]);
+    ASSERT_EQ(font.originalFamily, std::optional<std::string>("Glyphora Test Café"));
+    const QAbstractItemModel* model = editor->table()->model();
+    EXPECT_EQ(model->columnCount(), 4);
+    for (int column = 0; column < model->columnCount(); ++column)
+        EXPECT_NE(model->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Original Family"));
+    const QModelIndex style = model->index(row, FamilyTableModel::styleColumn);
+    EXPECT_EQ(style.data().toString(), QString::fromStdString(font.variant));
+    EXPECT_EQ(style.data(FamilyTableModel::supplementRole).toString(), QStringLiteral("Glyphora Test Café"));
+
+    // The table keeps 32 points from the window's sides.
+    const QRect viewport = editor->table()->viewport()->geometry();
+    EXPECT_EQ(viewport.left(), 32);
+    EXPECT_GE(editor->table()->width() - viewport.right() - 1, 32);
+    testing::saveShot(*editor, "app-family-editor-moved-font");
+
+    const std::optional<ManagedFont> stored = FontRepo().font(bold);
+    ASSERT_TRUE(stored);
+    auto menu = editor->makeContextMenu(row);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().front()->text().toStdString(),
+              stored->localizedDisplayName.value_or(stored->displayName));
+    QAction* revert = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("Revert Family")))
+            revert = action;
+    ASSERT_NE(revert, nullptr);
+    EXPECT_FALSE(revert->text().contains(QLatin1Char('\t'))) << revert->text().toStdString();
+    const auto item = menus::descriptorOf(revert);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->title, "Revert Family");
+    EXPECT_EQ(item->secondary, "Glyphora Test Café");
+    EXPECT_TRUE(revert->isEnabled());
+    editor->close();
+}
+
+// A suggested change, once applied, shows a check mark on its button.
+TEST(AppFamilyEditor, AnAppliedSuggestionShowsItsCheckMark)
+{
+    AppLibraryWorld w;
+    // Copies of a font in two linked folders: its family mixes two sources,
+    // and the editor proposes to split it.
+    const std::size_t before = w.library.fonts().size();
+    const auto root = testing::scratchFolder("family-suggestion");
+    for (const char* name : {"Copies", "More"}) {
+        testing::copyFont(testing::TemporaryLibrary::defaultFonts().front(), root / name);
+        w.coordinator->importDirectory(root / name, DirectoryOptions(3));
+    }
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.library.fonts().size() == before + 2; }));
+
+    w.factory->mainWindow()->performCommand(MenuCommand::manageFamilies);
+    FamilyEditorView* editor = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        editor = shownFamilyEditor();
+        return editor && editor->state().phase() == FamilyEditorState::Phase::loaded;
+    }));
+    editor->workflowButton(Workflow::suggested)->click();
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return editor->state().workflow() == Workflow::suggested &&
+               editor->state().phase() == FamilyEditorState::Phase::loaded && !editor->state().rows().groups.empty();
+    })) << int(editor->state().workflow()) << " " << int(editor->state().phase()) << " "
+        << editor->state().rows().groups.size();
+    const FamilyRows& rows = editor->state().rows();
+    ASSERT_EQ(rows.rows.front().kind, FamilyRow::Kind::group);
+    ASSERT_TRUE(rows.groupOf(rows.rows.front()).action);
+
+    auto* delegate = dynamic_cast<FamilyTableDelegate*>(editor->table()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QModelIndex header = editor->table()->model()->index(0, 0);
+    const QSize size = editor->table()->visualRect(header).size();
+    ColorButton* button = delegate->groupHeader(header, size)->actionButton();
+    EXPECT_TRUE(button->shownImage().isNull());
+    EXPECT_EQ(button->status(), ButtonStatus::normal);
+
+    editor->clickRow(0, false);
+    ASSERT_TRUE(editor->state().isApplied(0));
+    button = delegate->groupHeader(header, size)->actionButton();
+    EXPECT_EQ(button->status(), ButtonStatus::active);
+    EXPECT_FALSE(button->shownImage().isNull());
+    testing::saveShot(*editor, "app-family-editor-suggestion-applied");
+
+    // Reverted, the mark goes again.
+    editor->clickRow(0, false);
+    ASSERT_FALSE(editor->state().isApplied(0));
+    EXPECT_TRUE(delegate->groupHeader(header, size)->actionButton()->shownImage().isNull());
     editor->close();
 }
 

@@ -193,7 +193,7 @@ TEST(DuplicatesWindow, ShowsGroupsAndCopiesWithTheirCount)
     EXPECT_EQ(w.size(), QSize(700, 600));
     EXPECT_FALSE(w.toolbar()->isMovable());
     ASSERT_EQ(w.state().phase(), Phase::results);
-    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("5 duplicates found"));
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("3 duplicates found"));
     EXPECT_FALSE(w.removeButton()->isEnabled());
     EXPECT_EQ(w.selectedLabel()->text(), QStringLiteral("<b>0 fonts</b> selected for removal"));
 
@@ -262,7 +262,7 @@ TEST(DuplicatesWindow, SearchingPanelRotatesItsMessagesAndWaitsForItsFadeIn)
     // Then the rows, the count, and the panel fades out of the window.
     f.settle(w);
     EXPECT_EQ(f.model().rowCount(), 7);
-    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("5 duplicates found"));
+    EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("3 duplicates found"));
     EXPECT_EQ(w.messagePanel()->parentWidget(), nullptr);
     EXPECT_FALSE(w.message().isRotating());
 

@@ -10,6 +10,7 @@
 #include "families/qt/FamilyTableDelegate.h"
 #include "families/qt/FamilyTableModel.h"
 #include "fileops/FontDelegate.h"
+#include "storage/FontRepo.h"
 #include "ui/Theme.h"
 #include "ui/qt/ActionTableHeaderView.h"
 #include "ui/qt/ColorButton.h"
@@ -17,6 +18,7 @@
 #include "ui/qt/ConfirmViewController.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/SawtoothLineView.h"
+#include "ui/qt/MenuHelpers.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/PopoverView.h"
 
@@ -200,7 +202,8 @@ TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
     EXPECT_EQ(w.check(1), Qt::Unchecked);
     EXPECT_EQ(w.check(2), Qt::Checked);
     EXPECT_EQ(w.check(4), Qt::Checked);
-    EXPECT_EQ(w.view.nameField()->text(), "Alpha");
+    // Beta, listed too, shares no beginning with the Alpha families.
+    EXPECT_EQ(w.view.nameField()->text(), "");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.view));
     EXPECT_EQ(QApplication::focusWidget(), w.view.nameField());
     EXPECT_EQ(w.view.countLabel()->text(), "3 families");
@@ -365,16 +368,21 @@ TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
     w.view.show();
     w.view.edit({"m-b"});
     w.settle();
-    auto enabled = [](QMenu& menu, const QString& title) {
+    // An item by its title, without the grey text after it.
+    auto titled = [](QAction* action, const QString& title) {
+        const auto item = menus::descriptorOf(action);
+        return (item ? QString::fromStdString(item->title) : action->text()) == title;
+    };
+    auto enabled = [&](QMenu& menu, const QString& title) {
         for (QAction* action : menu.actions())
-            if (action->text().section('\t', 0, 0) == title)
+            if (titled(action, title))
                 return action->isEnabled();
         ADD_FAILURE() << title.toStdString() << " not in the menu";
         return false;
     };
-    auto find = [](QMenu& menu, const QString& title) -> QAction* {
+    auto find = [&](QMenu& menu, const QString& title) -> QAction* {
         for (QAction* action : menu.actions())
-            if (action->text().section('\t', 0, 0) == title)
+            if (titled(action, title))
                 return action;
         return nullptr;
     };
@@ -424,12 +432,15 @@ TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
     find(*header, "Merge")->trigger();
     EXPECT_EQ(w.menuTitles(*w.view.makeContextMenu(0)), (QStringList{"Foo", "Revert Family"}));
 
-    // Modified families: a revert for the font, naming its own family, and for the family.
+    // Modified families: a revert for the font, naming its own family in
+    // grey after the title, and for the family. Without a stored font to
+    // name it, the font is called by its family and style.
     w.view.state().setWorkflow(Workflow::custom);
     w.settle();
     EXPECT_EQ(w.view.countLabel()->text(), "1 modified family");
     auto modified = w.view.makeContextMenu(1);
-    EXPECT_EQ(w.menuTitles(*modified), (QStringList{"Sans Regular", "Revert Family\tSans", "Set as Main Preview"}));
+    EXPECT_EQ(w.menuTitles(*modified), (QStringList{"Mix Regular", "Revert Family  Sans", "Set as Main Preview"}));
+    EXPECT_EQ(menus::descriptorOf(find(*modified, "Revert Family"))->secondary, "Sans");
     testing::saveShot(w.view, "family-editor-modified");
     find(*modified, "Revert Family")->trigger();
     EXPECT_EQ(w.repo->writes.back(), "revert font x1");
@@ -729,7 +740,9 @@ TEST(FamilyEditorView, TheApplyButtonWaitsForANameAndTickedFonts)
     EXPECT_FALSE(w.view.applyButton()->isEnabled());
     w.settle();
     EXPECT_TRUE(w.view.nameField()->isEnabled());
-    EXPECT_TRUE(w.view.applyButton()->isEnabled());
+    // The families listed share no name: none is proposed, nothing to apply yet.
+    EXPECT_EQ(w.view.nameField()->text(), "");
+    EXPECT_FALSE(w.view.applyButton()->isEnabled());
     for (const char* blank : {"", " ", "\t  \t"}) {
         w.view.nameField()->setText(blank);
         EXPECT_FALSE(w.view.applyButton()->isEnabled()) << blank;
@@ -985,6 +998,11 @@ TEST(FamilyEditorView, AStoredFontsMenuOffersItsInfoAndItsFile)
     store.linkFolder("/x/Fonts/");
     store.addAll({{"am-r", "Alpha Mono", "/x/Fonts/am-r.otf", "", "Regular", 100, 400},
                   {"am-b", "Alpha Mono", "/x/Fonts/am-b.otf", "", "Bold", 200, 700}});
+    // The Bold's name in the user's language, as its file gives it.
+    auto bold = FontRepo(store.db).font("am-b");
+    ASSERT_TRUE(bold);
+    bold->localizedDisplayName = "Alpha Mono Gras";
+    store.db->write([&] { store.db->update(*bold); });
     std::shared_ptr<FamilyEditorRepo> repo(&store.repo, [](FamilyEditorRepo*) {});
     auto delegate = std::make_shared<FontDelegate>(nullptr, nullptr, nullptr, store.db->configuration());
     std::vector<std::string> copied;
@@ -1009,10 +1027,12 @@ TEST(FamilyEditorView, AStoredFontsMenuOffersItsInfoAndItsFile)
                 return action;
         return nullptr;
     };
-    // The Bold row: its facts in a submenu, the workflow's rows, then its file.
-    // (Copy Pathname is the reveal row's Alt alternate.)
+    // The Bold row: titled with the font's own name, its facts in a
+    // submenu, the workflow's rows, then its file. (Copy Pathname is the
+    // reveal row's Alt alternate.)
     auto menu = view.makeContextMenu(2);
-    EXPECT_THAT(titles(*menu), ::testing::IsSupersetOf({QString("Alpha Mono Bold"), QString("Info"), QString("Deselect"),
+    EXPECT_EQ(titles(*menu).front(), "Alpha Mono Gras");
+    EXPECT_THAT(titles(*menu), ::testing::IsSupersetOf({QString("Info"), QString("Deselect"),
                                                        QString("Revert Family"), QString("Set as Main Preview"),
                                                        QString("Show in File Manager"), QString("Copy Pathname")}));
     const QStringList order = titles(*menu);
