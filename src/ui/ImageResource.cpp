@@ -39,6 +39,7 @@ const ImageResource ImageResource::arrowLinkLeftLight{"arrowLinkLeftLight"};
 const ImageResource ImageResource::sidebarTemplate{"sidebarTemplate"};
 const ImageResource ImageResource::mergeTemplate{"mergeTemplate"};
 const ImageResource ImageResource::splitTemplate{"splitTemplate"};
+const ImageResource ImageResource::vectorRectTemplate{"vectorRectTemplate"};
 const ImageResource ImageResource::appIcon{"appIcon"};
 
 const std::vector<ImageResource>& ImageResource::all()
@@ -51,7 +52,7 @@ const std::vector<ImageResource>& ImageResource::all()
         symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
         symbolFilterInverse,   symbolLocation,         markerSymbol,
         searchTemplate,        searchFillTemplate,     sidebarTemplate,        mergeTemplate,
-        splitTemplate,
+        splitTemplate,         vectorRectTemplate,
         arrowLinkRightLight,   arrowLinkLeftLight,     appIcon,
     };
     return resources;

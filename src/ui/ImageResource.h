@@ -68,6 +68,8 @@ struct ImageResource {
     // The kind of a suggested family change: fonts joined, or taken apart.
     static const ImageResource mergeTemplate;
     static const ImageResource splitTemplate;
+    // The vector shape beside "Copy Glyph" in the characters' cell menu.
+    static const ImageResource vectorRectTemplate;
     // The program's own icon, in colour: its windows' icon (ui/qt/ApplicationIcon).
     static const ImageResource appIcon;
 

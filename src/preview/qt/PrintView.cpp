@@ -65,7 +65,7 @@ double PrintView::screenDPI(const QScreen* screen)
     return LayoutPrint::plausibleDPI(screen->physicalDotsPerInchX());
 }
 
-int PrintView::print(QPagedPaintDevice& device)
+int PrintView::print(QPagedPaintDevice& device, const Progress& progress)
 {
     const PrintLayout::PageInfo info = pageInfo(device);
     const Rect printable = PrintLayout::printableRect(info);
@@ -79,6 +79,10 @@ int PrintView::print(QPagedPaintDevice& device)
     // Draw in points of the whole paper.
     const double scale = device.logicalDpiX() / 72.0;
     for (int page = 1; page <= count; ++page) {
+        if (progress && !progress(page - 1, count)) {
+            painter.end();
+            return -1;
+        }
         if (page > 1)
             device.newPage();
         painter.save();
@@ -88,6 +92,8 @@ int PrintView::print(QPagedPaintDevice& device)
         painter.restore();
     }
     painter.end();
+    if (progress)
+        progress(count, count);
     return count;
 }
 

@@ -7,6 +7,8 @@
 #include "preview/LayoutPrint.h"
 #include "preview/PrintLayout.h"
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPainter;
 class QScreen;
@@ -35,12 +37,17 @@ public:
 
     // The page geometry of the device in points.
     static PrintLayout::PageInfo pageInfo(const QPagedPaintDevice& device);
+    // Told before each page is drawn (pages done so far, page count) and
+    // once more when the last one is done; answers false to stop there.
+    using Progress = std::function<bool(int done, int count)>;
     // Prints every page; answers the number of pages printed (0 when the
-    // device cannot be painted on).
-    int print(QPagedPaintDevice& device);
+    // device cannot be painted on), -1 when `progress` stopped the print.
+    int print(QPagedPaintDevice& device, const Progress& progress = {});
+    // Draws a print page (from 1) with its footer, the paper's top left
+    // corner at the painter's origin, in points.
+    void drawPage(QPainter& painter, int page, int pageCount, const Rect& printable);
 
 private:
-    void drawPage(QPainter& painter, int page, int pageCount, const Rect& printable);
 
     PrintLayout& layout_;
 };
