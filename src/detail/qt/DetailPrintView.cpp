@@ -105,8 +105,8 @@ void DetailPrintView::paintAt(QPainter& painter, double width, double scale)
     // The font's name in the preview's top left corner, as its cell titles it.
     const QRectF titleRect(preview.origin.x + 6, preview.origin.y + 6, preview.size.width - 12, 20);
     if (titleRect.width() > 0) {
-        QFont font = this->font();
-        font.setPointSizeF(std::max(1.0, std::min(config_.pointSize - 1, 9.0)));
+        const QFont font =
+            PrintView::pointSized(this->font(), std::max(1.0, std::min(config_.pointSize - 1, 9.0)), *painter.device());
         painter.save();
         painter.setFont(font);
         painter.setPen(toQColor(theme.Label));

@@ -49,13 +49,22 @@ void addSvg(QMimeData& data, const FontFace& face, const CharacterExportRequest&
 
 } // namespace
 
-QImage renderedSvg(const QByteArray& svg, double scale)
+QImage renderedSvg(const QByteArray& svg, int minimumSide)
 {
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return {};
-    const QSizeF size = QSizeF(renderer.defaultSize()) * scale;
-    const QSize pixels(std::max(1, qRound(size.width())), std::max(1, qRound(size.height())));
+    // The view box keeps the shape's proportions; the size in whole points
+    // would round them.
+    QSizeF shape = renderer.viewBoxF().size();
+    if (shape.isEmpty())
+        shape = QSizeF(renderer.defaultSize());
+    if (shape.isEmpty())
+        return {};
+    const double ownLonger = std::max(renderer.defaultSize().width(), renderer.defaultSize().height());
+    const double longer = std::max<double>(minimumSide, 2 * ownLonger);
+    const double scale = longer / std::max(shape.width(), shape.height());
+    const QSize pixels(std::max(1, qRound(shape.width() * scale)), std::max(1, qRound(shape.height() * scale)));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -77,7 +86,7 @@ std::unique_ptr<QMimeData> makeGlyphCopyMimeData(const CharacterExportRequest& r
         if (const auto svg = PreviewExporter::svg(*face, request.scalar, request.glyph, request.pointSize, theme)) {
             const QByteArray bytes = QByteArray::fromStdString(*svg);
             data->setData("image/svg+xml", bytes);
-            if (const QImage image = renderedSvg(bytes, 2); !image.isNull())
+            if (const QImage image = renderedSvg(bytes, 512); !image.isNull())
                 data->setImageData(image);
         }
     }

@@ -39,12 +39,14 @@ struct CharacterExportRequest {
 std::unique_ptr<QMimeData> makeCharacterMimeData(const CharacterExportRequest& request, bool altHeld);
 
 // What Copy Glyph puts on the clipboard: the outline as application/pdf and
-// as image/svg+xml, and a PNG image of it (transparent, at twice the SVG's
-// size) for the many programs that paste only images. No file is written.
+// as image/svg+xml, and a PNG image of it (transparent, its longer side 512
+// pixels or twice the SVG's size) for the many programs that paste only
+// images. No file is written.
 // A glyph without an outline gives the character's text alone.
 std::unique_ptr<QMimeData> makeGlyphCopyMimeData(const CharacterExportRequest& request);
-// The PNG image of an SVG document: its own size times `scale`, on a
-// transparent background; null when the SVG cannot be read.
-QImage renderedSvg(const QByteArray& svg, double scale);
+// An SVG document as an image on a transparent background, in its view
+// box's proportions, its longer side twice the document's size or
+// `minimumSide` pixels when that is more; null when the SVG cannot be read.
+QImage renderedSvg(const QByteArray& svg, int minimumSide);
 
 } // namespace glyphora

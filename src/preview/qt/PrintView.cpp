@@ -58,6 +58,13 @@ PrintLayout::PageInfo PrintView::pageInfo(const QPagedPaintDevice& device)
     return info;
 }
 
+QFont PrintView::pointSized(QFont font, double points, const QPaintDevice& device)
+{
+    const int dpi = device.logicalDpiY();
+    font.setPointSizeF(dpi > 0 ? points * 72.0 / dpi : points);
+    return font;
+}
+
 double PrintView::screenDPI(const QScreen* screen)
 {
     if (!screen)
@@ -121,8 +128,7 @@ void PrintView::drawPage(QPainter& painter, int page, int pageCount, const Rect&
 
     const auto titles = layout_.titles(page, printable.size);
     const QString footer = QString::fromStdString(layout_.footer(page, pageCount, titles));
-    QFont font = painter.font();
-    font.setPointSizeF(6.5);
+    QFont font = pointSized(painter.font(), 6.5, *painter.device());
     font.setWeight(QFont::Medium);
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());

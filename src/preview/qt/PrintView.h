@@ -9,7 +9,10 @@
 
 #include <functional>
 
+#include <QFont>
+
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 class QScreen;
 
@@ -34,6 +37,11 @@ public:
     // has on that screen; 72 without a screen. The desktop's logical dpi is a
     // font-size setting, not the screen's density.
     static double screenDPI(const QScreen* screen);
+
+    // `font` at `points` in a painter whose unit is one point on `device`
+    // (the print view scales the painter so): a point size alone would be
+    // resolved at the device's resolution and then scaled once more.
+    static QFont pointSized(QFont font, double points, const QPaintDevice& device);
 
     // The page geometry of the device in points.
     static PrintLayout::PageInfo pageInfo(const QPagedPaintDevice& device);

@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QDrag>
 #include <QImage>
 #include <QFile>
@@ -293,12 +294,23 @@ TEST(AppDetailPane, CopyGlyphPutsPdfSvgAndAnImageOnTheClipboard)
     ASSERT_TRUE(copied->hasImage()) << copied->formats().join(' ').toStdString();
     const QImage image = qvariant_cast<QImage>(copied->imageData());
     ASSERT_FALSE(image.isNull());
+    // The SVG's shape (this font's A is a box filling its bounds), large
+    // enough to paste: 512 pixels along its longer side.
+    const QByteArray svg = copied->data(QStringLiteral("image/svg+xml"));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("<svg width=\"([0-9.]+)\" height=\"([0-9.]+)\"")).match(QString::fromUtf8(svg));
+    ASSERT_TRUE(size.hasMatch()) << svg.toStdString();
+    EXPECT_EQ(std::max(image.width(), image.height()), 512);
+    EXPECT_NEAR(double(image.width()) / image.height(), size.captured(1).toDouble() / size.captured(2).toDouble(), 0.01);
     int inked = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             inked += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
-    EXPECT_GT(inked, image.width()) << "the glyph is drawn";
-    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "on a transparent ground";
+    EXPECT_GT(inked, image.width() * image.height() / 2) << "the glyph's box is drawn";
+    QLabel shown;
+    shown.setPixmap(QPixmap::fromImage(image));
+    shown.resize(image.size());
+    testing::saveShot(shown, "appCopiedGlyphImage");
     // Copying writes no file: the clipboard holds no file of the glyph.
     EXPECT_TRUE(copied->urls().isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "app/AppCoordinator.h"
 #include "app/qt/PairingStudioMember.h"
 #include "detail/Router.h"
+#include "detail/qt/CharacterController.h"
 #include "detail/qt/ContentPrinting.h"
 #include "detail/qt/DetailController.h"
 #include "detail/qt/DetailPrintCoordinator.h"
@@ -19,12 +20,15 @@
 #include "pairing/qt/PairingWindow.h"
 #include "preview/TextLayout.h"
 #include "qt/SaveShot.h"
+#include "ui/qt/GridView.h"
 #include "window/OverviewCoordinator.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -109,6 +113,17 @@ void printTopScreen(AppLibraryWorld& w, const QString& file)
     });
 }
 
+// A copy of the printed file beside the screenshots, to look at.
+void keepPdf(const QString& file, const QString& name)
+{
+    const QString shots = qEnvironmentVariable("GLYPHORA_TEST_SHOTS");
+    if (shots.isEmpty())
+        return;
+    const QString kept = QDir(shots).filePath(name + QStringLiteral(".pdf"));
+    QFile::remove(kept);
+    QFile::copy(file, kept);
+}
+
 QString firstLine(const QString& text)
 {
     for (const QString& line : text.split(QLatin1Char('\n')))
@@ -146,6 +161,7 @@ TEST(AppPrinting, TheTextTabPrintsTheLayoutOnScreen)
 
         const QString file = folder.filePath(QString::fromStdString(layout.id.name) + QStringLiteral(".pdf"));
         printTopScreen(w, file);
+        keepPdf(file, QStringLiteral("appPrintTextTab-") + QString::fromStdString(layout.id.name));
         const int pages = pdfPages(file);
         ASSERT_GE(pages, 1);
         // The layout's own pages: a few, where the character map took dozens.
@@ -191,6 +207,7 @@ TEST(AppPrinting, TheDetailPageIsTitledAndReadsTheFontsOwnFacts)
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("detail.pdf"));
     printTopScreen(w, file);
+    keepPdf(file, QStringLiteral("appPrintDetail"));
     EXPECT_GE(pdfPages(file), 2);
     const QString first = pdfPageText(file, 1);
     EXPECT_EQ(firstLine(first), title) << first.toStdString();
@@ -209,6 +226,9 @@ TEST(AppPrinting, ALongPrintShowsItsProgressAndCanBeStopped)
     DetailController* pane = openOnlyFont(w);
     ASSERT_TRUE(pane);
     ASSERT_EQ(pane->currentDetail(), Detail::characters);
+    auto* tab = dynamic_cast<CharacterController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return tab->grid().cellCount() > 3000; }, 10000));
 
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("characters.pdf"));
@@ -240,7 +260,7 @@ TEST(AppPrinting, ALongPrintShowsItsProgressAndCanBeStopped)
     EXPECT_LT(shownAt, maximum) << "stopped before its end";
     EXPECT_TRUE(modalOnWindow);
     EXPECT_TRUE(label.contains(QStringLiteral("of %1").arg(maximum))) << label.toStdString();
-    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(file)) << pdfPages(file);
     QApplication::processEvents();
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
@@ -262,7 +282,8 @@ TEST(AppPrinting, ThePairingWindowListsPrintInItsLayoutMenu)
     PairingWindow& window = *member->studio->windows().front();
     ASSERT_TRUE(window.toolbar()->layoutMenu);
 
-    std::unique_ptr<QMenu> menu(window.toolbar()->layoutMenu(window.toolbar()));
+    // The menu belongs to the text view, as the bar's button shows it.
+    QPointer<QMenu> menu = window.toolbar()->layoutMenu(window.toolbar());
     ASSERT_TRUE(menu);
     QAction* print = nullptr;
     for (QAction* action : menu->actions())
