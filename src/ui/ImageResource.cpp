@@ -40,6 +40,7 @@ const ImageResource ImageResource::sidebarTemplate{"sidebarTemplate"};
 const ImageResource ImageResource::mergeTemplate{"mergeTemplate"};
 const ImageResource ImageResource::splitTemplate{"splitTemplate"};
 const ImageResource ImageResource::checkmarkTemplate{"checkmarkTemplate"};
+const ImageResource ImageResource::vectorRectTemplate{"vectorRectTemplate"};
 const ImageResource ImageResource::appIcon{"appIcon"};
 
 const std::vector<ImageResource>& ImageResource::all()
@@ -52,7 +53,7 @@ const std::vector<ImageResource>& ImageResource::all()
         symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
         symbolFilterInverse,   symbolLocation,         markerSymbol,
         searchTemplate,        searchFillTemplate,     sidebarTemplate,        mergeTemplate,
-        splitTemplate,         checkmarkTemplate,
+        splitTemplate,         checkmarkTemplate,      vectorRectTemplate,
         arrowLinkRightLight,   arrowLinkLeftLight,     appIcon,
     };
     return resources;

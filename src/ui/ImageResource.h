@@ -70,6 +70,8 @@ struct ImageResource {
     static const ImageResource splitTemplate;
     // The mark of a suggested family change that is applied.
     static const ImageResource checkmarkTemplate;
+    // The vector shape beside "Copy Glyph" in the characters' cell menu.
+    static const ImageResource vectorRectTemplate;
     // The program's own icon, in colour: its windows' icon (ui/qt/ApplicationIcon).
     static const ImageResource appIcon;
 

@@ -13,6 +13,8 @@
 #include "ui/Magnifier.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/DraggingImageFactory.h"
+#include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/Slider.h"
 #include "ui/qt/UiText.h"
@@ -22,6 +24,7 @@
 #include <QDrag>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -451,19 +454,56 @@ std::unique_ptr<QMimeData> CharacterController::mimeDataForCell(std::int64_t ind
     return data;
 }
 
+namespace {
+
+// Shows an item or its alternate as Alt stands while the menu is open; the
+// Alt key itself stays with the menu (it would close it otherwise).
+class AlternateItem final : public QObject {
+public:
+    AlternateItem(QMenu& menu, QAction& plain, QAction& alternate, bool altHeld)
+        : QObject(&menu), plain_(plain), alternate_(alternate)
+    {
+        show(altHeld);
+        menu.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Alt && key->key() != Qt::Key_AltGr)
+            return false;
+        show(event->type() == QEvent::KeyPress);
+        return true;
+    }
+
+private:
+    void show(bool alternate)
+    {
+        plain_.setVisible(!alternate);
+        alternate_.setVisible(alternate);
+    }
+
+    QAction& plain_;
+    QAction& alternate_;
+};
+
+} // namespace
+
 std::unique_ptr<QMenu> CharacterController::makeCellMenu(std::int64_t index, bool altHeld)
 {
     using Kind = CharacterMenuRow::Kind;
     auto menu = std::make_unique<QMenu>();
     const CharacterItem item = CharacterCellMenu::itemAt(model_->characters(), index);
+    QAction* copyGlyph = nullptr;
+    QAction* copyGlyphSvg = nullptr;
     for (const CharacterMenuRow& row : CharacterCellMenu::rows(item, model_->glyphNames())) {
         if (row.kind == Kind::separator) {
             menu->addSeparator();
             continue;
         }
-        // Alt shows the SVG copy in place of the PDF one.
-        if ((row.kind == Kind::copyOutline && altHeld) || (row.kind == Kind::copyOutlineSvg && !altHeld))
-            continue;
         QAction* action = menu->addAction(menuTitle(row.title, row.value));
         action->setObjectName(QString::number(static_cast<int>(row.kind)));
         action->setEnabled(row.enabled);
@@ -478,26 +518,34 @@ std::unique_ptr<QMenu> CharacterController::makeCellMenu(std::int64_t index, boo
             connect(action, &QAction::triggered, this, [text] { QGuiApplication::clipboard()->setText(text); });
             continue;
         }
-        if (row.kind == Kind::copyCharacter || row.kind == Kind::copyOutline || row.kind == Kind::copyOutlineSvg) {
-            // Rich text for the character; the outline as PDF, or as an SVG file with Alt.
-            const bool richText = row.kind == Kind::copyCharacter;
-            const bool svgOnly = row.kind == Kind::copyOutlineSvg;
-            connect(action, &QAction::triggered, this, [this, index, richText, svgOnly] {
-                std::unique_ptr<QMimeData> data = mimeDataForCell(index, richText);
-                if (svgOnly) {
-                    auto svg = std::make_unique<QMimeData>();
-                    svg->setUrls(data->urls());
-                    svg->setData(QStringLiteral("image/svg+xml"), data->data(QStringLiteral("image/svg+xml")));
-                    data = std::move(svg);
-                } else if (!richText) {
-                    auto pdf = std::make_unique<QMimeData>();
-                    pdf->setData(QStringLiteral("application/pdf"), data->data(QStringLiteral("application/pdf")));
-                    data = std::move(pdf);
-                }
-                QGuiApplication::clipboard()->setMimeData(data.release());
+        if (row.kind == Kind::copyCharacter) {
+            connect(action, &QAction::triggered, this, [this, index] {
+                QGuiApplication::clipboard()->setMimeData(mimeDataForCell(index, true).release());
+            });
+        } else if (row.kind == Kind::copyOutline) {
+            // The outline as PDF and SVG, and as an image for the programs
+            // that paste nothing else.
+            copyGlyph = action;
+            action->setIcon(QIcon(QPixmap::fromImage(ImageResourceCache::shared().image(
+                ImageResource::vectorRectTemplate, toQColor(Theme::current().Action)))));
+            connect(action, &QAction::triggered, this, [this, index] {
+                const CharacterItem copied = CharacterCellMenu::itemAt(model_->characters(), index);
+                QGuiApplication::clipboard()->setMimeData(makeGlyphCopyMimeData(exportRequest(copied)).release());
+            });
+        } else if (row.kind == Kind::copyOutlineSvg) {
+            // The SVG file, as a drag with Alt would not give it.
+            copyGlyphSvg = action;
+            connect(action, &QAction::triggered, this, [this, index] {
+                std::unique_ptr<QMimeData> data = mimeDataForCell(index, false);
+                auto svg = std::make_unique<QMimeData>();
+                svg->setUrls(data->urls());
+                svg->setData(QStringLiteral("image/svg+xml"), data->data(QStringLiteral("image/svg+xml")));
+                QGuiApplication::clipboard()->setMimeData(svg.release());
             });
         }
     }
+    if (copyGlyph && copyGlyphSvg)
+        new AlternateItem(*menu, *copyGlyph, *copyGlyphSvg, altHeld);
     return menu;
 }
 
@@ -508,9 +556,21 @@ void CharacterController::gridCellDragStarted(GridCell& gridCell)
     const bool alt = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
     auto* drag = new QDrag(&cell);
     drag->setMimeData(mimeDataForCell(cell.index, alt).release());
-    if (cell.image())
+    if (cell.image() && !cell.flags().previewInvalid) {
         drag->setPixmap(cell.grab());
-    drag->exec(Qt::CopyAction);
+    } else {
+        // Nothing drawn yet: the character's name at the pointer.
+        const CharacterItem item = CharacterCellMenu::itemAt(model_->characters(), cell.index);
+        const auto image = DraggingImageFactory::imageComponents(
+            std::nullopt, QString(), QString::fromStdString(CharacterCellMenu::label(item, model_->glyphNames())),
+            false, cell.layoutDirection() == Qt::RightToLeft);
+        drag->setPixmap(image.pixmap);
+        drag->setHotSpot(image.origin);
+    }
+    if (dragExecutor)
+        dragExecutor(*drag);
+    else
+        drag->exec(Qt::CopyAction);
 }
 
 } // namespace glyphora

@@ -21,6 +21,7 @@
 
 class QLineEdit;
 class QMimeData;
+class QDrag;
 class QMenu;
 class QToolButton;
 
@@ -83,9 +84,13 @@ public:
     // The menus as a right click or a selector press shows them; owned by the caller.
     std::unique_ptr<QMenu> makeGroupMenu();
     std::unique_ptr<QMenu> makeOrderMenu();
+    // `altHeld`: whether Alt is down as it opens; pressing or releasing Alt
+    // while it is open swaps "Copy Glyph" and its SVG alternate.
     std::unique_ptr<QMenu> makeCellMenu(std::int64_t index, bool altHeld);
     // What a copy or a drag of the cell carries, with Alt held or not.
     std::unique_ptr<QMimeData> mimeDataForCell(std::int64_t index, bool altHeld) const;
+    // Runs a drag of a cell; QDrag::exec unless a test replaces it.
+    std::function<Qt::DropAction(QDrag&)> dragExecutor;
     const DisplayConfig& displayConfig() const { return config_; }
     double pointSize() const;
 

@@ -7,7 +7,9 @@
 #include "ui/qt/Alerter.h"
 #include "ui/qt/UiText.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPicture>
@@ -15,11 +17,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace glyphora::contentprinting {
 
@@ -40,14 +44,60 @@ bool canPrint(const Router& router)
 
 void configure(QPrinter& printer, const PrintCoordinator& coordinator)
 {
-    printer.setPageMargins(QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin), QPageLayout::Point);
+    const double margin = coordinator.pageMargin();
+    printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
     printer.setDocName(QString::fromStdString(coordinator.printTitle().value_or(std::string())));
 }
 
-bool printTo(QPrinter& printer, PrintCoordinator& coordinator)
+namespace {
+
+// The progress of a long print: a dialog with the page being printed and
+// Cancel, shown from the first page of a document of progressPages pages
+// or more. The pages are drawn on the main thread; the dialog lets the
+// window repaint between them.
+class PrintProgress {
+public:
+    PrintProgress(QWidget* window, QString title) : window_(window), title_(std::move(title)) {}
+
+    bool operator()(int done, int count)
+    {
+        if (count < progressPages)
+            return true;
+        if (!dialog_) {
+            const QString label =
+                title_.isEmpty()
+                    ? uiText("print.progress.untitled", "Printing…", "Progress of a long print without a title")
+                    : uiText("print.progress", "Printing “%1”…", "Progress of a long print; %1 is the job's title")
+                          .arg(title_);
+            dialog_ = std::make_unique<QProgressDialog>(
+                label, uiText("print.progress.cancel", "Cancel", "Button stopping a long print"), 0, count,
+                window_);
+            dialog_->setObjectName(QStringLiteral("printProgress"));
+            dialog_->setWindowTitle(uiText("print.progress.title", "Printing", "Title of the print progress dialog"));
+            dialog_->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
+            dialog_->setAutoClose(false);
+            dialog_->setAutoReset(false);
+            dialog_->setMinimumDuration(0);
+            dialog_->show();
+        }
+        dialog_->setLabelText(dialog_->labelText().section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') +
+                              uiText("print.progress.page", "Page %1 of %2",
+                                     "Progress of a long print; the page being printed and the page count")
+                                  .arg(std::min(done + 1, count))
+                                  .arg(count));
+        dialog_->setValue(done);
+        QCoreApplication::processEvents();
+        return !dialog_->wasCanceled();
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QString title_;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+bool drawView(QPrinter& printer, PrintCoordinator& coordinator)
 {
-    if (coordinator.printPages(printer) >= 0)
-        return printer.printerState() != QPrinter::Error;
     QWidget& view = coordinator.printView();
     const QSize size = view.size().isEmpty() ? view.sizeHint() : view.size();
     if (size.isEmpty())
@@ -77,6 +127,24 @@ bool printTo(QPrinter& printer, PrintCoordinator& coordinator)
         painter.restore();
     }
     return painter.end() && printer.printerState() != QPrinter::Error;
+}
+
+} // namespace
+
+Outcome printTo(QPrinter& printer, PrintCoordinator& coordinator, QWidget* window)
+{
+    if (!coordinator.paginates())
+        return drawView(printer, coordinator) ? Outcome::printed : Outcome::failed;
+    PrintProgress progress(window, QString::fromStdString(coordinator.printTitle().value_or(std::string())));
+    const int pages = coordinator.printPages(printer, std::ref(progress));
+    if (pages < 0) {
+        // Stopped: what was written of the file is no document.
+        printer.abort();
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        return Outcome::cancelled;
+    }
+    return pages > 0 && printer.printerState() != QPrinter::Error ? Outcome::printed : Outcome::failed;
 }
 
 void offerFileOutput(QPrinter& printer, const PrintCoordinator& coordinator)
@@ -118,13 +186,20 @@ void reportFailure(QWidget* window, const QPrinter& printer)
 
 } // namespace
 
-void print(const Router& router, QWidget* window, const DialogOpener& openDialog)
+QPrintDialog* print(const Router& router, QWidget* window, const DialogOpener& openDialog)
 {
     std::shared_ptr<PrintCoordinator> coordinator = coordinatorOf(router);
     if (!coordinator) {
         Support::logger().warning({"Not printable"});
-        return;
+        return nullptr;
     }
+    return print(std::move(coordinator), window, openDialog);
+}
+
+QPrintDialog* print(std::shared_ptr<PrintCoordinator> coordinator, QWidget* window, const DialogOpener& openDialog)
+{
+    if (!coordinator)
+        return nullptr;
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     configure(*printer, *coordinator);
     auto* dialog = new QPrintDialog(printer.get(), window);
@@ -132,20 +207,23 @@ void print(const Router& router, QWidget* window, const DialogOpener& openDialog
     offerFileOutput(*printer, *coordinator);
     dialog->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize |
                        QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile);
-    const DisplayConfig config = coordinator->displayConfig();
-    auto* accessory = new PrintPanelAccessoryViewController(config.options.rawValue, config.pointSize, config.tracking);
-    accessory->delegate = coordinator;
-    accessory->addTo(*dialog);
+    if (coordinator->offersFontOptions()) {
+        const DisplayConfig config = coordinator->displayConfig();
+        auto* accessory =
+            new PrintPanelAccessoryViewController(config.options.rawValue, config.pointSize, config.tracking);
+        accessory->delegate = coordinator;
+        accessory->addTo(*dialog);
+    }
     QPointer<QWidget> shownOn(window);
     auto accepted = [printer, coordinator, shownOn] {
-        if (printTo(*printer, *coordinator))
+        if (printTo(*printer, *coordinator, shownOn) != Outcome::failed)
             return;
         Support::logger().warning({"Printing failed", printer->outputFileName().toStdString()});
         reportFailure(shownOn, *printer);
     };
     if (openDialog) {
         openDialog(*dialog, accepted);
-        return;
+        return dialog;
     }
     QObject::connect(dialog, &QDialog::accepted, dialog, accepted);
     if (window) {
@@ -155,6 +233,7 @@ void print(const Router& router, QWidget* window, const DialogOpener& openDialog
         dialog->setModal(true);
         dialog->show();
     }
+    return dialog;
 }
 
 } // namespace glyphora::contentprinting

@@ -8,6 +8,8 @@
 #include "detail/qt/CharacterController.h"
 #include "detail/qt/DetailHeaderView.h"
 #include "detail/qt/DetailPrintCoordinator.h"
+#include "detail/qt/DetailTextController.h"
+#include "detail/qt/LayoutPrintCoordinator.h"
 #include "fileops/FontDelegate.h"
 #include "fileops/qt/FontMenuView.h"
 #include "foundation/Logger.h"
@@ -54,9 +56,10 @@ FontDelegate::Origin detailMenuOrigin(DetailFontOrigin origin, std::optional<std
     return {Kind::single, std::move(fontID)};
 }
 
-// The facts rows of a face for the printed page; none when its file cannot
-// be read.
-std::vector<DetailPrintPage::Row> detailPrintedFacts(const FontItem& item, const std::optional<ManagedFont>& stored)
+// The facts rows of a face for the printed page, as its own file gives
+// them: a print shows the font, not the library's record of it (no import
+// or activation dates). None when its file cannot be read.
+std::vector<DetailPrintPage::Row> detailPrintedFacts(const FontItem& item)
 {
     std::vector<DetailPrintPage::Row> rows;
     if (!item.hasFont())
@@ -65,7 +68,7 @@ std::vector<DetailPrintPage::Row> detailPrintedFacts(const FontItem& item, const
         const auto& descriptor = item.descriptor();
         const FontDataExtractor extractor(std::make_shared<const FontFace>(descriptor.file, descriptor.faceIndex),
                                           item.url());
-        for (InformationRow& row : FontInfoFormatter().facts(extractor, stored ? &*stored : nullptr))
+        for (InformationRow& row : FontInfoFormatter().facts(extractor, nullptr))
             rows.emplace_back(std::move(row.key), std::move(row.value));
     } catch (const std::exception& error) {
         Logger::warning({"Could not read font facts for printing", item.id(), error.what()});
@@ -282,6 +285,16 @@ void DetailCommands::quickAttach(DetailFontOrigin origin)
 
 std::shared_ptr<PrintCoordinator> DetailCommands::printCoordinator()
 {
+    const std::string title =
+        pane_.fontItem_.cached().localizedDisplayName.value_or(pane_.fontItem_.cached().displayName);
+    // The Text tab prints its layout as it shows it.
+    if (pane_.currentDetail() == Detail::text) {
+        const auto shown = pane_.tabs_.find(Detail::text);
+        const auto* text = shown != pane_.tabs_.end() ? dynamic_cast<DetailTextController*>(shown->second.get()) : nullptr;
+        if (text && text->model())
+            return std::make_shared<LayoutPrintCoordinator>(*text->model(), pane_.screen(),
+                                                            LayoutPrintCoordinator::Job{title, title, 20});
+    }
     std::vector<CharacterGridPrint::Character> characters;
     const auto kept = pane_.tabs_.find(Detail::characters);
     const auto* tab = kept != pane_.tabs_.end() ? dynamic_cast<CharacterController*>(kept->second.get()) : nullptr;
@@ -296,10 +309,8 @@ std::shared_ptr<PrintCoordinator> DetailCommands::printCoordinator()
             Logger::warning({"Could not read characters for printing", pane_.fontItem_.id(), error.what()});
         }
     }
-    const std::optional<ManagedFont> stored = pane_.viewedStoredFont();
-    return std::make_shared<DetailPrintCoordinator>(
-        pane_.lastDisplayConfig_, pane_.fontItem_, std::move(characters),
-        [stored](const FontItem& item) { return detailPrintedFacts(item, stored); });
+    return std::make_shared<DetailPrintCoordinator>(pane_.lastDisplayConfig_, pane_.fontItem_, std::move(characters),
+                                                    detailPrintedFacts);
 }
 
 // --- The header's gestures

@@ -98,8 +98,9 @@ public:
     bool validateAction(ViewAction action) const override;
     void performAction(ViewAction action, ActionSender& sender) override;
 
-    // --- PrintCoordinatorProvider: the page of preview and facts, then the
-    // grid of the characters (the Characters tab's when it was opened).
+    // --- PrintCoordinatorProvider: on the Text tab its text layout as
+    // shown; elsewhere the page of preview and facts, then the grid of the
+    // characters (the Characters tab's when it was opened).
     std::shared_ptr<PrintCoordinator> printCoordinator() override;
 
     // The pane's commands and header gestures (see DetailCommands).

@@ -42,10 +42,10 @@ void DetailPrintCoordinator::printPanelDidChange(std::int64_t options, double fo
     refresh();
 }
 
-int DetailPrintCoordinator::printPages(QPrinter& printer)
+int DetailPrintCoordinator::printPages(QPrinter& printer, const PrintView::Progress& progress)
 {
     PrintView view(layout_);
-    return view.print(printer);
+    return view.print(printer, progress);
 }
 
 } // namespace glyphora

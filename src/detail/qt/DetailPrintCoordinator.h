@@ -30,7 +30,8 @@ public:
     QWidget& printView() override { return *detailView_; }
     DisplayConfig displayConfig() const override { return config_; }
     std::optional<std::string> printTitle() const override { return title(); }
-    int printPages(QPrinter& printer) override;
+    bool paginates() const override { return true; }
+    int printPages(QPrinter& printer, const PrintView::Progress& progress = {}) override;
     void printPanelDidChange(std::int64_t options, double fontSize, double tracking) override;
 
     // After a change of the configuration: the grid lines and the page follow.

@@ -5,9 +5,11 @@
 #include "ui/qt/ColorResolution.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glyphora {
@@ -31,6 +33,11 @@ DetailPrintView::DetailPrintView(const DisplayConfig& config, FontItem font, Fac
 }
 
 DetailPrintView::~DetailPrintView() = default;
+
+QString DetailPrintView::title() const
+{
+    return QString::fromStdString(font_.cached().localizedDisplayName.value_or(font_.cached().displayName));
+}
 
 void DetailPrintView::updateConfig(const DisplayConfig& config)
 {
@@ -95,6 +102,19 @@ void DetailPrintView::paintAt(QPainter& painter, double width, double scale)
     const QImage image = printedPreview(font_, printed, preview.size.width, preview.size.height, scale);
     if (!image.isNull())
         painter.drawImage(QRectF(preview.origin.x, preview.origin.y, preview.size.width, preview.size.height), image);
+    // The font's name in the preview's top left corner, as its cell titles it.
+    const QRectF titleRect(preview.origin.x + 6, preview.origin.y + 6, preview.size.width - 12, 20);
+    if (titleRect.width() > 0) {
+        const QFont font =
+            PrintView::pointSized(this->font(), std::max(1.0, std::min(config_.pointSize - 1, 9.0)), *painter.device());
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(toQColor(theme.Label));
+        const QFontMetricsF metrics(font, painter.device());
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         metrics.elidedText(title(), Qt::ElideMiddle, titleRect.width()));
+        painter.restore();
+    }
 
     const Rect& border = page.border;
     const QColor line = toQColor(theme.Interface);

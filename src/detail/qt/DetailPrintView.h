@@ -1,6 +1,6 @@
 #pragma once
 // The printed detail page of a font: its preview at the configured size
-// across the page, then a framed table of the font's facts, narrower than
+// across the page, titled with the font's name in its corner, then a framed table of the font's facts, narrower than
 // the page and centred (detail/DetailPrintPage has the arithmetic). It is
 // one section of a print view, always one page whose height follows its
 // content, laid out anew at every question so that a new width, size or
@@ -37,6 +37,8 @@ public:
 
     const DisplayConfig& displayConfig() const { return config_; }
     const FontItem& fontItem() const { return font_; }
+    // The line over the preview: the font's localised name, else its name.
+    QString title() const;
     // The print coordinator hands on every change of the print options.
     void updateConfig(const DisplayConfig& config);
 

@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QUrl>
 
 #include <algorithm>
@@ -46,6 +48,52 @@ void addSvg(QMimeData& data, const FontFace& face, const CharacterExportRequest&
 }
 
 } // namespace
+
+QImage renderedSvg(const QByteArray& svg, int minimumSide)
+{
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return {};
+    // The view box keeps the shape's proportions; the size in whole points
+    // would round them.
+    QSizeF shape = renderer.viewBoxF().size();
+    if (shape.isEmpty())
+        shape = QSizeF(renderer.defaultSize());
+    if (shape.isEmpty())
+        return {};
+    const double ownLonger = std::max(renderer.defaultSize().width(), renderer.defaultSize().height());
+    const double longer = std::max<double>(minimumSide, 2 * ownLonger);
+    const double scale = longer / std::max(shape.width(), shape.height());
+    const QSize pixels(std::max(1, qRound(shape.width() * scale)), std::max(1, qRound(shape.height() * scale)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    painter.end();
+    return image;
+}
+
+std::unique_ptr<QMimeData> makeGlyphCopyMimeData(const CharacterExportRequest& request)
+{
+    auto data = std::make_unique<QMimeData>();
+    DisplayTheme theme;
+    theme.foreground = request.foreground;
+    if (const std::optional<FontFace> face = openFace(request)) {
+        if (const auto pdf = PreviewExporter::glyphPDF(*face, request.glyph, request.pointSize, theme))
+            data->setData("application/pdf",
+                          QByteArray(reinterpret_cast<const char*>(pdf->data()), static_cast<qsizetype>(pdf->size())));
+        if (const auto svg = PreviewExporter::svg(*face, request.scalar, request.glyph, request.pointSize, theme)) {
+            const QByteArray bytes = QByteArray::fromStdString(*svg);
+            data->setData("image/svg+xml", bytes);
+            if (const QImage image = renderedSvg(bytes, 512); !image.isNull())
+                data->setImageData(image);
+        }
+    }
+    if (data->formats().isEmpty())
+        data->setText(QString::fromStdString(request.stringValue));
+    return data;
+}
 
 std::unique_ptr<QMimeData> makeCharacterMimeData(const CharacterExportRequest& request, bool altHeld)
 {

@@ -6,10 +6,12 @@
 // into the private export folder (no file promises on this desktop). A
 // format that cannot be made (no outline, as for a space; an unreadable font)
 // is left out, and data holding no format at all carries the character's
-// text as text/plain. Main thread.
+// text as text/plain. Copying a glyph has formats of its own (below).
+// Main thread.
 
 #include "foundation/SRGBColor.h"
 
+#include <QImage>
 #include <QMimeData>
 
 #include <filesystem>
@@ -35,5 +37,16 @@ struct CharacterExportRequest {
 };
 
 std::unique_ptr<QMimeData> makeCharacterMimeData(const CharacterExportRequest& request, bool altHeld);
+
+// What Copy Glyph puts on the clipboard: the outline as application/pdf and
+// as image/svg+xml, and a PNG image of it (transparent, its longer side 512
+// pixels or twice the SVG's size) for the many programs that paste only
+// images. No file is written.
+// A glyph without an outline gives the character's text alone.
+std::unique_ptr<QMimeData> makeGlyphCopyMimeData(const CharacterExportRequest& request);
+// An SVG document as an image on a transparent background, in its view
+// box's proportions, its longer side twice the document's size or
+// `minimumSide` pixels when that is more; null when the SVG cannot be read.
+QImage renderedSvg(const QByteArray& svg, int minimumSide);
 
 } // namespace glyphora

@@ -10,6 +10,7 @@
 #include "ui/qt/WindowPlacer.h"
 
 #include <QApplication>
+#include <QMenu>
 
 #include <algorithm>
 #include <climits>
@@ -196,7 +197,12 @@ PairingStudio::Studio& PairingStudio::makeStudio(std::shared_ptr<FontCandidates>
                                                    std::shared_ptr<TextLayoutModel> layout) {
         duplicate(std::move(copied), std::move(layout), raw->window.get());
     };
-    studio->window->toolbar()->layoutMenu = [raw](QWidget*) { return raw->text->makeLayoutMenu(); };
+    studio->window->toolbar()->layoutMenu = [raw](QWidget*) {
+        QMenu* menu = raw->text->makeLayoutMenu();
+        menu->addSeparator();
+        menu->addAction(raw->window->printAction());
+        return menu;
+    };
     studio->window->onActivate = [this, raw] { activated(raw); };
     if (services_.prepareWindow)
         services_.prepareWindow(*studio->window);

@@ -7,6 +7,7 @@
 #include "preview/LayoutPrint.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PrintView.h"
+#include "detail/qt/ContentPrinting.h"
 #include "ui/ReducedMotion.h"
 #include "ui/SidebarSplit.h"
 #include "ui/qt/ColorResolution.h"
@@ -17,7 +18,9 @@
 #include "window/qt/ActionRouter.h"
 #include "ui/qt/WindowFrameStore.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPrintDialog>
@@ -128,9 +131,15 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     auto* attach = new QShortcut(QKeySequence(QStringLiteral("Ctrl+T")), this);
     attach->setContext(Qt::WindowShortcut);
     connect(attach, &QShortcut::activated, this, [this] { quickAttach(); });
-    auto* printing = new QShortcut(QKeySequence::Print, this);
-    printing->setContext(Qt::WindowShortcut);
-    connect(printing, &QShortcut::activated, this, [this] { printWithDialog(); });
+    // Print has no menu bar to live in here: it is an item of the layout
+    // menu, and its shortcut works anywhere in the window.
+    printAction_ = new QAction(uiText("pairing.print", "Print…", "Pairing window: menu item printing the text"), this);
+    printAction_->setObjectName(QStringLiteral("pairingPrint"));
+    printAction_->setShortcut(QKeySequence::Print);
+    printAction_->setShortcutContext(Qt::WindowShortcut);
+    printAction_->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    addAction(printAction_);
+    connect(printAction_, &QAction::triggered, this, [this] { printWithDialog(); });
     closeOnEscape(*this);
 }
 
@@ -375,15 +384,19 @@ void PairingWindow::closeEvent(QCloseEvent* event)
     }
 }
 
+std::shared_ptr<LayoutPrintCoordinator> PairingWindow::printCoordinator() const
+{
+    LayoutPrintCoordinator::Job job;
+    job.title = windowTitle().toStdString();
+    job.margin = 40;
+    return std::make_shared<LayoutPrintCoordinator>(*model_.layout(), screen(), std::move(job));
+}
+
 void PairingWindow::print(QPrinter& printer)
 {
-    // A copy that never saves: printing rescales its blocks.
-    auto copy = model_.layout()->duplicate(false, false);
-    LayoutPrint section(copy, PrintView::screenDPI(screen()), EngineImageSource::colorsFor(Theme::print()));
-    PrintLayout layout;
-    layout.sections = {&section};
-    printer.setPageMargins(QMarginsF(40, 40, 40, 40), QPageLayout::Point);
-    PrintView(layout).print(printer);
+    const auto coordinator = printCoordinator();
+    contentprinting::configure(printer, *coordinator);
+    contentprinting::printTo(printer, *coordinator, this);
 }
 
 void PairingWindow::printWithDialog()
@@ -392,16 +405,7 @@ void PairingWindow::printWithDialog()
         printDialog_->raise();
         return;
     }
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setDocName(windowTitle());
-    auto* dialog = new QPrintDialog(printer_.get(), this);
-    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-                       QAbstractPrintDialog::PrintShowPageSize);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this] { print(*printer_); });
-    printDialog_ = dialog;
-    dialog->open();
+    printDialog_ = contentprinting::print(printCoordinator(), this);
 }
 
 void PairingWindow::animateCascade(const QPoint& target, std::function<void()> completion)

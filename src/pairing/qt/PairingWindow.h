@@ -8,13 +8,14 @@
 // two are left) and Alt+Shift+minus narrows the tracking by a large step.
 // While it is the active window it answers the View and Typography menus
 // and its font commands (PairingActions, attached to the window for the
-// action router), Ctrl+T tags its fonts and Ctrl+P prints through the print
-// dialog. The sidebar width opens from "pairingStudioSidebarSize" (clamped to
+// action router), Ctrl+T tags its fonts and Ctrl+P (the layout menu's Print
+// item) prints the text through the print dialog. The sidebar width opens from "pairingStudioSidebarSize" (clamped to
 // 80...600) and is stored, truncated, when the user finishes a resize; the
 // frame is kept under "LayoutWindow", shared by every pairing window.
 // Main thread only.
 
 #include "detail/qt/DetailTextController.h"
+#include "detail/qt/LayoutPrintCoordinator.h"
 #include "pairing/PairingActions.h"
 #include "pairing/PairingModel.h"
 #include "pairing/qt/PairingSidebar.h"
@@ -33,6 +34,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QPrinter;
 class QScrollArea;
 class QVariantAnimation;
@@ -73,8 +75,13 @@ public:
     // Works out the blocks' frames in the text view and hands them to the model.
     void updateBlockFrames();
     void scheduleBlockFrames();
-    // Prints a copy of the layout that is never saved, with 40-point margins.
+    // The print of the layout on screen: a copy that is never saved, with
+    // 40-point margins, titled after the window.
+    std::shared_ptr<LayoutPrintCoordinator> printCoordinator() const;
+    // Prints it, with the progress of a long print.
     void print(QPrinter& printer);
+    // The layout menu's Print item, with its shortcut (Ctrl+P).
+    QAction* printAction() const { return printAction_; }
     // Opens the print dialog as a sheet of the window and prints what it accepts.
     void printWithDialog();
     // The print dialog while it is open; none otherwise.
@@ -133,7 +140,7 @@ private:
     KeyScroller keyScroller_;
     // A child of the window.
     FrameAutosave* frame_ = nullptr;
-    std::unique_ptr<QPrinter> printer_;
+    QAction* printAction_ = nullptr;
     QPointer<QPrintDialog> printDialog_;
     ThemeWrapper theme_;
     ThemeWrapper contentTheme_;

@@ -58,6 +58,13 @@ PrintLayout::PageInfo PrintView::pageInfo(const QPagedPaintDevice& device)
     return info;
 }
 
+QFont PrintView::pointSized(QFont font, double points, const QPaintDevice& device)
+{
+    const int dpi = device.logicalDpiY();
+    font.setPointSizeF(dpi > 0 ? points * 72.0 / dpi : points);
+    return font;
+}
+
 double PrintView::screenDPI(const QScreen* screen)
 {
     if (!screen)
@@ -65,7 +72,7 @@ double PrintView::screenDPI(const QScreen* screen)
     return LayoutPrint::plausibleDPI(screen->physicalDotsPerInchX());
 }
 
-int PrintView::print(QPagedPaintDevice& device)
+int PrintView::print(QPagedPaintDevice& device, const Progress& progress)
 {
     const PrintLayout::PageInfo info = pageInfo(device);
     const Rect printable = PrintLayout::printableRect(info);
@@ -79,6 +86,10 @@ int PrintView::print(QPagedPaintDevice& device)
     // Draw in points of the whole paper.
     const double scale = device.logicalDpiX() / 72.0;
     for (int page = 1; page <= count; ++page) {
+        if (progress && !progress(page - 1, count)) {
+            painter.end();
+            return -1;
+        }
         if (page > 1)
             device.newPage();
         painter.save();
@@ -88,6 +99,8 @@ int PrintView::print(QPagedPaintDevice& device)
         painter.restore();
     }
     painter.end();
+    if (progress)
+        progress(count, count);
     return count;
 }
 
@@ -115,8 +128,7 @@ void PrintView::drawPage(QPainter& painter, int page, int pageCount, const Rect&
 
     const auto titles = layout_.titles(page, printable.size);
     const QString footer = QString::fromStdString(layout_.footer(page, pageCount, titles));
-    QFont font = painter.font();
-    font.setPointSizeF(6.5);
+    QFont font = pointSized(painter.font(), 6.5, *painter.device());
     font.setWeight(QFont::Medium);
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());

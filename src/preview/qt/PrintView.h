@@ -7,7 +7,12 @@
 #include "preview/LayoutPrint.h"
 #include "preview/PrintLayout.h"
 
+#include <functional>
+
+#include <QFont>
+
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 class QScreen;
 
@@ -33,14 +38,24 @@ public:
     // font-size setting, not the screen's density.
     static double screenDPI(const QScreen* screen);
 
+    // `font` at `points` in a painter whose unit is one point on `device`
+    // (the print view scales the painter so): a point size alone would be
+    // resolved at the device's resolution and then scaled once more.
+    static QFont pointSized(QFont font, double points, const QPaintDevice& device);
+
     // The page geometry of the device in points.
     static PrintLayout::PageInfo pageInfo(const QPagedPaintDevice& device);
+    // Told before each page is drawn (pages done so far, page count) and
+    // once more when the last one is done; answers false to stop there.
+    using Progress = std::function<bool(int done, int count)>;
     // Prints every page; answers the number of pages printed (0 when the
-    // device cannot be painted on).
-    int print(QPagedPaintDevice& device);
+    // device cannot be painted on), -1 when `progress` stopped the print.
+    int print(QPagedPaintDevice& device, const Progress& progress = {});
+    // Draws a print page (from 1) with its footer, the paper's top left
+    // corner at the painter's origin, in points.
+    void drawPage(QPainter& painter, int page, int pageCount, const Rect& printable);
 
 private:
-    void drawPage(QPainter& painter, int page, int pageCount, const Rect& printable);
 
     PrintLayout& layout_;
 };

@@ -109,12 +109,13 @@ protected:
         layout->addWidget(title);
         if (isHeader && !item_.badge.empty()) {
             layout->addSpacing(6);
-            // The program's one count badge, as drags show it.
+            // The program's count badge, in the quiet Label colour of a
+            // heading (drags show theirs in the Secondary accent).
             auto* badge = new QLabel(row);
             badge->setObjectName(QStringLiteral("menuBadge"));
             const QString count = toQString(item_.badge);
             badge->setPixmap(QPixmap::fromImage(
-                DraggingImageFactory().badgeImage(count, toQColor(theme.Secondary), row->devicePixelRatioF())));
+                DraggingImageFactory().badgeImage(count, toQColor(theme.Label), row->devicePixelRatioF())));
             badge->setAccessibleName(count);
             badge->setToolTip(count);
             layout->addWidget(badge, 0, Qt::AlignVCenter);

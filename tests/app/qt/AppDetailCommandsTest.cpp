@@ -14,7 +14,10 @@
 #include "qt/SaveShot.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "ui/FontItemDescriptor.h"
+#include "ui/Theme.h"
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/DraggingImageFactory.h"
 #include "ui/qt/InternalDragSource.h"
 #include "window/MainMenuLayout.h"
 #include "detail/Router.h"
@@ -304,6 +307,15 @@ TEST(AppDetailCommands, HeaderMenusMarkTheHeaderAndTheFamilyBadgeOpensTheFamilyM
     ASSERT_FALSE(familyMenu->actions().isEmpty());
     EXPECT_EQ(familyMenu->actions().front()->text(), QStringLiteral("Glyphora Test Facts Family"));
     EXPECT_TRUE(DetailCommandsWorld::actionNamed(*familyMenu, QStringLiteral("Copy Pathnames")));
+    // Its heading counts the faces in a grey badge: the theme's Label
+    // colour, never the orange-red accent of drags.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return familyMenu->findChild<QLabel*>(QStringLiteral("menuBadge")); }));
+    auto* badgeLabel = familyMenu->findChild<QLabel*>(QStringLiteral("menuBadge"));
+    EXPECT_EQ(badgeLabel->accessibleName(), QStringLiteral("3"));
+    const QImage grey = DraggingImageFactory().badgeImage(QStringLiteral("3"), toQColor(Theme::current().Label),
+                                                          badgeLabel->devicePixelRatioF());
+    EXPECT_EQ(badgeLabel->pixmap().toImage().convertToFormat(grey.format()), grey);
+    testing::saveShot(*familyMenu, "appDetailFamilyMenu");
     familyMenu->close();
 }
 

@@ -33,6 +33,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QRegularExpression>
+#include <QDrag>
+#include <QImage>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -258,6 +261,136 @@ TEST(AppDetailPane, TheCharactersTabScrollsToItsEndAndSearches)
         EXPECT_TRUE(testing::processEventsUntil([&] { return appDetailCellsMatchTheList(*tab); })) << group.toStdString();
         EXPECT_EQ(static_cast<std::size_t>(grid.cellCount()), tab->model()->characters().size());
     }
+}
+
+// The whole glyph as image too: "Copy Glyph" puts the outline on the
+// clipboard as PDF and SVG and as an image (PNG for other programs), the
+// image showing the glyph's ink.
+TEST(AppDetailPane, CopyGlyphPutsPdfSvgAndAnImageOnTheClipboard)
+{
+    AppLibraryWorld w({"GlyphoraTestCharacters-Regular.ttf"}, nullptr, [] {
+        Preferences::shared().set(std::int64_t{2}, Preferences::preferredDetailContentView());
+    });
+    DetailController* pane = appDetailOpenOnly(w);
+    ASSERT_TRUE(pane);
+    auto* tab = dynamic_cast<CharacterController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return tab->grid().cellCount() > 0; }, 10000));
+    ASSERT_EQ(tab->model()->characters().front().scalar, std::uint32_t{'A'});
+
+    QApplication::clipboard()->clear();
+    const std::unique_ptr<QMenu> menu = tab->makeCellMenu(0, false);
+    QAction* copyGlyph = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->isVisible() && action->text() == QStringLiteral("Copy Glyph"))
+            copyGlyph = action;
+    ASSERT_TRUE(copyGlyph);
+    copyGlyph->trigger();
+
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->data(QStringLiteral("application/pdf")).startsWith("%PDF")) << copied->formats().join(' ').toStdString();
+    EXPECT_TRUE(copied->data(QStringLiteral("image/svg+xml")).startsWith("<svg")) << copied->formats().join(' ').toStdString();
+    ASSERT_TRUE(copied->hasImage()) << copied->formats().join(' ').toStdString();
+    const QImage image = qvariant_cast<QImage>(copied->imageData());
+    ASSERT_FALSE(image.isNull());
+    // The SVG's shape (this font's A is a box filling its bounds), large
+    // enough to paste: 512 pixels along its longer side.
+    const QByteArray svg = copied->data(QStringLiteral("image/svg+xml"));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("<svg width=\"([0-9.]+)\" height=\"([0-9.]+)\"")).match(QString::fromUtf8(svg));
+    ASSERT_TRUE(size.hasMatch()) << svg.toStdString();
+    EXPECT_EQ(std::max(image.width(), image.height()), 512);
+    EXPECT_NEAR(double(image.width()) / image.height(), size.captured(1).toDouble() / size.captured(2).toDouble(), 0.01);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+    EXPECT_GT(inked, image.width() * image.height() / 2) << "the glyph's box is drawn";
+    QLabel shown;
+    shown.setPixmap(QPixmap::fromImage(image));
+    shown.resize(image.size());
+    testing::saveShot(shown, "appCopiedGlyphImage");
+    // Copying writes no file: the clipboard holds no file of the glyph.
+    EXPECT_TRUE(copied->urls().isEmpty());
+}
+
+// The cell menu while it is open: Alt pressed shows the SVG copy in place of
+// "Copy Glyph", released shows "Copy Glyph" again; the menu stays open and
+// "Copy Glyph" carries its icon. A cell dragged before its preview is drawn
+// drags the character's name as its image.
+TEST(AppDetailPane, TheCellMenuFollowsAltAndAnUndrawnCellDragsItsName)
+{
+    AppLibraryWorld w({"GlyphoraTestCharacters-Regular.ttf"}, nullptr, [] {
+        Preferences::shared().set(std::int64_t{2}, Preferences::preferredDetailContentView());
+    });
+    DetailController* pane = appDetailOpenOnly(w);
+    ASSERT_TRUE(pane);
+    auto* tab = dynamic_cast<CharacterController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return tab->grid().cellCount() > 0; }, 10000));
+
+    const std::unique_ptr<QMenu> menu = tab->makeCellMenu(0, false);
+    auto named = [&](const QString& text) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    };
+    QAction* copyGlyph = named(QStringLiteral("Copy Glyph"));
+    QAction* copySvg = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("Copy Glyph")) && action->text().contains(QStringLiteral("SVG")))
+            copySvg = action;
+    ASSERT_TRUE(copyGlyph && copySvg);
+    ASSERT_FALSE(copyGlyph->icon().isNull());
+    const QImage icon = copyGlyph->icon().pixmap(16, 16).toImage();
+    int iconInk = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            iconInk += qAlpha(icon.pixel(x, y)) > 0 ? 1 : 0;
+    EXPECT_GT(iconInk, 0);
+    EXPECT_TRUE(copySvg->icon().isNull());
+
+    menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return menu->isVisible(); }));
+    EXPECT_TRUE(copyGlyph->isVisible());
+    EXPECT_FALSE(copySvg->isVisible());
+    QTest::keyPress(menu.get(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(copyGlyph->isVisible());
+    EXPECT_TRUE(copySvg->isVisible());
+    testing::saveShot(*menu, "appCharactersCellMenuAlt");
+    QTest::keyRelease(menu.get(), Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(copyGlyph->isVisible());
+    EXPECT_FALSE(copySvg->isVisible());
+    testing::saveShot(*menu, "appCharactersCellMenu");
+    menu->close();
+
+    // A cell of the grid's own kind, configured but not drawn yet.
+    GridView& grid = tab->grid();
+    std::unique_ptr<GridCell> fresh(tab->newCell(grid));
+    fresh->index = 0;
+    tab->configure(*fresh, grid);
+    auto* undrawn = dynamic_cast<CharacterGridCell*>(fresh.get());
+    ASSERT_TRUE(undrawn);
+    ASSERT_FALSE(undrawn->image().has_value());
+    QPixmap dragged;
+    QPoint hotSpot;
+    tab->dragExecutor = [&](QDrag& drag) {
+        dragged = drag.pixmap();
+        hotSpot = drag.hotSpot();
+        return Qt::IgnoreAction;
+    };
+    tab->gridCellDragStarted(*fresh);
+    ASSERT_FALSE(dragged.isNull());
+    EXPECT_GT(dragged.width(), 20);
+    EXPECT_TRUE(QRect(QPoint(), dragged.size()).adjusted(-1, -1, 1, 1).contains(hotSpot)) << hotSpot.x();
+    QLabel shown;
+    shown.setPixmap(dragged);
+    shown.resize(dragged.size());
+    testing::saveShot(shown, "appCharactersUndrawnDrag");
 }
 
 // Notes typed in the Info tab are written on the font actions' queue, never

@@ -61,12 +61,21 @@ struct CharactersTabWindow {
         EXPECT_TRUE(testing::waitUntil([&] { return tab->grid().cellCount() > 0; }));
     }
 
+    // The rows a menu shows (an item hidden for its alternate is left out).
     std::vector<QString> menuTexts(QMenu& menu)
     {
         std::vector<QString> texts;
-        for (QAction* action : menu.actions())
+        for (QAction* action : shownActions(menu))
             texts.push_back(action->isSeparator() ? QStringLiteral("--") : action->text());
         return texts;
+    }
+    static QList<QAction*> shownActions(QMenu& menu)
+    {
+        QList<QAction*> shown;
+        for (QAction* action : menu.actions())
+            if (action->isVisible())
+                shown.push_back(action);
+        return shown;
     }
 };
 
@@ -192,7 +201,7 @@ TEST(CharactersTab, CellMenusOfMappedAndUnmappedCells)
     EXPECT_EQ(glyphTexts[0], "a.alt");
     EXPECT_EQ(glyphTexts[7], "Copy Glyph  SVG"); // Alt shows the SVG copy
     for (int disabled : {3, 4, 9, 10})
-        EXPECT_FALSE(unmapped->actions()[disabled]->isEnabled()) << disabled;
+        EXPECT_FALSE(f.shownActions(*unmapped)[disabled]->isEnabled()) << disabled;
 
     // Copying a value puts it on the clipboard as plain text.
     mapped->actions()[4]->trigger();

@@ -115,11 +115,12 @@ TEST(MenuHelpers, HeadersSuffixesAndIconsAreRowsOfTheirOwn)
     ASSERT_TRUE(plainHeader && badgedHeader && suffixed && iconed);
     EXPECT_EQ(plainHeader->findChild<QLabel*>(QStringLiteral("menuBadge")), nullptr);
     EXPECT_TRUE(plainHeader->findChild<QLabel*>(QStringLiteral("menuTitle"))->font().bold());
-    // The badge is the drag images' one badge drawing of the count.
+    // The badge is the drag images' badge drawing of the count, in the
+    // theme's grey Label colour (never the drags' accent).
     auto* badge = badgedHeader->findChild<QLabel*>(QStringLiteral("menuBadge"));
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->accessibleName(), QStringLiteral("12"));
-    const QImage drawn = DraggingImageFactory().badgeImage(QStringLiteral("12"), toQColor(Theme::current().Secondary),
+    const QImage drawn = DraggingImageFactory().badgeImage(QStringLiteral("12"), toQColor(Theme::current().Label),
                                                            badgedHeader->devicePixelRatioF());
     EXPECT_EQ(badge->pixmap().toImage().convertToFormat(drawn.format()), drawn);
     auto* secondary = suffixed->findChild<QLabel*>(QStringLiteral("menuSecondary"));
