@@ -259,6 +259,41 @@ void showInFront(QWidget& window)
         waitingForMainWindow().emplace_back(&window);
 }
 
+QRect popupRoom(const QWidget& owner, const QSize& size)
+{
+    QRect screen;
+    if (testArea())
+        screen = *testArea();
+    else if (const QScreen* shown = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen())
+        screen = shown->availableGeometry();
+    const QWidget* window = owner.window();
+    QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (!screen.isEmpty())
+        inside &= screen;
+    else
+        screen = inside;
+    QRect room = screen;
+    if (inside.width() >= size.width())
+        room.setLeft(inside.left()), room.setRight(inside.right());
+    if (inside.height() >= size.height())
+        room.setTop(inside.top()), room.setBottom(inside.bottom());
+    return room;
+}
+
+QPoint popupPosition(const QWidget& anchor, const QSize& size)
+{
+    const QRect room = popupRoom(anchor, size);
+    QPoint at = anchor.mapToGlobal(QPoint(0, anchor.height()));
+    if (at.y() + size.height() > room.bottom() + 1) {
+        const int above = anchor.mapToGlobal(QPoint(0, 0)).y() - size.height();
+        if (above >= room.top())
+            at.setY(above);
+    }
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    return at;
+}
+
 void setAreaForTesting(std::optional<QRect> area) { testArea() = area; }
 
 } // namespace glyphora::windowplacer
