@@ -223,7 +223,9 @@ TEST(AppActivationNamesakes, DeactivatingASystemFaceSwitchesOffItsNamesakesAndAc
     world->coordinator->fontDelegate()->apply(Tag::inverse(Tag::active()), std::vector<std::string>{font.id});
     EXPECT_TRUE(testing::processEventsUntil([&] { return world->log.count("Deactivated, success: 1") == 1; }))
         << activationLog();
-    EXPECT_EQ(filesFontconfigLists(all), std::set<fs::path>{}) << "no other program offers the name";
+    // The namesakes go off after the face, before the command ends.
+    EXPECT_TRUE(testing::processEventsUntil([&] { return filesFontconfigLists(all).empty(); }))
+        << "no other program offers the name" << activationLog();
 
     world->coordinator->fontDelegate()->apply(Tag::active(), std::vector<std::string>{font.id});
     EXPECT_TRUE(testing::processEventsUntil([&] { return filesFontconfigLists(all) == all; }))
