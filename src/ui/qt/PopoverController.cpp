@@ -4,8 +4,6 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -83,10 +81,15 @@ bool PopoverController::show(QWidget& view, const QRect& rect, PopoverEdge edge)
     frame_->adjustSize();
     const QRect global(view.mapToGlobal(rect.topLeft()), rect.size());
     const Rect anchor{{double(global.x()), double(global.y())}, {double(global.width()), double(global.height())}};
-    const QRect room = windowplacer::popupRoom(view, frame_->size());
-    const Rect frame = popoverplacement::popoverFrame(
-        anchor, Size{double(frame_->width()), double(frame_->height())}, edge,
-        Rect{{double(room.x()), double(room.y())}, {double(room.width()), double(room.height())}});
+    const Size size{double(frame_->width()), double(frame_->height())};
+    const auto placeIn = [&](const QRect& room) {
+        return popoverplacement::popoverFrame(
+            anchor, size, edge, Rect{{double(room.x()), double(room.y())}, {double(room.width()), double(room.height())}});
+    };
+    // Inside the window, unless it can only lie there over what it points at.
+    Rect frame = placeIn(windowplacer::popupRoom(view, frame_->size()));
+    if (popoverplacement::intersects(frame, anchor))
+        frame = placeIn(windowplacer::popupScreen(view));
     frame_->move(QPointF(frame.origin.x, frame.origin.y).toPoint());
     frame_->show();
     return frame_ && frame_->isVisible();

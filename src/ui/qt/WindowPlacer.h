@@ -73,9 +73,14 @@ void showInFront(QWidget& window);
 // extent instead. Popups belong to their window: one that hangs outside it
 // looks like a window of its own and covers other programs.
 QRect popupRoom(const QWidget& owner, const QSize& size);
+// The available area of the screen that holds `owner` (the test area when
+// one is set): where a popup goes that its window cannot hold beside what it
+// points at.
+QRect popupScreen(const QWidget& owner);
 // The top left corner, in global coordinates, of a popup of `size` that
 // opens below `anchor`, left edges aligned; above it when there is no room
-// below; moved into popupRoom() as far as it must.
+// below; moved into popupRoom() as far as it must, unless it would then
+// cover the anchor: then kept on popupScreen() instead.
 QPoint popupPosition(const QWidget& anchor, const QSize& size);
 
 // Tests: an area that stands in for the screen's; none for the screen's.
