@@ -57,6 +57,16 @@ struct DeactivationResult {
     std::string description() const;
 };
 
+// A name of a deactivated font that a file outside the library still serves
+// to other programs: one the program leaves on (a protected system font, a
+// collection that also holds faces of other names).
+struct ServedElsewhere {
+    std::string name;
+    std::filesystem::path file;
+
+    bool operator==(const ServedElsewhere&) const = default;
+};
+
 struct ConflictInfo {
     // The active file may be replaced.
     std::vector<FontConflict> resolvable;
@@ -92,6 +102,12 @@ public:
     virtual void deactivate(const std::vector<ManagedFont>& fonts, DeactivationCallback callback) = 0;
     // The conflict analysis of a result's conflicting fonts.
     virtual ConflictInfo conflictInfo(const ActivationResult& result) = 0;
+    // After the user switched fonts off: switches off too the files outside
+    // the library that serve their names (the same face in another format
+    // beside it in a font folder), so that no program offers the names any
+    // more; activating a font of such a name switches them on again. Answers
+    // the files that still serve a name.
+    virtual std::vector<ServedElsewhere> switchOffNamesakes(const std::vector<ManagedFont>& deactivated) = 0;
 };
 
 } // namespace glyphora

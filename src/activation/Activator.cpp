@@ -10,6 +10,7 @@
 #include "storage/FontRepo.h"
 #include "storage/TagRepo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <set>
@@ -155,6 +156,16 @@ std::function<void(Outcome)> calledOnce(std::function<void(Outcome)> inner)
         if (!called->exchange(true))
             inner(std::move(result));
     };
+}
+
+// The fonts' PostScript names, without the empty one (no name is shared).
+std::set<std::string> namesOfFaces(const std::vector<ManagedFont>& fonts)
+{
+    std::set<std::string> names;
+    for (const ManagedFont& font : fonts)
+        if (!font.name.empty())
+            names.insert(font.name);
+    return names;
 }
 
 } // namespace
@@ -487,6 +498,7 @@ void Activator::registerPartition(Partition sorted, bool temporarily, std::optio
             append(result.success, facesAt(url));
         for (const fs::path& url : failed)
             append(result.failed, facesAt(url));
+        self->switchOnNamesakes(result.success);
         // The listing reads the store and asks the registry about every font: only for a debug log.
         if (Support::logger().hasChannel(LogWrapper::Severity::debug))
             Support::logger().debug({"Activated", self->listForm(result)});
@@ -662,6 +674,90 @@ void Activator::unregister(const std::vector<fs::path>& urls, UnregisterCallback
         done.insert(done.end(), inFolder.begin(), inFolder.end());
         callback(std::move(done), std::move(failed), std::move(errors));
     });
+}
+
+std::vector<ServedElsewhere> Activator::namesakesServing(const std::set<std::string>& names)
+{
+    std::vector<ServedElsewhere> serving;
+    FontRepo repo(database());
+    for (const std::string& name : names) {
+        std::vector<fs::path> files;
+        try {
+            files = registrar_->filesForPostScriptName(name);
+        } catch (const Error<Registrar::ListingError>&) {
+            continue;
+        }
+        for (fs::path& file : files)
+            if (repo.fontsInBookmarkPaths({pathOf(file)})->objects().empty())
+                serving.push_back({name, std::move(file)});
+    }
+    return serving;
+}
+
+bool Activator::onlyFacesNamed(const fs::path& file, const std::set<std::string>& names)
+{
+    const std::vector<Registering::Descriptor> faces = registrar_->descriptors({file});
+    return !faces.empty() && std::all_of(faces.begin(), faces.end(), [&](const Registering::Descriptor& face) {
+        return names.contains(face.postScriptName);
+    });
+}
+
+std::vector<ServedElsewhere> Activator::switchOffNamesakes(const std::vector<ManagedFont>& deactivated)
+{
+    const std::set<std::string> names = namesOfFaces(deactivated);
+    if (names.empty())
+        return {};
+    std::vector<ServedElsewhere> serving = namesakesServing(names);
+    std::vector<fs::path> toSwitchOff;
+    std::set<fs::path> seen;
+    for (const ServedElsewhere& namesake : serving) {
+        if (!seen.insert(namesake.file).second)
+            continue;
+        bool isProtected = true; // when the folders cannot be read, leave the file alone
+        try {
+            isProtected = registrar_->isProtected(namesake.file);
+        } catch (const Error<Registrar::ListingError>&) {
+        }
+        if (!isProtected && onlyFacesNamed(namesake.file, names))
+            toSwitchOff.push_back(namesake.file);
+    }
+    if (toSwitchOff.empty())
+        return serving;
+    std::vector<std::string> paths;
+    for (const fs::path& file : toSwitchOff)
+        paths.push_back(file.string());
+    Support::logger().info({"Switching off files of the same name", paths});
+    registrar_->disable(toSwitchOff);
+    return namesakesServing(names);
+}
+
+std::vector<fs::path> Activator::switchOnNamesakes(const std::vector<ManagedFont>& activated)
+{
+    const std::set<std::string> names = namesOfFaces(activated);
+    if (names.empty())
+        return {};
+    std::vector<fs::path> disabled;
+    try {
+        disabled = registrar_->getDisabledURLs();
+    } catch (const Error<Registrar::ListingError>& error) {
+        Support::logger().error({"Could not switch on files of the same name", error.message()});
+        return {};
+    }
+    FontRepo repo(database());
+    std::vector<fs::path> toSwitchOn;
+    std::set<fs::path> seen;
+    for (fs::path& file : disabled)
+        if (seen.insert(file).second && repo.fontsInBookmarkPaths({pathOf(file)})->objects().empty() &&
+            onlyFacesNamed(file, names))
+            toSwitchOn.push_back(std::move(file));
+    if (toSwitchOn.empty())
+        return {};
+    std::vector<std::string> paths;
+    for (const fs::path& file : toSwitchOn)
+        paths.push_back(file.string());
+    Support::logger().info({"Switching on files of the same name", paths});
+    registrar_->enable(toSwitchOn);
+    return toSwitchOn;
 }
 
 void Activator::deactivate(const std::vector<ManagedFont>& fonts, DeactivationCallback callback)

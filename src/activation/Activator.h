@@ -61,6 +61,11 @@ public:
                   ActivationCallback callback) override;
     void deactivate(const std::vector<ManagedFont>& fonts, DeactivationCallback callback) override;
     ConflictInfo conflictInfo(const ActivationResult& result) override;
+    std::vector<ServedElsewhere> switchOffNamesakes(const std::vector<ManagedFont>& deactivated) override;
+    // The files outside the library that serve none of their names because
+    // they were switched off with a font of that name, switched on again for
+    // the fonts now active; answers them.
+    std::vector<std::filesystem::path> switchOnNamesakes(const std::vector<ManagedFont>& activated);
 
     // For each file, the active file serving the name of its first face that
     // has one; split into replaceable and protected copies.
@@ -91,6 +96,12 @@ private:
     std::set<ObjectKey> setAsideUnmanaged(ConflictInfo& info);
     // Moves the conflicts whose every twin lies outside the library to the files to register.
     void registerBesideUnmanaged(Partition& sorted);
+    // The files outside the library that serve one of `names` now, with the
+    // name, in the order of the names.
+    std::vector<ServedElsewhere> namesakesServing(const std::set<std::string>& names);
+    // Whether every face of `file` carries one of `names`: a file that also
+    // holds faces of other names is never switched off for them.
+    bool onlyFacesNamed(const std::filesystem::path& file, const std::set<std::string>& names);
 
     std::shared_ptr<ResolvedFileAccessing> bookmarkAccessor_;
     std::shared_ptr<Registering> registrar_;

@@ -44,6 +44,19 @@ void DeactivationAction::handle(const DeactivationResult& result)
     Support::logger().info({"Deactivated", result.description()});
     std::vector<std::string> protectedNames = silent_ ? std::vector<std::string>{} : namesOf(result.protectedFonts);
     std::vector<std::string> failedNames = silent_ ? std::vector<std::string>{} : namesOf(result.failed);
+    // Switching a face off means other programs no longer offer its name: the
+    // same face in other files beside it (a system's Type 1 and OpenType
+    // copies) goes off with it, and the user hears of a file that stays on.
+    std::vector<ServedElsewhere> served;
+    try {
+        served = activator_->switchOffNamesakes(result.success);
+    } catch (const std::exception& error) {
+        Support::logger().error({"Could not switch off files of the same name", error.what()});
+    }
+    if (!served.empty())
+        Support::logger().warning({"Still served by other files", static_cast<int>(served.size())});
+    if (silent_)
+        served.clear();
     if (!result.success.empty() || !result.alreadyInactive.empty()) {
         std::vector<ManagedFont> fonts = result.success;
         fonts.insert(fonts.end(), result.alreadyInactive.begin(), result.alreadyInactive.end());
@@ -53,19 +66,23 @@ void DeactivationAction::handle(const DeactivationResult& result)
             Support::logger().error({"Could not remove active tag from", loggableList(namesOf(result.success)), error.what()});
         }
     }
-    DispatchQueue::main().async([self = shared_from_this(), protectedNames, failedNames] {
+    DispatchQueue::main().async([self = shared_from_this(), protectedNames, failedNames, served] {
         if (!self->silent_)
-            self->showAlert(protectedNames, failedNames);
+            self->showAlert(protectedNames, failedNames, served);
         if (self->onDone)
             self->onDone();
     });
 }
 
 void DeactivationAction::showAlert(const std::vector<std::string>& protectedNames,
-                                   const std::vector<std::string>& failedNames)
+                                   const std::vector<std::string>& failedNames,
+                                   const std::vector<ServedElsewhere>& served)
 {
-    if (protectedNames.empty() && failedNames.empty())
+    if (protectedNames.empty() && failedNames.empty()) {
+        if (!served.empty())
+            showServedElsewhere(served);
         return;
+    }
     Support::logger().warning({"Cannot deactivate fonts", "protected", loggableList(protectedNames), "failed", loggableList(failedNames)});
     Alert alert;
     if (protectedNames.empty() || !failedNames.empty())
@@ -83,8 +100,37 @@ void DeactivationAction::showAlert(const std::vector<std::string>& protectedName
         lines.push_back("\u26A0\uFE0F " + name + " (failed)");
     for (const std::string& name : protectedNames)
         lines.push_back("\U0001F6AB " + name + " (protected)");
+    for (const std::string& line : servedLines(served))
+        lines.push_back(line);
     alert.style = Alert::Style::warning;
     alert.listAccessory = lines;
+    alerter_->show(alert, std::nullopt, [](AlertResponse) {});
+}
+
+std::vector<std::string> DeactivationAction::servedLines(const std::vector<ServedElsewhere>& served)
+{
+    std::vector<std::string> lines;
+    for (const ServedElsewhere& namesake : served)
+        lines.push_back("\u2139\uFE0F " +
+                        formatLocalized(tr("deactivation.servedElsewhere.line", "%@ (still served by %@)",
+                                           "A deactivated font's name and a file outside the library that still "
+                                           "provides it to other programs"),
+                                        {namesake.name, namesake.file.string()}));
+    return lines;
+}
+
+void DeactivationAction::showServedElsewhere(const std::vector<ServedElsewhere>& served)
+{
+    Alert alert;
+    alert.style = Alert::Style::informational;
+    alert.messageText = tr("deactivation.servedElsewhere.title", "Other programs still offer some of these fonts",
+                           "Report after deactivating fonts whose names other files still provide");
+    alert.informativeText =
+        tr("deactivation.servedElsewhere.description",
+           "The fonts are deactivated, but files outside the library that Glyphora cannot switch off provide the "
+           "same names:",
+           "Introduces the list of files that still provide deactivated fonts' names");
+    alert.listAccessory = servedLines(served);
     alerter_->show(alert, std::nullopt, [](AlertResponse) {});
 }
 

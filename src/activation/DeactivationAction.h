@@ -3,7 +3,9 @@
 // deactivate the fonts, removes both activation tags from the fonts that are
 // now inactive (and from those that already were), tells the user which
 // fonts were not deactivated unless silent, and runs onDone once on the main
-// queue. The caller runs deactivate() on the action queue.
+// queue. The files outside the library that serve the deactivated fonts'
+// names go off with them; the user hears of those that stay on. The caller
+// runs deactivate() on the action queue.
 
 #include "activation/Activating.h"
 #include "activation/FontsResolvable.h"
@@ -28,11 +30,14 @@ public:
     void deactivate(const FontsResolvable& fonts);
     void deactivate(const std::vector<ManagedFont>& resolved);
     void handle(const DeactivationResult& result);
-    // Main queue; nothing when both lists are empty.
-    void showAlert(const std::vector<std::string>& protectedNames, const std::vector<std::string>& failedNames);
+    // Main queue; nothing when every list is empty.
+    void showAlert(const std::vector<std::string>& protectedNames, const std::vector<std::string>& failedNames,
+                   const std::vector<ServedElsewhere>& served = {});
 
 private:
     void finish();
+    static std::vector<std::string> servedLines(const std::vector<ServedElsewhere>& served);
+    void showServedElsewhere(const std::vector<ServedElsewhere>& served);
 
     std::shared_ptr<ActivationRecorder> tagger_;
     std::shared_ptr<Activating> activator_;

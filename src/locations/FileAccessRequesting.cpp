@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace fs = std::filesystem;
 
@@ -64,13 +65,22 @@ fs::path accountHomeDirectory()
     return "/";
 }
 
+fs::path homeDirectory()
+{
+    // $HOME is the home the user's session and file manager show; the
+    // account's entry may name another folder (a moved or mounted home).
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    return accountHomeDirectory();
+}
+
 fs::path startFolder(const StartDir& start)
 {
     if (start.kind != StartDir::Kind::last)
         return start.url;
     if (auto remembered = Preferences::shared().optionalString(Preferences::directoryPath()); remembered && !remembered->empty())
         return *remembered;
-    return accountHomeDirectory();
+    return homeDirectory();
 }
 
 void rememberChoice(const StartDir& start, const std::vector<fs::path>& chosen)

@@ -65,8 +65,11 @@ namespace fileaccess {
 // The account's home folder from the user database (not $HOME).
 std::filesystem::path accountHomeDirectory();
 
+// The user's home folder: $HOME when it names one, else the account's.
+std::filesystem::path homeDirectory();
+
 // The folder a panel opens in: the given one, or for `last` the remembered
-// path (the preference directoryPath), else the account's home folder.
+// path (the preference directoryPath), else the user's home folder.
 std::filesystem::path startFolder(const StartDir& start);
 // After a `last` panel: the first chosen folder is remembered.
 void rememberChoice(const StartDir& start, const std::vector<std::filesystem::path>& chosen);

@@ -24,6 +24,7 @@ public:
     }
     void deactivate(const std::vector<ManagedFont>&, DeactivationCallback callback) override { callback({}); }
     ConflictInfo conflictInfo(const ActivationResult&) override { return info; }
+    std::vector<ServedElsewhere> switchOffNamesakes(const std::vector<ManagedFont>&) override { return {}; }
 
     struct Request {
         std::size_t count;

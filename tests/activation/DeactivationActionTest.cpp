@@ -73,6 +73,65 @@ TEST_F(DeactivationActionTest, TheAlertNamesFailedFontsFirstThenProtectedOnes)
     EXPECT_EQ(alerter->shown().size(), count);
 }
 
+// The C059 case: a system's font folder (one the user may change) holds the
+// same face as OpenType, as .t1 and as .pfb; the library holds the OpenType
+// file. Switching the face off takes its name away from every program, and
+// switching it on again brings all three files back, as they were.
+TEST_F(DeactivationActionTest, NamesakesBesideAFaceGoOffWithItAndComeBackWithIt)
+{
+    const fs::path folder = sandboxRoot() / "system-fonts" / "urw";
+    const fs::path face = copyFont("GlyphoraTestCFF-Regular.otf", {}, folder);
+    const fs::path t1 = copyFont("../fontface/GlyphoraTestCFF-Type1.pfb", "GlyphoraTestCFF-Regular.t1", folder);
+    const fs::path pfb = copyFont("../fontface/GlyphoraTestCFF-Type1.pfb", "GlyphoraTestCFF-Regular.pfb", folder);
+    writeFile(locations.configFile.parent_path() / "50-test-system.conf",
+              "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (sandboxRoot() / "system-fonts").string() +
+                  "</dir></fontconfig>\n");
+    registry->refresh();
+    auto fonts = store(face);
+    ASSERT_TRUE(fcListsFile(face) && fcListsFile(t1) && fcListsFile(pfb));
+
+    ASSERT_TRUE(runDeactivation(fonts, false));
+    EXPECT_FALSE(fcListsFile(face));
+    EXPECT_FALSE(fcListsFile(t1));
+    EXPECT_FALSE(fcListsFile(pfb));
+    EXPECT_FALSE(fcListsFamily("Glyphora Test CFF"));
+    EXPECT_THAT(alerter->shown(), IsEmpty());
+
+    ASSERT_TRUE(runActivation(ActivationAction::Suppression::none, fonts, activationtags::active));
+    EXPECT_TRUE(fcListsFile(face));
+    EXPECT_TRUE(fcListsFile(t1));
+    EXPECT_TRUE(fcListsFile(pfb));
+    EXPECT_THAT(registry->disabledFiles(), IsEmpty());
+}
+
+// A namesake the user cannot change (a read-only system folder) stays on, and
+// the user is told which file still offers the name; silently, nobody is.
+TEST_F(DeactivationActionTest, ANamesakeThatCannotBeSwitchedOffIsNamed)
+{
+    const fs::path face = copyFont("GlyphoraTestCFF-Regular.otf", {}, sandboxRoot() / "system-fonts" / "urw");
+    const fs::path locked = sandboxRoot() / "system-fonts" / "type1";
+    const fs::path twin = copyFont("../fontface/GlyphoraTestCFF-Type1.pfb", "GlyphoraTestCFF-Regular.pfb", locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    writeFile(locations.configFile.parent_path() / "50-test-system.conf",
+              "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (sandboxRoot() / "system-fonts").string() +
+                  "</dir></fontconfig>\n");
+    registry->refresh();
+    auto fonts = store(face);
+
+    ASSERT_TRUE(runDeactivation(fonts, false));
+    EXPECT_FALSE(fcListsFile(face));
+    EXPECT_TRUE(fcListsFile(twin));
+    ASSERT_THAT(alerter->shown(), SizeIs(1));
+    EXPECT_EQ(alerter->shown()[0].messageText, "Other programs still offer some of these fonts");
+    EXPECT_THAT(*alerter->shown()[0].listAccessory,
+                ElementsAre("\u2139\uFE0F GlyphoraTestCFF-Regular (still served by " + twin.string() + ")"));
+
+    ASSERT_TRUE(runDeactivation(fonts, /*silent=*/true));
+    EXPECT_TRUE(fcListsFile(twin));
+    EXPECT_THAT(alerter->shown(), SizeIs(1));
+}
+
 class ProtectedDeactivationTest : public DeactivationActionTest {
 protected:
     void SetUp() override

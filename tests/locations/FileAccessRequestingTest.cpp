@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace glyphora {
@@ -97,9 +98,15 @@ TEST(FileAccessRules, OnlyLastPanelsReadAndRememberTheFolder)
     rememberChoice(StartDir::last(), {"/data/a", "/data/b"});
     EXPECT_EQ(startFolder(StartDir::last()), "/data/a");
 
-    // Nothing remembered: the account's home folder.
+    // Nothing remembered: the session's home folder ($HOME), whatever the
+    // account's entry names; the account's only without one.
     preferences.set(std::optional<std::string>(), Preferences::directoryPath());
+    const std::string home = std::getenv("HOME");
+    ASSERT_NE(home, accountHomeDirectory().string());
+    EXPECT_EQ(startFolder(StartDir::last()), home);
+    unsetenv("HOME");
     EXPECT_EQ(startFolder(StartDir::last()), accountHomeDirectory());
+    setenv("HOME", home.c_str(), 1);
 }
 
 } // namespace

@@ -126,6 +126,55 @@ std::shared_ptr<Alerting> alerterOnOwnWindow(std::function<QWidget*()> own)
     });
 }
 
+// The desktop's file manager, and when neither it nor xdg-open nor Qt could
+// show the folder, at once or after the file manager failed to answer, an
+// alert that says so and names the folder: a reveal never ends in silence.
+class TellingReveal final : public ItemRevealing {
+public:
+    explicit TellingReveal(std::shared_ptr<Alerting> alerter)
+        : alerter_(std::move(alerter)), reveal_([this] {
+              FileManagerReveal::Options options;
+              options.unavailable = [alerter = alerter_](const std::filesystem::path& folder) {
+                  tell(*alerter, folder);
+              };
+              return options;
+          }())
+    {
+    }
+
+    bool showItems(const std::vector<std::filesystem::path>& items) override
+    {
+        if (reveal_.showItems(items))
+            return true;
+        if (!items.empty()) {
+            const std::filesystem::path& first = items.front();
+            tell(*alerter_, first.has_parent_path() ? first.parent_path() : first);
+        }
+        return false;
+    }
+
+private:
+    static void tell(Alerting& alerter, const std::filesystem::path& folder)
+    {
+        Support::logger().warning({"Could not show folder", folder.string()});
+        Alert alert;
+        alert.style = Alert::Style::warning;
+        alert.messageText = uiText("reveal.unavailable.title", "The folder could not be shown",
+                                   "Alert title when no file manager could open a folder")
+                                .toStdString();
+        alert.informativeText =
+            uiText("reveal.unavailable.message",
+                   "No file manager answered, and the desktop could not open the folder either. It is here:",
+                   "Alert text when no file manager could open a folder; the folder's path follows")
+                .toStdString();
+        alert.listAccessory = std::vector<std::string>{folder.string()};
+        alerter.show(alert, std::nullopt, [](AlertResponse) {});
+    }
+
+    std::shared_ptr<Alerting> alerter_;
+    FileManagerReveal reveal_;
+};
+
 } // namespace
 
 std::shared_ptr<Alerting> DesktopCoordinatorFactory::makeAlerter(AlertWindow window)
@@ -622,7 +671,11 @@ std::shared_ptr<ScriptedWindow> DesktopCoordinatorFactory::makeScriptedWindow()
 
 std::shared_ptr<ItemRevealing> DesktopCoordinatorFactory::makeItemRevealer()
 {
-    return revealer_ ? revealer_ : std::make_shared<FileManagerReveal>();
+    if (revealer_)
+        return revealer_;
+    if (!desktopRevealer_)
+        desktopRevealer_ = std::make_shared<TellingReveal>(makeAlerter(AlertWindow::keyWindow));
+    return desktopRevealer_;
 }
 
 void DesktopCoordinatorFactory::joinSidebarImports()

@@ -60,7 +60,8 @@ public:
 
     // Kept for the sidebar.
     std::shared_ptr<TagStorage> makeTagStorage(const PersistentStore::Store& store) override;
-    // The desktop's file manager over D-Bus, unless another revealer was set.
+    // The desktop's file manager over D-Bus (else xdg-open, else an alert
+    // naming the folder), unless another revealer was set.
     std::shared_ptr<ItemRevealing> makeItemRevealer() override;
     // Where every reveal of the program goes (tests record them); set before
     // the coordinator starts.
@@ -174,6 +175,7 @@ private:
     std::shared_ptr<OverviewTargetFonts> targetFonts_;
     QPointer<ExportChooser> exportChooser_;
     std::shared_ptr<ItemRevealing> revealer_;
+    std::shared_ptr<ItemRevealing> desktopRevealer_;
     QPointer<PreferencesWindowController> settingsWindow_;
     std::weak_ptr<AppCoordinator> coordinator_;
     // The coordinator as the restore finds it, also when the restore was made first.

@@ -17,6 +17,7 @@
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/Slider.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/WindowPlacer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -135,7 +136,10 @@ QWidget* VariationController::auxiliaryView()
         connect(settingsButton_, &QAbstractButton::pressed, this, [this] {
             QMenu* menu = makeSettingsMenu(settingsButton_);
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(settingsButton_->mapToGlobal(QPoint(0, settingsButton_->height())));
+            // Below the button, or above it, inside the window: the tab sits
+            // low in the detail pane, where a menu would hang out of it.
+            menu->ensurePolished();
+            menu->popup(windowplacer::popupPosition(*settingsButton_, menu->sizeHint()));
         });
     }
     return auxiliaryView_.data();

@@ -1,9 +1,9 @@
 #include "ui/qt/PopoverController.h"
 
+#include "ui/qt/WindowPlacer.h"
+
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -81,11 +81,15 @@ bool PopoverController::show(QWidget& view, const QRect& rect, PopoverEdge edge)
     frame_->adjustSize();
     const QRect global(view.mapToGlobal(rect.topLeft()), rect.size());
     const Rect anchor{{double(global.x()), double(global.y())}, {double(global.width()), double(global.height())}};
-    const QScreen* screen = view.screen() ? view.screen() : QGuiApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : QRect(global.topLeft(), frame_->size());
-    const Rect frame = popoverplacement::popoverFrame(
-        anchor, Size{double(frame_->width()), double(frame_->height())}, edge,
-        Rect{{double(room.x()), double(room.y())}, {double(room.width()), double(room.height())}});
+    const Size size{double(frame_->width()), double(frame_->height())};
+    const auto placeIn = [&](const QRect& room) {
+        return popoverplacement::popoverFrame(
+            anchor, size, edge, Rect{{double(room.x()), double(room.y())}, {double(room.width()), double(room.height())}});
+    };
+    // Inside the window, unless it can only lie there over what it points at.
+    Rect frame = placeIn(windowplacer::popupRoom(view, frame_->size()));
+    if (popoverplacement::intersects(frame, anchor))
+        frame = placeIn(windowplacer::popupScreen(view));
     frame_->move(QPointF(frame.origin.x, frame.origin.y).toPoint());
     frame_->show();
     return frame_ && frame_->isVisible();
@@ -98,19 +102,7 @@ void PopoverController::show(QWidget& anchor)
     takeOver();
 
     frame_->adjustSize();
-    const QSize size = frame_->size();
-    const QPoint below = anchor.mapToGlobal(QPoint(0, anchor.height()));
-    QPoint at = below;
-    const QScreen* screen = anchor.screen() ? anchor.screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect room = screen->availableGeometry();
-        if (below.y() + size.height() > room.bottom() + 1) {
-            const int above = anchor.mapToGlobal(QPoint(0, 0)).y() - size.height();
-            if (above >= room.top())
-                at.setY(above);
-        }
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
-    }
+    const QPoint at = windowplacer::popupPosition(anchor, frame_->size());
     frame_->move(at);
     frame_->show();
 }

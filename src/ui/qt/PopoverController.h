@@ -36,12 +36,13 @@ public:
     std::function<void()> onDismiss;
 
     // Shows the popover below the anchor, left edges aligned, or above it
-    // when there is no room below, kept on the anchor's screen. Nothing
+    // when there is no room below, kept inside the anchor's window where it
+    // fits there, and on its screen. Nothing
     // happens once the popover has closed.
     void show(QWidget& anchor);
     // Shows the popover beside `rect`, in `view`'s coordinates, on `edge`
-    // (on the other side when the screen has no room there), kept on the
-    // view's screen. Whether it is on screen afterwards: not once it has
+    // (on the other side when there is no room there), kept inside the
+    // view's window where it fits there, and on its screen. Whether it is on screen afterwards: not once it has
     // closed, nor for a view outside a shown window.
     bool show(QWidget& view, const QRect& rect, PopoverEdge edge);
     // Closes by program: onDismiss is not called.

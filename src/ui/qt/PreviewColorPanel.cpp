@@ -5,6 +5,7 @@
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/WindowHelpers.h"
+#include "ui/qt/WindowPlacer.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -122,8 +123,10 @@ void PreviewColorPanel::show(bool makeKeyAndCentre)
     if (!makeKeyAndCentre)
         return;
     activateWindow();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Centred on the main window's screen with its title bar and frame, and
+    // no larger than that screen's available area.
+    windowplacer::fitInside(*this);
+    windowplacer::place(*this, true);
 }
 
 void PreviewColorPanel::close()

@@ -259,6 +259,53 @@ void showInFront(QWidget& window)
         waitingForMainWindow().emplace_back(&window);
 }
 
+QRect popupScreen(const QWidget& owner)
+{
+    if (testArea())
+        return *testArea();
+    const QScreen* shown = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
+    return shown ? shown->availableGeometry() : QRect();
+}
+
+QRect popupRoom(const QWidget& owner, const QSize& size)
+{
+    QRect screen = popupScreen(owner);
+    const QWidget* window = owner.window();
+    QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (!screen.isEmpty())
+        inside &= screen;
+    else
+        screen = inside;
+    QRect room = screen;
+    if (inside.width() >= size.width())
+        room.setLeft(inside.left()), room.setRight(inside.right());
+    if (inside.height() >= size.height())
+        room.setTop(inside.top()), room.setBottom(inside.bottom());
+    return room;
+}
+
+QPoint popupPosition(const QWidget& anchor, const QSize& size)
+{
+    const QRect pointedAt(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
+    const auto placeIn = [&](const QRect& room) {
+        QPoint at(pointedAt.left(), pointedAt.bottom() + 1);
+        if (room.isEmpty())
+            return at;
+        if (at.y() + size.height() > room.bottom() + 1) {
+            const int above = pointedAt.top() - size.height();
+            if (above >= room.top())
+                at.setY(above);
+        }
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+        return at;
+    };
+    const QPoint inside = placeIn(popupRoom(anchor, size));
+    if (!QRect(inside, size).intersects(pointedAt))
+        return inside;
+    return placeIn(popupScreen(anchor));
+}
+
 void setAreaForTesting(std::optional<QRect> area) { testArea() = area; }
 
 } // namespace glyphora::windowplacer

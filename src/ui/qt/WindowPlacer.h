@@ -67,6 +67,22 @@ QPoint framePosition(const QWidget& window, const QRect& geometry);
 // window has not shown yet, the window comes in front again once it has.
 void showInFront(QWidget& window);
 
+// Where a popover or menu of `size` that `owner` opens may go, in global
+// coordinates: inside owner's window, on the available area of its screen;
+// along a direction in which the window is too small for it, the screen's
+// extent instead. Popups belong to their window: one that hangs outside it
+// looks like a window of its own and covers other programs.
+QRect popupRoom(const QWidget& owner, const QSize& size);
+// The available area of the screen that holds `owner` (the test area when
+// one is set): where a popup goes that its window cannot hold beside what it
+// points at.
+QRect popupScreen(const QWidget& owner);
+// The top left corner, in global coordinates, of a popup of `size` that
+// opens below `anchor`, left edges aligned; above it when there is no room
+// below; moved into popupRoom() as far as it must, unless it would then
+// cover the anchor: then kept on popupScreen() instead.
+QPoint popupPosition(const QWidget& anchor, const QSize& size);
+
 // Tests: an area that stands in for the screen's; none for the screen's.
 void setAreaForTesting(std::optional<QRect> area);
 

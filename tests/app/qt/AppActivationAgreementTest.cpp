@@ -10,6 +10,7 @@
 #include "library/Container.h"
 #include "storage/Database.h"
 #include "library/Tag.h"
+#include "platform/fontreg/FontRegistry.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
 #include "lists/qt/FontTableController.h"
@@ -187,6 +188,54 @@ TEST_P(AppActivationAgreement, TheLibraryAndFontconfigAgreeAfterEachSwitch)
 
 INSTANTIATE_TEST_SUITE_P(Controls, AppActivationAgreement, ::testing::ValuesIn(activationCases),
                          [](const ::testing::TestParamInfo<ActivationCase>& info) { return info.param.name; });
+
+// A face of the system's font folders in three formats (OpenType, .t1, .pfb,
+// as a distribution ships C059), of which the library holds the OpenType
+// file. Deactivating the face takes its name from every other program (a
+// fresh fc-list lists none of the three files), and activating it brings the
+// three back.
+TEST(AppActivationNamesakes, DeactivatingASystemFaceSwitchesOffItsNamesakesAndActivatingBringsThemBack)
+{
+    testing::resetSharedPreferences();
+    auto world = std::make_unique<AppLibraryWorld>(std::vector<std::string>{"GlyphoraTestCFF-Regular.otf"});
+    testing::WindowJanitor janitor(world->window(), testing::WindowJanitor::Answer::firstButton);
+    const ManagedFont font = world->library.fonts().front();
+    const fs::path face = fs::canonical(font.fileURL(*Database::open(world->library.configuration())).value());
+    auto activationLog = [&] {
+        std::string found;
+        for (const std::string& line : world->log.lines())
+            if (line.find("ctivat") != std::string::npos || line.find("same name") != std::string::npos)
+                found += line + "\n";
+        return found;
+    };
+    // The library's folder becomes a font folder of the system's, one the user may change.
+    const fs::path folder = face.parent_path();
+    const fs::path type1 = testing::fixture("fontface/GlyphoraTestCFF-Type1.pfb");
+    fs::copy_file(type1, folder / "GlyphoraTestCFF-Regular.t1");
+    fs::copy_file(type1, folder / "GlyphoraTestCFF-Regular.pfb");
+    const FontRegistry::Locations locations = FontRegistry::Locations::standard();
+    const fs::path conf = locations.configFile.parent_path() / "50-test-system.conf";
+    testing::writeFile(conf, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder.string() + "</dir></fontconfig>\n");
+    FontRegistry(locations).refresh();
+    const std::set<fs::path> all{face, folder / "GlyphoraTestCFF-Regular.t1", folder / "GlyphoraTestCFF-Regular.pfb"};
+    ASSERT_EQ(filesFontconfigLists(all), all);
+
+    world->coordinator->fontDelegate()->apply(Tag::inverse(Tag::active()), std::vector<std::string>{font.id});
+    EXPECT_TRUE(testing::processEventsUntil([&] { return world->log.count("Deactivated, success: 1") == 1; }))
+        << activationLog();
+    // The namesakes go off after the face, before the command ends.
+    EXPECT_TRUE(testing::processEventsUntil([&] { return filesFontconfigLists(all).empty(); }))
+        << "no other program offers the name" << activationLog();
+
+    world->coordinator->fontDelegate()->apply(Tag::active(), std::vector<std::string>{font.id});
+    EXPECT_TRUE(testing::processEventsUntil([&] { return filesFontconfigLists(all) == all; }))
+        << "the three files are back" << activationLog();
+    ASSERT_TRUE(janitor.closeAll());
+    std::error_code ignored;
+    fs::remove(conf, ignored);
+    world.reset();
+    FontRegistry(locations).refresh();
+}
 
 } // namespace
 } // namespace glyphora

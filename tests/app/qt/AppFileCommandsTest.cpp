@@ -4,6 +4,7 @@
 // place of the desktop's) or the disk.
 
 #include "AppLibraryWorld.h"
+#include "ProgramSweep.h"
 #include "app/qt/DesktopFileCommands.h"
 #include "app/qt/ImportChooser.h"
 #include "sidebar/qt/SidebarController.h"
@@ -20,10 +21,12 @@
 #include "platform/dispatch/DispatchQueue.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <stdexcept>
 #include <memory>
@@ -210,6 +213,43 @@ TEST(FileCommandsInTheProgram, TheFontMenusRevealRowShowsTheFontsFile)
     const fs::path shown = files.fileManager->requests.front().front();
     EXPECT_EQ(shown.parent_path(), files.world.library.fontFolder());
     EXPECT_TRUE(fs::exists(shown));
+}
+
+// The program's own revealer on a desktop where nothing can show a folder:
+// no file manager on a session bus, no xdg-open, and a Qt platform plugin
+// that opens no documents (offscreen). The font menu's reveal row says so,
+// naming the folder, instead of doing nothing.
+TEST(FileCommandsInTheProgram, ARevealNothingCanShowIsReported)
+{
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const fs::path empty = testing::makeTempDir("no-xdg-open");
+    AppLibraryWorld world;
+    testing::WindowJanitor janitor(world.window(), testing::WindowJanitor::Answer::firstButton);
+    std::shared_ptr<FontDelegate> delegate = world.coordinator->overviewCoordinator()->overview->fontDelegate();
+    ASSERT_TRUE(delegate);
+    const MenuEntries rows = delegate->menus().pathnameItems({world.library.fonts().front()});
+    const auto reveal = std::find_if(rows.begin(), rows.end(),
+                                     [](const MenuEntry& row) { return row.action == FontCommand::reveal; });
+    ASSERT_NE(reveal, rows.end());
+
+    // The janitor takes file links in place of the desktop: here the desktop has them.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    setenv("PATH", empty.c_str(), 1);
+    const QStringList before = janitor.seen();
+    ASSERT_TRUE(delegate->perform(reveal->action, reveal->payload));
+    const bool told = testing::processEventsUntil([&] { return world.log.count("Could not show folder") >= 1; });
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(told) << [&] {
+        std::string found;
+        for (const std::string& line : world.log.lines())
+            if (line.find("older") != std::string::npos || line.find("eveal") != std::string::npos ||
+                line.find("arn") != std::string::npos)
+                found += line + "\n";
+        return found;
+    }();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return janitor.seen().size() > before.size(); }))
+        << "an alert shows";
+    EXPECT_TRUE(janitor.closeAll());
 }
 
 TEST(FileCommandsInTheProgram, TheFileMenuExportsTheOverviewsSelectedFonts)

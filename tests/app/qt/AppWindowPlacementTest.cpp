@@ -8,6 +8,7 @@
 #include "AppLibraryWorld.h"
 #include "app/qt/PairingStudioMember.h"
 #include "app/qt/ShellMainWindow.h"
+#include "app/qt/SidebarPane.h"
 #include "families/qt/DuplicatesWindow.h"
 #include "families/qt/FamilyEditorView.h"
 #include "foundation/Preferences.h"
@@ -22,6 +23,8 @@
 #include "support/qt/SupportServices.h"
 #include "support/qt/SupportToolsWindow.h"
 #include "ui/ReducedMotion.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/PopoverController.h"
 #include "ui/qt/WindowPlacer.h"
 #include "window/qt/MainMenu.h"
 
@@ -213,6 +216,26 @@ TEST(AppWindowPlacement, LaterFramesStayOnTheScreen)
     DuplicatesWindow* duplicates = visibleWindow<DuplicatesWindow>();
     EXPECT_TRUE(laptop.contains(duplicates->frameGeometry()));
     duplicates->close();
+}
+
+// The sidebar's new button sits at the bottom of the window: its popover
+// opens inside the window, above the button, not hanging below the window.
+TEST(AppWindowPlacement, TheSidebarsNewPopoverOpensInsideTheMainWindow)
+{
+    LaptopScreen screen;
+    AppLibraryWorld world;
+    MainWindow& main = world.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return main.isVisible(); }));
+    QTest::mouseClick(&world.factory->sidebarPane()->newButton(), Qt::LeftButton);
+    PopoverController* shown = PopoverController::shown();
+    ASSERT_TRUE(shown && shown->popover() && shown->popover()->isVisible());
+    const QRect inside(main.mapToGlobal(QPoint(0, 0)), main.size());
+    const QRect popover = shown->popover()->frameGeometry();
+    EXPECT_TRUE(inside.contains(popover)) << popover.x() << "," << popover.y() << " " << popover.width() << "x"
+                                          << popover.height() << " in " << inside.x() << "," << inside.y() << " "
+                                          << inside.width() << "x" << inside.height();
+    testing::saveShot(main, "sidebar-new-popover");
+    shown->close();
 }
 
 TEST(AppWindowPlacement, AnIssueReportOpenedBeforeTheMainWindowStaysInFront)

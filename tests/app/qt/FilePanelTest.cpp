@@ -7,12 +7,15 @@
 #include "app/qt/FilePanel.h"
 #include "fileops/qt/ExportDesktop.h"
 #include "foundation/Preferences.h"
+#include "locations/FileAccessRequesting.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <QApplication>
 #include <QFileSystemModel>
 #include <QTest>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,21 @@ TEST_F(FilePanelTest, ALastPanelReportsItsCheckboxesAndRemembersTheFolder)
     ASSERT_TRUE(cancelled.called);
     EXPECT_TRUE(cancelled.chosen.empty());
     EXPECT_EQ(Preferences::shared().optionalString(Preferences::directoryPath()), (root / "Fonts").string());
+}
+
+// Nothing remembered yet: Import a Folder opens in the home the session
+// names ($HOME), not the one the account's entry in the user database names.
+TEST_F(FilePanelTest, AFirstImportPanelOpensInTheSessionsHome)
+{
+    Preferences::shared().set(std::optional<std::string>(), Preferences::directoryPath());
+    const fs::path home = fs::canonical(std::getenv("HOME"));
+    ASSERT_NE(home, fs::path(fileaccess::accountHomeDirectory()));
+    FilePanel panel;
+    FileAccessRequest request{StartDir::last(), "Import a Folder", "", "Import", true};
+    const PanelAnswer answer = run(panel, request, std::nullopt, [&](QFileDialog* dialog) {
+        EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), home);
+    });
+    EXPECT_TRUE(answer.called);
 }
 
 TEST_F(FilePanelTest, AForcedPanelReportsTheOptionsItWasGivenAndShowsOnlyTheWayToItsFolder)

@@ -13,10 +13,14 @@
 #include "qt/SaveShot.h"
 #include "ui/qt/Slider.h"
 
+#include <QAbstractButton>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +185,39 @@ TEST(VariationTab, SettingsMenuShowsAndTogglesThePreferences)
     EXPECT_TRUE(actions[2]->isSeparator());
     actions[0]->trigger();
     EXPECT_TRUE(Preferences::shared().boolValue(Preferences::variationsPreviewOnHover()));
+}
+
+// The Options button sits at the bottom right of the tab: its menu opens
+// inside the window (above the button, its right edge within the window's),
+// not hanging out of it over whatever lies beside.
+TEST(VariationTab, TheOptionsMenuOpensInsideTheWindow)
+{
+    VariationTabRig rig("GlyphoraTestVariableHidden.ttf");
+    ASSERT_TRUE(rig.loaded);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addStretch(1);
+    layout->addWidget(rig.tab->auxiliaryView());
+    window.setGeometry(200, 150, 360, 420);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* options = rig.tab->auxiliaryView()->findChild<QAbstractButton*>();
+    ASSERT_TRUE(options);
+    emit options->pressed();
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QMenu*>(widget); shown && shown->isVisible())
+                menu = shown;
+        return menu != nullptr;
+    }));
+    const QRect inside = window.frameGeometry();
+    const QRect shown = menu->geometry();
+    EXPECT_TRUE(inside.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                        << shown.height() << " in " << inside.x() << "," << inside.y() << " "
+                                        << inside.width() << "x" << inside.height();
+    EXPECT_LE(shown.bottom(), options->mapToGlobal(QPoint(0, 0)).y());
+    menu->close();
 }
 
 // Hover reports come from the row's hover manager; here the test gives them.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -137,4 +138,57 @@ TEST(PopoverController, OnDismissMayDeleteTheController)
     QTest::keyClick(controller->popover(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return !controller; }));
     EXPECT_EQ(dismissals, 1);
+}
+
+// A popover belongs to its window: opened from an anchor at the window's
+// bottom right corner, beside a rectangle at its right edge, or below, it
+// opens inside the window where it fits there; along a direction in which
+// the window is too small for it, it keeps to the screen instead.
+TEST(PopoverController, OpensInsideItsWindow)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addStretch(1);
+    auto* corner = new QPushButton(QStringLiteral("+"));
+    layout->addWidget(corner, 0, Qt::AlignRight);
+    window.setGeometry(300, 200, 420, 360);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+
+    struct Case {
+        const char* name;
+        QSize content;
+        std::function<void(PopoverController&)> show;
+        bool fitsInHeight;
+    };
+    const QRect rightEdge(window.width() - 20, 40, 20, 20);
+    const Case cases[] = {
+        {"below the corner button", {240, 120}, [&](PopoverController& popover) { popover.show(*corner); }, true},
+        {"right of the right edge", {200, 100},
+         [&](PopoverController& popover) { popover.show(window, rightEdge, PopoverEdge::right); }, true},
+        {"below the right edge", {260, 150},
+         [&](PopoverController& popover) { popover.show(window, rightEdge, PopoverEdge::bottom); }, true},
+        {"taller than the window", {200, 500}, [&](PopoverController& popover) { popover.show(*corner); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* content = new QLabel(QStringLiteral("Tags"));
+        content->setFixedSize(c.content);
+        PopoverController popover(content);
+        c.show(popover);
+        QFrame* frame = popover.popover();
+        ASSERT_TRUE(frame && frame->isVisible());
+        const QRect shown = frame->frameGeometry();
+        EXPECT_GE(shown.left(), inside.left());
+        EXPECT_LE(shown.right(), inside.right());
+        if (c.fitsInHeight) {
+            EXPECT_TRUE(inside.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                                << shown.height();
+        } else {
+            const QRect screen = window.screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(shown));
+        }
+        popover.close();
+    }
 }

@@ -10,6 +10,7 @@
 #include "ui/ThemeManager.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/PreviewColorChooser.h"
+#include "ui/qt/WindowPlacer.h"
 
 #include <QColorDialog>
 #include <QLineEdit>
@@ -155,3 +156,21 @@ TEST(PreviewColorChooserTest, TheSelectedSwatchLiesOnTopAndTakesTheOverlap)
 }
 
 } // namespace
+
+// Opened to the front on a 1280 x 800 screen under a top panel, the panel
+// comes centred on that screen's available area, all of it, frame and title
+// bar included, on it.
+TEST(PreviewColorPanelPlacement, OpensWhollyOnTheScreensAvailableArea)
+{
+    const QRect laptop(0, 27, 1280, 773);
+    windowplacer::setAreaForTesting(laptop);
+    PreviewColorPanel panel;
+    panel.show(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const QRect frame = panel.frameGeometry();
+    windowplacer::setAreaForTesting(std::nullopt);
+    EXPECT_TRUE(laptop.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+    EXPECT_LE(std::abs(frame.center().y() - laptop.center().y()), 1);
+    panel.close();
+}

@@ -6,6 +6,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -13,8 +16,15 @@ namespace glyphora {
 
 namespace {
 
+// xdg-open first: it is there on nearly every desktop, and asking it
+// ourselves does not depend on how the Qt platform plugin opens documents
+// (some open nothing and say nothing). The path goes as one argument, never
+// through a shell.
 bool openWithDesktop(const std::filesystem::path& folder)
 {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty() && QProcess::startDetached(opener, {QFile::decodeName(folder.c_str())}))
+        return true;
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(fileURI(folder))));
 }
 

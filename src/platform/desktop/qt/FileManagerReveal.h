@@ -3,7 +3,7 @@
 // (org.freedesktop.FileManager1.ShowItems on the session bus), without
 // waiting for the answer. Without a bus, or when the call fails (no such
 // service, no answer in time), the folder holding the first item is opened
-// with the desktop's default handler instead, so the user still lands next
+// with xdg-open, else with the desktop's default handler, instead, so the user still lands next
 // to it. When that fails too, showItems() answers false, or (once the file
 // manager's answer came) `unavailable` is told, so the user can be told.
 // Main thread.
@@ -20,7 +20,7 @@ class FileManagerReveal final : public ItemRevealing {
 public:
     struct Options {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        // Opens a folder with the desktop's default handler; true when it could.
+        // Opens a folder with xdg-open or the desktop's default handler; true when it could.
         std::function<bool(const std::filesystem::path&)> openFolder;
         // How long the file manager may take to answer.
         int timeoutMs = 3000;

@@ -1,9 +1,13 @@
 #include "FakeDesktopServices.h"
+#include "TestEnvironment.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 using namespace glyphora;
 
@@ -96,6 +100,38 @@ TEST_F(FileManagerRevealTest, WhenNothingCanShowTheFolderTheOwnerIsTold)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 10000));
     EXPECT_EQ(told, std::vector<std::filesystem::path>{"/home/al/Fonts"});
     EXPECT_EQ(opened, std::vector<std::filesystem::path>{"/home/al/Fonts"});
+}
+
+// No session bus (so no file manager to ask) on a desktop whose Qt platform
+// plugin opens no documents (offscreen opens none): xdg-open on the PATH
+// opens the folder holding the item, handed the path as one argument. With
+// neither, the call says that nothing could show it.
+TEST(FileManagerRevealWithoutBus, XdgOpenOpensTheFolderAndWithoutItTheCallSaysSo)
+{
+    const std::filesystem::path bin = glyphora::testing::makeTempDir("xdg-open-bin");
+    const std::filesystem::path asked = bin / "asked";
+    glyphora::testing::writeFile(bin / "xdg-open",
+                                 "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > \"" + asked.string() +
+                                     ".part\"\n/bin/mv \"" + asked.string() + ".part\" \"" + asked.string() + "\"\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::filesystem::path empty = glyphora::testing::makeTempDir("no-xdg-open");
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    FileManagerReveal::Options options;
+    options.bus = QDBusConnection(QStringLiteral("not-connected"));
+    ASSERT_FALSE(options.bus.isConnected());
+
+    setenv("PATH", bin.c_str(), 1);
+    const bool opened = FileManagerReveal(options).showItems({"/home/al/My Fonts/Serif $x.otf"});
+    const bool ran = QTest::qWaitFor([&] { return std::filesystem::exists(asked); }, 10000);
+    setenv("PATH", empty.c_str(), 1);
+    const bool openedWithout = FileManagerReveal(options).showItems({"/home/al/Fonts/Serif.otf"});
+    setenv("PATH", path.c_str(), 1);
+
+    EXPECT_TRUE(opened);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(glyphora::testing::readFile(asked), "/home/al/My Fonts|");
+    EXPECT_FALSE(openedWithout);
 }
 
 } // namespace
