@@ -3,6 +3,7 @@
 #include "detail/DetailControlling.h"
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
+#include "foundation/ServiceSettings.h"
 #include "foundation/Support.h"
 #include "platform/desktop/LoginItem.h"
 #include "detail/ViewMenu.h"
@@ -67,9 +68,14 @@ const Preferences::Key<bool>& GeneralSettingsModel::automaticallyChecksForUpdate
     return Preferences::checkForUpdates();
 }
 
+bool GeneralSettingsModel::canCheckForUpdates()
+{
+    return missingServiceSettings(OutsideService::updates).empty();
+}
+
 bool GeneralSettingsModel::checkForUpdates() const
 {
-    return prefs_.boolValue(automaticallyChecksForUpdates());
+    return canCheckForUpdates() && prefs_.boolValue(automaticallyChecksForUpdates());
 }
 
 void GeneralSettingsModel::setCheckForUpdates(bool enabled)

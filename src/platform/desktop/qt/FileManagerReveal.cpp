@@ -5,17 +5,48 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
-#include <QUrl>
 
 namespace glyphora {
 
 namespace {
 
-bool openWithDesktop(const std::filesystem::path& folder)
+// Runs the desktop's handler on the folder and watches it: its start is no
+// proof (xdg-open starts, then finds no program for folders and exits 3).
+// The process is not parented: a handler that stays with the file manager it
+// opened must outlive this program rather than be killed when it quits.
+bool openWithDesktop(const QString& opener, const std::filesystem::path& folder,
+                     const std::function<void(const std::filesystem::path&)>& unavailable)
 {
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(fileURI(folder))));
+    const QString program = QStandardPaths::findExecutable(opener);
+    if (program.isEmpty()) {
+        Support::logger().warning({"No folder handler found", opener.toStdString()});
+        return false;
+    }
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments({QString::fromStdString(fileURI(folder))});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(process, &QProcess::finished, [process, folder, unavailable](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status == QProcess::NormalExit && code == 0)
+            return;
+        Support::logger().warning({"The folder handler failed", code, folder.string()});
+        unavailable(folder);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, [process, folder, unavailable](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        Support::logger().warning({"The folder handler did not start", folder.string()});
+        unavailable(folder);
+    });
+    process->start();
+    return true;
 }
 
 } // namespace
@@ -24,11 +55,14 @@ FileManagerReveal::FileManagerReveal() : FileManagerReveal(Options{}) {}
 
 FileManagerReveal::FileManagerReveal(Options options) : options_(std::move(options))
 {
-    if (!options_.openFolder)
-        options_.openFolder = openWithDesktop;
     if (!options_.unavailable)
         options_.unavailable = [](const std::filesystem::path& folder) {
             Support::logger().warning({"Could not show folder", folder.string()});
+        };
+    if (!options_.openFolder)
+        options_.openFolder = [opener = options_.opener, unavailable = options_.unavailable](
+                                  const std::filesystem::path& folder) {
+            return openWithDesktop(opener, folder, unavailable);
         };
 }
 
