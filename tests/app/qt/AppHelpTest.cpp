@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDropEvent>
 #include <QLabel>
@@ -38,6 +39,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <fstream>
 #include <functional>
@@ -70,17 +72,33 @@ QDialog* shownDialog()
 }
 
 // Runs `answer` on the next alert once it shows, whether it runs its own
-// loop (no window to attach to) or shows as a sheet; false when none came.
-void whenAlertShows(std::function<void(QDialog&)> answer, bool* came, int waitMs = 10000)
+// loop (no window to attach to) or shows as a sheet: a timer looks for it,
+// so that an alert that opens inside another wait is answered too.
+struct AlertWatch {
+    bool came = false;
+    // The alert was answered, or none came within the wait.
+    bool done = false;
+};
+std::shared_ptr<AlertWatch> whenAlertShows(std::function<void(QDialog&)> answer, int waitMs = 10000)
 {
-    *came = false;
-    QTimer::singleShot(0, [answer = std::move(answer), came, waitMs] {
-        QDialog* dialog = nullptr;
-        if (!testing::processEventsUntil([&] { return (dialog = shownDialog()) != nullptr; }, waitMs))
+    auto watch = std::make_shared<AlertWatch>();
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    auto deadline = std::make_shared<QDeadlineTimer>(waitMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer), watch, deadline] {
+        QDialog* dialog = shownDialog();
+        if (!dialog && !deadline->hasExpired())
             return;
-        *came = true;
-        answer(*dialog);
+        timer->stop();
+        timer->deleteLater();
+        if (dialog) {
+            watch->came = true;
+            answer(*dialog);
+        }
+        watch->done = true;
     });
+    timer->start();
+    return watch;
 }
 
 QPushButton* button(QDialog& dialog, const QString& text)
@@ -211,16 +229,14 @@ TEST(AppHelp, WithoutAnUpdateServerUpdatesComeFromThePackageManager)
     AppLibraryWorld world;
     SupportServices support({});
     support.startUpdates();
-    bool came = false;
     QString said;
-    whenAlertShows(
-        [&](QDialog& alert) {
-            said = alertText(alert);
-            alert.findChildren<QPushButton*>().front()->click();
-        },
-        &came);
+    auto watch = whenAlertShows([&](QDialog& alert) {
+        said = alertText(alert);
+        alert.findChildren<QPushButton*>().front()->click();
+    });
     support.checkForUpdates();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return came && !shownDialog(); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done && !shownDialog(); }));
+    ASSERT_TRUE(watch->came);
     EXPECT_TRUE(said.contains(QString::fromStdString(SystemInfo::version()))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("package manager"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("updateServerURL"))) << said.toStdString();
@@ -272,10 +288,8 @@ TEST(AppHelp, TheManualImportQuestionHasItsHelpPageAndAsksAgainUnlessTold)
     int asked = 0;
     for (const Answer answer : {Answer{false, true}, Answer{true, false}}) {
         SCOPED_TRACE(answer.tick ? "ticked" : "not ticked");
-        bool came = false;
         bool helped = false;
-        whenAlertShows(
-            [&](QDialog& alert) {
+        auto watch = whenAlertShows([&](QDialog& alert) {
                 ++asked;
                 EXPECT_TRUE(alertText(alert).contains(
                     QStringLiteral("Are you sure you want to manually import these fonts?")));
@@ -290,10 +304,10 @@ TEST(AppHelp, TheManualImportQuestionHasItsHelpPageAndAsksAgainUnlessTold)
                 again->setChecked(answer.tick);
                 testing::saveShot(alert, "app-import-question");
                 button(alert, QStringLiteral("Import"))->click();
-            },
-            &came);
+        });
         drop(answer.tick ? "ticked" : "unticked");
-        ASSERT_TRUE(testing::processEventsUntil([&] { return came && !shownDialog(); }));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done && !shownDialog(); }));
+        ASSERT_TRUE(watch->came);
         EXPECT_TRUE(helped);
         EXPECT_EQ(isSuppressed(), !answer.asksAfter);
         if (HelpWindow* help = helpWindow(world))
@@ -301,12 +315,10 @@ TEST(AppHelp, TheManualImportQuestionHasItsHelpPageAndAsksAgainUnlessTold)
     }
     EXPECT_EQ(asked, 2);
     // Told not to ask, the next drop imports without a question.
-    bool came = false;
-    whenAlertShows([](QDialog& alert) { alert.reject(); }, &came, 2000);
+    auto watch = whenAlertShows([](QDialog& alert) { alert.reject(); }, 2000);
     drop("silent");
-    for (int turn = 0; turn < 20; ++turn)
-        QApplication::processEvents();
-    EXPECT_FALSE(came);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done; }));
+    EXPECT_FALSE(watch->came);
     Preferences::shared().set(suppressed, Preferences::suppressed());
 }
 
@@ -349,28 +361,25 @@ TEST(AppHelp, ShowDataFolderAsksTheFolderHandlerAndSaysWhenItFails)
         SupportServices support({});
         auto window = makeSupportToolsWindow(support, [] {});
         window->showWindow();
-        bool came = false;
         QString said;
-        whenAlertShows(
+        auto watch = whenAlertShows(
             [&](QDialog& alert) {
                 said = alertText(alert);
                 alert.findChildren<QPushButton*>().front()->click();
             },
-            &came, handling.alerts ? 10000 : 3000);
+            handling.alerts ? 10000 : 3000);
         window->showConfigButton()->click();
         ASSERT_TRUE(testing::processEventsUntil([&] { return !handler.asked().empty(); }, 10000));
         EXPECT_TRUE(handler.asked().starts_with("file://")) << handler.asked();
         EXPECT_NE(handler.asked().find(paths::dataHome().string()), std::string::npos) << handler.asked();
         if (handling.alerts) {
-            ASSERT_TRUE(testing::processEventsUntil([&] { return came && !shownDialog(); }));
+            ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done && !shownDialog(); }));
+            ASSERT_TRUE(watch->came);
             EXPECT_TRUE(said.contains(QStringLiteral("The data folder could not be shown"))) << said.toStdString();
             EXPECT_TRUE(said.contains(QString::fromStdString(paths::applicationSupport().string())));
         } else {
-            for (int turn = 0; turn < 20; ++turn)
-                QApplication::processEvents();
-            EXPECT_FALSE(came);
-            if (QDialog* left = shownDialog())
-                left->reject();
+            ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done; }));
+            EXPECT_FALSE(watch->came);
         }
         window->close();
     }
@@ -398,26 +407,23 @@ TEST(AppHelp, ManageLayoutsInThePairingStudioAsksTheFolderHandlerAndSaysWhenItFa
             if (action->text().startsWith(QStringLiteral("Manage Layouts")))
                 manage = action;
         ASSERT_TRUE(manage);
-        bool came = false;
         QString said;
-        whenAlertShows(
+        auto watch = whenAlertShows(
             [&](QDialog& alert) {
                 said = alertText(alert);
                 alert.findChildren<QPushButton*>().front()->click();
             },
-            &came, handling.alerts ? 10000 : 3000);
+            handling.alerts ? 10000 : 3000);
         manage->trigger();
         ASSERT_TRUE(testing::processEventsUntil([&] { return !handler.asked().empty(); }, 10000));
         EXPECT_NE(handler.asked().find(paths::applicationSupport().string()), std::string::npos) << handler.asked();
         if (handling.alerts) {
-            ASSERT_TRUE(testing::processEventsUntil([&] { return came && !shownDialog(); }));
+            ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done && !shownDialog(); }));
+            ASSERT_TRUE(watch->came);
             EXPECT_TRUE(said.contains(QStringLiteral("The layouts folder could not be shown"))) << said.toStdString();
         } else {
-            for (int turn = 0; turn < 20; ++turn)
-                QApplication::processEvents();
-            EXPECT_FALSE(came);
-            if (QDialog* left = shownDialog())
-                left->reject();
+            ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done; }));
+            EXPECT_FALSE(watch->came);
         }
     }
     pairing.close();

@@ -71,7 +71,11 @@ bool FileManagerReveal::showItems(const std::vector<std::filesystem::path>& item
     if (items.empty())
         return false;
     const std::filesystem::path& first = items.front();
-    const std::filesystem::path folder = first.has_parent_path() ? first.parent_path() : first;
+    // A folder asked for is opened itself ("Show Data Folder" lands in it);
+    // a file, in the folder that holds it.
+    std::error_code ignored;
+    const std::filesystem::path folder =
+        std::filesystem::is_directory(first, ignored) || !first.has_parent_path() ? first : first.parent_path();
     if (!options_.bus.isConnected())
         return options_.openFolder(folder);
 

@@ -2,9 +2,9 @@
 // Shows items in the desktop's file manager through its D-Bus service
 // (org.freedesktop.FileManager1.ShowItems on the session bus), without
 // waiting for the answer. Without a bus, or when the call fails (no such
-// service, no answer in time), the folder holding the first item is opened
-// with the desktop's default handler (xdg-open) instead, so the user still
-// lands next to it. That handler is watched to its end: a handler that starts
+// service, no answer in time), the first item when it is a folder, else the
+// folder holding it, is opened with the desktop's default handler (xdg-open)
+// instead, so the user still lands at it. That handler is watched to its end: a handler that starts
 // but finds nothing to open the folder with exits with an error, and then
 // `unavailable` is told, so the user can be told. Without a handler at all,
 // showItems() answers false. Main thread.
