@@ -3,7 +3,6 @@
 #include "detail/DetailControlling.h"
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
-#include "foundation/ServiceSettings.h"
 #include "foundation/Support.h"
 #include "platform/desktop/LoginItem.h"
 #include "detail/ViewMenu.h"
@@ -68,9 +67,9 @@ const Preferences::Key<bool>& GeneralSettingsModel::automaticallyChecksForUpdate
     return Preferences::checkForUpdates();
 }
 
-bool GeneralSettingsModel::canCheckForUpdates()
+bool GeneralSettingsModel::canCheckForUpdates() const
 {
-    return missingServiceSettings(OutsideService::updates).empty();
+    return !prefs_.string(Preferences::updateServerURL()).empty();
 }
 
 bool GeneralSettingsModel::checkForUpdates() const

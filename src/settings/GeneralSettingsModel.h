@@ -44,7 +44,7 @@ public:
     // Whether this copy has an update server to check; without one the
     // check stays off whatever is stored, and updates come from the
     // system's package manager.
-    static bool canCheckForUpdates();
+    bool canCheckForUpdates() const;
     // Off without an update server.
     bool checkForUpdates() const;
     void setCheckForUpdates(bool enabled);
