@@ -191,8 +191,15 @@ std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow(
         mainWindow_->setCommandHandler(MenuCommand::showAbout, [help] { help->showAbout(); });
         mainWindow_->setCommandHandler(MenuCommand::showWebsite,
                                        [alerts] { openSitePage(SiteLinks::Page::website, alerts); });
-        if (QAction* website = mainWindow_->menu().itemFor(MenuCommand::showWebsite))
-            website->setVisible(!Preferences::shared().string(Preferences::contentServerURL()).empty());
+        // Offered as the server setting says whenever the Help menu opens.
+        if (QAction* website = mainWindow_->menu().itemFor(MenuCommand::showWebsite)) {
+            const auto offerWebsite = [website] {
+                website->setVisible(!Preferences::shared().string(Preferences::contentServerURL()).empty());
+            };
+            offerWebsite();
+            if (QMenu* helpMenu = mainWindow_->menu().menuWithTag(MenuTags::helpMenu))
+                QObject::connect(helpMenu, &QMenu::aboutToShow, website, offerWebsite);
+        }
     }
     return mainWindow_;
 }

@@ -22,11 +22,10 @@ QString schemeName() { return QString::fromLatin1(helplinks::scheme.data(), qsiz
 HelpCenter::HelpCenter(std::shared_ptr<Alerting> alerts, std::filesystem::path folder)
     : alerts_(std::move(alerts)), folder_(std::move(folder))
 {
-    // The desktop services drop the handler by themselves once this object is gone.
     QDesktopServices::setUrlHandler(schemeName(), this, "openLink");
 }
 
-HelpCenter::~HelpCenter() = default;
+HelpCenter::~HelpCenter() { QDesktopServices::unsetUrlHandler(schemeName()); }
 
 void HelpCenter::showHelp(std::string_view article, std::string_view section)
 {
