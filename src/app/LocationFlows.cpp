@@ -156,14 +156,18 @@ void LocationFlows::confirmImport(const std::vector<fs::path>& urls, std::functi
     alert.messageText = alerttexts::text(*identifier + ".title");
     alert.informativeText = alerttexts::text(*identifier + ".message");
     alert.buttons = {alerttexts::text("import.button"), alerttexts::confirmCancel()};
+    // Asked again next time unless the user says otherwise: one Import is
+    // not a wish never to be asked.
+    alert.showsSuppressionButton = true;
     if (!members_.alerter) {
         completion(false);
         return;
     }
-    members_.alerter->show(alert, std::string(alerttexts::importHelpLink),
+    members_.alerter->show(alert, alerttexts::importHelpLink(),
                            [identifier = *identifier, completion = std::move(completion)](AlertResponse response) {
                                if (response.code == AlertResponse::firstButton) {
-                                   addSuppressed(identifier);
+                                   if (response.suppressionChecked)
+                                       addSuppressed(identifier);
                                    completion(true);
                                } else {
                                    completion(false);

@@ -67,9 +67,14 @@ const Preferences::Key<bool>& GeneralSettingsModel::automaticallyChecksForUpdate
     return Preferences::checkForUpdates();
 }
 
+bool GeneralSettingsModel::canCheckForUpdates() const
+{
+    return !prefs_.string(Preferences::updateServerURL()).empty();
+}
+
 bool GeneralSettingsModel::checkForUpdates() const
 {
-    return prefs_.boolValue(automaticallyChecksForUpdates());
+    return canCheckForUpdates() && prefs_.boolValue(automaticallyChecksForUpdates());
 }
 
 void GeneralSettingsModel::setCheckForUpdates(bool enabled)

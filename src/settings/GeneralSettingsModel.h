@@ -41,6 +41,11 @@ public:
     // The updater's own setting (default on): whether it looks for a new
     // version on its own schedule. The updater reads the same key.
     static const Preferences::Key<bool>& automaticallyChecksForUpdates();
+    // Whether this copy has an update server to check; without one the
+    // check stays off whatever is stored, and updates come from the
+    // system's package manager.
+    bool canCheckForUpdates() const;
+    // Off without an update server.
     bool checkForUpdates() const;
     void setCheckForUpdates(bool enabled);
 

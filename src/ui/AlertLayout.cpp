@@ -1,6 +1,7 @@
 #include "ui/AlertLayout.h"
 
 #include "foundation/UnicodeScalars.h"
+#include "ui/HelpLinks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,8 @@ Size listAccessorySize(const std::vector<std::string>& items)
 
 bool isOpenableHelpLink(std::string_view url)
 {
+    if (helplinks::isLocalArticle(url))
+        return true;
     const auto colon = url.find(':');
     if (colon == std::string_view::npos)
         return false;

@@ -1,6 +1,7 @@
 #include "ui/AlertTexts.h"
 
 #include "foundation/Localization.h"
+#include "ui/HelpLinks.h"
 
 #include <algorithm>
 
@@ -252,5 +253,8 @@ std::string confirmOk() { return text("confirm.ok"); }
 std::string confirmCancel() { return text("confirm.cancel"); }
 std::string confirmAllow() { return text("confirm.allow"); }
 std::string confirmQuestion() { return text("confirm"); }
+
+std::string importHelpLink() { return helplinks::article("importing"); }
+std::string importLimitHelpLink() { return helplinks::article("importing", "limit"); }
 
 } // namespace glyphora::alerttexts

@@ -34,10 +34,10 @@ std::string confirmAllow();
 // The default question of a confirmation.
 std::string confirmQuestion();
 
-// The help article on importing, and its section on the file limit.
-inline constexpr std::string_view importHelpLink = "https://glyphora.app/help/articles/importing?utm_source=app";
-inline constexpr std::string_view importLimitHelpLink =
-    "https://glyphora.app/help/articles/importing?utm_source=app#limit";
+// The help article on importing, and its section on the file limit
+// (ui/HelpLinks: the shipped page unless a content server is configured).
+std::string importHelpLink();
+std::string importLimitHelpLink();
 
 } // namespace alerttexts
 

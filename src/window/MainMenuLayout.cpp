@@ -72,6 +72,9 @@ std::vector<MenuLayout> makeLayout()
              separator(),
              {30, {"menu.help.feedback", "Send Feedback…", "Menu item opening the feedback window"},
               C::showFeedbackDialog, "", false},
+             separator(),
+             {40, {"menu.help.about", "About Glyphora", "Menu item opening the window with the version"},
+              C::showAbout, "", false},
          }},
     };
 }

@@ -6,13 +6,14 @@
 namespace glyphora {
 
 namespace {
-constexpr std::array<std::pair<MenuCommand, std::string_view>, 13> commandNames{{
+constexpr std::array<std::pair<MenuCommand, std::string_view>, 14> commandNames{{
     {MenuCommand::showPreferences, "showPreferences"},
     {MenuCommand::checkForUpdates, "checkForUpdates"},
     {MenuCommand::showIntroduction, "showIntroduction"},
     {MenuCommand::showFeedbackDialog, "showFeedbackDialog"},
     {MenuCommand::showWebsite, "showWebsite"},
     {MenuCommand::showHelp, "showHelp"},
+    {MenuCommand::showAbout, "showAbout"},
     {MenuCommand::findDuplicates, "findDuplicates"},
     {MenuCommand::manageFamilies, "manageFamilies"},
     {MenuCommand::showMainWindow, "showMainWindow"},

@@ -16,6 +16,7 @@ enum class MenuCommand {
     showFeedbackDialog,
     showWebsite,
     showHelp,
+    showAbout,
     findDuplicates,
     manageFamilies,
     showMainWindow,

@@ -133,18 +133,22 @@ TEST_F(LocationFlowsTest, TheConfirmationDependsOnWhatIsDropped)
     for (const Case& entry : cases)
         EXPECT_EQ(LocationFlows::confirmationFor(entry.urls), entry.identifier) << entry.urls.size();
 
-    // Asked, answered "Import": remembered, and not asked again.
+    // "Import" alone answers this drop only: the next one is asked again.
+    // With "Do not ask again" ticked it is remembered, and not asked again.
     std::vector<bool> answers;
-    flows->confirmImport({a, b, c, d}, [&](bool answer) { answers.push_back(answer); });
-    ASSERT_EQ(alerts->titles(), std::vector<std::string>{"Are you sure you want to import multiple folders?"});
+    alerts->answer(AlertResponse::firstButton);
+    alerts->answer(AlertResponse::firstButton, true);
+    for (int drop = 0; drop < 3; ++drop)
+        flows->confirmImport({a, b, c, d}, [&](bool answer) { answers.push_back(answer); });
+    ASSERT_EQ(alerts->titles(), (std::vector<std::string>{"Are you sure you want to import multiple folders?",
+                                                          "Are you sure you want to import multiple folders?"}));
     EXPECT_EQ(alerts->shown()[0].buttons, (std::vector<std::string>{"Import", "Cancel"}));
-    flows->confirmImport({a, b, c, d}, [&](bool answer) { answers.push_back(answer); });
-    EXPECT_EQ(alerts->shown().size(), 1u);
+    EXPECT_TRUE(alerts->shown()[0].showsSuppressionButton);
     // The other question is still asked; Cancel answers no and stores nothing.
     alerts->answer(AlertResponse::secondButton);
     flows->confirmImport({file}, [&](bool answer) { answers.push_back(answer); });
-    EXPECT_EQ(alerts->shown().size(), 2u);
-    EXPECT_EQ(answers, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(alerts->shown().size(), 3u);
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, true, false}));
     EXPECT_EQ(Preferences::shared().stringArray(Preferences::suppressed()), std::vector<std::string>{"import.dirs"});
 }
 

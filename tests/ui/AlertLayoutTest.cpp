@@ -58,7 +58,7 @@ TEST(AlertLayout, ListAccessoryGrowsWithALongFirstLineAndWithManyLines)
     }
 }
 
-TEST(AlertLayout, OnlyWebLinksOpenAsHelp)
+TEST(AlertLayout, OnlyWebLinksAndShippedArticlesOpenAsHelp)
 {
     struct Case {
         const char* url;
@@ -74,6 +74,12 @@ TEST(AlertLayout, OnlyWebLinksOpenAsHelp)
         {"https:relative", false},
         {"https:///no-host", false},
         {"/help/articles/importing", false},
+        {"glyphora-help:importing", true},
+        {"Glyphora-Help:importing#limit", true},
+        {"glyphora-help:", false},
+        {"glyphora-help:../../etc/passwd", false},
+        {"glyphora-help:/etc/passwd", false},
+        {"glyphora-helper:importing", false},
         {"", false},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 #include "app/qt/GlyphoraApplication.h"
 #include "app/qt/InstanceClaim.h"
 #include "app/qt/InstanceServer.h"
+#include "app/qt/SupportToolsProgram.h"
 #include "app/qt/QuitSources.h"
 #include "exchange/BackupExporter.h"
 #include "exchange/StorageBackup.h"
@@ -23,8 +24,6 @@
 #include "support/qt/SupportToolsWindow.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/ProcessLock.h"
-#include "platform/desktop/qt/FileManagerReveal.h"
-#include "library/MainStorage.h"
 #include "ui/Theme.h"
 #include "window/MainMenuLayout.h"
 #include "window/VersionChecker.h"
@@ -44,8 +43,6 @@
 #include "window/qt/StatusItem.h"
 
 #include <QFile>
-#include <QPointer>
-#include <QProcess>
 #include <QTimer>
 
 #include <cstdio>
@@ -206,30 +203,7 @@ int runApplication(int argc, char** argv)
         return coordinator;
     };
     environment.makeSupportTools = [&support, quit] {
-        SupportToolsWindow::Tools tools;
-        tools.configFolder = paths::applicationSupport();
-        // A file manager that fails after it was asked is reported on the window too.
-        auto window = std::make_shared<QPointer<SupportToolsWindow>>();
-        FileManagerReveal::Options reveal;
-        reveal.unavailable = [window](const std::filesystem::path& folder) {
-            if (*window)
-                (*window)->reportFolderUnavailable(folder);
-        };
-        tools.revealer = std::make_shared<FileManagerReveal>(std::move(reveal));
-        tools.sendIssueReport = [&support] { support.showFeedback(); };
-        tools.launchApp = [] {
-            // A new instance, in its normal mode: no --support-tools.
-            return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-        };
-        tools.quit = quit;
-        tools.store = DatabaseConfiguration::defaultFile();
-        tools.altHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
-        // The library's configuration, not whatever default is set: the store
-        // is not opened in this mode.
-        tools.library = [] { return MainStorage::sharedPersistentStore().config(); };
-        auto shown = std::make_shared<SupportToolsWindow>(std::move(tools));
-        *window = shown.get();
-        return std::make_shared<SupportToolsCoordinator>(std::move(shown));
+        return std::make_shared<SupportToolsCoordinator>(makeSupportToolsWindow(support, quit));
     };
     // A preferences file that could not be used was set aside when the
     // preferences were first read (at the first log line); the user hears of it once.

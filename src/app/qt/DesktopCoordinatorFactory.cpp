@@ -31,6 +31,7 @@
 #include "library/TagStorage.h"
 #include "search/qt/SearchController.h"
 #include "platform/desktop/qt/FileManagerReveal.h"
+#include "support/qt/HelpCenter.h"
 #include "remote/RemoteConfigurator.h"
 #include "app/qt/RemoteOptionsMenuView.h"
 #include "sidebar/qt/TagDragSinkView.h"
@@ -229,12 +230,25 @@ std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow(
                     window->applyTheme(theme);
             });
         }
-        // The Help menu's pages, or an alert on the window in front saying why not.
+        // The help that ships with the program and the About window; the
+        // website only when a content server gives one (an alert on the
+        // window in front says why a page of it could not be opened).
         auto alerts = std::make_shared<Alerter>([] { return QApplication::activeWindow(); });
-        mainWindow_->setCommandHandler(MenuCommand::showHelp,
-                                       [alerts] { openSitePage(SiteLinks::Page::help, alerts); });
+        helpCenter_ = std::make_unique<HelpCenter>(alerts);
+        HelpCenter* help = helpCenter_.get();
+        mainWindow_->setCommandHandler(MenuCommand::showHelp, [help] { help->showHelp(); });
+        mainWindow_->setCommandHandler(MenuCommand::showAbout, [help] { help->showAbout(); });
         mainWindow_->setCommandHandler(MenuCommand::showWebsite,
                                        [alerts] { openSitePage(SiteLinks::Page::website, alerts); });
+        // Offered as the server setting says whenever the Help menu opens.
+        if (QAction* website = mainWindow_->menu().itemFor(MenuCommand::showWebsite)) {
+            const auto offerWebsite = [website] {
+                website->setVisible(!Preferences::shared().string(Preferences::contentServerURL()).empty());
+            };
+            offerWebsite();
+            if (QMenu* helpMenu = mainWindow_->menu().menuWithTag(MenuTags::helpMenu))
+                QObject::connect(helpMenu, &QMenu::aboutToShow, website, offerWebsite);
+        }
     }
     return mainWindow_;
 }

@@ -28,6 +28,7 @@ namespace glyphora {
 class AppCoordinator;
 class DuplicateFinder;
 class FamilyEditor;
+class HelpCenter;
 
 class PairingStudio;
 class ThemeManager;
@@ -76,6 +77,8 @@ public:
     std::function<std::vector<std::string>(std::int64_t session)> makeDraggedFontIDsReader() override;
 
     const std::shared_ptr<ShellMainWindow>& mainWindow() const { return mainWindow_; }
+    // The help and About windows of the Help menu; none before the main window.
+    HelpCenter* helpCenter() const { return helpCenter_.get(); }
     SidebarPane* sidebarPane() const { return sidebarPane_; }
     // What the sidebar's coordinator asks of the program; none before the sidebar is made.
     SidebarAppBridge* sidebarBridge() const { return sidebarBridge_.get(); }
@@ -176,6 +179,7 @@ private:
     QPointer<ExportChooser> exportChooser_;
     std::shared_ptr<ItemRevealing> revealer_;
     std::shared_ptr<ItemRevealing> desktopRevealer_;
+    std::unique_ptr<HelpCenter> helpCenter_;
     QPointer<PreferencesWindowController> settingsWindow_;
     std::weak_ptr<AppCoordinator> coordinator_;
     // The coordinator as the restore finds it, also when the restore was made first.

@@ -56,10 +56,17 @@ GeneralSettingsController::GeneralSettingsController(Preferences& prefs, std::sh
     layout->addWidget(new Settings::Toggle(
         std::nullopt, uiText("settings.general.rememberTag", "Remember last selected tag", ""), std::nullopt,
         preferenceBinding(prefs, Preferences::rememberLastSelectedTag(), s), s));
+    // Without an update server there is nothing to check: the box stays off
+    // and says where new versions come from.
+    std::optional<QString> updatesInfo;
+    if (!model->canCheckForUpdates())
+        updatesInfo = uiText("settings.general.updates.packages",
+                             "New versions come from your system's package manager.",
+                             "Note under the update check when this copy has no update server");
     layout->addWidget(new Settings::Toggle(
-        std::nullopt, uiText("settings.general.updates", "Check for updates", ""), std::nullopt,
+        std::nullopt, uiText("settings.general.updates", "Check for updates", ""), updatesInfo,
         {[model] { return model->checkForUpdates(); }, [model](const bool& on) { model->setCheckForUpdates(on); }},
-        s));
+        s, [model] { return model->canCheckForUpdates(); }));
     layout->addWidget(new Settings::Options<ThemeManager::ThemeSetting>(
         uiText("settings.general.theme", "Theme:", ""), GeneralSettingsModel::themeOptions(),
         {[model] { return model->theme(); },

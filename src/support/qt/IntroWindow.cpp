@@ -4,12 +4,14 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "ui/HelpLinks.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/WindowHelpers.h"
 #include "window/VersionChecker.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QUrl>
@@ -138,6 +140,24 @@ void IntroWindow::show(const std::string& address, WelcomePage::Trigger)
     });
 }
 
+bool IntroWindow::showLocal(const std::filesystem::path& page)
+{
+    ++generation_;
+    browser_->clear();
+    pageShown_ = false;
+    QFile file(QString::fromStdString(page.string()));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(WelcomePage::maxPageBytes)) {
+        Support::logger().warning({"Could not read the welcome page", page.string()});
+        fail();
+        return false;
+    }
+    browser_->setHtml(QString::fromUtf8(file.readAll()));
+    pageShown_ = true;
+    if (onLoaded)
+        onLoaded(true);
+    return true;
+}
+
 void IntroWindow::loaded(std::uint64_t generation, net::Outcome<net::DataResult> outcome, const std::string& address)
 {
     // A newer showing replaced this load.
@@ -184,6 +204,11 @@ void IntroWindow::followLink(const QUrl& url)
             return;
         }
         AppLink::dispatch(handlers_, message->first, message->second);
+        return;
+    }
+    // The program's own help, in its help window.
+    if (helplinks::isLocalArticle(link)) {
+        QDesktopServices::openUrl(url);
         return;
     }
     // An ordinary link of the page opens in the browser, checked as "openURL" is.

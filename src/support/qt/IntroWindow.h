@@ -1,9 +1,11 @@
 #pragma once
 // The welcome window: the maker's welcome page, fetched over https (5 s,
 // status below 400, at most 4 MiB) and shown in a text browser, which runs
-// no scripts and loads nothing outside the page. The page speaks to the
-// program through links "glyphora-app:<name>?body=<JSON>": close, openURL,
-// support, rate, preferences, update and error. A failed load closes the
+// no scripts and loads nothing outside the page; without a content server,
+// the welcome page that ships with the program is shown instead. The page
+// speaks to the program through links "glyphora-app:<name>?body=<JSON>": close, openURL,
+// support, rate, preferences, update and error; "glyphora-help:" links
+// open the program's help. A failed load closes the
 // window; closing drops the page. Main thread only.
 
 #include "platform/net/HttpTask.h"
@@ -13,6 +15,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +52,10 @@ public:
     // Replaces whatever page is shown by the page at the address; does not
     // bring the window to the screen.
     void show(const std::string& address, WelcomePage::Trigger trigger);
+    // Replaces whatever page is shown by the page shipped with the program
+    // (used when no content server is configured); false, with the window
+    // closed, when the file cannot be read.
+    bool showLocal(const std::filesystem::path& page);
     bool hasPage() const { return pageShown_; }
     PageBrowser* browser() const { return browser_; }
     AppLink& appLink() { return appLink_; }

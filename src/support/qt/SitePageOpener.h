@@ -1,8 +1,9 @@
 #pragma once
-// Opens one of the maker's pages (Help › Glyphora Help, Glyphora Website)
-// in the desktop's default browser. When no content server is configured,
-// or the desktop cannot open the address, an alert says so: the item never
-// does nothing. Main thread.
+// Opens one of the content server's pages (its help articles, its website)
+// in the desktop's default browser. Without a server the program shows its
+// own help (HelpCenter) and offers no website; should this be asked all the
+// same, or the desktop cannot open the address, an alert says so: the item
+// never does nothing. Main thread.
 
 #include "support/SiteLinks.h"
 

@@ -1,11 +1,14 @@
 #include "support/qt/SupportServices.h"
 
 #include "foundation/AttentionManager.h"
+#include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/ServiceSettings.h"
 #include "foundation/Support.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "support/HelpPages.h"
+#include "support/SystemInfo.h"
 #include "support/qt/FeedbackWindow.h"
 #include "support/qt/IntroWindow.h"
 #include "support/qt/UpdateOffer.h"
@@ -94,27 +97,32 @@ void SupportServices::showIntroduction(WelcomePage::Trigger trigger)
     const bool dark = hooks_.isDark && hooks_.isDark();
     const auto address =
         WelcomePage::address(Preferences::shared().string(Preferences::contentServerURL()), trigger, dark);
-    if (!address) {
-        Support::logger().warning({"Could not load intro", "no content server is configured"});
-        // Asked for from the menu, the user learns why nothing opens.
-        if (trigger == WelcomePage::Trigger::manual) {
-            Alert alert;
-            alert.style = Alert::Style::informational;
-            alert.messageText =
-                uiText("intro.unavailable.title", "The welcome page is not available", "Alert title").toStdString();
-            alert.informativeText =
-                uiText("intro.unavailable.message",
-                       "This copy of Glyphora has no content server configured, so the welcome page cannot be loaded.",
-                       "Alert message when the welcome page's server is not configured")
-                    .toStdString();
-            alerts_->show(alert, std::nullopt, [](AlertResponse) {});
-        }
-        return;
-    }
     if (!introWindow_)
         introWindow_ = std::make_unique<IntroWindow>(IntroWindow::Actions{
             [this] { showFeedback(); }, [this] { checkForUpdates(); }, nullptr});
-    introWindow_->show(*address, trigger);
+    if (address) {
+        introWindow_->show(*address, trigger);
+    } else {
+        // Without a content server the page that ships with the program is
+        // the welcome; one that cannot be read is told when it was asked for.
+        const auto page = HelpPages::welcomePage();
+        if (!introWindow_->showLocal(page)) {
+            if (trigger == WelcomePage::Trigger::manual) {
+                Alert alert;
+                alert.style = Alert::Style::warning;
+                alert.messageText =
+                    uiText("intro.unavailable.title", "The welcome page is not available", "Alert title").toStdString();
+                alert.informativeText =
+                    formatLocalized(uiText("intro.missing.message",
+                                           "The welcome page that comes with Glyphora is missing: %@",
+                                           "Alert message; the parameter is the page's file")
+                                        .toStdString(),
+                                    {page.string()});
+                alerts_->show(alert, std::nullopt, [](AlertResponse) {});
+            }
+            return;
+        }
+    }
     windowplacer::showInFront(*introWindow_);
 }
 
@@ -126,6 +134,25 @@ void SupportServices::showIntroductionAtStartup(std::int64_t previousVersion, st
 
 void SupportServices::checkForUpdates()
 {
+    if (bridge_->delegate().feedURL().empty()) {
+        // A copy without an update server is updated with the system.
+        Support::logger().info({"No update server: updates come from the package manager"});
+        Alert alert;
+        alert.style = Alert::Style::informational;
+        alert.messageText =
+            formatLocalized(uiText("update.packages.title", "This is Glyphora %@",
+                                   "Alert title; the parameter is the program's version")
+                                .toStdString(),
+                            {SystemInfo::version()});
+        alert.informativeText =
+            uiText("update.packages.message",
+                   "New versions of Glyphora come from your system's package manager: update your system as you "
+                   "usually do (for example with Software Updates or apt) to get them.",
+                   "Alert message when this copy has no update server")
+                .toStdString();
+        alerts_->show(alert, std::nullopt, [](AlertResponse) {});
+        return;
+    }
     bridge_->start();
     bridge_->updater().checkForUpdates();
 }

@@ -1,5 +1,6 @@
 #include "ui/qt/HelpButton.h"
 
+#include "ui/AlertLayout.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/KitFonts.h"
 #include "ui/qt/Label.h"
@@ -16,8 +17,7 @@ namespace glyphora {
 
 bool isOpenableHelpLink(const QUrl& link)
 {
-    const QString scheme = link.scheme().toLower();
-    return link.isValid() && !link.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return link.isValid() && alertlayout::isOpenableHelpLink(link.toString(QUrl::FullyEncoded).toStdString());
 }
 
 HelpButton::HelpButton(const QString& toolTip, QWidget* parent) : QAbstractButton(parent)

@@ -50,7 +50,8 @@ private:
     std::unique_ptr<PopoverController> popover_;
 };
 
-// Whether the help button opens the link: a valid http or https address.
+// Whether the help button opens the link: a valid http or https address,
+// or an article shipped with the program (ui/HelpLinks).
 bool isOpenableHelpLink(const QUrl& link);
 
 } // namespace glyphora

@@ -6,6 +6,8 @@
 // open their address or say plainly that they cannot.
 
 #include "AppLibraryWorld.h"
+#include "support/qt/HelpCenter.h"
+#include "support/qt/HelpWindow.h"
 #include "ImportFixtures.h"
 #include "ProgramSweep.h"
 #include "SweepStates.h"
@@ -79,7 +81,7 @@ TEST(AppReachable, AddFontsSourceHelpAndTheSampleTextsAreEnabledInEveryState)
         menuPath({"File", "Add Fonts", "Tags", "Imported Folders"}),
         menuPath({"File", "Add Fonts", "Tags", "Import Backup"}),
         menuPath({"Help", "Glyphora Help"}),
-        menuPath({"Help", "Glyphora Website"}),
+        menuPath({"Help", "About Glyphora"}),
     };
     for (const SweepState& state : testing::allSweepStates()) {
         SCOPED_TRACE(testing::sweepStateName(state));
@@ -281,27 +283,33 @@ TEST(AppReachable, TheFilterBarShowsUnderTheSearchFieldAndFilters)
 }
 
 // Help's pages: with a content server they open in the browser; without one
-// an alert says they are unavailable.
-TEST(AppReachable, HelpPagesOpenTheirAddressOrSayTheyAreUnavailable)
+// the help that ships with the program shows, and no website is offered.
+TEST(AppReachable, HelpPagesOpenTheirAddressOrTheShippedHelp)
 {
     AppLibraryWorld world;
     QMenuBar& bar = *world.window().menuBar();
     const std::string server = Preferences::shared().string(Preferences::contentServerURL());
+    Preferences::shared().set(std::string(), Preferences::contentServerURL());
+    {
+        testing::ScriptedDialogs dialogs; // an alert would fail the test
+        QAction* help = testing::menuItem(bar, menuPath({"Help", "Glyphora Help"}));
+        ASSERT_TRUE(help && help->isEnabled());
+        help->trigger();
+        HelpWindow* window = world.factory->helpCenter()->helpWindow();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->currentArticle(), "index");
+        window->close();
+        EXPECT_EQ(testing::menuItem(bar, menuPath({"Help", "Glyphora Website"})), nullptr);
+        EXPECT_TRUE(dialogs.seen().empty());
+    }
+    Preferences::shared().set(std::string("https://pages.example/"), Preferences::contentServerURL());
     for (const char* item : {"Glyphora Help", "Glyphora Website"}) {
         SCOPED_TRACE(item);
-        Preferences::shared().set(std::string(), Preferences::contentServerURL());
-        {
-            testing::ScriptedDialogs dialogs;
-            dialogs.press(QStringLiteral("OK"));
-            QAction* action = testing::menuItem(bar, menuPath({"Help", item}));
-            ASSERT_TRUE(action && action->isEnabled());
-            action->trigger();
-            ASSERT_TRUE(testing::processEventsUntil([&] { return !dialogs.seen().empty(); }));
-            EXPECT_TRUE(dialogs.seen().front().text.contains(QStringLiteral("not available")));
-        }
-        Preferences::shared().set(std::string("https://pages.example/"), Preferences::contentServerURL());
         WindowJanitor janitor(world.window(), WindowJanitor::Answer::firstButton);
-        testing::menuItem(bar, menuPath({"Help", item}))->trigger();
+        QAction* action = testing::menuItem(bar, menuPath({"Help", item}));
+        ASSERT_TRUE(action && action->isEnabled());
+        action->trigger();
         ASSERT_TRUE(janitor.closeAll());
         ASSERT_EQ(janitor.openedLinks().size(), 1u);
         EXPECT_EQ(janitor.openedLinks().front().toString(),

@@ -571,12 +571,15 @@ const SettingCase settingCases[] = {
     // check, the last window closing): what they read is checked.
     {"CheckForUpdatesIsWhatTheUpdaterReads", Overview::Display::grid,
      [](AppLibraryWorld& world) {
+         // Offered only to a copy with an update server.
+         Preferences::shared().set(std::string("https://updates.example.org"), Preferences::updateServerURL());
          for (const bool on : {false, true}) {
              SCOPED_TRACE(on);
              ASSERT_TRUE(setToggle(world, PreferenceTabManager::generalId, QStringLiteral("Check for updates"), on));
              EXPECT_EQ(Preferences::shared().boolValue(GeneralSettingsModel::automaticallyChecksForUpdates()), on);
              EXPECT_EQ(&GeneralSettingsModel::automaticallyChecksForUpdates(), &Preferences::checkForUpdates());
          }
+         Preferences::shared().set(std::string(), Preferences::updateServerURL());
      }},
     {"RunInBackgroundIsWhatTheTrayReads", Overview::Display::grid,
      [](AppLibraryWorld& world) {
@@ -635,14 +638,14 @@ const SettingCase settingCases[] = {
              const auto copy = testing::copyFont("GlyphoraTestCFF-Regular.otf",
                                                  testing::scratchFolder(skips ? "skipped-copy" : "imported-copy"));
              const std::size_t finished = world.log.count("Importing done!");
-             // The first import of single files is confirmed once; a skipped
-             // copy is reported. Both are answered in their own round, so the
-             // report cannot reach the next round's script.
+             // Each import of single files is confirmed (an Import does not
+             // silence the question); a skipped copy is reported. Both are
+             // answered in their own round, so the report cannot reach the
+             // next round's script.
              testing::ScriptedDialogs dialogs;
-             if (skips) {
-                 dialogs.press(QStringLiteral("Import"));
+             dialogs.press(QStringLiteral("Import"));
+             if (skips)
                  dialogs.press(QStringLiteral("OK"));
-             }
              world.coordinator->importFiles({copy});
              ASSERT_TRUE(testing::processEventsUntil([&] { return world.log.count("Importing done!") > finished; },
                                                      20000));

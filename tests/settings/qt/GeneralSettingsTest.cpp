@@ -52,7 +52,7 @@ TEST_F(GeneralSettingsTest, FreshPreferencesShowTheDefaults)
     for (const Box& b : {Box{"Swipe to expand/collapse sidebar", true},
                          Box{"Immediately expand sidebar when dragging", false}, Box{"Launch at login", false},
                          Box{"Run app in background", false}, Box{"Remember last selected tag", true},
-                         Box{"Check for updates", true}, Box{"Tint interface based on preview color", true}}) {
+                         Box{"Tint interface based on preview color", true}}) {
         QCheckBox* box = checkBoxTitled(pane, b.title);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->isChecked(), b.checked) << b.title;
@@ -109,7 +109,6 @@ TEST_F(GeneralSettingsTest, EachCheckboxWritesItsKeyAndNotifies)
         {"Immediately expand sidebar when dragging", &Preferences::autoExpandSidebar()},
         {"Run app in background", &Preferences::backgroundMode()},
         {"Remember last selected tag", &Preferences::rememberLastSelectedTag()},
-        {"Check for updates", &GeneralSettingsModel::automaticallyChecksForUpdates()},
         {"Tint interface based on preview color", &Preferences::displayInterfaceTinting()},
     };
     for (const auto& c : cases) {
@@ -128,6 +127,35 @@ TEST_F(GeneralSettingsTest, EachCheckboxWritesItsKeyAndNotifies)
         settle();
         EXPECT_EQ(prefs->boolValue(*c.key), before);
         EXPECT_EQ(heard, 2);
+    }
+}
+
+// The automatic update check is on by default, but only a copy with an
+// update server has anything to check: without one the box shows off, cannot
+// be ticked and says where new versions come from.
+TEST(GeneralSettingsUpdates, TheCheckIsOfferedOnlyWithAnUpdateServer)
+{
+    struct Case {
+        const char* server;
+        bool offered;
+    };
+    for (const Case c : {Case{"", false}, Case{"https://updates.example.org", true}}) {
+        SCOPED_TRACE(c.server);
+        std::unique_ptr<Preferences> prefs = freshPreferences();
+        prefs->set(std::string(c.server), Preferences::updateServerURL());
+        GeneralSettingsController pane{*prefs, nullptr, nullptr};
+        QCheckBox* box = checkBoxTitled(pane, "Check for updates");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isEnabled(), c.offered);
+        EXPECT_EQ(box->isChecked(), c.offered);
+        bool explained = false;
+        for (auto* label : pane.findChildren<QLabel*>())
+            explained = explained || label->text().contains(QStringLiteral("package manager"));
+        EXPECT_EQ(explained, !c.offered);
+        if (c.offered) {
+            box->click();
+            EXPECT_FALSE(prefs->boolValue(GeneralSettingsModel::automaticallyChecksForUpdates()));
+        }
     }
 }
 

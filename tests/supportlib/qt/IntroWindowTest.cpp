@@ -5,6 +5,7 @@
 #include "qt/ScriptedDialogs.h"
 
 #include "LogFileCapture.h"
+#include "TestEnvironment.h"
 #include "LoopbackHttpServer.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
@@ -194,15 +195,25 @@ TEST(IntroWindow, ThePageKeepsItsMarginAndShowsRefusedImagesAsPlaceholders)
 
 // Without a content server the welcome page cannot load: asked for from the
 // menu, an alert says so; at launch nothing is shown.
-TEST(IntroWindow, WithoutAContentServerTheMenuSaysThePageIsUnavailable)
+TEST(IntroWindow, WithoutAContentServerTheShippedPageShowsAndAMissingOneIsToldWhenAskedFor)
 {
     const std::string server = glyphora::Preferences::shared().string(glyphora::Preferences::contentServerURL());
     glyphora::Preferences::shared().set(std::string(), glyphora::Preferences::contentServerURL());
     glyphora::SupportServices services({});
+    services.showIntroduction(glyphora::WelcomePage::Trigger::manual);
+    ASSERT_NE(services.introWindow(), nullptr);
+    EXPECT_TRUE(services.introWindow()->isVisible());
+    EXPECT_TRUE(services.introWindow()->browser()->toPlainText().contains(QStringLiteral("Welcome to Glyphora")));
+    services.introWindow()->close();
+
+    // A broken install: at launch nothing is said, from the menu the missing file is named.
+    const std::filesystem::path empty = glyphora::testing::makeTempDir("no-resources");
+    qputenv("GLYPHORA_RESOURCES", QByteArray::fromStdString(empty.string()));
     {
         glyphora::testing::ScriptedDialogs dialogs;
         services.showIntroduction(glyphora::WelcomePage::Trigger::intro);
         EXPECT_TRUE(dialogs.seen().empty());
+        EXPECT_FALSE(services.introWindow()->isVisible());
     }
     glyphora::testing::ScriptedDialogs dialogs;
     dialogs.press(QStringLiteral("OK"));
@@ -210,6 +221,9 @@ TEST(IntroWindow, WithoutAContentServerTheMenuSaysThePageIsUnavailable)
     ASSERT_TRUE(glyphora::testing::waitUntil([&] { return !dialogs.seen().empty(); }));
     ASSERT_EQ(dialogs.seen().size(), 1u);
     EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("The welcome page is not available")));
-    EXPECT_EQ(services.introWindow(), nullptr);
+    const QString said = dialogs.seen()[0].text + dialogs.seen()[0].informativeText;
+    EXPECT_TRUE(said.contains(QString::fromStdString((empty / "welcome").string()))) << said.toStdString();
+    EXPECT_FALSE(services.introWindow()->isVisible());
+    qunsetenv("GLYPHORA_RESOURCES");
     glyphora::Preferences::shared().set(server, glyphora::Preferences::contentServerURL());
 }

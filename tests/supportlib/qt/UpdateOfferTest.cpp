@@ -86,7 +86,7 @@ TEST(UpdateOffer, AForcedCheckWithoutAnUpdateRequestsTheQuit)
 
 // Check for Updates in a build without an update server says which setting
 // to fill in and where, not the updater's own words.
-TEST(UpdateOffer, CheckingWithoutAnUpdateServerNamesTheSettingToSet)
+TEST(UpdateOffer, CheckingWithoutAnUpdateServerSaysUpdatesComeFromThePackageManager)
 {
     Preferences::shared().set(std::string(), Preferences::updateServerURL());
     SupportServices services({});
@@ -95,8 +95,9 @@ TEST(UpdateOffer, CheckingWithoutAnUpdateServerNamesTheSettingToSet)
     services.checkForUpdates();
     ASSERT_TRUE(glyphora::testing::waitUntil([&] { return dialogs.seen().size() == 1; }));
     const QString said = dialogs.seen()[0].text + dialogs.seen()[0].informativeText;
-    EXPECT_TRUE(said.contains(QStringLiteral("Could not check for updates"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("\u201CupdateServerURL\u201D"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("preferences.json"))) << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("no update server is configured"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("package manager"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Could not check for updates"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("updateServerURL"))) << said.toStdString();
+    // Nothing was asked of the network: the updater never started.
+    EXPECT_FALSE(services.updates().updater().canCheckForUpdates());
 }
