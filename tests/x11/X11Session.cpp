@@ -324,15 +324,25 @@ std::vector<xcb_window_t> X11Session::stacking()
     return {list.begin(), list.end()};
 }
 
+bool X11Session::viewable(xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return shown;
+}
+
 bool X11Session::waitForManaged(xcb_window_t window, std::chrono::milliseconds limit)
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     const xcb_atom_t extents = internAtom(connection_, "_NET_FRAME_EXTENTS");
     for (;;) {
         const auto list = stacking();
-        // Listed, and framed (its decorations known) or a window without them.
+        // Listed, framed (its decorations known) and shown again after the
+        // window manager took it into its frame.
         if (std::find(list.begin(), list.end(), window) != list.end() &&
-            !wordsOf(connection_, window, extents, XCB_ATOM_CARDINAL).empty())
+            !wordsOf(connection_, window, extents, XCB_ATOM_CARDINAL).empty() && viewable(window))
             return true;
         if (std::chrono::steady_clock::now() > until)
             return std::find(list.begin(), list.end(), window) != list.end();

@@ -74,6 +74,7 @@ public:
     xcb_connection_t* connection() const { return connection_; }
 
 private:
+    bool viewable(xcb_window_t window);
     bool waitForManaged(xcb_window_t window, std::chrono::milliseconds limit);
     std::vector<xcb_window_t> stacking();
 

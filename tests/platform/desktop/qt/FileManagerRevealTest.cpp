@@ -130,7 +130,7 @@ TEST(FileManagerRevealWithoutBus, XdgOpenOpensTheFolderAndWithoutItTheCallSaysSo
 
     EXPECT_TRUE(opened);
     ASSERT_TRUE(ran);
-    EXPECT_EQ(glyphora::testing::readFile(asked), "/home/al/My Fonts|");
+    EXPECT_EQ(glyphora::testing::readFile(asked), "file:///home/al/My%20Fonts|");
     EXPECT_FALSE(openedWithout);
 }
 
